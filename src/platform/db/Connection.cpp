@@ -1,0 +1,370 @@
+#include "Connection.h"
+
+#include "DbError.h"
+
+#include <QAtomicInteger>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <libpq-fe.h>
+
+namespace tavrin::db {
+
+namespace {
+
+QAtomicInteger<quint64> connectionCounter;
+
+constexpr size_t StatementCacheSize = 64;
+
+bool isSchemaChange(const QString &sql)
+{
+    const QString head = sql.trimmed().left(8).toUpper();
+    return head.startsWith(u"CREATE") || head.startsWith(u"ALTER") || head.startsWith(u"DROP");
+}
+
+// SQLite keeps dates as ISO text: bind them in the one form every comparison expects.
+QVariant bindable(const QVariant &value, Engine engine)
+{
+    if (value.isNull())
+        return value;
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        return value.toBool() ? 1 : 0;
+    case QMetaType::QDate:
+        return engine == Engine::Sqlite ? QVariant(value.toDate().toString(Qt::ISODate)) : value;
+    case QMetaType::QDateTime:
+        return engine == Engine::Sqlite
+            ? QVariant(value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
+            : value;
+    default:
+        return value;
+    }
+}
+
+} // namespace
+
+Connection::Connection(ServerAddress server, QString catalog, Credentials credentials)
+    : m_server(std::move(server))
+    , m_catalog(std::move(catalog))
+    , m_credentials(std::move(credentials))
+    , m_dialect(m_server.engine)
+    , m_name(QStringLiteral("tavrin-%1").arg(++connectionCounter))
+{
+}
+
+Connection::~Connection()
+{
+    close();
+}
+
+QString Connection::engineDatabaseName(Engine engine, const QString &catalog)
+{
+    return engine == Engine::Postgres ? catalog.toLower() : catalog;
+}
+
+bool Connection::isPlainIdentifier(const QString &name)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]{0,62}$"));
+    return plain.match(name).hasMatch();
+}
+
+QString Connection::connectionString() const
+{
+    return QStringLiteral("Initial Catalog=%1;Data Source=%2").arg(m_catalog, m_server.name);
+}
+
+void Connection::open()
+{
+    close();
+    if (!isPlainIdentifier(m_catalog))
+        throw DbError(ErrorKind::InvalidIdentifier, QStringLiteral("'%1' is not a valid database name.").arg(m_catalog));
+
+    if (m_server.engine == Engine::Sqlite) {
+        const QString file = m_server.sqliteFile(m_catalog);
+        if (!QFileInfo::exists(file))
+            throw DbError(ErrorKind::MissingDatabase, QStringLiteral("Database %1 does not exist.").arg(m_catalog));
+        m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+        m_db.setDatabaseName(file);
+        m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=15000"));
+    } else {
+        m_db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_name);
+        m_db.setHostName(m_server.host);
+        m_db.setPort(m_server.port);
+        m_db.setDatabaseName(engineDatabaseName(Engine::Postgres, m_catalog));
+        m_db.setUserName(m_server.user.isEmpty() ? m_credentials.user : m_server.user);
+        m_db.setPassword(m_credentials.password);
+        m_db.setConnectOptions(QStringLiteral("connect_timeout=15"));
+    }
+
+    if (!m_db.open()) {
+        const QSqlError error = m_db.lastError();
+        const ErrorKind kind = connectFailureKind();
+        close();
+        throw DbError(kind, QStringLiteral("Cannot open database %1: %2").arg(m_catalog, error.text()),
+                      error.nativeErrorCode());
+    }
+
+    if (m_server.engine == Engine::Sqlite) {
+        execute(QStringLiteral("PRAGMA foreign_keys = ON"));
+        query(QStringLiteral("PRAGMA journal_mode = WAL"));
+    } else {
+        execute(QStringLiteral("SET client_min_messages TO warning"));
+    }
+}
+
+// libpq gives no SQLSTATE for a refused connection: tell a missing database apart by asking
+// the server's own catalogue over a second connection.
+ErrorKind Connection::connectFailureKind()
+{
+    if (m_server.engine == Engine::Sqlite)
+        return ErrorKind::ConnectionFailed;
+    const QString probeName = m_name + QStringLiteral("-probe");
+    ErrorKind kind = ErrorKind::ConnectionFailed;
+    {
+        QSqlDatabase probe = QSqlDatabase::cloneDatabase(m_db, probeName);
+        probe.setDatabaseName(QStringLiteral("postgres"));
+        if (probe.open()) {
+            QSqlQuery q(probe);
+            q.prepare(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"));
+            q.addBindValue(engineDatabaseName(Engine::Postgres, m_catalog));
+            if (q.exec() && !q.next())
+                kind = ErrorKind::MissingDatabase;
+        }
+        probe.close();
+    }
+    QSqlDatabase::removeDatabase(probeName);
+    return kind;
+}
+
+void Connection::close()
+{
+    m_statements.clear();
+    forgetSchema();
+    m_inTransaction = false;
+    if (m_db.isValid()) {
+        m_db.close();
+        m_db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_name);
+    }
+}
+
+bool Connection::isOpen() const
+{
+    return m_db.isValid() && m_db.isOpen();
+}
+
+void Connection::forgetSchema()
+{
+    m_catalogue.clear();
+    m_catalogueLoaded = false;
+}
+
+[[noreturn]] void Connection::fail(const QSqlError &error)
+{
+    ErrorKind kind = ErrorKind::Unknown;
+    const QString code = error.nativeErrorCode();
+    if (m_server.engine == Engine::Sqlite) {
+        kind = kindFromSqliteCode(code.toInt());
+    } else {
+        kind = kindFromSqlState(code);
+        const QVariant handle = m_db.driver() ? m_db.driver()->handle() : QVariant();
+        auto *pg = handle.isValid() ? *static_cast<PGconn *const *>(handle.data()) : nullptr;
+        if (pg && PQstatus(pg) == CONNECTION_BAD)
+            kind = ErrorKind::ConnectionLost;
+    }
+    if (kind == ErrorKind::ConnectionLost)
+        m_inTransaction = false;
+    QString text = error.databaseText();
+    if (text.isEmpty())
+        text = error.text();
+    throw DbError(kind, text.trimmed(), code);
+}
+
+QSqlQuery &Connection::preparedQuery(const QString &sql)
+{
+    auto found = m_statements.find(sql);
+    if (found != m_statements.end())
+        return *found->second;
+    if (m_statements.size() >= StatementCacheSize)
+        m_statements.clear();
+    auto q = std::make_unique<QSqlQuery>(m_db);
+    q->setForwardOnly(true);
+    if (!q->prepare(sql))
+        fail(q->lastError());
+    return *m_statements.emplace(sql, std::move(q)).first->second;
+}
+
+void Connection::run(QSqlQuery &q, const QString &sql, const QVariantList &params)
+{
+    if (!isOpen())
+        throw DbError(ErrorKind::ConnectionLost, QStringLiteral("The connection to %1 is not open.").arg(m_catalog));
+    bool ok = false;
+    if (params.isEmpty()) {
+        q.setForwardOnly(true);
+        ok = q.exec(sql);
+    } else {
+        for (int i = 0; i < params.size(); ++i)
+            q.bindValue(i, bindable(params.at(i), m_server.engine));
+        ok = q.exec();
+    }
+    if (!ok) {
+        const QSqlError error = q.lastError();
+        q.finish();
+        m_statements.erase(sql);
+        fail(error);
+    }
+}
+
+Recordset Connection::query(const QString &sql, const QVariantList &params)
+{
+    QSqlQuery plain(isOpen() ? m_db : QSqlDatabase());
+    QSqlQuery &q = params.isEmpty() ? plain : preparedQuery(sql);
+    run(q, sql, params);
+
+    const QSqlRecord record = q.record();
+    QStringList names;
+    QList<QMetaType::Type> types;
+    for (int i = 0; i < record.count(); ++i) {
+        names.append(record.fieldName(i));
+        types.append(QMetaType::Type(record.field(i).metaType().id()));
+    }
+    std::vector<Recordset::Row> rows;
+    const int fields = record.count();
+    while (q.next()) {
+        Recordset::Row row;
+        row.reserve(fields);
+        for (int i = 0; i < fields; ++i)
+            row.append(q.value(i));
+        rows.push_back(std::move(row));
+    }
+    q.finish();
+    if (isSchemaChange(sql))
+        forgetSchema();
+    return Recordset(std::move(names), std::move(rows), std::move(types));
+}
+
+int Connection::execute(const QString &sql, const QVariantList &params)
+{
+    const bool schemaChange = isSchemaChange(sql);
+    if (schemaChange)
+        m_statements.clear();
+    QSqlQuery plain(isOpen() ? m_db : QSqlDatabase());
+    QSqlQuery &q = params.isEmpty() ? plain : preparedQuery(sql);
+    run(q, sql, params);
+    const int affected = q.numRowsAffected();
+    q.finish();
+    if (schemaChange)
+        forgetSchema();
+    return affected;
+}
+
+QVariant Connection::scalar(const QString &sql, const QVariantList &params)
+{
+    const Recordset rs = query(sql, params);
+    if (rs.isEmpty() || rs.fieldCount() == 0)
+        return {};
+    return rs.row(0).value(0);
+}
+
+void Connection::begin()
+{
+    execute(m_server.engine == Engine::Sqlite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
+    m_inTransaction = true;
+}
+
+void Connection::commit()
+{
+    execute(QStringLiteral("COMMIT"));
+    m_inTransaction = false;
+}
+
+void Connection::rollback()
+{
+    m_inTransaction = false;
+    if (isOpen())
+        execute(QStringLiteral("ROLLBACK"));
+}
+
+void Connection::loadCatalogue()
+{
+    const QString sql = m_server.engine == Engine::Sqlite
+        ? QStringLiteral("SELECT m.name, p.name FROM sqlite_master m JOIN pragma_table_info(m.name) p "
+                         "WHERE m.type IN ('table', 'view') ORDER BY m.name, p.cid")
+        : QStringLiteral("SELECT t.table_name, c.column_name FROM information_schema.tables t "
+                         "LEFT JOIN information_schema.columns c ON c.table_schema = t.table_schema "
+                         "AND c.table_name = t.table_name WHERE t.table_schema = current_schema() "
+                         "ORDER BY t.table_name, c.ordinal_position");
+    const Recordset rs = query(sql);
+    m_catalogue.clear();
+    for (int r = 0; r < rs.recordCount(); ++r) {
+        const QString table = rs.row(r).value(0).toString();
+        CatalogueTable &entry = m_catalogue[table.toUpper()];
+        entry.name = table;
+        const QVariant column = rs.row(r).value(1);
+        if (!column.isNull())
+            entry.columns.append(column.toString());
+    }
+    m_catalogueLoaded = true;
+}
+
+QStringList Connection::tables()
+{
+    if (!m_catalogueLoaded)
+        loadCatalogue();
+    QStringList names;
+    for (const auto &entry : m_catalogue)
+        names.append(entry.second.name);
+    return names;
+}
+
+QStringList Connection::columns(const QString &table)
+{
+    if (!hasTable(table))
+        return {};
+    return m_catalogue.at(table.toUpper()).columns;
+}
+
+bool Connection::hasTable(const QString &table)
+{
+    if (!m_catalogueLoaded || !m_catalogue.count(table.toUpper()))
+        loadCatalogue(); // another workstation or the upgrade may have added it since
+    return m_catalogue.count(table.toUpper()) > 0;
+}
+
+bool Connection::hasColumn(const QString &table, const QString &column)
+{
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (attempt == 1)
+            loadCatalogue();
+        const auto found = m_catalogue.find(table.toUpper());
+        if (found != m_catalogue.end()) {
+            for (const QString &name : found->second.columns) {
+                if (name.compare(column, Qt::CaseInsensitive) == 0)
+                    return true;
+            }
+        }
+    }
+    return false;
+}
+
+QString Connection::checkedTable(const QString &table)
+{
+    if (!isPlainIdentifier(table) || !hasTable(table))
+        throw DbError(ErrorKind::InvalidIdentifier, QStringLiteral("There is no table %1.").arg(table));
+    return table;
+}
+
+QString Connection::checkedColumn(const QString &table, const QString &column)
+{
+    if (!isPlainIdentifier(column) || !hasColumn(table, column))
+        throw DbError(ErrorKind::InvalidIdentifier,
+                      QStringLiteral("Table %1 has no column %2.").arg(table, column));
+    return column;
+}
+
+} // namespace tavrin::db

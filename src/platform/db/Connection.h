@@ -1,0 +1,100 @@
+#pragma once
+
+#include "DbError.h"
+#include "Dialect.h"
+#include "Recordset.h"
+#include "ServerAddress.h"
+
+#include <QSqlDatabase>
+#include <QStringList>
+#include <QVariantList>
+
+#include <map>
+#include <memory>
+
+class QSqlQuery;
+class QSqlError;
+
+namespace tavrin::db {
+
+class Transaction;
+
+// One open database (a catalog) of a server. SQL is portable text with "?" placeholders;
+// every value goes in as a bound parameter. Errors throw DbError with their kind.
+// A connection belongs to the thread that opened it.
+class Connection
+{
+public:
+    Connection(ServerAddress server, QString catalog, Credentials credentials = {});
+    ~Connection();
+    Connection(const Connection &) = delete;
+    Connection &operator=(const Connection &) = delete;
+
+    void open();
+    void close();
+    bool isOpen() const;
+
+    Engine engine() const { return m_server.engine; }
+    const Dialect &dialect() const { return m_dialect; }
+    const QString &catalog() const { return m_catalog; }
+    const ServerAddress &server() const { return m_server; }
+    // "Initial Catalog=<catalog>;Data Source=<server>": what the system's connection
+    // strings said, without any login or password.
+    QString connectionString() const;
+
+    Recordset query(const QString &sql, const QVariantList &params = {});
+    // Rows affected.
+    int execute(const QString &sql, const QVariantList &params = {});
+    // The first field of the first row; a null QVariant when there is no row.
+    QVariant scalar(const QString &sql, const QVariantList &params = {});
+
+    bool inTransaction() const { return m_inTransaction; }
+
+    // The catalogue: tables (and views) and their columns, names as the engine keeps them.
+    QStringList tables();
+    QStringList columns(const QString &table);
+    bool hasTable(const QString &table);
+    bool hasColumn(const QString &table, const QString &column);
+    // An identifier that is about to be written into SQL text: it must be a plain name and
+    // exist in this database. Throws InvalidIdentifier otherwise.
+    QString checkedTable(const QString &table);
+    QString checkedColumn(const QString &table, const QString &column);
+    static bool isPlainIdentifier(const QString &name);
+
+    // The name of the catalog's database on the engine (PostgreSQL folds names to lower case).
+    static QString engineDatabaseName(Engine engine, const QString &catalog);
+    // The underlying Qt connection, for the benchmarks' raw-driver comparison and the
+    // maintenance code of this layer.
+    QSqlDatabase &database() { return m_db; }
+
+private:
+    friend class Transaction;
+    void begin();
+    void commit();
+    void rollback();
+
+    QSqlQuery &preparedQuery(const QString &sql);
+    void run(QSqlQuery &q, const QString &sql, const QVariantList &params);
+    [[noreturn]] void fail(const QSqlError &error);
+    ErrorKind connectFailureKind();
+    void forgetSchema();
+    void loadCatalogue();
+
+    ServerAddress m_server;
+    QString m_catalog;
+    Credentials m_credentials;
+    Dialect m_dialect;
+    QString m_name;
+    QSqlDatabase m_db;
+    bool m_inTransaction = false;
+    std::map<QString, std::unique_ptr<QSqlQuery>> m_statements;
+    struct CatalogueTable
+    {
+        QString name;
+        QStringList columns;
+    };
+    std::map<QString, CatalogueTable> m_catalogue; // by upper-cased table name
+    bool m_catalogueLoaded = false;
+};
+
+} // namespace tavrin::db

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "ServerAddress.h"
+
+#include <QList>
+#include <QStringList>
+#include <QVariant>
+
+namespace tavrin::db {
+
+class Connection;
+
+// Column types of the system's tables. Text compares without regard to case on both engines
+// (SQLite NOCASE, PostgreSQL citext); amounts are REAL / DOUBLE PRECISION and rounded by the
+// money helpers; dates are ISO text on SQLite and DATE / TIMESTAMP on PostgreSQL.
+enum class ColumnType { Id, Integer, Real, Bit, Text, Date, DateTime, Blob };
+
+struct ColumnDef
+{
+    QString name;
+    ColumnType type = ColumnType::Text;
+    bool notNull = false;
+    bool identity = false; // numbered by the server; must be the table's only key column
+    QVariant defaultValue; // a number, or a short plain text
+    bool defaultNow = false; // the server's local date and time
+};
+
+struct IndexDef
+{
+    QString name;
+    QStringList columns;
+    bool unique = false;
+};
+
+struct TableDef
+{
+    QString name;
+    QList<ColumnDef> columns;
+    QStringList primaryKey;
+    QList<IndexDef> indexes;
+};
+
+QString columnTypeSql(ColumnType type, Engine engine);
+QString columnSql(const ColumnDef &column, Engine engine);
+// CREATE TABLE followed by its CREATE INDEX statements.
+QStringList createTableSql(const TableDef &table, Engine engine);
+QString createIndexSql(const QString &table, const IndexDef &index, Engine engine);
+QString addColumnSql(const QString &table, const ColumnDef &column, Engine engine);
+
+// Steps that look at the catalogue first, so running them twice changes nothing.
+// Each returns true when it changed the database.
+bool createTableIfMissing(Connection &connection, const TableDef &table);
+bool addColumnIfMissing(Connection &connection, const QString &table, const ColumnDef &column);
+bool createIndexIfMissing(Connection &connection, const QString &table, const IndexDef &index);
+bool hasIndex(Connection &connection, const QString &index);
+
+} // namespace tavrin::db

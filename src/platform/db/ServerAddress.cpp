@@ -1,0 +1,56 @@
+#include "ServerAddress.h"
+
+#include "DbError.h"
+#include "platform/sys/Paths.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QUrl>
+#include <QUrlQuery>
+
+namespace tavrin::db {
+
+ServerAddress ServerAddress::parse(const QString &serverName)
+{
+    ServerAddress address;
+    address.name = serverName.trimmed();
+    if (!address.name.startsWith(QStringLiteral("postgresql://"), Qt::CaseInsensitive)) {
+        if (address.name.isEmpty())
+            throw DbError(ErrorKind::InvalidArgument, QStringLiteral("No database server name is set."));
+        address.engine = Engine::Sqlite;
+        address.dataFolder = sys::embeddedDataFolder(address.name);
+        return address;
+    }
+
+    const QUrl url(address.name, QUrl::StrictMode);
+    if (!url.isValid() || url.host().isEmpty())
+        throw DbError(ErrorKind::InvalidArgument,
+                      QStringLiteral("The database server name is not a valid PostgreSQL address."));
+    address.engine = Engine::Postgres;
+    address.host = url.host();
+    address.port = url.port(5432);
+    address.user = url.userName();
+    const QUrlQuery query(url);
+    if (query.hasQueryItem(QStringLiteral("host")))
+        address.host = query.queryItemValue(QStringLiteral("host"), QUrl::FullyDecoded);
+    return address;
+}
+
+} // namespace tavrin::db
+
+namespace tavrin::db {
+
+QString ServerAddress::sqliteFile(const QString &catalog) const
+{
+    const QString exact = dataFolder + catalog + QStringLiteral(".sqlite");
+    if (QFileInfo::exists(exact))
+        return exact;
+    const QStringList files = QDir(dataFolder).entryList({QStringLiteral("*.sqlite")}, QDir::Files);
+    for (const QString &file : files) {
+        if (file.compare(catalog + QStringLiteral(".sqlite"), Qt::CaseInsensitive) == 0)
+            return dataFolder + file;
+    }
+    return exact;
+}
+
+} // namespace tavrin::db

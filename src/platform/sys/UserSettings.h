@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+// The per-user settings store, addressed as the system addresses it: application name,
+// section and key. One INI file per application name in sys::configFolder().
+namespace tavrin::sys {
+
+QString GetSetting(const QString &appName, const QString &section, const QString &key,
+                   const QString &defaultValue = {});
+// False when the store could not be written (the caller reports it).
+bool SaveSetting(const QString &appName, const QString &section, const QString &key,
+                 const QString &value);
+// Without a key the whole section goes.
+bool DeleteSetting(const QString &appName, const QString &section, const QString &key = {});
+
+} // namespace tavrin::sys

@@ -1,0 +1,71 @@
+#include "Money.h"
+
+#include <cfloat>
+#include <cmath>
+
+namespace tavrin::shell {
+
+double roundAmount(double amount, int decimals)
+{
+    if (!std::isfinite(amount))
+        return amount;
+    const double scale = std::pow(10.0, decimals);
+    const double scaled = amount * scale;
+    const double lower = std::floor(scaled);
+    const double fraction = scaled - lower;
+    // A fraction within the representation error of one half is a half.
+    const double tolerance = std::max(1e-9, 8 * DBL_EPSILON * std::fabs(scaled));
+    double rounded;
+    if (std::fabs(fraction - 0.5) <= tolerance)
+        rounded = scaled < 0 ? lower : lower + 1;
+    else
+        rounded = std::round(scaled);
+    const double result = rounded / scale;
+    return result == 0 ? 0.0 : result; // no negative zero
+}
+
+bool isZeroAmount(double amount, int decimals)
+{
+    return roundAmount(amount, decimals) == 0;
+}
+
+int compareAmount(double a, double b, int decimals)
+{
+    const double difference = roundAmount(roundAmount(a, decimals) - roundAmount(b, decimals), decimals);
+    return difference < 0 ? -1 : difference > 0 ? 1 : 0;
+}
+
+QString formatWithMask(double value, const QString &mask)
+{
+    const qsizetype point = mask.indexOf(u'.');
+    const QString wholeMask = point < 0 ? mask : mask.left(point);
+    const QString fractionMask = point < 0 ? QString() : mask.mid(point + 1);
+    const int requiredDecimals = int(fractionMask.count(u'0'));
+    const int decimals = requiredDecimals + int(fractionMask.count(u'#'));
+    const int requiredDigits = int(wholeMask.count(u'0'));
+    const bool grouped = wholeMask.contains(u',');
+
+    const double rounded = roundAmount(value, decimals);
+    const QString digits = QString::number(std::fabs(rounded), 'f', decimals);
+    QString whole = decimals > 0 ? digits.left(digits.indexOf(u'.')) : digits;
+    QString fraction = decimals > 0 ? digits.mid(digits.indexOf(u'.') + 1) : QString();
+    while (fraction.size() > requiredDecimals && fraction.endsWith(u'0'))
+        fraction.chop(1);
+
+    if (whole == u"0" && requiredDigits == 0)
+        whole.clear();
+    while (whole.size() < requiredDigits)
+        whole.prepend(u'0');
+    if (grouped) {
+        for (qsizetype at = whole.size() - 3; at > 0; at -= 3)
+            whole.insert(at, u',');
+    }
+
+    QString text = rounded < 0 ? QStringLiteral("-") : QString();
+    text += whole;
+    if (point >= 0)
+        text += u'.' + fraction;
+    return text;
+}
+
+} // namespace tavrin::shell
