@@ -62,11 +62,6 @@ Connection::~Connection()
     close();
 }
 
-QString Connection::engineDatabaseName(Engine engine, const QString &catalog)
-{
-    return engine == Engine::Postgres ? catalog.toLower() : catalog;
-}
-
 bool Connection::isPlainIdentifier(const QString &name)
 {
     static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]{0,62}$"));
@@ -95,7 +90,7 @@ void Connection::open()
         m_db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_name);
         m_db.setHostName(m_server.host);
         m_db.setPort(m_server.port);
-        m_db.setDatabaseName(engineDatabaseName(Engine::Postgres, m_catalog));
+        m_db.setDatabaseName(m_server.databaseName(m_catalog));
         m_db.setUserName(m_server.user.isEmpty() ? m_credentials.user : m_server.user);
         m_db.setPassword(m_credentials.password);
         m_db.setConnectOptions(QStringLiteral("connect_timeout=15"));
@@ -131,7 +126,7 @@ ErrorKind Connection::connectFailureKind()
         if (probe.open()) {
             QSqlQuery q(probe);
             q.prepare(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"));
-            q.addBindValue(engineDatabaseName(Engine::Postgres, m_catalog));
+            q.addBindValue(m_server.databaseName(m_catalog));
             if (q.exec() && !q.next())
                 kind = ErrorKind::MissingDatabase;
         }
@@ -215,7 +210,10 @@ void Connection::run(QSqlQuery &q, const QString &sql, const QVariantList &param
     if (!ok) {
         const QSqlError error = q.lastError();
         q.finish();
-        m_statements.erase(sql);
+        // A statement that failed may have a stale plan; drop it, except inside a failed
+        // PostgreSQL transaction, which refuses even the DEALLOCATE until it is rolled back.
+        if (!m_inTransaction)
+            m_statements.erase(sql);
         fail(error);
     }
 }

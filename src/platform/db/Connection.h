@@ -61,8 +61,6 @@ public:
     QString checkedColumn(const QString &table, const QString &column);
     static bool isPlainIdentifier(const QString &name);
 
-    // The name of the catalog's database on the engine (PostgreSQL folds names to lower case).
-    static QString engineDatabaseName(Engine engine, const QString &catalog);
     // The underlying Qt connection, for the benchmarks' raw-driver comparison and the
     // maintenance code of this layer.
     QSqlDatabase &database() { return m_db; }

@@ -75,7 +75,8 @@ std::unique_ptr<Connection> DatabaseServer::open(const QString &catalog) const
 
 void DatabaseServer::requireCatalog(const QString &catalog) const
 {
-    if (!Connection::isPlainIdentifier(catalog))
+    if (!Connection::isPlainIdentifier(catalog)
+        || (m_server.isPostgres() && m_server.databaseName(catalog).size() > 63))
         throw DbError(ErrorKind::InvalidIdentifier, QStringLiteral("'%1' is not a valid database name.").arg(catalog));
 }
 
@@ -88,7 +89,9 @@ void DatabaseServer::requireExists(const QString &catalog)
 Connection &DatabaseServer::maintenance()
 {
     if (!m_maintenance || !m_maintenance->isOpen()) {
-        m_maintenance = connection(QStringLiteral("postgres"));
+        ServerAddress server = m_server;
+        server.databasePrefix.clear(); // the server's own database, not one of ours
+        m_maintenance = std::make_unique<Connection>(server, QStringLiteral("postgres"), m_credentials);
         m_maintenance->open();
     }
     return *m_maintenance;
@@ -101,7 +104,7 @@ bool DatabaseServer::exists(const QString &catalog)
         return QFileInfo::exists(m_server.sqliteFile(catalog));
     return !maintenance()
                 .query(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"),
-                       {Connection::engineDatabaseName(Engine::Postgres, catalog)})
+                       {m_server.databaseName(catalog)})
                 .isEmpty();
 }
 
@@ -116,8 +119,12 @@ QStringList DatabaseServer::list()
     }
     const Recordset rs = maintenance().query(QStringLiteral(
         "SELECT datname FROM pg_database WHERE NOT datistemplate AND datname <> 'postgres' ORDER BY datname"));
-    for (int r = 0; r < rs.recordCount(); ++r)
-        names.append(rs.row(r).value(0).toString());
+    const QString &prefix = m_server.databasePrefix;
+    for (int r = 0; r < rs.recordCount(); ++r) {
+        const QString name = rs.row(r).value(0).toString();
+        if (name.startsWith(prefix))
+            names.append(name.mid(prefix.size()));
+    }
     return names;
 }
 
@@ -136,7 +143,7 @@ void DatabaseServer::create(const QString &catalog)
         open(catalog);
         return;
     }
-    const QString name = Connection::engineDatabaseName(Engine::Postgres, catalog);
+    const QString name = m_server.databaseName(catalog);
     maintenance().execute(QStringLiteral("CREATE DATABASE ") + name);
     try {
         open(catalog)->execute(QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext"));
@@ -156,7 +163,7 @@ void DatabaseServer::drop(const QString &catalog)
         removeSqliteFiles(file);
         return;
     }
-    maintenance().execute(QStringLiteral("DROP DATABASE ") + Connection::engineDatabaseName(Engine::Postgres, catalog));
+    maintenance().execute(QStringLiteral("DROP DATABASE ") + m_server.databaseName(catalog));
 }
 
 void DatabaseServer::copy(const QString &from, const QString &to)
@@ -178,8 +185,8 @@ void DatabaseServer::copy(const QString &from, const QString &to)
         return;
     }
     maintenance().execute(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2")
-                              .arg(Connection::engineDatabaseName(Engine::Postgres, to),
-                                   Connection::engineDatabaseName(Engine::Postgres, from)));
+                              .arg(m_server.databaseName(to),
+                                   m_server.databaseName(from)));
 }
 
 void DatabaseServer::runTool(const QString &program, const QStringList &arguments)
@@ -219,7 +226,7 @@ void DatabaseServer::backup(const QString &catalog, const QString &file)
         } else {
             runTool(QStringLiteral("pg_dump"),
                     {QStringLiteral("--format=custom"), QStringLiteral("--no-owner"), QStringLiteral("--file"), temporary,
-                     QStringLiteral("--dbname"), Connection::engineDatabaseName(Engine::Postgres, catalog)});
+                     QStringLiteral("--dbname"), m_server.databaseName(catalog)});
         }
     } catch (...) {
         QFile::remove(temporary);
@@ -273,10 +280,11 @@ void DatabaseServer::restore(const QString &file, const QString &catalog)
         return;
     }
 
-    const QString name = Connection::engineDatabaseName(Engine::Postgres, catalog);
-    const QString staging = (name.left(40) + QStringLiteral("_restore_%1").arg(QCoreApplication::applicationPid()));
-    if (exists(staging))
-        drop(staging);
+    const QString name = m_server.databaseName(catalog);
+    const QString stagingCatalog = catalog.left(30) + QStringLiteral("_restore_%1").arg(QCoreApplication::applicationPid());
+    const QString staging = m_server.databaseName(stagingCatalog);
+    if (exists(stagingCatalog))
+        drop(stagingCatalog);
     maintenance().execute(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0").arg(staging));
     try {
         runTool(QStringLiteral("pg_restore"),
@@ -332,7 +340,7 @@ void DatabaseServer::reindex(const QString &catalog)
     auto cn = open(catalog);
     cn->execute(m_server.engine == Engine::Sqlite
                     ? QStringLiteral("REINDEX")
-                    : QStringLiteral("REINDEX DATABASE ") + Connection::engineDatabaseName(Engine::Postgres, catalog));
+                    : QStringLiteral("REINDEX DATABASE ") + m_server.databaseName(catalog));
 }
 
 void DatabaseServer::updateStatistics(const QString &catalog)
@@ -350,7 +358,7 @@ qint64 DatabaseServer::spaceUsed(const QString &catalog)
     }
     return maintenance()
         .scalar(QStringLiteral("SELECT pg_database_size(CAST(? AS TEXT))"),
-                {Connection::engineDatabaseName(Engine::Postgres, catalog)})
+                {m_server.databaseName(catalog)})
         .toLongLong();
 }
 

@@ -33,12 +33,22 @@ ServerAddress ServerAddress::parse(const QString &serverName)
     const QUrlQuery query(url);
     if (query.hasQueryItem(QStringLiteral("host")))
         address.host = query.queryItemValue(QStringLiteral("host"), QUrl::FullyDecoded);
+    address.databasePrefix = query.queryItemValue(QStringLiteral("dbprefix"), QUrl::FullyDecoded).toLower();
+    for (const QChar c : std::as_const(address.databasePrefix)) {
+        if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != u'_')
+            throw DbError(ErrorKind::InvalidArgument, QStringLiteral("The database prefix may hold letters, digits and _ only."));
+    }
     return address;
 }
 
 } // namespace tavrin::db
 
 namespace tavrin::db {
+
+QString ServerAddress::databaseName(const QString &catalog) const
+{
+    return databasePrefix + catalog.toLower();
+}
 
 QString ServerAddress::sqliteFile(const QString &catalog) const
 {

@@ -14,7 +14,8 @@ struct Credentials
 };
 
 // A server name as the installation files hold it. A name beginning with "postgresql://"
-// (postgresql://user@host:port, optionally ?host=/socket/folder) is a PostgreSQL server;
+// (postgresql://user@host:port, optionally ?host=/socket/folder and &dbprefix=name_, which
+// keeps several installations, or parallel test runs, apart on one server) is a PostgreSQL server;
 // any other name is an embedded server whose catalogs are SQLite files in its data folder.
 struct ServerAddress
 {
@@ -26,11 +27,15 @@ struct ServerAddress
     QString host; // PostgreSQL: host name, or a socket folder
     int port = 5432;
     QString user; // PostgreSQL: the user named in the server name, if any
+    QString databasePrefix; // PostgreSQL: put before every catalog's database name
 
     static ServerAddress parse(const QString &serverName);
     // Embedded: the file of a catalog. Catalog names ignore case, as the original server's
     // did, so an existing file is found whatever the case it was created with.
     QString sqliteFile(const QString &catalog) const;
+    // PostgreSQL: the database that holds a catalog (the prefix and the name in lower case,
+    // as the server folds unquoted names).
+    QString databaseName(const QString &catalog) const;
     bool isPostgres() const { return engine == Engine::Postgres; }
 };
 

@@ -1,0 +1,292 @@
+#include "TestInstall.h"
+#include "TestMain.h"
+
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+#include "platform/db/NextId.h"
+#include "platform/db/Schema.h"
+#include "platform/db/Transaction.h"
+
+#include <QTest>
+#include <QMutex>
+#include <QThread>
+
+#include <atomic>
+#include <set>
+
+using namespace tavrin;
+using namespace tavrin::db;
+
+namespace {
+
+// Quote, LIKE wildcards, the escape character, a comment starter and letters beyond ASCII.
+const QString Awkward = QStringLiteral("O'Brien 100% _x_ C:\\dir\\ ;-- DROP TABLE t; Ünïcødé ಕನ್ನಡ");
+
+TableDef peopleTable()
+{
+    return {QStringLiteral("tblPeople"),
+            {{QStringLiteral("ID"), ColumnType::Id, true},
+             {QStringLiteral("ParentID"), ColumnType::Integer},
+             {QStringLiteral("Name"), ColumnType::Text, true},
+             {QStringLiteral("Amount"), ColumnType::Real},
+             {QStringLiteral("Joined"), ColumnType::Date},
+             {QStringLiteral("Stamp"), ColumnType::DateTime},
+             {QStringLiteral("Photo"), ColumnType::Blob}},
+            {QStringLiteral("ID")},
+            {{QStringLiteral("IX_tblPeople_Name"), {QStringLiteral("Name")}, true}}};
+}
+
+void expectKind(ErrorKind kind, const std::function<void()> &action)
+{
+    try {
+        action();
+    } catch (const DbError &error) {
+        QCOMPARE(errorKindName(error.kind()), errorKindName(kind));
+        return;
+    }
+    QFAIL("no error was raised");
+}
+
+} // namespace
+
+class ConnectionTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<test::TestInstall> install;
+    std::unique_ptr<Connection> cn;
+
+private Q_SLOTS:
+    void init()
+    {
+        install = std::make_unique<test::TestInstall>();
+        cn = install->createCompany(QStringLiteral("ConnTest"));
+        createTableIfMissing(*cn, peopleTable());
+    }
+
+    void cleanup()
+    {
+        cn.reset();
+        install.reset();
+    }
+
+    void valuesRoundTripUnchangedAndTouchNothingElse()
+    {
+        cn->execute(QStringLiteral("INSERT INTO tblPeople (ID, Name) VALUES (?, ?)"), {1, QStringLiteral("Other")});
+        cn->execute(QStringLiteral("INSERT INTO tblPeople (ID, Name, Amount, Joined, Stamp, Photo) VALUES (?, ?, ?, ?, ?, ?)"),
+                    {2, Awkward, 1234.56, QDate(2026, 3, 10), QDateTime(QDate(2026, 3, 10), QTime(20, 15, 5)),
+                     QByteArray("\x00\x01\xff", 3)});
+        QCOMPARE(cn->execute(QStringLiteral("UPDATE tblPeople SET Amount = ? WHERE Name = ?"), {99.5, Awkward}), 1);
+
+        Recordset rs = cn->query(QStringLiteral("SELECT * FROM tblPeople WHERE Name = ?"), {Awkward});
+        QCOMPARE(rs.recordCount(), 1);
+        QCOMPARE(rs.text(QStringLiteral("name")), Awkward); // fields by name, whatever the case
+        QCOMPARE(rs.number(QStringLiteral("Amount")), 99.5);
+        QCOMPARE(rs.date(QStringLiteral("Joined")), QDate(2026, 3, 10));
+        QCOMPARE(rs.dateTime(QStringLiteral("Stamp")), QDateTime(QDate(2026, 3, 10), QTime(20, 15, 5)));
+        QCOMPARE(rs.value(QStringLiteral("Photo")).toByteArray(), QByteArray("\x00\x01\xff", 3));
+        QVERIFY(rs.isNull(QStringLiteral("ParentID")));
+
+        const Recordset other = cn->query(QStringLiteral("SELECT Name, Amount FROM tblPeople WHERE ID = ?"), {1});
+        QCOMPARE(other.text(QStringLiteral("Name")), QStringLiteral("Other"));
+        QVERIFY(other.isNull(QStringLiteral("Amount")));
+        QCOMPARE(cn->scalar(QStringLiteral("SELECT COUNT(*) FROM tblPeople")).toInt(), 2);
+    }
+
+    void textComparesWithoutRegardToCase()
+    {
+        cn->execute(QStringLiteral("INSERT INTO tblPeople (ID, Name) VALUES (?, ?)"), {1, QStringLiteral("Anand Kumar")});
+        QCOMPARE(cn->query(QStringLiteral("SELECT ID FROM tblPeople WHERE Name = ?"), {QStringLiteral("ANAND kumar")})
+                     .recordCount(),
+                 1);
+        expectKind(ErrorKind::UniqueViolation, [&] {
+            cn->execute(QStringLiteral("INSERT INTO tblPeople (ID, Name) VALUES (?, ?)"), {2, QStringLiteral("anand KUMAR")});
+        });
+    }
+
+    void errorsCarryTheirKind()
+    {
+        cn->execute(QStringLiteral("INSERT INTO tblPeople (ID, Name) VALUES (?, ?)"), {1, QStringLiteral("A")});
+        expectKind(ErrorKind::UniqueViolation, [&] {
+            cn->execute(QStringLiteral("INSERT INTO tblPeople (ID, Name) VALUES (?, ?)"), {1, QStringLiteral("B")});
+        });
+        expectKind(ErrorKind::NotNullViolation, [&] {
+            cn->execute(QStringLiteral("INSERT INTO tblPeople (ID, Name) VALUES (?, ?)"), {3, QVariant()});
+        });
+        expectKind(ErrorKind::MissingDatabase, [&] { install->server().open(QStringLiteral("NoSuchCompany")); });
+        expectKind(ErrorKind::InvalidIdentifier, [&] { cn->checkedTable(QStringLiteral("tblPeople; DROP TABLE x")); });
+        expectKind(ErrorKind::InvalidIdentifier, [&] { cn->checkedColumn(QStringLiteral("tblPeople"), QStringLiteral("Nope")); });
+    }
+
+    void transactionRollsBackUnlessCommitted()
+    {
+        {
+            Transaction tx(*cn);
+            cn->execute(QStringLiteral("INSERT INTO tblPeople (ID, Name) VALUES (?, ?)"), {1, QStringLiteral("A")});
+        }
+        QVERIFY(!cn->inTransaction());
+        QCOMPARE(cn->scalar(QStringLiteral("SELECT COUNT(*) FROM tblPeople")).toInt(), 0);
+
+        try {
+            Transaction tx(*cn);
+            cn->execute(QStringLiteral("INSERT INTO tblPeople (ID, Name) VALUES (?, ?)"), {1, QStringLiteral("A")});
+            {
+                Transaction inner(*cn); // joins: only the outer guard decides
+                QVERIFY(!inner.isOutermost());
+                cn->execute(QStringLiteral("INSERT INTO tblPeople (ID, Name) VALUES (?, ?)"), {2, QStringLiteral("B")});
+                inner.commit();
+            }
+            cn->execute(QStringLiteral("INSERT INTO tblPeople (ID, Name) VALUES (?, ?)"), {3, QStringLiteral("A")});
+            tx.commit();
+        } catch (const DbError &error) {
+            QCOMPARE(error.kind(), ErrorKind::UniqueViolation);
+        }
+        QCOMPARE(cn->scalar(QStringLiteral("SELECT COUNT(*) FROM tblPeople")).toInt(), 0);
+
+        Transaction tx(*cn);
+        cn->execute(QStringLiteral("INSERT INTO tblPeople (ID, Name) VALUES (?, ?)"), {1, QStringLiteral("A")});
+        tx.commit();
+        QCOMPARE(cn->scalar(QStringLiteral("SELECT COUNT(*) FROM tblPeople")).toInt(), 1);
+    }
+
+    void nextIdReadsMaximumPlusOneUnderConditions()
+    {
+        Transaction tx(*cn);
+        QCOMPARE(NextId(tx, QStringLiteral("tblPeople"), QStringLiteral("ID")), 1);
+        cn->execute(QStringLiteral("INSERT INTO tblPeople (ID, ParentID, Name) VALUES (5, 7, 'a'), (9, 8, 'b')"));
+        QCOMPARE(NextId(tx, QStringLiteral("tblPeople"), QStringLiteral("ID")), 10);
+        QCOMPARE(NextId(tx, QStringLiteral("tblPeople"), QStringLiteral("ID"), Where().eq(QStringLiteral("ParentID"), 7)), 6);
+        QCOMPARE(NextId(tx, QStringLiteral("tblPeople"), QStringLiteral("ID"), Where().eq(QStringLiteral("ParentID"), 70)), 1);
+        QCOMPARE(NextId(tx, QStringLiteral("tblPeople"), QStringLiteral("ID"), Where().eq(QStringLiteral("Name"), Awkward)), 1);
+        expectKind(ErrorKind::InvalidIdentifier, [&] { NextId(tx, QStringLiteral("tblPeople"), QStringLiteral("ID) + 1 --")); });
+        expectKind(ErrorKind::InvalidIdentifier, [&] { NextId(tx, QStringLiteral("tblMissing"), QStringLiteral("ID")); });
+    }
+
+    // Two workstations saving at the same moment: each takes the next id inside its own
+    // transaction; none may get an id the other took.
+    void concurrentNextIdNeverRepeats()
+    {
+        const ServerAddress address = install->address();
+        const Credentials login = install->credentials();
+        constexpr int PerWriter = 60;
+        std::atomic<int> failures{0};
+        QStringList errors;
+        QMutex errorsLock;
+        auto writer = [&](int writerNo) {
+            try {
+                Connection own(address, QStringLiteral("ConnTest"), login);
+                own.open();
+                for (int i = 0; i < PerWriter; ++i) {
+                    Transaction tx(own);
+                    const qint64 id = NextId(tx, QStringLiteral("tblPeople"), QStringLiteral("ID"));
+                    QThread::usleep(200); // widen the window between the read and the write
+                    own.execute(QStringLiteral("INSERT INTO tblPeople (ID, ParentID, Name) VALUES (?, ?, ?)"),
+                                {id, writerNo, QStringLiteral("w%1-%2").arg(writerNo).arg(i)});
+                    tx.commit();
+                }
+            } catch (const DbError &error) {
+                ++failures;
+                QMutexLocker locker(&errorsLock);
+                errors.append(error.message());
+            }
+        };
+        std::unique_ptr<QThread> a(QThread::create(writer, 1));
+        std::unique_ptr<QThread> b(QThread::create(writer, 2));
+        a->start();
+        b->start();
+        a->wait();
+        b->wait();
+        QVERIFY2(failures == 0, qPrintable(errors.join(u"; ")));
+        const Recordset rs = cn->query(QStringLiteral("SELECT ID FROM tblPeople ORDER BY ID"));
+        QCOMPARE(rs.recordCount(), 2 * PerWriter);
+        for (int r = 0; r < rs.recordCount(); ++r)
+            QCOMPARE(rs.row(r).value(0).toLongLong(), qint64(r + 1));
+    }
+
+    void dialectFunctionsAgreeOnBothEngines()
+    {
+        cn->execute(QStringLiteral("INSERT INTO tblPeople (ID, Name, Joined, Stamp) VALUES (?, ?, ?, ?)"),
+                    {1, QStringLiteral("50% off_sale"), QDate(2024, 2, 29), QDateTime(QDate(2024, 2, 29), QTime(23, 30))});
+        cn->execute(QStringLiteral("INSERT INTO tblPeople (ID, Name, Joined) VALUES (?, ?, ?)"),
+                    {2, QStringLiteral("50 percent"), QDate(2024, 12, 1)});
+        const Dialect &d = cn->dialect();
+        const Recordset rs = cn->query(
+            QStringLiteral("SELECT %1 AS M, %2 AS Y, %3 AS MN, %4 AS SOM, %5 AS PLUS, %6 AS DAYS, %7 AS LATER FROM tblPeople WHERE ID = 1")
+                .arg(d.monthNumber(QStringLiteral("Joined")), d.yearNumber(QStringLiteral("Joined")),
+                     d.monthName(QStringLiteral("Joined")), d.startOfMonth(QStringLiteral("Joined")),
+                     d.addDays(QStringLiteral("Joined"), QStringLiteral("?")),
+                     d.daysBetween(QStringLiteral("Joined"), QStringLiteral("?")),
+                     d.addMinutes(QStringLiteral("Stamp"), QStringLiteral("?"))),
+            {1, QDate(2024, 3, 10), 45});
+        QCOMPARE(rs.integer(QStringLiteral("M")), 2);
+        QCOMPARE(rs.integer(QStringLiteral("Y")), 2024);
+        QCOMPARE(rs.text(QStringLiteral("MN")), QStringLiteral("February"));
+        QCOMPARE(rs.date(QStringLiteral("SOM")), QDate(2024, 2, 1));
+        QCOMPARE(rs.date(QStringLiteral("PLUS")), QDate(2024, 3, 1));
+        QCOMPARE(rs.integer(QStringLiteral("DAYS")), 10);
+        QCOMPARE(rs.dateTime(QStringLiteral("LATER")), QDateTime(QDate(2024, 3, 1), QTime(0, 15)));
+
+        // A user's text with wildcards matches only itself; case is ignored.
+        const QString like = QStringLiteral("SELECT ID FROM tblPeople WHERE ") + d.likeInsensitive(QStringLiteral("Name"), QStringLiteral("?"))
+            + QStringLiteral(" ORDER BY ID") + d.limit(5);
+        QCOMPARE(cn->query(like, {QStringLiteral("%") + Dialect::escapeLike(QStringLiteral("% OFF_")) + QStringLiteral("%")}).recordCount(), 1);
+        QCOMPARE(cn->query(like, {QStringLiteral("50%")}).recordCount(), 2);
+        QCOMPARE(cn->query(QStringLiteral("SELECT ID FROM tblPeople ORDER BY ID DESC") + d.limit(1)).row(0).value(0).toInt(), 2);
+    }
+
+    void schemaStepsRunTwiceChangeNothing()
+    {
+        QVERIFY(!createTableIfMissing(*cn, peopleTable()));
+        const ColumnDef fee{QStringLiteral("FeeAmount"), ColumnType::Real, true, false, 0};
+        QVERIFY(addColumnIfMissing(*cn, QStringLiteral("tblPeople"), fee));
+        QVERIFY(!addColumnIfMissing(*cn, QStringLiteral("tblPeople"), fee));
+        QVERIFY(cn->hasColumn(QStringLiteral("TBLPEOPLE"), QStringLiteral("feeamount")));
+        const IndexDef byParent{QStringLiteral("IX_tblPeople_Parent"), {QStringLiteral("ParentID")}};
+        QVERIFY(createIndexIfMissing(*cn, QStringLiteral("tblPeople"), byParent));
+        QVERIFY(!createIndexIfMissing(*cn, QStringLiteral("tblPeople"), byParent));
+
+        // A default reaches rows that existed before the column did.
+        cn->execute(QStringLiteral("INSERT INTO tblPeople (ID, Name) VALUES (1, 'x')"));
+        QCOMPARE(cn->scalar(QStringLiteral("SELECT FeeAmount FROM tblPeople")).toDouble(), 0.0);
+
+        // Defaults are schema constants: anything that could end the statement is refused.
+        const ColumnDef hostile{QStringLiteral("Note"), ColumnType::Text, false, false, QStringLiteral("x'); DROP TABLE tblPeople; --")};
+        expectKind(ErrorKind::InvalidArgument, [&] { addColumnIfMissing(*cn, QStringLiteral("tblPeople"), hostile); });
+        QVERIFY(cn->hasTable(QStringLiteral("tblPeople")));
+    }
+
+    void recordsetMovesFindsSortsAndSavesNulls()
+    {
+        cn->execute(QStringLiteral("INSERT INTO tblPeople (ID, Name, Amount, Joined) VALUES (1, 'beta', 2.5, '2024-01-02'), "
+                                   "(2, 'Alpha', NULL, NULL), (3, 'gamma', -1, '2023-12-31')"));
+        Recordset rs = cn->query(QStringLiteral("SELECT ID, Name, Amount, Joined FROM tblPeople ORDER BY ID"));
+        QVERIFY(rs.find(QStringLiteral("Name"), QStringLiteral("ALPHA")));
+        QCOMPARE(rs.integer(QStringLiteral("ID")), 2);
+        QVERIFY(!rs.find(QStringLiteral("Name"), QStringLiteral("delta")));
+        QVERIFY(rs.eof());
+
+        rs.sort(QStringLiteral("Amount"));
+        QCOMPARE(rs.integer(QStringLiteral("ID")), 2); // nulls first
+        rs.moveNext();
+        QCOMPARE(rs.integer(QStringLiteral("ID")), 3);
+
+        const Recordset positive = rs.filtered([](const Recordset &r, int row) {
+            return r.value(row, QStringLiteral("Amount")).toDouble() > 0;
+        });
+        QCOMPARE(positive.recordCount(), 1);
+
+        const QString file = install->folder() + QStringLiteral("/people.xml");
+        rs.save(file);
+        Recordset loaded = Recordset::load(file);
+        QCOMPARE(loaded.fieldNames(), rs.fieldNames());
+        QCOMPARE(loaded.recordCount(), 3);
+        QVERIFY(loaded.isNull(QStringLiteral("Amount")));
+        QVERIFY(loaded.isNull(QStringLiteral("Joined")));
+        loaded.moveLast();
+        QCOMPARE(loaded.number(QStringLiteral("Amount")), 2.5);
+        QCOMPARE(loaded.date(QStringLiteral("Joined")), QDate(2024, 1, 2));
+    }
+};
+
+TAVRIN_REGISTER_TEST(ConnectionTest)
+#include "tst_connection.moc"

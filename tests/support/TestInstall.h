@@ -1,0 +1,69 @@
+#pragma once
+
+#include "ScriptedServices.h"
+
+#include "platform/db/Connection.h"
+#include "platform/db/DatabaseServer.h"
+
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace tavrin::test {
+
+// The engine under test: PostgreSQL when the test script named a server in TAVRIN_TEST_PG,
+// otherwise the embedded engine.
+bool onPostgres();
+
+// The computer name the fixtures give the program.
+inline constexpr char TestComputer[] = "TESTPC";
+
+// A fresh program folder for one test: Resources with the install files of a server
+// install, drive C and the per-user settings inside it, the environment pointing at them,
+// and a database server of the engine under test whose catalogs belong to this install
+// alone (on PostgreSQL through a database prefix of its own). Its catalogs go with it.
+class TestInstall
+{
+public:
+    TestInstall();
+    ~TestInstall();
+    TestInstall(const TestInstall &) = delete;
+    TestInstall &operator=(const TestInstall &) = delete;
+
+    QString folder() const { return m_dir.path(); }
+    QString resources() const;
+    void writeResource(const QString &fileName, const QString &text) const;
+
+    QString serverName() const { return m_serverName; }
+    db::ServerAddress address() const { return db::ServerAddress::parse(m_serverName); }
+    db::Credentials credentials() const;
+    db::DatabaseServer &server() { return *m_server; }
+
+    // A new catalog holding the small schema every company database has (tblSettings), open.
+    std::unique_ptr<db::Connection> createCompany(const QString &catalog);
+    // The system database OrvStartup with its company list, open.
+    std::unique_ptr<db::Connection> createSystemDatabase();
+
+private:
+    QTemporaryDir m_dir;
+    QString m_serverName;
+    std::unique_ptr<db::DatabaseServer> m_server;
+};
+
+// The program's shared context set up on a fresh install: global settings naming the test
+// server and computer, and the company connection on a fresh company database.
+// Questions and dialogs are scripted.
+class ShellFixture
+{
+public:
+    explicit ShellFixture(const QString &companyCode = QStringLiteral("TESTCO"));
+    ~ShellFixture();
+
+    db::Connection &company();
+
+    ScriptedMessages messages;
+    ScriptedDialogs dialogs;
+    TestInstall install;
+};
+
+} // namespace tavrin::test
