@@ -28,8 +28,12 @@ bool isSchemaChange(const QString &sql)
 }
 
 // SQLite keeps dates as ISO text: bind them in the one form every comparison expects.
+// Only an invalid QVariant is NULL: an empty text, even a default-constructed QString, is
+// stored as an empty text, as the system's text fields always were.
 QVariant bindable(const QVariant &value, Engine engine)
 {
+    if (value.typeId() == QMetaType::QString && value.toString().isNull())
+        return QVariant(QStringLiteral(""));
     if (value.isNull())
         return value;
     switch (value.typeId()) {

@@ -20,7 +20,8 @@ namespace tavrin::db {
 class Transaction;
 
 // One open database (a catalog) of a server. SQL is portable text with "?" placeholders;
-// every value goes in as a bound parameter. Errors throw DbError with their kind.
+// every value goes in as a bound parameter; QVariant() binds NULL, any text (even an empty
+// QString) binds a text. Errors throw DbError with their kind.
 // A connection belongs to the thread that opened it.
 class Connection
 {

@@ -1,0 +1,160 @@
+#include "TestInstall.h"
+#include "TestMain.h"
+
+#include "shell/AppContext.h"
+#include "shell/SettingsStores.h"
+
+#include "platform/db/Schema.h"
+
+#include <QLineEdit>
+#include <QTableWidget>
+#include <QTest>
+#include <QTreeWidget>
+
+using namespace tavrin;
+using namespace tavrin::shell;
+
+namespace {
+
+const QString Awkward = QStringLiteral("O'Brien 100% _x_ C:\\dir\\ ;-- DROP TABLE tblAppSettings; Ünïcødé ಕನ್ನಡ");
+
+int rowCount(db::Connection &cn, const QString &table)
+{
+    return cn.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + cn.checkedTable(table)).toInt();
+}
+
+QString storedOption(db::Connection &cn, const QString &key)
+{
+    return cn.scalar(QStringLiteral("SELECT ValueName FROM tblAppSettings WHERE KeyName = ?"), {key}).toString();
+}
+
+} // namespace
+
+class SettingsStoresTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void optionsReadDefaultsAndKeepTextExactly()
+    {
+        test::ShellFixture fixture;
+        db::createTableIfMissing(fixture.company(), appSettingsTable());
+        db::Connection &cn = fixture.company();
+
+        QCOMPARE(AppSetting(QStringLiteral("BLNBUS"), false, QStringLiteral("0")), QStringLiteral("0"));
+        QCOMPARE(rowCount(cn, QStringLiteral("tblAppSettings")), 0); // a read stores nothing
+
+        QCOMPARE(AppSetting(QStringLiteral("MAJORCURRENCY"), true, QStringLiteral("Rupees")), QString());
+        QCOMPARE(AppSetting(QStringLiteral("STRREPORTSETTINGS"), true, Awkward), QString());
+        QCOMPARE(AppSetting(QStringLiteral("STRREPORTSETTINGS"), false), Awkward);
+        QCOMPARE(storedOption(cn, QStringLiteral("STRREPORTSETTINGS")), Awkward);
+        QCOMPARE(AppSetting(Awkward, true, QStringLiteral("odd key")), QString());
+        QCOMPARE(AppSetting(Awkward, false), QStringLiteral("odd key"));
+        QCOMPARE(AppSetting(QStringLiteral("MAJORCURRENCY"), false), QStringLiteral("Rupees"));
+        QCOMPARE(AppSetting(QStringLiteral("majorcurrency"), false), QStringLiteral("Rupees")); // keys ignore case
+
+        QCOMPARE(AppSetting(QStringLiteral("MAJORCURRENCY"), true, QStringLiteral("Dirham")), QString());
+        QCOMPARE(rowCount(cn, QStringLiteral("tblAppSettings")), 3); // rewritten in place
+        QCOMPARE(storedOption(cn, QStringLiteral("STRREPORTSETTINGS")), Awkward);
+
+        QCOMPARE(AppSetting(QStringLiteral("MINORCURRENCY"), true, QString()), QString());
+        QCOMPARE(AppSetting(QStringLiteral("MINORCURRENCY"), false, QStringLiteral("Paise")), QStringLiteral("Paise"));
+
+        cn.execute(QStringLiteral("INSERT INTO tblAppSettings (KeyName, ValueName) VALUES ('BLNNULL', NULL)"));
+        QCOMPARE(AppSetting(QStringLiteral("BLNNULL"), false, QStringLiteral("1")), QString());
+        QCOMPARE(fixture.messages.texts(), QStringList{QStringLiteral("Invalid use of Null")});
+    }
+
+    void missingOptionsTableIsMadeFromTheServersValues()
+    {
+        test::ShellFixture fixture;
+        db::Connection &cn = fixture.company();
+        const QString server = globalSettings().ServerName;
+        for (const auto &[key, value, computer] : {std::tuple{"BLNBUS", "1", server}, std::tuple{"QelAMT", "2", server},
+                                                   std::tuple{"BLNBUS", "0", QStringLiteral("PC9")}})
+            cn.execute(QStringLiteral("INSERT INTO tblSettings (KeyName, valueName, SystemName) VALUES (?, ?, ?)"),
+                       {QString::fromLatin1(key), QString::fromLatin1(value), computer});
+
+        QCOMPARE(AppSetting(QStringLiteral("BLNBUS"), false, QStringLiteral("0")), QString());
+        QVERIFY(cn.hasTable(QStringLiteral("tblAppSettings")));
+        QCOMPARE(AppSetting(QStringLiteral("BLNBUS"), false, QStringLiteral("0")), QStringLiteral("1"));
+        QCOMPARE(AppSetting(QStringLiteral("QelAMT"), false), QStringLiteral("2"));
+        QCOMPARE(fixture.messages.texts(), QStringList{QStringLiteral("Please Reset application Settings.")});
+        CreateSettingsTables();
+        QCOMPARE(fixture.messages.shown().size(), 1); // once only
+    }
+
+    void perComputerValuesBelongToTheirComputer()
+    {
+        test::ShellFixture fixture;
+        db::Connection &cn = fixture.company();
+
+        QCOMPARE(SystemSetting(QStringLiteral("BLNSUBWINDOW"), false, QStringLiteral("0")), QStringLiteral("0"));
+        QCOMPARE(cn.scalar(QStringLiteral("SELECT valueName FROM tblSettings WHERE KeyName = 'BLNSUBWINDOW' AND SystemName = ?"),
+                           {QString::fromLatin1(test::TestComputer)})
+                     .toString(),
+                 QStringLiteral("0"));
+
+        QCOMPARE(SystemSetting(cn, QStringLiteral("PC9"), QStringLiteral("BLNSUBWINDOW"), true, QStringLiteral("1")), QString());
+        QCOMPARE(SystemSetting(QStringLiteral("BLNSUBWINDOW"), false, QStringLiteral("5")), QStringLiteral("0"));
+        QCOMPARE(SystemSetting(cn, QStringLiteral("PC9"), QStringLiteral("BLNSUBWINDOW"), false, QStringLiteral("5")), QStringLiteral("1"));
+
+        QCOMPARE(SystemSetting(QStringLiteral("STRARABFONTNAME"), true, Awkward), QString());
+        QCOMPARE(SystemSetting(QStringLiteral("STRARABFONTNAME"), false, QStringLiteral("Tahoma")), Awkward);
+        QCOMPARE(SystemSetting(QStringLiteral("STRARABFONTNAME"), true, QString()), QString());
+        QCOMPARE(SystemSetting(QStringLiteral("STRARABFONTNAME"), false, QStringLiteral("Tahoma")), QString()); // an empty value is a value
+        QCOMPARE(rowCount(cn, QStringLiteral("tblSettings")), 3);
+        QVERIFY(fixture.messages.shown().isEmpty());
+    }
+
+    void aFailedWriteIsReported()
+    {
+        test::ShellFixture fixture;
+        fixture.company().execute(QStringLiteral("DROP TABLE tblSettings"));
+        QCOMPARE(SystemSetting(QStringLiteral("BLNSUBWINDOW"), true, QStringLiteral("1")), QString());
+        QCOMPARE(fixture.messages.shown().size(), 1);
+        QCOMPARE(fixture.messages.shown().first().icon(), int(ui::MsgExclamation));
+    }
+
+    void gridLayoutsAreKeptPerComputer()
+    {
+        test::ShellFixture fixture;
+        QTableWidget grid(3, 5);
+        grid.setObjectName(QStringLiteral("msgGrid"));
+        const QList<int> widths{40, 120, 75, 0, 210};
+        for (int c = 0; c < 5; ++c)
+            grid.setColumnWidth(c, widths.at(c));
+        GridLayout(&grid, QStringLiteral("TrialBalance"), true);
+        QCOMPARE(SystemSetting(QStringLiteral("TESTCOTrialBalancemsgGrid"), false),
+                 QStringLiteral(":40:120:75:0:210"));
+
+        QTableWidget wider(3, 7);
+        wider.setObjectName(QStringLiteral("msgGrid"));
+        for (int c = 0; c < 7; ++c)
+            wider.setColumnWidth(c, 33);
+        GridLayout(&wider, QStringLiteral("TrialBalance"), false);
+        for (int c = 0; c < 5; ++c)
+            QCOMPARE(wider.columnWidth(c), widths.at(c));
+        QCOMPARE(wider.columnWidth(5), 33);
+        QCOMPARE(wider.columnWidth(6), 33);
+
+        QTreeWidget list;
+        list.setObjectName(QStringLiteral("lvwStudents"));
+        list.setColumnCount(3);
+        list.setColumnWidth(0, 150);
+        list.setColumnWidth(1, 90);
+        list.setColumnWidth(2, 60);
+        GridLayout(&list, QStringLiteral("StudentPick"), true);
+        list.setColumnWidth(1, 10);
+        GridLayout(&list, QStringLiteral("StudentPick"), false);
+        QCOMPARE(list.columnWidth(1), 90);
+
+        QLineEdit other;
+        other.setObjectName(QStringLiteral("txtName"));
+        GridLayout(&other, QStringLiteral("x"), true);
+        QCOMPARE(SystemSetting(QStringLiteral("TESTCOxtxtName"), false, QStringLiteral("none")), QStringLiteral("none"));
+    }
+};
+
+TAVRIN_REGISTER_TEST(SettingsStoresTest)
+#include "tst_settingsstores.moc"
