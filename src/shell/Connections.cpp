@@ -48,9 +48,15 @@ int leadingInteger(const QString &text)
 void OpenCompanyConnection()
 {
     AppContext &context = app();
-    if (context.company)
-        context.company->close();
-    context.company = openCatalog(context.CompanyCatalog);
+    // Windows hold on to the company connection: reopen the same object where it still
+    // names the same company on the same server.
+    if (context.company && context.company->catalog() == context.CompanyCatalog
+        && context.company->server().name == db::ServerAddress::parse(context.settings.ServerName).name) {
+        context.company->open();
+    } else {
+        context.company.reset();
+        context.company = openCatalog(context.CompanyCatalog);
+    }
     context.settings.ReportConnectionString = context.company->connectionString();
     context.settings.SettingsAppName = context.CompanyCatalog;
 }

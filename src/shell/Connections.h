@@ -10,7 +10,8 @@ class DbError;
 
 namespace tavrin::shell {
 
-// (Re)opens the company connection for CompanyCatalog on the server of the global settings.
+// (Re)opens the company connection for CompanyCatalog on the server of the global settings;
+// the same connection object stays in place while the company and server stay the same.
 // Throws DbError when it cannot. Never runs DDL: the schema belongs to the upgrade.
 void OpenCompanyConnection();
 // Opens the system connection (catalog OrvStartup). Throws DbError when it cannot.

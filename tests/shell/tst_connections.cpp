@@ -142,11 +142,12 @@ private Q_SLOTS:
         }
         QCOMPARE(CompanyConnection().scalar(QStringLiteral("SELECT COUNT(*) FROM tblSettings")).toInt(), 0);
 
+        before->close(); // the link is gone
         ReopenOnConnectionError(db::DbError(db::ErrorKind::UniqueViolation, QStringLiteral("not a link error")));
-        QCOMPARE(&CompanyConnection(), before);
+        QVERIFY(!before->isOpen());
         ReopenOnConnectionError(lost);
-        QVERIFY(&CompanyConnection() != before);
-        QVERIFY(CompanyConnection().isOpen());
+        QVERIFY(before->isOpen()); // reopened in place: references held by windows stay good
+        QCOMPARE(&CompanyConnection(), before);
         QVERIFY(fixture.messages.shown().isEmpty());
     }
 

@@ -176,8 +176,6 @@ void Connection::forgetSchema()
         if (pg && PQstatus(pg) == CONNECTION_BAD)
             kind = ErrorKind::ConnectionLost;
     }
-    if (kind == ErrorKind::ConnectionLost)
-        m_inTransaction = false;
     QString text = error.databaseText();
     if (text.isEmpty())
         text = error.text();
