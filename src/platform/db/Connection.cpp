@@ -4,7 +4,6 @@
 
 #include <QAtomicInteger>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
@@ -12,6 +11,8 @@
 #include <QSqlRecord>
 
 #include <libpq-fe.h>
+
+#include <optional>
 
 namespace tavrin::db {
 
@@ -21,10 +22,34 @@ QAtomicInteger<quint64> connectionCounter;
 
 constexpr size_t StatementCacheSize = 64;
 
+QStringView firstWord(const QString &sql)
+{
+    qsizetype start = 0;
+    while (start < sql.size() && sql.at(start).isSpace())
+        ++start;
+    qsizetype end = start;
+    while (end < sql.size() && sql.at(end).isLetter())
+        ++end;
+    return QStringView(sql).mid(start, end - start);
+}
+
 bool isSchemaChange(const QString &sql)
 {
-    const QString head = sql.trimmed().left(8).toUpper();
-    return head.startsWith(u"CREATE") || head.startsWith(u"ALTER") || head.startsWith(u"DROP");
+    const QStringView word = firstWord(sql);
+    return word.compare(u"CREATE", Qt::CaseInsensitive) == 0 || word.compare(u"ALTER", Qt::CaseInsensitive) == 0
+        || word.compare(u"DROP", Qt::CaseInsensitive) == 0;
+}
+
+// Statements worth keeping prepared. PostgreSQL cannot prepare the others (BEGIN, SET, DDL,
+// VACUUM), and they run too seldom to matter; those take no values there.
+bool isPreparable(const QString &sql)
+{
+    const QStringView word = firstWord(sql);
+    for (const char16_t *dml : {u"SELECT", u"INSERT", u"UPDATE", u"DELETE", u"WITH"}) {
+        if (word.compare(QStringView(dml), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
 }
 
 // SQLite keeps dates as ISO text: bind them in the one form every comparison expects.
@@ -68,8 +93,15 @@ Connection::~Connection()
 
 bool Connection::isPlainIdentifier(const QString &name)
 {
-    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]{0,62}$"));
-    return plain.match(name).hasMatch();
+    if (name.isEmpty() || name.size() > 63)
+        return false;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char16_t c = name.at(i).unicode();
+        const bool letter = (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'_';
+        if (!letter && (i == 0 || c < u'0' || c > u'9'))
+            return false;
+    }
+    return true;
 }
 
 QString Connection::connectionString() const
@@ -145,6 +177,7 @@ void Connection::close()
     m_statements.clear();
     forgetSchema();
     m_inTransaction = false;
+    m_lockedNames.clear();
     if (m_db.isValid()) {
         m_db.close();
         m_db = QSqlDatabase();
@@ -196,12 +229,12 @@ QSqlQuery &Connection::preparedQuery(const QString &sql)
     return *m_statements.emplace(sql, std::move(q)).first->second;
 }
 
-void Connection::run(QSqlQuery &q, const QString &sql, const QVariantList &params)
+void Connection::run(QSqlQuery &q, const QString &sql, const QVariantList &params, bool prepared)
 {
     if (!isOpen())
         throw DbError(ErrorKind::ConnectionLost, QStringLiteral("The connection to %1 is not open.").arg(m_catalog));
     bool ok = false;
-    if (params.isEmpty()) {
+    if (!prepared) {
         q.setForwardOnly(true);
         ok = q.exec(sql);
     } else {
@@ -222,9 +255,12 @@ void Connection::run(QSqlQuery &q, const QString &sql, const QVariantList &param
 
 Recordset Connection::query(const QString &sql, const QVariantList &params)
 {
-    QSqlQuery plain(isOpen() ? m_db : QSqlDatabase());
-    QSqlQuery &q = params.isEmpty() ? plain : preparedQuery(sql);
-    run(q, sql, params);
+    const bool prepared = (isPreparable(sql) || !params.isEmpty()) && isOpen();
+    std::optional<QSqlQuery> plain;
+    if (!prepared)
+        plain.emplace(isOpen() ? m_db : QSqlDatabase());
+    QSqlQuery &q = prepared ? preparedQuery(sql) : *plain;
+    run(q, sql, params, prepared);
 
     const QSqlRecord record = q.record();
     QStringList names;
@@ -253,9 +289,12 @@ int Connection::execute(const QString &sql, const QVariantList &params)
     const bool schemaChange = isSchemaChange(sql);
     if (schemaChange)
         m_statements.clear();
-    QSqlQuery plain(isOpen() ? m_db : QSqlDatabase());
-    QSqlQuery &q = params.isEmpty() ? plain : preparedQuery(sql);
-    run(q, sql, params);
+    const bool prepared = (isPreparable(sql) || !params.isEmpty()) && isOpen();
+    std::optional<QSqlQuery> plain;
+    if (!prepared)
+        plain.emplace(isOpen() ? m_db : QSqlDatabase());
+    QSqlQuery &q = prepared ? preparedQuery(sql) : *plain;
+    run(q, sql, params, prepared);
     const int affected = q.numRowsAffected();
     q.finish();
     if (schemaChange)
@@ -281,11 +320,13 @@ void Connection::commit()
 {
     execute(QStringLiteral("COMMIT"));
     m_inTransaction = false;
+    m_lockedNames.clear();
 }
 
 void Connection::rollback()
 {
     m_inTransaction = false;
+    m_lockedNames.clear();
     if (isOpen())
         execute(QStringLiteral("ROLLBACK"));
 }

@@ -73,7 +73,7 @@ private:
     void rollback();
 
     QSqlQuery &preparedQuery(const QString &sql);
-    void run(QSqlQuery &q, const QString &sql, const QVariantList &params);
+    void run(QSqlQuery &q, const QString &sql, const QVariantList &params, bool prepared);
     [[noreturn]] void fail(const QSqlError &error);
     ErrorKind connectFailureKind();
     void forgetSchema();
@@ -86,6 +86,7 @@ private:
     QString m_name;
     QSqlDatabase m_db;
     bool m_inTransaction = false;
+    QStringList m_lockedNames; // held until the transaction ends
     std::map<QString, std::unique_ptr<QSqlQuery>> m_statements;
     struct CatalogueTable
     {

@@ -50,8 +50,11 @@ void Transaction::lock(const QString &name)
 {
     if (m_connection.engine() != Engine::Postgres)
         return;
-    m_connection.query(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(CAST(? AS TEXT)))"),
-                       {name.toLower()});
+    const QString key = name.toLower();
+    if (m_connection.m_lockedNames.contains(key))
+        return; // this transaction holds it already
+    m_connection.query(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(CAST(? AS TEXT)))"), {key});
+    m_connection.m_lockedNames.append(key);
 }
 
 } // namespace tavrin::db
