@@ -229,39 +229,43 @@ QSqlQuery &Connection::preparedQuery(const QString &sql)
     return *m_statements.emplace(sql, std::move(q)).first->second;
 }
 
-void Connection::run(QSqlQuery &q, const QString &sql, const QVariantList &params, bool prepared)
+QSqlQuery &Connection::run(const QString &sql, const QVariantList &params, std::optional<QSqlQuery> &plain)
 {
     if (!isOpen())
         throw DbError(ErrorKind::ConnectionLost, QStringLiteral("The connection to %1 is not open.").arg(m_catalog));
+    if (isSchemaChange(sql)) {
+        m_statements.clear(); // their plans may name what is about to change
+        forgetSchema();
+    }
+    QSqlQuery *q = nullptr;
     bool ok = false;
-    if (!prepared) {
-        q.setForwardOnly(true);
-        ok = q.exec(sql);
-    } else {
+    if (isPreparable(sql) || !params.isEmpty()) {
+        q = &preparedQuery(sql);
         for (int i = 0; i < params.size(); ++i)
-            q.bindValue(i, bindable(params.at(i), m_server.engine));
-        ok = q.exec();
+            q->bindValue(i, bindable(params.at(i), m_server.engine));
+        ok = q->exec();
+    } else {
+        plain.emplace(m_db);
+        q = &*plain;
+        q->setForwardOnly(true);
+        ok = q->exec(sql);
     }
     if (!ok) {
-        const QSqlError error = q.lastError();
-        q.finish();
+        const QSqlError error = q->lastError();
+        q->finish();
         // A statement that failed may have a stale plan; drop it, except inside a failed
         // PostgreSQL transaction, which refuses even the DEALLOCATE until it is rolled back.
         if (!m_inTransaction)
             m_statements.erase(sql);
         fail(error);
     }
+    return *q;
 }
 
 Recordset Connection::query(const QString &sql, const QVariantList &params)
 {
-    const bool prepared = (isPreparable(sql) || !params.isEmpty()) && isOpen();
     std::optional<QSqlQuery> plain;
-    if (!prepared)
-        plain.emplace(isOpen() ? m_db : QSqlDatabase());
-    QSqlQuery &q = prepared ? preparedQuery(sql) : *plain;
-    run(q, sql, params, prepared);
-
+    QSqlQuery &q = run(sql, params, plain);
     const QSqlRecord record = q.record();
     QStringList names;
     QList<QMetaType::Type> types;
@@ -279,26 +283,15 @@ Recordset Connection::query(const QString &sql, const QVariantList &params)
         rows.push_back(std::move(row));
     }
     q.finish();
-    if (isSchemaChange(sql))
-        forgetSchema();
     return Recordset(std::move(names), std::move(rows), std::move(types));
 }
 
 int Connection::execute(const QString &sql, const QVariantList &params)
 {
-    const bool schemaChange = isSchemaChange(sql);
-    if (schemaChange)
-        m_statements.clear();
-    const bool prepared = (isPreparable(sql) || !params.isEmpty()) && isOpen();
     std::optional<QSqlQuery> plain;
-    if (!prepared)
-        plain.emplace(isOpen() ? m_db : QSqlDatabase());
-    QSqlQuery &q = prepared ? preparedQuery(sql) : *plain;
-    run(q, sql, params, prepared);
+    QSqlQuery &q = run(sql, params, plain);
     const int affected = q.numRowsAffected();
     q.finish();
-    if (schemaChange)
-        forgetSchema();
     return affected;
 }
 

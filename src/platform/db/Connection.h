@@ -6,13 +6,14 @@
 #include "ServerAddress.h"
 
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QStringList>
 #include <QVariantList>
 
 #include <map>
 #include <memory>
+#include <optional>
 
-class QSqlQuery;
 class QSqlError;
 
 namespace tavrin::db {
@@ -73,7 +74,8 @@ private:
     void rollback();
 
     QSqlQuery &preparedQuery(const QString &sql);
-    void run(QSqlQuery &q, const QString &sql, const QVariantList &params, bool prepared);
+    // Runs one statement: data statements stay prepared for the next call, others run once.
+    QSqlQuery &run(const QString &sql, const QVariantList &params, std::optional<QSqlQuery> &plain);
     [[noreturn]] void fail(const QSqlError &error);
     ErrorKind connectFailureKind();
     void forgetSchema();
