@@ -143,7 +143,8 @@ private Q_SLOTS:
         QTest::newRow("exact") << "abcdefghij" << 4 << "abcdefghij";
         QTest::newRow("two lines left") << "first line is long\r\nsecond" << 3 << "first line\r\nsecond";
         QTest::newRow("two lines right") << "first\r\nsecond" << 4 << "     first\r\n    second";
-        QTest::newRow("blank second line is one line") << "abc\r  " << 3 << "abc\r  \0\0\0";
+        // Nothing but blanks after the carriage return: one line, cut and padded as a whole.
+        QTest::newRow("blank second line is one line") << "abc\r  " << 3 << "abc\r      ";
         QTest::newRow("non ascii") << "ಕನ್ನಡ" << 4 << "     ಕನ್ನಡ";
     }
 
@@ -152,8 +153,6 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(int, alignment);
         QFETCH(QString, expected);
-        if (QTest::currentDataTag() == QLatin1String("blank second line is one line"))
-            expected = QStringLiteral("abc\r      "); // one line: cut and padded as a whole
         QCOMPARE(PadTextToWidth(text, 10, alignment), expected);
     }
 };
