@@ -1,7 +1,7 @@
 #include "Connections.h"
 
 #include "AppContext.h"
-#include "DatabaseLogin.h"
+#include "InstallSettings.h"
 
 #include "platform/db/DatabaseServer.h"
 #include "platform/db/DbError.h"

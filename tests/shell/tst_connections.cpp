@@ -171,9 +171,9 @@ private Q_SLOTS:
         const QString password = QStringLiteral("O'Brien 100% _x_ \\ ;-- Ünï$$code");
         runServerQuoted(fixture.company(), QStringLiteral("CREATE ROLE %I LOGIN"), role);
         {
-            QSettings login(fixture.install.resources() + QStringLiteral("/DbLogin.ini"), QSettings::IniFormat);
-            login.setValue(QStringLiteral("Login/User"), role);
-            login.setValue(QStringLiteral("Login/Password"), password);
+            QSettings login(fixture.install.resources() + QStringLiteral("/Install.ini"), QSettings::IniFormat);
+            login.setValue(QStringLiteral("Database/User"), role);
+            login.setValue(QStringLiteral("Database/Password"), password);
         }
         const QString viaSocket = QString(qEnvironmentVariable("TAVRIN_TEST_PG")).replace(QStringLiteral("//tavrin@"), QStringLiteral("//%1@").arg(role));
         QVERIFY(ConnectSql(viaSocket));

@@ -51,9 +51,9 @@ TestInstall::TestInstall()
         const QString prefix = QStringLiteral("t%1_%2_").arg(QCoreApplication::applicationPid()).arg(++installCounter);
         m_serverName = url + (url.contains(u'?') ? u'&' : u'?') + QStringLiteral("dbprefix=") + prefix;
         const db::Credentials login = credentials();
-        writeResource(QStringLiteral("DbLogin.ini"),
-                      QStringLiteral("[Login]\nUser=%1\nPassword=%2\n").arg(login.user, login.password));
-        QFile::setPermissions(resources() + QStringLiteral("/DbLogin.ini"), QFile::ReadOwner | QFile::WriteOwner);
+        writeResource(QStringLiteral("Install.ini"),
+                      QStringLiteral("[Database]\nUser=%1\nPassword=%2\n").arg(login.user, login.password));
+        QFile::setPermissions(resources() + QStringLiteral("/Install.ini"), QFile::ReadOwner | QFile::WriteOwner);
     } else {
         m_serverName = QString::fromLatin1(TestComputer) + QStringLiteral("\\TAVRIN");
     }
