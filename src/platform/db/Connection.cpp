@@ -9,6 +9,7 @@
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QSet>
 
 #include <libpq-fe.h>
 
@@ -102,6 +103,40 @@ bool Connection::isPlainIdentifier(const QString &name)
             return false;
     }
     return true;
+}
+
+QString Connection::sqlName(const QString &name)
+{
+    // Words PostgreSQL reserves even as column names; SQLite accepts all of them quoted.
+    static const QSet<QString> reserved{
+        QStringLiteral("all"), QStringLiteral("analyse"), QStringLiteral("analyze"), QStringLiteral("and"),
+        QStringLiteral("any"), QStringLiteral("array"), QStringLiteral("as"), QStringLiteral("asc"),
+        QStringLiteral("asymmetric"), QStringLiteral("authorization"), QStringLiteral("binary"), QStringLiteral("both"),
+        QStringLiteral("case"), QStringLiteral("cast"), QStringLiteral("check"), QStringLiteral("collate"),
+        QStringLiteral("collation"), QStringLiteral("column"), QStringLiteral("concurrently"), QStringLiteral("constraint"),
+        QStringLiteral("create"), QStringLiteral("cross"), QStringLiteral("current_catalog"), QStringLiteral("current_date"),
+        QStringLiteral("current_role"), QStringLiteral("current_schema"), QStringLiteral("current_time"),
+        QStringLiteral("current_timestamp"), QStringLiteral("current_user"), QStringLiteral("default"),
+        QStringLiteral("deferrable"), QStringLiteral("desc"), QStringLiteral("distinct"), QStringLiteral("do"),
+        QStringLiteral("else"), QStringLiteral("end"), QStringLiteral("except"), QStringLiteral("false"),
+        QStringLiteral("fetch"), QStringLiteral("for"), QStringLiteral("foreign"), QStringLiteral("freeze"),
+        QStringLiteral("from"), QStringLiteral("full"), QStringLiteral("grant"), QStringLiteral("group"),
+        QStringLiteral("having"), QStringLiteral("ilike"), QStringLiteral("in"), QStringLiteral("initially"),
+        QStringLiteral("inner"), QStringLiteral("intersect"), QStringLiteral("into"), QStringLiteral("is"),
+        QStringLiteral("isnull"), QStringLiteral("join"), QStringLiteral("lateral"), QStringLiteral("leading"),
+        QStringLiteral("left"), QStringLiteral("like"), QStringLiteral("limit"), QStringLiteral("localtime"),
+        QStringLiteral("localtimestamp"), QStringLiteral("natural"), QStringLiteral("not"), QStringLiteral("notnull"),
+        QStringLiteral("null"), QStringLiteral("offset"), QStringLiteral("on"), QStringLiteral("only"),
+        QStringLiteral("or"), QStringLiteral("order"), QStringLiteral("outer"), QStringLiteral("overlaps"),
+        QStringLiteral("placing"), QStringLiteral("primary"), QStringLiteral("references"), QStringLiteral("returning"),
+        QStringLiteral("right"), QStringLiteral("select"), QStringLiteral("session_user"), QStringLiteral("similar"),
+        QStringLiteral("some"), QStringLiteral("symmetric"), QStringLiteral("table"), QStringLiteral("tablesample"),
+        QStringLiteral("then"), QStringLiteral("to"), QStringLiteral("trailing"), QStringLiteral("true"),
+        QStringLiteral("union"), QStringLiteral("unique"), QStringLiteral("user"), QStringLiteral("using"),
+        QStringLiteral("variadic"), QStringLiteral("verbose"), QStringLiteral("when"), QStringLiteral("where"),
+        QStringLiteral("window"), QStringLiteral("with")};
+    const QString lower = name.toLower();
+    return reserved.contains(lower) ? u'"' + lower + u'"' : name;
 }
 
 QString Connection::connectionString() const
@@ -398,7 +433,7 @@ QString Connection::checkedColumn(const QString &table, const QString &column)
     if (!isPlainIdentifier(column) || !hasColumn(table, column))
         throw DbError(ErrorKind::InvalidIdentifier,
                       QStringLiteral("Table %1 has no column %2.").arg(table, column));
-    return column;
+    return sqlName(column);
 }
 
 } // namespace tavrin::db

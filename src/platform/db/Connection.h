@@ -62,6 +62,9 @@ public:
     QString checkedTable(const QString &table);
     QString checkedColumn(const QString &table, const QString &column);
     static bool isPlainIdentifier(const QString &name);
+    // A plain name as SQL text: as it is, or quoted in lower case where one of the engines
+    // reserves the word (a student's "Cast"), which both engines then read the same way.
+    static QString sqlName(const QString &name);
 
     // The underlying Qt connection, for the benchmarks' raw-driver comparison and the
     // maintenance code of this layer.

@@ -53,5 +53,12 @@ bool createTableIfMissing(Connection &connection, const TableDef &table);
 bool addColumnIfMissing(Connection &connection, const QString &table, const ColumnDef &column);
 bool createIndexIfMissing(Connection &connection, const QString &table, const IndexDef &index);
 bool hasIndex(Connection &connection, const QString &index);
+// The columns of an index, in order; empty when there is no such index.
+QStringList indexColumns(Connection &connection, const QString &index);
+// The columns of a table's primary key, in order; empty when it has none.
+QStringList primaryKeyColumns(Connection &connection, const QString &table);
+// Makes a unique index of that name on exactly these columns: nothing when it is so already,
+// otherwise the index is (re)built in one transaction, so a failure keeps the old one.
+bool ensureUniqueIndex(Connection &connection, const QString &table, const IndexDef &index);
 
 } // namespace tavrin::db
