@@ -27,17 +27,17 @@ private Q_SLOTS:
     {
         test::ShellFixture fixture;
         db::Connection &cn = fixture.company();
-        db::createTableIfMissing(cn, {QStringLiteral("tblVchType"),
+        db::createTableIfMissing(cn, {QStringLiteral("tblLookupTest"),
                                       {{QStringLiteral("VchTypeID"), db::ColumnType::Id, true},
                                        {QStringLiteral("VchType"), db::ColumnType::Text},
                                        {QStringLiteral("ParentID"), db::ColumnType::Integer}},
                                       {QStringLiteral("VchTypeID")}});
-        cn.execute(QStringLiteral("INSERT INTO tblVchType (VchTypeID, VchType, ParentID) VALUES (14, ?, 1), (15, 'Payment', 1), (16, NULL, 2)"),
+        cn.execute(QStringLiteral("INSERT INTO tblLookupTest (VchTypeID, VchType, ParentID) VALUES (14, ?, 1), (15, 'Payment', 1), (16, NULL, 2)"),
                    {Awkward});
 
         using db::Field;
         using db::Where;
-        const QString table = QStringLiteral("tblVchType");
+        const QString table = QStringLiteral("tblLookupTest");
         QCOMPARE(LookupValue(cn, table, Field::of(QStringLiteral("VchType")), Where().eq(QStringLiteral("VchTypeID"), 15)),
                  QVariant(QStringLiteral("Payment")));
         const QVariant noRow = LookupValue(cn, table, Field::of(QStringLiteral("VchType")), Where().eq(QStringLiteral("VchTypeID"), 99));
@@ -54,11 +54,11 @@ private Q_SLOTS:
         QVERIFY(fixture.messages.shown().isEmpty());
 
         // A column that is not in the table is refused before any SQL runs, and said so.
-        QVERIFY(!LookupValue(cn, table, Field::of(QStringLiteral("VchType FROM tblVchType; --"))).isValid());
+        QVERIFY(!LookupValue(cn, table, Field::of(QStringLiteral("VchType FROM tblLookupTest; --"))).isValid());
         QVERIFY(!LookupValue(cn, QStringLiteral("tblNothing"), Field::countAll()).isValid());
         QCOMPARE(fixture.messages.shown().size(), 2);
         QCOMPARE(fixture.messages.shown().first().icon(), int(ui::MsgExclamation));
-        QCOMPARE(cn.scalar(QStringLiteral("SELECT COUNT(*) FROM tblVchType")).toInt(), 3);
+        QCOMPARE(cn.scalar(QStringLiteral("SELECT COUNT(*) FROM tblLookupTest")).toInt(), 3);
     }
 
     void formatAmount_data()

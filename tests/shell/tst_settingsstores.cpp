@@ -38,8 +38,8 @@ private Q_SLOTS:
     void optionsReadDefaultsAndKeepTextExactly()
     {
         test::ShellFixture fixture;
-        db::createTableIfMissing(fixture.company(), appSettingsTable());
         db::Connection &cn = fixture.company();
+        cn.execute(QStringLiteral("DELETE FROM tblAppSettings"));
 
         QCOMPARE(AppSetting(QStringLiteral("BLNBUS"), false, QStringLiteral("0")), QStringLiteral("0"));
         QCOMPARE(rowCount(cn, QStringLiteral("tblAppSettings")), 0); // a read stores nothing
@@ -69,6 +69,7 @@ private Q_SLOTS:
     {
         test::ShellFixture fixture;
         db::Connection &cn = fixture.company();
+        cn.execute(QStringLiteral("DROP TABLE tblAppSettings"));
         const QString server = globalSettings().ServerName;
         for (const auto &[key, value, computer] : {std::tuple{"BLNBUS", "1", server}, std::tuple{"QelAMT", "2", server},
                                                    std::tuple{"BLNBUS", "0", QStringLiteral("PC9")}})
@@ -88,6 +89,7 @@ private Q_SLOTS:
     {
         test::ShellFixture fixture;
         db::Connection &cn = fixture.company();
+        cn.execute(QStringLiteral("DELETE FROM tblSettings"));
 
         QCOMPARE(SystemSetting(QStringLiteral("BLNSUBWINDOW"), false, QStringLiteral("0")), QStringLiteral("0"));
         QCOMPARE(cn.scalar(QStringLiteral("SELECT valueName FROM tblSettings WHERE KeyName = 'BLNSUBWINDOW' AND SystemName = ?"),

@@ -1,5 +1,9 @@
 #include "TestInstall.h"
 
+#include "companydb/CompanyDatabases.h"
+#include "companydb/SystemDatabase.h"
+#include "companydb/upgrade/SchemaUpgrade.h"
+
 #include "shell/AppContext.h"
 #include "shell/SettingsStores.h"
 
@@ -105,6 +109,60 @@ std::unique_ptr<db::Connection> TestInstall::createCompany(const QString &catalo
     return connection;
 }
 
+namespace {
+
+// The model, made once per test program: on SQLite a file kept in a folder of its own, on
+// PostgreSQL a database under a prefix of its own, copied by the server for every company.
+struct ModelCache
+{
+    QTemporaryDir folder;
+    std::unique_ptr<db::DatabaseServer> server;
+
+    ModelCache()
+    {
+        const QString driveC = qEnvironmentVariable("TAVRIN_DRIVE_C");
+        qputenv("TAVRIN_DRIVE_C", folder.path().toUtf8());
+        QString name = QStringLiteral("MODELCACHE\\TAVRIN");
+        if (onPostgres()) {
+            const QString url = qEnvironmentVariable("TAVRIN_TEST_PG");
+            name = url + (url.contains(u'?') ? u'&' : u'?')
+                + QStringLiteral("dbprefix=m%1_").arg(QCoreApplication::applicationPid());
+        }
+        const db::ServerAddress address = db::ServerAddress::parse(name);
+        server = std::make_unique<db::DatabaseServer>(
+            address, db::Credentials{address.user, qEnvironmentVariable("TAVRIN_TEST_PG_PASSWORD")});
+        companydb::createFirstRunDatabases(*server, QDate::currentDate());
+        qputenv("TAVRIN_DRIVE_C", driveC.toUtf8());
+    }
+
+    ~ModelCache()
+    {
+        if (!onPostgres())
+            return;
+        try {
+            for (const QString &catalog : server->list())
+                server->drop(catalog);
+        } catch (const db::DbError &error) {
+            qWarning("Could not drop the model database: %s", qPrintable(error.message()));
+        }
+    }
+};
+
+ModelCache &modelCache()
+{
+    static ModelCache cache;
+    return cache;
+}
+
+} // namespace
+
+std::unique_ptr<db::Connection> TestInstall::createModelCompany(const QString &catalog)
+{
+    ModelCache &cache = modelCache();
+    m_server->copyFrom(*cache.server, QString::fromLatin1(companydb::ModelCatalog), catalog);
+    return m_server->open(catalog);
+}
+
 std::unique_ptr<db::Connection> TestInstall::createSystemDatabase()
 {
     const QString catalog = QStringLiteral("OrvStartup");
@@ -126,7 +184,7 @@ ShellFixture::ShellFixture(const QString &companyCode)
     context.settings.CompanyCode = companyCode;
     context.settings.SettingsAppName = companyCode;
     context.CompanyCatalog = companyCode;
-    context.company = install.createCompany(companyCode);
+    context.company = install.createModelCompany(companyCode);
 }
 
 ShellFixture::~ShellFixture()

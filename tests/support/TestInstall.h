@@ -43,6 +43,10 @@ public:
     std::unique_ptr<db::Connection> createCompany(const QString &catalog);
     // The system database OrvStartup with its company list, open.
     std::unique_ptr<db::Connection> createSystemDatabase();
+    // A company database as a new company starts: a copy of the model company database,
+    // brought up to date by the schema upgrade. The model is built once per test program
+    // and copied for every company, open.
+    std::unique_ptr<db::Connection> createModelCompany(const QString &catalog);
 
 private:
     QTemporaryDir m_dir;

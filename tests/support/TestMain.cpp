@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QTest>
 
+#include <exception>
 #include <vector>
 
 namespace tavrin::test {
@@ -27,6 +28,8 @@ int runRegisteredTests(int argc, char *argv[])
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // A crashing test should end at once, not wait on a debugger the crash handler starts.
+    qputenv("QTEST_DISABLE_STACK_DUMP", "1");
     QApplication application(argc, argv);
     // TAVRIN_TEST_CLASS=SomeTest runs one class, so its functions can be named on the command line.
     const QByteArray only = qgetenv("TAVRIN_TEST_CLASS");
@@ -35,7 +38,13 @@ int runRegisteredTests(int argc, char *argv[])
         if (!only.isEmpty() && only != entry.first)
             continue;
         const std::unique_ptr<QObject> test = entry.second();
-        failed += QTest::qExec(test.get(), argc, argv);
+        try {
+            failed += QTest::qExec(test.get(), argc, argv);
+        } catch (const std::exception &error) {
+            // QtTest has already failed the function; go on with the next class.
+            qWarning("%s ended with an exception: %s", entry.first, error.what());
+            ++failed;
+        }
     }
     return failed == 0 ? 0 : 1;
 }

@@ -168,14 +168,22 @@ void DatabaseServer::drop(const QString &catalog)
 
 void DatabaseServer::copy(const QString &from, const QString &to)
 {
-    requireExists(from);
+    copyFrom(*this, from, to);
+}
+
+void DatabaseServer::copyFrom(DatabaseServer &source, const QString &from, const QString &to)
+{
+    if (source.m_server.engine != m_server.engine)
+        throw DbError(ErrorKind::InvalidArgument, QStringLiteral("A database can only be copied within one engine."));
+    source.requireExists(from);
     if (exists(to))
         throw DbError(ErrorKind::DatabaseExists, QStringLiteral("Database %1 already exists.").arg(to));
     if (m_server.engine == Engine::Sqlite) {
+        QDir().mkpath(m_server.dataFolder);
         const QString target = m_server.dataFolder + to + QStringLiteral(".sqlite");
         const QString temporary = temporaryName(target);
         try {
-            open(from)->execute(QStringLiteral("VACUUM INTO ?"), {temporary});
+            source.open(from)->execute(QStringLiteral("VACUUM INTO ?"), {temporary});
         } catch (...) {
             QFile::remove(temporary);
             throw;
@@ -186,7 +194,7 @@ void DatabaseServer::copy(const QString &from, const QString &to)
     }
     maintenance().execute(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2")
                               .arg(m_server.databaseName(to),
-                                   m_server.databaseName(from)));
+                                   source.m_server.databaseName(from)));
 }
 
 void DatabaseServer::runTool(const QString &program, const QStringList &arguments)

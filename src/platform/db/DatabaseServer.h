@@ -38,6 +38,8 @@ public:
     void create(const QString &catalog);
     void drop(const QString &catalog);
     void copy(const QString &from, const QString &to);
+    // The same from a catalog of another installation on the same engine and server.
+    void copyFrom(DatabaseServer &source, const QString &from, const QString &to);
     // The backup file holds the engine's own format (an SQLite file, or a pg_dump archive).
     void backup(const QString &catalog, const QString &file);
     // Replaces the catalog (or creates it) from a backup; a damaged file changes nothing.
