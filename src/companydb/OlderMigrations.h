@@ -1,0 +1,18 @@
+#pragma once
+
+namespace tavrin::db {
+class Connection;
+}
+
+namespace tavrin::companydb {
+
+// The maintenance window's older scripts, for company databases that missed steps of
+// earlier versions. Both only add what is missing and keep the company's own rows.
+
+// The voucher-type keys, the base voucher types and the report views.
+void UpdateOldUpdations(db::Connection &company, bool batchCodeEnabled);
+// The migration of version 3.6: semesters and their links, fee-receipt and opening-fee
+// links, later columns of users, staff, ledgers and account groups, the bill-wise tables.
+void CorrectMigrationIssues(db::Connection &company);
+
+} // namespace tavrin::companydb

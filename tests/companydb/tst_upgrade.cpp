@@ -1,0 +1,2 @@
+#include "TestInstall.h"
+#include "TestMain.h"
