@@ -1,2 +1,329 @@
 #include "TestInstall.h"
 #include "TestMain.h"
+
+#include "companydb/CompanySchema.h"
+#include "companydb/upgrade/SchemaUpgrade.h"
+
+#include "shell/AppContext.h"
+
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Schema.h"
+#include "platform/sys/PasswordHash.h"
+#include "platform/sys/UserSettings.h"
+
+#include <QCryptographicHash>
+#include <QTest>
+
+using namespace tavrin;
+using namespace tavrin::companydb;
+
+namespace {
+
+// Everything a run could change: tables, columns, indexes with their columns, and every row.
+QStringList snapshot(db::Connection &cn)
+{
+    QStringList lines;
+    for (const QString &table : cn.tables()) {
+        lines.append(QStringLiteral("table %1: %2").arg(table.toLower(), cn.columns(table).join(u',').toLower()));
+        const db::Recordset rows = cn.query(QStringLiteral("SELECT * FROM ") + cn.checkedTable(table));
+        QStringList values;
+        for (int r = 0; r < rows.recordCount(); ++r) {
+            QStringList row;
+            for (const QVariant &v : rows.row(r))
+                row.append(v.isNull() ? QStringLiteral("<null>") : v.toString());
+            values.append(row.join(u'|'));
+        }
+        values.sort();
+        lines.append(QStringLiteral("rows %1: %2").arg(table.toLower(),
+                     QString::fromLatin1(QCryptographicHash::hash(values.join(u'\n').toUtf8(), QCryptographicHash::Sha1).toHex())));
+    }
+    const QString indexes = cn.engine() == db::Engine::Sqlite
+        ? QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND name NOT LIKE 'sqlite_%'")
+        : QStringLiteral("SELECT indexname FROM pg_indexes WHERE schemaname = current_schema()");
+    const db::Recordset rs = cn.query(indexes);
+    for (int r = 0; r < rs.recordCount(); ++r) {
+        const QString name = rs.row(r).value(0).toString();
+        lines.append(QStringLiteral("index %1: %2").arg(name.toLower(), db::indexColumns(cn, name).join(u',').toLower()));
+    }
+    lines.sort();
+    return lines;
+}
+
+db::ErrorKind insertKind(db::Connection &cn, const QString &table, const QVariantMap &row)
+{
+    QStringList columns;
+    QStringList marks;
+    QVariantList values;
+    for (auto it = row.cbegin(); it != row.cend(); ++it) {
+        columns.append(cn.checkedColumn(table, it.key()));
+        marks.append(QStringLiteral("?"));
+        values.append(it.value());
+    }
+    try {
+        cn.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(cn.checkedTable(table), columns.join(u','), marks.join(u',')),
+                   values);
+    } catch (const db::DbError &error) {
+        return error.kind();
+    }
+    return db::ErrorKind::Unknown; // inserted
+}
+
+} // namespace
+
+class UpgradeTest : public QObject
+{
+    Q_OBJECT
+
+    // One company for the table-driven checks, which only read or add rows of their own.
+    std::unique_ptr<test::TestInstall> shared;
+    std::unique_ptr<db::Connection> company;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        shared = std::make_unique<test::TestInstall>();
+        company = shared->createModelCompany(QStringLiteral("Shared"));
+    }
+
+    void cleanupTestCase()
+    {
+        company.reset();
+        shared.reset();
+    }
+
+    void everyTableAndColumnIsThere()
+    {
+        test::TestInstall install;
+        auto cn = install.createModelCompany(QStringLiteral("SchoolA"));
+        QStringList missing;
+        for (const db::TableDef &table : companyTables()) {
+            for (const db::ColumnDef &column : table.columns) {
+                if (!cn->hasColumn(table.name, column.name))
+                    missing.append(table.name + u'.' + column.name);
+            }
+        }
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(u", ")));
+        // The staff attendance of the upgrade never shares the students' table.
+        QVERIFY(!cn->hasColumn(QStringLiteral("tblAttendance"), QStringLiteral("EmpID")));
+        QVERIFY(cn->hasColumn(QStringLiteral("tblStaffAttendance"), QStringLiteral("EmpID")));
+        QVERIFY(!cn->hasTable(QStringLiteral("tblCompany"))); // the company list lives in the system database
+    }
+
+    // The main tables of every area with the columns their keys and joins stand on.
+    void mainTablesHaveTheirKeyColumns_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QStringList>("columns");
+        const auto row = [](const char *table, std::initializer_list<const char *> columns) {
+            QStringList list;
+            for (const char *c : columns)
+                list.append(QString::fromLatin1(c));
+            QTest::newRow(table) << QString::fromLatin1(table) << list;
+        };
+        row("tblAppSettings", {"KeyName", "ValueName"});
+        row("tblSettings", {"KeyName", "valueName", "SystemName"});
+        row("tblCompanyMaster", {"CompanyCode", "CompanyName", "FyStartDate", "FyEndDate"});
+        row("tblUserMaster", {"UserID", "UserName", "Pwd", "GroupID", "Status", "HintQuestion", "HintAnswer", "WorkingDays", "WorkFrom", "WorkTo"});
+        row("tblUserGroupMaster", {"ID", "GroupName", "AccessLevel"});
+        row("tbluserlog", {"SystemName", "LoginName", "DateOf", "Action", "TimeOF", "TypeofAction", "OldData", "NewData"});
+        row("tblVersionHistory", {"Version", "Application", "SystemName"});
+        row("tblLedger", {"LID", "LName", "LAliasName", "AccountGroupID", "AreaID", "OPBalance"});
+        row("tblAccountGroup", {"AccountGroupID", "AccountGroup", "Nature", "ParentID", "HID"});
+        row("tblVchType", {"VchTypeID", "VchType", "ParentID", "ActiveStatus", "numberingCode", "GeneralSettings", "ShortKey"});
+        row("tblVoucher", {"MainID", "TrID", "VchTypeID", "TrDate", "DrLID", "CrLID", "AmountD", "AmountC", "CCID", "Optional"});
+        row("tblNotes", {"VchID", "VchNo", "VchTypeID", "Amount"});
+        row("tblBillWise", {"RefNoBatch", "CCID", "PartyID"});
+        row("tblCostCentre", {"CCID", "CCName"});
+        row("tblPrintScheme", {"VchTypeID", "SchemeName"});
+        row("tblStudent", {"StudentID", "AdmissionNo", "StudentName", "LedgerID", "Deactive", "StudentTransferred"});
+        row("tblClassMaster", {"ClassID", "ClassName", "StartDate", "EndDate"});
+        row("tblClassStudents", {"ClassID", "SemesterID", "StudentID", "SemStartDate", "SemEndDate"});
+        row("tblSemester", {"SemesterID", "Semester"});
+        row("tblCourse", {"CourseID"});
+        row("tblTC", {"VchID", "VchNo", "VchtypeID", "StudentID"});
+        row("tblFees", {"FeesID", "FeesName", "LedgerID", "CCID"});
+        row("tblFeesJoining", {"ClassID", "SemesterID", "StudentID", "FeesID", "FSID", "VchID"});
+        row("tblFeesHistory", {"StudentID", "FeesID", "ClassID", "DueDate", "FeesDueDate", "AmountD", "AmountC", "RefNO", "VchTypeID"});
+        row("tblFeesReceipt", {"VchID", "VchNo", "VchtypeID", "StudentID"});
+        row("tblFeesReceiptDetails", {"VchID", "FeesID", "Amount", "FineFSID"});
+        row("tblFeeTransfer", {"VchID", "VchNo"});
+        row("tblBusJoining", {"VchID", "StudentID", "RouteID", "BusStopID", "FeesID"});
+        row("tblAttendance", {"ID", "StudentID", "VchDate", "ClassID", "SemesterID"});
+        row("tblStaffAttendance", {"EmpID", "TrDate"});
+        row("tblWorkingDays", {"ClassID", "SemesterID", "Date"});
+        row("tblMarkList", {"VchID", "VchNo", "VchtypeID"});
+        row("tblPromotion", {"VchID", "VchNo"});
+        row("tblQuestionPaper", {"VchID"});
+        row("tblEmployee", {"EmpID", "Name"});
+        row("tblSendSMS", {"StudentID", "VchNo"});
+        row("tbltransSMSScheme", {"SMSSchID", "SMSName"});
+        row("tblStock", {"ItemID", "BatchCode", "CCID"});
+        row("tblStockHistory", {"ItemID", "QtyIN", "QtyOut"});
+        row("tblItemMaster", {"ItemID", "ItemCode", "ItemName"});
+        row("tblSales", {"InvID", "InvNo", "VchTypeID"});
+        row("tblReports", {"ReportID", "ReportName", "SUBTOTAL", "blnDistinct"});
+    }
+
+    void mainTablesHaveTheirKeyColumns()
+    {
+        QFETCH(QString, table);
+        QFETCH(QStringList, columns);
+        QVERIFY2(company->hasTable(table), qPrintable(table));
+        for (const QString &column : columns)
+            QVERIFY2(company->hasColumn(table, column), qPrintable(table + u'.' + column));
+    }
+
+    // Documents are numbered per voucher type: a number repeats only across voucher types.
+    void uniqueKeysHoldWhereTheSystemNeedsThem_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QVariantMap>("first");
+        QTest::addColumn<QVariantMap>("sameKey");
+        QTest::addColumn<QVariantMap>("otherKey");
+        const auto map = [](std::initializer_list<std::pair<const char *, QVariant>> values) {
+            QVariantMap m;
+            for (const auto &[k, v] : values)
+                m.insert(QString::fromLatin1(k), v);
+            return m;
+        };
+        QTest::newRow("receipt number per voucher type") << "tblFeesReceipt"
+            << map({{"VchID", 1}, {"VchNo", 5}, {"VchtypeID", 24}}) << map({{"VchID", 2}, {"VchNo", 5}, {"VchtypeID", 24}})
+            << map({{"VchID", 3}, {"VchNo", 5}, {"VchtypeID", 124}});
+        QTest::newRow("certificate number per voucher type") << "tblTC"
+            << map({{"VchID", 1}, {"VchNo", 1}, {"VchtypeID", 36}}) << map({{"VchID", 2}, {"VchNo", 1}, {"VchtypeID", 36}})
+            << map({{"VchID", 3}, {"VchNo", 1}, {"VchtypeID", 136}});
+        QTest::newRow("mark list number per voucher type") << "tblMarkList"
+            << map({{"VchID", 1}, {"VchNo", 1}, {"VchtypeID", 34}}) << map({{"VchID", 2}, {"VchNo", 1}, {"VchtypeID", 34}})
+            << map({{"VchID", 3}, {"VchNo", 1}, {"VchtypeID", 134}});
+        QTest::newRow("one fee joining per class, semester, student, head and structure") << "tblFeesJoining"
+            << map({{"ClassID", 1}, {"SemesterID", 1}, {"StudentID", 7}, {"FeesID", 21}, {"FSID", 3}})
+            << map({{"ClassID", 1}, {"SemesterID", 1}, {"StudentID", 7}, {"FeesID", 21}, {"FSID", 3}})
+            << map({{"ClassID", 1}, {"SemesterID", 2}, {"StudentID", 7}, {"FeesID", 21}, {"FSID", 3}});
+        QTest::newRow("one working day per class, semester and date") << "tblWorkingDays"
+            << map({{"ClassID", 1}, {"SemesterID", 1}, {"Date", QDate(2026, 6, 1)}})
+            << map({{"ClassID", 1}, {"SemesterID", 1}, {"Date", QDate(2026, 6, 1)}})
+            << map({{"ClassID", 2}, {"SemesterID", 1}, {"Date", QDate(2026, 6, 1)}});
+        QTest::newRow("one attendance row per student and date") << "tblAttendance"
+            << map({{"StudentID", 7}, {"VchDate", QDate(2026, 6, 1)}}) << map({{"StudentID", 7}, {"VchDate", QDate(2026, 6, 1)}})
+            << map({{"StudentID", 7}, {"VchDate", QDate(2026, 6, 2)}});
+        QTest::newRow("one staff attendance row per employee and date") << "tblStaffAttendance"
+            << map({{"EmpID", 1}, {"TrDate", QDate(2026, 6, 1)}}) << map({{"EmpID", 1}, {"TrDate", QDate(2026, 6, 1)}})
+            << map({{"EmpID", 2}, {"TrDate", QDate(2026, 6, 1)}});
+        QTest::newRow("user names are unique, ignoring case") << "tblUserMaster"
+            << map({{"UserID", 10}, {"UserName", QStringLiteral("Clerk")}}) << map({{"UserID", 11}, {"UserName", QStringLiteral("CLERK")}})
+            << map({{"UserID", 12}, {"UserName", QStringLiteral("Cashier")}});
+        QTest::newRow("user ids are the key") << "tblUserMaster"
+            << map({{"UserID", 20}, {"UserName", QStringLiteral("A20")}}) << map({{"UserID", 20}, {"UserName", QStringLiteral("B20")}})
+            << map({{"UserID", 21}, {"UserName", QStringLiteral("B21")}});
+    }
+
+    void uniqueKeysHoldWhereTheSystemNeedsThem()
+    {
+        QFETCH(QString, table);
+        QFETCH(QVariantMap, first);
+        QFETCH(QVariantMap, sameKey);
+        QFETCH(QVariantMap, otherKey);
+        QCOMPARE(insertKind(*company, table, first), db::ErrorKind::Unknown);
+        QCOMPARE(insertKind(*company, table, sameKey), db::ErrorKind::UniqueViolation);
+        QCOMPARE(insertKind(*company, table, otherKey), db::ErrorKind::Unknown);
+    }
+
+    void seedRowsHaveTheirValues()
+    {
+        test::TestInstall install;
+        auto cn = install.createModelCompany(QStringLiteral("Seeds"));
+        const db::Recordset users = cn->query(
+            QStringLiteral("SELECT u.UserID, u.UserName, u.Pwd, u.Status, g.GroupName FROM tblUserMaster u "
+                           "JOIN tblUserGroupMaster g ON g.ID = u.GroupID ORDER BY u.UserID"));
+        QCOMPARE(users.recordCount(), 2);
+        QCOMPARE(users.row(0).value(1).toString(), QStringLiteral("ADMIN"));
+        QCOMPARE(users.row(0).value(4).toString(), QStringLiteral("ADMIN"));
+        QCOMPARE(users.row(1).value(1).toString(), QStringLiteral("SALES"));
+        QCOMPARE(users.row(1).value(4).toString(), QStringLiteral("SALES"));
+        QCOMPARE(users.row(0).value(3).toInt(), 1);
+        // Passwords are kept only as hashes of the text the login compares.
+        const QString adminHash = users.row(0).value(2).toString();
+        QVERIFY(adminHash.startsWith(QStringLiteral("$argon2id$")));
+        QVERIFY(sys::verifyPassword(adminHash, QStringLiteral("TULIP")));
+        QVERIFY(!sys::verifyPassword(adminHash, QStringLiteral("tulip")));
+        QVERIFY(sys::verifyPassword(users.row(1).value(2).toString(), QString()));
+        QCOMPARE(cn->scalar(QStringLiteral("SELECT COUNT(*) FROM tblUserGroupMaster")).toInt(), 2);
+
+        const db::Recordset capital = cn->query(QStringLiteral(
+            "SELECT AccountGroup, Nature, ParentID, HID, SortOrder, MaintainBudget FROM tblAccountGroup WHERE AccountGroupID = 24"));
+        QCOMPARE(capital.recordCount(), 1);
+        QCOMPARE(capital.text(QStringLiteral("AccountGroup")), QStringLiteral("CAPITAL"));
+        QCOMPARE(capital.text(QStringLiteral("Nature")), QStringLiteral("CAPITAL"));
+        QCOMPARE(capital.text(QStringLiteral("HID")), QStringLiteral(",0,"));
+        QCOMPARE(capital.integer(QStringLiteral("SortOrder")), 24);
+
+        QCOMPARE(cn->scalar(QStringLiteral("SELECT FeesName FROM tblFees WHERE FeesID = 1")).toString(), QStringLiteral("BUS FEES"));
+        QCOMPARE(cn->scalar(QStringLiteral("SELECT COUNT(*) FROM tblVchType WHERE VchTypeID = ParentID")).toInt(), 23);
+    }
+
+    // A second run right after the first finds everything in place.
+    void aSecondRunChangesNothing()
+    {
+        test::TestInstall install;
+        auto cn = install.createModelCompany(QStringLiteral("Twice"));
+        const QStringList before = snapshot(*cn);
+        upgrade::Context context{*cn, nullptr, QDate(2026, 6, 1)};
+        const UpgradeResult result = runUpgradeSteps(context);
+        QVERIFY2(result.succeeded(), qPrintable(result.failures.join(u'\n')));
+        const QStringList after = snapshot(*cn);
+        QStringList changed;
+        for (const QString &line : after) {
+            if (!before.contains(line))
+                changed.append(line);
+        }
+        QVERIFY2(changed.isEmpty(), qPrintable(changed.join(u'\n')));
+        QCOMPARE(after.size(), before.size());
+    }
+
+    void theStepsRunInOrderOnce()
+    {
+        int previous = 0;
+        for (const upgrade::Step &step : upgradeSteps()) {
+            QCOMPARE(step.number, previous + 1);
+            previous = step.number;
+        }
+        QCOMPARE(previous, 431);
+    }
+
+    // The marker is the only record that a company is current: it is written after a run
+    // that succeeded and never after one that failed.
+    void theMarkerFollowsTheOutcome()
+    {
+        test::ShellFixture fixture(QStringLiteral("MARKED"));
+        const auto marker = [] {
+            return sys::GetSetting(QStringLiteral("MARKED"), QStringLiteral("Settings"), QStringLiteral("UPDATEINFO"));
+        };
+        int ran = 0;
+        const auto counting = [&ran](upgrade::Context &) { ++ran; };
+        const auto failing = [](upgrade::Context &context) {
+            context.company.execute(QStringLiteral("UPDATE tblNoSuchTable SET x = 1"));
+        };
+
+        QVERIFY(!databaseupdation({{1, counting}, {2, failing}, {3, counting}}));
+        QCOMPARE(ran, 2); // the steps after a failure still run
+        QCOMPARE(marker(), QString());
+        QCOMPARE(fixture.messages.shown().size(), 1);
+        QVERIFY(fixture.messages.shown().first().text.contains(QStringLiteral("Step 2:")));
+
+        // Not again for this company in this program run, whatever the list.
+        QVERIFY(!databaseupdation({{1, counting}}));
+        QCOMPARE(ran, 2);
+
+        test::ShellFixture other(QStringLiteral("CURRENT"));
+        QVERIFY(databaseupdation({{1, counting}}));
+        QCOMPARE(ran, 3);
+        QCOMPARE(sys::GetSetting(QStringLiteral("CURRENT"), QStringLiteral("Settings"), QStringLiteral("UPDATEINFO")),
+                 QString::fromLatin1(UpgradeMarker));
+        QVERIFY(databaseupdation({{1, counting}}));
+        QCOMPARE(ran, 3); // the marker says it is current: nothing runs
+    }
+};
+
+TAVRIN_REGISTER_TEST(UpgradeTest)
+#include "tst_upgrade.moc"

@@ -60,6 +60,11 @@ UpgradeResult runUpgradeSteps(upgrade::Context &context, const std::vector<upgra
 
 bool databaseupdation()
 {
+    return databaseupdation(upgradeSteps());
+}
+
+bool databaseupdation(const std::vector<upgrade::Step> &steps)
+{
     shell::AppContext &app = shell::app();
     const QString company = app.settings.SettingsAppName;
     const QString marker = sys::GetSetting(company, QStringLiteral("Settings"), QStringLiteral("UPDATEINFO"));
@@ -73,7 +78,7 @@ bool databaseupdation()
     try {
         upgrade::Context context{shell::CompanyConnection(), app.system && app.system->isOpen() ? app.system.get() : nullptr,
                                  app.settings.WorkingDate.isValid() ? app.settings.WorkingDate : QDate::currentDate()};
-        result = runUpgradeSteps(context);
+        result = runUpgradeSteps(context, steps);
     } catch (const db::DbError &error) {
         result.ran = true;
         result.failures.append(error.message());

@@ -29,5 +29,7 @@ UpgradeResult runUpgradeSteps(upgrade::Context &context, const std::vector<upgra
 // that failed, shows which steps failed and does not run again for that company until the
 // program restarts. Returns false when the company is not current.
 bool databaseupdation();
+// The same with another list of steps.
+bool databaseupdation(const std::vector<upgrade::Step> &steps);
 
 } // namespace tavrin::companydb
