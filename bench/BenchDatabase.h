@@ -26,6 +26,7 @@ public:
     static BenchDatabase &current();
 
     db::Connection &connection() { return *m_connection; }
+    db::DatabaseServer &server() { return *m_server; }
     db::Engine engine() const { return m_server->address().engine; }
     bool onPostgres() const { return engine() == db::Engine::Postgres; }
     // "sqlite" or "postgresql", for the report.

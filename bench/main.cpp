@@ -23,6 +23,7 @@
 namespace tavrin::bench {
 void registerInsertBenchmarks(bool onPostgres);
 void registerGroupedSumBenchmarks();
+void registerCompanyBenchmarks();
 } // namespace tavrin::bench
 
 namespace {
@@ -70,6 +71,7 @@ int main(int argc, char **argv)
         benchmark::AddCustomContext("engine", engine);
         bench::registerInsertBenchmarks(database.onPostgres());
         bench::registerGroupedSumBenchmarks();
+        bench::registerCompanyBenchmarks();
 
         bench::RatioReporter reporter(options);
         benchmark::RunSpecifiedBenchmarks(&reporter);
