@@ -1,0 +1,109 @@
+#include "MaintenanceTools.h"
+
+#include "CompanySchema.h"
+
+#include "platform/db/Connection.h"
+#include "platform/db/DatabaseServer.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Schema.h"
+#include "platform/db/Transaction.h"
+
+namespace tavrin::companydb {
+
+QStringList CheckDatabase(db::DatabaseServer &server, const QString &catalog)
+{
+    const QStringList problems = server.check(catalog);
+    server.shrink(catalog);
+    server.reindex(catalog);
+    server.updateStatistics(catalog);
+    return problems;
+}
+
+QStringList AlterCollation(db::Connection &company)
+{
+    // SQLite keeps NOCASE in each text column's declaration, made so with the table.
+    QStringList columns;
+    if (company.engine() != db::Engine::Postgres)
+        return columns;
+    const db::Recordset rs = company.query(QStringLiteral(
+        "SELECT table_name, column_name FROM information_schema.columns WHERE table_schema = current_schema() "
+        "AND data_type IN ('text', 'character varying', 'character') ORDER BY table_name, column_name"));
+    for (int r = 0; r < rs.recordCount(); ++r) {
+        const QString table = rs.row(r).value(0).toString();
+        if (findCompanyTable(table))
+            columns.append(table + u'.' + rs.row(r).value(1).toString());
+    }
+    return columns;
+}
+
+QStringList ClearTempReports(db::Connection &company)
+{
+    QStringList dropped;
+    for (const QString &table : company.tables()) {
+        const QString upper = table.toUpper();
+        // Prefix alone would also take tblTemplate, the certificate templates: only tables
+        // the company schema does not know are work tables.
+        if (!(upper.startsWith(u"TBLREPORTTEMP") || upper.startsWith(u"TBLTEMP")) || findCompanyTable(table))
+            continue;
+        const QString sql = company.engine() == db::Engine::Sqlite
+            ? QStringLiteral("SELECT type FROM sqlite_master WHERE name = ? COLLATE NOCASE")
+            : QStringLiteral("SELECT table_type FROM information_schema.tables WHERE table_schema = current_schema() AND table_name = ?");
+        const QString type = company.scalar(sql, {company.engine() == db::Engine::Sqlite ? table : table.toLower()}).toString();
+        if (type.compare(u"table", Qt::CaseInsensitive) != 0 && type.compare(u"BASE TABLE", Qt::CaseInsensitive) != 0)
+            continue;
+        company.execute(QStringLiteral("DROP TABLE ") + company.checkedTable(table));
+        dropped.append(table);
+    }
+    return dropped;
+}
+
+QStringList removeNullsTables()
+{
+    return {QStringLiteral("tblStockHistory"), QStringLiteral("tblStock"), QStringLiteral("tblStockJournal"),
+            QStringLiteral("tblVchtype"), QStringLiteral("tblSales"), QStringLiteral("tblSalesItem"),
+            QStringLiteral("tblPurchase"), QStringLiteral("tblPurchaseItem")};
+}
+
+void RemoveNulls(db::Connection &company, const QString &table)
+{
+    const QString t = company.checkedTable(table);
+    if (company.query(QStringLiteral("SELECT 1 FROM %1%2").arg(t, company.dialect().limit(1))).isEmpty())
+        return;
+    const db::TableDef *def = findCompanyTable(table);
+    db::Transaction transaction(company);
+    for (const QString &name : company.columns(table)) {
+        db::ColumnType type = db::ColumnType::Text;
+        if (def) {
+            for (const db::ColumnDef &column : def->columns) {
+                if (column.name.compare(name, Qt::CaseInsensitive) == 0)
+                    type = column.type;
+            }
+        }
+        QVariant value = 0;
+        if (type == db::ColumnType::Text)
+            value = QStringLiteral("");
+        else if (type == db::ColumnType::Date)
+            value = QDate(1900, 1, 1);
+        else if (type == db::ColumnType::DateTime)
+            value = QDate(1900, 1, 1).startOfDay();
+        else if (type == db::ColumnType::Blob)
+            continue; // a picture has no empty value
+        const QString c = company.checkedColumn(table, name);
+        company.execute(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %2 IS NULL").arg(t, c), {value});
+    }
+    transaction.commit();
+}
+
+void RecreateVersionHistory(db::Connection &company)
+{
+    const db::TableDef *def = findCompanyTable(QStringLiteral("tblVersionHistory"));
+    if (!def)
+        throw db::DbError(db::ErrorKind::InvalidArgument, QStringLiteral("No description of tblVersionHistory."));
+    db::Transaction transaction(company);
+    if (company.hasTable(def->name))
+        company.execute(QStringLiteral("DROP TABLE ") + company.checkedTable(def->name));
+    db::createTableIfMissing(company, *def);
+    transaction.commit();
+}
+
+} // namespace tavrin::companydb
