@@ -262,6 +262,66 @@ private Q_SLOTS:
         QCOMPARE(cn->scalar(QStringLiteral("SELECT COUNT(*) FROM tblVchType WHERE VchTypeID = ParentID")).toInt(), 23);
     }
 
+    // The masters the upgrade seeds, with the values every company starts from.
+    void upgradeSeedsHaveTheirValues_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QVariant>("id");
+        QTest::addColumn<QVariantMap>("expected");
+        const auto row = [](const char *tag, const char *table, const char *key, QVariant id,
+                            std::initializer_list<std::pair<const char *, QVariant>> values) {
+            QVariantMap m;
+            for (const auto &[k, v] : values)
+                m.insert(QString::fromLatin1(k), v);
+            QTest::newRow(tag) << QString::fromLatin1(table) << QString::fromLatin1(key) << id << m;
+        };
+        const QString empty = QStringLiteral("");
+        row("area 1", "tblArea", "AreaID", 1, {{"Area", "None"}, {"Remarks", empty}, {"HID", ",0,"}});
+        row("base currency", "tblCurrency", "CurrencyID", 1, {{"FormalName", "<BaseCurrency>"}, {"CurrencySymbol", empty}});
+        row("currency none", "tblCurrency", "CurrencyID", 0,
+            {{"FormalName", "NONE"}, {"MajorSymbol", "NONE"}, {"MinirSymbol", "NONE"}, {"Conversion", 1.0},
+             {"Description", empty}, {"CurrencySymbol", empty}, {"blnMillion", 0}});
+        row("conversion rate", "tblCurrencyDetail", "CurrencyDetailID", 1,
+            {{"CurrencyID", 2}, {"VchDate", QDate(2012, 7, 4)}, {"Conversion", 0.01785714285714}});
+        row("course category", "tblCourseCategory", "CourseCategoryID", 1, {{"CourseCategoryName", "<DEFAULT>"}, {"Remarks", empty}});
+        row("main cost centre", "tblCostCentre", "CCID", 1,
+            {{"CCName", "<main>"}, {"InCharge", empty}, {"Description1", empty}, {"Description2", empty}, {"Description3", empty}});
+        row("tax 4", "tblTaxClass", "TaxClassID", 4,
+            {{"TaxName", "VAT 4%"}, {"GSTPER", 4.0}, {"CSTPER", 2.0}, {"RateInclusive", 1}, {"PSTPer", 4.0},
+             {"RateInclusivePurchase", 0}, {"blnCessOnTax", 1}, {"PCSTPER", 2.0}, {"ExciseDutyPer", 0.0}});
+        row("tax 2", "tblTaxClass", "TaxClassID", 2, {{"TaxName", "VAT 12.5%"}, {"GSTPER", 12.5}, {"PSTPer", 12.5}});
+        row("tax 3", "tblTaxClass", "TaxClassID", 3, {{"TaxName", "VAT 1%"}, {"GSTPER", 1.0}, {"PCSTPER", 2.0}});
+        row("tax exempted", "tblTaxClass", "TaxClassID", 1, {{"TaxName", "EXEMPTED"}, {"GSTPER", 0.0}, {"CSTPER", 0.0}, {"PCSTPER", 0.0}});
+        row("bus fees", "tblFees", "FeesID", 1,
+            {{"FeesName", "BUS FEES"}, {"Feesgroup", "SCHOOL FEES"}, {"CollectionPeriod", "Monthly"}, {"FineChargeable", 0},
+             {"Amount", 0.0}, {"GracePeriod", 0}, {"Fine", 0.0}, {"SortOrder", 1}, {"DefaultYes", 1},
+             {"ShowInPrint", 1}, {"CCID", 1}});
+    }
+
+    void upgradeSeedsHaveTheirValues()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, key);
+        QFETCH(QVariant, id);
+        QFETCH(QVariantMap, expected);
+        const db::Recordset rs = company->query(QStringLiteral("SELECT * FROM %1 WHERE %2 = ?")
+                                                    .arg(company->checkedTable(table), company->checkedColumn(table, key)),
+                                                {id});
+        QCOMPARE(rs.recordCount(), 1);
+        for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
+            const QVariant actual = rs.value(it.key());
+            if (it.value().typeId() == QMetaType::Double)
+                QVERIFY2(qAbs(actual.toDouble() - it.value().toDouble()) < 1e-9, qPrintable(it.key()));
+            else if (it.value().typeId() == QMetaType::QDate)
+                QCOMPARE(db::toDate(actual), it.value().toDate());
+            else if (it.value().typeId() == QMetaType::Int)
+                QCOMPARE(actual.toLongLong(), it.value().toLongLong());
+            else
+                QCOMPARE(actual.toString(), it.value().toString());
+        }
+    }
+
     // A second run right after the first finds everything in place.
     void aSecondRunChangesNothing()
     {

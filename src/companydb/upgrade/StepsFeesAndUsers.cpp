@@ -17,7 +17,8 @@ namespace tavrin::companydb::upgrade {
 namespace {
 
 // Every fee-history row of each student who is neither transferred nor deactivated, labelled
-// with the class of the student's latest membership.
+// with the class of the student's latest membership (a membership without a start date is the
+// earliest, as it always sorted).
 QString feesPendingView(const db::Dialect &d)
 {
     return QStringLiteral(
@@ -31,7 +32,7 @@ QString feesPendingView(const db::Dialect &d)
                "JOIN tblClassStudents m ON m.StudentID = h.StudentID "
                "JOIN tblClassMaster c ON c.ClassID = m.ClassID "
                "WHERE m.ClassID = (SELECT l.ClassID FROM tblClassStudents l WHERE l.StudentID = s.StudentID "
-               "ORDER BY l.SemStartDate DESC%1) "
+               "ORDER BY CASE WHEN l.SemStartDate IS NULL THEN 1 ELSE 0 END, l.SemStartDate DESC%1) "
                "AND COALESCE(s.StudentTransferred, 0) = 0 AND COALESCE(s.Deactive, 0) = 0")
         .arg(d.limit(1));
 }

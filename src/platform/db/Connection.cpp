@@ -355,6 +355,7 @@ void Connection::rollback()
 {
     m_inTransaction = false;
     m_lockedNames.clear();
+    forgetSchema(); // tables and columns made inside the transaction are gone again
     if (isOpen())
         execute(QStringLiteral("ROLLBACK"));
 }
