@@ -1,31 +1,14 @@
 #include "BaseRows.h"
 
+#include "upgrade/UpgradeStep.h"
+
 #include "platform/db/Connection.h"
 
 namespace tavrin::companydb {
 
 bool insertBaseRow(db::Connection &company, const QString &table, const QVariantMap &row, const QStringList &identifying)
 {
-    const QString t = company.checkedTable(table);
-    QStringList conditions;
-    QVariantList keys;
-    for (const QString &column : identifying) {
-        conditions.append(company.checkedColumn(table, column) + QStringLiteral(" = ?"));
-        keys.append(row.value(column));
-    }
-    if (!company.query(QStringLiteral("SELECT 1 FROM %1 WHERE %2").arg(t, conditions.join(QStringLiteral(" OR "))), keys).isEmpty())
-        return false;
-
-    QStringList columns;
-    QStringList marks;
-    QVariantList values;
-    for (auto it = row.cbegin(); it != row.cend(); ++it) {
-        columns.append(company.checkedColumn(table, it.key()));
-        marks.append(QStringLiteral("?"));
-        values.append(it.value());
-    }
-    company.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(t, columns.join(u", "), marks.join(u", ")), values);
-    return true;
+    return upgrade::insertUnlessTaken(company, table, row, identifying);
 }
 
 namespace {

@@ -132,24 +132,9 @@ QVariantMap rowOf(const BaseType &type)
 
 void insertBaseVoucherTypes(db::Connection &company)
 {
-    for (const BaseType &type : baseTypes()) {
-        // A company's own row of that number or name stays as it is.
-        if (!company.query(QStringLiteral("SELECT 1 FROM tblVchType WHERE VchTypeID = ? OR VchType = ?"),
-                           {type.id, QString::fromLatin1(type.name)})
-                 .isEmpty())
-            continue;
-        const QVariantMap row = rowOf(type);
-        QStringList columns;
-        QStringList marks;
-        QVariantList values;
-        for (auto it = row.cbegin(); it != row.cend(); ++it) {
-            columns.append(company.checkedColumn(QStringLiteral("tblVchType"), it.key()));
-            marks.append(QStringLiteral("?"));
-            values.append(it.value());
-        }
-        company.execute(QStringLiteral("INSERT INTO tblVchType (%1) VALUES (%2)").arg(columns.join(u", "), marks.join(u", ")),
-                        values);
-    }
+    // A company's own row of that number or name stays as it is.
+    for (const BaseType &type : baseTypes())
+        insertBaseRow(company, QStringLiteral("tblVchType"), rowOf(type), {QStringLiteral("VchTypeID"), QStringLiteral("VchType")});
 }
 
 } // namespace tavrin::companydb

@@ -37,32 +37,9 @@ void ensureVoucherTypeKeys(Context &context)
 // Correct 3.6 Migration Issues: helpers
 // ---------------------------------------------------------------------------------------
 
-// Tables with the columns a statement names. The old script ran every statement and skipped
-// those the server refused; a statement on a table or column this database lacks is skipped
-// here by looking first, so that no refused statement spoils the one transaction.
-using Needs = QList<QPair<QString, QStringList>>;
-
-bool present(db::Connection &cn, const Needs &needs)
-{
-    for (const auto &[table, columns] : needs) {
-        if (!cn.hasTable(table))
-            return false;
-        for (const QString &column : columns) {
-            if (!cn.hasColumn(table, column))
-                return false;
-        }
-    }
-    return true;
-}
-
-// A fixed data statement, run when everything it names exists.
-Action statement(const Needs &needs, const QString &sql, const QVariantList &params = {})
-{
-    return [=](Context &context) {
-        if (present(context.company, needs))
-            context.company.execute(sql, params);
-    };
-}
+// The old script ran every statement and skipped those the server refused; a statement on a
+// table or column this database lacks is skipped here by looking first (present, dataWhere),
+// so that no refused statement spoils the one transaction.
 
 // Sets a column from a lookup in other rows. The lookup is a SELECT of one value that names
 // the row being updated by its table's own name. Rows for which it finds nothing keep their
@@ -92,12 +69,6 @@ Action fillFromLookup(Fill fill)
         sql += QStringLiteral("EXISTS (%1)").arg(lookup);
         cn.execute(sql, fill.conditionParams);
     };
-}
-
-// The first row of a lookup, latest first; rows without a date come last on both engines.
-QString latestFirst(const db::Dialect &d, const QString &dateColumn)
-{
-    return QStringLiteral(" ORDER BY CASE WHEN %1 IS NULL THEN 1 ELSE 0 END, %1 DESC").arg(dateColumn) + d.limit(1);
 }
 
 // A column of the member's class, for class members that lack it.
@@ -158,7 +129,7 @@ Action voucherDefaults()
     const QString voucher = QStringLiteral("tblVoucher");
     return steps({
         setWhereNullOrZero(voucher, QStringLiteral("CCID"), 1),
-        statement({{voucher, {QStringLiteral("VchTypeID"), QStringLiteral("TrType")}}},
+        dataWhere({{voucher, {QStringLiteral("VchTypeID"), QStringLiteral("TrType")}}},
                   QStringLiteral("UPDATE tblVoucher SET VchTypeID = ? "
                                  "WHERE TrType IN (?, ?) OR VchTypeID IS NULL OR VchTypeID = ?"),
                   {1005, QStringLiteral("OPENING"), QStringLiteral("OPENING BALANCE"), 0}),
@@ -168,7 +139,7 @@ Action voucherDefaults()
 // 2. The place of account group 10 in the group tree.
 Action groupTenHierarchy()
 {
-    return statement({{QStringLiteral("tblAccountGroup"), {QStringLiteral("AccountGroupID"), QStringLiteral("HID")}}},
+    return dataWhere({{QStringLiteral("tblAccountGroup"), {QStringLiteral("AccountGroupID"), QStringLiteral("HID")}}},
                      QStringLiteral("UPDATE tblAccountGroup SET HID = ? WHERE AccountGroupID = ?"),
                      {QStringLiteral(",2,0,"), 10});
 }
@@ -357,7 +328,7 @@ Action staffColumns()
         addColumn(staff, QStringLiteral("TotExp"), EmptyText),
         addColumn(staff, QStringLiteral("Minority"), 0),
         addColumn(staff, QStringLiteral("FYTeacher"), 0),
-        statement({{staff, {QStringLiteral("FirstName"), QStringLiteral("Name")}}},
+        dataWhere({{staff, {QStringLiteral("FirstName"), QStringLiteral("Name")}}},
                   QStringLiteral("UPDATE tblEmployee SET FirstName = Name WHERE FirstName IS NULL OR FirstName = ?"),
                   {QStringLiteral("")}),
     });
@@ -418,11 +389,11 @@ Action receiptLineLinks()
             .condition = QStringLiteral("FJVchtypeID IS NULL OR FJVchtypeID = ?"),
             .conditionParams = {0},
         }),
-        statement({{line, {QStringLiteral("FJVchtypeID"), QStringLiteral("Period")}}},
+        dataWhere({{line, {QStringLiteral("FJVchtypeID"), QStringLiteral("Period")}}},
                   QStringLiteral("UPDATE tblFeesReceiptDetails SET FJVchtypeID = ? WHERE Period = ?"), {40, extraFees}),
         [line, extraFees](Context &context) {
             const db::Dialect &d = context.company.dialect();
-            statement({{line, {QStringLiteral("FeesDueDate"), QStringLiteral("Period")}}},
+            dataWhere({{line, {QStringLiteral("FeesDueDate"), QStringLiteral("Period")}}},
                       QStringLiteral("UPDATE tblFeesReceiptDetails SET FeesDueDate = %1 WHERE Period <> ?")
                           .arg(d.startOfMonth(QStringLiteral("FeesDueDate"))),
                       {extraFees})(context);
@@ -441,7 +412,7 @@ Action receiptLineLinks()
             .condition = QStringLiteral("Period = ?"),
             .conditionParams = {extraFees},
         }),
-        statement({{line, {QStringLiteral("FeesDate"), QStringLiteral("FeesDueDate")}}},
+        dataWhere({{line, {QStringLiteral("FeesDate"), QStringLiteral("FeesDueDate")}}},
                   QStringLiteral("UPDATE tblFeesReceiptDetails SET FeesDate = FeesDueDate")),
     });
 }
@@ -463,7 +434,7 @@ Action openingHistoryLinks()
     const QString opening = QStringLiteral("Opening");
     const QStringList links{QStringLiteral("FeesJID"), QStringLiteral("FJID"), QStringLiteral("FSID")};
     std::vector<Action> actions{
-        statement({{history, {QStringLiteral("VchTypeID"), QStringLiteral("FJVchtypeID"), QStringLiteral("Period")}}},
+        dataWhere({{history, {QStringLiteral("VchTypeID"), QStringLiteral("FJVchtypeID"), QStringLiteral("Period")}}},
                   QStringLiteral("UPDATE tblFeesHistory SET VchTypeID = ?, FJVchtypeID = ? WHERE Period = ?"),
                   {38, 38, opening}),
     };
@@ -487,7 +458,7 @@ Action openingHistoryLinks()
         }));
     }
     // The opening row whose voucher is the history row's RefNO: each link becomes that RefNO.
-    actions.push_back(statement(
+    actions.push_back(dataWhere(
         {{history, links + QStringList{QStringLiteral("RefNO"), QStringLiteral("StudentID"), QStringLiteral("FeesID"),
                                        QStringLiteral("DueDate"), QStringLiteral("Period")}},
          {QStringLiteral("tblOpening"),

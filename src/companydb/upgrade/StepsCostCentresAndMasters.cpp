@@ -16,31 +16,7 @@ namespace {
 
 bool hasColumns(db::Connection &cn, const QString &table, const QStringList &columns)
 {
-    if (!cn.hasTable(table))
-        return false;
-    for (const QString &column : columns) {
-        if (!cn.hasColumn(table, column))
-            return false;
-    }
-    return true;
-}
-
-// A value bound in the type its column has, so a number meant for a text column (or the
-// other way round) reaches both engines in the form they store.
-QVariant typed(const QString &table, const QString &column, const QVariant &value)
-{
-    if (value.isNull())
-        return value;
-    switch (companyColumn(table, column).type) {
-    case db::ColumnType::Text: return value.toString();
-    case db::ColumnType::Id:
-    case db::ColumnType::Integer:
-    case db::ColumnType::Bit: return value.toLongLong();
-    case db::ColumnType::Real: return value.toDouble();
-    case db::ColumnType::Date: return value.toDate();
-    case db::ColumnType::DateTime: return value.typeId() == QMetaType::QDate ? QVariant(value.toDate().startOfDay()) : value;
-    default: return value;
-    }
+    return present(cn, {{table, columns}});
 }
 
 // Adds the column, then sets it where it is NULL or 0.
@@ -58,7 +34,7 @@ Action replaceValue(const QString &table, const QString &column, const QVariant 
             return;
         const QString c = cn.checkedColumn(table, column);
         cn.execute(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %2 = ?").arg(cn.checkedTable(table), c),
-                   {typed(table, column, to), typed(table, column, from)});
+                   {typedValue(table, column, to), typedValue(table, column, from)});
     };
 }
 
@@ -151,35 +127,6 @@ Action receiptLineClasses()
     };
 }
 
-// The first rows of a master, each inserted only where neither its id nor, for a master
-// that keeps names unique, its name is taken: a user's own row is never overwritten.
-Action seedMaster(const QString &table, const QVariantMap &row, const QStringList &identifying)
-{
-    return [=](Context &context) {
-        db::Connection &cn = context.company;
-        if (!hasColumns(cn, table, row.keys()))
-            return;
-        const QString t = cn.checkedTable(table);
-        QStringList conditions;
-        QVariantList keys;
-        for (const QString &column : identifying) {
-            conditions.append(cn.checkedColumn(table, column) + QStringLiteral(" = ?"));
-            keys.append(typed(table, column, row.value(column)));
-        }
-        if (!cn.query(QStringLiteral("SELECT 1 FROM %1 WHERE %2").arg(t, conditions.join(QStringLiteral(" OR "))), keys)
-                 .isEmpty())
-            return;
-        QStringList columns;
-        QStringList marks;
-        QVariantList values;
-        for (auto it = row.cbegin(); it != row.cend(); ++it) {
-            columns.append(cn.checkedColumn(table, it.key()));
-            marks.append(QStringLiteral("?"));
-            values.append(typed(table, it.key(), it.value()));
-        }
-        cn.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(t, columns.join(u", "), marks.join(u", ")), values);
-    };
-}
 
 struct TaxClass
 {
@@ -203,7 +150,7 @@ Action taxClasses()
     };
     std::vector<Action> actions;
     for (const TaxClass &c : classes) {
-        actions.push_back(seedMaster(QStringLiteral("tblTaxClass"),
+        actions.push_back(insertIfMissing(QStringLiteral("tblTaxClass"),
                                      {{QStringLiteral("TaxClassID"), c.id},
                                       {QStringLiteral("TaxName"), QString::fromUtf8(c.name)},
                                       {QStringLiteral("GSTPER"), c.gst},
@@ -450,22 +397,22 @@ std::vector<Step> stepsCostCentresAndMasters()
         {142, createTable(QStringLiteral("tblArea"))},
         {143, createTable(QStringLiteral("tblCurrency"))},
         {144, createTable(QStringLiteral("tblCurrencyDetail"))},
-        {145, seedMaster(QStringLiteral("tblArea"),
+        {145, insertIfMissing(QStringLiteral("tblArea"),
                          {{QStringLiteral("AreaID"), 1}, {QStringLiteral("Area"), QStringLiteral("None")},
                           {QStringLiteral("Remarks"), EmptyText}, {QStringLiteral("ParentID"), 0},
                           {QStringLiteral("HID"), QStringLiteral(",0,")}},
                          {QStringLiteral("AreaID")})},
-        {146, seedMaster(QStringLiteral("tblCurrency"),
+        {146, insertIfMissing(QStringLiteral("tblCurrency"),
                          {{QStringLiteral("CurrencyID"), 1}, {QStringLiteral("FormalName"), QStringLiteral("<BaseCurrency>")},
                           {QStringLiteral("CurrencySymbol"), EmptyText}},
                          {QStringLiteral("CurrencyID"), QStringLiteral("FormalName")})},
         // The first conversion rate names currency 2, which the company adds itself.
-        {147, seedMaster(QStringLiteral("tblCurrencyDetail"),
+        {147, insertIfMissing(QStringLiteral("tblCurrencyDetail"),
                          {{QStringLiteral("CurrencyDetailID"), 1}, {QStringLiteral("CurrencyID"), 2},
                           {QStringLiteral("VchDate"), QDate(2012, 7, 4)}, {QStringLiteral("Conversion"), 0.01785714285714}},
                          {QStringLiteral("CurrencyDetailID")})},
         {148, createTable(QStringLiteral("tblCourseCategory"))},
-        {149, seedMaster(QStringLiteral("tblCourseCategory"),
+        {149, insertIfMissing(QStringLiteral("tblCourseCategory"),
                          {{QStringLiteral("CourseCategoryID"), 1}, {QStringLiteral("CourseCategoryName"), QStringLiteral("<DEFAULT>")},
                           {QStringLiteral("Remarks"), EmptyText}},
                          {QStringLiteral("CourseCategoryID")})},
@@ -473,7 +420,7 @@ std::vector<Step> stepsCostCentresAndMasters()
         // Fees are no longer collected by semester; this runs every time.
         {151, replaceValue(fees, QStringLiteral("CollectionPeriod"), QStringLiteral("Semester"), QStringLiteral("Monthly"))},
         {152, createTable(QStringLiteral("tblCostCentre"))},
-        {153, seedMaster(QStringLiteral("tblCostCentre"),
+        {153, insertIfMissing(QStringLiteral("tblCostCentre"),
                          {{QStringLiteral("CCID"), 1}, {QStringLiteral("CCName"), QStringLiteral("<main>")},
                           {QStringLiteral("InCharge"), EmptyText}, {QStringLiteral("Description1"), EmptyText},
                           {QStringLiteral("Description2"), EmptyText}, {QStringLiteral("Description3"), EmptyText}},

@@ -114,27 +114,14 @@ Action fillProfileColumns(const QString &table, const QList<Profile> &columns)
 }
 
 // A table and the columns of it that a statement reads or writes.
-struct Uses
-{
-    QString table;
-    QStringList columns;
-};
-
 // A data statement that runs only where every table and column it names exists: a fill whose
 // source or target is missing has nothing to do.
-Action statement(const QList<Uses> &uses, const QString &sql, std::function<QString(const db::Dialect &)> tail = {})
+Action statement(const Needs &uses, const QString &sql, std::function<QString(const db::Dialect &)> tail = {})
 {
     return [=](Context &context) {
         db::Connection &cn = context.company;
-        for (const Uses &u : uses) {
-            if (!cn.hasTable(u.table))
-                return;
-            for (const QString &column : u.columns) {
-                if (!cn.hasColumn(u.table, column))
-                    return;
-            }
-        }
-        cn.execute(tail ? sql.arg(tail(cn.dialect())) : sql);
+        if (present(cn, uses))
+            cn.execute(tail ? sql.arg(tail(cn.dialect())) : sql);
     };
 }
 
@@ -206,28 +193,6 @@ Action studentCategoryFromLowest()
                       {QStringLiteral("tblStudentCategory"), {QStringLiteral("Categoryid")}}},
                      QStringLiteral("UPDATE tblStudent SET StudentCategoryID = (SELECT MIN(Categoryid) FROM tblStudentCategory) "
                                     "WHERE StudentCategoryID IS NULL"));
-}
-
-// A seed row, inserted only when neither its id nor its name is taken: the name is unique too,
-// and a head of that name under another id is the user's own.
-Action seedUnlessTaken(const QString &table, const QVariantMap &row, const QString &idColumn, const QString &nameColumn)
-{
-    return [=](Context &context) {
-        db::Connection &cn = context.company;
-        if (!cn.hasTable(table))
-            return;
-        for (auto it = row.cbegin(); it != row.cend(); ++it) {
-            if (!cn.hasColumn(table, it.key()))
-                return;
-        }
-        const QString t = cn.checkedTable(table);
-        if (!cn.query(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ? OR %3 = ?")
-                          .arg(t, cn.checkedColumn(table, idColumn), cn.checkedColumn(table, nameColumn)),
-                      {row.value(idColumn), row.value(nameColumn)})
-                 .isEmpty())
-            return;
-        insertIfMissing(table, row, {idColumn})(context);
-    };
 }
 
 } // namespace
@@ -320,7 +285,7 @@ std::vector<Step> stepsProfilesAndSms()
         {351, addColumn(QStringLiteral("tblCourse"), QStringLiteral("CourseCategoryID"), 0)},
         {352, addColumn(QStringLiteral("tblCourseDetail"), QStringLiteral("Class"), EmptyText)},
         {353, setWhereNull(QStringLiteral("tblVchType"), QStringLiteral("ShortKey"), EmptyText)},
-        {354, seedUnlessTaken(QStringLiteral("tblFees"),
+        {354, insertIfMissing(QStringLiteral("tblFees"),
                               {{QStringLiteral("FeesID"), 1}, {QStringLiteral("FeesName"), QStringLiteral("BUS FEES")},
                                {QStringLiteral("Feesgroup"), QStringLiteral("SCHOOL FEES")},
                                {QStringLiteral("CollectionPeriod"), QStringLiteral("Monthly")},
@@ -329,7 +294,7 @@ std::vector<Step> stepsProfilesAndSms()
                                {QStringLiteral("SortOrder"), 1}, {QStringLiteral("LedgerID"), 0},
                                {QStringLiteral("DefaultYes"), 1}, {QStringLiteral("ShowInPrint"), 1},
                                {QStringLiteral("CCID"), 1}},
-                              QStringLiteral("FeesID"), QStringLiteral("FeesName"))},
+                              {QStringLiteral("FeesID"), QStringLiteral("FeesName")})},
     };
 }
 

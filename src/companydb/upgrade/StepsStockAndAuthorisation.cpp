@@ -38,35 +38,6 @@ Action addToEach(const QStringList &tables, const QString &column)
     return steps(actions);
 }
 
-struct Needs
-{
-    QString table;
-    QStringList columns;
-};
-
-bool present(db::Connection &cn, const QList<Needs> &needs)
-{
-    for (const Needs &need : needs) {
-        if (!cn.hasTable(need.table))
-            return false;
-        for (const QString &column : need.columns) {
-            if (!cn.hasColumn(need.table, column))
-                return false;
-        }
-    }
-    return true;
-}
-
-// A fixed data statement, run when every table and column it names exists (a fill works
-// where its columns exist).
-Action dataWhenPresent(const QList<Needs> &needs, const QString &sql, const QVariantList &params = {})
-{
-    return [=](Context &context) {
-        if (present(context.company, needs))
-            context.company.execute(sql, params);
-    };
-}
-
 // A required text column added to a table that may already hold rows. The old server refused
 // such a column on a table with rows, so the upgrade could never finish there; the rows that
 // exist take the empty text instead.
@@ -195,25 +166,6 @@ Action addServerNumbering(const QString &table, const QString &column)
     };
 }
 
-// A seed row of a master whose number and name are both unique: it goes in only where
-// neither is taken, since either would refuse it.
-Action seedUnlessTaken(const QString &table, const QVariantMap &row, const QStringList &uniqueColumns)
-{
-    return [=](Context &context) {
-        db::Connection &cn = context.company;
-        if (!present(cn, {{table, row.keys()}}))
-            return;
-        const QString t = cn.checkedTable(table);
-        for (const QString &column : uniqueColumns) {
-            if (!cn.query(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?").arg(t, cn.checkedColumn(table, column)),
-                          {row.value(column)})
-                     .isEmpty())
-                return;
-        }
-        insertIfMissing(table, row, uniqueColumns)(context);
-    };
-}
-
 // One kind of document that can wait for authorisation, as the view reads it.
 struct WaitingDocuments
 {
@@ -247,9 +199,9 @@ const QList<WaitingDocuments> &waitingDocuments()
 }
 
 // Every table and column the view reads.
-QList<Needs> authorisationViewNeeds()
+Needs authorisationViewNeeds()
 {
-    QList<Needs> needs{{QStringLiteral("tblVchType"), {QStringLiteral("VchTypeID"), QStringLiteral("ParentID"), QStringLiteral("VchType")}},
+    Needs needs{{QStringLiteral("tblVchType"), {QStringLiteral("VchTypeID"), QStringLiteral("ParentID"), QStringLiteral("VchType")}},
                        {QStringLiteral("tblUserMaster"), {QStringLiteral("UserID"), QStringLiteral("UserName")}}};
     for (const WaitingDocuments &d : waitingDocuments()) {
         QStringList columns{QStringLiteral("CCID"), QStringLiteral("VchTypeID"), QStringLiteral("BlnWaitForAuthorisation"),
@@ -326,7 +278,7 @@ Action zeroExciseRates()
         assignments.append(column + QStringLiteral(" = ?"));
         zeros.append(0.0);
     }
-    return dataWhenPresent({{QStringLiteral("tblTaxClass"), exciseColumns()}},
+    return dataWhere({{QStringLiteral("tblTaxClass"), exciseColumns()}},
                            QStringLiteral("UPDATE tblTaxClass SET %1 WHERE PEDCessPer2 IS NULL").arg(assignments.join(u", ")),
                            zeros);
 }
@@ -343,7 +295,7 @@ QStringList modelDescriptions()
 // to them.
 Action deleteEmptyOpeningLayers()
 {
-    return dataWhenPresent({{QStringLiteral("tblItemRates"), {QStringLiteral("Qty"), QStringLiteral("RefID"), QStringLiteral("VchTypeID")}}},
+    return dataWhere({{QStringLiteral("tblItemRates"), {QStringLiteral("Qty"), QStringLiteral("RefID"), QStringLiteral("VchTypeID")}}},
                            QStringLiteral("DELETE FROM tblItemRates WHERE Qty = ? AND RefID = ? AND VchTypeID = ?"),
                            {0, 0, 1005});
 }
@@ -352,12 +304,12 @@ Action deleteEmptyOpeningLayers()
 Action layerCostCentres()
 {
     return [](Context &context) {
-        const QList<Needs> needs{
+        const Needs needs{
             {QStringLiteral("tblItemRates"),
              {QStringLiteral("CCID"), QStringLiteral("VchTypeID"), QStringLiteral("RefID"), QStringLiteral("ItemID")}},
             {QStringLiteral("tblStockHistory"),
              {QStringLiteral("CCID"), QStringLiteral("VchTypeID"), QStringLiteral("RefId"), QStringLiteral("ItemID")}}};
-        dataWhenPresent(needs,
+        dataWhere(needs,
                         QStringLiteral("UPDATE tblItemRates SET CCID = (SELECT h.CCID FROM tblStockHistory h "
                                        "WHERE h.VchTypeID = tblItemRates.VchTypeID AND h.RefId = tblItemRates.RefID "
                                        "AND h.ItemID = tblItemRates.ItemID%1) WHERE CCID IS NULL")
@@ -445,7 +397,7 @@ std::vector<Step> stepsStockAndAuthorisation()
         {396, addColumn(cardLedger, QStringLiteral("CustomerID"))},
         {397, addColumn(cardLedger, QStringLiteral("InvDate"))},
         {398, addColumn(cardLedger, QStringLiteral("VchTypeID"))},
-        {399, seedUnlessTaken(QStringLiteral("tblCurrency"),
+        {399, insertIfMissing(QStringLiteral("tblCurrency"),
                               {{QStringLiteral("CurrencyID"), 0}, {QStringLiteral("FormalName"), QStringLiteral("NONE")},
                                {QStringLiteral("MajorSymbol"), QStringLiteral("NONE")},
                                {QStringLiteral("MinirSymbol"), QStringLiteral("NONE")}, {QStringLiteral("Conversion"), 1.0},

@@ -17,29 +17,6 @@ namespace tavrin::companydb::upgrade {
 
 namespace {
 
-// Tables with the columns a statement names. A statement runs only where all of them exist:
-// one that names a missing column never did anything.
-using Needs = QList<QPair<QString, QStringList>>;
-
-bool present(db::Connection &cn, const Needs &needs)
-{
-    for (const auto &[table, columns] : needs) {
-        if (!cn.hasTable(table))
-            return false;
-        for (const QString &column : columns) {
-            if (!cn.hasColumn(table, column))
-                return false;
-        }
-    }
-    return true;
-}
-
-// The first row of a lookup, latest first; rows without a date come last on both engines.
-QString latestFirst(const db::Dialect &d, const QString &dateColumn)
-{
-    return QStringLiteral(" ORDER BY CASE WHEN %1 IS NULL THEN 1 ELSE 0 END, %1 DESC").arg(dateColumn) + d.limit(1);
-}
-
 // A fill whose value is looked up in other rows. The lookup names the row being updated by its
 // table's own name; where it finds nothing the column gets NULL.
 struct Fill
@@ -144,15 +121,7 @@ Action seedVoucherType(int id, const QString &name)
         {QStringLiteral("Prefix"), EmptyText},     {QStringLiteral("Sufix"), EmptyText},
         {QStringLiteral("DebitGroupIDs"), EmptyText}, {QStringLiteral("CreditGroupIDs"), EmptyText},
     };
-    const Action insert = insertIfMissing(QStringLiteral("tblVchType"), row, {QStringLiteral("VchTypeID")});
-    return [=](Context &context) {
-        db::Connection &cn = context.company;
-        if (!cn.hasTable(QStringLiteral("tblVchType")))
-            return;
-        if (!cn.query(QStringLiteral("SELECT 1 FROM tblVchType WHERE VchTypeID = ? OR VchType = ?"), {id, name}).isEmpty())
-            return;
-        insert(context);
-    };
+    return insertIfMissing(QStringLiteral("tblVchType"), row, {QStringLiteral("VchTypeID"), QStringLiteral("VchType")});
 }
 
 // Drops a key of this table by its name; a key of that name on another table is left alone.

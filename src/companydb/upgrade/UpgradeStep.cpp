@@ -28,14 +28,33 @@ QVariant stored(const QVariant &value, const QString &table, const QString &colu
 
 bool present(db::Connection &cn, const QString &table, const QStringList &columns = {})
 {
-    if (!cn.hasTable(table))
-        return false;
-    for (const QString &column : columns) {
-        if (!cn.hasColumn(table, column))
-            return false;
-    }
-    return true;
+    return upgrade::present(cn, {{table, columns}});
 }
+
+QVariant typed(const QString &table, const QString &column, const QVariant &value)
+{
+    return typedValue(table, column, value);
+}
+
+} // namespace
+
+QVariant typedValue(const QString &table, const QString &column, const QVariant &value)
+{
+    if (value.isNull())
+        return value;
+    switch (companyColumn(table, column).type) {
+    case db::ColumnType::Text: return value.toString();
+    case db::ColumnType::Id:
+    case db::ColumnType::Integer:
+    case db::ColumnType::Bit: return value.toLongLong();
+    case db::ColumnType::Real: return value.toDouble();
+    case db::ColumnType::Date: return value.toDate();
+    case db::ColumnType::DateTime: return value.typeId() == QMetaType::QDate ? QVariant(value.toDate().startOfDay()) : value;
+    default: return value;
+    }
+}
+
+namespace {
 
 void fill(Context &context, const QString &table, const QString &column, const Value &value, bool zeroToo)
 {
@@ -199,32 +218,61 @@ Action createView(const QString &view, std::function<QString(const db::Dialect &
     };
 }
 
-Action insertIfMissing(const QString &table, const QVariantMap &row, const QStringList &keyColumns)
+bool insertUnlessTaken(db::Connection &cn, const QString &table, const QVariantMap &row, const QStringList &identifying)
+{
+    const QString t = cn.checkedTable(table);
+    QStringList conditions;
+    QVariantList keys;
+    for (const QString &column : identifying) {
+        conditions.append(cn.checkedColumn(table, column) + QStringLiteral(" = ?"));
+        keys.append(typed(table, column, row.value(column)));
+    }
+    if (!cn.query(QStringLiteral("SELECT 1 FROM %1 WHERE %2").arg(t, conditions.join(QStringLiteral(" OR "))), keys).isEmpty())
+        return false;
+    QStringList columns;
+    QStringList marks;
+    QVariantList values;
+    for (auto it = row.cbegin(); it != row.cend(); ++it) {
+        columns.append(cn.checkedColumn(table, it.key()));
+        marks.append(QStringLiteral("?"));
+        values.append(typed(table, it.key(), it.value()));
+    }
+    cn.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(t, columns.join(u", "), marks.join(u", ")), values);
+    return true;
+}
+
+Action insertIfMissing(const QString &table, const QVariantMap &row, const QStringList &identifying)
 {
     return [=](Context &context) {
-        db::Connection &cn = context.company;
-        if (!present(cn, table, row.keys()))
-            return;
-        const QString t = cn.checkedTable(table);
-        QStringList conditions;
-        QVariantList keys;
-        for (const QString &key : keyColumns) {
-            conditions.append(cn.checkedColumn(table, key) + QStringLiteral(" = ?"));
-            keys.append(row.value(key));
-        }
-        if (!cn.query(QStringLiteral("SELECT 1 FROM %1 WHERE %2").arg(t, conditions.join(QStringLiteral(" AND "))), keys)
-                 .isEmpty())
-            return;
-        QStringList columns;
-        QStringList marks;
-        QVariantList values;
-        for (auto it = row.cbegin(); it != row.cend(); ++it) {
-            columns.append(cn.checkedColumn(table, it.key()));
-            marks.append(QStringLiteral("?"));
-            values.append(it.value());
-        }
-        cn.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(t, columns.join(u", "), marks.join(u", ")), values);
+        if (present(context.company, {{table, row.keys()}}))
+            insertUnlessTaken(context.company, table, row, identifying);
     };
+}
+
+bool present(db::Connection &cn, const Needs &needs)
+{
+    for (const auto &[table, columns] : needs) {
+        if (!cn.hasTable(table))
+            return false;
+        for (const QString &column : columns) {
+            if (!cn.hasColumn(table, column))
+                return false;
+        }
+    }
+    return true;
+}
+
+Action dataWhere(const Needs &needs, const QString &sql, const QVariantList &params)
+{
+    return [=](Context &context) {
+        if (present(context.company, needs))
+            context.company.execute(sql, params);
+    };
+}
+
+QString latestFirst(const db::Dialect &dialect, const QString &dateColumn)
+{
+    return QStringLiteral(" ORDER BY CASE WHEN %1 IS NULL THEN 1 ELSE 0 END, %1 DESC").arg(dateColumn) + dialect.limit(1);
 }
 
 Action data(const QStringList &tables, const QString &sql, const QVariantList &params)

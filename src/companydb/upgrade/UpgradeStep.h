@@ -3,6 +3,9 @@
 #include "platform/db/Dialect.h"
 
 #include <QDate>
+#include <QList>
+#include <QPair>
+#include <QStringList>
 #include <QString>
 #include <QVariant>
 
@@ -80,11 +83,27 @@ Action index(const QString &table, const QString &name, const QStringList &colum
 Action dropView(const QString &view);
 Action createView(const QString &view, std::function<QString(const db::Dialect &)> select);
 
-// A seed row, inserted only when no row has the same key values.
-Action insertIfMissing(const QString &table, const QVariantMap &row, const QStringList &keyColumns);
+// A seed row, inserted only when no row holds any of its identifying values (its id, and a
+// name the table keeps unique): a company's own row is never overwritten.
+Action insertIfMissing(const QString &table, const QVariantMap &row, const QStringList &identifying);
+// A value in the type its column has, so a number meant for a text column (or the other way
+// round) reaches both engines in the form they store.
+QVariant typedValue(const QString &table, const QString &column, const QVariant &value);
+// The same as a plain call; true when the row went in. Values are bound in their column's type.
+bool insertUnlessTaken(db::Connection &company, const QString &table, const QVariantMap &row,
+                       const QStringList &identifying);
 
 // A fixed data statement, run when every table it names exists.
 Action data(const QStringList &tables, const QString &sql, const QVariantList &params = {});
+
+// Tables with the columns a statement names: a statement that names something the database
+// lacks is skipped, as a fill works only where its columns exist.
+using Needs = QList<QPair<QString, QStringList>>;
+bool present(db::Connection &company, const Needs &needs);
+Action dataWhere(const Needs &needs, const QString &sql, const QVariantList &params = {});
+
+// " ORDER BY <date> DESC LIMIT 1" with rows without a date last, as they always sorted.
+QString latestFirst(const db::Dialect &dialect, const QString &dateColumn);
 
 } // namespace tavrin::companydb::upgrade
 
