@@ -5,6 +5,7 @@
 #include "companydb/OlderMigrations.h"
 
 #include "platform/db/Connection.h"
+#include "platform/db/Query.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Schema.h"
 
@@ -47,17 +48,7 @@ QMap<QString, QStringList> snapshot(db::Connection &cn, const QStringList &table
 
 void insert(db::Connection &cn, const QString &table, const QVariantMap &row)
 {
-    QStringList columns;
-    QStringList marks;
-    QVariantList values;
-    for (auto it = row.cbegin(); it != row.cend(); ++it) {
-        columns.append(cn.checkedColumn(table, it.key()));
-        marks.append(QStringLiteral("?"));
-        values.append(it.value());
-    }
-    cn.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                   .arg(cn.checkedTable(table), columns.join(u", "), marks.join(u", ")),
-               values);
+    db::insertRow(cn, table, row);
 }
 
 // PostgreSQL keeps views that read a table from being dropped with it; the report views go

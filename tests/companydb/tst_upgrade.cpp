@@ -8,6 +8,7 @@
 
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
+#include "platform/db/Query.h"
 #include "platform/db/Schema.h"
 #include "platform/sys/PasswordHash.h"
 #include "platform/sys/UserSettings.h"
@@ -52,17 +53,8 @@ QStringList snapshot(db::Connection &cn)
 
 db::ErrorKind insertKind(db::Connection &cn, const QString &table, const QVariantMap &row)
 {
-    QStringList columns;
-    QStringList marks;
-    QVariantList values;
-    for (auto it = row.cbegin(); it != row.cend(); ++it) {
-        columns.append(cn.checkedColumn(table, it.key()));
-        marks.append(QStringLiteral("?"));
-        values.append(it.value());
-    }
     try {
-        cn.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(cn.checkedTable(table), columns.join(u','), marks.join(u',')),
-                   values);
+        db::insertRow(cn, table, row);
     } catch (const db::DbError &error) {
         return error.kind();
     }

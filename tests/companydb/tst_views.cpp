@@ -4,6 +4,7 @@
 #include "companydb/ReportViews.h"
 
 #include "platform/db/Connection.h"
+#include "platform/db/Query.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
 
@@ -19,17 +20,10 @@ using Values = std::initializer_list<std::pair<const char *, QVariant>>;
 
 void insertRow(db::Connection &cn, const QString &table, Values values)
 {
-    QStringList columns;
-    QStringList marks;
-    QVariantList params;
-    for (const auto &[column, value] : values) {
-        columns.append(cn.checkedColumn(table, QString::fromLatin1(column)));
-        marks.append(QStringLiteral("?"));
-        params.append(value);
-    }
-    cn.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                   .arg(cn.checkedTable(table), columns.join(u", "), marks.join(u", ")),
-               params);
+    QVariantMap row;
+    for (const auto &[column, value] : values)
+        row.insert(QString::fromLatin1(column), value);
+    db::insertRow(cn, table, row);
 }
 
 // Every view the report designer, the edit window and the stock history read.

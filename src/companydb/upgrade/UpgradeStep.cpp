@@ -4,6 +4,7 @@
 
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
+#include "platform/db/Query.h"
 #include "platform/db/Schema.h"
 
 namespace tavrin::companydb::upgrade {
@@ -229,15 +230,10 @@ bool insertUnlessTaken(db::Connection &cn, const QString &table, const QVariantM
     }
     if (!cn.query(QStringLiteral("SELECT 1 FROM %1 WHERE %2").arg(t, conditions.join(QStringLiteral(" OR "))), keys).isEmpty())
         return false;
-    QStringList columns;
-    QStringList marks;
-    QVariantList values;
-    for (auto it = row.cbegin(); it != row.cend(); ++it) {
-        columns.append(cn.checkedColumn(table, it.key()));
-        marks.append(QStringLiteral("?"));
-        values.append(typed(table, it.key(), it.value()));
-    }
-    cn.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(t, columns.join(u", "), marks.join(u", ")), values);
+    QVariantMap values;
+    for (auto it = row.cbegin(); it != row.cend(); ++it)
+        values.insert(it.key(), typed(table, it.key(), it.value()));
+    db::insertRow(cn, table, values);
     return true;
 }
 

@@ -49,6 +49,21 @@ Where::Sql Where::render(Connection &connection, const QString &table) const
     return sql;
 }
 
+int insertRow(Connection &connection, const QString &table, const QVariantMap &row)
+{
+    QStringList columns;
+    QStringList marks;
+    QVariantList values;
+    for (auto it = row.cbegin(); it != row.cend(); ++it) {
+        columns.append(connection.checkedColumn(table, it.key()));
+        marks.append(QStringLiteral("?"));
+        values.append(it.value());
+    }
+    return connection.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                  .arg(connection.checkedTable(table), columns.join(u", "), marks.join(u", ")),
+                              values);
+}
+
 SelectOne buildSelectOne(Connection &connection, const QString &table, const Field &field, const Where &where)
 {
     const QString checkedTable = connection.checkedTable(table);

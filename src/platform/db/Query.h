@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QVariantList>
+#include <QVariantMap>
 
 #include <vector>
 
@@ -67,6 +68,10 @@ private:
     }
     std::vector<Condition> m_conditions;
 };
+
+// INSERT INTO <table> (<columns>) VALUES (?, ...): the columns checked against the table,
+// every value bound. Returns the rows inserted.
+int insertRow(Connection &connection, const QString &table, const QVariantMap &row);
 
 // SELECT <field> AS Field1 FROM <table> [WHERE ...]: the checked SQL text and its values.
 struct SelectOne
