@@ -205,6 +205,9 @@ private Q_SLOTS:
         QTest::newRow("user names are unique, ignoring case") << "tblUserMaster"
             << map({{"UserID", 10}, {"UserName", QStringLiteral("Clerk")}}) << map({{"UserID", 11}, {"UserName", QStringLiteral("CLERK")}})
             << map({{"UserID", 12}, {"UserName", QStringLiteral("Cashier")}});
+        QTest::newRow("question paper lines share their paper's id") << "tblQuestionPaper"
+            << map({{"VchID", 1}, {"SlNo", 1}, {"VchtypeID", 32}}) << map({{"VchID", 1}, {"SlNo", 1}, {"VchtypeID", 32}})
+            << map({{"VchID", 1}, {"SlNo", 2}, {"VchtypeID", 32}});
         QTest::newRow("user ids are the key") << "tblUserMaster"
             << map({{"UserID", 20}, {"UserName", QStringLiteral("A20")}}) << map({{"UserID", 20}, {"UserName", QStringLiteral("B20")}})
             << map({{"UserID", 21}, {"UserName", QStringLiteral("B21")}});

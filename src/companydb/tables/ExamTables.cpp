@@ -195,7 +195,7 @@ QList<db::TableDef> examTables()
          },
          {},
          {
-             {"UX_tblQuestionPaper_VchID_SlNo", {"VchID", "SlNo"}, true},
+             {"PK_TBLQuestionPaper", {"VchID", "SlNo"}, true},
              {"IX_tblQuestionPaper_VchtypeID", {"VchtypeID"}},
              {"IX_tblQuestionPaper_VchtypeID_VchNo", {"VchtypeID", "VchNo"}},
          }},

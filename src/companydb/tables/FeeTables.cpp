@@ -377,7 +377,7 @@ QList<db::TableDef> feeTables()
          },
          {"VchID"},
          {
-             {"IX_tblFeeTransfer", {"VchNo", "VchtypeID"}, true},
+             {"IX_tblFeeTransfer", {"VchNo"}, true},
              {"IX_tblFeeTransfer_StudentID", {"StudentID"}},
              {"IX_tblFeeTransfer_VchtypeID", {"VchtypeID"}},
          }},

@@ -262,7 +262,9 @@ std::vector<Step> stepsTransfersAndSemesters()
         {189, uniqueKey(certificate, QStringLiteral("IX_TBLTC"), {vchNo, vchTypeId})},
         {190, dropKey(QStringLiteral("tblSubject"), QStringLiteral("IX_tblSubject_1"))},
         {191, uniqueKey(QStringLiteral("tblStudentCategory"), QStringLiteral("IX_tblStudentCategory"), {QStringLiteral("Category")})},
-        {192, uniqueKey(QStringLiteral("tblQuestionPaper"), QStringLiteral("PK_TBLQuestionPaper"), {vchId})},
+        // A paper is saved as one row per line, all under its VchID: a key on VchID alone would
+        // refuse every paper of more than one line, so the line number is part of it.
+        {192, uniqueKey(QStringLiteral("tblQuestionPaper"), QStringLiteral("PK_TBLQuestionPaper"), {vchId, QStringLiteral("SlNo")})},
         {193, reshapeColumn(promotion, vchId)},
         {194, primaryKey(promotion, QStringLiteral("PK_tblPromotion"), {vchId})},
         // Promotion results are numbered within their voucher type, as certificates are.
