@@ -1,0 +1,7 @@
+#pragma once
+
+#include <QTableWidget>
+
+namespace tavrin::ui {
+
+} // namespace tavrin::ui

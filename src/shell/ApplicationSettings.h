@@ -1,0 +1,5 @@
+#pragma once
+
+namespace tavrin::shell {
+
+} // namespace tavrin::shell
