@@ -1,5 +1,25 @@
 #pragma once
 
+#include <functional>
+
 namespace tavrin::shell {
+
+// Fills the company profile and the application options of the global settings record from
+// the company database, copies the profile into the per-user settings store and tells the
+// explorer whether to show its transaction view. Needs the company connection open and
+// CompanyCode, SettingsAppName and ComputerName set. Clears nothing first: a member whose
+// option is missing keeps what it had, so the options window can call it again after Apply.
+// An error stops it with a message; what was read before stays read.
+void LoadApplicationSettings();
+
+// Returns every member of the global settings record to its start value (empty, 0, false),
+// the connection members included. A login calls it before it fills the record, so nothing
+// of the company before carries over to the next.
+void ResetGlobalSettings();
+
+// The explorer's ShowTansactionView: shows (true) or hides its transaction view and timer.
+// The explorer sets it when it is built; LoadApplicationSettings calls it when set.
+using TransactionViewHandler = std::function<void(bool show)>;
+void setTransactionViewHandler(TransactionViewHandler handler);
 
 } // namespace tavrin::shell
