@@ -1,7 +1,175 @@
 #pragma once
 
+#include <QColor>
+#include <QList>
 #include <QTableWidget>
 
 namespace tavrin::ui {
+
+// The flex grid the windows were written for, on a QTableWidget, speaking the grid's own
+// vocabulary so that code written for it reads the same: rows(), cols(), fixedRows(),
+// textMatrix(r, c), colWidth(c), rowData(r), addItem(text) ...
+//
+// Numbering. Every row number this class takes or gives is a grid row: row 0 is the first
+// fixed row when there is one, and rows() counts the fixed rows too. When the grid has fixed
+// rows, row 0 is shown as the table's horizontal header (so it stays in view and the user
+// resizes columns there); further fixed rows are ordinary table rows at the top, painted and
+// navigated as fixed. QTableWidget's own functions (rowCount(), item(), currentRow(), ...)
+// count table rows, which start below the header: use the grid's functions.
+//
+// Sizes are in pixels, not twips. A width of 0 hides a column and a height of 0 hides a row;
+// -1 gives back the default size. Column and row index -1 in setColWidth, setRowHeight and
+// setColAlignment means every column or row, as the grid has it.
+//
+// The user does not edit cells in place: the windows float their own editors over the grid.
+// Tab leaves the grid as it leaves any other control.
+class FlexGrid : public QTableWidget
+{
+    Q_OBJECT
+
+public:
+    // Which merging setMergeRow and setMergeCol switch on, numbered as the grid numbers them.
+    // Cells merge only when their texts are equal and not empty; a column merge takes the
+    // cells first, so a cell in a vertical run never joins a run across its row.
+    enum MergeSetting {
+        MergeNever = 0,
+        MergeFree = 1,            // across rows and down columns
+        MergeRestrictRows = 2,    // across the rows that allow it only
+        MergeRestrictColumns = 3, // down the columns that allow it only
+        MergeRestrictAll = 4,     // both, as MergeFree
+    };
+
+    // A new grid has 2 rows (the first one fixed) and 2 columns, none fixed.
+    explicit FlexGrid(QWidget *parent = nullptr);
+
+    int rows() const;
+    // Adds empty rows at the end or drops the last ones; the cells kept keep their contents.
+    // Fewer rows than fixed rows lowers the fixed rows with them.
+    void setRows(int count);
+    int cols() const;
+    void setCols(int count);
+    int fixedRows() const { return m_fixedRows; }
+    // Turning the first row into the fixed heading, or back, keeps its texts and row data.
+    void setFixedRows(int count);
+    int fixedCols() const { return m_fixedCols; }
+    void setFixedCols(int count);
+
+    // A cell never set, or outside the grid, reads empty. Writing outside the grid is ignored.
+    QString textMatrix(int row, int col) const;
+    void setTextMatrix(int row, int col, const QString &text);
+
+    // Column headings in row 0, "|" between columns, each optionally led by "<" (left), "^"
+    // (centre) or ">" (right) for its column's alignment. Sets the number of columns, and
+    // sizes each column to its heading, blanks included, as the windows' headings expect.
+    void setFormatString(const QString &format);
+
+    // 0 for a hidden column.
+    int colWidth(int col) const;
+    void setColWidth(int col, int width);
+    // 0 for a hidden row. Row 0 as the heading is the header's height.
+    int rowHeight(int row) const;
+    void setRowHeight(int row, int height);
+
+    // A number kept with each row; it moves with its row when rows are sorted, added or
+    // removed. 0 until set.
+    qint64 rowData(int row) const;
+    void setRowData(int row, qint64 value);
+    // A number kept with each column. 0 until set.
+    qint64 colData(int col) const;
+    void setColData(int col, qint64 value);
+
+    // An empty alignment is the grid's "general": numbers to the right, other text to the left.
+    Qt::Alignment colAlignment(int col) const;
+    void setColAlignment(int col, Qt::Alignment alignment);
+    // The cell's own alignment, else its column's.
+    Qt::Alignment cellAlignment(int row, int col) const;
+    void setCellAlignment(int row, int col, Qt::Alignment alignment);
+    // Where the cell's text is drawn: general resolved for its text, vertically centred
+    // unless the alignment says otherwise.
+    Qt::Alignment displayedAlignment(int row, int col) const;
+
+    // A cell's own colours; an invalid colour means none (the grid's colours show).
+    QColor cellBackColor(int row, int col) const;
+    void setCellBackColor(int row, int col, const QColor &color);
+    QColor cellForeColor(int row, int col) const;
+    void setCellForeColor(int row, int col, const QColor &color);
+    bool cellFontBold(int row, int col) const;
+    void setCellFontBold(int row, int col, bool bold);
+
+    // The current cell; -1 when there is none. The heading row is never current.
+    using QTableWidget::row;
+    int row() const;
+    void setRow(int row);
+    int col() const;
+    void setCol(int col);
+    // The first row below the fixed rows that is in view; -1 when there is none.
+    int topRow() const;
+    // Scrolls so that row is at the top, as far as the scroll bar goes.
+    void setTopRow(int row);
+
+    // Empties every cell, the fixed ones too, and drops the cells' colours, fonts and
+    // alignments; rows, columns, widths, column settings and row data stay.
+    void clear();
+    // Inserts a row before index (at the end when index is -1); the text's tab-separated
+    // parts fill its cells from column 0. A row always goes below the fixed rows.
+    void addItem(const QString &text, int index = -1);
+    // Removes a row below the fixed rows; fixed rows and rows outside the grid are left alone.
+    void removeItem(int row);
+    // Sorts the rows below the fixed rows on a column's texts: numbers as numbers, other text
+    // without regard to case; rows keep their row data, and equal rows their order.
+    void sort(int col, Qt::SortOrder order = Qt::AscendingOrder);
+
+    MergeSetting mergeCells() const { return m_mergeCells; }
+    void setMergeCells(MergeSetting setting);
+    bool mergeRow(int row) const;
+    void setMergeRow(int row, bool merge);
+    bool mergeCol(int col) const;
+    void setMergeCol(int col, bool merge);
+
+    // A table cell (not a grid row) of a fixed row or column, painted as a heading.
+    bool isFixedTableCell(int tableRow, int col) const;
+
+Q_SIGNALS:
+    // The current cell moved, by code or by the user: read row() and col(). QTableWidget's
+    // own cell signals count table rows, not grid rows.
+    void rowColChange();
+
+protected:
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
+    void mousePressEvent(QMouseEvent *event) override;
+
+private:
+    int headerRows() const { return m_fixedRows > 0 ? 1 : 0; }
+    int tableRow(int gridRow) const { return gridRow - headerRows(); }
+    int gridRow(int tableRow) const { return tableRow + headerRows(); }
+    bool isHeaderRow(int row) const { return headerRows() == 1 && row == 0; }
+    bool isCell(int row, int col) const;
+    // The first table row below the fixed rows.
+    int firstDataTableRow() const { return m_fixedRows - headerRows(); }
+
+    QTableWidgetItem *existingCell(int row, int col) const;
+    QTableWidgetItem *cell(int row, int col);
+    QVariant cellData(int row, int col, int role) const;
+    void setCellData(int row, int col, int role, const QVariant &value);
+    void ensureHeaderItems();
+    void moveFirstRowIntoHeader();
+    void moveHeaderIntoFirstRow();
+    void sortDataRows(int col, Qt::SortOrder order);
+    QModelIndex firstDataCellFrom(int tableRow, int col) const;
+
+    void scheduleMerges();
+    void applyMerges();
+    void mergeColumnRuns(QList<bool> &covered);
+    void mergeRowRuns(const QList<bool> &covered);
+
+    int m_fixedRows = 1;
+    int m_fixedCols = 0;
+    QList<qint64> m_colData;
+    QList<Qt::Alignment> m_colAlignment;
+    QList<bool> m_mergeCols;
+    MergeSetting m_mergeCells = MergeNever;
+    bool m_mergesPending = false;
+};
 
 } // namespace tavrin::ui
