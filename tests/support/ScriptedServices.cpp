@@ -107,4 +107,10 @@ bool ScriptedDialogs::printer(QPrinter &)
     return next(QStringLiteral("Print")).has_value();
 }
 
+bool ScriptedDialogs::openDocument(const QString &path)
+{
+    m_opened.append(path);
+    return true;
+}
+
 } // namespace tavrin::test

@@ -66,9 +66,13 @@ public:
     std::optional<QColor> color(const QColor &initial) override;
     std::optional<QFont> font(const QFont &initial) override;
     bool printer(QPrinter &printer) override;
+    // Records the document and opens nothing.
+    bool openDocument(const QString &path) override;
+    const QStringList &openedDocuments() const { return m_opened; }
 
 private:
     std::optional<QVariant> next(const QString &caption);
+    QStringList m_opened;
     std::deque<QVariant> m_answers;
     QStringList m_captions;
 };

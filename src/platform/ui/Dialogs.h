@@ -23,6 +23,9 @@ public:
     virtual std::optional<QFont> font(const QFont &initial) = 0;
     // Lets the user choose and set up the printer; false when cancelled.
     virtual bool printer(QPrinter &printer) = 0;
+    // Hands a finished document (an exported workbook) to the program the desktop opens such
+    // files with; false when none would take it.
+    virtual bool openDocument(const QString &path) = 0;
 };
 
 DialogService &dialogs();
@@ -37,6 +40,7 @@ public:
     std::optional<QColor> color(const QColor &initial) override;
     std::optional<QFont> font(const QFont &initial) override;
     bool printer(QPrinter &printer) override;
+    bool openDocument(const QString &path) override;
 };
 
 } // namespace tavrin::ui
