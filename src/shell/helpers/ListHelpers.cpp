@@ -1,5 +1,10 @@
 #include "ListHelpers.h"
 
+#include "FormHelpers.h"
+#include "shell/frmInitialize.h"
+
+#include <QProgressBar>
+
 #include "Money.h"
 #include "shell/AppContext.h"
 
@@ -23,7 +28,6 @@
 #include <QListWidget>
 #include <QLocale>
 #include <QPlainTextEdit>
-#include <QProgressDialog>
 #include <QSet>
 #include <QTemporaryFile>
 #include <QTextEdit>
@@ -56,25 +60,6 @@ public:
 };
 
 // ---- sort kinds and formatting --------------------------------------------------------
-
-// Text columns that hold dates carry DATE in their names; the embedded engine reports
-// date columns as text, so the name decides there.
-QString sortKindOf(const db::Recordset &rs, int field)
-{
-    switch (rs.fieldType(field)) {
-    case QMetaType::QString:
-        return rs.fieldNames().at(field).toUpper().contains(QLatin1String("DATE")) ? QStringLiteral("Date")
-                                                                                     : QStringLiteral("Text");
-    case QMetaType::QDate:
-    case QMetaType::QDateTime:
-        return QStringLiteral("Date");
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return QStringLiteral("Float");
-    default:
-        return QStringLiteral("Numeric");
-    }
-}
 
 QString shownDate(const QVariant &value)
 {
@@ -252,20 +237,21 @@ public:
     {
         if (!show)
             return;
-        m_dialog = std::make_unique<QProgressDialog>(
-            QStringLiteral("Loading %1 Items. Please wait....").arg(count), QString(), 0, count,
-            QApplication::activeWindow());
-        m_dialog->setMinimumDuration(0);
-        m_dialog->setValue(0);
+        m_caption = QStringLiteral("Loading %1 Items. Please wait....").arg(count);
+        m_window = std::make_unique<frmInitialize>(QApplication::activeWindow());
+        m_window->prg->setRange(0, count);
+        m_window->show();
+        m_window->ShowProgress(m_caption, 0);
     }
     void step()
     {
-        if (m_dialog)
-            m_dialog->setValue(m_dialog->value() + 1);
+        if (m_window)
+            m_window->ShowProgress(m_caption, m_window->prg->value() + 1);
     }
 
 private:
-    std::unique_ptr<QProgressDialog> m_dialog;
+    QString m_caption;
+    std::unique_ptr<frmInitialize> m_window;
 };
 
 void fillItems(QComboBox *combo, QListWidget *box, db::Recordset &rs, Progress &progress)
@@ -302,7 +288,7 @@ void setListColumns(QTreeWidget *view, const db::Recordset &rs)
     QTreeWidgetItem *header = view->headerItem();
     for (int c = 0; c < columns; ++c) {
         const int field = c + 1;
-        const QString key = QString::number(c + 1) + sortKindOf(rs, field);
+        const QString key = QString::number(c + 1) + ColumnSortKind(rs, field);
         header->setText(c, rs.fieldNames().at(field));
         header->setData(c, Qt::UserRole, key);
         header->setTextAlignment(c, key.contains(QLatin1String("Float")) ? Qt::AlignRight | Qt::AlignVCenter
