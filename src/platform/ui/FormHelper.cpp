@@ -1,1 +1,357 @@
 #include "FormHelper.h"
+
+#include "FlexGrid.h"
+#include "Messages.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDate>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QSet>
+
+namespace tavrin::ui {
+
+namespace {
+
+// An editor remembers the cell it was opened on, so that leaving writes that cell even when
+// the grid's current cell has already moved on, and Esc can give the cell its text back.
+constexpr auto OpenProperty = "tavrinCellEditorOpen";
+constexpr auto RowProperty = "tavrinCellEditorRow";
+constexpr auto ColProperty = "tavrinCellEditorCol";
+constexpr auto OriginalProperty = "tavrinCellEditorOriginal";
+
+struct Cell
+{
+    int row = -1;
+    int col = -1;
+    bool operator==(const Cell &) const = default;
+};
+
+int headerRows(const FlexGrid *grid) { return grid->fixedRows() > 0 ? 1 : 0; }
+int firstLine(const FlexGrid *grid) { return grid->fixedRows(); }
+int lastLine(const FlexGrid *grid) { return grid->rows() - 1; }
+int lineCount(const FlexGrid *grid) { return grid->rows() - grid->fixedRows(); }
+
+QWidget *editorOfColumn(const CellEditorSet &editors, int col)
+{
+    return col >= 0 && col < editors.size() ? editors.at(col) : nullptr;
+}
+
+bool isOpen(const QWidget *editor) { return editor && editor->property(OpenProperty).toBool(); }
+
+QWidget *openEditorOf(const CellEditorSet &editors)
+{
+    for (QWidget *editor : editors) {
+        if (isOpen(editor))
+            return editor;
+    }
+    return nullptr;
+}
+
+Cell cellOf(const QWidget *editor)
+{
+    return {editor->property(RowProperty).toInt(), editor->property(ColProperty).toInt()};
+}
+
+QString editorText(const QWidget *editor)
+{
+    if (auto *line = qobject_cast<const QLineEdit *>(editor))
+        return line->text();
+    if (auto *combo = qobject_cast<const QComboBox *>(editor))
+        return combo->currentText();
+    return {};
+}
+
+void setEditorText(QWidget *editor, const QString &text)
+{
+    if (auto *line = qobject_cast<QLineEdit *>(editor)) {
+        line->setText(text);
+        line->selectAll();
+    } else if (auto *combo = qobject_cast<QComboBox *>(editor)) {
+        if (combo->isEditable()) {
+            combo->setEditText(text);
+            combo->lineEdit()->selectAll();
+        } else {
+            combo->setCurrentIndex(combo->findText(text, Qt::MatchFixedString));
+        }
+    }
+}
+
+void writeCell(FlexGrid *grid, const QWidget *editor)
+{
+    const Cell cell = cellOf(editor);
+    if (cell.row < grid->rows())
+        grid->setTextMatrix(cell.row, cell.col, editorText(editor));
+}
+
+// The flag goes down before the focus moves, so the focus-out that hiding causes finds the
+// editor already closed and does not write a second time.
+void hideEditor(FlexGrid *grid, QWidget *editor)
+{
+    editor->setProperty(OpenProperty, false);
+    if (editor->hasFocus() || editor->isAncestorOf(QApplication::focusWidget()))
+        grid->setFocus(Qt::OtherFocusReason);
+    editor->hide();
+}
+
+void placeOverCell(FlexGrid *grid, QWidget *editor, Cell cell)
+{
+    const QModelIndex index = grid->model()->index(cell.row - headerRows(grid), cell.col);
+    grid->scrollTo(index);
+    const QRect rect = grid->visualRect(index);
+    const QPoint topLeft = editor->parentWidget()->mapFromGlobal(grid->viewport()->mapToGlobal(rect.topLeft()));
+    editor->setGeometry(QRect(topLeft, rect.size()));
+}
+
+void openEditor(FlexGrid *grid, QWidget *editor, Cell cell)
+{
+    if (!editor->parentWidget())
+        editor->setParent(grid->viewport());
+    const QString text = grid->textMatrix(cell.row, cell.col);
+    editor->setProperty(RowProperty, cell.row);
+    editor->setProperty(ColProperty, cell.col);
+    editor->setProperty(OriginalProperty, text);
+    setEditorText(editor, text);
+    placeOverCell(grid, editor, cell);
+    editor->setProperty(OpenProperty, true);
+    editor->show();
+    editor->raise();
+    editor->setFocus(Qt::OtherFocusReason);
+}
+
+void enterCell(FlexGrid *grid, const CellEditorSet &editors)
+{
+    const Cell current{grid->row(), grid->col()};
+    if (QWidget *open = openEditorOf(editors)) {
+        if (cellOf(open) == current)
+            return;
+        writeCell(grid, open);
+        hideEditor(grid, open);
+    }
+    QWidget *editor = editorOfColumn(editors, current.col);
+    if (editor && current.row >= firstLine(grid))
+        openEditor(grid, editor, current);
+}
+
+void leaveCell(FlexGrid *grid, const CellEditorSet &editors)
+{
+    if (QWidget *open = openEditorOf(editors)) {
+        writeCell(grid, open);
+        hideEditor(grid, open);
+    }
+}
+
+int firstEditableColumn(const FlexGrid *grid, const CellEditorSet &editors, int from, int step)
+{
+    for (int col = from; col >= 0 && col < grid->cols(); col += step) {
+        if (editorOfColumn(editors, col))
+            return col;
+    }
+    return -1;
+}
+
+// The next (or previous) cell with an editor, reading the lines as a text; the cell itself
+// when there is none, or a new line's first editable cell when asked to add one.
+Cell nextEditableCell(FlexGrid *grid, const CellEditorSet &editors, Cell from, bool forward, bool addRowAtEnd)
+{
+    const int step = forward ? 1 : -1;
+    if (const int col = firstEditableColumn(grid, editors, from.col + step, step); col >= 0)
+        return {from.row, col};
+    const int wrapFrom = forward ? 0 : grid->cols() - 1;
+    const int wrapCol = firstEditableColumn(grid, editors, wrapFrom, step);
+    const int row = from.row + step;
+    if (wrapCol < 0 || row < firstLine(grid))
+        return from;
+    if (row > lastLine(grid)) {
+        if (!addRowAtEnd)
+            return from;
+        grid->addItem(QString());
+    }
+    return {row, wrapCol};
+}
+
+Cell verticalNeighbour(const FlexGrid *grid, Cell from, int step)
+{
+    const int row = from.row + step;
+    return row >= firstLine(grid) && row <= lastLine(grid) ? Cell{row, from.col} : from;
+}
+
+void moveToCell(FlexGrid *grid, const CellEditorSet &editors, QWidget *editor, Cell from, Cell to)
+{
+    if (to == from) {
+        if (editor)
+            writeCell(grid, editor);
+        return;
+    }
+    leaveCell(grid, editors);
+    grid->setCurrentCell(to.row - headerRows(grid), to.col);
+    enterCell(grid, editors);
+}
+
+void removeLine(FlexGrid *grid, const CellEditorSet &editors, Cell at)
+{
+    if (QWidget *open = openEditorOf(editors))
+        hideEditor(grid, open);
+    if (lineCount(grid) > 1) {
+        grid->removeItem(at.row);
+    } else {
+        for (int col = 0; col < grid->cols(); ++col)
+            grid->setTextMatrix(at.row, col, QString());
+        grid->setRowData(at.row, 0);
+    }
+    const int row = qMin(at.row, lastLine(grid));
+    grid->setCurrentCell(row - headerRows(grid), at.col);
+    enterCell(grid, editors);
+}
+
+bool isEnterKey(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
+
+} // namespace
+
+void PlaceCellEditor(FlexGrid *grid, int mode, const CellEditorSet &editors)
+{
+    if (mode == EnterCell)
+        enterCell(grid, editors);
+    else if (mode == LeaveCell)
+        leaveCell(grid, editors);
+}
+
+void CancelCellEditor(FlexGrid *grid, const CellEditorSet &editors)
+{
+    QWidget *open = openEditorOf(editors);
+    if (!open)
+        return;
+    const Cell cell = cellOf(open);
+    if (cell.row < grid->rows())
+        grid->setTextMatrix(cell.row, cell.col, open->property(OriginalProperty).toString());
+    hideEditor(grid, open);
+    grid->setFocus(Qt::OtherFocusReason);
+}
+
+bool CellEditorKeyDown(FlexGrid *grid, int key, Qt::KeyboardModifiers modifiers, const CellEditorSet &editors,
+                       bool addRowAtEnd)
+{
+    QWidget *editor = openEditorOf(editors);
+    const Cell from = editor ? cellOf(editor) : Cell{grid->row(), grid->col()};
+    if (from.row < firstLine(grid))
+        return false;
+    const bool alt = modifiers.testFlag(Qt::AltModifier);
+    if (isEnterKey(key) && !alt) {
+        const bool forward = !modifiers.testFlag(Qt::ShiftModifier);
+        moveToCell(grid, editors, editor, from, nextEditableCell(grid, editors, from, forward, addRowAtEnd));
+        return true;
+    }
+    if ((key == Qt::Key_Up || key == Qt::Key_Down) && !alt) {
+        moveToCell(grid, editors, editor, from, verticalNeighbour(grid, from, key == Qt::Key_Up ? -1 : 1));
+        return true;
+    }
+    if (key == Qt::Key_Escape) {
+        CancelCellEditor(grid, editors);
+        return true;
+    }
+    if (key == Qt::Key_Delete && alt) {
+        removeLine(grid, editors, from);
+        return true;
+    }
+    return false;
+}
+
+bool ValidateComboText(QComboBox *combo, const QString &message)
+{
+    // MatchFixedString compares without regard to case.
+    const int index = combo->findText(combo->currentText(), Qt::MatchFixedString);
+    if (index >= 0) {
+        combo->setCurrentIndex(index);
+        if (combo->isEditable())
+            combo->setEditText(combo->itemText(index));
+        return true;
+    }
+    MsgBox(message, MsgOkOnly + MsgExclamation);
+    combo->setFocus(Qt::OtherFocusReason);
+    if (combo->lineEdit())
+        combo->lineEdit()->selectAll();
+    return false;
+}
+
+int DaysInMonth(int month, int year)
+{
+    return QDate(year, month, 1).daysInMonth();
+}
+
+int DaysInMonth(const QDate &date)
+{
+    return date.daysInMonth();
+}
+
+FormHelper::FormHelper(FlexGrid *grid, CellEditorSet editors, QObject *parent)
+    : QObject(parent ? parent : grid), m_grid(grid), m_editors(std::move(editors))
+{
+    QSet<QWidget *> prepared; // one editor may serve several columns
+    for (QWidget *editor : std::as_const(m_editors)) {
+        if (!editor || prepared.contains(editor))
+            continue;
+        prepared.insert(editor);
+        if (!editor->parentWidget())
+            editor->setParent(grid->viewport());
+        editor->setProperty(OpenProperty, false);
+        editor->hide();
+        editor->installEventFilter(this);
+    }
+    grid->installEventFilter(this);
+    connect(grid, &FlexGrid::rowColChange, this, [this] {
+        leaveCell(m_grid, m_editors);
+        enterCell(m_grid, m_editors);
+    });
+}
+
+void FormHelper::openEditor() { enterCell(m_grid, m_editors); }
+
+void FormHelper::closeEditor() { leaveCell(m_grid, m_editors); }
+
+void FormHelper::cancelEditor() { CancelCellEditor(m_grid, m_editors); }
+
+bool FormHelper::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_grid)
+        return event->type() == QEvent::KeyPress && gridKeyPress(static_cast<QKeyEvent *>(event));
+    auto *editor = qobject_cast<QWidget *>(watched);
+    if (event->type() == QEvent::KeyPress)
+        return editorKeyPress(static_cast<QKeyEvent *>(event));
+    if (event->type() == QEvent::FocusOut && editor)
+        editorFocusOut(editor, static_cast<QFocusEvent *>(event));
+    return false;
+}
+
+bool FormHelper::editorKeyPress(QKeyEvent *event)
+{
+    const bool removing = event->key() == Qt::Key_Delete && event->modifiers().testFlag(Qt::AltModifier);
+    const bool taken = CellEditorKeyDown(m_grid, event->key(), event->modifiers(), m_editors, m_addRowAtEnd);
+    if (taken && removing)
+        Q_EMIT lineRemoved();
+    return taken;
+}
+
+bool FormHelper::gridKeyPress(QKeyEvent *event)
+{
+    if (!isEnterKey(event->key()) && event->key() != Qt::Key_F2)
+        return false;
+    if (!editorOfColumn(m_editors, m_grid->col()) || m_grid->row() < firstLine(m_grid))
+        return false;
+    openEditor();
+    return true;
+}
+
+// A combo's own list popping up, or the window losing the activation, is not leaving the cell.
+void FormHelper::editorFocusOut(QWidget *editor, QFocusEvent *event)
+{
+    if (event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason)
+        return;
+    if (!isOpen(editor))
+        return;
+    writeCell(m_grid, editor);
+    hideEditor(m_grid, editor);
+}
+
+} // namespace tavrin::ui
