@@ -1,1 +1,125 @@
 #include "AuditLog.h"
+
+#include "AppContext.h"
+#include "Connections.h"
+
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+#include "platform/ui/Messages.h"
+
+#include <QDate>
+#include <QLocale>
+#include <QTime>
+#include <QVariantList>
+
+#include <cstdlib>
+
+namespace tavrin::shell {
+
+namespace {
+
+constexpr qsizetype ActionLength = 100;
+constexpr qsizetype DataLength = 500;
+
+std::function<void()> &programEnd()
+{
+    static std::function<void()> handler;
+    return handler;
+}
+
+void endProgram()
+{
+    if (programEnd())
+        programEnd()();
+    else
+        std::exit(0);
+}
+
+bool companyConnectionOpen()
+{
+    const AppContext &context = app();
+    return context.company && context.company->isOpen();
+}
+
+// A closed link gets one chance to end the program; otherwise the insert is still attempted
+// and its own error is what the user sees.
+void offerToEndOnClosedConnection()
+{
+    if (companyConnectionOpen())
+        return;
+    const ui::MsgResult answer = ui::MsgBox(
+        QStringLiteral("Unable to connect with the database server. Do you want to end the application. "),
+        ui::MsgCritical | ui::MsgYesNo);
+    if (answer == ui::MsgResult::Yes)
+        endProgram();
+}
+
+// Same clock text as the rest of the program writes, in English whatever the desktop says.
+QString currentTimeText()
+{
+    return QLocale::c().toString(QTime::currentTime(), QStringLiteral("hh:mm:ss AP"));
+}
+
+void insertUserLog(int kind, const QString &action, const QString &oldData, const QString &newData)
+{
+    const GlobalSettings &settings = globalSettings();
+    const QVariantList values{
+        settings.ComputerName,
+        settings.UserName,
+        QDate::currentDate(),
+        action.left(ActionLength),
+        currentTimeText(),
+        UserLogKindText(kind),
+        oldData.left(DataLength),
+        newData.left(DataLength),
+    };
+    CompanyConnection().execute(
+        QStringLiteral("INSERT INTO tbluserlog (SystemName, LoginName, DateOf, Action, TimeOF, TypeofAction, "
+                       "OldData, NewData) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+        values);
+}
+
+} // namespace
+
+QString UserLogKindText(int kind)
+{
+    switch (kind) {
+    case UserLogLogin: return QStringLiteral("Login");
+    case UserLogUpdate: return QStringLiteral("Update");
+    case UserLogNew: return QStringLiteral("New");
+    case UserLogCancel: return QStringLiteral("Cancel");
+    case UserLogDelete: return QStringLiteral("Delete");
+    case UserLogPrint: return QStringLiteral("Print");
+    case UserLogRefresh: return QStringLiteral("Refresh");
+    case UserLogLogout: return QStringLiteral("Logout");
+    default: return {};
+    }
+}
+
+void WriteUserLog(int kind, const QString &action, const QString &oldData, const QString &newData)
+{
+    offerToEndOnClosedConnection();
+    try {
+        insertUserLog(kind, action, oldData, newData);
+    } catch (const db::DbError &error) {
+        ui::MsgBox(error.message(), ui::MsgExclamation);
+        ReopenOnConnectionError(error);
+    }
+}
+
+db::Recordset UserActivity(const QString &userName)
+{
+    // The date goes into the ID as ISO text so the joined key sorts the way the rows do.
+    return CompanyConnection().query(
+        QStringLiteral("SELECT CAST(DateOf AS VARCHAR(10)) || TimeOF AS ID, SystemName, LoginName, DateOf, TimeOF, "
+                       "Action, TypeofAction, OldData, NewData FROM tbluserlog WHERE 1=1 AND LoginName = ? "
+                       "ORDER BY DateOf, SystemName, LoginName"),
+        {userName});
+}
+
+void setProgramEndHandler(std::function<void()> handler)
+{
+    programEnd() = std::move(handler);
+}
+
+} // namespace tavrin::shell

@@ -1,1 +1,199 @@
+#include "shell/AuditLog.h"
+#include "TestInstall.h"
 #include "TestMain.h"
+
+#include "shell/AppContext.h"
+
+#include "platform/db/Connection.h"
+
+#include <QDate>
+#include <QTest>
+
+using namespace tavrin;
+using namespace tavrin::shell;
+
+namespace {
+
+const QString Awkward = QStringLiteral("O'Brien 100% _x_ C:\\dir\\ \"q\" ;-- DROP TABLE tbluserlog; Ünïcødé ಕನ್ನಡ");
+
+db::Recordset allRows(db::Connection &cn)
+{
+    return cn.query(QStringLiteral("SELECT SystemName, LoginName, DateOf, Action, TimeOF, TypeofAction, OldData, "
+                                   "NewData FROM tbluserlog"));
+}
+
+// Moves every row of one action to a given day, as if it had been written then.
+void redate(db::Connection &cn, const QString &action, const QDate &day)
+{
+    cn.execute(QStringLiteral("UPDATE tbluserlog SET DateOf = ? WHERE Action = ?"), {day, action});
+}
+
+} // namespace
+
+class AuditLogTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void eachKindWritesItsTextAndTheRowsContext()
+    {
+        test::ShellFixture fixture;
+        db::Connection &cn = fixture.company();
+        globalSettings().UserName = QStringLiteral("clerk");
+        const struct
+        {
+            int kind;
+            const char *text;
+        } kinds[] = {{0, "Login"}, {1, "Update"}, {2, "New"},     {3, "Cancel"}, {4, "Delete"},
+                     {5, "Print"}, {6, "Refresh"}, {7, "Logout"}, {9, ""},       {-1, ""}};
+
+        for (const auto &kind : kinds) {
+            cn.execute(QStringLiteral("DELETE FROM tbluserlog"));
+            const QDate today = QDate::currentDate();
+            WriteUserLog(kind.kind, QStringLiteral("Edited Class "), QStringLiteral("Name:A"), QString());
+
+            const db::Recordset rs = allRows(cn);
+            QCOMPARE(rs.recordCount(), 1);
+            QCOMPARE(rs.text(QStringLiteral("TypeofAction")), QString::fromLatin1(kind.text));
+            QCOMPARE(rs.text(QStringLiteral("SystemName")), globalSettings().ComputerName);
+            QCOMPARE(rs.text(QStringLiteral("LoginName")), QStringLiteral("clerk"));
+            QCOMPARE(rs.date(QStringLiteral("DateOf")), today);
+            QCOMPARE(rs.text(QStringLiteral("Action")), QStringLiteral("Edited Class "));
+            QCOMPARE(rs.text(QStringLiteral("OldData")), QStringLiteral("Name:A"));
+            QCOMPARE(rs.text(QStringLiteral("NewData")), QString());
+            const QString time = rs.text(QStringLiteral("TimeOF"));
+            QVERIFY2(QTime::fromString(time, QStringLiteral("hh:mm:ss AP")).isValid(), qPrintable(time));
+        }
+        QVERIFY(fixture.messages.shown().isEmpty());
+    }
+
+    void longTextsAreCutAndOddTextsKeptExactly_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("data");
+        QTest::addColumn<QString>("storedAction");
+        QTest::addColumn<QString>("storedData");
+
+        const QString longAction = QString(99, u'a') + QStringLiteral("bé'c");
+        const QString longData = QString(498, u'd') + QStringLiteral("'ü%_\\");
+        QTest::newRow("over the limits") << longAction << longData << longAction.left(100) << longData.left(500);
+        QTest::newRow("at the limits") << QString(100, u'x') << QString(500, u'y') << QString(100, u'x')
+                                       << QString(500, u'y');
+        QTest::newRow("quotes, wildcards, backslash, other scripts") << Awkward << Awkward << Awkward << Awkward;
+        QTest::newRow("empty") << QString() << QString() << QString() << QString();
+    }
+
+    void longTextsAreCutAndOddTextsKeptExactly()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, data);
+        QFETCH(QString, storedAction);
+        QFETCH(QString, storedData);
+        test::ShellFixture fixture;
+        globalSettings().UserName = Awkward;
+        globalSettings().ComputerName = Awkward;
+
+        WriteUserLog(UserLogUpdate, action, data, data + QStringLiteral("!"));
+
+        const db::Recordset rs = allRows(fixture.company());
+        QCOMPARE(rs.recordCount(), 1);
+        QCOMPARE(rs.text(QStringLiteral("Action")), storedAction);
+        QCOMPARE(rs.text(QStringLiteral("OldData")), storedData);
+        QCOMPARE(rs.text(QStringLiteral("NewData")), (data + QStringLiteral("!")).left(500));
+        QCOMPARE(rs.text(QStringLiteral("LoginName")), Awkward);
+        QCOMPARE(rs.text(QStringLiteral("SystemName")), Awkward);
+        QVERIFY(fixture.messages.shown().isEmpty());
+    }
+
+    void activityListsOneUsersRowsByDate()
+    {
+        test::ShellFixture fixture;
+        db::Connection &cn = fixture.company();
+        const QString quoted = QStringLiteral("D'Souza");
+
+        globalSettings().UserName = QStringLiteral("D"); // a prefix of the user asked for
+        WriteUserLog(UserLogNew, QStringLiteral("other user"));
+        globalSettings().UserName = QStringLiteral("D'Souza_%");
+        WriteUserLog(UserLogNew, QStringLiteral("wildcard user"));
+        globalSettings().UserName = quoted;
+        globalSettings().ComputerName = QStringLiteral("PC-B");
+        WriteUserLog(UserLogUpdate, QStringLiteral("february"));
+        WriteUserLog(UserLogLogin, QStringLiteral("january late"));
+        globalSettings().ComputerName = QStringLiteral("PC-A");
+        WriteUserLog(UserLogLogout, QStringLiteral("january early"));
+        WriteUserLog(UserLogDelete, QStringLiteral("next year"));
+
+        // As text "10/Feb" < "05/Jan" and "05/Jan/2027" < "10/Feb/2026"; as dates neither holds.
+        redate(cn, QStringLiteral("february"), QDate(2026, 2, 10));
+        redate(cn, QStringLiteral("january late"), QDate(2026, 1, 5));
+        redate(cn, QStringLiteral("january early"), QDate(2026, 1, 5));
+        redate(cn, QStringLiteral("next year"), QDate(2027, 1, 5));
+        const QString earlier = QStringLiteral("SELECT COUNT(*) FROM tbluserlog WHERE DateOf < ?");
+        QCOMPARE(cn.scalar(earlier, {QDate(2026, 2, 1)}).toInt(), 2);
+
+        db::Recordset rs = UserActivity(quoted);
+        QStringList actions;
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+            QCOMPARE(rs.text(QStringLiteral("LoginName")), quoted);
+            actions << rs.text(QStringLiteral("Action"));
+        }
+        QCOMPARE(actions, (QStringList{QStringLiteral("january early"), QStringLiteral("january late"),
+                                       QStringLiteral("february"), QStringLiteral("next year")}));
+
+        rs.moveFirst();
+        QCOMPARE(rs.fieldNames().first().toUpper(), QStringLiteral("ID"));
+        QCOMPARE(rs.text(QStringLiteral("ID")), QStringLiteral("2026-01-05") + rs.text(QStringLiteral("TimeOF")));
+        QCOMPARE(rs.date(QStringLiteral("DateOf")), QDate(2026, 1, 5));
+        QCOMPARE(rs.text(QStringLiteral("SystemName")), QStringLiteral("PC-A"));
+        QCOMPARE(rs.text(QStringLiteral("TypeofAction")), QStringLiteral("Logout"));
+
+        QCOMPARE(UserActivity(QStringLiteral("nobody")).recordCount(), 0);
+        QCOMPARE(UserActivity(QStringLiteral("D'Souza_%")).recordCount(), 1);
+    }
+
+    void closedConnectionAsksAndNoStillTriesTheInsert()
+    {
+        test::ShellFixture fixture;
+        bool ended = false;
+        setProgramEndHandler([&ended] { ended = true; });
+        app().company->close();
+
+        fixture.messages.answer(ui::MsgResult::No);
+        WriteUserLog(UserLogUpdate, QStringLiteral("Edited Class "));
+
+        QVERIFY(!ended);
+        const QList<test::ShownMessage> shown = fixture.messages.shown();
+        QCOMPARE(shown.size(), 2);
+        QCOMPARE(shown[0].text,
+                 QStringLiteral("Unable to connect with the database server. Do you want to end the application. "));
+        QCOMPARE(shown[0].icon(), int(ui::MsgCritical));
+        QCOMPARE(shown[0].buttons(), int(ui::MsgYesNo));
+        QCOMPARE(shown[1].icon(), int(ui::MsgExclamation)); // the insert's own error
+        QVERIFY(!shown[1].text.isEmpty());
+        QVERIFY(fixture.messages.allAnswersUsed());
+
+        fixture.messages.clear();
+        app().company->close();
+        fixture.messages.answer(ui::MsgResult::Yes);
+        WriteUserLog(UserLogUpdate, QStringLiteral("Edited Class "));
+        QVERIFY(ended);
+        setProgramEndHandler({});
+    }
+
+    void insertErrorIsShownAndTheCallerGoesOn()
+    {
+        test::ShellFixture fixture;
+        db::Connection &cn = fixture.company();
+        cn.execute(QStringLiteral("DROP TABLE tbluserlog"));
+
+        WriteUserLog(UserLogDelete, QStringLiteral("Deleted Voucher "));
+
+        QCOMPARE(fixture.messages.shown().size(), 1);
+        QCOMPARE(fixture.messages.shown().first().icon(), int(ui::MsgExclamation));
+        QVERIFY(cn.isOpen());
+    }
+};
+
+TAVRIN_REGISTER_TEST(AuditLogTest)
+
+#include "tst_auditlog.moc"
