@@ -1,1 +1,360 @@
+#include "TestInstall.h"
 #include "TestMain.h"
+
+#include "shell/AppContext.h"
+#include "shell/Passwords.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+using namespace tavrin;
+using namespace tavrin::shell;
+
+namespace {
+
+const QString PasswordIncorrect = QStringLiteral("Password incorrect");
+const QString OldIncorrect = QStringLiteral("Incorrect old password. Please retry");
+const QString ConfirmIncorrect = QStringLiteral("The password you typed is incorrect");
+const QString Changed = QStringLiteral("Password successfully changed ");
+
+QString storedPwd(db::Connection &company, const QString &userName)
+{
+    return company.scalar(QStringLiteral("SELECT Pwd FROM tblUserMaster WHERE UserName = ?"), {userName}).toString();
+}
+
+void logIn(const QString &userName)
+{
+    GlobalSettings &settings = globalSettings();
+    settings.UserName = userName;
+    settings.IsAdmin = false;
+    settings.AccessLevel = QStringLiteral("Change Password|><");
+}
+
+// Types the password into the re-confirmation window and presses OK, as the user would.
+void confirmWith(frmPassword &window, const QString &typed)
+{
+    QTest::keyClicks(window.txtPassword, typed);
+    QTest::mouseClick(window.cmdOK, Qt::LeftButton);
+}
+
+void fillChange(frmUserPasswordChange &window, const QString &oldPassword, const QString &newPassword,
+                const QString &confirmation)
+{
+    QTest::keyClicks(window.txtOldPassword, oldPassword);
+    QTest::keyClicks(window.txtPassword, newPassword);
+    QTest::keyClicks(window.txtConfirmPassword, confirmation);
+}
+
+} // namespace
+
+class PasswordsTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void passwordMatches_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("matches");
+        QTest::newRow("as set") << "hello" << true;
+        QTest::newRow("other case") << "Hello" << true;
+        QTest::newRow("blanks and capitals") << " HELLO " << true;
+        QTest::newRow("shorter") << "hell" << false;
+        QTest::newRow("empty") << "" << false;
+    }
+
+    void passwordMatches()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, matches);
+        test::ShellFixture fixture;
+        QCOMPARE(SetUserPassword(fixture.company(), QStringLiteral("ADMIN"), QStringLiteral("hello")), 1);
+        QCOMPARE(PasswordMatches(fixture.company(), QStringLiteral("ADMIN"), typed), matches);
+    }
+
+    void storedOnlyAsHash()
+    {
+        test::ShellFixture fixture;
+        db::Connection &company = fixture.company();
+        SetUserPassword(company, QStringLiteral("ADMIN"), QStringLiteral("hello"));
+        const QString stored = storedPwd(company, QStringLiteral("ADMIN"));
+        QVERIFY(stored.startsWith(QLatin1String("$argon2id$")));
+        QVERIFY(!stored.contains(QLatin1String("HELLO"), Qt::CaseInsensitive));
+        QVERIFY(!PasswordMatches(company, QStringLiteral("ADMIN"), stored));
+        QVERIFY(!PasswordMatches(company, QStringLiteral("NOBODY"), QStringLiteral("hello")));
+        QCOMPARE(SetUserPassword(company, QStringLiteral("NOBODY"), QStringLiteral("x")), 0);
+        // The model company's own users.
+        QVERIFY(PasswordMatches(company, QStringLiteral("ADMIN"), QStringLiteral("hello")));
+        QVERIFY(PasswordMatches(company, QStringLiteral("SALES"), QString()));
+        QVERIFY(!PasswordMatches(company, QStringLiteral("SALES"), QStringLiteral("TULIP")));
+    }
+
+    void reconfirmation_data()
+    {
+        QTest::addColumn<QString>("loggedIn");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("tag");
+        QTest::addColumn<QStringList>("messages");
+        QTest::newRow("own password") << "ADMIN" << "tulip" << "1" << QStringList();
+        QTest::newRow("own password with blanks") << "ADMIN" << " Tulip " << "1" << QStringList();
+        QTest::newRow("another user's password") << "ADMIN" << "" << "0" << QStringList{PasswordIncorrect};
+        QTest::newRow("SALES typing ADMIN's") << "SALES" << "TULIP" << "0" << QStringList{PasswordIncorrect};
+        QTest::newRow("SALES own empty password") << "SALES" << "" << "1" << QStringList();
+        QTest::newRow("unknown user, no message") << "GHOST" << "tulip" << "0" << QStringList();
+    }
+
+    void reconfirmation()
+    {
+        QFETCH(QString, loggedIn);
+        QFETCH(QString, typed);
+        QFETCH(QString, tag);
+        QFETCH(QStringList, messages);
+        test::ShellFixture fixture;
+        logIn(loggedIn);
+
+        frmPassword window;
+        QCOMPARE(window.windowTitle(), QStringLiteral("Password"));
+        QCOMPARE(window.txtUserName->text(), loggedIn);
+        QVERIFY(window.txtUserName->isReadOnly());
+        QCOMPARE(window.txtPassword->echoMode(), QLineEdit::Password);
+        QVERIFY(window.OkTag().isEmpty());
+        window.show();
+        confirmWith(window, typed);
+
+        QCOMPARE(window.OkTag(), tag);
+        QCOMPARE(window.cmdOK->property("tag").toString(), tag);
+        QCOMPARE(fixture.messages.texts(), messages);
+        if (!messages.isEmpty())
+            QCOMPARE(fixture.messages.shown().first().icon(), int(ui::MsgExclamation));
+        QVERIFY(window.isHidden());
+        QVERIFY(window.txtPassword->text().isEmpty());
+    }
+
+    void reconfirmationRefusesTheStoredHash()
+    {
+        test::ShellFixture fixture;
+        logIn(QStringLiteral("ADMIN"));
+        frmPassword window;
+        window.show();
+        confirmWith(window, storedPwd(fixture.company(), QStringLiteral("ADMIN")));
+        QCOMPARE(window.OkTag(), QStringLiteral("0"));
+        QCOMPARE(fixture.messages.texts(), QStringList{PasswordIncorrect});
+    }
+
+    void reconfirmationCancelled()
+    {
+        test::ShellFixture fixture;
+        logIn(QStringLiteral("ADMIN"));
+        frmPassword window;
+        window.show();
+        QTest::keyClicks(window.txtPassword, QStringLiteral("tulip"));
+        QTest::mouseClick(window.cmdCancel, Qt::LeftButton);
+        QVERIFY(window.OkTag().isEmpty());
+        QVERIFY(window.isHidden());
+        QVERIFY(window.txtPassword->text().isEmpty());
+        QVERIFY(fixture.messages.shown().isEmpty());
+    }
+
+    void confirmShownModally_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("cancel");
+        QTest::addColumn<bool>("confirmed");
+        QTest::addColumn<QStringList>("messages");
+        QTest::newRow("right") << "tulip" << false << true << QStringList();
+        QTest::newRow("wrong") << "rose" << false << false << QStringList{PasswordIncorrect, "Incorrect password"};
+        QTest::newRow("cancelled") << "tulip" << true << false << QStringList{"Incorrect password"};
+    }
+
+    void confirmShownModally()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, cancel);
+        QFETCH(bool, confirmed);
+        QFETCH(QStringList, messages);
+        test::ShellFixture fixture;
+        logIn(QStringLiteral("ADMIN"));
+
+        QTimer::singleShot(0, [&] {
+            auto *window = qobject_cast<frmPassword *>(QApplication::activeModalWidget());
+            QVERIFY(window);
+            QTest::keyClicks(window->txtPassword, typed);
+            QTest::mouseClick(cancel ? window->cmdCancel : window->cmdOK, Qt::LeftButton);
+        });
+        QCOMPARE(frmPassword::Confirm(), confirmed);
+        QCOMPARE(fixture.messages.texts(), messages);
+    }
+
+    void changeOpens()
+    {
+        test::ShellFixture fixture;
+        logIn(QString());
+        frmUserPasswordChange window;
+        QCOMPARE(window.windowTitle(), QStringLiteral("Change Password"));
+        QCOMPARE(window.txtUserName->text(), QStringLiteral("ADMIN"));
+        QVERIFY(!window.txtUserName->isEnabled());
+        QCOMPARE(window.txtUserName->maxLength(), 30);
+        QCOMPARE(window.txtOldPassword->maxLength(), 20);
+        QCOMPARE(window.txtPassword->maxLength(), 15);
+        QCOMPARE(window.txtConfirmPassword->maxLength(), 15);
+        for (QLineEdit *box : {window.txtOldPassword, window.txtPassword, window.txtConfirmPassword}) {
+            QVERIFY(box->text().isEmpty());
+            QCOMPARE(box->echoMode(), QLineEdit::Password);
+        }
+        QVERIFY(window.cmdApply->isEnabled());
+    }
+
+    void change_data()
+    {
+        QTest::addColumn<QString>("oldPassword");
+        QTest::addColumn<QString>("newPassword");
+        QTest::addColumn<QString>("confirmation");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("right old password") << "tulip" << "rose" << "rose" << Changed;
+        QTest::newRow("old password in capitals") << "TULIP" << "Rose" << "Rose" << Changed;
+        // The confirmation is compared as typed, blanks aside.
+        QTest::newRow("confirmation in other case") << "tulip" << "rose" << "ROSE" << ConfirmIncorrect;
+        QTest::newRow("blanks around the new one") << "tulip" << " rose " << "rose" << Changed;
+        QTest::newRow("empty new password") << "tulip" << "" << "" << Changed;
+        QTest::newRow("wrong old password") << "lily" << "rose" << "rose" << OldIncorrect;
+        QTest::newRow("no old password") << "" << "rose" << "rose" << OldIncorrect;
+        QTest::newRow("confirmation differs") << "tulip" << "rose" << "roses" << ConfirmIncorrect;
+    }
+
+    void change()
+    {
+        QFETCH(QString, oldPassword);
+        QFETCH(QString, newPassword);
+        QFETCH(QString, confirmation);
+        QFETCH(QString, message);
+        test::ShellFixture fixture;
+        db::Connection &company = fixture.company();
+        company.execute(QStringLiteral("UPDATE tblUserMaster SET changepwdonlogon = ? WHERE UserName = ?"),
+                        {1, QStringLiteral("ADMIN")});
+        const QString before = storedPwd(company, QStringLiteral("ADMIN"));
+        logIn(QStringLiteral("ADMIN"));
+
+        frmUserPasswordChange window;
+        window.show();
+        fillChange(window, oldPassword, newPassword, confirmation);
+        QTest::mouseClick(window.cmdApply, Qt::LeftButton);
+
+        QCOMPARE(fixture.messages.texts(), QStringList{message});
+        const QString after = storedPwd(company, QStringLiteral("ADMIN"));
+        QVERIFY(after.startsWith(QLatin1String("$argon2id$")));
+        const int mustChange = company.scalar(QStringLiteral("SELECT changepwdonlogon FROM tblUserMaster WHERE UserName = ?"),
+                                              {QStringLiteral("ADMIN")}).toInt();
+        if (message == Changed) {
+            QCOMPARE(fixture.messages.shown().first().icon(), int(ui::MsgInformation));
+            QVERIFY(PasswordMatches(company, QStringLiteral("ADMIN"), newPassword));
+            QVERIFY(!PasswordMatches(company, QStringLiteral("ADMIN"), QStringLiteral("tulip")));
+            QCOMPARE(mustChange, 0);
+            QVERIFY(window.isHidden());
+            QVERIFY(!window.cmdApply->isEnabled());
+            QVERIFY(window.txtOldPassword->text().isEmpty());
+            QVERIFY(window.txtPassword->text().isEmpty());
+            QVERIFY(window.txtConfirmPassword->text().isEmpty());
+        } else {
+            QCOMPARE(after, before);
+            QCOMPARE(mustChange, 1);
+            QVERIFY(window.isVisible());
+            QCOMPARE(window.focusWidget(),
+                     static_cast<QWidget *>(message == OldIncorrect ? window.txtOldPassword : window.txtPassword));
+        }
+        // Nothing readable is left of any password.
+        const db::Recordset users = company.query(QStringLiteral("SELECT Pwd FROM tblUserMaster"));
+        for (int row = 0; row < users.recordCount(); ++row) {
+            const QString pwd = users.value(row, QStringLiteral("Pwd")).toString();
+            QVERIFY(pwd.startsWith(QLatin1String("$argon2id$")));
+            if (!newPassword.trimmed().isEmpty())
+                QVERIFY(!pwd.contains(newPassword.trimmed(), Qt::CaseInsensitive));
+        }
+    }
+
+    void changeRefusesTheStoredHashAsOldPassword()
+    {
+        test::ShellFixture fixture;
+        logIn(QStringLiteral("ADMIN"));
+        const QString before = storedPwd(fixture.company(), QStringLiteral("ADMIN"));
+        frmUserPasswordChange window;
+        window.show();
+        fillChange(window, before.left(20), QStringLiteral("rose"), QStringLiteral("rose"));
+        QTest::mouseClick(window.cmdApply, Qt::LeftButton);
+        QCOMPARE(fixture.messages.texts(), QStringList{OldIncorrect});
+        QCOMPARE(storedPwd(fixture.company(), QStringLiteral("ADMIN")), before);
+    }
+
+    void changeOfAnUnknownUserIsNotReportedAsDone()
+    {
+        test::ShellFixture fixture;
+        logIn(QStringLiteral("GHOST"));
+        frmUserPasswordChange window;
+        window.show();
+        fillChange(window, QString(), QStringLiteral("rose"), QStringLiteral("rose"));
+        QTest::mouseClick(window.cmdApply, Qt::LeftButton);
+        QCOMPARE(fixture.messages.texts(), QStringList{OldIncorrect});
+        QVERIFY(window.isVisible());
+    }
+
+    void changeNeedsTheRight()
+    {
+        test::ShellFixture fixture;
+        logIn(QStringLiteral("SALES"));
+        globalSettings().AccessLevel.clear();
+        const QString before = storedPwd(fixture.company(), QStringLiteral("SALES"));
+        frmUserPasswordChange window;
+        window.show();
+        fillChange(window, QString(), QStringLiteral("rose"), QStringLiteral("rose"));
+        QTest::mouseClick(window.cmdApply, Qt::LeftButton);
+        QCOMPARE(fixture.messages.texts(), QStringList{QStringLiteral("User Permission denied for all Activities.")});
+        QCOMPARE(storedPwd(fixture.company(), QStringLiteral("SALES")), before);
+    }
+
+    void okAppliesAndCloses()
+    {
+        test::ShellFixture fixture;
+        logIn(QStringLiteral("SALES"));
+        frmUserPasswordChange window;
+        window.show();
+        fillChange(window, QString(), QStringLiteral("daisy"), QStringLiteral("daisy"));
+        QTest::mouseClick(window.cmdOK, Qt::LeftButton);
+        QCOMPARE(fixture.messages.texts(), QStringList{Changed});
+        QVERIFY(window.isHidden());
+        QVERIFY(PasswordMatches(fixture.company(), QStringLiteral("SALES"), QStringLiteral("DAISY")));
+    }
+
+    void forcedChangeClosesOnlyOnSuccess()
+    {
+        test::ShellFixture fixture;
+        logIn(QStringLiteral("ADMIN"));
+        frmUserPasswordChange window;
+        window.SetForcedChange();
+        QVERIFY(!window.cmdOK->isEnabled());
+        QVERIFY(!window.cmdCancel->isEnabled());
+        QVERIFY(window.txtOldPassword->text().isEmpty());
+
+        int attempt = 0;
+        std::function<void()> answer = [&] {
+            ++attempt;
+            if (attempt == 1) {
+                QTest::keyClick(&window, Qt::Key_Escape);
+                QVERIFY(window.isVisible());
+                fillChange(window, QStringLiteral("wrong"), QStringLiteral("rose"), QStringLiteral("rose"));
+                QTest::mouseClick(window.cmdApply, Qt::LeftButton);
+                QVERIFY(window.isVisible());
+                window.txtOldPassword->clear();
+                QTest::keyClicks(window.txtOldPassword, QStringLiteral("tulip"));
+                QTest::mouseClick(window.cmdApply, Qt::LeftButton);
+            }
+        };
+        QTimer::singleShot(0, answer);
+        QCOMPARE(window.exec(), int(QDialog::Accepted));
+        QCOMPARE(fixture.messages.texts(), (QStringList{OldIncorrect, Changed}));
+        QVERIFY(PasswordMatches(fixture.company(), QStringLiteral("ADMIN"), QStringLiteral("rose")));
+    }
+};
+
+TAVRIN_REGISTER_TEST(PasswordsTest)
+#include "tst_passwords.moc"
