@@ -1,1 +1,478 @@
 #include "frmUserGroups.h"
+
+#include "AppContext.h"
+#include "GlobalSettings.h"
+#include "Rights.h"
+#include "helpers/FormHelpers.h"
+#include "helpers/ScreenHelpers.h"
+
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Recordset.h"
+#include "platform/ui/Messages.h"
+
+#include <QCheckBox>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <exception>
+
+namespace tavrin::shell {
+
+const QString frmUserGroups::Checked = QStringLiteral("R");
+const QString frmUserGroups::Unchecked = QStringLiteral("\u00A3");
+
+namespace {
+
+const QString RightsKeyName = QStringLiteral("User Group");
+const QString EntryEnd = QStringLiteral("><");
+const QString FirstColumnHeading = QString(76, QLatin1Char(' '));
+
+// The headings keep their padding blanks: they set how wide each heading looks.
+const QStringList RightHeadings{QStringLiteral("View        "), QStringLiteral("New        "),
+                                QStringLiteral("Edit       "), QStringLiteral("Cancel    "),
+                                QStringLiteral("Delete   "), QStringLiteral("Print       "),
+                                QStringLiteral("DateEditable      "), QStringLiteral("WaitAuthorisation")};
+const int RightWidthsTwips[] = {800, 800, 800, 800, 800, 800, 1600, 1600};
+
+// The flag each right column writes when it is unchecked (WaitAuthorisation: when checked).
+QString flagOf(int column)
+{
+    static const QString letters = QStringLiteral("NECDPA");
+    return column == frmUserGroups::ColWait ? QStringLiteral("|W")
+                                            : QStringLiteral("|") + letters.at(column - frmUserGroups::ColNew);
+}
+
+QFont markFont()
+{
+    QFont font(QStringLiteral("wingdings 2"), 12);
+    font.setBold(true);
+    return font;
+}
+
+QString errorText(const std::exception &error)
+{
+    if (const auto *dbError = dynamic_cast<const db::DbError *>(&error))
+        return dbError->message();
+    return QString::fromUtf8(error.what());
+}
+
+void showError(const std::exception &error)
+{
+    ui::MsgBox(errorText(error), ui::MsgExclamation);
+}
+
+} // namespace
+
+frmUserGroups::frmUserGroups(QWidget *parent)
+    : QWidget(parent, Qt::Window)
+    , lblGroupName(new QLabel(QStringLiteral("Group &Name:"), this))
+    , txtGroupName(new QLineEdit(this))
+    , msg(new QTableWidget(this))
+    , tvwForms(new QTreeWidget(this))
+    , cmdSave(new QPushButton(QStringLiteral("Save[F5]"), this))
+    , cmdClose(new QPushButton(QStringLiteral("&Close"), this))
+{
+    buildControls();
+    StyleForm(this);
+    const QColor buttonFace = palette().color(QPalette::Button);
+    msg->horizontalHeader()->setStyleSheet(
+        QStringLiteral("QHeaderView::section { color: black; background-color: %1; }").arg(buttonFace.name()));
+}
+
+void frmUserGroups::buildControls()
+{
+    setObjectName(QStringLiteral("frmUserGroups"));
+    setWindowTitle(QStringLiteral("User Groups"));
+    lblGroupName->setObjectName(QStringLiteral("lblGroupName"));
+    txtGroupName->setObjectName(QStringLiteral("txtGroupName"));
+    msg->setObjectName(QStringLiteral("msg"));
+    tvwForms->setObjectName(QStringLiteral("tvwForms"));
+    cmdSave->setObjectName(QStringLiteral("cmdSave"));
+    cmdClose->setObjectName(QStringLiteral("cmdClose"));
+    lblGroupName->setBuddy(txtGroupName);
+    tvwForms->setVisible(false);
+    tvwForms->setHeaderHidden(true);
+
+    msg->setColumnCount(ColumnCount);
+    msg->verticalHeader()->setVisible(false);
+    msg->setShowGrid(false);
+    msg->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    msg->setSelectionMode(QAbstractItemView::SingleSelection);
+    msg->setSelectionBehavior(QAbstractItemView::SelectItems);
+    msg->viewport()->setAutoFillBackground(true);
+    msg->setStyleSheet(QStringLiteral("QTableWidget { background-color: palette(window); }"));
+    msg->installEventFilter(this);
+    connect(msg, &QTableWidget::cellClicked, this, &frmUserGroups::ToggleCell);
+
+    auto *boxes = new QHBoxLayout;
+    boxes->addSpacing(QFontMetrics(msg->font()).horizontalAdvance(FirstColumnHeading));
+    for (int index = 0; index < 8; ++index) {
+        auto *box = new QCheckBox(this);
+        box->setObjectName(QStringLiteral("chkNED_%1").arg(index));
+        box->setFixedWidth(TwipsToPixels(RightWidthsTwips[index]));
+        connect(box, &QCheckBox::clicked, this, [this, index] { applyColumnBox(index); });
+        chkNED.append(box);
+        boxes->addWidget(box);
+    }
+    boxes->addStretch();
+
+    auto *name = new QHBoxLayout;
+    name->addWidget(lblGroupName);
+    name->addWidget(txtGroupName, 1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdSave);
+    buttons->addWidget(cmdClose);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(name);
+    layout->addLayout(boxes);
+    layout->addWidget(msg, 1);
+    layout->addWidget(tvwForms);
+    layout->addLayout(buttons);
+    resize(TwipsToPixels(14000), TwipsToPixels(8000));
+
+    connect(cmdSave, &QPushButton::clicked, this, &frmUserGroups::cmdSave_Click);
+    connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
+}
+
+// ---- Building the grid ---------------------------------------------------------------------
+
+void frmUserGroups::AddForms()
+{
+    try {
+        const QList<RightsKeyGroup> tree = RightsKeyTree(CompanyConnection());
+        tvwForms->clear();
+        msg->clearContents();
+        msg->setRowCount(0);
+        msg->setColumnCount(ColumnCount);
+        QStringList headings{FirstColumnHeading};
+        headings << RightHeadings << QString();
+        msg->setHorizontalHeaderLabels(headings);
+        m_firstVoucherRow = m_lastVoucherRow = -1;
+
+        for (const RightsKeyGroup &group : tree) {
+            auto *groupNode = new QTreeWidgetItem(tvwForms, {group.caption});
+            const bool transactions = group.caption == QLatin1String("Transactions");
+            if (transactions)
+                m_firstVoucherRow = msg->rowCount();
+            addGridRow(group.caption, QString(), true);
+            for (const RightsKey &key : group.keys) {
+                auto *node = new QTreeWidgetItem(groupNode, {key.caption});
+                SetNodeKey(node, key.key);
+                addGridRow(QStringLiteral(">       ") + key.caption, key.key, false);
+            }
+            if (transactions)
+                m_lastVoucherRow = msg->rowCount() - 1;
+        }
+        for (int index = 0; index < chkNED.size(); ++index)
+            applyColumnBox(index);
+
+        msg->setColumnWidth(ColText, QFontMetrics(msg->font()).horizontalAdvance(FirstColumnHeading));
+        for (int column = ColView; column <= ColWait; ++column)
+            msg->setColumnWidth(column, TwipsToPixels(RightWidthsTwips[column - ColView]));
+        msg->setColumnHidden(ColKey, true);
+    } catch (const std::exception &error) {
+        showError(error);
+    }
+}
+
+void frmUserGroups::addGridRow(const QString &text, const QString &key, bool header)
+{
+    const int row = msg->rowCount();
+    msg->insertRow(row);
+    const QColor buttonFace = palette().color(QPalette::Button);
+    for (int column = 0; column < ColumnCount; ++column) {
+        auto *item = new QTableWidgetItem;
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+        if (column >= ColView && column <= ColWait) {
+            item->setTextAlignment(Qt::AlignCenter);
+            item->setFont(markFont());
+        }
+        if (header && column >= ColView)
+            item->setBackground(buttonFace);
+        msg->setItem(row, column, item);
+    }
+    msg->item(row, ColText)->setText(text);
+    msg->item(row, ColKey)->setText(key);
+    if (header)
+        msg->item(row, ColText)->setData(Qt::UserRole, true);
+}
+
+bool frmUserGroups::isHeaderRow(int row) const
+{
+    return msg->item(row, ColText)->data(Qt::UserRole).toBool();
+}
+
+bool frmUserGroups::isVoucherRow(int row) const
+{
+    return m_firstVoucherRow >= 0 && row >= m_firstVoucherRow && row <= m_lastVoucherRow;
+}
+
+bool frmUserGroups::isCellFillable(int row, int column) const
+{
+    return column < ColPrint || isVoucherRow(row);
+}
+
+bool frmUserGroups::isChecked(int row, int column) const
+{
+    return msg->item(row, column)->text() == Checked;
+}
+
+void frmUserGroups::setMark(int row, int column, bool checked)
+{
+    msg->item(row, column)->setText(checked ? Checked : Unchecked);
+}
+
+int frmUserGroups::rowOfKey(const QString &key) const
+{
+    for (int row = 0; row < msg->rowCount(); ++row) {
+        if (!isHeaderRow(row) && msg->item(row, ColKey)->text() == key)
+            return row;
+    }
+    return -1;
+}
+
+// ---- Column boxes --------------------------------------------------------------------------
+
+void frmUserGroups::setColumnBox(int index, bool checked)
+{
+    chkNED.at(index)->setChecked(checked);
+    applyColumnBox(index);
+}
+
+void frmUserGroups::applyColumnBox(int index)
+{
+    const int column = ColView + index;
+    const bool checked = chkNED.at(index)->isChecked();
+    for (int row = 0; row < msg->rowCount(); ++row) {
+        if (isCellFillable(row, column))
+            setMark(row, column, checked);
+    }
+}
+
+// ---- Loading -------------------------------------------------------------------------------
+
+bool frmUserGroups::LoadWindow(qint64 refID, bool blnEditMode)
+{
+    if (!CheckRight(RightView, RightsKeyName))
+        return false;
+    mblnEditMode = blnEditMode;
+    mblnOwnGroup = false;
+    AddForms();
+    try {
+        if (!blnEditMode) {
+            txtGroupName->clear();
+            txtGroupName->setProperty("Tag", QVariant());
+            for (int index : {0, 1, 2, 3})
+                setColumnBox(index, true);
+            txtGroupName->setFocus();
+        } else {
+            loadGroup(refID);
+        }
+    } catch (const std::exception &error) {
+        showError(error);
+    }
+    show();
+    return true;
+}
+
+void frmUserGroups::loadGroup(qint64 refID)
+{
+    const db::Recordset group =
+        CompanyConnection().query(QStringLiteral("SELECT ID, GroupName, AccessLevel FROM tblUserGroupMaster WHERE ID = ?"), {refID});
+    if (group.isEmpty())
+        return;
+    txtGroupName->setText(group.value(0, QStringLiteral("GroupName")).toString());
+    txtGroupName->setProperty("Tag", group.value(0, QStringLiteral("ID")));
+    mblnOwnGroup = isOwnGroup(txtGroupName->text());
+    const QVariant rights = group.value(0, QStringLiteral("AccessLevel"));
+    if (!rights.isNull())
+        loadRights(rights.toString());
+}
+
+bool frmUserGroups::isOwnGroup(const QString &groupName)
+{
+    const db::Recordset own = CompanyConnection().query(
+        QStringLiteral("SELECT g.GroupName FROM tblUserGroupMaster g INNER JOIN tblUserMaster u ON g.ID = u.GroupID"
+                       " WHERE u.UserName = ?"),
+        {globalSettings().UserName.toUpper()});
+    for (int row = 0; row < own.recordCount(); ++row) {
+        if (own.value(row, QStringLiteral("GroupName")).toString().compare(groupName, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+void frmUserGroups::loadRights(const QString &rights)
+{
+    for (int index : {0, 1, 2, 3, 4})
+        setColumnBox(index, false);
+    const QStringList entries = rights.split(EntryEnd, Qt::SkipEmptyParts);
+    for (const QString &entry : entries)
+        loadEntry(entry);
+}
+
+void frmUserGroups::loadEntry(const QString &entry)
+{
+    const int row = rowOfKey(entry.section(QLatin1Char('|'), 0, 0));
+    if (row < 0)
+        return;
+    setMark(row, ColView, true);
+    const bool plain = !entry.contains(QLatin1Char('|'));
+    for (int column = ColNew; column <= ColDelete; ++column)
+        setMark(row, column, plain || !entry.contains(flagOf(column)));
+    if (plain || !isVoucherRow(row))
+        return;
+    setMark(row, ColPrint, !entry.contains(flagOf(ColPrint)));
+    setMark(row, ColDate, !entry.contains(flagOf(ColDate)));
+    setMark(row, ColWait, entry.contains(flagOf(ColWait)));
+}
+
+// ---- Toggling ------------------------------------------------------------------------------
+
+void frmUserGroups::ToggleCell(int row, int column)
+{
+    if (row < 0 || row >= msg->rowCount() || column < ColView || column > ColWait)
+        return;
+    try {
+        QTableWidgetItem *item = msg->item(row, column);
+        item->setFont(markFont());
+        item->setForeground(Qt::black);
+        const bool header = isHeaderRow(row);
+        if (!header && column > ColView && !isChecked(row, ColView)) {
+            ui::MsgBox(QStringLiteral("Please enable view permission before setting other permissions"), ui::MsgInformation);
+            item->setForeground(palette().color(QPalette::Dark));
+            return;
+        }
+        if (item->text().isEmpty())
+            return;
+        if (!header) {
+            if (column == ColView && !isChecked(row, ColView)) {
+                // Granting a key starts it with the rights the column boxes stand for. Outside
+                // the voucher rows the print cell stays empty, so it can never write a flag.
+                for (int other = ColNew; other <= ColPrint; ++other) {
+                    if (chkNED.at(other - ColView)->isChecked() && !msg->item(row, other)->text().isEmpty())
+                        setMark(row, other, true);
+                }
+            }
+            setMark(row, column, !isChecked(row, column));
+            return;
+        }
+        const bool state = !isChecked(row, column);
+        setMark(row, column, state);
+        for (int next = row + 1; next < msg->rowCount() && !isHeaderRow(next); ++next) {
+            if (msg->item(next, column)->text().isEmpty())
+                continue;
+            if (column == ColView || isChecked(next, ColView))
+                setMark(next, column, state);
+        }
+    } catch (const std::exception &error) {
+        ui::MsgBox(errorText(error));
+    }
+}
+
+bool frmUserGroups::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == msg && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Space) {
+        ToggleCell(msg->currentRow(), msg->currentColumn());
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void frmUserGroups::keyPressEvent(QKeyEvent *event)
+{
+    if (event->modifiers() == Qt::NoModifier && event->key() == Qt::Key_F5) {
+        cmdSave_Click();
+        return;
+    }
+    if (event->modifiers() == Qt::NoModifier && event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+// ---- Saving --------------------------------------------------------------------------------
+
+QString frmUserGroups::GetcheckedStr() const
+{
+    QString rights;
+    for (int row = 0; row < msg->rowCount(); ++row) {
+        const QString key = msg->item(row, ColKey)->text();
+        if (key.isEmpty() || !isChecked(row, ColView))
+            continue;
+        QString flags;
+        for (int column = ColNew; column <= ColDate; ++column) {
+            if (msg->item(row, column)->text() == Unchecked)
+                flags += flagOf(column);
+        }
+        if (isChecked(row, ColWait))
+            flags += flagOf(ColWait);
+        rights += key + (flags.isEmpty() ? QStringLiteral("|") : flags) + EntryEnd;
+    }
+    return rights;
+}
+
+qint64 frmUserGroups::groupId() const
+{
+    return txtGroupName->property("Tag").toLongLong();
+}
+
+void frmUserGroups::cmdSave_Click()
+{
+    if (!CheckRight(mblnEditMode ? RightUpdate : RightCreate, RightsKeyName))
+        return;
+    if (mblnEditMode && groupId() < 2) {
+        ui::MsgBox(QStringLiteral("Default GroupNames can't be edited"), ui::MsgCritical);
+        return;
+    }
+    const QString name = txtGroupName->text().trimmed();
+    if (name.isEmpty()) {
+        ui::MsgBox(QStringLiteral("Please Enter Group Name"), ui::MsgExclamation);
+        txtGroupName->setFocus();
+        return;
+    }
+    if (!saveGroup(txtGroupName->text(), GetcheckedStr()))
+        return;
+    if (mblnEditMode) {
+        close();
+    } else {
+        LoadWindow(0, false);
+        txtGroupName->setFocus();
+    }
+}
+
+// Groups are not written to the audit log.
+bool frmUserGroups::saveGroup(const QString &name, const QString &rights)
+{
+    try {
+        db::Connection &company = CompanyConnection();
+        if (!mblnEditMode) {
+            company.execute(QStringLiteral("INSERT INTO tblUserGroupMaster (GroupName, AccessLevel) VALUES (?, ?)"), {name, rights});
+            return true;
+        }
+        company.execute(QStringLiteral("UPDATE tblUserGroupMaster SET AccessLevel = ?, GroupName = ? WHERE ID = ?"),
+                        {rights, name, groupId()});
+        // The logged-in user's rights follow their own group without a new login.
+        if (mblnOwnGroup)
+            globalSettings().AccessLevel = rights;
+        return true;
+    } catch (const std::exception &error) {
+        showError(error);
+        return false;
+    }
+}
+
+} // namespace tavrin::shell

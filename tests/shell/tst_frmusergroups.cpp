@@ -1,1 +1,245 @@
+#include "TestInstall.h"
 #include "TestMain.h"
+
+#include "platform/db/Connection.h"
+#include "shell/AppContext.h"
+#include "shell/GlobalSettings.h"
+#include "shell/frmUserGroups.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+
+using namespace tavrin;
+using namespace tavrin::shell;
+
+namespace {
+
+void logInAs(const QString &userName)
+{
+    globalSettings().UserName = userName;
+    globalSettings().IsAdmin = true;
+    globalSettings().AccessLevel = QStringLiteral("unchanged");
+}
+
+qint64 insertGroup(db::Connection &company, const QString &name, const QString &rights)
+{
+    company.execute(QStringLiteral("INSERT INTO tblUserGroupMaster (GroupName, AccessLevel) VALUES (?, ?)"), {name, rights});
+    return company.scalar(QStringLiteral("SELECT ID FROM tblUserGroupMaster WHERE GroupName = ?"), {name}).toLongLong();
+}
+
+QString rightsOf(db::Connection &company, const QString &name)
+{
+    return company.scalar(QStringLiteral("SELECT AccessLevel FROM tblUserGroupMaster WHERE GroupName = ?"), {name}).toString();
+}
+
+qint64 auditRows(db::Connection &company)
+{
+    return company.scalar(QStringLiteral("SELECT COUNT(*) FROM tbluserlog")).toLongLong();
+}
+
+int rowOf(const QTableWidget *grid, const QString &key)
+{
+    for (int row = 0; row < grid->rowCount(); ++row) {
+        if (grid->item(row, frmUserGroups::ColKey)->text() == key)
+            return row;
+    }
+    return -1;
+}
+
+int rowOfCaption(const QTableWidget *grid, const QString &caption)
+{
+    for (int row = 0; row < grid->rowCount(); ++row) {
+        if (grid->item(row, frmUserGroups::ColText)->text() == caption)
+            return row;
+    }
+    return -1;
+}
+
+void clickCell(QTableWidget *grid, int row, int column)
+{
+    grid->scrollToItem(grid->item(row, column));
+    const QRect cell = grid->visualItemRect(grid->item(row, column));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+}
+
+QString cell(const QTableWidget *grid, int row, int column)
+{
+    return grid->item(row, column)->text();
+}
+
+} // namespace
+
+class FrmUserGroupsTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void newGroupWrittenByTheGridLoadsAndSavesBackUnchanged()
+    {
+        test::ShellFixture fixture;
+        logInAs(QStringLiteral("ADMIN"));
+        db::Connection &company = fixture.company();
+        const qint64 audit = auditRows(company);
+
+        frmUserGroups window;
+        QVERIFY(window.LoadWindow(0, false));
+        QTableWidget *grid = window.msg;
+        const int feesHead = rowOf(grid, QStringLiteral("Fees Head"));
+        const int admission = rowOf(grid, QStringLiteral("Admission"));
+        const int course = rowOf(grid, QStringLiteral("Course"));
+        const int transactions = rowOfCaption(grid, QStringLiteral("Transactions"));
+        QVERIFY(feesHead >= 0 && admission >= 0 && course >= 0 && transactions >= 0);
+        const int voucher = transactions + 1;
+        const QString voucherKey = cell(grid, voucher, frmUserGroups::ColKey);
+        QVERIFY2(voucherKey.endsWith(QLatin1String("Key")), "the model company has an active voucher type");
+
+        QTest::keyClicks(window.txtGroupName, QStringLiteral("CLERKS"));
+        clickCell(grid, feesHead, frmUserGroups::ColNew);
+        clickCell(grid, feesHead, frmUserGroups::ColDelete);
+        clickCell(grid, admission, frmUserGroups::ColView);
+        clickCell(grid, voucher, frmUserGroups::ColEdit);
+        clickCell(grid, voucher, frmUserGroups::ColPrint);
+        clickCell(grid, voucher, frmUserGroups::ColWait);
+        // Space on the grid toggles the current cell as a click does.
+        grid->setCurrentCell(course, frmUserGroups::ColCancel);
+        QTest::keyClick(grid, Qt::Key_Space);
+        QTest::keyClick(&window, Qt::Key_F5);
+
+        const QString written = rightsOf(company, QStringLiteral("CLERKS"));
+        QVERIFY(written.startsWith(QLatin1String("Create Company|D><")));
+        QVERIFY(written.contains(QLatin1String("><Fees Head|N><")));
+        QVERIFY(written.contains(QLatin1String("><Course|C|D><")));
+        QVERIFY(!written.contains(QLatin1String("><Admission|")));
+        QVERIFY(written.contains(QStringLiteral("><%1|E|D|A|W><").arg(voucherKey)));
+        QVERIFY(fixture.messages.shown().isEmpty());
+        // The window is ready for the next group.
+        QVERIFY(window.txtGroupName->text().isEmpty());
+
+        frmUserGroups edit;
+        const qint64 id = company.scalar(QStringLiteral("SELECT ID FROM tblUserGroupMaster WHERE GroupName = ?"),
+                                         {QStringLiteral("CLERKS")}).toLongLong();
+        QVERIFY(edit.LoadWindow(id, true));
+        QCOMPARE(edit.txtGroupName->text(), QStringLiteral("CLERKS"));
+        QCOMPARE(edit.GetcheckedStr(), written);
+        QTest::keyClick(&edit, Qt::Key_F5);
+        QCOMPARE(rightsOf(company, QStringLiteral("CLERKS")), written);
+        QVERIFY(!edit.isVisible());
+
+        QCOMPARE(auditRows(company), audit);
+        QCOMPARE(globalSettings().AccessLevel, QStringLiteral("unchanged"));
+    }
+
+    void storedRightsSaveBack_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("saved");
+        QTest::newRow("entry without a bar") << "Course><" << "Course|><";
+        QTest::newRow("withheld flags kept") << "Fees Head|N|D><Course|E|C><" << "Fees Head|N|D><Course|E|C><";
+        QTest::newRow("written in tree order") << "Course|><Admission|><" << "Admission|><Course|><";
+        QTest::newRow("unknown key dropped") << "Stock History|><Course|><" << "Course|><";
+        QTest::newRow("key compared with case") << "course|><" << "";
+        QTest::newRow("empty string") << "" << "";
+    }
+
+    void storedRightsSaveBack()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, saved);
+        test::ShellFixture fixture;
+        logInAs(QStringLiteral("ADMIN"));
+        db::Connection &company = fixture.company();
+        const qint64 id = insertGroup(company, QStringLiteral("TEACHERS"), stored);
+        const qint64 audit = auditRows(company);
+
+        frmUserGroups window;
+        QVERIFY(window.LoadWindow(id, true));
+        if (stored == QLatin1String("Course><")) {
+            const int course = rowOf(window.msg, QStringLiteral("Course"));
+            for (int column = frmUserGroups::ColView; column <= frmUserGroups::ColDelete; ++column)
+                QCOMPARE(cell(window.msg, course, column), frmUserGroups::Checked);
+        }
+        QTest::mouseClick(window.cmdSave, Qt::LeftButton);
+
+        QCOMPARE(rightsOf(company, QStringLiteral("TEACHERS")), saved);
+        QVERIFY(fixture.messages.shown().isEmpty());
+        QCOMPARE(auditRows(company), audit);
+        // Someone else's group: the logged-in user's rights wait for the next login.
+        QCOMPARE(globalSettings().AccessLevel, QStringLiteral("unchanged"));
+    }
+
+    void savingOwnGroupChangesRightsAtOnce()
+    {
+        test::ShellFixture fixture;
+        // User SALES is in group SALES, the first group this window may edit.
+        logInAs(QStringLiteral("sales"));
+        db::Connection &company = fixture.company();
+        const qint64 sales = company.scalar(QStringLiteral("SELECT ID FROM tblUserGroupMaster WHERE GroupName = ?"),
+                                            {QStringLiteral("SALES")}).toLongLong();
+        const qint64 audit = auditRows(company);
+
+        frmUserGroups window;
+        QVERIFY(window.LoadWindow(sales, true));
+        clickCell(window.msg, rowOf(window.msg, QStringLiteral("Course")), frmUserGroups::ColView);
+        QTest::keyClick(&window, Qt::Key_F5);
+
+        const QString saved = rightsOf(company, QStringLiteral("SALES"));
+        QCOMPARE(saved, QStringLiteral("Course|N|E|C|D><"));
+        QCOMPARE(globalSettings().AccessLevel, saved);
+        QCOMPARE(auditRows(company), audit);
+    }
+
+    void refusals()
+    {
+        test::ShellFixture fixture;
+        logInAs(QStringLiteral("ADMIN"));
+        db::Connection &company = fixture.company();
+        const qint64 admin = company.scalar(QStringLiteral("SELECT ID FROM tblUserGroupMaster WHERE GroupName = ?"),
+                                            {QStringLiteral("ADMIN")}).toLongLong();
+        frmUserGroups window;
+        QVERIFY(window.LoadWindow(admin, true));
+        QTest::keyClick(&window, Qt::Key_F5);
+        QCOMPARE(fixture.messages.texts(), QStringList{QStringLiteral("Default GroupNames can't be edited")});
+        QCOMPARE(fixture.messages.shown().first().icon(), int(ui::MsgCritical));
+        QVERIFY(window.isVisible());
+
+        // A right other than View on a row whose View is off is refused and changes nothing.
+        fixture.messages.clear();
+        const int course = rowOf(window.msg, QStringLiteral("Course"));
+        QCOMPARE(cell(window.msg, course, frmUserGroups::ColView), frmUserGroups::Unchecked);
+        clickCell(window.msg, course, frmUserGroups::ColEdit);
+        QCOMPARE(fixture.messages.texts(),
+                 QStringList{QStringLiteral("Please enable view permission before setting other permissions")});
+        QCOMPARE(cell(window.msg, course, frmUserGroups::ColEdit), frmUserGroups::Unchecked);
+
+        fixture.messages.clear();
+        frmUserGroups fresh;
+        QVERIFY(fresh.LoadWindow(0, false));
+        QTest::keyClick(&fresh, Qt::Key_F5);
+        QCOMPARE(fixture.messages.texts(), QStringList{QStringLiteral("Please Enter Group Name")});
+        QCOMPARE(fixture.messages.shown().first().icon(), int(ui::MsgExclamation));
+    }
+
+    void headerCellSetsItsGroupWhereViewIsChecked()
+    {
+        test::ShellFixture fixture;
+        logInAs(QStringLiteral("ADMIN"));
+        const qint64 id = insertGroup(fixture.company(), QStringLiteral("OFFICE"), QStringLiteral("Fees Head|N><"));
+        frmUserGroups window;
+        QVERIFY(window.LoadWindow(id, true));
+        QTableWidget *grid = window.msg;
+        const int fees = rowOf(grid, QStringLiteral("Fees Head"));
+        const int course = rowOf(grid, QStringLiteral("Course"));
+        QCOMPARE(cell(grid, fees, frmUserGroups::ColNew), frmUserGroups::Unchecked);
+        clickCell(grid, rowOfCaption(grid, QStringLiteral("Masters")), frmUserGroups::ColNew);
+        QCOMPARE(cell(grid, fees, frmUserGroups::ColNew), frmUserGroups::Checked);
+        QCOMPARE(cell(grid, course, frmUserGroups::ColNew), frmUserGroups::Unchecked);
+        QCOMPARE(window.GetcheckedStr(), QStringLiteral("Fees Head|><"));
+    }
+};
+
+TAVRIN_REGISTER_TEST(FrmUserGroupsTest)
+
+#include "tst_frmusergroups.moc"

@@ -1,1 +1,231 @@
+#include "TestInstall.h"
 #include "TestMain.h"
+
+#include "shell/AppContext.h"
+#include "shell/Passwords.h"
+#include "shell/frmUsers.h"
+
+#include "platform/sys/PasswordHash.h"
+
+#include <QComboBox>
+#include <QTimeEdit>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+using namespace tavrin;
+using namespace tavrin::shell;
+
+namespace {
+
+const QString Duplicate =
+    QStringLiteral(" An user with the same name already exists. Please choose a different one to continue.");
+
+void logInAsAdmin()
+{
+    GlobalSettings &settings = globalSettings();
+    settings.UserName = QStringLiteral("ADMIN");
+    settings.IsAdmin = true;
+}
+
+QVariant userValue(db::Connection &company, const QString &column, const QString &userName)
+{
+    return company.scalar(QStringLiteral("SELECT ") + column + QStringLiteral(" FROM tblUserMaster WHERE UserName = ?"),
+                          {userName});
+}
+
+int auditRows(db::Connection &company, const QString &action)
+{
+    return company.scalar(QStringLiteral("SELECT COUNT(*) FROM tbluserlog WHERE Action = ?"), {action}).toInt();
+}
+
+int allAuditRows(db::Connection &company)
+{
+    return company.scalar(QStringLiteral("SELECT COUNT(*) FROM tbluserlog")).toInt();
+}
+
+// Types into the window as the user would and presses Save.
+void fillAndSave(frmUsers &window, const QString &name, const QString &password, const QString &confirmation,
+                 const QString &question, const QString &answer)
+{
+    QTest::keyClicks(window.txtUserName, name);
+    QTest::keyClicks(window.txtPassword, password);
+    QTest::keyClicks(window.txtConfirmPassword, confirmation);
+    QTest::keyClicks(window.cboHintQuestion->lineEdit(), question);
+    QTest::keyClicks(window.txtHintAnswer, answer);
+    QTest::mouseClick(window.cmdSave, Qt::LeftButton);
+}
+
+} // namespace
+
+class FrmUsersTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void opensEmpty()
+    {
+        test::ShellFixture fixture;
+        logInAsAdmin();
+        frmUsers window;
+        QCOMPARE(window.windowTitle(), QStringLiteral("Users"));
+        QVERIFY(window.LoadWindow(0, false));
+        QCOMPARE(window.txtPassword->echoMode(), QLineEdit::Password);
+        QCOMPARE(window.txtConfirmPassword->echoMode(), QLineEdit::Password);
+        QCOMPARE(window.cbostatus->currentText(), QStringLiteral("Active"));
+        QVERIFY(window.cboGroup->count() >= 2);
+        QCOMPARE(window.cmdSave->objectName(), QStringLiteral("cmdSave"));
+    }
+
+    void createsUserWithHashesAndAudit()
+    {
+        test::ShellFixture fixture;
+        logInAsAdmin();
+        db::Connection &company = fixture.company();
+        frmUsers window;
+        window.LoadWindow(0, false);
+        window.show();
+        window.dtpWKTFrom->setTime(QTime(8, 30));
+        fillAndSave(window, QStringLiteral("  O'Clerk "), QStringLiteral("Secret1 "), QStringLiteral("Secret1 "),
+                    QStringLiteral("Name of your Pet"), QStringLiteral("Rex"));
+
+        QCOMPARE(fixture.messages.texts(), QStringList());
+        const QString name = QStringLiteral("O'Clerk");
+        const QString pwd = userValue(company, QStringLiteral("Pwd"), name).toString();
+        QVERIFY(pwd.startsWith(QLatin1String("$argon2id$")));
+        QVERIFY(PasswordMatches(company, name, QStringLiteral("secret1")));
+        const QString answer = userValue(company, QStringLiteral("HintAnswer"), name).toString();
+        QVERIFY(answer.startsWith(QLatin1String("$argon2id$")));
+        QVERIFY(sys::verifyPassword(answer, QStringLiteral("REX")));
+        QCOMPARE(userValue(company, QStringLiteral("WorkingDays"), name).toString(), QStringLiteral("0"));
+        // The working hours read back as they were set.
+        const qint64 id = userValue(company, QStringLiteral("UserID"), name).toLongLong();
+        frmUsers reopened;
+        reopened.LoadWindow(id, true);
+        QCOMPARE(reopened.dtpWKTFrom->time(), QTime(8, 30));
+        QCOMPARE(reopened.txtUserName->text(), name);
+        QCOMPARE(auditRows(company, QStringLiteral("New User: O'Clerk Created")), 1);
+        QCOMPARE(auditRows(company, QStringLiteral("User informationO'Clerk Created")), 1);
+        // The window is ready for the next user.
+        QVERIFY(window.txtUserName->text().isEmpty());
+        QVERIFY(window.txtPassword->text().isEmpty());
+    }
+
+    void noPasswordInClear()
+    {
+        test::ShellFixture fixture;
+        logInAsAdmin();
+        db::Connection &company = fixture.company();
+        frmUsers window;
+        window.LoadWindow(0, false);
+        window.show();
+        fillAndSave(window, QStringLiteral("CLERK"), QStringLiteral("tulipword"), QStringLiteral("tulipword"),
+                    QStringLiteral("Birth Place"), QStringLiteral("mysore"));
+        const db::Recordset rows = company.query(QStringLiteral("SELECT * FROM tblUserMaster"));
+        QVERIFY(rows.recordCount() >= 3);
+        for (int row = 0; row < rows.recordCount(); ++row)
+            for (int field = 0; field < rows.fieldCount(); ++field) {
+                const QString text = rows.value(row, rows.fieldNames().at(field)).toString();
+                QVERIFY2(!text.contains(QLatin1String("tulipword"), Qt::CaseInsensitive), qPrintable(text));
+                QVERIFY2(!text.contains(QLatin1String("mysore"), Qt::CaseInsensitive), qPrintable(text));
+            }
+    }
+
+    void editWithBlankPasswordKeepsHash()
+    {
+        test::ShellFixture fixture;
+        logInAsAdmin();
+        db::Connection &company = fixture.company();
+        SetUserPassword(company, QStringLiteral("SALES"), QStringLiteral("rose"));
+        const QString before = userValue(company, QStringLiteral("Pwd"), QStringLiteral("SALES")).toString();
+        const qint64 id = userValue(company, QStringLiteral("UserID"), QStringLiteral("SALES")).toLongLong();
+
+        frmUsers window;
+        QVERIFY(window.LoadWindow(id, true));
+        window.show();
+        QCOMPARE(window.txtUserName->text(), QStringLiteral("SALES"));
+        QVERIFY(window.txtPassword->text().isEmpty());
+        QVERIFY(window.txtConfirmPassword->text().isEmpty());
+        QVERIFY(window.txtUserName->isEnabled());
+        fillAndSave(window, QString(), QString(), QString(), QStringLiteral("Birth Place"), QStringLiteral("x"));
+
+        QCOMPARE(fixture.messages.texts(), QStringList());
+        QCOMPARE(userValue(company, QStringLiteral("Pwd"), QStringLiteral("SALES")).toString(), before);
+        QVERIFY(PasswordMatches(company, QStringLiteral("SALES"), QStringLiteral("rose")));
+        QCOMPARE(auditRows(company, QStringLiteral("User Edited")), 1);
+        QCOMPARE(auditRows(company, QStringLiteral("User informationSALES Updated")), 1);
+
+        // Opened again, a blank answer box keeps the stored answer too.
+        const QString storedAnswer = userValue(company, QStringLiteral("HintAnswer"), QStringLiteral("SALES")).toString();
+        frmUsers again;
+        again.LoadWindow(id, true);
+        again.show();
+        QVERIFY(again.txtHintAnswer->text().isEmpty());
+        fillAndSave(again, QString(), QStringLiteral("lily"), QStringLiteral("lily"), QString(), QString());
+        QCOMPARE(fixture.messages.texts(), QStringList());
+        QVERIFY(PasswordMatches(company, QStringLiteral("SALES"), QStringLiteral("LILY")));
+        QCOMPARE(userValue(company, QStringLiteral("HintAnswer"), QStringLiteral("SALES")).toString(), storedAnswer);
+    }
+
+    void failedSaveWritesNoAudit_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("confirmation");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("duplicate name") << "SALES" << "a" << "a" << "x" << Duplicate;
+        QTest::newRow("reserved name") << " oRv " << "a" << "a" << "x" << "The user name Orv is not allowed";
+        QTest::newRow("passwords differ in case") << "NEWBIE" << "abc" << "ABC" << "x"
+                                                  << "The passwords do not match.Please try again.";
+        QTest::newRow("no answer") << "NEWBIE" << "a" << "a" << " " << "Please enter Hint Answer";
+        QTest::newRow("no name") << "  " << "a" << "a" << "x" << "Required fields are not filled properly";
+    }
+
+    void failedSaveWritesNoAudit()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, password);
+        QFETCH(QString, confirmation);
+        QFETCH(QString, answer);
+        QFETCH(QString, message);
+        test::ShellFixture fixture;
+        logInAsAdmin();
+        db::Connection &company = fixture.company();
+        const int usersBefore = company.scalar(QStringLiteral("SELECT COUNT(*) FROM tblUserMaster")).toInt();
+        const int auditBefore = allAuditRows(company);
+
+        frmUsers window;
+        window.LoadWindow(0, false);
+        window.show();
+        fillAndSave(window, name, password, confirmation, QStringLiteral("Birth Place"), answer);
+
+        QCOMPARE(fixture.messages.texts(), QStringList{message});
+        QCOMPARE(allAuditRows(company), auditBefore);
+        QCOMPARE(company.scalar(QStringLiteral("SELECT COUNT(*) FROM tblUserMaster")).toInt(), usersBefore);
+        QCOMPARE(window.txtUserName->text(), name); // the window is left as it was
+    }
+
+    void adminStaysAdmin()
+    {
+        test::ShellFixture fixture;
+        logInAsAdmin();
+        db::Connection &company = fixture.company();
+        frmUsers window;
+        window.LoadWindow(1, true);
+        window.show();
+        QVERIFY(!window.txtUserName->isEnabled());
+        QVERIFY(!window.cboGroup->isEnabled());
+        window.txtUserName->setText(QStringLiteral("BOSS"));
+        fillAndSave(window, QString(), QString(), QString(), QStringLiteral("Birth Place"), QStringLiteral("x"));
+        QCOMPARE(fixture.messages.texts(), QStringList());
+        QCOMPARE(company.scalar(QStringLiteral("SELECT UserName FROM tblUserMaster WHERE UserID = 1")).toString(),
+                 QStringLiteral("ADMIN"));
+        QCOMPARE(company.scalar(QStringLiteral("SELECT GroupID FROM tblUserMaster WHERE UserID = 1")).toLongLong(), 1);
+        QCOMPARE(userValue(company, QStringLiteral("CostCentre"), QStringLiteral("ADMIN")).toString(), QString());
+    }
+};
+
+TAVRIN_REGISTER_TEST(FrmUsersTest)
+
+#include "tst_frmusers.moc"
