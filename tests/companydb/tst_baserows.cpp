@@ -80,20 +80,17 @@ class BaseRowsTest : public QObject
     Q_OBJECT
 
     // One model company for the checks that only read.
-    std::unique_ptr<test::TestInstall> shared;
-    std::unique_ptr<db::Connection> company;
+    test::SharedCompany company;
 
 private Q_SLOTS:
     void initTestCase()
     {
-        shared = std::make_unique<test::TestInstall>();
-        company = shared->createModelCompany(QStringLiteral("BaseRows"));
+        company.open(QStringLiteral("BaseRows"));
     }
 
     void cleanupTestCase()
     {
-        company.reset();
-        shared.reset();
+        company.close();
     }
 
     void fixedGroupsHaveTheirPlace_data()

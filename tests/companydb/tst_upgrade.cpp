@@ -68,20 +68,17 @@ class UpgradeTest : public QObject
     Q_OBJECT
 
     // One company for the table-driven checks, which only read or add rows of their own.
-    std::unique_ptr<test::TestInstall> shared;
-    std::unique_ptr<db::Connection> company;
+    test::SharedCompany company;
 
 private Q_SLOTS:
     void initTestCase()
     {
-        shared = std::make_unique<test::TestInstall>();
-        company = shared->createModelCompany(QStringLiteral("Shared"));
+        company.open(QStringLiteral("Shared"));
     }
 
     void cleanupTestCase()
     {
-        company.reset();
-        shared.reset();
+        company.close();
     }
 
     void everyTableAndColumnIsThere()

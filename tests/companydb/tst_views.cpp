@@ -121,8 +121,7 @@ class ReportViewsTest : public QObject
 
     // The model company with the masters above and the report views made, for the checks
     // that only add documents of their own.
-    std::unique_ptr<test::TestInstall> shared;
-    std::unique_ptr<db::Connection> company;
+    test::SharedCompany company;
 
     db::Connection &cn() { return *company; }
 
@@ -135,16 +134,14 @@ class ReportViewsTest : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        shared = std::make_unique<test::TestInstall>();
-        company = shared->createModelCompany(QStringLiteral("Views"));
+        company.open(QStringLiteral("Views"));
         insertMasters(cn());
         makeViews(false);
     }
 
     void cleanupTestCase()
     {
-        company.reset();
-        shared.reset();
+        company.close();
     }
 
     void everyViewSelectsOnAFreshModelCompany()

@@ -54,6 +54,30 @@ private:
     std::unique_ptr<db::DatabaseServer> m_server;
 };
 
+// One model company for a whole test class, for checks that only read or add rows of their
+// own: opened in initTestCase, closed in cleanupTestCase.
+class SharedCompany
+{
+public:
+    db::Connection &open(const QString &catalog)
+    {
+        m_install = std::make_unique<TestInstall>();
+        m_company = m_install->createModelCompany(catalog);
+        return *m_company;
+    }
+    void close()
+    {
+        m_company.reset();
+        m_install.reset();
+    }
+    db::Connection &operator*() const { return *m_company; }
+    db::Connection *operator->() const { return m_company.get(); }
+
+private:
+    std::unique_ptr<TestInstall> m_install;
+    std::unique_ptr<db::Connection> m_company;
+};
+
 // The program's shared context set up on a fresh install: global settings naming the test
 // server and computer, and the company connection on a fresh company database.
 // Questions and dialogs are scripted.
