@@ -2,6 +2,7 @@
 
 #include "AppContext.h"
 #include "Connections.h"
+#include "Registry.h"
 
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
@@ -21,20 +22,6 @@ namespace {
 constexpr qsizetype ActionLength = 100;
 constexpr qsizetype DataLength = 500;
 
-std::function<void()> &programEnd()
-{
-    static std::function<void()> handler;
-    return handler;
-}
-
-void endProgram()
-{
-    if (programEnd())
-        programEnd()();
-    else
-        std::exit(0);
-}
-
 bool companyConnectionOpen()
 {
     const AppContext &context = app();
@@ -51,7 +38,7 @@ void offerToEndOnClosedConnection()
         QStringLiteral("Unable to connect with the database server. Do you want to end the application. "),
         ui::MsgCritical | ui::MsgYesNo);
     if (answer == ui::MsgResult::Yes)
-        endProgram();
+        EndProgram();
 }
 
 // Same clock text as the rest of the program writes, in English whatever the desktop says.
@@ -115,11 +102,6 @@ db::Recordset UserActivity(const QString &userName)
                        "Action, TypeofAction, OldData, NewData FROM tbluserlog WHERE 1=1 AND LoginName = ? "
                        "ORDER BY DateOf, SystemName, LoginName"),
         {userName});
-}
-
-void setProgramEndHandler(std::function<void()> handler)
-{
-    programEnd() = std::move(handler);
 }
 
 } // namespace tavrin::shell

@@ -33,8 +33,4 @@ void WriteUserLog(int kind, const QString &action, const QString &oldData = {}, 
 // view ends its click silently on one.
 db::Recordset UserActivity(const QString &userName);
 
-// What WriteUserLog calls when the user chooses to end the program over a closed
-// connection; tests replace it. An empty function restores the default (leave at once).
-void setProgramEndHandler(std::function<void()> handler);
-
 } // namespace tavrin::shell

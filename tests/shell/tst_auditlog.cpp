@@ -1,4 +1,5 @@
 #include "shell/AuditLog.h"
+#include "shell/Registry.h"
 #include "TestInstall.h"
 #include "TestMain.h"
 

@@ -47,6 +47,7 @@ TestInstall::TestInstall()
     qputenv("TAVRIN_HOME", home.toUtf8());
     qputenv("TAVRIN_DRIVE_C", (home + QStringLiteral("/drive_c")).toUtf8());
     qputenv("TAVRIN_CONFIG", (home + QStringLiteral("/config")).toUtf8());
+    qputenv("TAVRIN_COMPUTERNAME", TestComputer);
     QDir(home).mkpath(QStringLiteral("Resources"));
     QDir(home).mkpath(QStringLiteral("drive_c"));
 

@@ -75,6 +75,11 @@ QString configFolder()
 
 QString computerName()
 {
+    // Tests give the program a computer name of their own, so what it writes does not
+    // depend on the machine the tests run on.
+    const QString name = fromEnvironment("TAVRIN_COMPUTERNAME");
+    if (!name.isEmpty())
+        return name;
     return QSysInfo::machineHostName();
 }
 

@@ -1,0 +1,16 @@
+#include "Wiring.h"
+
+#include "companydb/CompanyDatabases.h"
+#include "companydb/upgrade/SchemaUpgrade.h"
+#include "shell/FirstRun.h"
+#include "shell/Registry.h"
+
+namespace tavrin::app {
+
+void registerSubsystems()
+{
+    shell::setFirstRunDatabases(&companydb::createFirstRunDatabases);
+    shell::registerAction(QString::fromLatin1(shell::ActionUpgradeCompany), [] { companydb::databaseupdation(); });
+}
+
+} // namespace tavrin::app

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+// What the shell calls forward. Later subsystems register their windows and routines here at
+// start-up (src/app wires them), so the shell works before they exist and never includes
+// their headers.
+namespace tavrin::shell {
+
+// Routines the login and the main window call by name.
+inline constexpr char ActionInitExplorer[] = "InitExplorer";
+inline constexpr char ActionShowExplorer[] = "ShowExplorer";
+inline constexpr char ActionShowRecentList[] = "ShowRecentList";
+inline constexpr char ActionReloadLedgerPickList[] = "ReloadLedgerPickList";
+inline constexpr char ActionUpgradeCompany[] = "databaseupdation";
+
+using Action = std::function<void()>;
+void registerAction(const QString &name, Action action);
+bool hasAction(const QString &name);
+// Runs the routine. When nothing is registered under the name, says so to the user unless
+// quiet, and returns false.
+bool runAction(const QString &name, bool quiet = false);
+
+// Windows the menus open. The factory makes a new window; the caller shows it.
+using WindowFactory = std::function<QWidget *()>;
+void registerWindow(const QString &name, WindowFactory factory);
+bool hasWindow(const QString &name);
+// A new window of that name, or nullptr after telling the user nothing is registered.
+QWidget *createRegisteredWindow(const QString &name);
+
+// The navigation dispatcher's call (FillListBox): what the menus and the explorer ask for.
+struct NavigationRequest
+{
+    bool forward = true;
+    bool isNew = true;
+    QString key;
+    qint64 selId = 0;
+    bool transMenu = false;
+    qint64 vchTypeId = 0;
+};
+using NavigationHandler = std::function<void(const NavigationRequest &)>;
+void setNavigationHandler(NavigationHandler handler);
+// Hands the request to the dispatcher; without one, tells the user nothing is registered.
+void FillListBox(const NavigationRequest &request);
+inline void FillListBox(const QString &key, qint64 selId = 0, qint64 vchTypeId = 0)
+{
+    FillListBox(NavigationRequest{true, true, key, selId, false, vchTypeId});
+}
+
+// The edit window's DisplayEditData: a list of one kind, for one voucher type, for one user's
+// rows (the activity monitor) when loginName is not empty.
+using EditWindowHandler = std::function<void(const QString &kind, qint64 vchTypeId, const QString &loginName)>;
+void setEditWindowHandler(EditWindowHandler handler);
+void DisplayEditData(const QString &kind, qint64 vchTypeId, const QString &loginName = {});
+
+// The message a user sees for something not yet part of this program.
+QString NothingRegisteredText(const QString &name);
+
+// Ends the program. Tests replace what it does; an empty handler restores the default, which
+// leaves the event loop; start-up asks ProgramEnding() before it enters the loop.
+void EndProgram();
+bool ProgramEnding();
+void setProgramEndHandler(std::function<void()> handler);
+
+// Forgets every registration: for tests.
+void clearRegistry();
+
+} // namespace tavrin::shell

@@ -1,0 +1,14 @@
+#include "Startup.h"
+
+namespace tavrin::shell {
+
+// Placeholder: being written.
+CommandLineLogin ParseCommandLine(const QString &) { return {}; }
+QString ProcessArgumentText() { return {}; }
+ProgramVersion StoredVersion() { return {}; }
+void StoreVersion(const ProgramVersion &) {}
+bool IsOlderVersion(const ProgramVersion &running, const ProgramVersion &stored) { return running < stored; }
+bool InstallFilesPresent() { return true; }
+bool TakeInstanceLock() { return true; }
+
+} // namespace tavrin::shell
