@@ -10,5 +10,6 @@ void StoreVersion(const ProgramVersion &) {}
 bool IsOlderVersion(const ProgramVersion &running, const ProgramVersion &stored) { return running < stored; }
 bool InstallFilesPresent() { return true; }
 bool TakeInstanceLock() { return true; }
+bool IsInternetConnected(QString *) { return false; }
 
 } // namespace tavrin::shell

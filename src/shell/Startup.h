@@ -30,6 +30,10 @@ bool IsOlderVersion(const ProgramVersion &running, const ProgramVersion &stored)
 // Resources/classic.swf and Resources/network.ini both exist.
 bool InstallFilesPresent();
 
+// Whether the computer reports a network connection; kind gets "LAN", "Modem", "Proxy",
+// "Offline" or "Configured" where that is known.
+bool IsInternetConnected(QString *kind = nullptr);
+
 // Takes this user's single-instance lock for the life of the process; false when another
 // instance of the program holds it.
 bool TakeInstanceLock();
