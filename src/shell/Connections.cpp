@@ -109,8 +109,12 @@ bool InstallTypeMatchesServer(const QString &serverName, const QString &computer
 {
     bool local = false;
     if (serverName.startsWith(QStringLiteral("postgresql://"), Qt::CaseInsensitive)) {
-        // A PostgreSQL server is on this computer when its address names this computer.
-        local = QUrl(serverName).host().compare(computerName, Qt::CaseInsensitive) == 0;
+        // A PostgreSQL server is on this computer when its address names this computer, the
+        // loopback, or a local socket (no host at all).
+        const QString host = QUrl(serverName).host();
+        static const QStringList loopback{QStringLiteral("localhost"), QStringLiteral("127.0.0.1"), QStringLiteral("::1")};
+        local = host.isEmpty() || host.compare(computerName, Qt::CaseInsensitive) == 0
+            || loopback.contains(host, Qt::CaseInsensitive);
     } else {
         local = !computerName.isEmpty()
             && serverName.startsWith(computerName + u'\\', Qt::CaseInsensitive);

@@ -37,5 +37,9 @@ bool IsInternetConnected(QString *kind = nullptr);
 // Takes this user's single-instance lock for the life of the process; false when another
 // instance of the program holds it.
 bool TakeInstanceLock();
+// The lock file TakeInstanceLock takes, in this user's settings folder.
+QString InstanceLockPath();
+// Lets the lock go before the process ends (tests, whose settings folder goes before it).
+void ReleaseInstanceLock();
 
 } // namespace tavrin::shell

@@ -1,10 +1,80 @@
 #include "frmAbout.h"
 
+#include "AuditLog.h"
+#include "Version.h"
+#include "helpers/ScreenHelpers.h"
+
+#include "platform/ui/Messages.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSysInfo>
+#include <QVBoxLayout>
+
 namespace tavrin::shell {
 
-// Placeholder: being written.
-frmAbout::frmAbout(QWidget *parent) : QDialog(parent), lblVersion(nullptr), cmdOK(nullptr), cmdSysInfo(nullptr) {}
-void frmAbout::cmdSysInfo_Click() {}
-void ShowSystemInfo() {}
+namespace {
+
+// How far below the vertical centre of the main window's client area the window stands.
+constexpr double BelowCentreTwips = 800;
+
+} // namespace
+
+frmAbout::frmAbout(QWidget *parent)
+    : QDialog(parent)
+    , lblVersion(new QLabel(this))
+    , cmdOK(new QPushButton(QStringLiteral("OK"), this))
+    , cmdSysInfo(new QPushButton(QStringLiteral("&System Info..."), this))
+{
+    setObjectName(QStringLiteral("frmAbout"));
+    lblVersion->setObjectName(QStringLiteral("lblVersion"));
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdSysInfo->setObjectName(QStringLiteral("cmdSysInfo"));
+    setWindowTitle(QStringLiteral("About ") + ui::applicationTitle());
+
+    auto *title = new QLabel(ProductName(), this);
+    QFont titleFont = title->font();
+    titleFont.setBold(true);
+    titleFont.setPointSize(titleFont.pointSize() + 4);
+    title->setFont(titleFont);
+    lblVersion->setText(QStringLiteral("Version ") + RunningVersion().text());
+
+    auto *buttons = new QVBoxLayout;
+    buttons->addWidget(cmdOK);
+    buttons->addWidget(cmdSysInfo);
+    buttons->addStretch();
+    auto *texts = new QVBoxLayout;
+    texts->addWidget(title);
+    texts->addWidget(lblVersion);
+    texts->addStretch();
+    auto *layout = new QHBoxLayout(this);
+    layout->addLayout(texts, 1);
+    layout->addLayout(buttons);
+    resize(TwipsToPixels(5700), TwipsToPixels(2700));
+    cmdOK->setDefault(true);
+
+    connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cmdSysInfo, &QPushButton::clicked, this, &frmAbout::cmdSysInfo_Click);
+
+    const double left = (ScreenWidthTwips() - PixelsToTwips(width())) / 2;
+    const double top = (AvailableClientHeight() - PixelsToTwips(height())) / 2 + BelowCentreTwips;
+    move(TwipsToPixels(left), TwipsToPixels(top));
+}
+
+void frmAbout::cmdSysInfo_Click()
+{
+    WriteUserLog(UserLogNew, QStringLiteral("System information checked"));
+    ShowSystemInfo();
+}
+
+void ShowSystemInfo()
+{
+    // No system-information program to start here: the computer's own details, as Qt knows them.
+    const QString text = QStringLiteral("Operating system: %1\nKernel: %2 %3\nProcessor: %4\nComputer name: %5")
+                             .arg(QSysInfo::prettyProductName(), QSysInfo::kernelType(), QSysInfo::kernelVersion(),
+                                  QSysInfo::currentCpuArchitecture(), QSysInfo::machineHostName());
+    ui::MsgBox(text, ui::MsgInformation, QStringLiteral("System Information"));
+}
 
 } // namespace tavrin::shell

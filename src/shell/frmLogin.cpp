@@ -1,22 +1,951 @@
 #include "frmLogin.h"
 
+#include "AppContext.h"
+#include "ApplicationSettings.h"
+#include "AuditLog.h"
+#include "Connections.h"
+#include "FirstRun.h"
+#include "InstallSettings.h"
+#include "LoginCompletion.h"
+#include "Passwords.h"
+#include "Registry.h"
+#include "SettingsStores.h"
+#include "Version.h"
+#include "frmInitialize.h"
+#include "frmMDIMain.h"
+#include "frmServerName.h"
+#include "helpers/DataHelpers.h"
+#include "helpers/FormHelpers.h"
+
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Dialect.h"
+#include "platform/db/Query.h"
+#include "platform/db/Recordset.h"
+#include "platform/db/Transaction.h"
+#include "platform/sys/PasswordHash.h"
+#include "platform/sys/Paths.h"
+#include "platform/sys/TextFiles.h"
+#include "platform/sys/UserSettings.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Messages.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFile>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QVBoxLayout>
+
 namespace tavrin::shell {
 
-// Placeholder: being written.
-frmLogin::frmLogin(QWidget *parent) : QDialog(parent) {}
+namespace {
+
+const QString Settings = QStringLiteral("Settings");
+
+template<typename T>
+T *named(T *widget, const char *name)
+{
+    widget->setObjectName(QLatin1String(name));
+    return widget;
+}
+
+QPushButton *button(QWidget *parent, const char *name, const QString &caption)
+{
+    auto *b = named(new QPushButton(caption, parent), name);
+    b->setAutoDefault(false);
+    return b;
+}
+
+QLineEdit *passwordBox(QWidget *parent, const char *name)
+{
+    auto *box = named(new QLineEdit(parent), name);
+    box->setEchoMode(QLineEdit::Password);
+    // A password reaches the hash exactly as typed.
+    SetCasingOnLeave(box, false);
+    return box;
+}
+
+QString resourceText(const QString &fileName)
+{
+    return sys::ReadWriteTextFile(sys::resourcePath(fileName), true);
+}
+
+void writeResource(const QString &fileName, const QString &text)
+{
+    sys::ReadWriteTextFile(sys::resourcePath(fileName), false, text, false);
+}
+
+QString messageOf(const std::exception &error)
+{
+    if (const auto *dbError = dynamic_cast<const db::DbError *>(&error))
+        return dbError->message();
+    return QString::fromLocal8Bit(error.what());
+}
+
+void setPanel(int panel, const QString &text)
+{
+    if (frmMDIMain *main = MainWindow())
+        main->SetPanelText(panel, text);
+}
+
+// One step of the login's completion: a failure is shown and the next step runs, so a
+// broken profile or setting never keeps the user out.
+template<typename Step>
+void completionStep(Step &&step)
+{
+    try {
+        step();
+    } catch (const std::exception &error) {
+        ui::MsgBox(messageOf(error), ui::MsgExclamation);
+    }
+}
+
+QDateTime serverClock(const QString &dateText, const QString &timeText)
+{
+    const QLocale english = QLocale::c();
+    const QDate date = english.toDate(dateText, QStringLiteral("dd/MMM/yyyy"));
+    const QTime time = english.toTime(timeText, QStringLiteral("hh:mm:ss AP"));
+    return QDateTime(date.isValid() ? date : QDate::currentDate(), time.isValid() ? time : QTime::currentTime());
+}
+
+QTime storedTime(const QVariant &value)
+{
+    return db::toDateTime(value).time();
+}
+
+} // namespace
+
+// ---- Rules of the user check -----------------------------------------------------------------
+
+bool WorkingDayAllowed(const QString &workingDays, const QDate &date)
+{
+    const QString days = workingDays.trimmed();
+    if (days.isEmpty() || days == QLatin1String("0"))
+        return true;
+    const QString dayName = QLocale::c().dayName(date.dayOfWeek(), QLocale::LongFormat).toUpper();
+    return days.toUpper().contains(dayName);
+}
+
+bool WithinWorkingHours(const QTime &from, const QTime &to, const QTime &now)
+{
+    const auto minute = [](const QTime &time) { return time.hour() * 60 + time.minute(); };
+    const int f = minute(from);
+    const int t = minute(to);
+    const int n = minute(now);
+    if (f == t)
+        return true;
+    if (f < t)
+        return n >= f && n < t;
+    // Hours such as 22:00 to 06:00 run across midnight.
+    return n >= f || n < t;
+}
+
+QString CostCentreFilterFor(const QString &costCentres)
+{
+    QStringList ids;
+    for (const QString &part : costCentres.split(u',', Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const qint64 id = part.trimmed().toLongLong(&ok);
+        if (ok)
+            ids << QString::number(id);
+    }
+    if (ids.isEmpty())
+        return {};
+    return QStringLiteral(" where CCID not in (") + ids.join(u',') + u')';
+}
+
+// ---- The window --------------------------------------------------------------------------------
+
+frmLogin::frmLogin(QWidget *parent)
+    : QDialog(parent)
+    , cboCompanyDisp(named(new QComboBox(this), "cboCompanyDisp"))
+    , cboCompany(named(new QComboBox(this), "cboCompany"))
+    , lblCompanyCode(named(new QLabel(this), "lblCompanyCode"))
+    , txtUserName(named(new QComboBox(this), "txtUserName"))
+    , txtPassword(passwordBox(this, "txtPassword"))
+    , dtpAppDate(named(new QDateEdit(QDate::currentDate(), this), "dtpAppDate"))
+    , chkpwd(named(new QCheckBox(QStringLiteral("Save Password"), this), "chkpwd"))
+    , lblSqlDetails(named(new QLabel(QStringLiteral("SQL SERVER DETAILS"), this), "lblSqlDetails"))
+    , CmdOK(button(this, "CmdOK", QStringLiteral("OK")))
+    , cmdCancel(button(this, "cmdCancel", QStringLiteral("Cancel")))
+    , Image1(button(this, "Image1", QStringLiteral(":")))
+    , lblforgotPwd(named(new QLabel(QStringLiteral("<a href=\"#\">Forgot password</a>"), this), "lblforgotPwd"))
+    , fraForgotPwd(named(new QGroupBox(QStringLiteral("Password Recovery"), this), "fraForgotPwd"))
+    , cboUserNames(named(new QComboBox(fraForgotPwd), "cboUserNames"))
+    , txtHintQuestion(named(new QLabel(fraForgotPwd), "txtHintQuestion"))
+    , txtanswer(named(new QLineEdit(fraForgotPwd), "txtanswer"))
+    , txtNewPassword(passwordBox(fraForgotPwd, "txtNewPassword"))
+    , txtConfirmNewPassword(passwordBox(fraForgotPwd, "txtConfirmNewPassword"))
+    , cmdShowPwd(button(fraForgotPwd, "cmdShowPwd", QStringLiteral("Set Password")))
+    , cmdClosePwd(button(fraForgotPwd, "cmdClosePwd", QStringLiteral("X")))
+{
+    setObjectName(QStringLiteral("frmLogin"));
+    setWindowTitle(QStringLiteral("Login Stoval"));
+    buildControls();
+    StyleForm(this);
+}
+
 frmLogin::~frmLogin() = default;
-bool frmLogin::LoadWindow() { return true; }
-bool frmLogin::LogCheck() { return false; }
-bool frmLogin::cmdOK_Click() { return false; }
-void frmLogin::cmdCancel_Click() {}
-void frmLogin::Image1_Click() {}
-void frmLogin::SelectCompanyId(qint64) {}
-void frmLogin::ReloadAllCompanies() {}
-void frmLogin::lblforgotPwd_Click() {}
-void frmLogin::cboUserNames_Choose() {}
-bool frmLogin::cmdShowPwd_Click() { return false; }
-void frmLogin::keyPressEvent(QKeyEvent *event) { QDialog::keyPressEvent(event); }
-void frmLogin::mousePressEvent(QMouseEvent *event) { QDialog::mousePressEvent(event); }
-void frmLogin::mouseMoveEvent(QMouseEvent *event) { QDialog::mouseMoveEvent(event); }
+
+void frmLogin::buildControls()
+{
+    cboCompany->setVisible(false);
+    txtUserName->setEditable(true);
+    txtUserName->setInsertPolicy(QComboBox::NoInsert);
+    dtpAppDate->setDisplayFormat(QStringLiteral("dd-MMM-yyyy"));
+    dtpAppDate->setCalendarPopup(true);
+    CmdOK->setDefault(true);
+    CmdOK->setEnabled(false);
+    Image1->setToolTip(QStringLiteral("Change the database server"));
+    lblforgotPwd->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
+
+    auto *form = new QFormLayout;
+    auto addRow = [form](const QString &caption, QWidget *field) {
+        auto *label = new QLabel(caption);
+        label->setBuddy(field);
+        form->addRow(label, field);
+    };
+    addRow(QStringLiteral("Com&pany:"), cboCompanyDisp);
+    auto *codeRow = new QHBoxLayout;
+    codeRow->addWidget(new QLabel(QStringLiteral("Code :")));
+    codeRow->addWidget(lblCompanyCode, 1);
+    form->addRow(QString(), codeRow);
+    addRow(QStringLiteral("&User:"), txtUserName);
+    addRow(QStringLiteral("&Password:"), txtPassword);
+    addRow(QStringLiteral("&Date:"), dtpAppDate);
+    form->addRow(QString(), chkpwd);
+
+    auto *recovery = new QFormLayout(fraForgotPwd);
+    recovery->addRow(QStringLiteral("&User Name:"), cboUserNames);
+    recovery->addRow(QString(), txtHintQuestion);
+    recovery->addRow(QStringLiteral("Hint Answer:"), txtanswer);
+    recovery->addRow(QStringLiteral("New Password:"), txtNewPassword);
+    recovery->addRow(QStringLiteral("Confirm Password:"), txtConfirmNewPassword);
+    auto *recoveryButtons = new QHBoxLayout;
+    recoveryButtons->addStretch();
+    recoveryButtons->addWidget(cmdShowPwd);
+    recoveryButtons->addWidget(cmdClosePwd);
+    recovery->addRow(recoveryButtons);
+    fraForgotPwd->setVisible(false);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(lblforgotPwd);
+    buttons->addStretch();
+    buttons->addWidget(Image1);
+    buttons->addWidget(CmdOK);
+    buttons->addWidget(cmdCancel);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(QStringLiteral("Enter a username and password valid for this application.")));
+    layout->addLayout(form);
+    layout->addWidget(lblSqlDetails);
+    layout->addLayout(buttons);
+    layout->addWidget(fraForgotPwd);
+
+    connect(cboCompanyDisp, &QComboBox::currentIndexChanged, this, [this](int index) {
+        cboCompany->setCurrentIndex(index);
+    });
+    connect(cboCompany, &QComboBox::currentIndexChanged, this, [this](int index) {
+        const QString code = index >= 0 ? cboCompany->itemText(index) : QString();
+        app().CompanyCatalog = code;
+        lblCompanyCode->setText(code);
+    });
+    connect(CmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
+    connect(cmdCancel, &QPushButton::clicked, this, &frmLogin::cmdCancel_Click);
+    connect(Image1, &QPushButton::clicked, this, &frmLogin::Image1_Click);
+    connect(lblforgotPwd, &QLabel::linkActivated, this, [this] { lblforgotPwd_Click(); });
+    connect(cboUserNames, &QComboBox::currentIndexChanged, this, [this] { cboUserNames_Choose(); });
+    connect(cmdShowPwd, &QPushButton::clicked, this, [this] { cmdShowPwd_Click(); });
+    connect(cmdClosePwd, &QPushButton::clicked, fraForgotPwd, &QWidget::hide);
+    cboCompanyDisp->installEventFilter(this);
+}
+
+QString frmLogin::seconds() const
+{
+    return QString::number(m_started.isValid() ? m_started.elapsed() / 1000 : 0) + QStringLiteral(" Seconds");
+}
+
+void frmLogin::setStatus(const QString &text)
+{
+    setPanel(4, text);
+}
+
+// ---- Loading -------------------------------------------------------------------------------
+
+bool frmLogin::LoadWindow()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto restoreCursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    GlobalSettings &settings = globalSettings();
+
+    // Only the user name is remembered; a password saved by an older version is removed.
+    const QString savedUser = sys::GetSetting(ProgramName(), Settings, QStringLiteral("USR"));
+    sys::DeleteSetting(ProgramName(), Settings, QStringLiteral("PWD"));
+    if (!savedUser.isEmpty()) {
+        txtUserName->setCurrentText(savedUser);
+        chkpwd->setChecked(true);
+    }
+    dtpAppDate->setDate(QDate::currentDate());
+    settings.ComputerName = sys::computerName();
+
+    settings.ClientID = resourceText(QStringLiteral("CLIENTID.ini")).trimmed().toUpper();
+    if (settings.ClientID.isEmpty()) {
+        writeResource(QStringLiteral("CLIENTID.ini"), QStringLiteral("DEFAULT"));
+        settings.ClientID = resourceText(QStringLiteral("CLIENTID.ini")).trimmed().toUpper();
+        if (settings.ClientID.isEmpty())
+            settings.ClientID = QStringLiteral("DEFAULT");
+    }
+
+    if (!readInstallKind())
+        return false;
+
+    if (settings.IsServerInstall && !QFile::exists(sys::resourcePath(QString::fromLatin1(FirstRunMarker))))
+        FirstRun();
+
+    try {
+        try {
+            OpenSystemConnection();
+        } catch (const db::DbError &error) {
+            // A server install whose system database is gone sets itself up again.
+            if (!settings.IsServerInstall || error.kind() != db::ErrorKind::MissingDatabase)
+                throw;
+            if (!FirstRun())
+                return true;
+            OpenSystemConnection();
+        }
+        fillCompanies(false);
+        showServerDetails();
+        if (cboCompanyDisp->count() > 0)
+            cboCompanyDisp->setCurrentIndex(0);
+        SelectByItemData(cboCompanyDisp,
+                         sys::GetSetting(ProgramName(), Settings, QStringLiteral("DefCompany"), QStringLiteral("0")).toLongLong());
+        QString dateText;
+        QString timeText;
+        dtpAppDate->setDate(ServerDateTime(dateText, timeText));
+    } catch (const db::DbError &error) {
+        // The window still shows with what was filled, so the user can change the server.
+        ui::MsgBox(error.message(), ui::MsgExclamation);
+        return true;
+    }
+    CmdOK->setEnabled(true);
+    return true;
+}
+
+bool frmLogin::readInstallKind()
+{
+    GlobalSettings &settings = globalSettings();
+    const QString kind = resourceText(QStringLiteral("Network.ini")).trimmed().toUpper();
+    const bool serverKind = kind == QLatin1String("SERVER") || kind == QLatin1String("AUTO");
+
+    settings.ServerName = sys::ReadServerName();
+    if (settings.ServerName.trimmed().isEmpty()) {
+        frmServerName chooser(this);
+        chooser.LoadWindow();
+        chooser.exec();
+        settings.ServerName = sys::ReadServerName();
+    }
+    settings.IsServerInstall = serverKind;
+
+    const auto wrongServer = [this](const QString &question) {
+        const ui::MsgResult answer = ui::MsgBox(question, ui::MsgExclamation | ui::MsgYesNo);
+        if (answer == ui::MsgResult::Yes) {
+            ui::dialogs().openDocument(sys::resourcePath(QStringLiteral("Network.ini")));
+            ui::dialogs().openDocument(sys::resourcePath(QStringLiteral("ServerName.ini")));
+        }
+        return false;
+    };
+
+    if (serverKind) {
+        const bool local = InstallTypeMatchesServer(true);
+        if (kind == QLatin1String("SERVER") && !local)
+            return wrongServer(QStringLiteral(
+                "Incorrect database Server settings. server type application should connect to a database installed in "
+                "local system. Presently you are trying to access a database installed on network . Please change "
+                "configuration files to change server name or authentication type (Client/Server). Do you want to open "
+                "the configuration files for editing."));
+        if (kind == QLatin1String("AUTO") && !local)
+            settings.IsServerInstall = false;
+        setPanel(6, settings.IsServerInstall ? QStringLiteral("SERVER") : QStringLiteral("CLIENT"));
+        dtpAppDate->setEnabled(true);
+        return true;
+    }
+
+    setPanel(6, QStringLiteral("CLIENT"));
+    if (!InstallTypeMatchesServer(false))
+        return wrongServer(QStringLiteral(
+            "Incorrect database Server settings. client type application should connect to a database installed in "
+            "remote system. Presently you are trying to access a database installed in own system . Please change "
+            "configuration files to change server name or authentication type (Client/Server). Do you want to open "
+            "the configuration files for editing."));
+    // Clients work on the date the server gives.
+    dtpAppDate->setEnabled(false);
+    return true;
+}
+
+void frmLogin::fillCompanies(bool everyCompany)
+{
+    db::Connection &system = SystemConnection();
+    const QString clientId = globalSettings().ClientID;
+    const db::Recordset companies = everyCompany
+        ? system.query(QStringLiteral("SELECT CompanyID, CompanyCode, CompanyName FROM tblCompany WHERE ClientID = ? "
+                                      "ORDER BY CompanyID DESC"),
+                       {clientId})
+        : system.query(QStringLiteral("SELECT CompanyID, CompanyCode, CompanyName FROM tblCompany "
+                                      "WHERE (ClientID = ? AND ApplicationID IN (47, 38, 8) AND COALESCE(ACTIVE, 1) = 1) "
+                                      "OR CompanyID = 8 ORDER BY CompanyName"),
+                       {clientId});
+    const QSignalBlocker blockNames(cboCompanyDisp);
+    cboCompanyDisp->clear();
+    cboCompany->clear();
+    for (int i = 0; i < companies.recordCount(); ++i) {
+        const qint64 id = companies.value(i, QStringLiteral("CompanyID")).toLongLong();
+        cboCompany->addItem(companies.value(i, QStringLiteral("CompanyCode")).toString(), id);
+        cboCompanyDisp->addItem(companies.value(i, QStringLiteral("CompanyName")).toString(), id);
+    }
+    cboCompanyDisp->setCurrentIndex(-1);
+    cboCompany->setCurrentIndex(-1);
+}
+
+void frmLogin::showServerDetails()
+{
+    db::Connection &system = SystemConnection();
+    const bool postgres = system.server().engine == db::Engine::Postgres;
+    const QString version = system.scalar(postgres ? QStringLiteral("SELECT current_setting('server_version')")
+                                                   : QStringLiteral("SELECT sqlite_version()"))
+                                .toString();
+    // The address without its options: what the user recognises as the server.
+    const QString server = globalSettings().ServerName.section(u'?', 0, 0);
+    lblSqlDetails->setText(server + QStringLiteral("( (") + (postgres ? QStringLiteral("PostgreSQL") : QStringLiteral("Embedded SQLite"))
+                           + QStringLiteral("), ") + version + u')');
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPointSize(7);
+    lblSqlDetails->setFont(font);
+}
+
+void frmLogin::SelectCompanyId(qint64 companyId)
+{
+    SelectByItemData(cboCompanyDisp, companyId);
+}
+
+void frmLogin::ReloadAllCompanies()
+{
+    try {
+        fillCompanies(true);
+        if (cboCompanyDisp->count() > 0)
+            cboCompanyDisp->setCurrentIndex(0);
+    } catch (const db::DbError &error) {
+        ui::MsgBox(error.message(), ui::MsgExclamation);
+    }
+}
+
+// ---- The user check ------------------------------------------------------------------------------
+
+namespace {
+
+// A company whose user tables are empty gets the two users every company starts with. Users
+// and groups that exist are never touched.
+void seedDefaultUsers(db::Connection &company)
+{
+    db::Transaction transaction(company);
+    transaction.lock(QStringLiteral("tblUserMaster"));
+    if (company.scalar(QStringLiteral("SELECT COUNT(*) FROM tblUserMaster")).toLongLong() > 0)
+        return;
+    const auto groupId = [&company](const QString &group) {
+        QVariant id = company.scalar(QStringLiteral("SELECT ID FROM tblUserGroupMaster WHERE GroupName = ?"), {group});
+        if (id.isNull()) {
+            company.execute(QStringLiteral("INSERT INTO tblUserGroupMaster (GroupName, AccessLevel) VALUES (?, ?)"),
+                            {group, QString()});
+            id = company.scalar(QStringLiteral("SELECT ID FROM tblUserGroupMaster WHERE GroupName = ?"), {group});
+        }
+        return id;
+    };
+    const QVariant admin = groupId(QStringLiteral("ADMIN"));
+    const QVariant sales = groupId(QStringLiteral("SALES"));
+    const QString insert = QStringLiteral("INSERT INTO tblUserMaster (UserID, UserName, Pwd, GroupID, Status) VALUES (?, ?, ?, ?, 1)");
+    company.execute(insert, {1, QStringLiteral("ADMIN"), HashedPassword(SeedAdminPassword()), admin});
+    company.execute(insert, {2, QStringLiteral("SALES"), HashedPassword(QString()), sales});
+    transaction.commit();
+}
+
+// Today as the server sees it: the workstation's clock cannot move the working-day rule.
+QDate serverToday(db::Connection &company)
+{
+    const QVariant now = company.scalar(QStringLiteral("SELECT ") + company.dialect().localNow());
+    const QDateTime clock = db::toDateTime(now);
+    return clock.isValid() ? clock.date() : QDate::currentDate();
+}
+
+} // namespace
+
+bool frmLogin::LogCheck()
+{
+    GlobalSettings &settings = globalSettings();
+    const QString userName = txtUserName->currentText().trimmed();
+    if (userName.isEmpty()) {
+        ui::MsgBox(QStringLiteral("Please Enter a valid user name to log you on"), ui::MsgInformation);
+        if (txtUserName->isEnabled() && txtUserName->isVisible())
+            txtUserName->setFocus();
+        return false;
+    }
+
+    try {
+        OpenCompanyConnection();
+        setStatus(QStringLiteral("Connection to database established"));
+        settings.IsAdmin = false;
+        if (frmMDIMain *main = MainWindow())
+            main->setWindowTitle(QStringLiteral("Tavrin ®  ERP ") + RunningVersion().text());
+
+        db::Connection &company = CompanyConnection();
+        const db::Recordset users = company.query(
+            QStringLiteral("SELECT u.Pwd, u.Status, g.GroupName, g.AccessLevel, u.UserName, u.UserID, u.CostCentre, "
+                           "u.WorkingDays, u.WorkFrom, u.WorkTo FROM tblUserMaster u "
+                           "JOIN tblUserGroupMaster g ON g.ID = u.GroupID WHERE u.UserName = ?"),
+            {userName});
+        if (users.isEmpty()) {
+            seedDefaultUsers(company);
+            ui::MsgBox(QStringLiteral("This user is invalid in this company."), ui::MsgExclamation);
+            return false;
+        }
+        const auto user = [&users](const char *field) { return users.value(0, QLatin1String(field)); };
+
+        if (user("GroupName").toString().trimmed().toUpper() == QLatin1String("ADMIN")) {
+            settings.IsAdmin = true;
+        } else if (user("Status").toInt() == 0) {
+            ui::MsgBox(QStringLiteral("Administrator blockd the user from logging on the application"), ui::MsgExclamation);
+            return false;
+        }
+
+        const QString stored = user("Pwd").toString();
+        const bool matches = sys::verifyPassword(stored, PasswordCompareText(txtPassword->text()));
+        // The typed password is not kept once checked.
+        txtPassword->clear();
+        if (!matches) {
+            ui::MsgBox(QStringLiteral("Application can't log you on. The Password or Username is incorrect"), ui::MsgCritical);
+            txtUserName->setFocus();
+            txtUserName->lineEdit()->selectAll();
+            return false;
+        }
+
+        const QVariant accessLevel = user("AccessLevel");
+        if (!accessLevel.isNull())
+            settings.AccessLevel = accessLevel.toString();
+        settings.UserName = user("UserName").toString();
+        const qint64 userId = user("UserID").toLongLong();
+        settings.UserID = QString::number(userId == 0 ? 1 : userId);
+
+        settings.CostCentreFilter.clear();
+        if (!settings.IsAdmin) {
+            settings.CostCentreFilter = CostCentreFilterFor(user("CostCentre").toString());
+            const QString workingDays = user("WorkingDays").toString();
+            if (!WorkingDayAllowed(workingDays, dtpAppDate->date()) || !WorkingDayAllowed(workingDays, serverToday(company))) {
+                ui::MsgBox(QStringLiteral("You are not permitted to work today"), ui::MsgExclamation);
+                return false;
+            }
+            const QVariant from = user("WorkFrom");
+            if (!from.isNull()) {
+                const QTime fromTime = storedTime(from);
+                const QTime toTime = storedTime(user("WorkTo"));
+                if (!WithinWorkingHours(fromTime, toTime, QTime::currentTime())) {
+                    ui::MsgBox(QStringLiteral("You are permitted to work between ") + fromTime.toString(QStringLiteral("HH:mm"))
+                                   + QStringLiteral(" And ") + toTime.toString(QStringLiteral("HH:mm")),
+                               ui::MsgExclamation);
+                    return false;
+                }
+            }
+        }
+    } catch (const db::DbError &error) {
+        if (error.kind() == db::ErrorKind::MissingDatabase || error.kind() == db::ErrorKind::CorruptFile) {
+            ui::MsgBox(QStringLiteral("The database you are trying to connect is corrupted or not accessible (deleted from "
+                                      "disk). Please restore from last backup"),
+                       ui::MsgExclamation);
+            setEnabled(true);
+            cboCompanyDisp->setFocus();
+        } else {
+            ui::MsgBox(error.message() + QStringLiteral("Some unexpected errors occured during database connection "),
+                       ui::MsgInformation);
+        }
+        return false;
+    }
+    hide();
+    return true;
+}
+
+// ---- OK ------------------------------------------------------------------------------------------
+
+bool frmLogin::cmdOK_Click()
+{
+    const int index = cboCompanyDisp->currentIndex();
+    if (index < 0) {
+        ui::MsgBox(QStringLiteral("Please Select the company."), ui::MsgCritical);
+        cboCompanyDisp->setFocus();
+        return false;
+    }
+    cboCompany->setCurrentIndex(index);
+    const QString companyCode = cboCompany->itemText(index);
+    writeResource(QStringLiteral("ApplicationID.ini"), QStringLiteral("38"));
+
+    frmMDIMain *main = MainWindow();
+    // Windows of another company must not outlive its login; one that refuses to close keeps
+    // the user where they are.
+    if (main && !main->ChildWindows().isEmpty() && companyCode.compare(globalSettings().CompanyCode, Qt::CaseInsensitive) != 0
+        && !main->CloseAllWindows())
+        return false;
+
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    setEnabled(false);
+    m_started.start();
+    setStatus(QStringLiteral("Preparing for login to database ") + seconds());
+
+    // Nothing of the previous login may carry over into this one; what the loading found about
+    // this workstation stays.
+    {
+        const GlobalSettings loaded = globalSettings();
+        ResetGlobalSettings();
+        GlobalSettings &settings = globalSettings();
+        settings.ComputerName = loaded.ComputerName;
+        settings.ClientID = loaded.ClientID;
+        settings.ServerName = loaded.ServerName;
+        settings.IsServerInstall = loaded.IsServerInstall;
+        settings.SettingsAppName = ProgramName();
+    }
+
+    if (!LogCheck()) {
+        setEnabled(true);
+        QApplication::restoreOverrideCursor();
+        return false;
+    }
+    completeLogin();
+    return true;
+}
+
+void frmLogin::completeLogin()
+{
+    GlobalSettings &settings = globalSettings();
+    frmMDIMain *main = MainWindow();
+    const QString companyCode = app().CompanyCatalog;
+    const qint64 companyId = cboCompanyDisp->currentData().toLongLong();
+    const QString typedUser = txtUserName->currentText().trimmed();
+
+    setStatus(QStringLiteral("Password verification done ") + seconds());
+    CmdOK->setEnabled(false);
+    QCoreApplication::processEvents();
+    setEnabled(true);
+
+    bool goOn = true;
+    completionStep([&] { goOn = UpdateVersionHistory(); });
+    if (!goOn) {
+        QApplication::restoreOverrideCursor();
+        return;
+    }
+    setStatus(QStringLiteral("Version History updated"));
+
+    settings.CompanyCode = companyCode;
+    setStatus(QStringLiteral("Date time updated"));
+    sys::SaveSetting(ProgramName(), Settings, QStringLiteral("DefCompany"), QString::number(companyId));
+    setPanel(2, typedUser);
+    WriteUserLog(UserLogLogin, QStringLiteral("Login"), QStringLiteral("Successfull user login"));
+    settings.SettingsAppName = companyCode;
+
+    // This login's working date: the financial-year check must see the date the user works on.
+    settings.WorkingDate = dtpAppDate->date();
+    completionStep([&] { readCompanyProfile(); });
+
+    settings.WorkingDate = dtpAppDate->date();
+    setPanel(3, companyCode);
+
+    // Only the user name is remembered.
+    sys::SaveSetting(ProgramName(), Settings, QStringLiteral("USR"), chkpwd->isChecked() ? typedUser : QString());
+    sys::DeleteSetting(ProgramName(), Settings, QStringLiteral("PWD"));
+
+    setStatus(QStringLiteral("Fetching Application settings...") + seconds());
+    completionStep([] { LoadApplicationSettings(); });
+    setStatus(QStringLiteral("Fetching Application settings done...") + seconds());
+
+    setStatus(QStringLiteral("Intializing Explorer...") + seconds());
+    completionStep([] { runAction(QString::fromLatin1(ActionInitExplorer), true); });
+    setStatus(QStringLiteral("Intializing Explorer done..."));
+    if (settings.StartWithRecent)
+        completionStep([] { runAction(QString::fromLatin1(ActionShowRecentList), true); });
+
+    app().system.reset();
+
+    QApplication::restoreOverrideCursor();
+    settings.WorkingDate = dtpAppDate->date();
+    setPanel(5, settings.ServerName);
+    hide();
+    if (main) {
+        main->setEnabled(true);
+        main->raise();
+        main->activateWindow();
+    }
+
+    {
+        frmInitialize progress;
+        progress.show();
+        progress.ShowProgress(QStringLiteral("Application is starting up. Please wait......"), 0);
+        setStatus(QStringLiteral("Loading Items ..."));
+        setStatus(QStringLiteral("Loading Ledgers ..."));
+        completionStep([] { runAction(QString::fromLatin1(ActionReloadLedgerPickList), true); });
+        progress.close();
+    }
+
+    setStatus(QStringLiteral("Fetching data time from server"));
+    QElapsedTimer clockStep;
+    clockStep.start();
+    completionStep([] {
+        QString dateText;
+        QString timeText;
+        ServerDateTime(dateText, timeText);
+        SyncLocalClock(serverClock(dateText, timeText));
+    });
+    settings.LoginSeconds = QString::number(clockStep.elapsed() / 1000);
+    setStatus(QStringLiteral("Fetched date and time from server"));
+
+    completionStep([] { RunScheduledBackup(); });
+    completionStep([] { runAction(QString::fromLatin1(ActionShowExplorer), true); });
+    completionStep([&] { forcePasswordChange(typedUser); });
+
+    if (main)
+        main->ShowStatus(QStringLiteral("Company Logined in ") + seconds());
+    close();
+    deleteLater();
+}
+
+void frmLogin::readCompanyProfile()
+{
+    GlobalSettings &settings = globalSettings();
+    const QString companyCode = settings.CompanyCode;
+    const auto openOptions = [] {
+        if (hasWindow(QStringLiteral("ApplicationSettings")))
+            if (QWidget *window = createRegisteredWindow(QStringLiteral("ApplicationSettings")))
+                window->show();
+    };
+    if (sys::GetSetting(companyCode, Settings, QStringLiteral("CN")).isEmpty() && settings.IsServerInstall) {
+        openOptions();
+        return;
+    }
+    setStatus(QStringLiteral("GETTING COMPANY DETAILS"));
+    db::Connection &company = CompanyConnection();
+    const db::Recordset profile = company.query(QStringLiteral("SELECT * FROM tblCompanyMaster") + company.dialect().limit(1));
+    if (profile.isEmpty()) {
+        openOptions();
+        return;
+    }
+    const auto row = [&profile](const char *field) { return profile.value(0, QLatin1String(field)); };
+    const auto save = [&](const char *key, const char *column) {
+        sys::SaveSetting(companyCode, Settings, QLatin1String(key), row(column).toString());
+    };
+    save("CID", "CompanyID");
+    save("CN", "CompanyName");
+    sys::SaveSetting(ProgramName(), Settings, QStringLiteral("CN"), row("CompanyName").toString());
+    save("ADD", "Address");
+    save("CITY", "City");
+    save("STATE", "stateorProvince");
+    save("PIN", "postalCode");
+    save("CON", "Country");
+    save("PH", "phonenumber");
+    save("FAX", "FaxNumber");
+    save("TYPE", "Type");
+    save("CST", "CST");
+    save("KGST", "KGST");
+    settings.CompanyState = row("stateorProvince").toString().toUpper();
+
+    const QVariant start = row("FyStartDate");
+    const QVariant end = row("FyEndDate");
+    if (!start.isNull())
+        settings.FinYearStart = db::toDateTime(start).date();
+    if (!end.isNull())
+        settings.FinYearEnd = db::toDateTime(end).date();
+    else if (!start.isNull())
+        settings.FinYearEnd = settings.FinYearStart.addMonths(12);
+    if (settings.FinYearEnd.isValid() && settings.WorkingDate > settings.FinYearEnd) {
+        openOptions();
+        ui::MsgBox(QStringLiteral("Please Correct Financial years"), ui::MsgInformation);
+    }
+}
+
+void frmLogin::forcePasswordChange(const QString &typedUser)
+{
+    if (typedUser.toUpper() == QLatin1String("ADMIN"))
+        return;
+    const QVariant flag = LookupValue(CompanyConnection(), QStringLiteral("tblUserMaster"), db::Field::of(QStringLiteral("changepwdonlogon")),
+                                      db::Where().eq(QStringLiteral("UserName"), typedUser));
+    if (flag.toInt() != 1)
+        return;
+    // The old password is typed by the user: nothing keeps it to fill in.
+    auto *change = new frmUserPasswordChange(MainWindow());
+    change->setAttribute(Qt::WA_DeleteOnClose);
+    change->SetForcedChange();
+    change->setWindowModality(Qt::ApplicationModal);
+    change->show();
+}
+
+// ---- Other buttons ---------------------------------------------------------------------------
+
+void frmLogin::cmdCancel_Click()
+{
+    if (ui::MsgBox(QStringLiteral("Are you sure you want to cancel the application"), ui::MsgQuestion | ui::MsgYesNo)
+        != ui::MsgResult::Yes)
+        return;
+    hide();
+    EndProgram();
+}
+
+void frmLogin::Image1_Click()
+{
+    if (ui::MsgBox(QStringLiteral("Do you want to change database server"), ui::MsgQuestion | ui::MsgYesNo)
+        != ui::MsgResult::Yes)
+        return;
+    frmServerName chooser(this);
+    chooser.blnShowREstartMessageonok = true;
+    chooser.LoadWindow();
+    chooser.exec();
+}
+
+void frmLogin::keyPressEvent(QKeyEvent *event)
+{
+    // Esc would close the window without the question.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+bool frmLogin::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == cboCompanyDisp && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Insert) {
+        ReloadAllCompanies();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmLogin::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        m_dragOffset = event->globalPosition().toPoint() - frameGeometry().topLeft();
+    QDialog::mousePressEvent(event);
+}
+
+void frmLogin::mouseMoveEvent(QMouseEvent *event)
+{
+    if (event->buttons() & Qt::LeftButton)
+        move(event->globalPosition().toPoint() - m_dragOffset);
+    QDialog::mouseMoveEvent(event);
+}
+
+void frmLogin::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    QDialog::mouseDoubleClickEvent(event);
+    auto *chooser = new frmServerName(parentWidget());
+    chooser->setAttribute(Qt::WA_DeleteOnClose);
+    chooser->LoadWindow();
+    chooser->show();
+    close();
+}
+
+// ---- Password recovery ---------------------------------------------------------------------------
+
+void frmLogin::lblforgotPwd_Click()
+{
+    fraForgotPwd->setTitle(QStringLiteral("Password recovery : - ") + app().CompanyCatalog);
+    fraForgotPwd->show();
+    txtHintQuestion->clear();
+    txtanswer->clear();
+    txtNewPassword->clear();
+    txtConfirmNewPassword->clear();
+    m_recoveryUserId = 0;
+    m_expectedAnswer.clear();
+    try {
+        OpenCompanyConnection();
+        const db::Recordset users = CompanyConnection().query(QStringLiteral("SELECT UserName FROM tblUserMaster ORDER BY UserName"));
+        const QSignalBlocker block(cboUserNames);
+        cboUserNames->clear();
+        for (int i = 0; i < users.recordCount(); ++i)
+            cboUserNames->addItem(users.value(i, QStringLiteral("UserName")).toString());
+        cboUserNames->setCurrentIndex(-1);
+    } catch (const db::DbError &error) {
+        ui::MsgBox(error.message(), ui::MsgExclamation);
+        return;
+    }
+    if (cboUserNames->count() > 0)
+        cboUserNames->setCurrentIndex(0);
+}
+
+void frmLogin::cboUserNames_Choose()
+{
+    txtHintQuestion->clear();
+    m_recoveryUserId = 0;
+    m_expectedAnswer.clear();
+    const QString name = cboUserNames->currentText().trimmed();
+    if (name.isEmpty())
+        return;
+    try {
+        OpenCompanyConnection();
+        runAction(QString::fromLatin1(ActionUpgradeCompany), true);
+        const db::Recordset user = CompanyConnection().query(
+            QStringLiteral("SELECT UserID, HintQuestion, HintAnswer FROM tblUserMaster WHERE UserName = ?"), {name});
+        if (user.isEmpty())
+            return;
+        const auto row = [&user](const char *field) { return user.value(0, QLatin1String(field)); };
+        const QVariant question = row("HintQuestion");
+        txtHintQuestion->setText(question.isNull() || question.toString().isEmpty() ? QStringLiteral("No hint Question provided")
+                                                                                     : question.toString());
+        m_expectedAnswer = row("HintAnswer").toString();
+        m_recoveryUserId = row("UserID").toLongLong();
+    } catch (const db::DbError &error) {
+        ui::MsgBox(error.message(), ui::MsgExclamation);
+    }
+}
+
+bool frmLogin::cmdShowPwd_Click()
+{
+    const QString name = cboUserNames->currentText().trimmed();
+    const QString answer = txtanswer->text();
+    const QString newPassword = txtNewPassword->text();
+    const QString confirmation = txtConfirmNewPassword->text();
+    txtNewPassword->clear();
+    txtConfirmNewPassword->clear();
+    if (m_recoveryUserId == 0)
+        return false;
+    // A user without a stored answer cannot be recovered here: anyone could give the answer
+    // "None". The administrator sets a new password in the users window instead.
+    if (m_expectedAnswer.isEmpty()) {
+        ui::MsgBox(QStringLiteral("No hint answer is stored for this user. Please ask the administrator to set a new password."),
+                   ui::MsgExclamation);
+        return false;
+    }
+    if (!sys::verifyPassword(m_expectedAnswer, answer.trimmed().toUpper())) {
+        ui::MsgBox(QStringLiteral("The answer you have entered is not matching with "));
+        return false;
+    }
+    if (newPassword != confirmation) {
+        ui::MsgBox(QStringLiteral("Password and confirmation do not match"), ui::MsgExclamation);
+        return false;
+    }
+    try {
+        if (SetUserPassword(CompanyConnection(), name, newPassword) == 0)
+            return false;
+    } catch (const db::DbError &error) {
+        ui::MsgBox(error.message(), ui::MsgExclamation);
+        return false;
+    }
+    txtanswer->clear();
+    ui::MsgBox(QStringLiteral("Password successfully changed "), ui::MsgInformation);
+    return true;
+}
 
 } // namespace tavrin::shell

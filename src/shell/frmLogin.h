@@ -13,6 +13,16 @@ class QPushButton;
 
 namespace tavrin::shell {
 
+// The user's working days ("MONDAY,TUESDAY,0"; null, empty or "0" for every day) allow the date.
+bool WorkingDayAllowed(const QString &workingDays, const QDate &date);
+// The current time lies from the from-time inclusive to the to-time exclusive, compared to the
+// minute; equal times allow every hour, and a from-time after the to-time is a range across
+// midnight.
+bool WithinWorkingHours(const QTime &from, const QTime &to, const QTime &now);
+// The cost-centre list of a user ("3,5") as the filter later queries append; only whole
+// numbers are taken from it.
+QString CostCentreFilterFor(const QString &costCentres);
+
 // "Login": the company, the user, the password and the working date. Loading finds the
 // install kind and the server, runs the first run on a new server, and lists the companies of
 // this workstation's client; OK checks the user (LogCheck) and completes the login.
@@ -69,6 +79,8 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildControls();
@@ -76,12 +88,16 @@ private:
     void fillCompanies(bool everyCompany);
     void showServerDetails();
     void completeLogin();
+    void readCompanyProfile();
+    void forcePasswordChange(const QString &typedUser);
     void setStatus(const QString &text);
     QString seconds() const;
 
     QElapsedTimer m_started;
     QPoint m_dragOffset;
     qint64 m_recoveryUserId = 0;
+    // The hash of the chosen user's hint answer; empty when none is stored.
+    QString m_expectedAnswer;
 };
 
 } // namespace tavrin::shell

@@ -1,7 +1,12 @@
 #pragma once
 
+#include <QHash>
+#include <QList>
 #include <QMainWindow>
+#include <QPair>
 #include <QPointer>
+
+#include <functional>
 
 class QAction;
 class QLabel;
@@ -73,7 +78,20 @@ public:
     void SetHelpFile(const QString &path);
 
     // Every menu item by its name (mnuCreateCompany ...), for the explorer and for tests.
+    // The top menus are found by their names too (menuSettings ... menuHelp); "mnuVoucherType"
+    // is the first item of the Transactions menu.
     QAction *MenuItem(const QString &name) const;
+
+    // The Transactions menu, rebuilt by the explorer after every login: one item per listed
+    // voucher type, as (caption, tag) pairs, the tag being ParentID "æ" VchTypeID "æ" name.
+    // The first item always exists (mnuVoucherType_0), hidden while there is nothing to list.
+    void LoadVoucherTypeMenu(const QList<QPair<QString, QString>> &items);
+    QList<QAction *> VoucherTypeItems() const;
+    // A click on a voucher-type item: the dispatcher opens that voucher type.
+    void mnuVoucherType_Click(int index);
+
+    // A click on a status panel; only the server panel (5, "SQL") answers.
+    void stbMain_PanelClick(int number);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -81,7 +99,60 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    enum DispatchStyle { Plain, Hourglass, CompanyTool };
+    struct DispatcherEntry
+    {
+        const char *caption;
+        const char *name;
+        const char *key;
+        DispatchStyle style = Plain;
+        bool separatorAfter = false;
+    };
+
+    void buildStatusBar();
+    void buildMenus();
+    void buildSettingsMenu();
+    void buildMastersMenu();
+    void buildTransactionsMenu();
+    void buildAnalysisMenu();
+    void buildAccountsMenu();
+    void buildReportsMenu();
+    void buildUserAdminMenu();
+    void buildToolsMenu();
+    void buildWindowMenu();
+    void buildHelpMenu();
+    QMenu *addMenu(QMenu *parent, const QString &caption, const QString &name);
+    QAction *addItem(QMenu *menu, const QString &caption, const QString &name, std::function<void()> onClick,
+                     const QKeySequence &shortcut = {});
+    void addDispatcherItems(QMenu *menu, const QList<DispatcherEntry> &entries);
+    void dispatch(const QString &key, DispatchStyle style, qint64 selId = 0, qint64 vchTypeId = 0);
+    void openRegisteredWindow(const QString &name);
+    void fillWindowList();
+
+    bool handleEscape(QKeyEvent *event);
+    QMdiSubWindow *subWindowNamed(const QString &name) const;
+    void allowPickListsToUnload();
+    QString shutdownAnswerText() const;
+    void shutDown();
+    void startExitBackups();
+    void writeLogoutRow();
+    void releaseCompanyConnection();
+    void endAtOnce();
+    void openWebPage(const QString &address);
+    void tileChildren(Qt::Orientation orientation);
+    void arrangeIcons();
+
     QPointer<frmLogin> m_login;
+    QList<QLabel *> m_panels;
+    QHash<QString, QAction *> m_items;
+    QMenu *m_transactionsMenu = nullptr;
+    QMenu *m_windowMenu = nullptr;
+    QList<QAction *> m_voucherTypeItems;
+    QList<QAction *> m_windowListItems;
+    QString m_helpFile;
+    QString m_backColour;
+    int m_opacityByte = 0;
+    bool m_endingAtOnce = false;
 };
 
 // The main window while it exists; nullptr before and after.

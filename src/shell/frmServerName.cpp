@@ -1,13 +1,341 @@
 #include "frmServerName.h"
 
+#include "AppContext.h"
+#include "Companions.h"
+#include "Connections.h"
+#include "Registry.h"
+#include "TimeZones.h"
+#include "Version.h"
+#include "frmLogin.h"
+#include "frmMDIMain.h"
+#include "helpers/ScreenHelpers.h"
+
+#include "platform/sys/Paths.h"
+#include "platform/sys/TextFiles.h"
+#include "platform/sys/UserSettings.h"
+#include "platform/ui/Messages.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
 namespace tavrin::shell {
 
-// Placeholder: being written.
-frmServerName::frmServerName(QWidget *parent) : QDialog(parent) {}
-void frmServerName::LoadWindow() {}
-void frmServerName::optDbType_Click(int) {}
-bool frmServerName::cmdOK_Click() { return false; }
-void frmServerName::cmdCancel_Click() {}
-void frmServerName::closeEvent(QCloseEvent *event) { QDialog::closeEvent(event); }
+namespace {
+
+const QString RestartText = QStringLiteral(
+    "Login preferences changed. Please restart the application to log on to the server you have selected");
+const QString DefaultClientId = QStringLiteral("DEFAULT");
+const QString TimeZoneKey = QStringLiteral("TimeZone");
+const QString SettingsSection = QStringLiteral("Settings");
+
+QString resourceText(const QString &fileName)
+{
+    return sys::ReadWriteTextFile(sys::resourcePath(fileName), true);
+}
+
+void writeResource(const QString &fileName, const QString &text)
+{
+    sys::ReadWriteTextFile(sys::resourcePath(fileName), false, text);
+}
+
+QString withoutLineBreaks(QString text)
+{
+    return text.remove(u'\r').remove(u'\n');
+}
+
+QComboBox *serverNameBox(QWidget *parent, const QString &name)
+{
+    auto *box = new QComboBox(parent);
+    box->setObjectName(name);
+    box->setEditable(true);
+    // Enter belongs to OK: the box never takes the typed name into its list.
+    box->setInsertPolicy(QComboBox::NoInsert);
+    box->setMinimumWidth(TwipsToPixels(3600));
+    return box;
+}
+
+QLineEdit *passwordBox(QWidget *parent, const QString &name)
+{
+    // Display only, and left empty: the database login's password is a setting of the
+    // installation and is never shown.
+    auto *box = new QLineEdit(parent);
+    box->setObjectName(name);
+    box->setReadOnly(true);
+    box->setEchoMode(QLineEdit::Password);
+    return box;
+}
+
+QRadioButton *option(QWidget *parent, const QString &name, const QString &caption)
+{
+    auto *button = new QRadioButton(caption, parent);
+    button->setObjectName(name);
+    return button;
+}
+
+} // namespace
+
+frmServerName::frmServerName(QWidget *parent)
+    : QDialog(parent)
+    , txtServer_0(serverNameBox(this, QStringLiteral("txtServer_0")))
+    , txtServer_1(serverNameBox(this, QStringLiteral("txtServer_1")))
+    , optActive_0(option(this, QStringLiteral("optActive_0"), QStringLiteral("Active")))
+    , optActive_1(option(this, QStringLiteral("optActive_1"), QStringLiteral("Active")))
+    , txtSaPwd_0(passwordBox(this, QStringLiteral("txtSaPwd_0")))
+    , txtSaPwd_1(passwordBox(this, QStringLiteral("txtSaPwd_1")))
+    , optDbType_1(option(this, QStringLiteral("optDbType_1"), QStringLiteral("SQL 2000")))
+    , optDbType_2(option(this, QStringLiteral("optDbType_2"), QStringLiteral("SQL 2005")))
+    , txtClientID(new QLineEdit(DefaultClientId, this))
+    , cboTimeZones(new QComboBox(this))
+    , lblListAvailableServers(new QLabel(QStringLiteral("List Available Servers"), this))
+    , cmdOK(new QPushButton(QStringLiteral("&OK"), this))
+    , cmdCancel(new QPushButton(QStringLiteral("Cancel"), this))
+{
+    buildControls();
+}
+
+void frmServerName::buildControls()
+{
+    setObjectName(QStringLiteral("frmServerName"));
+    setWindowTitle(QStringLiteral("Select Database Server"));
+    txtClientID->setObjectName(QStringLiteral("txtClientID"));
+    cboTimeZones->setObjectName(QStringLiteral("cboTimeZones"));
+    lblListAvailableServers->setObjectName(QStringLiteral("lblListAvailableServers"));
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+
+    for (const TimeZoneEntry &zone : TimeZoneList())
+        cboTimeZones->addItem(zone.text, zone.offsetMinutes);
+
+    // The two pairs of options choose independently of each other.
+    auto *activeGroup = new QButtonGroup(this);
+    activeGroup->addButton(optActive_0, 0);
+    activeGroup->addButton(optActive_1, 1);
+    optActive_0->setChecked(true);
+    auto *versionGroup = new QButtonGroup(this);
+    versionGroup->addButton(optDbType_1, 1);
+    versionGroup->addButton(optDbType_2, 2);
+    connect(versionGroup, &QButtonGroup::idClicked, this, &frmServerName::optDbType_Click);
+
+    QFont linkFont = lblListAvailableServers->font();
+    linkFont.setUnderline(true);
+    lblListAvailableServers->setFont(linkFont);
+    lblListAvailableServers->setCursor(Qt::PointingHandCursor);
+    lblListAvailableServers->installEventFilter(this);
+
+    auto *frame = new QGroupBox(QStringLiteral("Enter Database Server Name (ComputerName)"), this);
+    frame->setObjectName(QStringLiteral("fraServer"));
+    auto *grid = new QGridLayout(frame);
+    grid->addWidget(new QLabel(QStringLiteral("Primary:"), frame), 0, 0);
+    grid->addWidget(txtServer_0, 0, 1);
+    grid->addWidget(optActive_0, 0, 2);
+    grid->addWidget(new QLabel(QStringLiteral("Password:"), frame), 0, 3);
+    grid->addWidget(txtSaPwd_0, 0, 4);
+    grid->addWidget(new QLabel(QStringLiteral("Secondary:"), frame), 1, 0);
+    grid->addWidget(txtServer_1, 1, 1);
+    grid->addWidget(optActive_1, 1, 2);
+    grid->addWidget(new QLabel(QStringLiteral("Password:"), frame), 1, 3);
+    grid->addWidget(txtSaPwd_1, 1, 4);
+    auto *versions = new QHBoxLayout;
+    versions->addWidget(new QLabel(QStringLiteral("Make Sure SQL Service is Running"), frame), 1);
+    versions->addWidget(optDbType_1);
+    versions->addWidget(optDbType_2);
+    versions->addWidget(lblListAvailableServers);
+    grid->addLayout(versions, 2, 0, 1, 5);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdOK);
+    buttons->addWidget(cmdCancel);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(frame);
+    layout->addWidget(
+        new QLabel(QStringLiteral("Client ID for Web Client:(Enter DEFAULT for desktop lan connectivity)"), this));
+    layout->addWidget(txtClientID);
+    layout->addWidget(new QLabel(
+        QStringLiteral("UMT TimeZones : ( Please choose <Not Applicable if you are not aware about the Timezone)"),
+        this));
+    layout->addWidget(cboTimeZones);
+    layout->addLayout(buttons);
+
+    // Enter anywhere in the window is OK, even with the focus on Cancel.
+    cmdOK->setDefault(true);
+    cmdCancel->setAutoDefault(false);
+    connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
+    connect(cmdCancel, &QPushButton::clicked, this, &frmServerName::cmdCancel_Click);
+}
+
+// ---- Loading ------------------------------------------------------------------------------
+
+void frmServerName::LoadWindow()
+{
+    m_loaded = true;
+    const QString clientId = withoutLineBreaks(resourceText(QStringLiteral("CLIENTID.ini")));
+    txtClientID->setText(clientId.trimmed().isEmpty() ? DefaultClientId : clientId);
+    loadServerNames();
+    optDbType_2->setChecked(true);
+    optDbType_Click(2);
+    loadTimeZone();
+}
+
+void frmServerName::loadServerNames()
+{
+    const QString text = resourceText(QStringLiteral("ServerName.ini"));
+    const qsizetype lineEnd = text.indexOf(u'\r');
+    if (lineEnd < 0) {
+        txtServer_0->setEditText(withoutLineBreaks(text));
+        return;
+    }
+    txtServer_0->setEditText(withoutLineBreaks(text.left(lineEnd)));
+    txtServer_1->setEditText(withoutLineBreaks(text.mid(lineEnd + 1)));
+}
+
+void frmServerName::loadTimeZone()
+{
+    bool ok = false;
+    const int minutes = resourceText(QStringLiteral("TIMEZONE.ini")).trimmed().toInt(&ok);
+    cboTimeZones->setCurrentIndex(cboTimeZones->findData(ok ? minutes : 0));
+    // The user's own choice of entry wins over the file's minutes; an index that is no entry
+    // of the list leaves the file's choice.
+    const int stored =
+        sys::GetSetting(ProgramName(), SettingsSection, TimeZoneKey, QStringLiteral("0")).trimmed().toInt(&ok);
+    if (ok && stored >= 0 && stored < cboTimeZones->count())
+        cboTimeZones->setCurrentIndex(stored);
+    if (cboTimeZones->currentIndex() < 0)
+        cboTimeZones->setCurrentIndex(0);
+}
+
+bool frmServerName::ReadsAsServerInstall()
+{
+    const QString path = sys::resourcePath(QStringLiteral("Network.ini"));
+    const QFileInfo file(path);
+    if (!file.isFile() || !file.isReadable())
+        return true;
+    // Exactly as written: a trailing line break or another case makes a client install here.
+    return sys::ReadWriteTextFile(path, true) == QStringLiteral("SERVER");
+}
+
+void frmServerName::optDbType_Click(int index)
+{
+    // Only a server install names its own instance; a client keeps the name it was given.
+    // The password box stays empty (the login's password is never put on screen).
+    if (!ReadsAsServerInstall())
+        return;
+    const QString instance = index == 1 ? QStringLiteral("\\Pexo2000") : QStringLiteral("\\Pexo2005");
+    txtServer_0->setEditText(sys::computerName() + instance);
+}
+
+// ---- OK and Cancel ------------------------------------------------------------------------
+
+int frmServerName::activeIndex() const
+{
+    return optActive_0->isChecked() ? 0 : 1;
+}
+
+QComboBox *frmServerName::serverBox(int index) const
+{
+    return index == 0 ? txtServer_0 : txtServer_1;
+}
+
+bool frmServerName::cmdOK_Click()
+{
+    if (txtClientID->text().trimmed().isEmpty())
+        txtClientID->setText(DefaultClientId);
+    const int active = activeIndex();
+    const QString activeServer = serverBox(active)->currentText();
+    globalSettings().ServerName = activeServer;
+    // ConnectSql has said why when it fails; the names then stay as the file had them.
+    if (ConnectSql(activeServer))
+        writeResource(QStringLiteral("ServerName.ini"),
+                      activeServer + QStringLiteral("\r\n") + serverBox(1 - active)->currentText());
+    writeWorkstationFiles();
+    if (blnShowREstartMessageonok)
+        restartProgram();
+    else
+        accept();
+    return true;
+}
+
+void frmServerName::writeWorkstationFiles()
+{
+    writeResource(QStringLiteral("CLIENTID.ini"), txtClientID->text());
+    writeResource(QStringLiteral("TIMEZONE.ini"), QString::number(cboTimeZones->currentData().toInt()));
+    storeTimeZone();
+}
+
+void frmServerName::restartProgram()
+{
+    hide();
+    frmLogin *login = qobject_cast<frmLogin *>(parentWidget());
+    if (!login && MainWindow())
+        login = MainWindow()->LoginWindow();
+    if (login)
+        login->hide();
+    ui::MsgBox(RestartText, ui::MsgExclamation);
+    StartCompanion(QStringLiteral("StovalERPv12.exe"), {}, CompanionWindow::Minimised);
+    EndProgram();
+}
+
+void frmServerName::cmdCancel_Click()
+{
+    EndProgram();
+    reject();
+}
+
+void frmServerName::listAvailableServers()
+{
+    // Nothing to list: servers are named in ServerName.ini or typed. The wait cursor shows
+    // the click was taken.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QApplication::processEvents();
+    QApplication::restoreOverrideCursor();
+}
+
+// ---- Showing and closing ------------------------------------------------------------------
+
+void frmServerName::storeTimeZone()
+{
+    sys::SaveSetting(ProgramName(), SettingsSection, TimeZoneKey, QString::number(cboTimeZones->currentIndex()));
+}
+
+void frmServerName::showEvent(QShowEvent *event)
+{
+    if (!m_loaded)
+        LoadWindow();
+    QDialog::showEvent(event);
+}
+
+void frmServerName::done(int result)
+{
+    storeTimeZone();
+    QDialog::done(result);
+}
+
+void frmServerName::closeEvent(QCloseEvent *event)
+{
+    storeTimeZone();
+    QDialog::closeEvent(event);
+}
+
+bool frmServerName::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == lblListAvailableServers && event->type() == QEvent::MouseButtonRelease) {
+        listAvailableServers();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
 
 } // namespace tavrin::shell

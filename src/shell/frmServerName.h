@@ -36,14 +36,36 @@ public:
     // OK ends the program with the restart message instead of closing the window.
     bool blnShowREstartMessageonok = false;
 
+    // Fills the window from the Resources files; showing the window does it when nobody has.
     void LoadWindow();
     void optDbType_Click(int index);
     // True when the window closed with the choice written.
     bool cmdOK_Click();
     void cmdCancel_Click();
 
+    // Whether Network.ini makes this a server install as this window reads it: exactly
+    // "SERVER", or no readable file.
+    static bool ReadsAsServerInstall();
+
+    void done(int result) override;
+
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildControls();
+    void loadServerNames();
+    void loadTimeZone();
+    int activeIndex() const;
+    QComboBox *serverBox(int index) const;
+    void writeWorkstationFiles();
+    void restartProgram();
+    void storeTimeZone();
+    void listAvailableServers();
+
+    bool m_loaded = false;
 };
 
 } // namespace tavrin::shell

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Version.h"
+
 #include <QDialog>
 
 class QLabel;
@@ -22,9 +24,27 @@ public:
     // The single-instance question and the version guard; false when the program is to end.
     bool RunGuards();
 
+    // The version guard alone, for the version given as running: false when the user refused
+    // to start an older version than the one last started.
+    bool CheckVersion(const ProgramVersion &running);
+    // Says the screen is set up wrongly when a pixel is not 15 twips; the window keeps its
+    // size in pixels either way.
+    void CheckScreenMetrics(double twipsPerPixel);
+    // The help file the start-up found (Help/TavrinERP.chm in the program folder), or empty;
+    // the main window takes it with SetHelpFile.
+    QString HelpFile() const { return m_helpFile; }
+
 protected:
     void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    bool askSecondInstance();
+    void findHelpFile();
+
+    QString m_helpFile;
 };
 
 } // namespace tavrin::shell

@@ -3,6 +3,7 @@
 #include "AppContext.h"
 #include "AuditLog.h"
 #include "Passwords.h"
+#include "Registry.h"
 #include "Rights.h"
 #include "helpers/FormHelpers.h"
 #include "helpers/ListHelpers.h"
@@ -113,7 +114,7 @@ frmUsers::frmUsers(QWidget *parent)
     , lstWorkingDays(named(new QListWidget(this), "lstWorkingDays"))
     , dtpWKTFrom(named(new QTimeEdit(QTime(0, 0), this), "dtpWKTFrom"))
     , dtpWKTTo(named(new QTimeEdit(QTime(0, 0), this), "dtpWKTTo"))
-    , lblShowUserActivity(named(new QLabel(QStringLiteral("Show User Activity"), this), "lblShowUserActivity"))
+    , lblShowUserActivity(named(new QLabel(QStringLiteral("<a href=\"#\">Show User Activity</a>"), this), "lblShowUserActivity"))
     , cmdSave(named(new QPushButton(QStringLiteral("Save (F5)"), this), "cmdSave"))
     , cmdCancel(named(new QPushButton(QStringLiteral("&Close"), this), "cmdCancel"))
 {
@@ -177,6 +178,7 @@ void frmUsers::buildControls()
     layout->addLayout(buttons);
 
     connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
+    connect(lblShowUserActivity, &QLabel::linkActivated, this, [this] { lblShowUserActivity_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, &frmUsers::cmdCancel_Click);
     connect(cboGroup, &QComboBox::currentIndexChanged, this, [this] { cboGroup_Choose(); });
     auto *saveKey = new QShortcut(QKeySequence(Qt::Key_F5), this);
@@ -461,6 +463,31 @@ void frmUsers::showSaveError(const std::exception &error)
 void frmUsers::cmdCancel_Click()
 {
     close();
+}
+
+bool frmUsers::lblShowUserActivity_Click()
+{
+    const QString name = txtUserName->text().trimmed();
+    if (name.isEmpty()) {
+        ui::MsgBox(QStringLiteral("Please enter the UserName and proceed."), ui::MsgExclamation);
+        return false;
+    }
+    try {
+        db::Connection &company = CompanyConnection();
+        if (company.scalar(QStringLiteral("SELECT COUNT(*) FROM tblUserMaster WHERE UserName = ?"), {name}).toLongLong() == 0) {
+            ui::MsgBox(QStringLiteral("There is no User existing by this name."), ui::MsgExclamation);
+            return false;
+        }
+        if (company.scalar(QStringLiteral("SELECT COUNT(*) FROM tbluserlog WHERE LoginName = ?"), {name}).toLongLong() == 0) {
+            ui::MsgBox(QStringLiteral("There is no actions by this user."), ui::MsgExclamation);
+            return false;
+        }
+    } catch (const db::DbError &) {
+        // The view is only a look at the log: a failure ends the click quietly.
+        return false;
+    }
+    DisplayEditData(QStringLiteral("Activity Monitor"), 0, name);
+    return true;
 }
 
 } // namespace tavrin::shell

@@ -47,6 +47,8 @@ public:
     // True when the user was saved.
     bool cmdSave_Click();
     void cmdCancel_Click();
+    // The user's activity in the edit window; false when there is nothing to show.
+    bool lblShowUserActivity_Click();
 
     // The UserID of the user being edited; 0 for a new one.
     qint64 EditedUserId() const;

@@ -1,1 +1,453 @@
-// Tests being written.
+#include "TestInstall.h"
+#include "TestMain.h"
+
+#include "app/Wiring.h"
+#include "companydb/SystemDatabase.h"
+#include "shell/AppContext.h"
+#include "shell/Companions.h"
+#include "shell/FirstRun.h"
+#include "shell/Main.h"
+#include "shell/Passwords.h"
+#include "shell/Registry.h"
+#include "shell/frmLogin.h"
+#include "shell/frmMDIMain.h"
+#include "shell/frmUsers.h"
+
+#include "platform/db/Connection.h"
+#include "platform/sys/PasswordHash.h"
+#include "platform/sys/Paths.h"
+#include "platform/sys/TextFiles.h"
+#include "platform/sys/UserSettings.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDirIterator>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QListWidget>
+#include <QPointer>
+#include <QTest>
+
+using namespace tavrin;
+using namespace tavrin::shell;
+using tavrin::shell::app;
+
+namespace {
+
+const QString AdminPassword = QStringLiteral("tulip");
+
+// A program folder, a main window and, when asked, companies listed for this workstation.
+struct Program
+{
+    Program()
+    {
+        clearRegistry();
+        app::registerSubsystems();
+        setProgramEndHandler([this] { ended = true; });
+        setCompanionLauncher([](const QString &, const QStringList &) { return true; });
+        shell::app().company.reset();
+        shell::app().system.reset();
+        globalSettings() = GlobalSettings();
+    }
+    ~Program()
+    {
+        delete main;
+        shell::app().company.reset();
+        shell::app().system.reset();
+        setProgramEndHandler({});
+        setCompanionLauncher({});
+        clearRegistry();
+    }
+
+    // A server that has been set up before: the system database, the first-run marker.
+    void prepareServer()
+    {
+        install.createSystemDatabase();
+        install.writeResource(QString::fromLatin1(FirstRunMarker), QStringLiteral("set up"));
+    }
+
+    db::Connection &addCompany(const QString &code, const QString &name, qint64 id, const QVariant &active = 1,
+                               const QString &client = QStringLiteral("DEFAULT"))
+    {
+        companies.push_back(install.createModelCompany(code));
+        install.server().open(QString::fromLatin1(companydb::SystemCatalog))
+            ->execute(QStringLiteral("INSERT INTO tblCompany (CompanyID, CompanyCode, CompanyName, ApplicationID, ACTIVE, ClientID) "
+                                     "VALUES (?, ?, ?, 38, ?, ?)"),
+                      {id, code, name, active, client});
+        return *companies.back();
+    }
+
+    frmLogin *loadLogin()
+    {
+        login = new frmLogin(main);
+        if (!login->LoadWindow())
+            return nullptr;
+        return login;
+    }
+
+    bool logIn(const QString &companyName, const QString &user, const QString &password)
+    {
+        frmLogin *window = loadLogin();
+        if (!window)
+            return false;
+        window->cboCompanyDisp->setCurrentIndex(window->cboCompanyDisp->findText(companyName));
+        window->txtUserName->setCurrentText(user);
+        window->txtPassword->setText(password);
+        return window->cmdOK_Click();
+    }
+
+    test::ScriptedMessages messages;
+    test::ScriptedDialogs dialogs;
+    test::TestInstall install;
+    std::vector<std::unique_ptr<db::Connection>> companies;
+    frmMDIMain *main = new frmMDIMain;
+    QPointer<frmLogin> login;
+    bool ended = false;
+};
+
+qint64 count(db::Connection &connection, const QString &sql, const QVariantList &values = {})
+{
+    return connection.scalar(sql, values).toLongLong();
+}
+
+void addUser(db::Connection &company, qint64 id, const QString &name, const QString &password, const QString &group,
+             int status = 1)
+{
+    QVariant groupId = company.scalar(QStringLiteral("SELECT ID FROM tblUserGroupMaster WHERE GroupName = ?"), {group});
+    if (groupId.isNull()) {
+        company.execute(QStringLiteral("INSERT INTO tblUserGroupMaster (GroupName, AccessLevel) VALUES (?, '')"), {group});
+        groupId = company.scalar(QStringLiteral("SELECT ID FROM tblUserGroupMaster WHERE GroupName = ?"), {group});
+    }
+    company.execute(QStringLiteral("INSERT INTO tblUserMaster (UserID, UserName, Pwd, GroupID, Status) VALUES (?, ?, ?, ?, ?)"),
+                    {id, name, HashedPassword(password), groupId, status});
+}
+
+} // namespace
+
+class tst_StartProgram : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void firstStartSetsUpTheServerAndAdminLogsIn()
+    {
+        Program program;
+        const QString marker = sys::resourcePath(QString::fromLatin1(FirstRunMarker));
+        QVERIFY(!QFile::exists(marker));
+
+        frmLogin *login = program.loadLogin();
+        QVERIFY(login);
+        QVERIFY(QFile::exists(marker));
+        for (const char *catalog : {"OrvStartup", "TavrinERPModel", "TavrinERPDemo"})
+            QVERIFY2(program.install.server().exists(QLatin1String(catalog)), catalog);
+        QCOMPARE(login->cboCompany->currentText(), QStringLiteral("TavrinERPDemo"));
+
+        login->txtUserName->setCurrentText(QStringLiteral("admin"));
+        login->txtPassword->setText(AdminPassword);
+        QVERIFY(login->cmdOK_Click());
+        QCOMPARE(globalSettings().UserName, QStringLiteral("ADMIN"));
+        QVERIFY(globalSettings().IsAdmin);
+        QCOMPARE(globalSettings().CompanyCode, QStringLiteral("TavrinERPDemo"));
+        QCOMPARE(program.main->PanelText(3), QStringLiteral("TavrinERPDemo"));
+        QCOMPARE(count(CompanyConnection(), QStringLiteral("SELECT COUNT(*) FROM tbluserlog WHERE TypeofAction = 'Login' AND LoginName = 'ADMIN'")), 1);
+        QVERIFY(!program.ended);
+    }
+
+    void aFailedFirstRunLeavesNoMarker()
+    {
+        Program program;
+        setFirstRunDatabases([](db::DatabaseServer &, const QDate &) {
+            throw db::DbError(db::ErrorKind::DiskFull, QStringLiteral("disk full"));
+        });
+        globalSettings().ServerName = program.install.serverName();
+        QVERIFY(!FirstRun());
+        QVERIFY(!QFile::exists(sys::resourcePath(QString::fromLatin1(FirstRunMarker))));
+        QVERIFY2(program.messages.texts().contains(QStringLiteral("disk full")), qPrintable(program.messages.texts().join(u'|')));
+    }
+
+    void companyListOfThisClient()
+    {
+        Program program;
+        program.prepareServer();
+        program.addCompany(QStringLiteral("ACME"), QStringLiteral("Acme School"), 20);
+        program.addCompany(QStringLiteral("OLDCO"), QStringLiteral("Old College"), 21, 0);
+        program.addCompany(QStringLiteral("NULLCO"), QStringLiteral("Blank Flag School"), 22, QVariant());
+        program.addCompany(QStringLiteral("OTHER"), QStringLiteral("Other Client"), 23, 1, QStringLiteral("WEB1"));
+        program.install.writeResource(QStringLiteral("CLIENTID.ini"), QString());
+        sys::SaveSetting(ProgramName(), QStringLiteral("Settings"), QStringLiteral("DefCompany"), QStringLiteral("22"));
+
+        frmLogin *login = program.loadLogin();
+        QVERIFY(login);
+        QCOMPARE(sys::ReadWriteTextFile(sys::resourcePath(QStringLiteral("CLIENTID.ini")), true), QStringLiteral("DEFAULT"));
+        QStringList names;
+        for (int i = 0; i < login->cboCompanyDisp->count(); ++i)
+            names << login->cboCompanyDisp->itemText(i);
+        QCOMPARE(names, (QStringList{QStringLiteral("Acme School"), QStringLiteral("Blank Flag School")}));
+        QCOMPARE(login->cboCompany->currentText(), QStringLiteral("NULLCO"));
+        QCOMPARE(shell::app().CompanyCatalog, QStringLiteral("NULLCO"));
+
+        QTest::keyClick(login->cboCompanyDisp, Qt::Key_Insert);
+        QCOMPARE(login->cboCompanyDisp->count(), 3);
+        QCOMPARE(login->cboCompany->currentText(), QStringLiteral("NULLCO"));
+        QCOMPARE(login->cboCompany->itemText(1), QStringLiteral("OLDCO"));
+    }
+
+    void refusedLogins()
+    {
+        Program program;
+        program.prepareServer();
+        db::Connection &company = program.addCompany(QStringLiteral("ACME"), QStringLiteral("Acme School"), 20);
+        addUser(company, 10, QStringLiteral("CLERK"), QStringLiteral("pen"), QStringLiteral("OFFICE"), 0);
+        const qint64 users = count(company, QStringLiteral("SELECT COUNT(*) FROM tblUserMaster"));
+        const qint64 groups = count(company, QStringLiteral("SELECT COUNT(*) FROM tblUserGroupMaster"));
+
+        struct Case
+        {
+            QString user;
+            QString password;
+            QString message;
+        };
+        const QList<Case> cases{
+            {QStringLiteral("ADMIN"), QStringLiteral("wrong"), QStringLiteral("Application can't log you on. The Password or Username is incorrect")},
+            // Typing the stored hash is no password.
+            {QStringLiteral("ADMIN"), HashedPassword(AdminPassword), QStringLiteral("Application can't log you on. The Password or Username is incorrect")},
+            {QStringLiteral("CLERK"), QStringLiteral("pen"), QStringLiteral("Administrator blockd the user from logging on the application")},
+            {QStringLiteral("NOBODY"), QStringLiteral("x"), QStringLiteral("This user is invalid in this company.")},
+            {QStringLiteral("O'Brien"), QStringLiteral("x"), QStringLiteral("This user is invalid in this company.")},
+            {QString(), QString(), QStringLiteral("Please Enter a valid user name to log you on")},
+        };
+        for (const Case &c : cases) {
+            program.messages.clear();
+            QVERIFY2(!program.logIn(QStringLiteral("Acme School"), c.user, c.password), qPrintable(c.user));
+            QCOMPARE(program.messages.texts().value(0), c.message);
+            QVERIFY(globalSettings().UserName.isEmpty());
+            delete program.login;
+        }
+        QCOMPARE(count(company, QStringLiteral("SELECT COUNT(*) FROM tblUserMaster")), users);
+        QCOMPARE(count(company, QStringLiteral("SELECT COUNT(*) FROM tblUserGroupMaster")), groups);
+        QCOMPARE(count(company, QStringLiteral("SELECT COUNT(*) FROM tbluserlog")), 0);
+    }
+
+    void emptyUserTablesAreSeededAndTheLoginStillRefused()
+    {
+        Program program;
+        program.prepareServer();
+        db::Connection &company = program.addCompany(QStringLiteral("ACME"), QStringLiteral("Acme School"), 20);
+        company.execute(QStringLiteral("DELETE FROM tblUserMaster"));
+        company.execute(QStringLiteral("DELETE FROM tblUserGroupMaster"));
+
+        QVERIFY(!program.logIn(QStringLiteral("Acme School"), QStringLiteral("NOBODY"), QStringLiteral("x")));
+        QCOMPARE(program.messages.texts(), QStringList{QStringLiteral("This user is invalid in this company.")});
+        QCOMPARE(count(company, QStringLiteral("SELECT COUNT(*) FROM tblUserMaster")), 2);
+        QCOMPARE(count(company, QStringLiteral("SELECT COUNT(*) FROM tblUserMaster u JOIN tblUserGroupMaster g ON g.ID = u.GroupID "
+                                               "WHERE u.UserName = g.GroupName")),
+                 2);
+        delete program.login;
+        QVERIFY(program.logIn(QStringLiteral("Acme School"), QStringLiteral("ADMIN"), AdminPassword));
+    }
+
+    void commandLineLogsInWithoutTheWindow()
+    {
+        Program program;
+        program.prepareServer();
+        program.addCompany(QStringLiteral("ACME"), QStringLiteral("Acme School"), 20);
+        program.addCompany(QStringLiteral("BETA"), QStringLiteral("Beta School"), 21);
+
+        const CommandLineLogin wrong = ParseCommandLine(QStringLiteral("21<>ADMIN<>nope"));
+        QVERIFY(!LoginFromCommandLine(*program.main, wrong));
+        QCOMPARE(program.messages.texts(), QStringList{QStringLiteral("Application can't log you on. The Password or Username is incorrect")});
+        auto *shown = program.main->findChild<frmLogin *>();
+        QVERIFY(shown && shown->isVisible());
+        QCOMPARE(shown->cboCompany->currentText(), QStringLiteral("BETA"));
+        delete shown;
+
+        const CommandLineLogin right = ParseCommandLine(QStringLiteral("21<>ADMIN<>") + AdminPassword);
+        QVERIFY(LoginFromCommandLine(*program.main, right));
+        QCOMPARE(globalSettings().CompanyCode, QStringLiteral("BETA"));
+        QCOMPARE(globalSettings().UserName, QStringLiteral("ADMIN"));
+    }
+
+    void workingDaysHoursAndCostCentres_data()
+    {
+        QTest::addColumn<QString>("days");
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<bool>("dayAllowed");
+        const QDate sunday(2026, 12, 13);
+        QTest::newRow("no restriction") << QStringLiteral("0") << sunday << true;
+        QTest::newRow("empty") << QString() << sunday << true;
+        QTest::newRow("weekdays only on a Sunday") << QStringLiteral("MONDAY,TUESDAY,0") << sunday << false;
+        QTest::newRow("weekdays only on a Monday") << QStringLiteral("MONDAY,TUESDAY,0") << sunday.addDays(1) << true;
+    }
+
+    void workingDaysHoursAndCostCentres()
+    {
+        QFETCH(QString, days);
+        QFETCH(QDate, date);
+        QFETCH(bool, dayAllowed);
+        QCOMPARE(WorkingDayAllowed(days, date), dayAllowed);
+
+        // Hours: from inclusive, to exclusive; equal times allow every hour; a range may cross midnight.
+        const QTime nine(9, 0), five(17, 0);
+        QVERIFY(WithinWorkingHours(nine, five, nine));
+        QVERIFY(!WithinWorkingHours(nine, five, five));
+        QVERIFY(!WithinWorkingHours(nine, five, QTime(8, 59)));
+        QVERIFY(WithinWorkingHours(nine, nine, QTime(3, 0)));
+        QVERIFY(WithinWorkingHours(QTime(22, 0), QTime(6, 0), QTime(23, 30)));
+        QVERIFY(WithinWorkingHours(QTime(22, 0), QTime(6, 0), QTime(5, 59)));
+        QVERIFY(!WithinWorkingHours(QTime(22, 0), QTime(6, 0), QTime(12, 0)));
+
+        QCOMPARE(CostCentreFilterFor(QStringLiteral("3,5")), QStringLiteral(" where CCID not in (3,5)"));
+        QCOMPARE(CostCentreFilterFor(QStringLiteral("3) or (1=1")), QString());
+        QCOMPARE(CostCentreFilterFor(QString()), QString());
+    }
+
+    void blockedDayAndHoursRefuseTheLogin()
+    {
+        Program program;
+        program.prepareServer();
+        db::Connection &company = program.addCompany(QStringLiteral("ACME"), QStringLiteral("Acme School"), 20);
+        addUser(company, 10, QStringLiteral("CLERK"), QStringLiteral("pen"), QStringLiteral("OFFICE"));
+        const QDate today = QDate::currentDate();
+        const QString otherDay = QLocale::c().dayName(today.addDays(1).dayOfWeek()).toUpper();
+        company.execute(QStringLiteral("UPDATE tblUserMaster SET WorkingDays = ? WHERE UserName = 'CLERK'"), {otherDay + QStringLiteral(",0")});
+
+        // Picking a permitted day in the date box does not get round today's restriction.
+        frmLogin *login = program.loadLogin();
+        QVERIFY(login);
+        login->dtpAppDate->setDate(today.addDays(1));
+        login->txtUserName->setCurrentText(QStringLiteral("CLERK"));
+        login->txtPassword->setText(QStringLiteral("pen"));
+        QVERIFY(!login->cmdOK_Click());
+        QCOMPARE(program.messages.texts(), QStringList{QStringLiteral("You are not permitted to work today")});
+
+        // Hours that exclude the present minute.
+        program.messages.clear();
+        const QTime now = QTime::currentTime();
+        const QDateTime from(QDate(1900, 1, 1), QTime(now.hour(), now.minute()).addSecs(2 * 3600));
+        company.execute(QStringLiteral("UPDATE tblUserMaster SET WorkingDays = '0', WorkFrom = ?, WorkTo = ? WHERE UserName = 'CLERK'"),
+                        {from, from.addSecs(3600)});
+        login->txtPassword->setText(QStringLiteral("pen"));
+        QVERIFY(!login->cmdOK_Click());
+        QVERIFY(program.messages.texts().value(0).startsWith(QStringLiteral("You are permitted to work between ")));
+    }
+
+    void passwordRecoverySetsANewPassword()
+    {
+        Program program;
+        program.prepareServer();
+        db::Connection &company = program.addCompany(QStringLiteral("ACME"), QStringLiteral("Acme School"), 20);
+        addUser(company, 10, QStringLiteral("CLERK"), QStringLiteral("pen"), QStringLiteral("OFFICE"));
+        company.execute(QStringLiteral("UPDATE tblUserMaster SET HintQuestion = ?, HintAnswer = ? WHERE UserName = 'CLERK'"),
+                        {QStringLiteral("Pet?"), sys::hashPassword(QStringLiteral("KIWI"))});
+
+        frmLogin *login = program.loadLogin();
+        QVERIFY(login);
+        login->lblforgotPwd_Click();
+        QVERIFY(login->fraForgotPwd->isVisibleTo(login));
+        QCOMPARE(login->fraForgotPwd->title(), QStringLiteral("Password recovery : - ACME"));
+
+        // A user without a stored answer cannot be recovered with "None".
+        login->cboUserNames->setCurrentIndex(login->cboUserNames->findText(QStringLiteral("ADMIN")));
+        QCOMPARE(login->txtHintQuestion->text(), QStringLiteral("No hint Question provided"));
+        login->txtanswer->setText(QStringLiteral("None"));
+        login->txtNewPassword->setText(QStringLiteral("taken"));
+        login->txtConfirmNewPassword->setText(QStringLiteral("taken"));
+        QVERIFY(!login->cmdShowPwd_Click());
+
+        login->cboUserNames->setCurrentIndex(login->cboUserNames->findText(QStringLiteral("CLERK")));
+        QCOMPARE(login->txtHintQuestion->text(), QStringLiteral("Pet?"));
+        login->txtanswer->setText(QStringLiteral("dog"));
+        login->txtNewPassword->setText(QStringLiteral("inkpot"));
+        login->txtConfirmNewPassword->setText(QStringLiteral("inkpot"));
+        program.messages.clear();
+        QVERIFY(!login->cmdShowPwd_Click());
+        QCOMPARE(program.messages.texts(), QStringList{QStringLiteral("The answer you have entered is not matching with ")});
+
+        login->txtanswer->setText(QStringLiteral("kiwi"));
+        login->txtNewPassword->setText(QStringLiteral("inkpot"));
+        login->txtConfirmNewPassword->setText(QStringLiteral("inkpot"));
+        QVERIFY(login->cmdShowPwd_Click());
+        QVERIFY(PasswordMatches(company, QStringLiteral("CLERK"), QStringLiteral("INKPOT")));
+        QVERIFY(PasswordMatches(company, QStringLiteral("ADMIN"), AdminPassword));
+        // Nothing on the window shows a password.
+        for (const QLabel *label : login->findChildren<QLabel *>())
+            QVERIFY(!label->text().contains(QStringLiteral("inkpot"), Qt::CaseInsensitive));
+    }
+
+    void forcedPasswordChangeAtLogin()
+    {
+        Program program;
+        program.prepareServer();
+        db::Connection &company = program.addCompany(QStringLiteral("ACME"), QStringLiteral("Acme School"), 20);
+        addUser(company, 10, QStringLiteral("CLERK"), QStringLiteral("pen"), QStringLiteral("OFFICE"));
+        company.execute(QStringLiteral("UPDATE tblUserMaster SET changepwdonlogon = 1"));
+
+        QVERIFY(program.logIn(QStringLiteral("Acme School"), QStringLiteral("ADMIN"), AdminPassword));
+        QVERIFY(!program.main->findChild<frmUserPasswordChange *>());
+
+        QVERIFY(program.logIn(QStringLiteral("Acme School"), QStringLiteral("CLERK"), QStringLiteral("pen")));
+        auto *change = program.main->findChild<frmUserPasswordChange *>();
+        QVERIFY(change && change->isVisible());
+        QVERIFY(change->txtOldPassword->text().isEmpty());
+        QVERIFY(!change->cmdCancel->isEnabled());
+    }
+
+    void passwordsNeverStoredInClear()
+    {
+        Program program;
+        program.prepareServer();
+        db::Connection &company = program.addCompany(QStringLiteral("ACME"), QStringLiteral("Acme School"), 20);
+        const QString password = QStringLiteral("Zebra-Secret-77");
+        const QString answer = QStringLiteral("Kiwi-Answer-55");
+
+        QVERIFY(program.logIn(QStringLiteral("Acme School"), QStringLiteral("ADMIN"), AdminPassword));
+        frmUsers users;
+        QVERIFY(users.LoadWindow(0, false));
+        users.txtUserName->setText(QStringLiteral("CLERK"));
+        users.txtPassword->setText(password);
+        users.txtConfirmPassword->setText(password);
+        users.cboGroup->setCurrentIndex(users.cboGroup->findText(QStringLiteral("SALES")));
+        users.cboHintQuestion->setCurrentIndex(0);
+        users.txtHintAnswer->setText(answer);
+        QVERIFY(users.cmdSave_Click());
+
+        frmLogin *login = program.loadLogin();
+        QVERIFY(login);
+        login->cboCompanyDisp->setCurrentIndex(login->cboCompanyDisp->findText(QStringLiteral("Acme School")));
+        login->txtUserName->setCurrentText(QStringLiteral("CLERK"));
+        login->txtPassword->setText(password.toLower());
+        login->chkpwd->setChecked(true);
+        QVERIFY(login->cmdOK_Click());
+        QCOMPARE(globalSettings().UserName, QStringLiteral("CLERK"));
+
+        const QStringList secrets{password, answer};
+        const auto holdsSecret = [&secrets](const QByteArray &bytes) {
+            for (const QString &secret : secrets)
+                if (bytes.contains(secret.toUtf8()) || bytes.toUpper().contains(secret.toUpper().toUtf8()))
+                    return true;
+            return false;
+        };
+        // Every file of the installation: the embedded databases, the settings, the trace files.
+        QDirIterator files(program.install.folder(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            QFile file(files.next());
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QVERIFY2(!holdsSecret(file.readAll()), qPrintable(file.fileName()));
+        }
+        // And every text of every table of the company.
+        for (const QString &table : company.tables()) {
+            const db::Recordset rows = company.query(QStringLiteral("SELECT * FROM ") + company.checkedTable(table));
+            for (int r = 0; r < rows.recordCount(); ++r)
+                for (int f = 0; f < rows.fieldCount(); ++f)
+                    QVERIFY2(!holdsSecret(rows.value(r, rows.fieldNames().at(f)).toString().toUtf8()), qPrintable(table));
+        }
+        QCOMPARE(sys::GetSetting(ProgramName(), QStringLiteral("Settings"), QStringLiteral("USR")), QStringLiteral("CLERK"));
+        QVERIFY(sys::GetSetting(ProgramName(), QStringLiteral("Settings"), QStringLiteral("PWD")).isEmpty());
+    }
+};
+
+TAVRIN_REGISTER_TEST(tst_StartProgram)
+#include "tst_startprogram.moc"

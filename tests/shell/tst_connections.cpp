@@ -71,6 +71,8 @@ private Q_SLOTS:
         QTest::newRow("prefix is not the computer") << QStringLiteral("PC10\\Pexo2005") << true << false;
         QTest::newRow("postgres here") << QStringLiteral("postgresql://tavrin@pc1:5432") << true << true;
         QTest::newRow("postgres elsewhere") << QStringLiteral("postgresql://tavrin@office:5432") << true << false;
+        QTest::newRow("postgres on the loopback") << QStringLiteral("postgresql://tavrin@localhost:5432") << true << true;
+        QTest::newRow("postgres on a local socket") << QStringLiteral("postgresql://tavrin@/?host=/run/pg") << true << true;
     }
 
     void installTypeMatchesServer()

@@ -1,1 +1,670 @@
-// Tests being written.
+#include "TestInstall.h"
+#include "TestMain.h"
+
+#include "shell/AppContext.h"
+#include "shell/Companions.h"
+#include "shell/Registry.h"
+#include "shell/SettingsStores.h"
+#include "shell/frmLogin.h"
+#include "shell/frmMDIMain.h"
+
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+#include "platform/sys/Paths.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QTest>
+
+using namespace tavrin;
+using namespace tavrin::shell;
+
+namespace {
+
+struct CompanionStart
+{
+    QString program;
+    QStringList arguments;
+};
+
+// A child window that will not be closed, as the student pick list behaves before shutdown.
+class RefusingWindow : public QWidget
+{
+protected:
+    void closeEvent(QCloseEvent *event) override { event->ignore(); }
+};
+
+QWidget *namedWindow(const QString &name)
+{
+    auto *window = new QWidget;
+    window->setObjectName(name);
+    window->setWindowTitle(name);
+    return window;
+}
+
+// Closed child frames go at the next turn of the event loop.
+void settle()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+QStringList childNames(const frmMDIMain &window)
+{
+    QStringList names;
+    for (const QWidget *child : window.ChildWindows())
+        names.append(child->objectName());
+    return names;
+}
+
+void createCompanionFiles(const QStringList &fileNames)
+{
+    for (const QString &fileName : fileNames) {
+        QFile file(sys::programFolder() + u'/' + fileName);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+}
+
+const QString ShutdownQuestion = QStringLiteral("Do you Want to Exit Tavrin\n \nClick Yes to exit \n \nCancel to change "
+                                                "login \n \nNo to stay with the application");
+
+} // namespace
+
+// The main window on a fresh company, logged in as ADMIN, with every program start, program
+// end, navigation request and explorer routine recorded instead of carried out.
+class MainFixture
+{
+public:
+    MainFixture()
+    {
+        globalSettings().UserName = QStringLiteral("ADMIN");
+        globalSettings().IsAdmin = true;
+        setCompanionLauncher([this](const QString &program, const QStringList &arguments) {
+            starts.append({QFileInfo(program).fileName(), arguments});
+            return true;
+        });
+        setProgramEndHandler([this] { ++programEnds; });
+        registerAction(QString::fromLatin1(ActionInitExplorer), [this] { explorerCalls.append(QStringLiteral("Init")); });
+        registerAction(QString::fromLatin1(ActionShowExplorer), [this] { explorerCalls.append(QStringLiteral("Show")); });
+        window.resize(1000, 700);
+        window.show();
+    }
+
+    ~MainFixture()
+    {
+        setCompanionLauncher({});
+        setProgramEndHandler({});
+        clearRegistry();
+    }
+
+    void recordNavigation()
+    {
+        setNavigationHandler([this](const NavigationRequest &request) { requests.append(request); });
+    }
+
+    // What the login window's loading finds on an installed server.
+    void prepareLogin()
+    {
+        shell.install.writeResource(QStringLiteral("dblogv12.txt"), QStringLiteral("Tavrin Mini ERP DATABASE LOADED"));
+        shell.install.createSystemDatabase();
+    }
+
+    std::unique_ptr<db::Connection> openCompanyAgain()
+    {
+        auto connection = std::make_unique<db::Connection>(shell.install.address(), QStringLiteral("TESTCO"),
+                                                           shell.install.credentials());
+        connection->open();
+        return connection;
+    }
+
+    test::ShellFixture shell;
+    QList<CompanionStart> starts;
+    QList<NavigationRequest> requests;
+    QStringList explorerCalls;
+    int programEnds = 0;
+    frmMDIMain window;
+};
+
+class FrmMDIMainTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void menuItemsAsTheUserSeesThem()
+    {
+        MainFixture fixture;
+        struct Item
+        {
+            const char *name;
+            const char *caption;
+            QKeySequence shortcut;
+        };
+        const QList<Item> items{
+            {"mnuCreateCompany", "C&reate Company", {}},
+            {"mnuAplicationSettings", "Application &Settings...", {}},
+            {"mnuExit", "E&xit", {}},
+            {"mnuEmployee", "Emplo&yee...", {}},
+            {"mnuCostCentre", "CostCen&tre...", {}},
+            {"mnuSearch", "Qel Search", QKeySequence(Qt::CTRL | Qt::Key_F2)},
+            {"mnuEditWindow", "Edit Window...", QKeySequence(Qt::CTRL | Qt::Key_E)},
+            {"mnuFeesHistory", "Fees History", QKeySequence(Qt::CTRL | Qt::Key_H)},
+            {"mnuChequeregister", "Cheque &Register...", QKeySequence(Qt::CTRL | Qt::Key_G)},
+            {"mnuIncomeAndExpenditure", "Income && Expenditure Account...", {}},
+            {"mnuCashFlow", "Cash Flow..", {}},
+            {"mnuAccounts", "&Accounts Reports..", {}},
+            {"mnu_chngpasswd", "Change &Password...", {}},
+            {"mnulogout", "Logout", QKeySequence(Qt::SHIFT | Qt::Key_F9)},
+            {"ExitZ", "Exit", {}},
+            {"mnuaddprinter", "Import Export (Synchronise) Transactions...", {}},
+            {"mnucompactZ", "&Restore Database", {}},
+            {"mnuminZ", "Minimize all windows", {}},
+            {"mnuArrangeicons", "Arrange Icons", {}},
+            {"mnuMyappZ", "Help...", QKeySequence(Qt::Key_F1)},
+            {"mnuDownload", "Download Updates ", {}},
+        };
+        for (const Item &item : items) {
+            const QAction *action = fixture.window.MenuItem(QString::fromLatin1(item.name));
+            QVERIFY2(action, item.name);
+            QCOMPARE(action->objectName(), QString::fromLatin1(item.name));
+            QCOMPARE(action->text(), QString::fromUtf8(item.caption));
+            QCOMPARE(action->shortcut(), item.shortcut);
+        }
+        // The separators stand where the menus have always had them.
+        for (const char *name : {"mnuAplicationSettings", "mnuEndofYear", "mnuCarrier", "mnuQuestion",
+                                 "mnuAutoJoinFeeStructure", "mnuDayBookMaster", "mnulogout", "mnuRestoreAll",
+                                 "mnuCloseallZ"}) {
+            QAction *action = fixture.window.MenuItem(QString::fromLatin1(name));
+            const QList<QAction *> siblings = action->associatedObjects().isEmpty()
+                                                  ? QList<QAction *>()
+                                                  : qobject_cast<QWidget *>(action->associatedObjects().first())->actions();
+            const qsizetype at = siblings.indexOf(action);
+            QVERIFY2(at >= 0 && at + 1 < siblings.size() && siblings.at(at + 1)->isSeparator(), name);
+        }
+        QCOMPARE(fixture.window.MenuItem(QStringLiteral("mnuNoSuchItem")), nullptr);
+        QVERIFY(!fixture.window.MenuItem(QStringLiteral("mnuVoucherType"))->isVisible());
+    }
+
+    void dispatcherItems_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<qint64>("selId");
+        QTest::addColumn<qint64>("vchTypeId");
+        QTest::newRow("employee") << "mnuEmployee" << "Employee" << qint64(18) << qint64(18);
+        QTest::newRow("create company") << "mnuCreateCompany" << "CreateCompany" << qint64(0) << qint64(0);
+        QTest::newRow("profit and loss") << "mnuStatementPLAccount" << "Profit & Loss A/C" << qint64(0) << qint64(0);
+        QTest::newRow("income and expenditure")
+            << "mnuIncomeAndExpenditure" << "Income&ExpenditureAccount" << qint64(0) << qint64(0);
+        QTest::newRow("student history") << "mnuStudentHistory" << "Student History" << qint64(0) << qint64(0);
+        QTest::newRow("cheque register") << "mnuChequeregister" << "ChequeRegister" << qint64(0) << qint64(0);
+        QTest::newRow("exit") << "mnuExit" << "Exit" << qint64(0) << qint64(0);
+    }
+
+    void dispatcherItems()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, key);
+        QFETCH(qint64, selId);
+        QFETCH(qint64, vchTypeId);
+        MainFixture fixture;
+        // Before the dispatcher exists the user is told so.
+        fixture.window.MenuItem(item)->trigger();
+        QCOMPARE(fixture.shell.messages.texts(), QStringList{NothingRegisteredText(key)});
+
+        fixture.shell.messages.clear();
+        fixture.recordNavigation();
+        fixture.window.MenuItem(item)->trigger();
+        QCOMPARE(fixture.shell.messages.texts(), QStringList());
+        QCOMPARE(fixture.requests.size(), 1);
+        const NavigationRequest &request = fixture.requests.first();
+        QCOMPARE(request.key, key);
+        QCOMPARE(request.selId, selId);
+        QCOMPARE(request.vchTypeId, vchTypeId);
+        QVERIFY(request.forward && request.isNew && !request.transMenu);
+    }
+
+    void dispatcherFailureIsShown_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<int>("icon");
+        QTest::newRow("company tool warns") << "mnuDeleteCompany" << int(ui::MsgExclamation);
+        QTest::newRow("report says it plainly") << "mnuTrialBalance" << 0;
+    }
+
+    void dispatcherFailureIsShown()
+    {
+        QFETCH(QString, item);
+        QFETCH(int, icon);
+        MainFixture fixture;
+        setNavigationHandler([](const NavigationRequest &) {
+            throw db::DbError(db::ErrorKind::MissingTable, QStringLiteral("no such table: tblDayBook"));
+        });
+        fixture.window.MenuItem(item)->trigger();
+        QCOMPARE(fixture.shell.messages.texts(), QStringList{QStringLiteral("no such table: tblDayBook")});
+        QCOMPARE(fixture.shell.messages.shown().first().icon(), icon);
+        QVERIFY(fixture.window.isVisible());
+        QVERIFY(!QApplication::overrideCursor());
+    }
+
+    void voucherTypeMenu()
+    {
+        MainFixture fixture;
+        fixture.recordNavigation();
+        frmMDIMain &window = fixture.window;
+        window.LoadVoucherTypeMenu({{QStringLiteral("Receipt"), QStringLiteral("23æ23æReceipt")},
+                                    {QStringLiteral("->Fee Receipt"), QStringLiteral("24æ31æFee Receipt")},
+                                    {QStringLiteral("Payment"), QStringLiteral("25æ25æPayment")}});
+        QCOMPARE(window.VoucherTypeItems().size(), 3);
+        QCOMPARE(window.VoucherTypeItems().at(1)->text(), QStringLiteral("->Fee Receipt"));
+        QVERIFY(window.MenuItem(QStringLiteral("mnuVoucherType"))->isVisible());
+        window.VoucherTypeItems().at(1)->trigger();
+        QCOMPARE(fixture.requests.size(), 1);
+        QCOMPARE(fixture.requests.first().key, QStringLiteral("Fee Receipt"));
+        QCOMPARE(fixture.requests.first().selId, 24);
+        QCOMPARE(fixture.requests.first().vchTypeId, 31);
+        QVERIFY(!fixture.requests.first().transMenu);
+
+        // A rebuild leaves nothing of the earlier one; the first item always stays.
+        QAction *first = window.VoucherTypeItems().first();
+        window.LoadVoucherTypeMenu({{QStringLiteral("Journal"), QStringLiteral("7æ7æJournal")}});
+        QCOMPARE(window.VoucherTypeItems(), QList<QAction *>{first});
+        QCOMPARE(first->text(), QStringLiteral("Journal"));
+        QCOMPARE(window.MenuItem(QStringLiteral("mnuVoucherType_1")), nullptr);
+        window.LoadVoucherTypeMenu({});
+        QCOMPARE(window.VoucherTypeItems(), QList<QAction *>{first});
+        QVERIFY(!first->isVisible());
+        settle();
+        QCOMPARE(window.MenuItem(QStringLiteral("menuTransactions"))->menu()->actions(), QList<QAction *>{first});
+    }
+
+    void windowsOfLaterParts_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("windowName");
+        QTest::newRow("import export") << "mnuaddprinter" << "frmImportExport";
+        QTest::newRow("command window") << "mnuCommandWindow" << "frmCommandWindow";
+        QTest::newRow("end of year") << "mnuEndofYear" << "FrmEndofPeriod";
+        QTest::newRow("auto join") << "mnuAutoJoinFeeStructure" << "frmAutoFeesJoining";
+        QTest::newRow("edit window") << "mnuEditWindow" << "frmEditWindow";
+    }
+
+    void windowsOfLaterParts()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, windowName);
+        MainFixture fixture;
+        fixture.window.MenuItem(item)->trigger();
+        QCOMPARE(fixture.shell.messages.texts(), QStringList{NothingRegisteredText(windowName)});
+        QVERIFY(fixture.window.ChildWindows().isEmpty());
+
+        fixture.shell.messages.clear();
+        registerWindow(windowName, [windowName] { return namedWindow(windowName); });
+        fixture.window.MenuItem(item)->trigger();
+        QCOMPARE(fixture.shell.messages.texts(), QStringList());
+        QCOMPARE(childNames(fixture.window), QStringList{windowName});
+        QVERIFY(fixture.window.ChildWindows().first()->isVisible());
+    }
+
+    void userAdminWindowsNeedTheRight_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("windowName");
+        QTest::newRow("users") << "mnuUser" << "frmUsers";
+        QTest::newRow("user groups") << "mnuUserGroups" << "frmUserGroups";
+    }
+
+    void userAdminWindowsNeedTheRight()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, windowName);
+        MainFixture fixture;
+        fixture.window.MenuItem(item)->trigger();
+        QCOMPARE(fixture.shell.messages.texts(), QStringList());
+        QCOMPARE(childNames(fixture.window), QStringList{windowName});
+
+        GlobalSettings &settings = globalSettings();
+        settings.UserName = QStringLiteral("CLERK");
+        settings.IsAdmin = false;
+        settings.AccessLevel = QStringLiteral("><Ledger|");
+        fixture.window.MenuItem(item)->trigger();
+        QCOMPARE(fixture.shell.messages.texts(), QStringList{QStringLiteral("User Permission denied for all Activities.")});
+        QCOMPARE(fixture.window.ChildWindows().size(), 1);
+    }
+
+    void shutdownYes_data()
+    {
+        QTest::addColumn<QString>("autoBackup");
+        QTest::addColumn<QStringList>("programs");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("no backup on exit") << "0" << QStringList() << QStringList();
+        QTest::newRow("backup on exit") << "1"
+                                        << QStringList{"VoskBackup54.exe", "VoskBackup54a.exe", "Halvren.exe"}
+                                        << QStringList{"%1æ1æTESTCO", "%1<>1<>TESTCO<>3", "%1<>1<>TESTCO<>3"};
+    }
+
+    void shutdownYes()
+    {
+        QFETCH(QString, autoBackup);
+        QFETCH(QStringList, programs);
+        QFETCH(QStringList, arguments);
+        MainFixture fixture;
+        createCompanionFiles({QStringLiteral("VoskBackup54.exe"), QStringLiteral("VoskBackup54a.exe"),
+                              QStringLiteral("Halvren.exe")});
+        AppSetting(QStringLiteral("BLNAUTOBACKUP"), true, autoBackup);
+        fixture.shell.messages.answer(ui::MsgResult::Yes);
+
+        QVERIFY(fixture.window.close());
+
+        QCOMPARE(fixture.shell.messages.texts(), QStringList{ShutdownQuestion});
+        const test::ShownMessage &question = fixture.shell.messages.shown().first();
+        QCOMPARE(question.style, ui::MsgYesNoCancel | ui::MsgQuestion | ui::MsgDefaultButton2);
+        QCOMPARE(question.title, QStringLiteral("Tavrin"));
+        QCOMPARE(fixture.starts.size(), programs.size());
+        for (qsizetype i = 0; i < programs.size(); ++i) {
+            QCOMPARE(fixture.starts.at(i).program, programs.at(i));
+            QCOMPARE(fixture.starts.at(i).arguments, QStringList{arguments.at(i).arg(globalSettings().ServerName)});
+        }
+        QCOMPARE(fixture.programEnds, 1);
+        QVERIFY(!app().company);
+        auto company = fixture.openCompanyAgain();
+        QCOMPARE(company
+                     ->scalar(QStringLiteral("SELECT COUNT(*) FROM tbluserlog WHERE TypeofAction = ? AND Action = ? "
+                                             "AND LoginName = ?"),
+                              {QStringLiteral("Logout"), QStringLiteral("User Logged out"), QStringLiteral("ADMIN")})
+                     .toInt(),
+                 1);
+    }
+
+    void shutdownCancelOrNoStays_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("newLogin");
+        QTest::newRow("cancel changes the login") << int(ui::MsgResult::Cancel) << true;
+        QTest::newRow("no stays") << int(ui::MsgResult::No) << false;
+    }
+
+    void shutdownCancelOrNoStays()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, newLogin);
+        MainFixture fixture;
+        fixture.prepareLogin();
+        // The student pick list may go once the user asked to leave.
+        QWidget *pickList = namedWindow(QStringLiteral("frmStudentSubWindow"));
+        auto *list = new QWidget(pickList);
+        list->setObjectName(QStringLiteral("lsvGlobalList"));
+        fixture.window.AddChild(pickList);
+        fixture.window.AddChild(namedWindow(QStringLiteral("frmLedger")));
+        fixture.shell.messages.answer(ui::MsgResult(answer));
+
+        QVERIFY(!fixture.window.close());
+
+        QVERIFY(fixture.window.isVisible());
+        QCOMPARE(childNames(fixture.window), (QStringList{"frmStudentSubWindow", "frmLedger"}));
+        QCOMPARE(list->property("tag").toString(), QStringLiteral("Unload"));
+        QCOMPARE(fixture.programEnds, 0);
+        QVERIFY(app().company && app().company->isOpen());
+        QCOMPARE(bool(fixture.window.LoginWindow()), newLogin);
+        if (newLogin) {
+            QVERIFY(fixture.window.LoginWindow()->isVisible());
+            QCOMPARE(fixture.window.LoginWindow()->windowModality(), Qt::ApplicationModal);
+        } else {
+            QCOMPARE(fixture.explorerCalls, QStringList{QStringLiteral("Show")});
+        }
+    }
+
+    void exitEndsAtOnce()
+    {
+        MainFixture fixture;
+        AppSetting(QStringLiteral("BLNAUTOBACKUP"), true, QStringLiteral("1"));
+        createCompanionFiles({QStringLiteral("Halvren.exe")});
+        fixture.window.MenuItem(QStringLiteral("ExitZ"))->trigger();
+        QCOMPARE(fixture.programEnds, 1);
+        QCOMPARE(fixture.shell.messages.texts(), QStringList());
+        QVERIFY(fixture.starts.isEmpty());
+        QVERIFY(!fixture.window.isVisible());
+        QCOMPARE(fixture.shell.company().scalar(QStringLiteral("SELECT COUNT(*) FROM tbluserlog")).toInt(), 0);
+    }
+
+    void closeAllPassesOverARefusingWindow()
+    {
+        MainFixture fixture;
+        frmMDIMain &window = fixture.window;
+        window.AddChild(namedWindow(QStringLiteral("frmLedger")));
+        auto *refusing = new RefusingWindow;
+        refusing->setObjectName(QStringLiteral("frmStudentSubWindow"));
+        window.AddChild(refusing);
+        window.AddChild(namedWindow(QStringLiteral("frmLedgerSubWindow")));
+        window.AddChild(namedWindow(QStringLiteral("rptDayBook")));
+        window.setEnabled(false);
+
+        QVERIFY(!window.CloseAllWindows());
+        settle();
+
+        QCOMPARE(childNames(window), (QStringList{"frmStudentSubWindow", "frmLedgerSubWindow"}));
+        QVERIFY(refusing->isVisible());
+        QVERIFY(!window.ChildWindows().at(1)->parentWidget()->isVisible());
+        QVERIFY(window.isEnabled());
+        QCOMPARE(fixture.explorerCalls, (QStringList{"Init", "Show"}));
+
+        // The menu item does the same and still comes back.
+        window.MenuItem(QStringLiteral("mnuCloseallZ"))->trigger();
+        settle();
+        QCOMPARE(window.ChildWindows().size(), 2);
+    }
+
+    void escClosesReportLayouts_data()
+    {
+        QTest::addColumn<QString>("windowName");
+        QTest::addColumn<bool>("autoRepeat");
+        QTest::addColumn<bool>("dialogOpen");
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("report layout") << "rptDayBook" << false << false << true;
+        QTest::newRow("any case") << "RPTLedger" << false << false << true;
+        QTest::newRow("other window") << "frmLedger" << false << false << false;
+        QTest::newRow("held down") << "rptDayBook" << true << false << false;
+        QTest::newRow("message box open") << "rptDayBook" << false << true << false;
+    }
+
+    void escClosesReportLayouts()
+    {
+        QFETCH(QString, windowName);
+        QFETCH(bool, autoRepeat);
+        QFETCH(bool, dialogOpen);
+        QFETCH(bool, closes);
+        MainFixture fixture;
+        fixture.window.AddChild(namedWindow(QStringLiteral("frmLedger")));
+        QWidget *child = namedWindow(windowName);
+        fixture.window.AddChild(child);
+        QDialog dialog(&fixture.window);
+        if (dialogOpen) {
+            dialog.setWindowModality(Qt::ApplicationModal);
+            dialog.show();
+        }
+
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, QString(), autoRepeat);
+        const bool consumed = QApplication::sendEvent(child, &press);
+        settle();
+
+        QCOMPARE(fixture.window.ChildWindows().size(), closes ? 1 : 2);
+        QCOMPARE(consumed, closes);
+        QCOMPARE(fixture.window.ChildWindows().first()->objectName(), QStringLiteral("frmLedger"));
+    }
+
+    void backup_data()
+    {
+        QTest::addColumn<bool>("serverInstall");
+        QTest::addColumn<QStringList>("present");
+        QTest::addColumn<QStringList>("started");
+        QTest::addColumn<QStringList>("messages");
+        const QStringList both{"Halvren.exe", "VoskBackup54.exe"};
+        QTest::newRow("client") << false << both << QStringList() << QStringList{"Unable to backup from Client System"};
+        QTest::newRow("server, Halvren first") << true << both << QStringList{"Halvren.exe"} << QStringList();
+        QTest::newRow("server, VoskBackup54") << true << QStringList{"VoskBackup54.exe"}
+                                              << QStringList{"VoskBackup54.exe"} << QStringList();
+        QTest::newRow("server, none") << true << QStringList() << QStringList() << QStringList();
+    }
+
+    void backup()
+    {
+        QFETCH(bool, serverInstall);
+        QFETCH(QStringList, present);
+        QFETCH(QStringList, started);
+        QFETCH(QStringList, messages);
+        MainFixture fixture;
+        globalSettings().IsServerInstall = serverInstall;
+        createCompanionFiles(present);
+        const QString workFolder = sys::driveCPath(QStringLiteral("c:\\sqlBk"));
+        QVERIFY(QDir().mkpath(workFolder));
+
+        fixture.window.MenuItem(QStringLiteral("mnurunbackupZ"))->trigger();
+
+        QCOMPARE(fixture.shell.messages.texts(), messages);
+        if (!messages.isEmpty())
+            QCOMPARE(fixture.shell.messages.shown().first().icon(), int(ui::MsgCritical));
+        QCOMPARE(fixture.starts.size(), started.size());
+        if (!started.isEmpty()) {
+            QCOMPARE(fixture.starts.first().program, started.first());
+            QCOMPARE(fixture.starts.first().arguments,
+                     QStringList{globalSettings().ServerName + QStringLiteral("<>1<>TESTCO<>3")});
+        }
+        // The backup program may still be writing its work files there.
+        QVERIFY(QFileInfo(workFolder).isDir());
+    }
+
+    void restoreEndsTheProgram()
+    {
+        MainFixture fixture;
+        createCompanionFiles({QStringLiteral("VoskBackup54.exe")});
+        fixture.shell.messages.answer(ui::MsgResult::No);
+        fixture.window.MenuItem(QStringLiteral("mnucompactZ"))->trigger();
+        QVERIFY(fixture.starts.isEmpty());
+        QCOMPARE(fixture.programEnds, 0);
+
+        fixture.shell.messages.answer(ui::MsgResult::Yes);
+        fixture.window.MenuItem(QStringLiteral("mnucompactZ"))->trigger();
+        QCOMPARE(fixture.shell.messages.texts().last(),
+                 QStringLiteral("Restore operation requires to close the application in Server andall client systems. "
+                                "Click Yes after closing client systems"));
+        QCOMPARE(fixture.starts.size(), 1);
+        QCOMPARE(fixture.starts.first().program, QStringLiteral("VoskBackup54.exe"));
+        QCOMPARE(fixture.starts.first().arguments,
+                 QStringList{globalSettings().ServerName + QStringLiteral("<>0<>TESTCO<>3")});
+        QCOMPARE(fixture.programEnds, 1);
+        QCOMPARE(fixture.shell.messages.texts().size(), 2);
+    }
+
+    void logout()
+    {
+        MainFixture fixture;
+        fixture.prepareLogin();
+        frmMDIMain &window = fixture.window;
+        window.AddChild(namedWindow(QStringLiteral("frmLedger")));
+
+        fixture.shell.messages.answer(ui::MsgResult::No);
+        window.MenuItem(QStringLiteral("mnulogout"))->trigger();
+        QCOMPARE(window.ChildWindows().size(), 1);
+        QVERIFY(!window.LoginWindow());
+
+        fixture.shell.messages.answer(ui::MsgResult::Yes);
+        window.MenuItem(QStringLiteral("mnulogout"))->trigger();
+        settle();
+        QCOMPARE(fixture.shell.messages.shown().last().text, QStringLiteral(" This will end your session."));
+        QCOMPARE(fixture.shell.messages.shown().last().style, ui::MsgYesNo | ui::MsgQuestion);
+        QVERIFY(window.ChildWindows().isEmpty());
+        QVERIFY(window.LoginWindow() && window.LoginWindow()->isVisible());
+        QCOMPARE(fixture.explorerCalls, (QStringList{"Init", "Show"}));
+    }
+
+    void alignTextWidth()
+    {
+        MainFixture fixture;
+        const frmMDIMain &window = fixture.window;
+        const QString wide(60, u'W');
+        QCOMPARE(window.AligntextWidth(wide, 2250, 3), wide);
+        QCOMPARE(window.AligntextWidth(wide, 2250, 5), QString());
+        QCOMPARE(window.AligntextWidth(QStringLiteral("Receipt"), 2250, 5), QString());
+
+        const QString after = window.AligntextWidth(QStringLiteral("Receipt"), 2250, 3);
+        const QString before = window.AligntextWidth(QStringLiteral("Receipt"), 2250, 4);
+        QVERIFY(after.startsWith(QLatin1String("Receipt ")));
+        QCOMPARE(after.trimmed(), QStringLiteral("Receipt"));
+        QCOMPARE(before, QString(after.size() - 7, u' ') + QStringLiteral("Receipt"));
+        // A narrower target leaves fewer blanks.
+        QVERIFY(window.AligntextWidth(QStringLiteral("Receipt"), 1800, 3).size() < after.size());
+    }
+
+    void statusBar()
+    {
+        MainFixture fixture;
+        frmMDIMain &window = fixture.window;
+        globalSettings().LoginSeconds = QStringLiteral("3");
+        window.ShowStatus(QString());
+        QCOMPARE(window.PanelText(4), QStringLiteral("( 3 )"));
+        window.ShowStatus(QStringLiteral("Loading Ledgers ..."));
+        QCOMPARE(window.PanelText(4), QStringLiteral("Loading Ledgers ..."));
+
+        QCOMPARE(window.Panel(5)->objectName(), QStringLiteral("stbMain_5"));
+        QCOMPARE(window.Panel(5)->toolTip(), QStringLiteral("SQL server Name"));
+        QVERIFY(!window.Panel(1)->isVisible());
+        window.resize(1200, 700);
+        QCOMPARE(window.Panel(2)->width(), 120);
+        QCOMPARE(window.Panel(4)->width(), 600);
+
+        for (int panel : {2, 3, 4, 6})
+            QTest::mouseClick(window.Panel(panel), Qt::LeftButton);
+        QCOMPARE(fixture.shell.messages.texts(), QStringList());
+        fixture.shell.messages.answer(ui::MsgResult::No);
+        QTest::mouseClick(window.Panel(5), Qt::LeftButton);
+        QCOMPARE(fixture.shell.messages.texts(), QStringList{QStringLiteral("Do you want to change database server")});
+    }
+
+    void transparentAlternates()
+    {
+        MainFixture fixture;
+        QAction *item = fixture.window.MenuItem(QStringLiteral("mnuScreensaver"));
+        for (const int alpha : {190, 255, 190}) {
+            item->trigger();
+            QCOMPARE(qRound(fixture.window.windowOpacity() * 255), alpha);
+        }
+    }
+
+    void helpOpensTheHelpFile()
+    {
+        MainFixture fixture;
+        QAction *help = fixture.window.MenuItem(QStringLiteral("mnuMyappZ"));
+        help->trigger();
+        QVERIFY(fixture.shell.dialogs.openedDocuments().isEmpty());
+        const QString file = sys::programFolder() + QStringLiteral("/Help/TavrinERP.chm");
+        fixture.window.SetHelpFile(file);
+        help->trigger();
+        QCOMPARE(fixture.shell.dialogs.openedDocuments(), QStringList{file});
+    }
+
+    void mainWindowIsKnownWhileItLives()
+    {
+        test::ShellFixture shell;
+        QCOMPARE(MainWindow(), nullptr);
+        {
+            frmMDIMain window;
+            QCOMPARE(MainWindow(), &window);
+            QCOMPARE(globalSettings().SettingsAppName, ProgramName());
+            QCOMPARE(window.tmrRecent->interval(), 10000);
+            QVERIFY(window.tmrRecent->isActive());
+        }
+        QCOMPARE(MainWindow(), nullptr);
+    }
+};
+
+TAVRIN_REGISTER_TEST(FrmMDIMainTest)
+
+#include "tst_frmmdimain.moc"

@@ -21,17 +21,6 @@ namespace {
 
 int installCounter = 0;
 
-db::TableDef companyListTable()
-{
-    using db::ColumnType;
-    return {QStringLiteral("tblCompany"),
-            {{QStringLiteral("CompanyID"), ColumnType::Id, true, true},
-             {QStringLiteral("CompanyCode"), ColumnType::Text},
-             {QStringLiteral("CompanyName"), ColumnType::Text},
-             {QStringLiteral("ClientID"), ColumnType::Text}},
-            {QStringLiteral("CompanyID")}};
-}
-
 } // namespace
 
 bool onPostgres()
@@ -166,11 +155,8 @@ std::unique_ptr<db::Connection> TestInstall::createModelCompany(const QString &c
 
 std::unique_ptr<db::Connection> TestInstall::createSystemDatabase()
 {
-    const QString catalog = QStringLiteral("OrvStartup");
-    m_server->create(catalog);
-    auto connection = m_server->open(catalog);
-    db::createTableIfMissing(*connection, companyListTable());
-    return connection;
+    companydb::createSystemDatabase(*m_server);
+    return m_server->open(QString::fromLatin1(companydb::SystemCatalog));
 }
 
 ShellFixture::ShellFixture(const QString &companyCode)

@@ -90,6 +90,8 @@ QList<db::TableDef> shellTables()
              {"ActiveVersion", Bit},
              {"ServerName", Text},
              {"ID", Id, true, true},
+             // The dotted version ("12.0.0"): the key in Version does not rise with the version.
+             {"ProgramVersion", Text},
          },
          {"ID"},
          {

@@ -1,0 +1,62 @@
+#include "Main.h"
+
+#include "Registry.h"
+#include "frmLogin.h"
+#include "frmMDIMain.h"
+#include "frmSplash.h"
+
+#include "platform/ui/Messages.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+
+namespace tavrin::shell {
+
+bool LoginFromCommandLine(frmMDIMain &main, const CommandLineLogin &login)
+{
+    auto *window = new frmLogin(&main);
+    if (!window->LoadWindow()) {
+        delete window;
+        EndProgram();
+        return false;
+    }
+    window->txtUserName->setCurrentText(login.userName);
+    window->txtPassword->setText(login.password);
+    window->SelectCompanyId(login.companyId);
+    if (window->cmdOK_Click())
+        return true;
+    // The check has said why; the user gets the window to try again.
+    window->setWindowModality(Qt::ApplicationModal);
+    window->show();
+    return false;
+}
+
+int Main()
+{
+    const CommandLineLogin commandLine = ParseCommandLine(ProcessArgumentText());
+
+    frmSplash splash;
+    if (!splash.RunGuards())
+        return 0;
+    splash.exec();
+
+    if (!InstallFilesPresent()) {
+        ui::MsgBox(QStringLiteral("Application is not properly installed. Required files are missing unable to proceed"),
+                   ui::MsgExclamation);
+        return 1;
+    }
+
+    frmMDIMain main;
+    main.SetHelpFile(splash.HelpFile());
+    main.show();
+    if (commandLine.present)
+        LoginFromCommandLine(main, commandLine);
+    else
+        main.ShowLoginWindow();
+    if (ProgramEnding())
+        return 0;
+    return QApplication::exec();
+}
+
+} // namespace tavrin::shell
