@@ -105,6 +105,44 @@ private Q_SLOTS:
         }
         QCOMPARE(settings.AccessLevel, accessLevel);
     }
+
+    // The Transactions group follows the company's voucher types: each active base type with
+    // its active derived types straight after it; inactive ones and their keys are not offered.
+    void keyTreeFollowsTheVoucherTypes()
+    {
+        test::TestInstall install;
+        auto company = install.createModelCompany(QStringLiteral("RIGHTS"));
+        const QString insert = QStringLiteral("INSERT INTO tblVchType (VchTypeID, VchType, ParentID, ActiveStatus, SortOrder) "
+                                              "VALUES (?, ?, ?, ?, ?)");
+        company->execute(insert, {1001, QStringLiteral("Bus Fee Receipt"), 24, 1, 1});
+        company->execute(insert, {1002, QStringLiteral("Old Receipt"), 24, 0, 2});
+        company->execute(QStringLiteral("UPDATE tblVchType SET ActiveStatus = 0 WHERE VchTypeID = 50"));
+
+        const QList<RightsKeyGroup> tree = RightsKeyTree(*company);
+        QStringList captions;
+        for (const RightsKeyGroup &group : tree)
+            captions << group.caption;
+        QCOMPARE(captions, (QStringList{QStringLiteral("Settings"), QStringLiteral("Masters"), QStringLiteral("Transactions"),
+                                        QStringLiteral("Analysis"), QStringLiteral("Accounts"), QStringLiteral("Reports"),
+                                        QStringLiteral("User Admin"), QStringLiteral("Tools")}));
+
+        QStringList keys;
+        QString receiptCaption;
+        for (const RightsKey &key : tree.at(2).keys) {
+            keys << key.key;
+            if (key.key == QLatin1String("24Key"))
+                receiptCaption = key.caption;
+        }
+        const qsizetype receipt = keys.indexOf(QStringLiteral("24Key"));
+        QVERIFY(receipt >= 0);
+        QCOMPARE(receiptCaption,
+                 company->scalar(QStringLiteral("SELECT VchType FROM tblVchType WHERE VchTypeID = 24")).toString());
+        QCOMPARE(keys.value(receipt + 1), QStringLiteral("1001Key"));
+        QVERIFY(!keys.contains(QStringLiteral("1002Key")));
+        QVERIFY(!keys.contains(QStringLiteral("50Key")));
+        QCOMPARE(keys.removeDuplicates(), 0);
+        QCOMPARE(tree.at(6).keys.last().key, QStringLiteral("Activity Monitor"));
+    }
 };
 
 TAVRIN_REGISTER_TEST(RightsTest)
