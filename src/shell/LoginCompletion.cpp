@@ -22,15 +22,23 @@ namespace tavrin::shell {
 namespace {
 
 // Every login deletes the rows whose key begins with "10" (an older numbering), so a version
-// whose own key began so would lose its row at each login. Keys begin with major times minor.
-constexpr bool keyBeginsWith10(long long major, long long minor)
+// whose own key began so would lose its row at each login. The key is the digits of major
+// times minor, minor and revision, read as a number.
+constexpr long long appendDigits(long long number, long long part)
 {
-    long long product = major * minor;
-    while (product >= 100)
-        product /= 10;
-    return product == 10;
+    long long scale = 10;
+    while (scale <= part)
+        scale *= 10;
+    return number * scale + part;
 }
-static_assert(!keyBeginsWith10(TAVRIN_VERSION_MAJOR, TAVRIN_VERSION_MINOR),
+constexpr bool keyBeginsWith10(long long major, long long minor, long long revision)
+{
+    long long key = appendDigits(appendDigits(major * minor, minor), revision);
+    while (key >= 100)
+        key /= 10;
+    return key == 10;
+}
+static_assert(!keyBeginsWith10(TAVRIN_VERSION_MAJOR, TAVRIN_VERSION_MINOR, TAVRIN_VERSION_PATCH),
               "This version's key would begin with \"10\": every login would delete its history rows.");
 
 const QString VersionHistory = QStringLiteral("tblVersionHistory");
@@ -234,8 +242,10 @@ std::optional<QString> backupFolder(db::Connection &cn)
 
 QString VersionKey(const ProgramVersion &version)
 {
-    return QString::number(qint64(version.major) * version.minor) + QString::number(version.minor)
+    // The digits are read back as a number, so leading zeros go: 12.0.0 gives "0".
+    const QString digits = QString::number(qint64(version.major) * version.minor) + QString::number(version.minor)
         + QString::number(version.revision);
+    return QString::number(digits.toLongLong());
 }
 
 db::TableDef versionHistoryTable()

@@ -106,7 +106,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("key");
         QTest::newRow("5.4.318") << "5.4.318" << "204318";
         QTest::newRow("5.4.400") << "5.4.400" << "204400";
-        QTest::newRow("12.0.0") << "12.0.0" << "000";
+        QTest::newRow("12.0.0") << "12.0.0" << "0";
         QTest::newRow("6.2.15") << "6.2.15" << "12215";
     }
 
@@ -166,7 +166,7 @@ private Q_SLOTS:
         QCOMPARE(rowsOf(cn, QStringLiteral("TESTPC")).recordCount(), 2);
     }
 
-    // The key does not rise with the version (5.4.318 gives 204318, 12.0.0 gives 000): the
+    // The key does not rise with the version (5.4.318 gives 204318, 12.0.0 gives 0): the
     // dotted version decides.
     void theActiveVersionDecidesOnTheUpgradeAndTheQuestion_data()
     {
@@ -276,6 +276,8 @@ private Q_SLOTS:
         QVERIFY(cn.hasColumn(QStringLiteral("tblVersionHistory"), QStringLiteral("ProgramVersion")));
         QCOMPARE(rowsOf(cn, QStringLiteral("TESTPC")).text(QStringLiteral("ProgramVersion")), RunningVersion().text());
         QCOMPARE(upgradeMarker(), QString());
+        // A row without a date is older than any dated one, on both engines.
+        QCOMPARE(activeComputers(cn), (QStringList{"PC-OLD", "TESTPC"}));
         QVERIFY(fixture.messages.shown().isEmpty());
     }
 

@@ -1,6 +1,7 @@
 // Generated once from the data models of every window and routine, then kept by hand.
 #include "companydb/CompanySchema.h"
 
+#include "shell/LoginCompletion.h"
 #include "shell/SettingsStores.h"
 
 namespace tavrin::companydb {
@@ -80,25 +81,7 @@ QList<db::TableDef> shellTables()
              {"IX_tblUserMaster", {"UserName"}, true},
              {"IX_tblUserMaster_GroupID", {"GroupID"}},
          }},
-        {"tblVersionHistory",
-         {
-             {"UpdateDate", Date},
-             {"Application", Text},
-             {"Version", Text},
-             {"SystemName", Text},
-             {"UpdateTime", Integer},
-             {"ActiveVersion", Bit},
-             {"ServerName", Text},
-             {"ID", Id, true, true},
-             // The dotted version ("12.0.0"): the key in Version does not rise with the version.
-             {"ProgramVersion", Text},
-         },
-         {"ID"},
-         {
-             {"IX_tblVersionHistory_Version_Application_SystemName", {"Version", "Application", "SystemName"}},
-             {"IX_tblVersionHistory_SystemName", {"SystemName"}},
-             {"IX_tblVersionHistory_UpdateDate_UpdateTime", {"UpdateDate", "UpdateTime"}},
-         }},
+        shell::versionHistoryTable(),
     };
 }
 
