@@ -9,6 +9,7 @@
 #include "shell/Main.h"
 #include "shell/Passwords.h"
 #include "shell/Registry.h"
+#include "shell/SettingsStores.h"
 #include "shell/frmLogin.h"
 #include "shell/frmMDIMain.h"
 #include "shell/frmUsers.h"
@@ -20,6 +21,7 @@
 #include "platform/sys/UserSettings.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDirIterator>
@@ -28,6 +30,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QTest>
 
@@ -124,6 +128,22 @@ void addUser(db::Connection &company, qint64 id, const QString &name, const QStr
     company.execute(QStringLiteral("INSERT INTO tblUserMaster (UserID, UserName, Pwd, GroupID, Status) VALUES (?, ?, ?, ?, ?)"),
                     {id, name, HashedPassword(password), groupId, status});
 }
+
+// A window with unsaved work: it refuses to close while asked to.
+class StubbornWindow : public QWidget
+{
+public:
+    bool refuse = true;
+
+protected:
+    void closeEvent(QCloseEvent *event) override
+    {
+        if (refuse)
+            event->ignore();
+        else
+            event->accept();
+    }
+};
 
 } // namespace
 
@@ -393,6 +413,56 @@ private Q_SLOTS:
         QVERIFY(change && change->isVisible());
         QVERIFY(change->txtOldPassword->text().isEmpty());
         QVERIFY(!change->cmdCancel->isEnabled());
+    }
+
+    // Cancel in the shutdown question goes back to the login with the windows still open; a
+    // login to another company closes them first and carries nothing of the first company.
+    void shutdownCancelThenAnotherCompany()
+    {
+        Program program;
+        program.prepareServer();
+        db::Connection &acme = program.addCompany(QStringLiteral("ACME"), QStringLiteral("Acme School"), 20);
+        db::Connection &beta = program.addCompany(QStringLiteral("BETA"), QStringLiteral("Beta School"), 21);
+        AppSetting(acme, QStringLiteral("BLNSHOWRECENT"), true, QStringLiteral("1"));
+        AppSetting(beta, QStringLiteral("BLNSHOWRECENT"), true, QStringLiteral("0"));
+
+        QVERIFY(program.logIn(QStringLiteral("Acme School"), QStringLiteral("ADMIN"), AdminPassword));
+        QVERIFY(globalSettings().ShowRecent);
+        globalSettings().CostCentreFilter = QStringLiteral(" where CCID not in (7)");
+        auto *report = new QWidget;
+        report->setObjectName(QStringLiteral("rptLedger"));
+        program.main->AddChild(report);
+        QPointer<QWidget> open = report;
+
+        program.messages.answer(ui::MsgResult::Cancel);
+        QVERIFY(!program.main->close());
+        QVERIFY(open);
+        frmLogin *login = program.main->LoginWindow();
+        QVERIFY(login && login->isVisible());
+        QCOMPARE(count(acme, QStringLiteral("SELECT COUNT(*) FROM tbluserlog WHERE TypeofAction = 'Logout'")), 0);
+
+        // A window that will not close keeps the user at the login.
+        auto *stubborn = new StubbornWindow;
+        program.main->AddChild(stubborn);
+        login->cboCompanyDisp->setCurrentIndex(login->cboCompanyDisp->findText(QStringLiteral("Beta School")));
+        login->txtUserName->setCurrentText(QStringLiteral("ADMIN"));
+        login->txtPassword->setText(AdminPassword);
+        QVERIFY(!login->cmdOK_Click());
+        QCOMPARE(globalSettings().CompanyCode, QStringLiteral("ACME"));
+
+        stubborn->refuse = false;
+        QVERIFY(login->cmdOK_Click());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!open);
+        QCOMPARE(globalSettings().CompanyCode, QStringLiteral("BETA"));
+        QVERIFY(!globalSettings().ShowRecent);
+        QVERIFY(globalSettings().CostCentreFilter.isEmpty());
+
+        // Yes ends the program with the audit row of the logout.
+        program.messages.answer(ui::MsgResult::Yes);
+        program.main->close();
+        QVERIFY(program.ended);
+        QCOMPARE(count(beta, QStringLiteral("SELECT COUNT(*) FROM tbluserlog WHERE TypeofAction = 'Logout'")), 1);
     }
 
     void passwordsNeverStoredInClear()
