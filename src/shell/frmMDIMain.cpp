@@ -157,7 +157,8 @@ frmMDIMain::frmMDIMain(QWidget *parent)
 
 frmMDIMain::~frmMDIMain()
 {
-    qApp->removeEventFilter(this);
+    if (qApp)
+        qApp->removeEventFilter(this);
     SetMainStatusBar(nullptr);
     if (theMainWindow == this)
         theMainWindow = nullptr;
@@ -526,32 +527,28 @@ void frmMDIMain::fillWindowList()
 
 void frmMDIMain::LoadVoucherTypeMenu(const QList<QPair<QString, QString>> &items)
 {
-    // The first item always stays; every other one of an earlier build goes.
-    // Later, not at once: the item being clicked may be among them.
+    // The first item always stays; every other one of an earlier build goes, later rather
+    // than at once, as the item being clicked may be among them.
     while (m_voucherTypeItems.size() > 1) {
         QAction *item = m_voucherTypeItems.takeLast();
+        m_items.remove(item->objectName());
         m_transactionsMenu->removeAction(item);
         item->deleteLater();
     }
     if (m_voucherTypeItems.isEmpty())
-        addItem(m_transactionsMenu, {}, QStringLiteral("mnuVoucherType_0"), [this] { mnuVoucherType_Click(0); });
-    m_voucherTypeItems = {m_items.value(QStringLiteral("mnuVoucherType_0"))};
-    for (qsizetype index = 1; index < items.size(); ++index) {
-        const QString name = QStringLiteral("mnuVoucherType_%1").arg(index);
-        m_voucherTypeItems.append(addItem(m_transactionsMenu, {}, name, [this, index] { mnuVoucherType_Click(int(index)); }));
-    }
-    for (qsizetype index = 0; index < m_voucherTypeItems.size(); ++index) {
-        QAction *item = m_voucherTypeItems.at(index);
-        const bool listed = index < items.size();
-        item->setText(listed ? items.at(index).first : QString());
-        item->setData(listed ? items.at(index).second : QString());
-        item->setVisible(listed);
-    }
-    for (auto it = m_items.begin(); it != m_items.end();) {
-        if (it.key().startsWith(QLatin1String("mnuVoucherType_")) && !m_voucherTypeItems.contains(it.value()))
-            it = m_items.erase(it);
-        else
-            ++it;
+        m_voucherTypeItems.append(addItem(m_transactionsMenu, {}, QStringLiteral("mnuVoucherType_0"),
+                                          [this] { mnuVoucherType_Click(0); }));
+    for (int index = 1; index < items.size(); ++index)
+        m_voucherTypeItems.append(addItem(m_transactionsMenu, {}, QStringLiteral("mnuVoucherType_%1").arg(index),
+                                          [this, index] { mnuVoucherType_Click(index); }));
+    // An empty build leaves the first item without a caption, hidden.
+    QAction *first = m_voucherTypeItems.first();
+    first->setText(QString());
+    first->setData(QString());
+    first->setVisible(!items.isEmpty());
+    for (int index = 0; index < items.size(); ++index) {
+        m_voucherTypeItems.at(index)->setText(items.at(index).first);
+        m_voucherTypeItems.at(index)->setData(items.at(index).second);
     }
 }
 
@@ -797,12 +794,19 @@ void frmMDIMain::mnu_chngpasswd_Click()
     window.exec();
 }
 
+// Deleted later rather than at once: this may run from inside one of its own handlers.
+void frmMDIMain::discardLoginWindow()
+{
+    if (!m_login)
+        return;
+    m_login->hide();
+    m_login->deleteLater();
+    m_login = nullptr;
+}
+
 void frmMDIMain::ShowLoginWindow()
 {
-    if (m_login) {
-        m_login->hide();
-        m_login->deleteLater();
-    }
+    discardLoginWindow();
     m_login = new frmLogin(this);
     if (!m_login->LoadWindow()) {
         EndProgram();
@@ -822,10 +826,7 @@ void frmMDIMain::mnulogout_Click()
     if (ui::MsgBox(QStringLiteral(" This will end your session."), ui::MsgYesNo | ui::MsgQuestion)
         != ui::MsgResult::Yes)
         return;
-    if (m_login) {
-        m_login->hide();
-        m_login->deleteLater();
-    }
+    discardLoginWindow();
     CloseAllWindows();
     unsetCursor();
     ShowLoginWindow();

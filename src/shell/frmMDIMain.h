@@ -138,6 +138,7 @@ private:
     void writeLogoutRow();
     void releaseCompanyConnection();
     void endAtOnce();
+    void discardLoginWindow();
     void openWebPage(const QString &address);
     void tileChildren(Qt::Orientation orientation);
     void arrangeIcons();
