@@ -2,6 +2,8 @@
 #include "TestMain.h"
 
 #include "shell/AppContext.h"
+#include "shell/AuditLog.h"
+#include "shell/Registry.h"
 #include "shell/Passwords.h"
 #include "shell/frmUsers.h"
 
@@ -75,6 +77,43 @@ private Q_SLOTS:
         QCOMPARE(window.cbostatus->currentText(), QStringLiteral("Active"));
         QVERIFY(window.cboGroup->count() >= 2);
         QCOMPARE(window.cmdSave->objectName(), QStringLiteral("cmdSave"));
+    }
+
+    // "Show User Activity" names the user typed in the window, whatever quotes the name holds,
+    // and opens the activity list only for a user with rows.
+    void activityViewOfTheTypedUser()
+    {
+        test::ShellFixture fixture;
+        logInAsAdmin();
+        const QString name = QStringLiteral("O'Brien");
+        QStringList opened;
+        setEditWindowHandler([&opened](const QString &kind, qint64 vchTypeId, const QString &loginName) {
+            opened << QStringLiteral("%1|%2|%3").arg(kind).arg(vchTypeId).arg(loginName);
+        });
+        frmUsers window;
+        QVERIFY(window.LoadWindow(0, false));
+
+        QVERIFY(!window.lblShowUserActivity_Click());
+        window.txtUserName->setText(name);
+        QVERIFY(!window.lblShowUserActivity_Click());
+        window.txtUserName->clear();
+        fillAndSave(window, name, QStringLiteral("pw"), QStringLiteral("pw"), QStringLiteral("Pet?"), QStringLiteral("cat"));
+        window.txtUserName->setText(name);
+        QVERIFY(!window.lblShowUserActivity_Click());
+        QCOMPARE(fixture.messages.texts(), (QStringList{QStringLiteral("Please enter the UserName and proceed."),
+                                                        QStringLiteral("There is no User existing by this name."),
+                                                        QStringLiteral("There is no actions by this user.")}));
+        QVERIFY(opened.isEmpty());
+
+        globalSettings().UserName = name;
+        WriteUserLog(UserLogLogin, QStringLiteral("Login"), QStringLiteral("Successfull user login"));
+        globalSettings().UserName = QStringLiteral("ADMIN");
+        QVERIFY(window.lblShowUserActivity_Click());
+        QCOMPARE(opened, QStringList{QStringLiteral("Activity Monitor|0|O'Brien")});
+        const db::Recordset rows = UserActivity(name);
+        QCOMPARE(rows.recordCount(), 1);
+        QCOMPARE(rows.value(0, QStringLiteral("LoginName")).toString(), name);
+        setEditWindowHandler({});
     }
 
     void createsUserWithHashesAndAudit()
