@@ -32,6 +32,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFile>
@@ -310,18 +311,22 @@ bool frmLogin::LoadWindow()
     if (!readInstallKind())
         return false;
 
-    if (settings.IsServerInstall && !QFile::exists(sys::resourcePath(QString::fromLatin1(FirstRunMarker))))
-        FirstRun();
+    bool firstRunDone = false;
+    if (settings.IsServerInstall && !QFile::exists(sys::resourcePath(QString::fromLatin1(FirstRunMarker)))) {
+        firstRunDone = true;
+        if (!FirstRun())
+            return !ProgramEnding();
+    }
 
     try {
         try {
             OpenSystemConnection();
         } catch (const db::DbError &error) {
             // A server install whose system database is gone sets itself up again.
-            if (!settings.IsServerInstall || error.kind() != db::ErrorKind::MissingDatabase)
+            if (firstRunDone || !settings.IsServerInstall || error.kind() != db::ErrorKind::MissingDatabase)
                 throw;
             if (!FirstRun())
-                return true;
+                return !ProgramEnding();
             OpenSystemConnection();
         }
         fillCompanies(false);
@@ -353,6 +358,8 @@ bool frmLogin::readInstallKind()
         frmServerName chooser(this);
         chooser.LoadWindow();
         chooser.exec();
+        if (ProgramEnding())
+            return false;
         settings.ServerName = sys::ReadServerName();
     }
     settings.IsServerInstall = serverKind;
@@ -718,6 +725,7 @@ void frmLogin::completeLogin()
 
     if (main)
         main->ShowStatus(QStringLiteral("Company Logined in ") + seconds());
+    m_mayClose = true;
     close();
     deleteLater();
 }
@@ -847,13 +855,31 @@ void frmLogin::mouseMoveEvent(QMouseEvent *event)
     QDialog::mouseMoveEvent(event);
 }
 
+void frmLogin::closeEvent(QCloseEvent *event)
+{
+    // Closing the window by its frame is the Cancel button: nobody may be left at a main
+    // window without a login.
+    if (m_mayClose || ProgramEnding()) {
+        QDialog::closeEvent(event);
+        return;
+    }
+    event->ignore();
+    cmdCancel_Click();
+}
+
 void frmLogin::mouseDoubleClickEvent(QMouseEvent *event)
 {
     QDialog::mouseDoubleClickEvent(event);
     auto *chooser = new frmServerName(parentWidget());
     chooser->setAttribute(Qt::WA_DeleteOnClose);
     chooser->LoadWindow();
+    // Once the server is chosen the user logs in again, on a fresh login window.
+    connect(chooser, &QDialog::finished, chooser, [] {
+        if (frmMDIMain *main = MainWindow(); main && !ProgramEnding())
+            main->ShowLoginWindow();
+    });
     chooser->show();
+    m_mayClose = true;
     close();
 }
 

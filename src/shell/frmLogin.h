@@ -80,6 +80,7 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -98,6 +99,8 @@ private:
     qint64 m_recoveryUserId = 0;
     // The hash of the chosen user's hint answer; empty when none is stored.
     QString m_expectedAnswer;
+    // Set once the login is done (or handed to the server window): closing is no longer Cancel.
+    bool m_mayClose = false;
 };
 
 } // namespace tavrin::shell
