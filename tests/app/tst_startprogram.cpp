@@ -215,6 +215,24 @@ private Q_SLOTS:
         QCOMPARE(login->cboCompany->itemText(1), QStringLiteral("OLDCO"));
     }
 
+    // Closing the login window is its Cancel: the program ends or the window stays.
+    void closingTheLoginWindowAsksToEnd()
+    {
+        Program program;
+        program.prepareServer();
+        frmLogin *login = program.loadLogin();
+        QVERIFY(login);
+        login->show();
+        program.messages.answer(ui::MsgResult::No);
+        QVERIFY(!login->close());
+        QVERIFY(login->isVisible());
+        QVERIFY(!program.ended);
+        program.messages.answer(ui::MsgResult::Yes);
+        login->close();
+        QVERIFY(program.ended);
+        QCOMPARE(program.messages.texts(), QStringList(2, QStringLiteral("Are you sure you want to cancel the application")));
+    }
+
     void refusedLogins()
     {
         Program program;
