@@ -25,14 +25,8 @@ const char TagProperty[] = "tag";
 
 QLineEdit *newBox(QWidget *window, const char *name, int maxLength, bool masked)
 {
-    auto *box = new QLineEdit(window);
-    box->setObjectName(QLatin1String(name));
+    auto *box = masked ? PasswordBox(window, name) : Named(new QLineEdit(window), name);
     box->setMaxLength(maxLength);
-    if (masked) {
-        box->setEchoMode(QLineEdit::Password);
-        // A password must reach the hash exactly as typed.
-        SetCasingOnLeave(box, false);
-    }
     return box;
 }
 

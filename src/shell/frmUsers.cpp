@@ -53,20 +53,6 @@ const QStringList WeekDays = {
     QStringLiteral("THURSDAY"), QStringLiteral("FRIDAY"), QStringLiteral("SATURDAY"),
 };
 
-template <typename T>
-T *named(T *widget, const char *name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
-
-QLineEdit *passwordBox(QWidget *parent, const char *name)
-{
-    auto *box = named(new QLineEdit(parent), name);
-    box->setEchoMode(QLineEdit::Password);
-    return box;
-}
-
 // Hint answers are compared ignoring case, so the hash is of the answer as the login compares it.
 QString HashedHintAnswer(const QString &typed)
 {
@@ -102,29 +88,26 @@ void selectAll(QListWidget *list, bool selected)
 
 frmUsers::frmUsers(QWidget *parent)
     : QWidget(parent)
-    , txtUserName(named(new QLineEdit(this), "txtUserName"))
-    , txtPassword(passwordBox(this, "txtPassword"))
-    , txtConfirmPassword(passwordBox(this, "txtConfirmPassword"))
-    , cboGroup(named(new QComboBox(this), "cboGroup"))
-    , cbostatus(named(new QComboBox(this), "cbostatus"))
-    , cboCostCenter(named(new QListWidget(this), "cboCostCenter"))
-    , chkPwdChange(named(new QCheckBox(QStringLiteral("Change password on next logon"), this), "chkPwdChange"))
-    , cboHintQuestion(named(new QComboBox(this), "cboHintQuestion"))
-    , txtHintAnswer(named(new QLineEdit(this), "txtHintAnswer"))
-    , lstWorkingDays(named(new QListWidget(this), "lstWorkingDays"))
-    , dtpWKTFrom(named(new QTimeEdit(QTime(0, 0), this), "dtpWKTFrom"))
-    , dtpWKTTo(named(new QTimeEdit(QTime(0, 0), this), "dtpWKTTo"))
-    , lblShowUserActivity(named(new QLabel(QStringLiteral("<a href=\"#\">Show User Activity</a>"), this), "lblShowUserActivity"))
-    , cmdSave(named(new QPushButton(QStringLiteral("Save (F5)"), this), "cmdSave"))
-    , cmdCancel(named(new QPushButton(QStringLiteral("&Close"), this), "cmdCancel"))
+    , txtUserName(Named(new QLineEdit(this), "txtUserName"))
+    , txtPassword(PasswordBox(this, "txtPassword"))
+    , txtConfirmPassword(PasswordBox(this, "txtConfirmPassword"))
+    , cboGroup(Named(new QComboBox(this), "cboGroup"))
+    , cbostatus(Named(new QComboBox(this), "cbostatus"))
+    , cboCostCenter(Named(new QListWidget(this), "cboCostCenter"))
+    , chkPwdChange(Named(new QCheckBox(QStringLiteral("Change password on next logon"), this), "chkPwdChange"))
+    , cboHintQuestion(Named(new QComboBox(this), "cboHintQuestion"))
+    , txtHintAnswer(Named(new QLineEdit(this), "txtHintAnswer"))
+    , lstWorkingDays(Named(new QListWidget(this), "lstWorkingDays"))
+    , dtpWKTFrom(Named(new QTimeEdit(QTime(0, 0), this), "dtpWKTFrom"))
+    , dtpWKTTo(Named(new QTimeEdit(QTime(0, 0), this), "dtpWKTTo"))
+    , lblShowUserActivity(Named(new QLabel(QStringLiteral("<a href=\"#\">Show User Activity</a>"), this), "lblShowUserActivity"))
+    , cmdSave(Named(new QPushButton(QStringLiteral("Save (F5)"), this), "cmdSave"))
+    , cmdCancel(Named(new QPushButton(QStringLiteral("&Close"), this), "cmdCancel"))
 {
     setObjectName(QStringLiteral("frmUsers"));
     setWindowTitle(QStringLiteral("Users"));
     buildControls();
     StyleForm(this);
-    // Passwords are compared upper-cased anyway, but the boxes show what was typed.
-    SetCasingOnLeave(txtPassword, false);
-    SetCasingOnLeave(txtConfirmPassword, false);
 
     fillCostCentres();
     ClearWindow();

@@ -861,6 +861,14 @@ void SetCasingOnLeave(QWidget *field, bool apply)
         field->setProperty(CasingProperty, apply);
 }
 
+QLineEdit *PasswordBox(QWidget *parent, const char *name)
+{
+    auto *box = Named(new QLineEdit(parent), name);
+    box->setEchoMode(QLineEdit::Password);
+    SetCasingOnLeave(box, false);
+    return box;
+}
+
 void SetMultiLineLimit(QWidget *box, int limit)
 {
     if (box)

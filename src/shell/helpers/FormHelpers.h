@@ -46,6 +46,17 @@ void StyleField(QWidget *window, QWidget *field);
 // turns it off for a field whose text must stay as typed.
 void SetCasingOnLeave(QWidget *field, bool apply);
 
+// Gives a new control the name the code and the tests know it by.
+template<typename T>
+T *Named(T *control, const char *name)
+{
+    control->setObjectName(QString::fromLatin1(name));
+    return control;
+}
+
+// A masked box whose text reaches the password hash exactly as typed (no casing on leave).
+QLineEdit *PasswordBox(QWidget *parent, const char *name);
+
 // The line limit MultiLineEnter applies to a multi-line box of a styled window (0 means 3);
 // a negative limit leaves Enter to the box itself.
 void SetMultiLineLimit(QWidget *box, int limit);
