@@ -177,32 +177,6 @@ void saveProfileValue(QStringView appName, QStringView key, const QString &value
         qWarning("Could not copy the company profile into the settings of %s.", qPrintable(appName.toString()));
 }
 
-// The company profile as outside programs look it up: section "Settings" under the company
-// code, and the name under the program's own name as well.
-void copyProfileToUserStore(const db::Recordset &profile, const QString &appName)
-{
-    const QVariant id = profile.value(0, QStringLiteral("CompanyID"));
-    if (id.isNull())
-        throw nullValue();
-    saveProfileValue(appName, u"CID", id.toString());
-    const QVariant name = profile.value(0, QStringLiteral("CompanyName"));
-    if (name.isNull())
-        throw nullValue();
-    saveProfileValue(appName, u"CN", name.toString());
-    saveProfileValue(ProgramSettingsName, u"CN", name.toString());
-
-    static const std::pair<QStringView, QStringView> optional[] = {
-        {u"ADD", u"Address"}, {u"CITY", u"City"},        {u"STATE", u"StateOrProvince"},
-        {u"PIN", u"PostalCode"}, {u"CON", u"Country"},   {u"PH", u"PhoneNumber"},
-        {u"FAX", u"FaxNumber"},  {u"CST", u"cst"},       {u"KGST", u"kgst"},
-    };
-    for (const auto &[key, column] : optional) {
-        const QVariant value = profile.value(0, column.toString());
-        if (!value.isNull())
-            saveProfileValue(appName, key, value.toString());
-    }
-}
-
 void loadCompanyProfile(db::Connection &connection, GlobalSettings &settings)
 {
     const db::Recordset profile = connection.query(
@@ -221,7 +195,7 @@ void loadCompanyProfile(db::Connection &connection, GlobalSettings &settings)
         settings.CompanyAddress = v.toString();
     if (const QVariant v = column("StateOrProvince"); !v.isNull())
         settings.CompanyState = v.toString().toUpper();
-    copyProfileToUserStore(profile, settings.SettingsAppName);
+    CopyCompanyProfile(profile, settings.SettingsAppName);
 }
 
 void loadTransactionView(db::Connection &connection, GlobalSettings &settings)
@@ -277,6 +251,31 @@ void LoadApplicationSettings()
     } catch (const db::DbError &error) {
         ui::MsgBox(error.message(), ui::MsgExclamation);
         ReopenOnConnectionError(error);
+    }
+}
+
+void CopyCompanyProfile(const db::Recordset &profile, const QString &appName)
+{
+    const QVariant id = profile.value(0, QStringLiteral("CompanyID"));
+    if (id.isNull())
+        throw nullValue();
+    saveProfileValue(appName, u"CID", id.toString());
+    const QVariant name = profile.value(0, QStringLiteral("CompanyName"));
+    if (name.isNull())
+        throw nullValue();
+    saveProfileValue(appName, u"CN", name.toString());
+    saveProfileValue(ProgramSettingsName, u"CN", name.toString());
+
+    static const std::pair<QStringView, QStringView> optional[] = {
+        {u"ADD", u"Address"}, {u"CITY", u"City"},        {u"STATE", u"StateOrProvince"},
+        {u"PIN", u"PostalCode"}, {u"CON", u"Country"},   {u"PH", u"PhoneNumber"},
+        {u"FAX", u"FaxNumber"},  {u"TYPE", u"Type"},      {u"CST", u"cst"},
+        {u"KGST", u"kgst"},
+    };
+    for (const auto &[key, column] : optional) {
+        const QVariant value = profile.value(0, column.toString());
+        if (!value.isNull())
+            saveProfileValue(appName, key, value.toString());
     }
 }
 

@@ -1,6 +1,12 @@
 #pragma once
 
+#include <QString>
+
 #include <functional>
+
+namespace tavrin::db {
+class Recordset;
+}
 
 namespace tavrin::shell {
 
@@ -11,6 +17,11 @@ namespace tavrin::shell {
 // option is missing keeps what it had, so the options window can call it again after Apply.
 // An error stops it with a message; what was read before stays read.
 void LoadApplicationSettings();
+
+// Copies the first row of a tblCompanyMaster query into the per-user settings under appName,
+// section "Settings", as outside programs look the profile up (the name also under the
+// program's own name). Throws DbError when the row has no id or name.
+void CopyCompanyProfile(const db::Recordset &profile, const QString &appName);
 
 // Returns every member of the global settings record to its start value (empty, 0, false),
 // the connection members included. A login calls it before it fills the record, so nothing

@@ -54,27 +54,11 @@ namespace {
 
 const QString Settings = QStringLiteral("Settings");
 
-template<typename T>
-T *named(T *widget, const char *name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
-
 QPushButton *button(QWidget *parent, const char *name, const QString &caption)
 {
-    auto *b = named(new QPushButton(caption, parent), name);
+    auto *b = Named(new QPushButton(caption, parent), name);
     b->setAutoDefault(false);
     return b;
-}
-
-QLineEdit *passwordBox(QWidget *parent, const char *name)
-{
-    auto *box = named(new QLineEdit(parent), name);
-    box->setEchoMode(QLineEdit::Password);
-    // A password reaches the hash exactly as typed.
-    SetCasingOnLeave(box, false);
-    return box;
 }
 
 QString resourceText(const QString &fileName)
@@ -170,24 +154,24 @@ QString CostCentreFilterFor(const QString &costCentres)
 
 frmLogin::frmLogin(QWidget *parent)
     : QDialog(parent)
-    , cboCompanyDisp(named(new QComboBox(this), "cboCompanyDisp"))
-    , cboCompany(named(new QComboBox(this), "cboCompany"))
-    , lblCompanyCode(named(new QLabel(this), "lblCompanyCode"))
-    , txtUserName(named(new QComboBox(this), "txtUserName"))
-    , txtPassword(passwordBox(this, "txtPassword"))
-    , dtpAppDate(named(new QDateEdit(QDate::currentDate(), this), "dtpAppDate"))
-    , chkpwd(named(new QCheckBox(QStringLiteral("Save Password"), this), "chkpwd"))
-    , lblSqlDetails(named(new QLabel(QStringLiteral("SQL SERVER DETAILS"), this), "lblSqlDetails"))
+    , cboCompanyDisp(Named(new QComboBox(this), "cboCompanyDisp"))
+    , cboCompany(Named(new QComboBox(this), "cboCompany"))
+    , lblCompanyCode(Named(new QLabel(this), "lblCompanyCode"))
+    , txtUserName(Named(new QComboBox(this), "txtUserName"))
+    , txtPassword(PasswordBox(this, "txtPassword"))
+    , dtpAppDate(Named(new QDateEdit(QDate::currentDate(), this), "dtpAppDate"))
+    , chkpwd(Named(new QCheckBox(QStringLiteral("Save Password"), this), "chkpwd"))
+    , lblSqlDetails(Named(new QLabel(QStringLiteral("SQL SERVER DETAILS"), this), "lblSqlDetails"))
     , CmdOK(button(this, "CmdOK", QStringLiteral("OK")))
     , cmdCancel(button(this, "cmdCancel", QStringLiteral("Cancel")))
     , Image1(button(this, "Image1", QStringLiteral(":")))
-    , lblforgotPwd(named(new QLabel(QStringLiteral("<a href=\"#\">Forgot password</a>"), this), "lblforgotPwd"))
-    , fraForgotPwd(named(new QGroupBox(QStringLiteral("Password Recovery"), this), "fraForgotPwd"))
-    , cboUserNames(named(new QComboBox(fraForgotPwd), "cboUserNames"))
-    , txtHintQuestion(named(new QLabel(fraForgotPwd), "txtHintQuestion"))
-    , txtanswer(named(new QLineEdit(fraForgotPwd), "txtanswer"))
-    , txtNewPassword(passwordBox(fraForgotPwd, "txtNewPassword"))
-    , txtConfirmNewPassword(passwordBox(fraForgotPwd, "txtConfirmNewPassword"))
+    , lblforgotPwd(Named(new QLabel(QStringLiteral("<a href=\"#\">Forgot password</a>"), this), "lblforgotPwd"))
+    , fraForgotPwd(Named(new QGroupBox(QStringLiteral("Password Recovery"), this), "fraForgotPwd"))
+    , cboUserNames(Named(new QComboBox(fraForgotPwd), "cboUserNames"))
+    , txtHintQuestion(Named(new QLabel(fraForgotPwd), "txtHintQuestion"))
+    , txtanswer(Named(new QLineEdit(fraForgotPwd), "txtanswer"))
+    , txtNewPassword(PasswordBox(fraForgotPwd, "txtNewPassword"))
+    , txtConfirmNewPassword(PasswordBox(fraForgotPwd, "txtConfirmNewPassword"))
     , cmdShowPwd(button(fraForgotPwd, "cmdShowPwd", QStringLiteral("Set Password")))
     , cmdClosePwd(button(fraForgotPwd, "cmdClosePwd", QStringLiteral("X")))
 {
@@ -751,22 +735,7 @@ void frmLogin::readCompanyProfile()
         return;
     }
     const auto row = [&profile](const char *field) { return profile.value(0, QLatin1String(field)); };
-    const auto save = [&](const char *key, const char *column) {
-        sys::SaveSetting(companyCode, Settings, QLatin1String(key), row(column).toString());
-    };
-    save("CID", "CompanyID");
-    save("CN", "CompanyName");
-    sys::SaveSetting(ProgramName(), Settings, QStringLiteral("CN"), row("CompanyName").toString());
-    save("ADD", "Address");
-    save("CITY", "City");
-    save("STATE", "stateorProvince");
-    save("PIN", "postalCode");
-    save("CON", "Country");
-    save("PH", "phonenumber");
-    save("FAX", "FaxNumber");
-    save("TYPE", "Type");
-    save("CST", "CST");
-    save("KGST", "KGST");
+    CopyCompanyProfile(profile, companyCode);
     settings.CompanyState = row("stateorProvince").toString().toUpper();
 
     const QVariant start = row("FyStartDate");

@@ -372,6 +372,25 @@ private Q_SLOTS:
         QVERIFY(program.messages.texts().value(0).startsWith(QStringLiteral("You are permitted to work between ")));
     }
 
+    // A company whose profile was seen before: the login copies it into the user's settings
+    // and takes the financial year and state from it.
+    void loginReadsTheCompanyProfile()
+    {
+        Program program;
+        program.prepareServer();
+        db::Connection &company = program.addCompany(QStringLiteral("ACME"), QStringLiteral("Acme School"), 20);
+        company.execute(QStringLiteral("UPDATE tblCompanyMaster SET CompanyName = ?, Type = ?, StateOrProvince = ?, "
+                                       "FyStartDate = ?, FyEndDate = NULL"),
+                        {QStringLiteral("Acme School"), QStringLiteral("SCHOOL"), QStringLiteral("Kerala"), QDate(2026, 4, 1)});
+        sys::SaveSetting(QStringLiteral("ACME"), QStringLiteral("Settings"), QStringLiteral("CN"), QStringLiteral("Acme School"));
+
+        QVERIFY(program.logIn(QStringLiteral("Acme School"), QStringLiteral("ADMIN"), AdminPassword));
+        QCOMPARE(sys::GetSetting(QStringLiteral("ACME"), QStringLiteral("Settings"), QStringLiteral("TYPE")), QStringLiteral("SCHOOL"));
+        QCOMPARE(sys::GetSetting(ProgramName(), QStringLiteral("Settings"), QStringLiteral("CN")), QStringLiteral("Acme School"));
+        QCOMPARE(globalSettings().CompanyState, QStringLiteral("KERALA"));
+        QCOMPARE(globalSettings().FinYearStart, QDate(2026, 4, 1));
+    }
+
     void passwordRecoverySetsANewPassword()
     {
         Program program;
