@@ -412,7 +412,10 @@ private Q_SLOTS:
         login->txtanswer->setText(QStringLiteral("None"));
         login->txtNewPassword->setText(QStringLiteral("taken"));
         login->txtConfirmNewPassword->setText(QStringLiteral("taken"));
+        program.messages.clear();
         QVERIFY(!login->cmdShowPwd_Click());
+        QCOMPARE(program.messages.texts(),
+                 QStringList{QStringLiteral("No hint answer is stored for this user. Please ask the administrator to set a new password.")});
 
         login->cboUserNames->setCurrentIndex(login->cboUserNames->findText(QStringLiteral("CLERK")));
         QCOMPARE(login->txtHintQuestion->text(), QStringLiteral("Pet?"));

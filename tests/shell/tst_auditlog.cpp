@@ -178,6 +178,8 @@ private Q_SLOTS:
         fixture.messages.answer(ui::MsgResult::Yes);
         WriteUserLog(UserLogUpdate, QStringLiteral("Edited Class "));
         QVERIFY(ended);
+        QCOMPARE(fixture.messages.texts().value(0),
+                 QStringLiteral("Unable to connect with the database server. Do you want to end the application. "));
         setProgramEndHandler({});
     }
 

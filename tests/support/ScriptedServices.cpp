@@ -1,5 +1,7 @@
 #include "ScriptedServices.h"
 
+#include "TestMain.h"
+
 #include <QTest>
 
 namespace tavrin::test {
@@ -12,10 +14,39 @@ ScriptedMessages::ScriptedMessages()
 ScriptedMessages::~ScriptedMessages()
 {
     ui::setMessageService(nullptr);
+    checkAllRead();
+}
+
+void ScriptedMessages::checkAllRead()
+{
+    for (qsizetype i = m_read; i < m_shown.size(); ++i) {
+        if (!m_shown.at(i).isAlarm())
+            continue;
+        const QString failure = QStringLiteral("An error or warning was shown and never checked: ") + m_shown.at(i).text;
+        if (QTest::currentTestFunction())
+            QTest::qFail(qPrintable(failure), __FILE__, __LINE__);
+        else
+            failOutsideTest(failure);
+    }
+    m_read = m_shown.size();
+}
+
+void ScriptedMessages::clear()
+{
+    checkAllRead();
+    m_shown.clear();
+    m_read = 0;
+}
+
+const QList<ShownMessage> &ScriptedMessages::shown() const
+{
+    m_read = m_shown.size();
+    return m_shown;
 }
 
 QStringList ScriptedMessages::texts() const
 {
+    m_read = m_shown.size();
     QStringList texts;
     for (const ShownMessage &message : m_shown)
         texts.append(message.text);

@@ -20,10 +20,14 @@ struct ShownMessage
 
     int icon() const { return ui::msgIcon(style); }
     int buttons() const { return ui::msgButtons(style); }
+    // An error or a warning: what a test may not let pass unread.
+    bool isAlarm() const { return icon() == ui::MsgCritical || icon() == ui::MsgExclamation; }
 };
 
 // Answers questions from a queue and records every message shown. A question with no
 // answer queued fails the running test: a test must say what the user would answer.
+// An error or warning that the test never read (through texts() or shown()) fails it too,
+// when the service goes or its messages are cleared, so a swallowed error cannot pass unseen.
 // Installs itself for its lifetime.
 class ScriptedMessages : public ui::MessageService
 {
@@ -34,9 +38,11 @@ public:
     void answer(ui::MsgResult result) { m_answers.push_back(result); }
     void answerInput(std::optional<QString> text) { m_inputs.push_back(std::move(text)); }
 
-    const QList<ShownMessage> &shown() const { return m_shown; }
+    const QList<ShownMessage> &shown() const;
     QStringList texts() const;
-    void clear() { m_shown.clear(); }
+    void clear();
+    // Fails the running test for every error or warning shown since the last read.
+    void checkAllRead();
     bool allAnswersUsed() const { return m_answers.empty() && m_inputs.empty(); }
 
     ui::MsgResult msgBox(const QString &text, int style, const QString &title) override;
@@ -46,6 +52,8 @@ private:
     std::deque<ui::MsgResult> m_answers;
     std::deque<std::optional<QString>> m_inputs;
     QList<ShownMessage> m_shown;
+    // Messages before this index have been read by the test.
+    mutable qsizetype m_read = 0;
 };
 
 // Answers the common dialogs from a queue; an unexpected dialog fails the test and is cancelled.

@@ -16,7 +16,19 @@ std::vector<std::pair<const char *, TestFactory>> &registry()
     return tests;
 }
 
+int &strayFailures()
+{
+    static int failures = 0;
+    return failures;
+}
+
 } // namespace
+
+void failOutsideTest(const QString &failure)
+{
+    qCritical("FAIL outside a test function: %s", qPrintable(failure));
+    ++strayFailures();
+}
 
 bool registerTest(const char *name, TestFactory factory)
 {
@@ -46,7 +58,7 @@ int runRegisteredTests(int argc, char *argv[])
             ++failed;
         }
     }
-    return failed == 0 ? 0 : 1;
+    return failed == 0 && strayFailures() == 0 ? 0 : 1;
 }
 
 } // namespace tavrin::test

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 
 #include <functional>
 #include <memory>
@@ -12,6 +13,9 @@ namespace tavrin::test {
 using TestFactory = std::function<std::unique_ptr<QObject>()>;
 bool registerTest(const char *name, TestFactory factory);
 int runRegisteredTests(int argc, char *argv[]);
+// A failure found outside any test function (a fixture of a whole class going away): it is
+// printed and makes the executable fail.
+void failOutsideTest(const QString &failure);
 
 } // namespace tavrin::test
 
