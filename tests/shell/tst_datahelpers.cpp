@@ -87,6 +87,16 @@ private Q_SLOTS:
         QTest::newRow("thousands blank kept") << 1 << "#0.00" << "ignored" << "  " << "  ";
         QTest::newRow("plain") << 0 << "#0.00" << "ignored" << "1234567.5" << "1234567.50";
         QTest::newRow("plain negative") << 0 << "#0.00" << "ignored" << "-0.5" << "-0.50";
+        // A company that has stored no decimals yet shows two, in every mode, as its lists do.
+        QTest::newRow("plain without mask") << 0 << "" << "ignored" << "1234.5" << "1234.50";
+        QTest::newRow("thousands without mask") << 1 << "" << "ignored" << "1234567.5" << "1,234,567.50";
+        QTest::newRow("thousands without mask rounds paise") << 3 << "" << "ignored" << "0.125" << "0.13";
+        QTest::newRow("lakhs without mask") << 2 << "" << "" << "1234.4" << "1,234.40";
+        // Amounts already shown grouped are read back as the same number.
+        QTest::newRow("lakhs grouped text") << 2 << "#0.00" << "#0.00" << "1,234.50" << "1,234.50";
+        QTest::newRow("lakhs own output") << 2 << "#0.00" << "#0.00" << "(-)12,34,567.50" << "(-)12,34,567.50";
+        QTest::newRow("thousands grouped text") << 1 << "#0.00" << "ignored" << " 1,234.5 " << "1,234.50";
+        QTest::newRow("plain grouped text") << 0 << "#0.00" << "ignored" << "-12,345" << "-12345.00";
     }
 
     void formatAmount()
@@ -97,6 +107,16 @@ private Q_SLOTS:
         QFETCH(QString, amount);
         QFETCH(QString, expected);
         QCOMPARE(FormatAmount(amount, mask, mode, amountFormat), expected);
+    }
+
+    void formatAmountRefusesWhatIsNoAmount()
+    {
+        test::ScriptedMessages messages;
+        QCOMPARE(FormatAmount(QStringLiteral("12 rupees"), QStringLiteral("#0.00"), 2, QStringLiteral("#0.00")), QString());
+        QCOMPARE(messages.texts(), QStringList{QStringLiteral("Type mismatch")});
+        // The other modes show such a text as it is.
+        QCOMPARE(FormatAmount(QStringLiteral("12 rupees"), QString(), 1, QStringLiteral("#0.00")), QStringLiteral("12 rupees"));
+        QCOMPARE(messages.shown().size(), 1);
     }
 
     void formatAmountFollowsTheCompany()

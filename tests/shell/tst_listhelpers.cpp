@@ -233,6 +233,13 @@ private Q_SLOTS:
         QCOMPARE(view->topLevelItem(1)->text(2), QString());
         QCOMPARE(view->topLevelItem(2)->text(0), QString());
         QCOMPARE(view->topLevelItem(2)->text(3), QStringLiteral("5"));
+        // A company without stored decimals: the amounts keep their paise, as FormatAmount shows them.
+        globalSettings().AmountFormat.clear();
+        QCOMPARE(FillControl(view, cn, QStringLiteral("SELECT ItemID, ItemName, Amount FROM tblListTest WHERE ItemID = ?"), {12}), 1);
+        QCOMPARE(view->topLevelItem(0)->text(1), QStringLiteral("1234.50"));
+        QCOMPARE(FillControl(view, cn, QStringLiteral("SELECT ItemID, ItemName, VchDate, Amount, Qty, SortNumber "
+                                                      "FROM tblListTest ORDER BY ItemID")),
+                 3);
         // The filled list sorts by its keys.
         SortListViewColumn(*view, 2);
         QCOMPARE(columnTexts(*view, 1), (QStringList{"", "05-Mar-2024", "01-Apr-2024"}));

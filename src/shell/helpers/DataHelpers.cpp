@@ -9,7 +9,10 @@
 #include "platform/db/DbError.h"
 #include "platform/ui/Messages.h"
 
+#include <QLocale>
+
 #include <cmath>
+#include <optional>
 
 namespace tavrin::shell {
 
@@ -59,33 +62,50 @@ QString lakhsAndCrores(double amount, const QString &mask)
     return sign + lakhGrouping(digits.left(point)) + digits.mid(point);
 }
 
+// An amount as the program itself shows one is read back as the same number: its group
+// separators and the "(-)" sign of the lakh grouping are no part of the value.
+std::optional<double> readAmount(const QString &text)
+{
+    QString plain = text;
+    plain.remove(u',');
+    bool negative = false;
+    if (plain.startsWith(QLatin1String("(-)"))) {
+        negative = true;
+        plain.remove(0, 3);
+    }
+    bool isNumber = false;
+    const double value = QLocale::c().toDouble(plain.trimmed(), &isNumber);
+    if (!isNumber)
+        return std::nullopt;
+    return negative ? -value : value;
+}
+
 } // namespace
 
 QString FormatAmount(const QString &amount, const QString &mask, int groupingMode, const QString &amountFormat)
 {
     const QString trimmed = amount.trimmed();
-    bool isNumber = false;
-    const double value = trimmed.toDouble(&isNumber);
+    const std::optional<double> value = readAmount(trimmed);
 
     if (groupingMode == 2) {
         if (trimmed.isEmpty())
             return {};
-        if (!isNumber) {
+        if (!value) {
             ui::MsgBox(QStringLiteral("Type mismatch"), ui::MsgOkOnly);
             return {};
         }
-        return lakhsAndCrores(value, mask);
+        return lakhsAndCrores(*value, amountMask(mask));
     }
     if (trimmed.isEmpty())
         return groupingMode == 1 || groupingMode == 3 ? amount : QString();
-    if (!isNumber)
+    if (!value)
         return amount;
-    QString format = amountFormat;
+    QString format = amountMask(amountFormat);
     if (groupingMode == 1)
         format.replace(QStringLiteral("#0."), QStringLiteral("##,#0."));
     else if (groupingMode == 3)
         format.replace(QStringLiteral("#0."), QStringLiteral("#,##0."));
-    return formatWithMask(value, format);
+    return formatWithMask(*value, format);
 }
 
 QString FormatAmount(const QString &amount, const QString &mask)

@@ -73,8 +73,7 @@ QString shownDate(const QVariant &value)
 
 QString shownAmount(const QVariant &value)
 {
-    const QString &mask = globalSettings().AmountFormat;
-    return mask.isEmpty() ? QString::number(value.toDouble(), 'g', 15) : formatWithMask(value.toDouble(), mask);
+    return formatWithMask(value.toDouble(), amountMask(globalSettings().AmountFormat));
 }
 
 // ---- typed sort ------------------------------------------------------------------------

@@ -68,4 +68,9 @@ QString formatWithMask(double value, const QString &mask)
     return text;
 }
 
+QString amountMask(const QString &mask)
+{
+    return mask.isEmpty() ? QStringLiteral("#0.") + QString(DefaultAmountDecimals, u'0') : mask;
+}
+
 } // namespace tavrin::shell

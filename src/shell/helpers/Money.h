@@ -18,4 +18,11 @@ int compareAmount(double a, double b, int decimals = 2);
 // an optional digit. Rounds half away from zero.
 QString formatWithMask(double value, const QString &mask);
 
+// The decimals an amount is shown with while the company has chosen none.
+inline constexpr int DefaultAmountDecimals = 2;
+// The company's amount mask, or the default decimals' mask ("#0.00") while it is empty: no
+// company has stored its decimals until the options window is first saved, and its amounts
+// must not lose their paise on the way to the screen.
+QString amountMask(const QString &mask);
+
 } // namespace tavrin::shell
