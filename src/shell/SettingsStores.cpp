@@ -161,11 +161,17 @@ QString AppSetting(const QString &key, bool write, const QString &value)
 
 QString SystemSetting(const QString &key, bool write, const QString &value)
 {
+    db::Connection *connection = nullptr;
     try {
-        return SystemSetting(CompanyConnection(), globalSettings().ComputerName, key, write, value);
-    } catch (const db::DbError &) {
+        connection = &CompanyConnection();
+    } catch (const db::DbError &error) {
+        // Without a company there is no value to read; a value to keep that goes nowhere is
+        // said, so that nobody trusts a layout or a choice that was never stored.
+        if (write)
+            ui::MsgBox(error.message(), ui::MsgExclamation);
         return {};
     }
+    return SystemSetting(*connection, globalSettings().ComputerName, key, write, value);
 }
 
 void CreateSettingsTables()

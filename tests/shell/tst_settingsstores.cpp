@@ -109,13 +109,27 @@ private Q_SLOTS:
         QVERIFY(fixture.messages.shown().isEmpty());
     }
 
+    void aFailedWriteIsReported_data()
+    {
+        QTest::addColumn<bool>("closed");
+        QTest::newRow("table missing") << false;
+        QTest::newRow("company connection closed") << true;
+    }
+
     void aFailedWriteIsReported()
     {
+        QFETCH(bool, closed);
         test::ShellFixture fixture;
-        fixture.company().execute(QStringLiteral("DROP TABLE tblSettings"));
+        if (closed)
+            fixture.company().close();
+        else
+            fixture.company().execute(QStringLiteral("DROP TABLE tblSettings"));
         QCOMPARE(SystemSetting(QStringLiteral("BLNSUBWINDOW"), true, QStringLiteral("1")), QString());
         QCOMPARE(fixture.messages.shown().size(), 1);
         QCOMPARE(fixture.messages.shown().first().icon(), int(ui::MsgExclamation));
+        // A value that cannot be read is no value, and nothing to tell the user about.
+        QCOMPARE(SystemSetting(QStringLiteral("BLNSUBWINDOW"), false, QStringLiteral("0")), QString());
+        QCOMPARE(fixture.messages.shown().size(), 1);
     }
 
     void gridLayoutsAreKeptPerComputer()
