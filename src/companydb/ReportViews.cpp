@@ -6,6 +6,9 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Schema.h"
 
+#include <QRegularExpression>
+
+#include <algorithm>
 #include <functional>
 
 // The report views give the document tables the fixed shape the report designer, the edit
@@ -438,7 +441,37 @@ void bringReportsTableUpToDate(db::Connection &company, QStringList &failures)
     }
 }
 
+// The tables a view reads, as its statement names them.
+QStringList tablesRead(const QString &select)
+{
+    static const QRegularExpression named(QStringLiteral("\\b(?:FROM|JOIN)\\s+(tbl\\w+)"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    QStringList tables;
+    for (auto it = named.globalMatch(select); it.hasNext();) {
+        const QString table = it.next().captured(1);
+        if (!tables.contains(table, Qt::CaseInsensitive))
+            tables.append(table);
+    }
+    return tables;
+}
+
 } // namespace
+
+void remakeReportViews(db::Connection &company, bool batchCodeEnabled)
+{
+    for (const ViewDef &view : reportViews(batchCodeEnabled)) {
+        const QStringList tables = tablesRead(view.select);
+        const bool readable = std::all_of(tables.cbegin(), tables.cend(),
+                                          [&](const QString &table) { return company.hasTable(table); });
+        if (readable) {
+            remakeView(company, view);
+        } else {
+            if (!db::Connection::isPlainIdentifier(view.name))
+                throw db::DbError(db::ErrorKind::InvalidIdentifier, view.name);
+            company.execute(QStringLiteral("DROP VIEW IF EXISTS ") + view.name);
+        }
+    }
+}
 
 QStringList CreateReportViews(db::Connection &company, bool batchCodeEnabled)
 {

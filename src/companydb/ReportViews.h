@@ -19,6 +19,11 @@ namespace tavrin::companydb {
 // cannot take the others down with it.
 QStringList CreateReportViews(db::Connection &company, bool batchCodeEnabled);
 
+// The same views for the schema upgrade, inside the caller's transaction: a view that reads a
+// table this database lacks is dropped and left absent, as above; any other failure throws,
+// so a company never silently ends up without the views its windows read.
+void remakeReportViews(db::Connection &company, bool batchCodeEnabled);
+
 // The accounts view alone (cost centre, date, voucher type, number, narration, the two
 // ledgers and the two amounts of every posting), dropped and made again. The report views
 // include it; the 3.6 migration remakes it after rebuilding the voucher-type table.

@@ -435,8 +435,9 @@ private Q_SLOTS:
     {
         test::TestInstall install;
         auto db = install.createModelCompany(QStringLiteral("NoSales"));
-        // The authorisation view reads the sales table too; PostgreSQL keeps a table a view reads.
-        db->execute(QStringLiteral("DROP VIEW IF EXISTS VWWaitingforAuthorisation"));
+        // PostgreSQL keeps a table a view reads: the views a company is made with go first.
+        for (const char *view : {"VWWaitingforAuthorisation", "Sales", "Quotation", "SalesItem", "QuotationItem"})
+            db->execute(QStringLiteral("DROP VIEW IF EXISTS ") + QLatin1String(view));
         db->execute(QStringLiteral("DROP TABLE tblSales"));
 
         const QStringList failures = CreateReportViews(*db, false);

@@ -20,7 +20,7 @@ std::vector<upgrade::Step> allSteps()
     std::vector<upgrade::Step> all;
     for (const auto &block : {upgrade::stepsFeesAndUsers, upgrade::stepsCostCentresAndMasters,
                               upgrade::stepsTransfersAndSemesters, upgrade::stepsProfilesAndSms,
-                              upgrade::stepsStockAndAuthorisation})
+                              upgrade::stepsStockAndAuthorisation, upgrade::stepsKeysAndViews})
         for (upgrade::Step &step : block())
             all.push_back(std::move(step));
     return all;
@@ -78,6 +78,7 @@ bool databaseupdation(const std::vector<upgrade::Step> &steps)
     try {
         upgrade::Context context{shell::CompanyConnection(), app.system && app.system->isOpen() ? app.system.get() : nullptr,
                                  app.settings.WorkingDate.isValid() ? app.settings.WorkingDate : QDate::currentDate()};
+        context.batchCodeEnabled = app.settings.BatchCodeEnabled;
         result = runUpgradeSteps(context, steps);
     } catch (const db::DbError &error) {
         result.ran = true;

@@ -29,6 +29,8 @@ struct Context
     QDate workingDate;
     // The user-group id the last lookup found, for the default users.
     QVariant groupId = 0;
+    // Which form the stock view takes: batch-wise or item-wise.
+    bool batchCodeEnabled = false;
 };
 
 using Action = std::function<void(Context &)>;
@@ -115,5 +117,6 @@ std::vector<Step> stepsCostCentresAndMasters(); // 60 to 162
 std::vector<Step> stepsTransfersAndSemesters(); // 163 to 278
 std::vector<Step> stepsProfilesAndSms();        // 279 to 354
 std::vector<Step> stepsStockAndAuthorisation(); // 355 to 431
+std::vector<Step> stepsKeysAndViews();          // 432 on; the report views last
 
 } // namespace tavrin::companydb::upgrade
