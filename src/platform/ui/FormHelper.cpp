@@ -79,11 +79,21 @@ void setEditorText(QWidget *editor, const QString &text)
     }
 }
 
+// A drop-down list opened on a text it does not hold shows no item; unless the user then
+// chose one, the cell keeps what it had rather than being blanked by merely passing through.
+bool isUnchosenList(const QWidget *editor)
+{
+    auto *combo = qobject_cast<const QComboBox *>(editor);
+    return combo && !combo->isEditable() && combo->currentIndex() < 0;
+}
+
 void writeCell(FlexGrid *grid, const QWidget *editor)
 {
     const Cell cell = cellOf(editor);
-    if (cell.row < grid->rows())
-        grid->setTextMatrix(cell.row, cell.col, editorText(editor));
+    if (cell.row >= grid->rows())
+        return;
+    const QString text = isUnchosenList(editor) ? editor->property(OriginalProperty).toString() : editorText(editor);
+    grid->setTextMatrix(cell.row, cell.col, text);
 }
 
 // The flag goes down before the focus moves, so the focus-out that hiding causes finds the

@@ -275,6 +275,34 @@ private Q_SLOTS:
         QCOMPARE(w.current(), Cell(1, 2));
     }
 
+    void listEditorKeepsATextNotInItsList_data()
+    {
+        QTest::addColumn<int>("leaveBy");
+        QTest::newRow("Enter") << int(Qt::Key_Return);
+        QTest::newRow("Down") << int(Qt::Key_Down);
+        QTest::newRow("Tab out of the grid") << int(Qt::Key_Tab);
+    }
+
+    void listEditorKeepsATextNotInItsList()
+    {
+        QFETCH(int, leaveBy);
+        LineWindow w;
+        QVERIFY(w.showActive());
+        w.grid->setTextMatrix(1, 1, u"Pencil case"_qs); // an item since taken off the list
+        w.enter(1, 1);
+        QCOMPARE(w.openEditor(), w.cboItem);
+        press(leaveBy);
+        QCOMPARE(w.grid->textMatrix(1, 1), u"Pencil case"_qs);
+
+        // Choosing an item still replaces it.
+        w.enter(3, 2);
+        w.enter(1, 1);
+        QCOMPARE(w.openEditor(), w.cboItem);
+        type(u"b"_qs);
+        press(Qt::Key_Return);
+        QCOMPARE(w.grid->textMatrix(1, 1), u"Book"_qs);
+    }
+
     void comboValidation_data()
     {
         QTest::addColumn<QString>("typed");
