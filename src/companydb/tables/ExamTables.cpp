@@ -43,7 +43,7 @@ QList<db::TableDef> examTables()
          },
          {"ClassificationID"},
          {
-             {"UX_tblClassification_ClassificationName", {"ClassificationName"}, true},
+             {"IX_tblClassification", {"ClassificationName"}, true},
          }},
         {"tblExamTemplate",
          {

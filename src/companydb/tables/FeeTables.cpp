@@ -70,7 +70,7 @@ QList<db::TableDef> feeTables()
          },
          {"StopID"},
          {
-             {"UX_tblBusStop_StopName", {"StopName"}, true},
+             {"IX_tblBusStop", {"StopName"}, true},
          }},
         {"tblCarrier",
          {
@@ -148,7 +148,7 @@ QList<db::TableDef> feeTables()
          },
          {"FeesID"},
          {
-             {"UX_tblFees_FeesName", {"FeesName"}, true},
+             {"IX_tblFees", {"FeesName"}, true},
              {"IX_tblFees_SortOrder", {"SortOrder"}},
              {"IX_tblFees_CollectionPeriod_SortOrder", {"CollectionPeriod", "SortOrder"}},
              {"IX_tblFees_CCID", {"CCID"}},
@@ -196,7 +196,9 @@ QList<db::TableDef> feeTables()
         {"tblFeesJoining",
          {
              {"VchID", Id},
-             {"FeesJID", Id, true, true},
+             // The joining document: one row per fee head under one FeesJID, empty for the
+             // joinings of the windows that key them by VchID.
+             {"FeesJID", Id},
              {"VchNo", Integer},
              {"VchDate", Date},
              {"FJDate", Date},
@@ -215,10 +217,12 @@ QList<db::TableDef> feeTables()
              {"ConcessionID", Id},
              {"UserName", Text},
              {"StaffID", Id},
+             {"ID", Id, true, true},
          },
-         {"FeesJID"},
+         {"ID"},
          {
              {"IX_tblFeesJoining", {"ClassID", "SemesterID", "StudentID", "FeesID", "FSID"}, true},
+             {"IX_tblFeesJoining_FeesJID", {"FeesJID"}},
              {"IX_tblFeesJoining_VchID", {"VchID"}},
              {"IX_tblFeesJoining_StudentID_ClassID", {"StudentID", "ClassID"}},
              {"IX_tblFeesJoining_StudentID_ClassID_VchDate", {"StudentID", "ClassID", "VchDate"}},

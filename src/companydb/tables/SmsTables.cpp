@@ -31,7 +31,7 @@ QList<db::TableDef> smsTables()
          },
          {},
          {
-             {"UX_tblSendSMS_StudentID_VchNo", {"StudentID", "VchNo"}, true},
+             {"IX_tblSendSMS", {"StudentID", "VchNo"}, true},
              {"IX_tblSendSMS_ID", {"ID"}},
              {"IX_tblSendSMS_VchNo", {"VchNo"}},
              {"IX_tblSendSMS_VchtypeID", {"VchtypeID"}},

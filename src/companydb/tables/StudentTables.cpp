@@ -76,7 +76,7 @@ QList<db::TableDef> studentTables()
          },
          {},
          {
-             {"UX_tblClassStudents_ClassID_SemesterID_StudentID", {"ClassID", "SemesterID", "StudentID"}, true},
+             {"IX_tblClassStudents_ClassID_SemesterID_StudentID", {"ClassID", "SemesterID", "StudentID"}},
              {"IX_tblClassStudents_StudentID_SemStartDate", {"StudentID", "SemStartDate"}},
              {"IX_tblClassStudents_StudentID_ClassID", {"StudentID", "ClassID"}},
              {"IX_tblClassStudents_ClassID_StudentID_SemStartDate", {"ClassID", "StudentID", "SemStartDate"}},
@@ -220,7 +220,7 @@ QList<db::TableDef> studentTables()
          },
          {"ReservationClassID"},
          {
-             {"UX_tblReservationClass_ReservationClass", {"ReservationClass"}, true},
+             {"IX_tblReservationClass", {"ReservationClass"}, true},
          }},
         {"tblSemester",
          {
@@ -398,7 +398,7 @@ QList<db::TableDef> studentTables()
          },
          {"CategoryID"},
          {
-             {"UX_tblStudentCategory_Category", {"Category"}, true},
+             {"IX_tblStudentCategory", {"Category"}, true},
          }},
         {"tblSubject",
          {
@@ -410,7 +410,7 @@ QList<db::TableDef> studentTables()
          },
          {"SubjectID"},
          {
-             {"UX_tblSubject_SubjectName", {"SubjectName"}, true},
+             {"IX_tblSubject", {"SubjectName"}, true},
          }},
         {"tblTC",
          {
@@ -475,7 +475,7 @@ QList<db::TableDef> studentTables()
          },
          {"UniversityID"},
          {
-             {"UX_tblUniversity_UniversityName", {"UniversityName"}, true},
+             {"IX_tblUniversity", {"UniversityName"}, true},
          }},
     };
 }

@@ -1,10 +1,196 @@
 #include "UpgradeStep.h"
 
+#include "companydb/CompanySchema.h"
 #include "companydb/ReportViews.h"
+
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Recordset.h"
+#include "platform/db/Schema.h"
 
 namespace tavrin::companydb::upgrade {
 
 namespace {
+
+const QString FeesJoining = QStringLiteral("tblFeesJoining");
+
+const db::TableDef &described(const QString &table)
+{
+    const db::TableDef *def = findCompanyTable(table);
+    if (!def)
+        throw db::DbError(db::ErrorKind::InvalidArgument, QStringLiteral("No description of table %1.").arg(table));
+    return *def;
+}
+
+void dropIndexIfExists(db::Connection &cn, const QString &index)
+{
+    if (!db::Connection::isPlainIdentifier(index))
+        throw db::DbError(db::ErrorKind::InvalidIdentifier, index);
+    if (db::hasIndex(cn, index))
+        cn.execute(QStringLiteral("DROP INDEX ") + index);
+}
+
+// Every index the description gives the table, made where missing.
+void describedIndexes(db::Connection &cn, const QString &table)
+{
+    for (const db::IndexDef &index : described(table).indexes)
+        db::createIndexIfMissing(cn, cn.checkedTable(table), index);
+}
+
+// SQLite cannot change a table's key: the rows go into a table made as the description gives
+// it (a column the description lacks keeps its declared type), keeping the old key's values as
+// the new row ids, and the new table takes the old one's name. Views that read the table are
+// left pointing at its name.
+void rebuildFeesJoiningOnSqlite(db::Connection &cn, const QString &oldKey)
+{
+    const QString t = cn.checkedTable(FeesJoining);
+    const db::TableDef &def = described(FeesJoining);
+    const QString rowId = def.primaryKey.first();
+
+    QStringList definitions;
+    QStringList described;
+    for (const db::ColumnDef &column : def.columns) {
+        definitions.append(db::columnSql(column, db::Engine::Sqlite));
+        described.append(column.name.toLower());
+    }
+    QStringList kept;
+    const db::Recordset columns = cn.query(QStringLiteral("SELECT name, type FROM pragma_table_info(?) ORDER BY cid"), {t});
+    for (int r = 0; r < columns.recordCount(); ++r) {
+        const QString name = columns.row(r).value(0).toString();
+        const QString type = columns.row(r).value(1).toString();
+        if (!db::Connection::isPlainIdentifier(name))
+            throw db::DbError(db::ErrorKind::InvalidIdentifier, name);
+        if (!described.contains(name.toLower())) {
+            for (const QChar ch : type) {
+                if (!ch.isLetterOrNumber() && ch != u' ' && ch != u'(' && ch != u')' && ch != u',')
+                    throw db::DbError(db::ErrorKind::InvalidIdentifier, type);
+            }
+            definitions.append(name + u' ' + type);
+        }
+        kept.append(name);
+    }
+
+    const QString copy = t + QStringLiteral("_rekeyed");
+    cn.execute(QStringLiteral("PRAGMA legacy_alter_table = ON"));
+    try {
+        cn.execute(QStringLiteral("CREATE TABLE %1 (%2)").arg(copy, definitions.join(QStringLiteral(", "))));
+        cn.execute(QStringLiteral("INSERT INTO %1 (%2, %3) SELECT %4, %3 FROM %5 ORDER BY %4")
+                       .arg(copy, rowId, kept.join(QStringLiteral(", ")), cn.checkedColumn(t, oldKey), t));
+        cn.execute(QStringLiteral("DROP TABLE ") + t);
+        cn.execute(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(copy, t));
+    } catch (...) {
+        cn.execute(QStringLiteral("PRAGMA legacy_alter_table = OFF"));
+        throw;
+    }
+    cn.execute(QStringLiteral("PRAGMA legacy_alter_table = OFF"));
+}
+
+// PostgreSQL changes the key in place and numbers the existing rows itself.
+void rekeyFeesJoiningOnPostgres(db::Connection &cn, const QStringList &oldKey)
+{
+    const QString t = cn.checkedTable(FeesJoining);
+    const QString constraint =
+        cn.scalar(QStringLiteral("SELECT c.conname FROM pg_constraint c JOIN pg_class r ON r.oid = c.conrelid "
+                                 "JOIN pg_namespace n ON n.oid = r.relnamespace AND n.nspname = current_schema() "
+                                 "WHERE c.contype = 'p' AND r.relname = ?"),
+                  {t.toLower()})
+            .toString();
+    if (!constraint.isEmpty()) {
+        if (!db::Connection::isPlainIdentifier(constraint))
+            throw db::DbError(db::ErrorKind::InvalidIdentifier, constraint);
+        cn.execute(QStringLiteral("ALTER TABLE %1 DROP CONSTRAINT %2").arg(t, constraint));
+    }
+    for (const QString &column : oldKey) {
+        const QString c = cn.checkedColumn(t, column);
+        cn.execute(QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 DROP IDENTITY IF EXISTS").arg(t, c));
+        cn.execute(QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 DROP NOT NULL").arg(t, c));
+    }
+    const db::TableDef &def = described(FeesJoining);
+    for (const db::ColumnDef &column : def.columns) {
+        if (column.identity)
+            db::addColumnIfMissing(cn, t, column);
+    }
+}
+
+// A fees joining writes one row per fee head under one FeesJID, so FeesJID cannot be the
+// key: the table gets a row id of its own and FeesJID becomes a plain column. Every row and
+// every value is kept.
+Action feesJoiningRowId()
+{
+    return [](Context &context) {
+        db::Connection &cn = context.company;
+        const QString rowId = described(FeesJoining).primaryKey.first();
+        if (!cn.hasTable(FeesJoining) || cn.hasColumn(FeesJoining, rowId))
+            return;
+        const QStringList oldKey = db::primaryKeyColumns(cn, FeesJoining);
+        if (cn.engine() == db::Engine::Sqlite) {
+            if (oldKey.size() != 1)
+                throw db::DbError(db::ErrorKind::InvalidArgument,
+                                  QStringLiteral("%1 has an unexpected key (%2).").arg(FeesJoining, oldKey.join(u',')));
+            rebuildFeesJoiningOnSqlite(cn, oldKey.first());
+        } else {
+            rekeyFeesJoiningOnPostgres(cn, oldKey);
+        }
+        describedIndexes(cn, FeesJoining);
+    };
+}
+
+// A unique key that no window relies on and that a window's own save can break goes; an
+// index of the same columns keeps the lookups fast.
+Action uniqueKeyBecomesIndex(const QString &table, const QString &uniqueName, const QString &indexName,
+                             const QStringList &columns)
+{
+    return [=](Context &context) {
+        db::Connection &cn = context.company;
+        if (!present(cn, {{table, columns}}))
+            return;
+        dropIndexIfExists(cn, uniqueName);
+        db::createIndexIfMissing(cn, cn.checkedTable(table), {indexName, columns, false});
+    };
+}
+
+// A unique key under the name the windows' duplicate messages look for.
+Action renameUniqueKey(const QString &table, const QString &oldName, const QString &name, const QStringList &columns)
+{
+    return [=](Context &context) {
+        db::Connection &cn = context.company;
+        if (!present(cn, {{table, columns}}))
+            return;
+        dropIndexIfExists(cn, oldName);
+        db::ensureUniqueIndex(cn, table, {name, columns, true});
+    };
+}
+
+struct NamedKey
+{
+    const char *table;
+    const char *oldName;
+    const char *name;
+    QStringList columns;
+};
+
+Action namedKeys()
+{
+    static const QList<NamedKey> keys{
+        {"tblFees", "UX_tblFees_FeesName", "IX_tblFees", {QStringLiteral("FeesName")}},
+        {"tblBusStop", "UX_tblBusStop_StopName", "IX_tblBusStop", {QStringLiteral("StopName")}},
+        {"tblSubject", "UX_tblSubject_SubjectName", "IX_tblSubject", {QStringLiteral("SubjectName")}},
+        {"tblUniversity", "UX_tblUniversity_UniversityName", "IX_tblUniversity", {QStringLiteral("UniversityName")}},
+        {"tblClassification", "UX_tblClassification_ClassificationName", "IX_tblClassification",
+         {QStringLiteral("ClassificationName")}},
+        {"tblReservationClass", "UX_tblReservationClass_ReservationClass", "IX_tblReservationClass",
+         {QStringLiteral("ReservationClass")}},
+        {"tblSendSMS", "UX_tblSendSMS_StudentID_VchNo", "IX_tblSendSMS",
+         {QStringLiteral("StudentID"), QStringLiteral("VchNo")}},
+        // The category window's message names this key; the second key on the same column goes.
+        {"tblStudentCategory", "UX_tblStudentCategory_Category", "IX_tblStudentCategory", {QStringLiteral("Category")}},
+    };
+    std::vector<Action> actions;
+    for (const NamedKey &key : keys)
+        actions.push_back(renameUniqueKey(QString::fromLatin1(key.table), QString::fromLatin1(key.oldName),
+                                          QString::fromLatin1(key.name), key.columns));
+    return steps(std::move(actions));
+}
 
 // The windows, the report designer and the stock history read these views; every company
 // gets them on its next upgrade, made after every table change above so they read the
@@ -18,8 +204,16 @@ Action reportViews()
 
 std::vector<Step> stepsKeysAndViews()
 {
+    const QStringList membership{QStringLiteral("ClassID"), QStringLiteral("SemesterID"), QStringLiteral("StudentID")};
     return {
-        {432, reportViews()},
+        {432, feesJoiningRowId()},
+        // Class members: nothing prevents two rows for one class semester and student, and
+        // class shifting and joining insert them without looking.
+        {433, uniqueKeyBecomesIndex(QStringLiteral("tblClassStudents"),
+                                    QStringLiteral("UX_tblClassStudents_ClassID_SemesterID_StudentID"),
+                                    QStringLiteral("IX_tblClassStudents_ClassID_SemesterID_StudentID"), membership)},
+        {434, namedKeys()},
+        {435, reportViews()},
     };
 }
 
