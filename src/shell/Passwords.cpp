@@ -2,6 +2,7 @@
 
 #include "AppContext.h"
 #include "Connections.h"
+#include "RecentList.h"
 #include "Rights.h"
 #include "helpers/FormHelpers.h"
 
@@ -23,11 +24,18 @@ namespace {
 
 const char TagProperty[] = "tag";
 
-QLineEdit *newBox(QWidget *window, const char *name, int maxLength, bool masked)
+QLineEdit *newPasswordBox(QWidget *window, const char *name)
 {
-    auto *box = masked ? PasswordBox(window, name) : Named(new QLineEdit(window), name);
-    box->setMaxLength(maxLength);
+    auto *box = PasswordBox(window, name);
+    LimitPasswordBox(box);
     return box;
+}
+
+// The logged-in user's name, shown and never typed: no length limit, so a name made before
+// names were limited is shown whole and still finds its user.
+QLineEdit *newUserNameBox(QWidget *window)
+{
+    return Named(new QLineEdit(window), "txtUserName");
 }
 
 QPushButton *newButton(QWidget *window, const char *name, const QString &caption)
@@ -65,6 +73,30 @@ void forget(QLineEdit *box)
 
 // ---- Checking and storing ----------------------------------------------------------------
 
+QString PasswordTooLongText()
+{
+    return QStringLiteral("A password can have at most %1 characters.").arg(PasswordMaxLength);
+}
+
+void LimitPasswordBox(QLineEdit *box)
+{
+    box->setMaxLength(PasswordMaxLength);
+    // The box refuses what goes beyond the length (keys and the rest of a paste); behind the
+    // mask the user could not see that anything was left out.
+    // Told once for each time the box fills up, not for every further key.
+    static const char ToldProperty[] = "passwordTooLongTold";
+    QObject::connect(box, &QLineEdit::inputRejected, box, [box] {
+        if (box->text().size() < PasswordMaxLength || box->property(ToldProperty).toBool())
+            return;
+        box->setProperty(ToldProperty, true);
+        ui::MsgBox(PasswordTooLongText(), ui::MsgExclamation);
+    });
+    QObject::connect(box, &QLineEdit::textChanged, box, [box](const QString &text) {
+        if (text.size() < PasswordMaxLength)
+            box->setProperty(ToldProperty, false);
+    });
+}
+
 QString PasswordCompareText(const QString &typed)
 {
     return typed.trimmed().toUpper();
@@ -100,8 +132,8 @@ int SetUserPassword(db::Connection &company, const QString &userName, const QStr
 
 frmPassword::frmPassword(QWidget *parent)
     : QDialog(parent)
-    , txtUserName(newBox(this, "txtUserName", 30, false))
-    , txtPassword(newBox(this, "txtPassword", 20, true))
+    , txtUserName(newUserNameBox(this))
+    , txtPassword(newPasswordBox(this, "txtPassword"))
     , cmdOK(newButton(this, "cmdOK", QStringLiteral("OK")))
     , cmdCancel(newButton(this, "cmdCancel", QStringLiteral("Cancel")))
 {
@@ -200,10 +232,10 @@ bool frmPassword::Confirm(QWidget *parent, bool sayIncorrect)
 
 frmUserPasswordChange::frmUserPasswordChange(QWidget *parent)
     : QDialog(parent)
-    , txtUserName(newBox(this, "txtUserName", 30, false))
-    , txtOldPassword(newBox(this, "txtOldPassword", 20, true))
-    , txtPassword(newBox(this, "txtPassword", 15, true))
-    , txtConfirmPassword(newBox(this, "txtConfirmPassword", 15, true))
+    , txtUserName(newUserNameBox(this))
+    , txtOldPassword(newPasswordBox(this, "txtOldPassword"))
+    , txtPassword(newPasswordBox(this, "txtPassword"))
+    , txtConfirmPassword(newPasswordBox(this, "txtConfirmPassword"))
     , cmdApply(newButton(this, "cmdApply", QStringLiteral("Apply")))
     , cmdOK(newButton(this, "cmdOK", QStringLiteral("OK")))
     , cmdCancel(newButton(this, "cmdCancel", QStringLiteral("Cancel")))
@@ -239,6 +271,7 @@ frmUserPasswordChange::frmUserPasswordChange(QWidget *parent)
 
     StyleForm(this);
     centreOnScreen(this);
+    AddRecentWindow(0, QStringLiteral("ChangePassword"));
 }
 
 void frmUserPasswordChange::SetForcedChange()

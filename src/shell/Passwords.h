@@ -16,6 +16,15 @@ namespace tavrin::shell {
 // password trimmed and upper-cased, so case and surrounding blanks never matter. They are
 // compared through the hash alone; a typed text equal to the stored hash is no match.
 
+// The one length every box that sets or checks a password takes, the login's included: a
+// password that one box cut short would never match what another box lets the user type.
+inline constexpr int PasswordMaxLength = 64;
+// Gives a password box that length; a key or a paste beyond it is refused with a message
+// instead of being dropped unseen behind the mask.
+void LimitPasswordBox(QLineEdit *box);
+// What the user is told when a password box refuses more characters.
+QString PasswordTooLongText();
+
 // The text a password is compared as.
 QString PasswordCompareText(const QString &typed);
 // The stored form of a typed password (an empty password has a hash too).

@@ -3,7 +3,12 @@
 
 #include "shell/AppContext.h"
 #include "shell/Passwords.h"
+#include "shell/frmUsers.h"
 
+#include "platform/sys/PasswordHash.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -45,6 +50,15 @@ void fillChange(frmUserPasswordChange &window, const QString &oldPassword, const
     QTest::keyClicks(window.txtOldPassword, oldPassword);
     QTest::keyClicks(window.txtPassword, newPassword);
     QTest::keyClicks(window.txtConfirmPassword, confirmation);
+}
+
+std::unique_ptr<QWidget> openWindow(const QString &name)
+{
+    if (name == QLatin1String("Users"))
+        return std::make_unique<frmUsers>();
+    if (name == QLatin1String("ChangePassword"))
+        return std::make_unique<frmUserPasswordChange>();
+    return std::make_unique<frmPassword>();
 }
 
 } // namespace
@@ -138,9 +152,10 @@ private Q_SLOTS:
         logIn(QStringLiteral("ADMIN"));
         frmPassword window;
         window.show();
+        // The hash is longer than a password can be: what fits of it is refused too.
         confirmWith(window, storedPwd(fixture.company(), QStringLiteral("ADMIN")));
         QCOMPARE(window.OkTag(), QStringLiteral("0"));
-        QCOMPARE(fixture.messages.texts(), QStringList{PasswordIncorrect});
+        QCOMPARE(fixture.messages.texts(), (QStringList{PasswordTooLongText(), PasswordIncorrect}));
     }
 
     void reconfirmationCancelled()
@@ -195,10 +210,6 @@ private Q_SLOTS:
         QCOMPARE(window.windowTitle(), QStringLiteral("Change Password"));
         QCOMPARE(window.txtUserName->text(), QStringLiteral("ADMIN"));
         QVERIFY(!window.txtUserName->isEnabled());
-        QCOMPARE(window.txtUserName->maxLength(), 30);
-        QCOMPARE(window.txtOldPassword->maxLength(), 20);
-        QCOMPARE(window.txtPassword->maxLength(), 15);
-        QCOMPARE(window.txtConfirmPassword->maxLength(), 15);
         for (QLineEdit *box : {window.txtOldPassword, window.txtPassword, window.txtConfirmPassword}) {
             QVERIFY(box->text().isEmpty());
             QCOMPARE(box->echoMode(), QLineEdit::Password);
@@ -323,6 +334,78 @@ private Q_SLOTS:
         QCOMPARE(fixture.messages.texts(), QStringList{Changed});
         QVERIFY(window.isHidden());
         QVERIFY(PasswordMatches(fixture.company(), QStringLiteral("SALES"), QStringLiteral("DAISY")));
+    }
+
+    // A password as long as a box takes is stored whole: the login, which compares the same
+    // text through the same hash, lets its owner in.
+    void longPasswordSetInTheChangeWindowLogsIn_data()
+    {
+        QTest::addColumn<int>("length");
+        QTest::newRow("20 characters") << 20;
+        QTest::newRow("the longest a box takes") << PasswordMaxLength;
+    }
+
+    void longPasswordSetInTheChangeWindowLogsIn()
+    {
+        QFETCH(int, length);
+        test::ShellFixture fixture;
+        logIn(QStringLiteral("ADMIN"));
+        QString typed;
+        for (int i = 0; i < length; ++i)
+            typed += QLatin1Char("Correct horse 42"[i % 16]);
+
+        frmUserPasswordChange window;
+        window.show();
+        fillChange(window, QStringLiteral("tulip"), typed, typed);
+        QTest::mouseClick(window.cmdApply, Qt::LeftButton);
+
+        QCOMPARE(fixture.messages.texts(), QStringList{Changed});
+        const QString stored = storedPwd(fixture.company(), QStringLiteral("ADMIN"));
+        QVERIFY(sys::verifyPassword(stored, PasswordCompareText(typed)));
+        QVERIFY(!sys::verifyPassword(stored, PasswordCompareText(typed.left(15))));
+    }
+
+    // Every box that sets or checks a password takes the same length, and one that is full
+    // says so rather than dropping keys or the rest of a paste behind the mask.
+    void everyPasswordBoxTakesTheSameLength_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("users: password") << "Users" << "txtPassword";
+        QTest::newRow("users: confirmation") << "Users" << "txtConfirmPassword";
+        QTest::newRow("change: old password") << "ChangePassword" << "txtOldPassword";
+        QTest::newRow("change: new password") << "ChangePassword" << "txtPassword";
+        QTest::newRow("change: confirmation") << "ChangePassword" << "txtConfirmPassword";
+        QTest::newRow("re-confirmation") << "Password" << "txtPassword";
+    }
+
+    void everyPasswordBoxTakesTheSameLength()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, box);
+        test::ShellFixture fixture;
+        logIn(QStringLiteral("ADMIN"));
+        const std::unique_ptr<QWidget> opened = openWindow(window);
+        opened->show();
+        auto *edit = opened->findChild<QLineEdit *>(box);
+        QVERIFY(edit);
+        const QString full(PasswordMaxLength, QLatin1Char('k'));
+
+        QTest::keyClicks(edit, full);
+        QCOMPARE(edit->text(), full);
+        QVERIFY(fixture.messages.texts().isEmpty());
+        QTest::keyClicks(edit, QStringLiteral("more"));
+        QCOMPARE(edit->text(), full);
+        QCOMPARE(fixture.messages.texts(), QStringList{PasswordTooLongText()});
+        QCOMPARE(fixture.messages.shown().first().icon(), int(ui::MsgExclamation));
+
+        // A paste that does not fit is said too, once the box has room again.
+        fixture.messages.clear();
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        QGuiApplication::clipboard()->setText(QStringLiteral("pasted"));
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(edit->text(), full.left(PasswordMaxLength - 1) + QLatin1Char('p'));
+        QCOMPARE(fixture.messages.texts(), QStringList{PasswordTooLongText()});
     }
 
     void forcedChangeClosesOnlyOnSuccess()
