@@ -1,6 +1,7 @@
 #include "Connection.h"
 
 #include "DbError.h"
+#include "SqliteText.h"
 
 #include <QAtomicInteger>
 #include <QFileInfo>
@@ -20,6 +21,10 @@ namespace tavrin::db {
 namespace {
 
 QAtomicInteger<quint64> connectionCounter;
+
+// In place before main(), so that even a connection opened without this class (a backup's
+// check) compares text the way our tables declare.
+const bool textRulesInstalled = (installSqliteTextRules(), true);
 
 constexpr size_t StatementCacheSize = 64;
 
@@ -154,6 +159,7 @@ void Connection::open()
         const QString file = m_server.sqliteFile(m_catalog);
         if (!QFileInfo::exists(file))
             throw DbError(ErrorKind::MissingDatabase, QStringLiteral("Database %1 does not exist.").arg(m_catalog));
+        installSqliteTextRules();
         m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
         m_db.setDatabaseName(file);
         m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=15000"));
@@ -178,6 +184,7 @@ void Connection::open()
     if (m_server.engine == Engine::Sqlite) {
         execute(QStringLiteral("PRAGMA foreign_keys = ON"));
         query(QStringLiteral("PRAGMA journal_mode = WAL"));
+        adoptFoldingCollation(*this);
     } else {
         execute(QStringLiteral("SET client_min_messages TO warning"));
     }

@@ -61,7 +61,7 @@ QString Dialect::daysBetween(const QString &from, const QString &to) const
 
 QString Dialect::likeInsensitive(const QString &e, const QString &pattern) const
 {
-    // SQLite's LIKE already ignores case; PostgreSQL needs ILIKE for plain text columns.
+    // SQLite's LIKE is our folding one and ignores case; PostgreSQL needs ILIKE for plain text.
     return m_engine == Engine::Sqlite ? QStringLiteral("%1 LIKE %2 ESCAPE '\\'").arg(e, pattern)
                                       : QStringLiteral("CAST(%1 AS TEXT) ILIKE %2 ESCAPE '\\'").arg(e, pattern);
 }

@@ -2,6 +2,7 @@
 
 #include "Connection.h"
 #include "DbError.h"
+#include "SqliteText.h"
 #include "Transaction.h"
 
 #include <QRegularExpression>
@@ -62,7 +63,7 @@ QString columnTypeSql(ColumnType type, Engine engine)
     case ColumnType::Integer:
     case ColumnType::Bit: return QStringLiteral("INTEGER");
     case ColumnType::Real: return lite ? QStringLiteral("REAL") : QStringLiteral("DOUBLE PRECISION");
-    case ColumnType::Text: return lite ? QStringLiteral("TEXT COLLATE NOCASE") : QStringLiteral("CITEXT");
+    case ColumnType::Text: return lite ? QStringLiteral("TEXT COLLATE ") + QLatin1String(FoldingCollation) : QStringLiteral("CITEXT");
     case ColumnType::Date: return lite ? QStringLiteral("TEXT") : QStringLiteral("DATE");
     case ColumnType::DateTime: return lite ? QStringLiteral("TEXT") : QStringLiteral("TIMESTAMP(0)");
     case ColumnType::Blob: return lite ? QStringLiteral("BLOB") : QStringLiteral("BYTEA");

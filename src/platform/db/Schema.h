@@ -10,9 +10,10 @@ namespace tavrin::db {
 
 class Connection;
 
-// Column types of the system's tables. Text compares without regard to case on both engines
-// (SQLite NOCASE, PostgreSQL citext); amounts are REAL / DOUBLE PRECISION and rounded by the
-// money helpers; dates are ISO text on SQLite and DATE / TIMESTAMP on PostgreSQL.
+// Column types of the system's tables. Text compares without regard to case, for every letter,
+// on both engines (SQLite our folding collation, PostgreSQL citext); amounts are REAL / DOUBLE
+// PRECISION and rounded by the money helpers; dates are ISO text on SQLite and DATE / TIMESTAMP
+// on PostgreSQL.
 enum class ColumnType { Id, Integer, Real, Bit, Text, Date, DateTime, Blob };
 
 struct ColumnDef
