@@ -269,36 +269,80 @@ private Q_SLOTS:
         }
     }
 
-    // Joining a student and class shifting insert a membership without looking for one:
-    // nothing refuses a second row for the same class semester and student, in a new company
-    // or in one made before.
-    void aSecondMembershipIsNotRefused_data()
+    // Keys that a window's own save can break are gone, in a new company and in one made
+    // before: joining and class shifting insert a membership without looking for one; a
+    // template may list a subject twice, so its mark lists and promotions write two rows for
+    // one student and subject; a deleted course leaves its document rows for the next course
+    // that takes its id.
+    void keysTheWindowsBreakAreGone_data()
     {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<int>("step");
+        QTest::addColumn<QString>("olderKey"); // empty: the table's primary key
+        QTest::addColumn<QString>("index");
+        QTest::addColumn<QVariantMap>("row");
         QTest::addColumn<bool>("older");
-        QTest::newRow("new company") << false;
-        QTest::newRow("older company") << true;
+
+        const auto rows = [](const char *table, int step, const char *olderKey, const char *index, const QVariantMap &row) {
+            for (bool older : {false, true})
+                QTest::addRow("%s, %s", table, older ? "older company" : "new company")
+                    << QString::fromLatin1(table) << step << QString::fromLatin1(olderKey) << QString::fromLatin1(index)
+                    << row << older;
+        };
+        rows("tblClassStudents", 433, "UX_tblClassStudents_ClassID_SemesterID_StudentID",
+             "IX_tblClassStudents_ClassID_SemesterID_StudentID",
+             {{QStringLiteral("ClassID"), 5}, {QStringLiteral("SemesterID"), 1}, {QStringLiteral("StudentID"), 41},
+              {QStringLiteral("RollNUmber"), 1}});
+        rows("tblMarkListDetails", 435, "UX_tblMarkListDetails_VchID_StudentID_SubjectID",
+             "IX_tblMarkListDetails_VchID_StudentID_SubjectID",
+             {{QStringLiteral("VchID"), 3}, {QStringLiteral("StudentID"), 41}, {QStringLiteral("SubjectID"), 2},
+              {QStringLiteral("Marks"), 61}});
+        rows("tblPromotionDetails", 436, "UX_tblPromotionDetails_VchID_MarklistID_StudentID_SubjectID",
+             "IX_tblPromotionDetails_VchID_MarklistID_StudentID_SubjectID",
+             {{QStringLiteral("VchID"), 3}, {QStringLiteral("MarklistID"), 4}, {QStringLiteral("StudentID"), 41},
+              {QStringLiteral("SubjectID"), 2}, {QStringLiteral("Marks"), 61}});
+        rows("tblCourseDocuments", 437, "", "IX_tblCourseDocuments_CourseID_SlNo",
+             {{QStringLiteral("CourseID"), 6}, {QStringLiteral("SlNo"), 1}, {QStringLiteral("DocumentID"), 2},
+              {QStringLiteral("Remarks"), QStringLiteral("1")}});
     }
 
-    void aSecondMembershipIsNotRefused()
+    void keysTheWindowsBreakAreGone()
     {
+        QFETCH(QString, table);
+        QFETCH(int, step);
+        QFETCH(QString, olderKey);
+        QFETCH(QString, index);
+        QFETCH(QVariantMap, row);
         QFETCH(bool, older);
         test::TestInstall install;
-        auto cn = install.createModelCompany(QStringLiteral("Members"));
-        if (older) {
-            cn->execute(QStringLiteral("DROP INDEX IX_tblClassStudents_ClassID_SemesterID_StudentID"));
-            cn->execute(QStringLiteral("CREATE UNIQUE INDEX UX_tblClassStudents_ClassID_SemesterID_StudentID "
-                                       "ON tblClassStudents (ClassID, SemesterID, StudentID)"));
-            const UpgradeResult result = runStep(*cn, 433);
-            QVERIFY2(result.succeeded(), qPrintable(result.failures.join(u'\n')));
+        auto cn = install.createModelCompany(QStringLiteral("Keys"));
+        if (older && olderKey.isEmpty()) {
+            db::TableDef def = *findCompanyTable(table);
+            def.primaryKey = {QStringLiteral("CourseID"), QStringLiteral("SlNo")};
+            def.indexes.clear();
+            cn->execute(QStringLiteral("DROP TABLE ") + table);
+            QVERIFY(db::createTableIfMissing(*cn, def));
+            db::insertRow(*cn, table, row);
+        } else if (older) {
+            const QStringList columns = db::indexColumns(*cn, index);
+            cn->execute(QStringLiteral("DROP INDEX ") + index);
+            cn->execute(QStringLiteral("CREATE UNIQUE INDEX %1 ON %2 (%3)").arg(olderKey, table, columns.join(u',')));
         }
-        const QVariantMap member{{QStringLiteral("ClassID"), 5}, {QStringLiteral("SemesterID"), 1},
-                                 {QStringLiteral("StudentID"), 41}, {QStringLiteral("RollNUmber"), 1}};
+        if (older) {
+            const UpgradeResult result = runStep(*cn, step);
+            QVERIFY2(result.succeeded(), qPrintable(result.failures.join(u'\n')));
+            QVERIFY(olderKey.isEmpty() || !db::hasIndex(*cn, olderKey));
+        }
+        QVERIFY(db::hasIndex(*cn, index));
+        QCOMPARE(uniqueIndexes(*cn, table), QStringList());
+        QCOMPARE(db::primaryKeyColumns(*cn, table), QStringList());
+
         db::Transaction transaction(*cn);
-        db::insertRow(*cn, QStringLiteral("tblClassStudents"), member);
-        db::insertRow(*cn, QStringLiteral("tblClassStudents"), member);
+        const int before = cn->scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toInt();
+        db::insertRow(*cn, table, row);
+        db::insertRow(*cn, table, row);
         transaction.commit();
-        QCOMPARE(cn->scalar(QStringLiteral("SELECT COUNT(*) FROM tblClassStudents WHERE StudentID = 41")).toInt(), 2);
-        QVERIFY(db::hasIndex(*cn, QStringLiteral("IX_tblClassStudents_ClassID_SemesterID_StudentID")));
+        QCOMPARE(cn->scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toInt(), before + 2);
     }
 };
 

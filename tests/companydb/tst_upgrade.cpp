@@ -340,7 +340,7 @@ private Q_SLOTS:
             QCOMPARE(step.number, previous + 1);
             previous = step.number;
         }
-        QCOMPARE(previous, 435);
+        QCOMPARE(previous, 438);
     }
 
     // The marker is the only record that a company is current: it is written after a run

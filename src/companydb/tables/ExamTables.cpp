@@ -110,7 +110,7 @@ QList<db::TableDef> examTables()
          },
          {},
          {
-             {"UX_tblMarkListDetails_VchID_StudentID_SubjectID", {"VchID", "StudentID", "SubjectID"}, true},
+             {"IX_tblMarkListDetails_VchID_StudentID_SubjectID", {"VchID", "StudentID", "SubjectID"}},
              {"IX_tblMarkListDetails_StudentID_SubjectID", {"StudentID", "SubjectID"}},
          }},
         {"tblPromotion",
@@ -151,7 +151,7 @@ QList<db::TableDef> examTables()
          },
          {},
          {
-             {"UX_tblPromotionDetails_VchID_MarklistID_StudentID_SubjectID", {"VchID", "MarklistID", "StudentID", "SubjectID"}, true},
+             {"IX_tblPromotionDetails_VchID_MarklistID_StudentID_SubjectID", {"VchID", "MarklistID", "StudentID", "SubjectID"}},
              {"IX_tblPromotionDetails_MarklistID", {"MarklistID"}},
          }},
         {"tblQuestionMaster",

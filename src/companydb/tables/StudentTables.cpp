@@ -140,13 +140,16 @@ QList<db::TableDef> studentTables()
          }},
         {"tblCourseDocuments",
          {
-             {"CourseID", Id, true},
-             {"SlNo", Integer, true},
+             {"CourseID", Id},
+             {"SlNo", Integer},
              {"DocumentID", Id},
              {"Remarks", Text},
          },
-         {"CourseID", "SlNo"},
+         // No key: a deleted course leaves its document rows behind, and a new course may
+         // take its id again.
+         {},
          {
+             {"IX_tblCourseDocuments_CourseID_SlNo", {"CourseID", "SlNo"}},
              {"IX_tblCourseDocuments_DocumentID", {"DocumentID"}},
          }},
         {"tblDepartment",

@@ -38,20 +38,22 @@ void describedIndexes(db::Connection &cn, const QString &table)
 }
 
 // SQLite cannot change a table's key: the rows go into a table made as the description gives
-// it (a column the description lacks keeps its declared type), keeping the old key's values as
-// the new row ids, and the new table takes the old one's name. Views that read the table are
-// left pointing at its name.
-void rebuildFeesJoiningOnSqlite(db::Connection &cn, const QString &oldKey)
+// it (a column the description lacks keeps its declared type), the old key's values becoming
+// the new row ids where the description has one, and the new table takes the old one's name.
+// Views that read the table are left pointing at its name.
+void rebuildOnSqlite(db::Connection &cn, const QString &table, const QStringList &oldKey)
 {
-    const QString t = cn.checkedTable(FeesJoining);
-    const db::TableDef &def = described(FeesJoining);
-    const QString rowId = def.primaryKey.first();
+    const QString t = cn.checkedTable(table);
+    const db::TableDef &def = described(table);
 
     QStringList definitions;
-    QStringList described;
+    QStringList describedColumns;
+    QString rowId;
     for (const db::ColumnDef &column : def.columns) {
         definitions.append(db::columnSql(column, db::Engine::Sqlite));
-        described.append(column.name.toLower());
+        describedColumns.append(column.name.toLower());
+        if (column.identity)
+            rowId = column.name;
     }
     QStringList kept;
     const db::Recordset columns = cn.query(QStringLiteral("SELECT name, type FROM pragma_table_info(?) ORDER BY cid"), {t});
@@ -60,7 +62,7 @@ void rebuildFeesJoiningOnSqlite(db::Connection &cn, const QString &oldKey)
         const QString type = columns.row(r).value(1).toString();
         if (!db::Connection::isPlainIdentifier(name))
             throw db::DbError(db::ErrorKind::InvalidIdentifier, name);
-        if (!described.contains(name.toLower())) {
+        if (!describedColumns.contains(name.toLower())) {
             for (const QChar ch : type) {
                 if (!ch.isLetterOrNumber() && ch != u' ' && ch != u'(' && ch != u')' && ch != u',')
                     throw db::DbError(db::ErrorKind::InvalidIdentifier, type);
@@ -69,13 +71,23 @@ void rebuildFeesJoiningOnSqlite(db::Connection &cn, const QString &oldKey)
         }
         kept.append(name);
     }
+    QString targets = kept.join(QStringLiteral(", "));
+    QString sources = targets;
+    QString order = QStringLiteral("rowid");
+    if (!rowId.isEmpty()) {
+        if (oldKey.size() != 1)
+            throw db::DbError(db::ErrorKind::InvalidArgument,
+                              QStringLiteral("%1 has an unexpected key (%2).").arg(t, oldKey.join(u',')));
+        order = cn.checkedColumn(t, oldKey.first());
+        targets.prepend(rowId + QStringLiteral(", "));
+        sources.prepend(order + QStringLiteral(", "));
+    }
 
     const QString copy = t + QStringLiteral("_rekeyed");
     cn.execute(QStringLiteral("PRAGMA legacy_alter_table = ON"));
     try {
         cn.execute(QStringLiteral("CREATE TABLE %1 (%2)").arg(copy, definitions.join(QStringLiteral(", "))));
-        cn.execute(QStringLiteral("INSERT INTO %1 (%2, %3) SELECT %4, %3 FROM %5 ORDER BY %4")
-                       .arg(copy, rowId, kept.join(QStringLiteral(", ")), cn.checkedColumn(t, oldKey), t));
+        cn.execute(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4 ORDER BY %5").arg(copy, targets, sources, t, order));
         cn.execute(QStringLiteral("DROP TABLE ") + t);
         cn.execute(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(copy, t));
     } catch (...) {
@@ -86,9 +98,9 @@ void rebuildFeesJoiningOnSqlite(db::Connection &cn, const QString &oldKey)
 }
 
 // PostgreSQL changes the key in place and numbers the existing rows itself.
-void rekeyFeesJoiningOnPostgres(db::Connection &cn, const QStringList &oldKey)
+void rekeyOnPostgres(db::Connection &cn, const QString &table, const QStringList &oldKey)
 {
-    const QString t = cn.checkedTable(FeesJoining);
+    const QString t = cn.checkedTable(table);
     const QString constraint =
         cn.scalar(QStringLiteral("SELECT c.conname FROM pg_constraint c JOIN pg_class r ON r.oid = c.conrelid "
                                  "JOIN pg_namespace n ON n.oid = r.relnamespace AND n.nspname = current_schema() "
@@ -105,33 +117,34 @@ void rekeyFeesJoiningOnPostgres(db::Connection &cn, const QStringList &oldKey)
         cn.execute(QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 DROP IDENTITY IF EXISTS").arg(t, c));
         cn.execute(QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 DROP NOT NULL").arg(t, c));
     }
-    const db::TableDef &def = described(FeesJoining);
-    for (const db::ColumnDef &column : def.columns) {
+    for (const db::ColumnDef &column : described(table).columns) {
         if (column.identity)
             db::addColumnIfMissing(cn, t, column);
     }
 }
 
-// A fees joining writes one row per fee head under one FeesJID, so FeesJID cannot be the
-// key: the table gets a row id of its own and FeesJID becomes a plain column. Every row and
-// every value is kept.
-Action feesJoiningRowId()
+// The table's key becomes the one the description gives (a row id of its own, or none), with
+// every row and value kept. Nothing happens once the key is as described.
+Action keyAsDescribed(const QString &table)
 {
-    return [](Context &context) {
+    return [table](Context &context) {
         db::Connection &cn = context.company;
-        const QString rowId = described(FeesJoining).primaryKey.first();
-        if (!cn.hasTable(FeesJoining) || cn.hasColumn(FeesJoining, rowId))
+        if (!cn.hasTable(table))
             return;
-        const QStringList oldKey = db::primaryKeyColumns(cn, FeesJoining);
-        if (cn.engine() == db::Engine::Sqlite) {
-            if (oldKey.size() != 1)
-                throw db::DbError(db::ErrorKind::InvalidArgument,
-                                  QStringLiteral("%1 has an unexpected key (%2).").arg(FeesJoining, oldKey.join(u',')));
-            rebuildFeesJoiningOnSqlite(cn, oldKey.first());
-        } else {
-            rekeyFeesJoiningOnPostgres(cn, oldKey);
-        }
-        describedIndexes(cn, FeesJoining);
+        const QStringList oldKey = db::primaryKeyColumns(cn, table);
+        QStringList wanted = described(table).primaryKey;
+        QStringList current = oldKey;
+        for (QString &c : wanted)
+            c = c.toLower();
+        for (QString &c : current)
+            c = c.toLower();
+        if (current == wanted)
+            return;
+        if (cn.engine() == db::Engine::Sqlite)
+            rebuildOnSqlite(cn, table, oldKey);
+        else
+            rekeyOnPostgres(cn, table, oldKey);
+        describedIndexes(cn, table);
     };
 }
 
@@ -206,14 +219,29 @@ std::vector<Step> stepsKeysAndViews()
 {
     const QStringList membership{QStringLiteral("ClassID"), QStringLiteral("SemesterID"), QStringLiteral("StudentID")};
     return {
-        {432, feesJoiningRowId()},
+        // A fees joining writes one row per fee head under one FeesJID: FeesJID becomes a plain
+        // column and the table gets a row id of its own.
+        {432, keyAsDescribed(FeesJoining)},
         // Class members: nothing prevents two rows for one class semester and student, and
         // class shifting and joining insert them without looking.
         {433, uniqueKeyBecomesIndex(QStringLiteral("tblClassStudents"),
                                     QStringLiteral("UX_tblClassStudents_ClassID_SemesterID_StudentID"),
                                     QStringLiteral("IX_tblClassStudents_ClassID_SemesterID_StudentID"), membership)},
         {434, namedKeys()},
-        {435, reportViews()},
+        // A template may list a subject twice, and its mark lists and promotions then write
+        // two rows for one student and subject.
+        {435, uniqueKeyBecomesIndex(QStringLiteral("tblMarkListDetails"),
+                                    QStringLiteral("UX_tblMarkListDetails_VchID_StudentID_SubjectID"),
+                                    QStringLiteral("IX_tblMarkListDetails_VchID_StudentID_SubjectID"),
+                                    {QStringLiteral("VchID"), QStringLiteral("StudentID"), QStringLiteral("SubjectID")})},
+        {436, uniqueKeyBecomesIndex(QStringLiteral("tblPromotionDetails"),
+                                    QStringLiteral("UX_tblPromotionDetails_VchID_MarklistID_StudentID_SubjectID"),
+                                    QStringLiteral("IX_tblPromotionDetails_VchID_MarklistID_StudentID_SubjectID"),
+                                    {QStringLiteral("VchID"), QStringLiteral("MarklistID"), QStringLiteral("StudentID"),
+                                     QStringLiteral("SubjectID")})},
+        // A deleted course leaves its document rows, and a new course may take its id again.
+        {437, keyAsDescribed(QStringLiteral("tblCourseDocuments"))},
+        {438, reportViews()},
     };
 }
 
