@@ -4,25 +4,81 @@
 #include "DbError.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
+#include <QMessageAuthenticationCode>
 #include <QProcess>
+#include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
+#include <QSysInfo>
 #include <QUuid>
 
 #include <filesystem>
+#include <optional>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <csignal>
+#endif
 
 namespace tavrin::db {
 
 namespace {
 
+// This computer's name as it goes into a temporary file's name.
+QString hostTag()
+{
+    QString host = QSysInfo::machineHostName();
+    host.removeIf([](QChar c) { return !(c.isLetterOrNumber() && c.unicode() < 128); });
+    return host.isEmpty() ? QStringLiteral("host") : host;
+}
+
+// A temporary file names the computer and process that write it, so a later run can tell a
+// file left by a killed program from one that another program is still writing.
 QString temporaryName(const QString &base)
 {
-    return base + QStringLiteral(".tmp-") + QUuid::createUuid().toString(QUuid::Id128).left(12);
+    return base + QStringLiteral(".tmp-%1-%2-").arg(hostTag()).arg(QCoreApplication::applicationPid())
+        + QUuid::createUuid().toString(QUuid::Id128).left(12);
+}
+
+bool processRuns(qint64 pid)
+{
+#ifdef Q_OS_UNIX
+    return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
+#else
+    Q_UNUSED(pid);
+    return true;
+#endif
+}
+
+// Our own temporary files whose writer is gone: a program of this computer that no longer
+// runs, or, for files another computer wrote into a shared folder, untouched for a day.
+void clearStaleTemporaryFiles(const QString &folder)
+{
+    static const QRegularExpression ours(QStringLiteral("\\.tmp-([A-Za-z0-9]+)-(\\d+)-[0-9a-f]+"));
+    const QDateTime dayAgo = QDateTime::currentDateTime().addDays(-1);
+    const QFileInfoList files = QDir(folder).entryInfoList({QStringLiteral("*.tmp-*")}, QDir::Files | QDir::Hidden);
+    for (const QFileInfo &file : files) {
+        const QRegularExpressionMatch match = ours.match(file.fileName());
+        const bool deadHere = match.hasMatch() && match.captured(1) == hostTag() && !processRuns(match.captured(2).toLongLong());
+        if (deadHere || file.lastModified() < dayAgo)
+            QFile::remove(file.filePath());
+    }
+}
+
+QString inUseText(const QString &catalog)
+{
+    return QStringLiteral("Database %1 is in use. Close it in every program that has it open, here and on the other "
+                          "computers, and try again.")
+        .arg(catalog);
 }
 
 void removeSqliteFiles(const QString &file)
@@ -50,6 +106,77 @@ bool looksLikeSqliteFile(const QString &file)
         return false;
     return f.size() >= 512 && f.read(16) == QByteArray("SQLite format 3", 16);
 }
+
+// Keeps every other connection, of this program or another, away from an embedded database:
+// no one can read or write it until this is released. Refuses (DatabaseInUse) while another
+// connection has it open. A connection that was only waiting for the file when it is deleted or
+// replaced finds the old file turned into no database, so its work fails instead of going
+// into a file no one sees again.
+class ExclusiveHold
+{
+public:
+    ExclusiveHold(const QString &file, const QString &catalog)
+        : m_old(file)
+        , m_name(QStringLiteral("tavrin-hold-") + QUuid::createUuid().toString(QUuid::Id128))
+    {
+        bool held = false;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+            db.setDatabaseName(file);
+            db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=1000"));
+            if (db.open()) {
+                // Leaving WAL mode needs every other connection gone (each keeps a shared lock
+                // while open); the exclusive transaction then keeps new ones out.
+                QSqlQuery q(db);
+                held = q.exec(QStringLiteral("PRAGMA journal_mode = DELETE")) && q.next()
+                    && q.value(0).toString().compare(u"delete", Qt::CaseInsensitive) == 0;
+                q.finish();
+                held = held && q.exec(QStringLiteral("BEGIN EXCLUSIVE"));
+            }
+        }
+        if (!held) {
+            release();
+            throw DbError(ErrorKind::DatabaseInUse, inUseText(catalog));
+        }
+        // Opened now, this still reaches the old file once its name has gone.
+        m_old.open(QIODevice::ReadWrite);
+        for (const char *suffix : {"-wal", "-shm", "-journal"})
+            QFile::remove(file + QLatin1String(suffix));
+    }
+    ~ExclusiveHold()
+    {
+        m_old.close();
+        release();
+    }
+    ExclusiveHold(const ExclusiveHold &) = delete;
+    ExclusiveHold &operator=(const ExclusiveHold &) = delete;
+
+    // Once the old file's name is gone (deleted, or taken by another file): make what is left
+    // of it no database.
+    void spoilOldFile()
+    {
+        if (m_old.isOpen() && m_old.seek(0)) {
+            m_old.write(QByteArray(512, '\0'));
+            m_old.flush();
+        }
+    }
+
+private:
+    void release()
+    {
+        {
+            QSqlDatabase db = QSqlDatabase::database(m_name, false);
+            if (db.isOpen()) {
+                QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+                db.close();
+            }
+        }
+        QSqlDatabase::removeDatabase(m_name);
+    }
+
+    QFile m_old;
+    QString m_name;
+};
 
 } // namespace
 
@@ -135,6 +262,7 @@ void DatabaseServer::create(const QString &catalog)
     if (m_server.engine == Engine::Sqlite) {
         if (!QDir().mkpath(m_server.dataFolder))
             throw DbError(ErrorKind::PermissionDenied, QStringLiteral("Cannot create the folder %1.").arg(m_server.dataFolder));
+        clearStaleTemporaryFiles(m_server.dataFolder);
         QFile file(m_server.dataFolder + catalog + QStringLiteral(".sqlite"));
         if (!file.open(QIODevice::NewOnly))
             throw DbError(ErrorKind::PermissionDenied, QStringLiteral("Cannot create database %1.").arg(catalog));
@@ -143,24 +271,52 @@ void DatabaseServer::create(const QString &catalog)
         open(catalog);
         return;
     }
+    // Made whole under a name of its own and renamed when ready, so a program killed half-way
+    // leaves no database of this name without the case-insensitive text type.
     const QString name = m_server.databaseName(catalog);
-    maintenance().execute(QStringLiteral("CREATE DATABASE ") + name);
+    const QString staging = stagingName(name);
+    dropServerDatabaseIfExists(staging);
+    maintenance().execute(QStringLiteral("CREATE DATABASE ") + staging);
     try {
-        open(catalog)->execute(QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext"));
+        {
+            ServerAddress server = m_server;
+            server.databasePrefix.clear();
+            Connection cn(server, staging, m_credentials);
+            cn.open();
+            cn.execute(QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext"));
+        }
+        maintenance().execute(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(staging, name));
     } catch (const DbError &) {
-        maintenance().execute(QStringLiteral("DROP DATABASE ") + name);
+        dropServerDatabaseIfExists(staging);
         throw;
     }
+}
+
+QString DatabaseServer::stagingName(const QString &databaseName)
+{
+    const QByteArray hash = QCryptographicHash::hash(databaseName.toUtf8(), QCryptographicHash::Sha1).toHex().left(8);
+    return databaseName.left(50) + QStringLiteral("_new") + QString::fromLatin1(hash);
+}
+
+void DatabaseServer::dropServerDatabaseIfExists(const QString &databaseName)
+{
+    Connection &cn = maintenance();
+    if (!cn.query(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"), {databaseName}).isEmpty())
+        cn.execute(QStringLiteral("DROP DATABASE ") + databaseName);
 }
 
 void DatabaseServer::drop(const QString &catalog)
 {
     requireExists(catalog);
     if (m_server.engine == Engine::Sqlite) {
+        // Deleting a file that others still hold would let their later commits report
+        // success into a file no one sees again: refuse while anyone has it, as the server
+        // engines do.
         const QString file = m_server.sqliteFile(catalog);
+        ExclusiveHold hold(file, catalog);
         if (!QFile::remove(file))
             throw DbError(ErrorKind::PermissionDenied, QStringLiteral("Cannot delete database %1.").arg(catalog));
-        removeSqliteFiles(file);
+        hold.spoilOldFile();
         return;
     }
     maintenance().execute(QStringLiteral("DROP DATABASE ") + m_server.databaseName(catalog));
@@ -180,6 +336,7 @@ void DatabaseServer::copyFrom(DatabaseServer &source, const QString &from, const
         throw DbError(ErrorKind::DatabaseExists, QStringLiteral("Database %1 already exists.").arg(to));
     if (m_server.engine == Engine::Sqlite) {
         QDir().mkpath(m_server.dataFolder);
+        clearStaleTemporaryFiles(m_server.dataFolder);
         const QString target = m_server.dataFolder + to + QStringLiteral(".sqlite");
         const QString temporary = temporaryName(target);
         try {
@@ -207,10 +364,9 @@ void DatabaseServer::runTool(const QString &program, const QStringList &argument
     environment.insert(QStringLiteral("PGHOST"), m_server.host);
     environment.insert(QStringLiteral("PGPORT"), QString::number(m_server.port));
     environment.insert(QStringLiteral("PGUSER"), m_server.user.isEmpty() ? m_credentials.user : m_server.user);
-    // The password travels in the child's environment, never on its command line.
-    if (m_credentials.password.isEmpty())
-        environment.remove(QStringLiteral("PGPASSWORD"));
-    else
+    // The password travels in the child's environment, never on its command line; without one
+    // the tool finds the login as this program does (password file, the server's own rules).
+    if (!m_credentials.password.isEmpty())
         environment.insert(QStringLiteral("PGPASSWORD"), m_credentials.password);
     process.setProcessEnvironment(environment);
     process.start(path, arguments);
@@ -253,6 +409,7 @@ void DatabaseServer::restore(const QString &file, const QString &catalog)
         if (!looksLikeSqliteFile(file))
             throw DbError(ErrorKind::CorruptFile, QStringLiteral("%1 is not a database backup.").arg(file));
         QDir().mkpath(m_server.dataFolder);
+        clearStaleTemporaryFiles(m_server.dataFolder);
         const QString target = m_server.sqliteFile(catalog);
         const QString temporary = temporaryName(m_server.dataFolder + catalog);
         if (!QFile::copy(file, temporary))
@@ -282,8 +439,20 @@ void DatabaseServer::restore(const QString &file, const QString &catalog)
             removeSqliteFiles(temporary);
             throw;
         }
-        removeSqliteFiles(target);
+        // The restored file takes the place of the old one only while no one else has it:
+        // a connection left on the old file would go on committing into a deleted file.
+        std::optional<ExclusiveHold> hold;
+        try {
+            if (QFileInfo::exists(target))
+                hold.emplace(target, catalog);
+        } catch (...) {
+            removeSqliteFiles(temporary);
+            throw;
+        }
         replaceFile(temporary, target);
+        if (hold)
+            hold->spoilOldFile();
+        hold.reset();
         open(catalog);
         return;
     }
@@ -406,13 +575,161 @@ void DatabaseServer::setAdminPassword(const QString &user, const QString &passwo
 {
     if (m_server.engine == Engine::Sqlite)
         return;
-    // ALTER ROLE takes no bound value: let the server quote both into the statement.
+    // Only the verifier goes to the server: the password itself never appears in a statement,
+    // so no server log or activity view can show it. ALTER ROLE takes no bound value: the
+    // server quotes the name and the verifier into the statement itself.
+    QByteArray salt(16, Qt::Uninitialized);
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(salt.data()), salt.size() / 4);
     Connection &cn = maintenance();
     const QString statement = cn.scalar(QStringLiteral("SELECT format('ALTER ROLE %I PASSWORD %L', "
                                                        "CAST(? AS TEXT), CAST(? AS TEXT))"),
-                                        {user, password})
+                                        {user, scramSha256Verifier(password, salt, 4096)})
                                   .toString();
     cn.execute(statement);
+}
+
+void DatabaseServer::rename(const QString &from, const QString &to)
+{
+    requireCatalog(to);
+    requireExists(from);
+    if (exists(to))
+        throw DbError(ErrorKind::DatabaseExists, QStringLiteral("Database %1 already exists.").arg(to));
+    if (m_server.engine == Engine::Sqlite) {
+        const QString file = m_server.sqliteFile(from);
+        {
+            ExclusiveHold hold(file, from);
+            std::error_code error;
+            std::filesystem::rename(file.toStdString(), (m_server.dataFolder + to + QStringLiteral(".sqlite")).toStdString(), error);
+            if (error)
+                throw DbError(ErrorKind::PermissionDenied, QStringLiteral("Cannot rename database %1: %2")
+                                                               .arg(from, QString::fromStdString(error.message())));
+        }
+        open(to); // back to WAL
+        return;
+    }
+    maintenance().execute(
+        QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(m_server.databaseName(from), m_server.databaseName(to)));
+}
+
+bool DatabaseServer::tryLock(const QString &name)
+{
+    if (!Connection::isPlainIdentifier(name))
+        throw DbError(ErrorKind::InvalidIdentifier, QStringLiteral("'%1' is not a valid lock name.").arg(name));
+    if (m_locks.contains(name))
+        return true;
+    if (m_server.engine == Engine::Sqlite) {
+        if (!QDir().mkpath(m_server.dataFolder))
+            throw DbError(ErrorKind::PermissionDenied, QStringLiteral("Cannot create the folder %1.").arg(m_server.dataFolder));
+        auto file = std::make_unique<QLockFile>(m_server.dataFolder + name + QStringLiteral(".lock"));
+        // Held as long as the work takes; a lock whose program has died is taken over.
+        file->setStaleLockTime(0);
+        if (!file->tryLock(0)) {
+            if (file->error() == QLockFile::PermissionError)
+                throw DbError(ErrorKind::PermissionDenied, QStringLiteral("Cannot write in the folder %1.").arg(m_server.dataFolder));
+            return false;
+        }
+        m_locks.emplace(name, std::move(file));
+        return true;
+    }
+    // A session lock of the server: it goes with the connection, so a killed program's too.
+    if (!m_lockConnection || !m_lockConnection->isOpen()) {
+        ServerAddress server = m_server;
+        server.databasePrefix.clear();
+        m_lockConnection = std::make_unique<Connection>(server, QStringLiteral("postgres"), m_credentials);
+        m_lockConnection->open();
+    }
+    if (!m_lockConnection->scalar(QStringLiteral("SELECT pg_try_advisory_lock(CAST(? AS BIGINT))"), {lockKey(name)}).toBool())
+        return false;
+    m_locks.emplace(name, nullptr);
+    return true;
+}
+
+void DatabaseServer::unlock(const QString &name)
+{
+    const auto found = m_locks.find(name);
+    if (found == m_locks.end())
+        return;
+    m_locks.erase(found); // the lock file goes with its holder
+    if (m_server.isPostgres() && m_lockConnection && m_lockConnection->isOpen())
+        m_lockConnection->scalar(QStringLiteral("SELECT pg_advisory_unlock(CAST(? AS BIGINT))"), {lockKey(name)});
+}
+
+qint64 DatabaseServer::lockKey(const QString &name) const
+{
+    // The same key for every program of one installation on the server, whatever its process.
+    const QByteArray hash = QCryptographicHash::hash(
+        (QStringLiteral("tavrin:") + m_server.databasePrefix + u':' + name).toUtf8(), QCryptographicHash::Sha256);
+    qint64 key = 0;
+    for (int i = 0; i < 8; ++i)
+        key = (key << 8) | quint8(hash.at(i));
+    return key;
+}
+
+namespace {
+
+// The password as the server prepares it before hashing (SASLprep, RFC 4013): ASCII as it is;
+// otherwise spaces mapped, the characters that mean nothing dropped, NFKC. A password the
+// profile forbids is used as its raw bytes, as the server does.
+QByteArray preparedPassword(const QString &password)
+{
+    bool ascii = true;
+    for (const QChar c : password)
+        ascii = ascii && c.unicode() < 128;
+    if (ascii)
+        return password.toUtf8();
+    QString mapped;
+    for (const QChar c : password) {
+        const char16_t u = c.unicode();
+        const bool nothing = u == 0x00AD || u == 0x034F || u == 0x1806 || (u >= 0x180B && u <= 0x180D)
+            || (u >= 0x200B && u <= 0x200D) || u == 0x2060 || (u >= 0xFE00 && u <= 0xFE0F) || u == 0xFEFF;
+        if (nothing)
+            continue;
+        mapped.append(c.category() == QChar::Separator_Space ? QChar(u' ') : c);
+    }
+    mapped = mapped.normalized(QString::NormalizationForm_KC);
+    for (const QChar c : std::as_const(mapped)) {
+        const QChar::Category category = c.category();
+        if (category == QChar::Other_Control || category == QChar::Other_PrivateUse || category == QChar::Other_Surrogate
+            || category == QChar::Other_NotAssigned || (category == QChar::Separator_Space && c != u' '))
+            return password.toUtf8();
+    }
+    return mapped.toUtf8();
+}
+
+QByteArray hmacSha256(const QByteArray &key, const QByteArray &message)
+{
+    return QMessageAuthenticationCode::hash(message, key, QCryptographicHash::Sha256);
+}
+
+// PBKDF2 with HMAC-SHA-256 (RFC 8018), one block: the 32 bytes SCRAM-SHA-256 uses.
+QByteArray pbkdf2Sha256(const QByteArray &password, const QByteArray &salt, int iterations)
+{
+    QMessageAuthenticationCode mac(QCryptographicHash::Sha256, password);
+    mac.addData(salt + QByteArray("\0\0\0\1", 4));
+    QByteArray block = mac.result();
+    QByteArray result = block;
+    for (int i = 1; i < iterations; ++i) {
+        mac.reset();
+        mac.addData(block);
+        block = mac.result();
+        for (int b = 0; b < result.size(); ++b)
+            result[b] = char(result.at(b) ^ block.at(b));
+    }
+    return result;
+}
+
+} // namespace
+
+QString scramSha256Verifier(const QString &password, const QByteArray &salt, int iterations)
+{
+    const QByteArray salted = pbkdf2Sha256(preparedPassword(password), salt, iterations);
+    const QByteArray clientKey = hmacSha256(salted, QByteArrayLiteral("Client Key"));
+    const QByteArray storedKey = QCryptographicHash::hash(clientKey, QCryptographicHash::Sha256);
+    const QByteArray serverKey = hmacSha256(salted, QByteArrayLiteral("Server Key"));
+    return QStringLiteral("SCRAM-SHA-256$%1:%2$%3:%4")
+        .arg(iterations)
+        .arg(QString::fromLatin1(salt.toBase64()), QString::fromLatin1(storedKey.toBase64()),
+             QString::fromLatin1(serverKey.toBase64()));
 }
 
 } // namespace tavrin::db

@@ -4,7 +4,10 @@
 
 #include <QStringList>
 
+#include <map>
 #include <memory>
+
+class QLockFile;
 
 namespace tavrin::db {
 
@@ -36,6 +39,8 @@ public:
     bool exists(const QString &catalog);
     QStringList list();
     void create(const QString &catalog);
+    // Refused (DatabaseInUse) while another connection, of this program or another, has the
+    // catalog open, on both engines: a commit can never go into a database that is gone.
     void drop(const QString &catalog);
     void copy(const QString &from, const QString &to);
     // The same from a catalog of another installation on the same engine and server.
@@ -43,7 +48,10 @@ public:
     // The backup file holds the engine's own format (an SQLite file, or a pg_dump archive).
     void backup(const QString &catalog, const QString &file);
     // Replaces the catalog (or creates it) from a backup; a damaged file changes nothing.
+    // Refused, as drop, while another connection has the catalog open.
     void restore(const QString &file, const QString &catalog);
+    // Gives a catalog no one else has open another name; the new name must be free.
+    void rename(const QString &from, const QString &to);
 
     void shrink(const QString &catalog);
     // The problems found; empty when the catalog is sound.
@@ -58,15 +66,30 @@ public:
     // Sets the password of a login role on PostgreSQL; the embedded engine has no logins.
     void setAdminPassword(const QString &user, const QString &password);
 
+    // A named lock over the whole server, shared by every program of this installation on
+    // every computer: true when this object now holds it. It never waits; a lock whose
+    // program ended or was killed is free again.
+    bool tryLock(const QString &name);
+    void unlock(const QString &name);
+
 private:
     void requireCatalog(const QString &catalog) const;
     void requireExists(const QString &catalog);
     Connection &maintenance();
     void runTool(const QString &program, const QStringList &arguments);
+    qint64 lockKey(const QString &name) const;
+    void dropServerDatabaseIfExists(const QString &databaseName);
+    static QString stagingName(const QString &databaseName);
 
     ServerAddress m_server;
     Credentials m_credentials;
     std::unique_ptr<Connection> m_maintenance;
+    std::unique_ptr<Connection> m_lockConnection;
+    std::map<QString, std::unique_ptr<QLockFile>> m_locks;
 };
+
+// What PostgreSQL keeps of a password for SCRAM-SHA-256 logins, computed here so that the
+// password itself never goes to the server.
+QString scramSha256Verifier(const QString &password, const QByteArray &salt, int iterations);
 
 } // namespace tavrin::db

@@ -26,6 +26,14 @@ ServerAddress ServerAddress::parse(const QString &serverName)
     if (!url.isValid() || url.host().isEmpty())
         throw DbError(ErrorKind::InvalidArgument,
                       QStringLiteral("The database server name is not a valid PostgreSQL address."));
+    // A password in the name would travel wherever the name goes: settings, labels, the
+    // server window, command lines. It belongs in Install.ini or the PostgreSQL password file.
+    if (!url.password().isEmpty() || url.userInfo().contains(u':')
+        || QUrlQuery(url).hasQueryItem(QStringLiteral("password")))
+        throw DbError(ErrorKind::InvalidArgument,
+                      QStringLiteral("A database server name must not hold a password. Name the server without it "
+                                     "(postgresql://user@host:port) and keep the password in Resources\\Install.ini "
+                                     "or in the PostgreSQL password file."));
     address.engine = Engine::Postgres;
     address.host = url.host();
     address.port = url.port(5432);
