@@ -1,7 +1,10 @@
 #include "frmUserGroups.h"
 
 #include "AppContext.h"
+#include "ColumnLimits.h"
 #include "GlobalSettings.h"
+#include "RecentList.h"
+#include "Registry.h"
 #include "Rights.h"
 #include "helpers/FormHelpers.h"
 #include "helpers/ScreenHelpers.h"
@@ -11,6 +14,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/ui/Messages.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFontMetrics>
 #include <QGridLayout>
@@ -19,7 +23,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -27,9 +33,6 @@
 #include <exception>
 
 namespace tavrin::shell {
-
-const QString frmUserGroups::Checked = QStringLiteral("R");
-const QString frmUserGroups::Unchecked = QStringLiteral("\u00A3");
 
 namespace {
 
@@ -52,12 +55,41 @@ QString flagOf(int column)
                                             : QStringLiteral("|") + letters.at(column - frmUserGroups::ColNew);
 }
 
-QFont markFont()
+// A mark refused for want of View is drawn greyed until the cell is clicked again.
+constexpr int DimmedRole = Qt::UserRole + 1;
+
+// Draws a right as a ticked or an empty box, centred in its cell, with the style's own check
+// indicator: a symbol font would leave letters on a desktop that lacks it. A cell without a
+// check state is one that is never filled, and shows nothing.
+class RightMarkDelegate : public QStyledItemDelegate
 {
-    QFont font(QStringLiteral("wingdings 2"), 12);
-    font.setBold(true);
-    return font;
-}
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem cell(option);
+        initStyleOption(&cell, index);
+        const QVariant state = index.data(Qt::CheckStateRole);
+        cell.features &= ~QStyleOptionViewItem::HasCheckIndicator;
+        cell.text.clear();
+        const QWidget *widget = option.widget;
+        QStyle *style = widget ? widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
+        if (!state.isValid())
+            return;
+
+        QStyleOptionViewItem mark(cell);
+        const QSize size(style->pixelMetric(QStyle::PM_IndicatorWidth, &cell, widget),
+                         style->pixelMetric(QStyle::PM_IndicatorHeight, &cell, widget));
+        mark.rect = QStyle::alignedRect(cell.direction, Qt::AlignCenter, size, cell.rect);
+        mark.state &= ~(QStyle::State_On | QStyle::State_Off | QStyle::State_NoChange);
+        mark.state |= state.value<Qt::CheckState>() == Qt::Checked ? QStyle::State_On : QStyle::State_Off;
+        if (index.data(DimmedRole).toBool())
+            mark.state &= ~QStyle::State_Enabled;
+        style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &mark, painter, widget);
+    }
+};
 
 QString errorText(const std::exception &error)
 {
@@ -87,6 +119,7 @@ frmUserGroups::frmUserGroups(QWidget *parent)
     const QColor buttonFace = palette().color(QPalette::Button);
     msg->horizontalHeader()->setStyleSheet(
         QStringLiteral("QHeaderView::section { color: black; background-color: %1; }").arg(buttonFace.name()));
+    AddRecentWindow(0, QStringLiteral("UserGroups"));
 }
 
 void frmUserGroups::buildControls()
@@ -100,6 +133,7 @@ void frmUserGroups::buildControls()
     cmdSave->setObjectName(QStringLiteral("cmdSave"));
     cmdClose->setObjectName(QStringLiteral("cmdClose"));
     lblGroupName->setBuddy(txtGroupName);
+    LimitToColumn(txtGroupName, QStringLiteral("tblUserGroupMaster"), QStringLiteral("GroupName"));
     tvwForms->setVisible(false);
     tvwForms->setHeaderHidden(true);
 
@@ -112,6 +146,9 @@ void frmUserGroups::buildControls()
     msg->viewport()->setAutoFillBackground(true);
     msg->setStyleSheet(QStringLiteral("QTableWidget { background-color: palette(window); }"));
     msg->installEventFilter(this);
+    auto *marks = new RightMarkDelegate(msg);
+    for (int column = ColView; column <= ColWait; ++column)
+        msg->setItemDelegateForColumn(column, marks);
     connect(msg, &QTableWidget::cellClicked, this, &frmUserGroups::ToggleCell);
 
     auto *boxes = new QHBoxLayout;
@@ -194,10 +231,6 @@ void frmUserGroups::addGridRow(const QString &text, const QString &key, bool hea
     for (int column = 0; column < ColumnCount; ++column) {
         auto *item = new QTableWidgetItem;
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-        if (column >= ColView && column <= ColWait) {
-            item->setTextAlignment(Qt::AlignCenter);
-            item->setFont(markFont());
-        }
         if (header && column >= ColView)
             item->setBackground(buttonFace);
         msg->setItem(row, column, item);
@@ -223,14 +256,19 @@ bool frmUserGroups::isCellFillable(int row, int column) const
     return column < ColPrint || isVoucherRow(row);
 }
 
+bool frmUserGroups::isFilled(int row, int column) const
+{
+    return msg->item(row, column)->data(Qt::CheckStateRole).isValid();
+}
+
 bool frmUserGroups::isChecked(int row, int column) const
 {
-    return msg->item(row, column)->text() == Checked;
+    return isFilled(row, column) && msg->item(row, column)->checkState() == Qt::Checked;
 }
 
 void frmUserGroups::setMark(int row, int column, bool checked)
 {
-    msg->item(row, column)->setText(checked ? Checked : Unchecked);
+    msg->item(row, column)->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
 }
 
 int frmUserGroups::rowOfKey(const QString &key) const
@@ -272,6 +310,8 @@ bool frmUserGroups::LoadWindow(qint64 refID, bool blnEditMode)
     try {
         if (!blnEditMode) {
             txtGroupName->clear();
+            // A longer name loaded before widened the box.
+            LimitToColumn(txtGroupName, QStringLiteral("tblUserGroupMaster"), QStringLiteral("GroupName"));
             txtGroupName->setProperty("Tag", QVariant());
             for (int index : {0, 1, 2, 3})
                 setColumnBox(index, true);
@@ -292,7 +332,7 @@ void frmUserGroups::loadGroup(qint64 refID)
         CompanyConnection().query(QStringLiteral("SELECT ID, GroupName, AccessLevel FROM tblUserGroupMaster WHERE ID = ?"), {refID});
     if (group.isEmpty())
         return;
-    txtGroupName->setText(group.value(0, QStringLiteral("GroupName")).toString());
+    SetTextWhole(txtGroupName, group.value(0, QStringLiteral("GroupName")).toString());
     txtGroupName->setProperty("Tag", group.value(0, QStringLiteral("ID")));
     mblnOwnGroup = isOwnGroup(txtGroupName->text());
     const QVariant rights = group.value(0, QStringLiteral("AccessLevel"));
@@ -346,22 +386,21 @@ void frmUserGroups::ToggleCell(int row, int column)
         return;
     try {
         QTableWidgetItem *item = msg->item(row, column);
-        item->setFont(markFont());
-        item->setForeground(Qt::black);
+        item->setData(DimmedRole, false);
         const bool header = isHeaderRow(row);
         if (!header && column > ColView && !isChecked(row, ColView)) {
             ui::MsgBox(QStringLiteral("Please enable view permission before setting other permissions"), ui::MsgInformation);
-            item->setForeground(palette().color(QPalette::Dark));
+            item->setData(DimmedRole, true);
             return;
         }
-        if (item->text().isEmpty())
+        if (!isFilled(row, column))
             return;
         if (!header) {
             if (column == ColView && !isChecked(row, ColView)) {
                 // Granting a key starts it with the rights the column boxes stand for. Outside
                 // the voucher rows the print cell stays empty, so it can never write a flag.
                 for (int other = ColNew; other <= ColPrint; ++other) {
-                    if (chkNED.at(other - ColView)->isChecked() && !msg->item(row, other)->text().isEmpty())
+                    if (chkNED.at(other - ColView)->isChecked() && isFilled(row, other))
                         setMark(row, other, true);
                 }
             }
@@ -371,7 +410,7 @@ void frmUserGroups::ToggleCell(int row, int column)
         const bool state = !isChecked(row, column);
         setMark(row, column, state);
         for (int next = row + 1; next < msg->rowCount() && !isHeaderRow(next); ++next) {
-            if (msg->item(next, column)->text().isEmpty())
+            if (!isFilled(next, column))
                 continue;
             if (column == ColView || isChecked(next, ColView))
                 setMark(next, column, state);
@@ -401,6 +440,10 @@ void frmUserGroups::keyPressEvent(QKeyEvent *event)
         close();
         return;
     }
+    if (event->modifiers() == Qt::NoModifier && event->key() == Qt::Key_F2) {
+        DisplayEditData(RightsKeyName, 0);
+        return;
+    }
     QWidget::keyPressEvent(event);
 }
 
@@ -415,7 +458,7 @@ QString frmUserGroups::GetcheckedStr() const
             continue;
         QString flags;
         for (int column = ColNew; column <= ColDate; ++column) {
-            if (msg->item(row, column)->text() == Unchecked)
+            if (isFilled(row, column) && !isChecked(row, column))
                 flags += flagOf(column);
         }
         if (isChecked(row, ColWait))
@@ -469,9 +512,29 @@ bool frmUserGroups::saveGroup(const QString &name, const QString &rights)
         if (mblnOwnGroup)
             globalSettings().AccessLevel = rights;
         return true;
+    } catch (const db::DbError &error) {
+        showSaveError(error);
     } catch (const std::exception &error) {
         showError(error);
-        return false;
+    }
+    return false;
+}
+
+void frmUserGroups::showSaveError(const db::DbError &error)
+{
+    switch (error.kind()) {
+    case db::ErrorKind::UniqueViolation:
+        ui::MsgBox(QStringLiteral("A user group with the same name already exists. Please choose a different one to "
+                                  "continue."),
+                   ui::MsgExclamation);
+        txtGroupName->setFocus();
+        break;
+    case db::ErrorKind::ReadOnly:
+        ui::MsgBox(db::readOnlyText(CompanyConnection().server()), ui::MsgExclamation);
+        break;
+    default:
+        showError(error);
+        break;
     }
 }
 

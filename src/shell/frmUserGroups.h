@@ -10,6 +10,10 @@ class QLineEdit;
 class QTableWidget;
 class QTreeWidget;
 
+namespace tavrin::db {
+class DbError;
+}
+
 namespace tavrin::shell {
 
 // Creates and edits user groups: a name and the group's rights string, edited in a grid with
@@ -42,10 +46,6 @@ public:
     // A click on a cell, or the space bar on the grid's current cell.
     void ToggleCell(int row, int column);
 
-    // The grid's marks: a ticked box and an empty box in the mark font.
-    static const QString Checked;
-    static const QString Unchecked;
-
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -58,6 +58,8 @@ private:
     bool isCellFillable(int row, int column) const;
     bool isVoucherRow(int row) const;
     bool isHeaderRow(int row) const;
+    // A right's cell holds a check state; a cell never filled has none and cannot be toggled.
+    bool isFilled(int row, int column) const;
     bool isChecked(int row, int column) const;
     void setMark(int row, int column, bool checked);
     int rowOfKey(const QString &key) const;
@@ -66,6 +68,7 @@ private:
     void loadEntry(const QString &entry);
     bool isOwnGroup(const QString &groupName);
     bool saveGroup(const QString &name, const QString &rights);
+    void showSaveError(const db::DbError &error);
     qint64 groupId() const;
 
     bool mblnEditMode = false;

@@ -2,7 +2,9 @@
 
 #include "AppContext.h"
 #include "AuditLog.h"
+#include "ColumnLimits.h"
 #include "Passwords.h"
+#include "RecentList.h"
 #include "Registry.h"
 #include "Rights.h"
 #include "helpers/FormHelpers.h"
@@ -111,6 +113,7 @@ frmUsers::frmUsers(QWidget *parent)
 
     fillCostCentres();
     ClearWindow();
+    AddRecentWindow(0, QStringLiteral("Users"));
 }
 
 void frmUsers::buildControls()
@@ -127,6 +130,9 @@ void frmUsers::buildControls()
     }
     for (QTimeEdit *picker : {dtpWKTFrom, dtpWKTTo})
         picker->setDisplayFormat(QStringLiteral("HH:mm"));
+    limitTexts();
+    LimitPasswordBox(txtPassword);
+    LimitPasswordBox(txtConfirmPassword);
 
     auto *form = new QFormLayout;
     auto addRow = [form](const QString &caption, QWidget *field) {
@@ -170,6 +176,14 @@ void frmUsers::buildControls()
         if (cmdSave->isEnabled())
             cmdSave_Click();
     });
+}
+
+void frmUsers::limitTexts()
+{
+    const QString users = QStringLiteral("tblUserMaster");
+    LimitToColumn(txtUserName, users, QStringLiteral("UserName"));
+    LimitToColumn(cboHintQuestion, users, QStringLiteral("HintQuestion"));
+    LimitToColumn(txtHintAnswer, users, QStringLiteral("HintAnswer"));
 }
 
 void frmUsers::fillCostCentres()
@@ -222,6 +236,8 @@ void frmUsers::enableForAdmin(bool isAdmin)
 void frmUsers::ClearWindow()
 {
     txtUserName->clear();
+    // A longer name or question loaded before widened its box.
+    limitTexts();
     txtUserName->setProperty(TagProperty, 0);
     enableForAdmin(false);
     cbostatus->setCurrentIndex(1);
@@ -268,14 +284,14 @@ void frmUsers::loadUser(qint64 userId)
     user.moveFirst();
 
     const QString name = user.value(QStringLiteral("UserName")).toString();
-    txtUserName->setText(name);
+    SetTextWhole(txtUserName, name);
     txtUserName->setProperty(TagProperty, user.value(QStringLiteral("UserID")).toLongLong());
     enableForAdmin(name.toUpper() == AdminName);
 
     // Only hashes are stored: the boxes stay empty, and left empty they keep the password.
     txtPassword->clear();
     txtConfirmPassword->clear();
-    cboHintQuestion->setEditText(user.value(QStringLiteral("HintQuestion")).toString());
+    SetTextWhole(cboHintQuestion->lineEdit(), user.value(QStringLiteral("HintQuestion")).toString());
     m_storedHintAnswer = user.value(QStringLiteral("HintAnswer")).toString();
     txtHintAnswer->clear();
     dtpWKTFrom->setTime(storedTime(user.value(QStringLiteral("WorkFrom"))));
@@ -436,6 +452,10 @@ void frmUsers::showSaveError(const std::exception &error)
                                   "continue."),
                    ui::MsgExclamation);
         txtUserName->setFocus();
+        return;
+    }
+    if (dbError && dbError->kind() == db::ErrorKind::ReadOnly) {
+        ui::MsgBox(db::readOnlyText(CompanyConnection().server()), ui::MsgExclamation);
         return;
     }
     ui::MsgBox(dbError ? dbError->message() : QString::fromLocal8Bit(error.what()), ui::MsgInformation);

@@ -55,6 +55,7 @@ public:
 
 private:
     void buildControls();
+    void limitTexts();
     void fillCostCentres();
     void fillGroups();
     void cboGroup_Choose();

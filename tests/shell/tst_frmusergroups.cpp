@@ -2,11 +2,14 @@
 #include "TestMain.h"
 
 #include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
 #include "shell/AppContext.h"
 #include "shell/GlobalSettings.h"
+#include "shell/Registry.h"
 #include "shell/frmUserGroups.h"
 
 #include <QCheckBox>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -69,6 +72,38 @@ QString cell(const QTableWidget *grid, int row, int column)
 {
     return grid->item(row, column)->text();
 }
+
+// What a right's cell shows: a ticked or an empty box; -1 for a cell never filled.
+constexpr int Ticked = Qt::Checked;
+constexpr int Empty = Qt::Unchecked;
+int mark(const QTableWidget *grid, int row, int column)
+{
+    const QVariant state = grid->item(row, column)->data(Qt::CheckStateRole);
+    return state.isValid() ? state.toInt() : -1;
+}
+
+// The cell as the grid draws it.
+QImage drawn(QTableWidget *grid, int row, int column)
+{
+    return grid->viewport()->grab(grid->visualItemRect(grid->item(row, column))).toImage();
+}
+
+qint64 groupCount(db::Connection &company)
+{
+    return company.scalar(QStringLiteral("SELECT COUNT(*) FROM tblUserGroupMaster")).toLongLong();
+}
+
+// A data folder that takes no writes, as the engine reports it.
+void makeReadOnly(db::Connection &company)
+{
+    if (test::onPostgres())
+        company.execute(QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY"));
+    else
+        company.execute(QStringLiteral("PRAGMA query_only = ON"));
+}
+
+const QString DuplicateGroup =
+    QStringLiteral("A user group with the same name already exists. Please choose a different one to continue.");
 
 } // namespace
 
@@ -159,7 +194,7 @@ private Q_SLOTS:
         if (stored == QLatin1String("Course><")) {
             const int course = rowOf(window.msg, QStringLiteral("Course"));
             for (int column = frmUserGroups::ColView; column <= frmUserGroups::ColDelete; ++column)
-                QCOMPARE(cell(window.msg, course, column), frmUserGroups::Checked);
+                QCOMPARE(mark(window.msg, course, column), Ticked);
         }
         QTest::mouseClick(window.cmdSave, Qt::LeftButton);
 
@@ -208,11 +243,11 @@ private Q_SLOTS:
         // A right other than View on a row whose View is off is refused and changes nothing.
         fixture.messages.clear();
         const int course = rowOf(window.msg, QStringLiteral("Course"));
-        QCOMPARE(cell(window.msg, course, frmUserGroups::ColView), frmUserGroups::Unchecked);
+        QCOMPARE(mark(window.msg, course, frmUserGroups::ColView), Empty);
         clickCell(window.msg, course, frmUserGroups::ColEdit);
         QCOMPARE(fixture.messages.texts(),
                  QStringList{QStringLiteral("Please enable view permission before setting other permissions")});
-        QCOMPARE(cell(window.msg, course, frmUserGroups::ColEdit), frmUserGroups::Unchecked);
+        QCOMPARE(mark(window.msg, course, frmUserGroups::ColEdit), Empty);
 
         fixture.messages.clear();
         frmUserGroups fresh;
@@ -220,6 +255,123 @@ private Q_SLOTS:
         QTest::keyClick(&fresh, Qt::Key_F5);
         QCOMPARE(fixture.messages.texts(), QStringList{QStringLiteral("Please Enter Group Name")});
         QCOMPARE(fixture.messages.shown().first().icon(), int(ui::MsgExclamation));
+    }
+
+    // The marks are check boxes the grid draws itself, whatever fonts the desktop has: no
+    // letter stands in for them, and a ticked, an empty and a never-filled cell look apart.
+    void rightsAreDrawnAsBoxes()
+    {
+        test::ShellFixture fixture;
+        logInAs(QStringLiteral("ADMIN"));
+        frmUserGroups window;
+        QVERIFY(window.LoadWindow(0, false));
+        window.show();
+        QTableWidget *grid = window.msg;
+        const int fees = rowOf(grid, QStringLiteral("Fees Head"));
+        QCOMPARE(mark(grid, fees, frmUserGroups::ColView), Ticked);
+        QCOMPARE(mark(grid, fees, frmUserGroups::ColDelete), Empty);
+        QCOMPARE(mark(grid, fees, frmUserGroups::ColPrint), -1);
+        for (int column = frmUserGroups::ColView; column <= frmUserGroups::ColWait; ++column)
+            QVERIFY2(cell(grid, fees, column).isEmpty(), qPrintable(cell(grid, fees, column)));
+
+        const QImage ticked = drawn(grid, fees, frmUserGroups::ColView);
+        const QImage empty = drawn(grid, fees, frmUserGroups::ColDelete);
+        const QImage unfilled = drawn(grid, fees, frmUserGroups::ColPrint);
+        QVERIFY(!ticked.isNull());
+        QVERIFY(ticked != empty);
+        QVERIFY(empty != unfilled);
+
+        clickCell(grid, fees, frmUserGroups::ColDelete);
+        QCOMPARE(mark(grid, fees, frmUserGroups::ColDelete), Ticked);
+        QVERIFY(cell(grid, fees, frmUserGroups::ColDelete).isEmpty());
+        QVERIFY(window.GetcheckedStr().contains(QLatin1String("><Fees Head|><")));
+    }
+
+    void duplicateNameIsRefusedWithItsMessage_data()
+    {
+        QTest::addColumn<bool>("edit");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("new group named as another") << false << "SALES";
+        QTest::newRow("group renamed as another") << true << "ADMIN";
+    }
+
+    void duplicateNameIsRefusedWithItsMessage()
+    {
+        QFETCH(bool, edit);
+        QFETCH(QString, name);
+        test::ShellFixture fixture;
+        logInAs(QStringLiteral("ADMIN"));
+        db::Connection &company = fixture.company();
+        const qint64 office = insertGroup(company, QStringLiteral("OFFICE"), QStringLiteral("Course|><"));
+        const qint64 groups = groupCount(company);
+
+        frmUserGroups window;
+        QVERIFY(window.LoadWindow(edit ? office : 0, edit));
+        window.show();
+        window.txtGroupName->clear();
+        QTest::keyClicks(window.txtGroupName, name);
+        QTest::keyClick(window.txtGroupName, Qt::Key_F5);
+
+        QCOMPARE(fixture.messages.texts(), QStringList{DuplicateGroup});
+        QCOMPARE(fixture.messages.shown().first().icon(), int(ui::MsgExclamation));
+        QVERIFY(window.isVisible());
+        QCOMPARE(window.focusWidget(), static_cast<QWidget *>(window.txtGroupName));
+        QCOMPARE(window.txtGroupName->text(), name);
+        QCOMPARE(groupCount(company), groups);
+        QCOMPARE(rightsOf(company, QStringLiteral("OFFICE")), QStringLiteral("Course|><"));
+    }
+
+    void groupNameTakesItsColumnLength()
+    {
+        test::ShellFixture fixture;
+        logInAs(QStringLiteral("ADMIN"));
+        frmUserGroups window;
+        QVERIFY(window.LoadWindow(0, false));
+        window.show();
+        QTest::keyClicks(window.txtGroupName, QString(70, QLatin1Char('g')));
+        QCOMPARE(window.txtGroupName->text(), QString(50, QLatin1Char('g')));
+        QTest::keyClick(window.txtGroupName, Qt::Key_F5);
+        QVERIFY(fixture.messages.texts().isEmpty());
+        QVERIFY(!rightsOf(fixture.company(), QString(50, QLatin1Char('g'))).isEmpty());
+    }
+
+    void readOnlyDataFolderIsNamed()
+    {
+        test::ShellFixture fixture;
+        logInAs(QStringLiteral("ADMIN"));
+        db::Connection &company = fixture.company();
+        const qint64 groups = groupCount(company);
+        frmUserGroups window;
+        QVERIFY(window.LoadWindow(0, false));
+        window.show();
+        makeReadOnly(company);
+        QTest::keyClicks(window.txtGroupName, QStringLiteral("CLERKS"));
+        QTest::keyClick(window.txtGroupName, Qt::Key_F5);
+
+        QCOMPARE(fixture.messages.texts(), QStringList{db::readOnlyText(company.server())});
+        QCOMPARE(fixture.messages.shown().first().icon(), int(ui::MsgExclamation));
+        QCOMPARE(window.txtGroupName->text(), QStringLiteral("CLERKS"));
+        QCOMPARE(groupCount(company), groups);
+    }
+
+    // F2 lists the user groups in the edit window, from wherever the user is typing.
+    void f2ListsTheUserGroups()
+    {
+        test::ShellFixture fixture;
+        logInAs(QStringLiteral("ADMIN"));
+        QStringList opened;
+        setEditWindowHandler([&opened](const QString &kind, qint64 vchTypeId, const QString &loginName) {
+            opened << QStringLiteral("%1|%2|%3").arg(kind).arg(vchTypeId).arg(loginName);
+        });
+        frmUserGroups window;
+        QVERIFY(window.LoadWindow(0, false));
+        window.show();
+        QTest::keyClick(window.txtGroupName, Qt::Key_F2);
+        window.msg->setFocus();
+        QTest::keyClick(window.msg, Qt::Key_F2);
+        setEditWindowHandler({});
+        QCOMPARE(opened, (QStringList{QStringLiteral("User Group|0|"), QStringLiteral("User Group|0|")}));
+        QVERIFY(window.isVisible());
     }
 
     void headerCellSetsItsGroupWhereViewIsChecked()
@@ -232,10 +384,10 @@ private Q_SLOTS:
         QTableWidget *grid = window.msg;
         const int fees = rowOf(grid, QStringLiteral("Fees Head"));
         const int course = rowOf(grid, QStringLiteral("Course"));
-        QCOMPARE(cell(grid, fees, frmUserGroups::ColNew), frmUserGroups::Unchecked);
+        QCOMPARE(mark(grid, fees, frmUserGroups::ColNew), Empty);
         clickCell(grid, rowOfCaption(grid, QStringLiteral("Masters")), frmUserGroups::ColNew);
-        QCOMPARE(cell(grid, fees, frmUserGroups::ColNew), frmUserGroups::Checked);
-        QCOMPARE(cell(grid, course, frmUserGroups::ColNew), frmUserGroups::Unchecked);
+        QCOMPARE(mark(grid, fees, frmUserGroups::ColNew), Ticked);
+        QCOMPARE(mark(grid, course, frmUserGroups::ColNew), Empty);
         QCOMPARE(window.GetcheckedStr(), QStringLiteral("Fees Head|><"));
     }
 };

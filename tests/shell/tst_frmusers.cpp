@@ -7,9 +7,11 @@
 #include "shell/Passwords.h"
 #include "shell/frmUsers.h"
 
+#include "platform/db/DbError.h"
 #include "platform/sys/PasswordHash.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QTimeEdit>
 #include <QLineEdit>
 #include <QPushButton>
@@ -56,6 +58,15 @@ void fillAndSave(frmUsers &window, const QString &name, const QString &password,
     QTest::keyClicks(window.cboHintQuestion->lineEdit(), question);
     QTest::keyClicks(window.txtHintAnswer, answer);
     QTest::mouseClick(window.cmdSave, Qt::LeftButton);
+}
+
+// A data folder that takes no writes, as the engine reports it.
+void makeReadOnly(db::Connection &company)
+{
+    if (test::onPostgres())
+        company.execute(QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY"));
+    else
+        company.execute(QStringLiteral("PRAGMA query_only = ON"));
 }
 
 } // namespace
@@ -243,6 +254,82 @@ private Q_SLOTS:
         QCOMPARE(allAuditRows(company), auditBefore);
         QCOMPARE(company.scalar(QStringLiteral("SELECT COUNT(*) FROM tblUserMaster")).toInt(), usersBefore);
         QCOMPARE(window.txtUserName->text(), name); // the window is left as it was
+    }
+
+    void textBoxesTakeTheirColumnLength_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<int>("length");
+        QTest::newRow("user name") << "txtUserName" << 30;
+        QTest::newRow("hint question") << "cboHintQuestion" << 50;
+        QTest::newRow("hint answer") << "txtHintAnswer" << 50;
+    }
+
+    void textBoxesTakeTheirColumnLength()
+    {
+        QFETCH(QString, box);
+        QFETCH(int, length);
+        test::ShellFixture fixture;
+        logInAsAdmin();
+        frmUsers window;
+        window.LoadWindow(0, false);
+        window.show();
+        QLineEdit *edit = box == QLatin1String("cboHintQuestion") ? window.cboHintQuestion->lineEdit()
+                                                                   : window.findChild<QLineEdit *>(box);
+        QVERIFY(edit);
+        QTest::keyClicks(edit, QString(length + 20, QLatin1Char('n')));
+        QCOMPARE(edit->text(), QString(length, QLatin1Char('n')));
+    }
+
+    // A name stored before names were limited is shown and saved back whole.
+    void longerStoredNameIsKeptWhole()
+    {
+        test::ShellFixture fixture;
+        logInAsAdmin();
+        db::Connection &company = fixture.company();
+        const QString longName(40, QLatin1Char('L'));
+        const QString question(60, QLatin1Char('q'));
+        company.execute(QStringLiteral("UPDATE tblUserMaster SET UserName = ?, HintQuestion = ? WHERE UserName = ?"),
+                        {longName, question, QStringLiteral("SALES")});
+        const qint64 id = userValue(company, QStringLiteral("UserID"), longName).toLongLong();
+
+        frmUsers window;
+        QVERIFY(window.LoadWindow(id, true));
+        window.show();
+        QCOMPARE(window.txtUserName->text(), longName);
+        QCOMPARE(window.cboHintQuestion->currentText(), question);
+        fillAndSave(window, QString(), QString(), QString(), QString(), QStringLiteral("x"));
+
+        QCOMPARE(fixture.messages.texts(), QStringList());
+        QCOMPARE(userValue(company, QStringLiteral("UserID"), longName).toLongLong(), id);
+        QCOMPARE(userValue(company, QStringLiteral("HintQuestion"), longName).toString(), question);
+        // A new user is limited again.
+        window.LoadWindow(0, false);
+        QTest::keyClicks(window.txtUserName, longName);
+        QCOMPARE(window.txtUserName->text(), longName.left(30));
+    }
+
+    // The engine's own words name no folder; the clerk is told which one cannot be written.
+    void readOnlyDataFolderIsNamed()
+    {
+        test::ShellFixture fixture;
+        logInAsAdmin();
+        db::Connection &company = fixture.company();
+        const int usersBefore = company.scalar(QStringLiteral("SELECT COUNT(*) FROM tblUserMaster")).toInt();
+        frmUsers window;
+        window.LoadWindow(0, false);
+        window.show();
+        makeReadOnly(company);
+        fillAndSave(window, QStringLiteral("CLERK"), QStringLiteral("pw"), QStringLiteral("pw"),
+                    QStringLiteral("Birth Place"), QStringLiteral("x"));
+
+        const QStringList texts = fixture.messages.texts();
+        QCOMPARE(texts, QStringList{db::readOnlyText(company.server())});
+        QCOMPARE(fixture.messages.shown().first().icon(), int(ui::MsgExclamation));
+        if (!test::onPostgres())
+            QVERIFY(texts.first().contains(QDir::toNativeSeparators(QDir::cleanPath(fixture.install.address().dataFolder))));
+        QCOMPARE(window.txtUserName->text(), QStringLiteral("CLERK"));
+        QCOMPARE(company.scalar(QStringLiteral("SELECT COUNT(*) FROM tblUserMaster")).toInt(), usersBefore);
     }
 
     void adminStaysAdmin()

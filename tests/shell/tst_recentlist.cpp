@@ -3,6 +3,9 @@
 #include "TestMain.h"
 
 #include "shell/AppContext.h"
+#include "shell/Passwords.h"
+#include "shell/frmUserGroups.h"
+#include "shell/frmUsers.h"
 
 #include "platform/sys/Paths.h"
 
@@ -204,6 +207,36 @@ private Q_SLOTS:
         FillRecent();
 
         QCOMPARE(filled(recentLists().captions), marked(captions));
+    }
+
+    // The user administration windows record themselves as they open, and the list offers them.
+    void windowsRecordThemselvesWhenTheyOpen_data()
+    {
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("users") << "Users";
+        QTest::newRow("user groups") << "UserGroups";
+        QTest::newRow("password change") << "ChangePassword";
+    }
+
+    void windowsRecordThemselvesWhenTheyOpen()
+    {
+        QFETCH(QString, caption);
+        globalSettings().UserName = QStringLiteral("ADMIN");
+        globalSettings().IsAdmin = true;
+        FillRecent();
+
+        std::unique_ptr<QWidget> window;
+        if (caption == QLatin1String("Users"))
+            window = std::make_unique<frmUsers>();
+        else if (caption == QLatin1String("UserGroups"))
+            window = std::make_unique<frmUserGroups>();
+        else
+            window = std::make_unique<frmUserPasswordChange>();
+        window->show();
+
+        QCOMPARE(readRecentFile(), QStringLiteral("\r\n") + caption + QStringLiteral("<|>0<|>TESTCO"));
+        FillRecent();
+        checkList({caption}, {QStringLiteral("0")});
     }
 
     void oldVoucherEntriesNeedAnOpenCompany()

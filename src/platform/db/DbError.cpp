@@ -1,5 +1,7 @@
 #include "DbError.h"
 
+#include <QDir>
+
 namespace tavrin::db {
 
 DbError::DbError(ErrorKind kind, const QString &message, const QString &nativeCode)
@@ -42,6 +44,9 @@ QString errorKindName(ErrorKind kind)
 
 ErrorKind kindFromSqliteCode(int code)
 {
+    // The constraint codes tell their kinds apart only in the extended code; for every other
+    // code the primary code (the low byte) decides, so an extended code added by a later
+    // SQLite still lands in its family.
     switch (code) {
     case 2067: // SQLITE_CONSTRAINT_UNIQUE
     case 1555: // SQLITE_CONSTRAINT_PRIMARYKEY
@@ -50,19 +55,6 @@ ErrorKind kindFromSqliteCode(int code)
         return ErrorKind::ForeignKeyViolation;
     case 1299: // SQLITE_CONSTRAINT_NOTNULL
         return ErrorKind::NotNullViolation;
-    case 8: // SQLITE_READONLY and its extended codes
-    case 264: case 520: case 776: case 1032: case 1288:
-        return ErrorKind::ReadOnly;
-    case 13: // SQLITE_FULL
-        return ErrorKind::DiskFull;
-    case 11: // SQLITE_CORRUPT
-    case 26: // SQLITE_NOTADB
-    case 267: case 523:
-        return ErrorKind::CorruptFile;
-    case 14: // SQLITE_CANTOPEN
-        return ErrorKind::ConnectionFailed;
-    case 23: // SQLITE_AUTH
-        return ErrorKind::PermissionDenied;
     default:
         break;
     }
@@ -70,10 +62,21 @@ ErrorKind kindFromSqliteCode(int code)
     case 5: // SQLITE_BUSY
     case 6: // SQLITE_LOCKED
         return ErrorKind::Busy;
-    case 19: // SQLITE_CONSTRAINT
-        return ErrorKind::ConstraintViolation;
+    case 8: // SQLITE_READONLY: the file, its folder or the connection takes no writes
+        return ErrorKind::ReadOnly;
     case 10: // SQLITE_IOERR
         return ErrorKind::ConnectionLost;
+    case 11: // SQLITE_CORRUPT
+    case 26: // SQLITE_NOTADB
+        return ErrorKind::CorruptFile;
+    case 13: // SQLITE_FULL
+        return ErrorKind::DiskFull;
+    case 14: // SQLITE_CANTOPEN
+        return ErrorKind::ConnectionFailed;
+    case 19: // SQLITE_CONSTRAINT
+        return ErrorKind::ConstraintViolation;
+    case 23: // SQLITE_AUTH
+        return ErrorKind::PermissionDenied;
     default:
         return ErrorKind::Unknown;
     }
@@ -101,6 +104,21 @@ ErrorKind kindFromSqlState(const QString &state)
         return ErrorKind::ConnectionLost;
     if (state.startsWith(u"XX")) return ErrorKind::CorruptFile;
     return ErrorKind::Unknown;
+}
+
+QString readOnlyText(const ServerAddress &server)
+{
+    if (server.isPostgres()) {
+        // Host and port only: the server name may carry a login.
+        return QStringLiteral("The database server %1 (port %2) accepts no changes at present, so nothing was saved. "
+                              "Please ask whoever looks after the server.")
+            .arg(server.host)
+            .arg(server.port);
+    }
+    QString folder = QDir::toNativeSeparators(QDir::cleanPath(server.dataFolder));
+    return QStringLiteral("The data folder %1 cannot be written, so nothing was saved. "
+                          "Please ask whoever looks after this computer to let its users write to that folder.")
+        .arg(folder);
 }
 
 } // namespace tavrin::db

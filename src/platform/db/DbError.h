@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ServerAddress.h"
+
 #include <QString>
 #include <stdexcept>
 
@@ -53,5 +55,10 @@ private:
 
 ErrorKind kindFromSqliteCode(int extendedCode);
 ErrorKind kindFromSqlState(const QString &sqlState);
+
+// What the user is told when the database takes no changes (ReadOnly): which data folder
+// cannot be written, or which server refuses changes. The engine's own words ("attempt to
+// write a readonly database") name neither. No login or password appears in it.
+QString readOnlyText(const ServerAddress &server);
 
 } // namespace tavrin::db
