@@ -1,14 +1,17 @@
 #include "Main.h"
 
 #include "Registry.h"
+#include "Startup.h"
 #include "frmLogin.h"
 #include "frmMDIMain.h"
 #include "frmSplash.h"
 
+#include "platform/sys/Paths.h"
 #include "platform/ui/Messages.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 
 namespace tavrin::shell {
@@ -34,15 +37,20 @@ bool LoginFromCommandLine(frmMDIMain &main, const CommandLineLogin &login)
 
 int Main()
 {
-    const CommandLineLogin commandLine = ParseCommandLine(ProcessArgumentText());
+    CommandLineLogin commandLine = ParseCommandLine(ProcessArgumentText());
 
     frmSplash splash;
     if (!splash.RunGuards())
         return 0;
     splash.exec();
 
-    if (!InstallFilesPresent()) {
-        ui::MsgBox(QStringLiteral("Application is not properly installed. Required files are missing unable to proceed"),
+    if (const QStringList missing = MissingInstallFiles(); !missing.isEmpty()) {
+        // The installer needs to know which file to put back.
+        QStringList paths;
+        for (const QString &name : missing)
+            paths << QDir::toNativeSeparators(sys::resourcePath(name));
+        ui::MsgBox(QStringLiteral("Application is not properly installed. Required files are missing unable to proceed")
+                       + QStringLiteral("\n\nMissing: ") + paths.join(QStringLiteral(", ")),
                    ui::MsgExclamation);
         return 1;
     }
@@ -50,9 +58,12 @@ int Main()
     frmMDIMain main;
     main.SetHelpFile(splash.HelpFile());
     main.show();
-    if (commandLine.present)
+    if (commandLine.present) {
         LoginFromCommandLine(main, commandLine);
-    else
+        // The password is needed for one check only: nothing keeps it once the login used it.
+        commandLine.password.fill(QChar(u'\0'));
+        commandLine.password.clear();
+    } else
         main.ShowLoginWindow();
     if (ProgramEnding())
         return 0;

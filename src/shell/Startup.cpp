@@ -81,13 +81,16 @@ bool IsOlderVersion(const ProgramVersion &running, const ProgramVersion &stored)
     return running < stored;
 }
 
-bool InstallFilesPresent()
+QStringList MissingInstallFiles()
 {
     // Installs write "Network.ini" while the check names "network.ini": on a file system that
     // minds case, a name is found whatever its case.
     const QStringList files = QDir(sys::resourcesFolder()).entryList(QDir::Files);
-    const auto present = [&files](const QString &name) { return files.contains(name, Qt::CaseInsensitive); };
-    return present(QStringLiteral("classic.swf")) && present(QStringLiteral("network.ini"));
+    QStringList missing;
+    for (const QString &name : {QStringLiteral("classic.swf"), QStringLiteral("Network.ini")})
+        if (!files.contains(name, Qt::CaseInsensitive))
+            missing << name;
+    return missing;
 }
 
 QString InstanceLockPath()

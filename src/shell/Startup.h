@@ -28,7 +28,8 @@ void StoreVersion(const ProgramVersion &version);
 bool IsOlderVersion(const ProgramVersion &running, const ProgramVersion &stored);
 
 // Resources/classic.swf and Resources/network.ini both exist.
-bool InstallFilesPresent();
+// The install files of Resources that are missing, by name; empty when the install is whole.
+QStringList MissingInstallFiles();
 
 // Whether the computer reports a network connection; kind gets "LAN", "Modem", "Proxy",
 // "Offline" or "Configured" where that is known.

@@ -10,6 +10,7 @@
 #include "Passwords.h"
 #include "Registry.h"
 #include "SettingsStores.h"
+#include "Session.h"
 #include "Version.h"
 #include "frmInitialize.h"
 #include "frmMDIMain.h"
@@ -35,7 +36,9 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -136,17 +139,20 @@ bool WithinWorkingHours(const QTime &from, const QTime &to, const QTime &now)
     return n >= f || n < t;
 }
 
-QString CostCentreFilterFor(const QString &costCentres)
+std::optional<QString> CostCentreFilterFor(const QString &costCentres)
 {
     QStringList ids;
     for (const QString &part : costCentres.split(u',', Qt::SkipEmptyParts)) {
+        if (part.trimmed().isEmpty())
+            continue;
         bool ok = false;
         const qint64 id = part.trimmed().toLongLong(&ok);
-        if (ok)
-            ids << QString::number(id);
+        if (!ok)
+            return std::nullopt;
+        ids << QString::number(id);
     }
     if (ids.isEmpty())
-        return {};
+        return QString();
     return QStringLiteral(" where CCID not in (") + ids.join(u',') + u')';
 }
 
@@ -252,6 +258,11 @@ void frmLogin::buildControls()
     connect(lblforgotPwd, &QLabel::linkActivated, this, [this] { lblforgotPwd_Click(); });
     connect(cboUserNames, &QComboBox::currentIndexChanged, this, [this] { cboUserNames_Choose(); });
     connect(cmdShowPwd, &QPushButton::clicked, this, [this] { cmdShowPwd_Click(); });
+    // Enter in the password box logs in, as a clerk expects; the other boxes move on.
+    connect(txtPassword, &QLineEdit::returnPressed, this, [this] {
+        if (CmdOK->isEnabled())
+            cmdOK_Click();
+    });
     connect(cmdClosePwd, &QPushButton::clicked, fraForgotPwd, &QWidget::hide);
     cboCompanyDisp->installEventFilter(this);
 }
@@ -306,9 +317,17 @@ bool frmLogin::LoadWindow()
         try {
             OpenSystemConnection();
         } catch (const db::DbError &error) {
-            // A server install whose system database is gone sets itself up again.
+            if (error.kind() == db::ErrorKind::ConnectionFailed) {
+                askToChangeServer();
+                return !ProgramEnding();
+            }
+            // A server that was set up before and now lacks its system database may be a data
+            // folder that is not mounted or a wrong name: only the user can say whether a new,
+            // empty installation belongs there.
             if (firstRunDone || !settings.IsServerInstall || error.kind() != db::ErrorKind::MissingDatabase)
                 throw;
+            if (!confirmNewInstallation())
+                return true;
             if (!FirstRun())
                 return !ProgramEnding();
             OpenSystemConnection();
@@ -328,7 +347,32 @@ bool frmLogin::LoadWindow()
         return true;
     }
     CmdOK->setEnabled(true);
+    txtUserName->setFocus();
     return true;
+}
+
+bool frmLogin::confirmNewInstallation()
+{
+    const db::ServerAddress address = db::ServerAddress::parse(globalSettings().ServerName);
+    QString place = QStringLiteral("The system database OrvStartup was not found on the database server ")
+        + address.name.section(u'?', 0, 0);
+    if (address.engine == db::Engine::Sqlite)
+        place += QStringLiteral(" (data folder ") + QDir::toNativeSeparators(address.dataFolder) + u')';
+    const QString question = place
+        + QStringLiteral(".\nThis installation was set up before: the folder may not be mounted or the server name may be "
+                         "wrong.\n\nDo you want to set up a new, empty installation there?");
+    return ui::MsgBox(question, ui::MsgExclamation | ui::MsgYesNo | ui::MsgDefaultButton2) == ui::MsgResult::Yes;
+}
+
+void frmLogin::askToChangeServer()
+{
+    if (ui::MsgBox(QStringLiteral("Database service is not yet started.Do you want to change Database servername"),
+                   ui::MsgExclamation | ui::MsgYesNo)
+        != ui::MsgResult::Yes)
+        return;
+    frmServerName chooser(this);
+    chooser.LoadWindow();
+    chooser.exec();
 }
 
 bool frmLogin::readInstallKind()
@@ -337,6 +381,15 @@ bool frmLogin::readInstallKind()
     const QString kind = resourceText(QStringLiteral("Network.ini")).trimmed().toUpper();
     const bool serverKind = kind == QLatin1String("SERVER") || kind == QLatin1String("AUTO");
 
+    // A file that is there but cannot be read is not "no server": asking for a new one would
+    // point this workstation at another, empty server.
+    const QString serverFile = sys::resourcePath(QStringLiteral("ServerName.ini"));
+    if (QFileInfo::exists(serverFile) && !QFile(serverFile).open(QIODevice::ReadOnly)) {
+        ui::MsgBox(QStringLiteral("The file ") + QDir::toNativeSeparators(serverFile)
+                       + QStringLiteral(" cannot be read. Please give this user the right to read it."),
+                   ui::MsgCritical);
+        return false;
+    }
     settings.ServerName = sys::ReadServerName();
     if (settings.ServerName.trimmed().isEmpty()) {
         frmServerName chooser(this);
@@ -510,9 +563,10 @@ bool frmLogin::LogCheck()
         }
         const auto user = [&users](const char *field) { return users.value(0, QLatin1String(field)); };
 
-        if (user("GroupName").toString().trimmed().toUpper() == QLatin1String("ADMIN")) {
-            settings.IsAdmin = true;
-        } else if (user("Status").toInt() == 0) {
+        // Nothing of the session is set before the password matches: a refused login must not
+        // leave an administrator's flag behind.
+        const bool isAdmin = user("GroupName").toString().trimmed().toUpper() == QLatin1String("ADMIN");
+        if (!isAdmin && user("Status").toInt() == 0) {
             ui::MsgBox(QStringLiteral("Administrator blockd the user from logging on the application"), ui::MsgExclamation);
             return false;
         }
@@ -528,16 +582,16 @@ bool frmLogin::LogCheck()
             return false;
         }
 
-        const QVariant accessLevel = user("AccessLevel");
-        if (!accessLevel.isNull())
-            settings.AccessLevel = accessLevel.toString();
-        settings.UserName = user("UserName").toString();
-        const qint64 userId = user("UserID").toLongLong();
-        settings.UserID = QString::number(userId == 0 ? 1 : userId);
-
-        settings.CostCentreFilter.clear();
-        if (!settings.IsAdmin) {
-            settings.CostCentreFilter = CostCentreFilterFor(user("CostCentre").toString());
+        QString costCentreFilter;
+        if (!isAdmin) {
+            const std::optional<QString> filter = CostCentreFilterFor(user("CostCentre").toString());
+            if (!filter) {
+                ui::MsgBox(QStringLiteral("The cost centres of this user cannot be read. Please ask the administrator to "
+                                          "correct them in the users window."),
+                           ui::MsgExclamation);
+                return false;
+            }
+            costCentreFilter = *filter;
             const QString workingDays = user("WorkingDays").toString();
             if (!WorkingDayAllowed(workingDays, dtpAppDate->date()) || !WorkingDayAllowed(workingDays, serverToday(company))) {
                 ui::MsgBox(QStringLiteral("You are not permitted to work today"), ui::MsgExclamation);
@@ -555,6 +609,15 @@ bool frmLogin::LogCheck()
                 }
             }
         }
+
+        settings.IsAdmin = isAdmin;
+        const QVariant accessLevel = user("AccessLevel");
+        if (!accessLevel.isNull())
+            settings.AccessLevel = accessLevel.toString();
+        settings.UserName = user("UserName").toString();
+        const qint64 userId = user("UserID").toLongLong();
+        settings.UserID = QString::number(userId == 0 ? 1 : userId);
+        settings.CostCentreFilter = costCentreFilter;
     } catch (const db::DbError &error) {
         if (error.kind() == db::ErrorKind::MissingDatabase || error.kind() == db::ErrorKind::CorruptFile) {
             ui::MsgBox(QStringLiteral("The database you are trying to connect is corrupted or not accessible (deleted from "
@@ -589,7 +652,7 @@ bool frmLogin::cmdOK_Click()
     frmMDIMain *main = MainWindow();
     // Windows of another company must not outlive its login; one that refuses to close keeps
     // the user where they are.
-    if (main && !main->ChildWindows().isEmpty() && companyCode.compare(globalSettings().CompanyCode, Qt::CaseInsensitive) != 0
+    if (main && !main->ChildWindows().isEmpty() && companyCode.compare(LastSessionCompany(), Qt::CaseInsensitive) != 0
         && !main->CloseAllWindows())
         return false;
 
@@ -598,20 +661,12 @@ bool frmLogin::cmdOK_Click()
     m_started.start();
     setStatus(QStringLiteral("Preparing for login to database ") + seconds());
 
-    // Nothing of the previous login may carry over into this one; what the loading found about
-    // this workstation stays.
-    {
-        const GlobalSettings loaded = globalSettings();
-        ResetGlobalSettings();
-        GlobalSettings &settings = globalSettings();
-        settings.ComputerName = loaded.ComputerName;
-        settings.ClientID = loaded.ClientID;
-        settings.ServerName = loaded.ServerName;
-        settings.IsServerInstall = loaded.IsServerInstall;
-        settings.SettingsAppName = ProgramName();
-    }
+    // Nothing of the previous login may carry over into this one.
+    ResetSessionSettings();
 
     if (!LogCheck()) {
+        // A login that does not complete leaves no session behind.
+        EndSession();
         setEnabled(true);
         QApplication::restoreOverrideCursor();
         return false;
@@ -841,6 +896,8 @@ void frmLogin::mouseDoubleClickEvent(QMouseEvent *event)
     QDialog::mouseDoubleClickEvent(event);
     auto *chooser = new frmServerName(parentWidget());
     chooser->setAttribute(Qt::WA_DeleteOnClose);
+    // Nobody is logged in while it shows: the main window must stay out of reach.
+    chooser->setWindowModality(Qt::ApplicationModal);
     chooser->LoadWindow();
     // Once the server is chosen the user logs in again, on a fresh login window.
     connect(chooser, &QDialog::finished, chooser, [] {

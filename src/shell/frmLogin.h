@@ -3,6 +3,8 @@
 #include <QDialog>
 #include <QElapsedTimer>
 
+#include <optional>
+
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
@@ -19,9 +21,10 @@ bool WorkingDayAllowed(const QString &workingDays, const QDate &date);
 // minute; equal times allow every hour, and a from-time after the to-time is a range across
 // midnight.
 bool WithinWorkingHours(const QTime &from, const QTime &to, const QTime &now);
-// The cost-centre list of a user ("3,5") as the filter later queries append; only whole
-// numbers are taken from it.
-QString CostCentreFilterFor(const QString &costCentres);
+// The cost-centre list of a user ("3,5") as the filter later queries append, empty for none;
+// nothing when the list holds anything but whole numbers, since dropping what cannot be read
+// would show the user more than the administrator allowed.
+std::optional<QString> CostCentreFilterFor(const QString &costCentres);
 
 // "Login": the company, the user, the password and the working date. Loading finds the
 // install kind and the server, runs the first run on a new server, and lists the companies of
@@ -88,6 +91,10 @@ private:
     bool readInstallKind();
     void fillCompanies(bool everyCompany);
     void showServerDetails();
+    // Asked before a server that was set up before gets a new, empty system database.
+    bool confirmNewInstallation();
+    // The database server cannot be reached: offers the server window.
+    void askToChangeServer();
     void completeLogin();
     void readCompanyProfile();
     void forcePasswordChange(const QString &typedUser);

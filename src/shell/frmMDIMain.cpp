@@ -7,6 +7,7 @@
 #include "Passwords.h"
 #include "RecentList.h"
 #include "Registry.h"
+#include "Session.h"
 #include "Rights.h"
 #include "SettingsStores.h"
 #include "Startup.h"
@@ -29,6 +30,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -275,7 +277,15 @@ QAction *frmMDIMain::addItem(QMenu *menu, const QString &caption, const QString 
     item->setObjectName(name);
     if (!shortcut.isEmpty())
         item->setShortcut(shortcut);
-    connect(item, &QAction::triggered, this, [onClick = std::move(onClick)] { onClick(); });
+    // While nobody is logged in (the login window up, or its server window) no item may open
+    // anything, whatever reaches it: a click, a shortcut or a script. Only ending the program
+    // stays open.
+    const bool needsSession = name != QLatin1String("ExitZ") && name != QLatin1String("mnuExit");
+    connect(item, &QAction::triggered, this, [needsSession, onClick = std::move(onClick)] {
+        if (needsSession && !SessionActive())
+            return;
+        onClick();
+    });
     m_items.insert(name, item);
     return item;
 }
@@ -634,11 +644,21 @@ QMdiSubWindow *frmMDIMain::AddChild(QWidget *window)
     if (!frame || frame->mdiArea() != MDIArea) {
         frame = MDIArea->addSubWindow(window);
         frame->setAttribute(Qt::WA_DeleteOnClose);
+        // A window that closes itself (its Close button, Esc) takes its frame along, so no
+        // empty frame stays behind in the main window or in the Window menu.
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        connect(window, &QObject::destroyed, frame, [frame] { frame->close(); });
     }
+    // The box the window chose for its first key keeps the focus: typing straight after
+    // opening must land there.
+    QPointer<QWidget> first = window->focusWidget();
     window->show();
     frame->show();
     MDIArea->setActiveSubWindow(frame);
-    window->setFocus();
+    if (first && window->isAncestorOf(first))
+        first->setFocus(Qt::OtherFocusReason);
+    else if (!window->focusWidget() || !window->isAncestorOf(window->focusWidget()))
+        window->nextInFocusChain()->setFocus(Qt::TabFocusReason);
     return frame;
 }
 
@@ -828,6 +848,7 @@ void frmMDIMain::mnulogout_Click()
         return;
     discardLoginWindow();
     CloseAllWindows();
+    EndSession();
     unsetCursor();
     ShowLoginWindow();
 }
@@ -850,14 +871,30 @@ void frmMDIMain::mnurunbackupZ_Click()
     }
     // The backup program writes its work files under c:\sqlBk while it runs, so that folder
     // is left alone here: removing it after the start could pull files from under it.
+    if (!backupProgramPresent())
+        return;
     const QString arguments = companionArguments(CompanionSeparator, QStringLiteral("1"), true);
     if (!StartCompanion(HalvrenExe, arguments))
         StartCompanion(BackupExe, arguments);
 }
 
+bool frmMDIMain::backupProgramPresent() const
+{
+    if (CompanionPresent(HalvrenExe) || CompanionPresent(BackupExe))
+        return true;
+    ui::MsgBox(QStringLiteral("The backup program (") + HalvrenExe + QStringLiteral(" or ") + BackupExe
+                   + QStringLiteral(") is not in the program folder ") + QDir::toNativeSeparators(sys::programFolder())
+                   + QStringLiteral(". Nothing was backed up or restored."),
+               ui::MsgExclamation);
+    return false;
+}
+
 void frmMDIMain::mnucompactZ_Click()
 {
     if (!CheckRight(RightView, QStringLiteral("Restore Database")))
+        return;
+    // Without its program a restore would only end this one, losing what windows hold.
+    if (!backupProgramPresent())
         return;
     if (ui::MsgBox(QStringLiteral("Restore operation requires to close the application in Server andall client "
                                   "systems. Click Yes after closing client systems"),
@@ -965,8 +1002,11 @@ void frmMDIMain::closeEvent(QCloseEvent *event)
         return;
     }
     event->ignore();
-    if (answer == ui::MsgResult::Cancel)
+    if (answer == ui::MsgResult::Cancel) {
+        // Back to the login: the session ends here, the windows stay for whoever logs in next.
+        EndSession();
         ShowLoginWindow();
+    }
     else
         runAction(QString::fromLatin1(ActionShowExplorer), true);
 }

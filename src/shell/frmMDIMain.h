@@ -99,6 +99,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Says so when neither backup program is in the program folder.
+    bool backupProgramPresent() const;
     enum DispatchStyle { Plain, Hourglass, CompanyTool };
     struct DispatcherEntry
     {

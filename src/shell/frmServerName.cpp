@@ -4,6 +4,7 @@
 #include "Companions.h"
 #include "Connections.h"
 #include "Registry.h"
+#include "Session.h"
 #include "TimeZones.h"
 #include "Version.h"
 #include "frmLogin.h"
@@ -185,8 +186,12 @@ void frmServerName::LoadWindow()
     const QString clientId = withoutLineBreaks(resourceText(QStringLiteral("CLIENTID.ini")));
     txtClientID->setText(clientId.trimmed().isEmpty() ? DefaultClientId : clientId);
     loadServerNames();
+    // The option shows what a new server would be called, but the box keeps the server this
+    // installation uses: OK without a change must never point the program at another, empty
+    // server. Only an installation without a server gets the proposed name.
     optDbType_2->setChecked(true);
-    optDbType_Click(2);
+    if (txtServer_0->currentText().trimmed().isEmpty())
+        optDbType_Click(2);
     loadTimeZone();
 }
 
@@ -290,8 +295,20 @@ void frmServerName::restartProgram()
 
 void frmServerName::cmdCancel_Click()
 {
-    EndProgram();
+    // With a user at work, Cancel only closes this window. Windows left open after a logout
+    // are asked through the main window's own shutdown, where each may refuse; with nothing
+    // open the program ends, as it always did.
+    if (SessionActive()) {
+        reject();
+        return;
+    }
+    frmMDIMain *main = MainWindow();
     reject();
+    if (main && !main->ChildWindows().isEmpty()) {
+        main->close();
+        return;
+    }
+    EndProgram();
 }
 
 void frmServerName::listAvailableServers()

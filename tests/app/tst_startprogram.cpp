@@ -1,3 +1,4 @@
+#include "ProgramFixture.h"
 #include "TestInstall.h"
 #include "TestMain.h"
 
@@ -9,6 +10,7 @@
 #include "shell/Main.h"
 #include "shell/Passwords.h"
 #include "shell/Registry.h"
+#include "shell/Session.h"
 #include "shell/SettingsStores.h"
 #include "shell/frmLogin.h"
 #include "shell/frmMDIMain.h"
@@ -39,113 +41,8 @@ using namespace tavrin;
 using namespace tavrin::shell;
 using tavrin::shell::app;
 
-namespace {
 
-const QString AdminPassword = QStringLiteral("tulip");
-
-// A program folder, a main window and, when asked, companies listed for this workstation.
-struct Program
-{
-    Program()
-    {
-        clearRegistry();
-        app::registerSubsystems();
-        setProgramEndHandler([this] { ended = true; });
-        setCompanionLauncher([](const QString &, const QStringList &) { return true; });
-        shell::app().company.reset();
-        shell::app().system.reset();
-        globalSettings() = GlobalSettings();
-    }
-    ~Program()
-    {
-        delete main;
-        shell::app().company.reset();
-        shell::app().system.reset();
-        setProgramEndHandler({});
-        setCompanionLauncher({});
-        clearRegistry();
-    }
-
-    // A server that has been set up before: the system database, the first-run marker.
-    void prepareServer()
-    {
-        install.createSystemDatabase();
-        install.writeResource(QString::fromLatin1(FirstRunMarker), QStringLiteral("set up"));
-    }
-
-    db::Connection &addCompany(const QString &code, const QString &name, qint64 id, const QVariant &active = 1,
-                               const QString &client = QStringLiteral("DEFAULT"))
-    {
-        companies.push_back(install.createModelCompany(code));
-        install.server().open(QString::fromLatin1(companydb::SystemCatalog))
-            ->execute(QStringLiteral("INSERT INTO tblCompany (CompanyID, CompanyCode, CompanyName, ApplicationID, ACTIVE, ClientID) "
-                                     "VALUES (?, ?, ?, 38, ?, ?)"),
-                      {id, code, name, active, client});
-        return *companies.back();
-    }
-
-    frmLogin *loadLogin()
-    {
-        login = new frmLogin(main);
-        if (!login->LoadWindow())
-            return nullptr;
-        return login;
-    }
-
-    bool logIn(const QString &companyName, const QString &user, const QString &password)
-    {
-        frmLogin *window = loadLogin();
-        if (!window)
-            return false;
-        window->cboCompanyDisp->setCurrentIndex(window->cboCompanyDisp->findText(companyName));
-        window->txtUserName->setCurrentText(user);
-        window->txtPassword->setText(password);
-        return window->cmdOK_Click();
-    }
-
-    test::ScriptedMessages messages;
-    test::ScriptedDialogs dialogs;
-    test::TestInstall install;
-    std::vector<std::unique_ptr<db::Connection>> companies;
-    frmMDIMain *main = new frmMDIMain;
-    QPointer<frmLogin> login;
-    bool ended = false;
-};
-
-qint64 count(db::Connection &connection, const QString &sql, const QVariantList &values = {})
-{
-    return connection.scalar(sql, values).toLongLong();
-}
-
-void addUser(db::Connection &company, qint64 id, const QString &name, const QString &password, const QString &group,
-             int status = 1)
-{
-    QVariant groupId = company.scalar(QStringLiteral("SELECT ID FROM tblUserGroupMaster WHERE GroupName = ?"), {group});
-    if (groupId.isNull()) {
-        company.execute(QStringLiteral("INSERT INTO tblUserGroupMaster (GroupName, AccessLevel) VALUES (?, '')"), {group});
-        groupId = company.scalar(QStringLiteral("SELECT ID FROM tblUserGroupMaster WHERE GroupName = ?"), {group});
-    }
-    company.execute(QStringLiteral("INSERT INTO tblUserMaster (UserID, UserName, Pwd, GroupID, Status) VALUES (?, ?, ?, ?, ?)"),
-                    {id, name, HashedPassword(password), groupId, status});
-}
-
-// A window with unsaved work: it refuses to close while asked to.
-class StubbornWindow : public QWidget
-{
-public:
-    bool refuse = true;
-
-protected:
-    void closeEvent(QCloseEvent *event) override
-    {
-        if (refuse)
-            event->ignore();
-        else
-            event->accept();
-    }
-};
-
-} // namespace
+using namespace tavrin::test;
 
 class tst_StartProgram : public QObject
 {
@@ -179,7 +76,7 @@ private Q_SLOTS:
     void aFailedFirstRunLeavesNoMarker()
     {
         Program program;
-        setFirstRunDatabases([](db::DatabaseServer &, const QDate &) {
+        setFirstRunDatabases([](db::DatabaseServer &, const QDate &, const FirstRunHooks &) {
             throw db::DbError(db::ErrorKind::DiskFull, QStringLiteral("disk full"));
         });
         globalSettings().ServerName = program.install.serverName();
@@ -337,9 +234,12 @@ private Q_SLOTS:
         QVERIFY(WithinWorkingHours(QTime(22, 0), QTime(6, 0), QTime(5, 59)));
         QVERIFY(!WithinWorkingHours(QTime(22, 0), QTime(6, 0), QTime(12, 0)));
 
-        QCOMPARE(CostCentreFilterFor(QStringLiteral("3,5")), QStringLiteral(" where CCID not in (3,5)"));
-        QCOMPARE(CostCentreFilterFor(QStringLiteral("3) or (1=1")), QString());
-        QCOMPARE(CostCentreFilterFor(QString()), QString());
+        QCOMPARE(CostCentreFilterFor(QStringLiteral("3,5")), std::optional<QString>(QStringLiteral(" where CCID not in (3,5)")));
+        QCOMPARE(CostCentreFilterFor(QStringLiteral(" 3 , 5,")), std::optional<QString>(QStringLiteral(" where CCID not in (3,5)")));
+        QCOMPARE(CostCentreFilterFor(QString()), std::optional<QString>(QString()));
+        // What cannot be read refuses the login instead of widening what the user sees.
+        QCOMPARE(CostCentreFilterFor(QStringLiteral("3) or (1=1")), std::optional<QString>());
+        QCOMPARE(CostCentreFilterFor(QStringLiteral("3,five")), std::optional<QString>());
     }
 
     void blockedDayAndHoursRefuseTheLogin()
@@ -488,7 +388,8 @@ private Q_SLOTS:
         login->txtUserName->setCurrentText(QStringLiteral("ADMIN"));
         login->txtPassword->setText(AdminPassword);
         QVERIFY(!login->cmdOK_Click());
-        QCOMPARE(globalSettings().CompanyCode, QStringLiteral("ACME"));
+        QVERIFY(!SessionActive());
+        QVERIFY(open);
 
         stubborn->refuse = false;
         QVERIFY(login->cmdOK_Click());

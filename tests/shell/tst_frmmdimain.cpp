@@ -4,6 +4,7 @@
 #include "shell/AppContext.h"
 #include "shell/Companions.h"
 #include "shell/Registry.h"
+#include "shell/Session.h"
 #include "shell/SettingsStores.h"
 #include "shell/Version.h"
 #include "shell/frmLogin.h"
@@ -414,7 +415,9 @@ private Q_SLOTS:
         QCOMPARE(childNames(fixture.window), (QStringList{"frmStudentSubWindow", "frmLedger"}));
         QCOMPARE(list->property("tag").toString(), QStringLiteral("Unload"));
         QCOMPARE(fixture.programEnds, 0);
-        QVERIFY(app().company && app().company->isOpen());
+        // Back at the login the session is over; staying keeps it.
+        QCOMPARE(app().company && app().company->isOpen(), !newLogin);
+        QCOMPARE(SessionActive(), !newLogin);
         QCOMPARE(bool(fixture.window.LoginWindow()), newLogin);
         if (newLogin) {
             QVERIFY(fixture.window.LoginWindow()->isVisible());
@@ -514,7 +517,9 @@ private Q_SLOTS:
         QTest::newRow("server, Halvren first") << true << both << QStringList{"Halvren.exe"} << QStringList();
         QTest::newRow("server, VoskBackup54") << true << QStringList{"VoskBackup54.exe"}
                                               << QStringList{"VoskBackup54.exe"} << QStringList();
-        QTest::newRow("server, none") << true << QStringList() << QStringList() << QStringList();
+        QTest::newRow("server, none") << true << QStringList() << QStringList()
+                                      << QStringList{"The backup program (Halvren.exe or VoskBackup54.exe) is not in the "
+                                                     "program folder "};
     }
 
     void backup()
@@ -531,9 +536,13 @@ private Q_SLOTS:
 
         fixture.window.MenuItem(QStringLiteral("mnurunbackupZ"))->trigger();
 
-        QCOMPARE(fixture.shell.messages.texts(), messages);
+        const QStringList shown = fixture.shell.messages.texts();
+        QCOMPARE(shown.size(), messages.size());
+        for (qsizetype i = 0; i < shown.size(); ++i)
+            QVERIFY2(shown.at(i).startsWith(messages.at(i)), qPrintable(shown.at(i)));
         if (!messages.isEmpty())
-            QCOMPARE(fixture.shell.messages.shown().first().icon(), int(ui::MsgCritical));
+            QCOMPARE(fixture.shell.messages.shown().first().icon(),
+                     int(serverInstall ? ui::MsgExclamation : ui::MsgCritical));
         QCOMPARE(fixture.starts.size(), started.size());
         if (!started.isEmpty()) {
             QCOMPARE(fixture.starts.first().program, started.first());

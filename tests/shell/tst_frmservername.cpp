@@ -167,16 +167,29 @@ private Q_SLOTS:
 
         frmServerName window;
         window.show();
-        QCOMPARE(window.txtServer_0->currentText(),
-                 proposes ? QStringLiteral("TESTPC\\Pexo2005") : QStringLiteral("FARAWAY\\Pexo2005"));
+        // Opening the window keeps the server the installation uses: OK without a change must
+        // not point the program at another, empty server.
+        QCOMPARE(window.txtServer_0->currentText(), QStringLiteral("FARAWAY\\Pexo2005"));
         QTest::mouseClick(window.optDbType_1, Qt::LeftButton);
         QCOMPARE(window.txtServer_0->currentText(),
                  proposes ? QStringLiteral("TESTPC\\Pexo2000") : QStringLiteral("FARAWAY\\Pexo2005"));
+        QTest::mouseClick(window.optDbType_2, Qt::LeftButton);
+        QCOMPARE(window.txtServer_0->currentText(),
+                 proposes ? QStringLiteral("TESTPC\\Pexo2005") : QStringLiteral("FARAWAY\\Pexo2005"));
         // The login's password is never put on screen.
         for (QLineEdit *box : {window.txtSaPwd_0, window.txtSaPwd_1}) {
             QVERIFY(box->text().isEmpty());
             QVERIFY(box->isReadOnly());
         }
+    }
+
+    void anInstallationWithoutAServerIsProposedOne()
+    {
+        Workstation station;
+        station.install.writeResource(QStringLiteral("ServerName.ini"), QString());
+        frmServerName window;
+        window.show();
+        QCOMPARE(window.txtServer_0->currentText(), QStringLiteral("TESTPC\\Pexo2005"));
     }
 
     void okWritesTheChoice_data()

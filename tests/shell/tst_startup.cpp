@@ -256,12 +256,13 @@ private Q_SLOTS:
     void installFiles_data()
     {
         QTest::addColumn<QStringList>("files");
-        QTest::addColumn<bool>("present");
-        QTest::newRow("both") << QStringList{"Network.ini", "classic.swf"} << true;
-        QTest::newRow("names in any case") << QStringList{"NETWORK.INI", "Classic.Swf"} << true;
-        QTest::newRow("no classic.swf") << QStringList{"Network.ini"} << false;
-        QTest::newRow("no Network.ini") << QStringList{"classic.swf"} << false;
-        QTest::newRow("a folder is no file") << QStringList{"classic.swf", "network.ini/"} << false;
+        QTest::addColumn<QStringList>("missing");
+        QTest::newRow("both") << QStringList{"Network.ini", "classic.swf"} << QStringList{};
+        QTest::newRow("names in any case") << QStringList{"NETWORK.INI", "Classic.Swf"} << QStringList{};
+        QTest::newRow("no classic.swf") << QStringList{"Network.ini"} << QStringList{"classic.swf"};
+        QTest::newRow("no Network.ini") << QStringList{"classic.swf"} << QStringList{"Network.ini"};
+        QTest::newRow("neither") << QStringList{} << QStringList{"classic.swf", "Network.ini"};
+        QTest::newRow("a folder is no file") << QStringList{"classic.swf", "network.ini/"} << QStringList{"Network.ini"};
     }
 
     void installFiles()
@@ -277,7 +278,7 @@ private Q_SLOTS:
             else
                 install.writeResource(file, QStringLiteral("SERVER"));
         }
-        QTEST(InstallFilesPresent(), "present");
+        QTEST(MissingInstallFiles(), "missing");
     }
 
     void timeZoneList()
