@@ -55,34 +55,99 @@ void buildModelDatabase(db::Connection &company)
     transaction.commit();
 }
 
-void createFirstRunDatabases(db::DatabaseServer &server, const QDate &workingDate)
-{
-    createSystemDatabase(server);
-    auto system = server.open(QString::fromLatin1(SystemCatalog));
+namespace {
 
+// A database of the first run is built under a name of its own and renamed once complete, so
+// one that a killed set-up left half-made never passes for the real one.
+QString setupCatalog(const QString &catalog)
+{
+    return catalog + QStringLiteral("_setup");
+}
+
+void putInPlace(db::DatabaseServer &server, const QString &built, const QString &catalog)
+{
+    replaceCatalog(server, catalog);
+    server.rename(built, catalog);
+}
+
+// A company database that holds a company: anything less is what a killed set-up left.
+bool holdsCompany(db::DatabaseServer &server, const QString &catalog)
+{
+    return server.exists(catalog) && server.open(catalog)->hasTable(QStringLiteral("tblCompanyMaster"));
+}
+
+void buildModel(db::DatabaseServer &server, db::Connection &system, const QDate &workingDate)
+{
     const QString model = QString::fromLatin1(ModelCatalog);
-    replaceCatalog(server, model);
-    server.create(model);
+    const QString built = setupCatalog(model);
+    replaceCatalog(server, built);
+    server.create(built);
     {
-        auto company = server.open(model);
+        auto company = server.open(built);
         buildModelDatabase(*company);
         writeProfile(*company, model, model, workingDate);
-        upgradeModel(*company, *system, workingDate);
+        upgradeModel(*company, system, workingDate);
     }
+    putInPlace(server, built, model);
+}
 
+void buildDemo(db::DatabaseServer &server, const QDate &workingDate)
+{
     const QString demo = QString::fromLatin1(DemoCatalog);
-    replaceCatalog(server, demo);
-    server.copy(model, demo);
-    writeProfile(*server.open(demo), demo, QStringLiteral("Tavrin ERP Demo"), workingDate);
+    const QString built = setupCatalog(demo);
+    replaceCatalog(server, built);
+    server.copy(QString::fromLatin1(ModelCatalog), built);
+    writeProfile(*server.open(built), demo, QStringLiteral("Tavrin ERP Demo"), workingDate);
+    putInPlace(server, built, demo);
+}
 
+void listDemo(db::Connection &system, bool replaced, const QDate &workingDate)
+{
+    const QString demo = QString::fromLatin1(DemoCatalog);
     const auto [start, end] = financialYear(workingDate);
-    db::Transaction transaction(*system);
-    system->execute(QStringLiteral("DELETE FROM tblCompany WHERE CompanyCode = ?"), {demo});
-    system->execute(QStringLiteral("INSERT INTO tblCompany (CompanyID, CompanyCode, CompanyName, Application, ApplicationID, "
-                                   "ACTIVE, ClientID, FyStartDate, FyEndDate) VALUES (?, ?, ?, ?, ?, 1, ?, ?, ?)"),
-                    {ApplicationNumber, demo, QStringLiteral("Tavrin ERP Demo"), QStringLiteral("TavrinENT54"),
-                     ApplicationNumber, QStringLiteral("DEFAULT"), start, end});
+    db::Transaction transaction(system);
+    if (replaced)
+        system.execute(QStringLiteral("DELETE FROM tblCompany WHERE CompanyCode = ?"), {demo});
+    if (system.scalar(QStringLiteral("SELECT COUNT(*) FROM tblCompany WHERE CompanyCode = ?"), {demo}).toInt() == 0) {
+        system.execute(QStringLiteral("INSERT INTO tblCompany (CompanyID, CompanyCode, CompanyName, Application, ApplicationID, "
+                                      "ACTIVE, ClientID, FyStartDate, FyEndDate) VALUES (?, ?, ?, ?, ?, 1, ?, ?, ?)"),
+                       {ApplicationNumber, demo, QStringLiteral("Tavrin ERP Demo"), QStringLiteral("TavrinENT54"),
+                        ApplicationNumber, QStringLiteral("DEFAULT"), start, end});
+    }
     transaction.commit();
+}
+
+} // namespace
+
+void createFirstRunDatabases(db::DatabaseServer &server, const QDate &workingDate, const shell::FirstRunHooks &hooks)
+{
+    const auto ready = [&hooks](shell::FirstRunDatabase database) {
+        if (hooks.ready)
+            hooks.ready(database);
+    };
+    // The question comes before anything is written. The model holds nothing of the user's and
+    // is always made anew; a demo the office may have worked in is replaced only on a yes.
+    const QString demo = QString::fromLatin1(DemoCatalog);
+    const bool demoHeld = holdsCompany(server, demo);
+    const bool makeDemo = !demoHeld || (hooks.mayReplace && hooks.mayReplace(demo));
+
+    // A system database without its company list is one a killed set-up left (on PostgreSQL
+    // perhaps even without its text type): it holds nothing, so it is made again.
+    const QString systemCatalog = QString::fromLatin1(SystemCatalog);
+    if (server.exists(systemCatalog) && !server.open(systemCatalog)->hasTable(QStringLiteral("tblCompany")))
+        server.drop(systemCatalog);
+    const bool systemMissing = !server.exists(systemCatalog);
+    createSystemDatabase(server);
+    if (systemMissing)
+        ready(shell::FirstRunDatabase::System);
+    auto system = server.open(systemCatalog);
+
+    buildModel(server, *system, workingDate);
+    ready(shell::FirstRunDatabase::Model);
+    if (makeDemo)
+        buildDemo(server, workingDate);
+    listDemo(*system, makeDemo, workingDate);
+    ready(shell::FirstRunDatabase::Demo);
 }
 
 } // namespace tavrin::companydb

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/FirstRun.h"
+
 #include <QDate>
 #include <QString>
 
@@ -15,8 +17,10 @@ void buildModelDatabase(db::Connection &company);
 
 // The databases a first run needs: the system database only when it does not exist (so the
 // company list survives), the model company made anew and brought up to date, and the demo
-// company replaced by a copy of it, listed in the system database for client "DEFAULT".
-// Throws DbError on any failure; a failed run can be repeated.
-void createFirstRunDatabases(db::DatabaseServer &server, const QDate &workingDate);
+// company as a copy of it, listed in the system database for client "DEFAULT". An existing
+// demo is kept unless hooks.mayReplace says yes. Each database is complete or absent, so a
+// failed or killed run can be repeated. Throws DbError on any failure.
+void createFirstRunDatabases(db::DatabaseServer &server, const QDate &workingDate,
+                             const shell::FirstRunHooks &hooks = {});
 
 } // namespace tavrin::companydb

@@ -2,12 +2,26 @@
 
 #include "platform/db/DbError.h"
 
+#include <QCoreApplication>
+
 namespace tavrin::shell {
 
 AppContext &app()
 {
-    static AppContext context;
+    static AppContext context = [] {
+        // The context outlives the application object, and QtSql's own registry goes with
+        // that: connections still held then would be closed into a registry that is gone.
+        qAddPostRoutine(releaseConnections);
+        return AppContext();
+    }();
     return context;
+}
+
+void releaseConnections()
+{
+    AppContext &context = app();
+    context.company.reset();
+    context.system.reset();
 }
 
 GlobalSettings &globalSettings()

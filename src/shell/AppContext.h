@@ -22,6 +22,10 @@ struct AppContext
 AppContext &app();
 GlobalSettings &globalSettings();
 
+// Closes and forgets the two connections. Runs before the application object goes, whatever
+// way the program ends.
+void releaseConnections();
+
 // Throw ConnectionLost when the connection is not open.
 db::Connection &SystemConnection();
 db::Connection &CompanyConnection();

@@ -169,8 +169,23 @@ bool ConnectSql(const QString &serverName)
         if (!address.isPostgres())
             return true;
         const db::Credentials login = DatabaseLogin();
-        db::DatabaseServer server(address, login);
-        server.setAdminPassword(address.user.isEmpty() ? login.user : address.user, login.password);
+        const QString role = address.user.isEmpty() ? login.user : address.user;
+        if (login.password.isEmpty()) {
+            // Nothing to set: only make sure the server takes this login.
+            db::DatabaseServer(address, login).list();
+            return true;
+        }
+        // A role that has no password yet, or another one, is reached through the server's own
+        // authentication, as the system tried its factory passwords before setting its own.
+        try {
+            db::DatabaseServer server(address, login);
+            server.setAdminPassword(role, login.password);
+        } catch (const db::DbError &refused) {
+            if (refused.kind() != db::ErrorKind::ConnectionFailed)
+                throw;
+            db::DatabaseServer server(address, {login.user, QString()});
+            server.setAdminPassword(role, login.password);
+        }
         return true;
     } catch (const db::DbError &error) {
         ui::MsgBox(error.message(), ui::MsgCritical);

@@ -34,8 +34,10 @@ QDate ServerDateTime(QString &dateText, QString &timeText);
 // A client's working clock: the server's UTC clock moved by the client's time zone.
 QDateTime WorkingClock(const QDateTime &serverUtc, int offsetMinutes);
 
-// Sets the database login's password on a PostgreSQL server from the installation's setting.
-// The embedded engine has no logins. Shows the error and returns false when it fails.
+// Checks that a PostgreSQL server takes the installation's login and, only when Install.ini
+// gives a password of its own, makes it the role's password (sent as a verifier, never as
+// text). A server name holding a password is refused. The embedded engine has no logins.
+// Shows the error and returns false when it fails.
 bool ConnectSql();
 bool ConnectSql(const QString &serverName);
 

@@ -9,9 +9,10 @@ namespace tavrin::shell {
 
 namespace {
 
-// The system's built-in values, kept as the defaults of the settings.
+// The system's built-in values, kept as the defaults of the settings. The database login has
+// no built-in password: without one of the installation's own, the server's authentication
+// decides (its password file, peer or trust rules), and no role's password is ever changed.
 const char DefaultDatabaseUser[] = "sa";
-const char DefaultDatabasePassword[] = "PALMOAK419#";
 const char DefaultAdminPassword[] = "tulip";
 
 QVariant installSetting(const QString &key, const QString &defaultValue)
@@ -29,7 +30,7 @@ QVariant installSetting(const QString &key, const QString &defaultValue)
 db::Credentials DatabaseLogin()
 {
     return {installSetting(QStringLiteral("Database/User"), QString::fromLatin1(DefaultDatabaseUser)).toString(),
-            installSetting(QStringLiteral("Database/Password"), QString::fromLatin1(DefaultDatabasePassword)).toString()};
+            installSetting(QStringLiteral("Database/Password"), QString()).toString()};
 }
 
 QString SeedAdminPassword()

@@ -7,7 +7,11 @@ namespace tavrin::shell {
 // Settings of the installation that are secrets: Resources/Install.ini, a file only the
 // installation's owner may read. Without the file (or a key) the system's own built-in values
 // apply, so an installation behaves as the system always did until its owner changes them.
-//   [Database] User, Password   the database login (PostgreSQL; the embedded engine needs none)
+//   [Database] User             the PostgreSQL login when the server name names none ("sa")
+//   [Database] Password         the installation's own password for that login. Only when it is
+//                               given does the program log in with it and make it the role's
+//                               password; without it the server's own authentication decides
+//                               (the PostgreSQL password file, PGPASSWORD, peer or trust rules).
 //   [Users] AdminPassword       the password the ADMIN user is seeded with in a new company
 db::Credentials DatabaseLogin();
 QString SeedAdminPassword();
