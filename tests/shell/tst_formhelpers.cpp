@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFile>
@@ -577,6 +578,78 @@ private Q_SLOTS:
         dropDown.addItems({QStringLiteral("KERALA"), QStringLiteral("KARNATAKA")});
         const QKeyEvent key(QEvent::KeyPress, Qt::Key_K, Qt::NoModifier, QStringLiteral("k"));
         QVERIFY(!ComboTypeAhead(&dropDown, key));
+    }
+
+    void comboListDropsOpenOnFocusAndWhileTyping()
+    {
+        FreshSettings fresh;
+        TestForm form;
+        QComboBox *cbo = form.cboLedger;
+        cbo->setCurrentIndex(-1);
+        StyleForm(&form);
+        InstallComboTypeAhead(cbo);
+        form.open();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+
+        // Reaching the box drops its list; the box keeps the focus.
+        form.txtCode->setFocus();
+        QTest::keyClick(form.txtCode, Qt::Key_Return);
+        QCOMPARE(focused(), cbo);
+        QVERIFY(cbo->view()->isVisible());
+
+        // What the user types reaches the dropped list first, as the desktop routes it; the
+        // box completes it and the list highlights the item.
+        QWidget *list = QApplication::activePopupWidget()->focusWidget();
+        QVERIFY(list);
+        QTest::keyClicks(list, QStringLiteral("ka"));
+        QCOMPARE(cbo->currentText(), QStringLiteral("KARNATAKA"));
+        QCOMPARE(cbo->lineEdit()->selectedText(), QStringLiteral("RNATAKA"));
+        QCOMPARE(cbo->view()->currentIndex().row(), 1);
+        QVERIFY(cbo->view()->isVisible());
+        // The arrows move in the list; Enter takes the highlighted item, closes the list and
+        // moves on.
+        QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, Qt::Key_Return);
+        QVERIFY(!cbo->view()->isVisible());
+        QCOMPARE(cbo->currentText(), QStringLiteral("MAHARASHTRA"));
+        QCOMPARE(focused(), form.txtAddress);
+
+        // Text that begins no item stays as typed through Enter.
+        QTest::keyClick(form.txtAddress, Qt::Key_Return, Qt::ShiftModifier);
+        QVERIFY(cbo->view()->isVisible());
+        list = QApplication::activePopupWidget()->focusWidget();
+        QTest::keyClick(list, Qt::Key_Delete);
+        QTest::keyClicks(list, QStringLiteral("xy"));
+        QTest::keyClick(list, Qt::Key_Return);
+        QCOMPARE(cbo->currentText(), QStringLiteral("xy"));
+        QCOMPARE(cbo->currentIndex(), -1);
+        QCOMPARE(focused(), form.txtAddress);
+
+        // Typing into a box whose list was closed drops it again; leaving closes it.
+        QTest::keyClick(form.txtAddress, Qt::Key_Return, Qt::ShiftModifier);
+        cbo->hidePopup();
+        QTest::keyClick(cbo, Qt::Key_K);
+        QVERIFY(cbo->view()->isVisible());
+        form.txtName->setFocus();
+        QVERIFY(!cbo->view()->isVisible());
+
+        // A drop-down list drops open too; an empty box has nothing to show.
+        QComboBox *pick = new QComboBox(&form);
+        pick->addItems({QStringLiteral("Cash"), QStringLiteral("Bank")});
+        QComboBox *empty = new QComboBox(&form);
+        form.layout()->addWidget(pick);
+        form.layout()->addWidget(empty);
+        StyleField(&form, pick);
+        StyleField(&form, empty);
+        pick->show();
+        empty->show();
+        pick->setFocus();
+        QVERIFY(pick->view()->isVisible());
+        QTest::keyClick(QApplication::activePopupWidget()->focusWidget(), Qt::Key_Tab);
+        QVERIFY(!pick->view()->isVisible());
+        QCOMPARE(focused(), empty);
+        QVERIFY(!empty->view()->isVisible());
+        QVERIFY(!QApplication::activePopupWidget());
     }
 
     void selectByItemData()

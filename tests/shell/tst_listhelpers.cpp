@@ -17,6 +17,7 @@
 #include <QListWidget>
 #include <QPixmap>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -102,6 +103,52 @@ QByteArray zipEntry(const QString &archive, const QString &entry)
     if (!unzip.waitForFinished(30000))
         return {};
     return unzip.readAllStandardOutput();
+}
+
+// A cell of the sheet's XML by its reference ("C5"): its attributes and its value.
+struct SheetCell
+{
+    QString type; // the t= attribute; empty for a number or a date
+    QString value;
+    int style = 0;
+};
+
+SheetCell sheetCell(const QString &sheet, const QString &ref)
+{
+    static const QRegularExpression cellPattern(QStringLiteral("<c r=\"([A-Z]+[0-9]+)\"([^>]*?)(/>|>(.*?)</c>)"));
+    for (auto it = cellPattern.globalMatch(sheet); it.hasNext();) {
+        const QRegularExpressionMatch cell = it.next();
+        if (cell.captured(1) != ref)
+            continue;
+        const QString attributes = cell.captured(2);
+        SheetCell found;
+        found.type = QRegularExpression(QStringLiteral("t=\"([^\"]*)\"")).match(attributes).captured(1);
+        found.style = QRegularExpression(QStringLiteral("s=\"([0-9]+)\"")).match(attributes).captured(1).toInt();
+        found.value = QRegularExpression(QStringLiteral("<v>(.*)</v>")).match(cell.captured(4)).captured(1);
+        return found;
+    }
+    return {QStringLiteral("missing"), {}, 0};
+}
+
+// The number format of a cell style: the workbook's own, or the spreadsheet's built-in one.
+QString numberFormatOfStyle(const QString &styles, int style)
+{
+    const QString cellXfs = QRegularExpression(QStringLiteral("<cellXfs[^>]*>(.*)</cellXfs>"),
+                                               QRegularExpression::DotMatchesEverythingOption)
+                                .match(styles)
+                                .captured(1);
+    QStringList xfs;
+    for (auto it = QRegularExpression(QStringLiteral("<xf [^>]*>")).globalMatch(cellXfs); it.hasNext();)
+        xfs.append(it.next().captured(0));
+    if (style >= xfs.size())
+        return QStringLiteral("no style %1").arg(style);
+    const QString id = QRegularExpression(QStringLiteral("numFmtId=\"([0-9]+)\"")).match(xfs.at(style)).captured(1);
+    static const QMap<QString, QString> builtIn{{"0", "General"}, {"1", "0"}, {"2", "0.00"}, {"3", "#,##0"}, {"4", "#,##0.00"}};
+    if (builtIn.contains(id))
+        return builtIn.value(id);
+    return QRegularExpression(QStringLiteral("<numFmt numFmtId=\"%1\" formatCode=\"([^\"]*)\"").arg(id))
+        .match(styles)
+        .captured(1);
 }
 
 } // namespace
@@ -434,10 +481,14 @@ private Q_SLOTS:
         QTreeWidget list;
         list.setColumnCount(0);
         QCOMPARE(ListViewToExcel(list, QStringLiteral("Empty"), QDate(2024, 4, 1), QDate(2025, 3, 31)), QString());
-        list.setColumnCount(3);
-        list.setHeaderLabels({QStringLiteral("Name"), QStringLiteral("Date"), QStringLiteral("Amount")});
-        list.addTopLevelItem(new QTreeWidgetItem(QStringList{"O'Brien & <Sons>", "05-Mar-2024", "1,234.50"}));
-        list.addTopLevelItem(new QTreeWidgetItem(QStringList{"Bravo", "", "7.00"}));
+        list.setColumnCount(4);
+        list.setHeaderLabels({QStringLiteral("Name"), QStringLiteral("Date"), QStringLiteral("Amount"), QStringLiteral("Qty")});
+        const QStringList keys{QStringLiteral("1Text"), QStringLiteral("2Date"), QStringLiteral("3Float"), QStringLiteral("4Numeric")};
+        for (int c = 0; c < keys.size(); ++c)
+            list.headerItem()->setData(c, Qt::UserRole, keys.at(c));
+        list.addTopLevelItem(new QTreeWidgetItem(QStringList{"O'Brien & <Sons>", "05-Mar-2024", "1,234.50", "3"}));
+        list.addTopLevelItem(new QTreeWidgetItem(QStringList{"Bravo", "", "7.00", ""}));
+        list.addTopLevelItem(new QTreeWidgetItem(QStringList{"0042", "not yet", "(-)12,34,567.5", "n/a"}));
         const QString path = dir.filePath(QStringLiteral("fees.xlsx"));
         QCOMPARE(ListViewToExcel(list, QStringLiteral("Fees Receipt"), QDate(2024, 4, 1), QDate(2025, 3, 31), path),
                  path);
@@ -447,14 +498,38 @@ private Q_SLOTS:
         const QString strings = QString::fromUtf8(zipEntry(path, QStringLiteral("xl/sharedStrings.xml")));
         QVERIFY2(strings.contains(QStringLiteral("Fees Receipt From:01/04/24 To:31/03/25")), qPrintable(strings));
         QVERIFY(strings.contains(QStringLiteral("O'Brien &amp; &lt;Sons&gt;")) || strings.contains(QStringLiteral("O&apos;Brien &amp; &lt;Sons&gt;")));
-        QVERIFY(strings.contains(QStringLiteral("1,234.50")));
         const QString sheet = QString::fromUtf8(zipEntry(path, QStringLiteral("xl/worksheets/sheet1.xml")));
-        QVERIFY2(sheet.contains(QStringLiteral("<mergeCell ref=\"A2:C2\"/>")), qPrintable(sheet));
+        QVERIFY2(sheet.contains(QStringLiteral("<mergeCell ref=\"A2:D2\"/>")), qPrintable(sheet));
         QVERIFY(sheet.contains(QStringLiteral("r=\"A4\"")));
-        QVERIFY(sheet.contains(QStringLiteral("r=\"C6\"")));
-        QVERIFY(!sheet.contains(QStringLiteral("r=\"A7\"")));
+        QVERIFY(!sheet.contains(QStringLiteral("r=\"A8\"")));
         const QString book = QString::fromUtf8(zipEntry(path, QStringLiteral("xl/workbook.xml")));
         QVERIFY2(book.contains(QStringLiteral("name=\" (01-04-24-31-03-25)\"")), qPrintable(book));
+
+        // Amounts, counts and dates are numbers and dates of the workbook, shown as the list
+        // showed them; texts, blanks and what is no number or date stay as they are.
+        const QString styles = QString::fromUtf8(zipEntry(path, QStringLiteral("xl/styles.xml")));
+        struct Expected
+        {
+            const char *ref;
+            const char *type;
+            const char *value;
+            const char *format;
+        };
+        const Expected cells[] = {
+            {"A5", "s", nullptr, "General"},     {"B5", "", "45356", "dd-mmm-yyyy"}, {"C5", "", "1234.5", "#,##0.00"},
+            {"D5", "", "3", "0"},                {"C6", "", "7", "0.00"},             {"A7", "s", nullptr, "General"},
+            {"B7", "s", nullptr, "General"},     {"C7", "", "-1234567.5", "#,##0.0"}, {"D7", "s", nullptr, "General"},
+        };
+        for (const Expected &expected : cells) {
+            const SheetCell cell = sheetCell(sheet, QString::fromLatin1(expected.ref));
+            QVERIFY2(cell.type == QLatin1String(expected.type), expected.ref);
+            if (expected.value)
+                QVERIFY2(cell.value.toDouble() == QString::fromLatin1(expected.value).toDouble(), expected.ref);
+            QVERIFY2(numberFormatOfStyle(styles, cell.style) == QLatin1String(expected.format),
+                     qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(expected.ref), numberFormatOfStyle(styles, cell.style))));
+        }
+        QVERIFY(strings.contains(QStringLiteral("<t>0042</t>")));
+        QCOMPARE(sheetCell(sheet, QStringLiteral("B6")).type, QStringLiteral("missing"));
 
         // Without a path the workbook goes to a new temporary file.
         const QString temporary = ListViewToExcel(list, QStringLiteral("Fees"), QDate(2024, 4, 1), QDate(2025, 3, 31));

@@ -16,15 +16,15 @@ struct XlsxWriter::Impl
     lxw_workbook *workbook = nullptr;
     lxw_worksheet *sheet = nullptr;
     // libxlsxwriter owns the formats; one per distinct look is enough.
-    std::map<std::tuple<bool, double, bool>, lxw_format *> formats;
+    std::map<std::tuple<bool, double, bool, QString>, lxw_format *> formats;
     // The library keeps errors of single cells to itself; the first one is reported at close.
     QString firstError;
 
     lxw_format *format(const CellFormat &look)
     {
-        if (!look.bold && look.fontSize <= 0 && !look.centred)
+        if (!look.bold && look.fontSize <= 0 && !look.centred && look.numberFormat.isEmpty())
             return nullptr;
-        const auto key = std::make_tuple(look.bold, look.fontSize, look.centred);
+        const auto key = std::make_tuple(look.bold, look.fontSize, look.centred, look.numberFormat);
         auto it = formats.find(key);
         if (it != formats.end())
             return it->second;
@@ -37,6 +37,8 @@ struct XlsxWriter::Impl
             format_set_align(f, LXW_ALIGN_CENTER);
             format_set_align(f, LXW_ALIGN_VERTICAL_CENTER);
         }
+        if (!look.numberFormat.isEmpty())
+            format_set_num_format(f, look.numberFormat.toUtf8().constData());
         formats.emplace(key, f);
         return f;
     }
@@ -79,6 +81,17 @@ void XlsxWriter::writeText(int row, int col, const QString &text, const CellForm
     const QByteArray utf8 = text.toUtf8();
     d->note(worksheet_write_string(d->sheet, lxw_row_t(row - 1), lxw_col_t(col - 1), utf8.constData(),
                                    d->format(format)));
+}
+
+void XlsxWriter::writeNumber(int row, int col, double number, const CellFormat &format)
+{
+    d->note(worksheet_write_number(d->sheet, lxw_row_t(row - 1), lxw_col_t(col - 1), number, d->format(format)));
+}
+
+void XlsxWriter::writeDate(int row, int col, const QDate &date, const CellFormat &format)
+{
+    lxw_datetime when{date.year(), date.month(), date.day(), 0, 0, 0};
+    d->note(worksheet_write_datetime(d->sheet, lxw_row_t(row - 1), lxw_col_t(col - 1), &when, d->format(format)));
 }
 
 void XlsxWriter::writeMerged(int row, int firstCol, int lastCol, const QString &text, const CellFormat &format)

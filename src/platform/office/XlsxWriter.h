@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 
 #include <memory>
@@ -13,6 +14,8 @@ struct CellFormat
     bool bold = false;
     double fontSize = 0; // 0 keeps the workbook's default size
     bool centred = false;
+    // The spreadsheet's own number format ("#,##0.00", "dd-mmm-yyyy"); empty keeps General.
+    QString numberFormat;
 };
 
 // One workbook with one sheet. Rows and columns are numbered from 1, as the sheets show them.
@@ -27,6 +30,10 @@ public:
     XlsxWriter &operator=(const XlsxWriter &) = delete;
 
     void writeText(int row, int col, const QString &text, const CellFormat &format = {});
+    // A number or a date the spreadsheet can add up and sort as such, shown with the
+    // format's numberFormat.
+    void writeNumber(int row, int col, double number, const CellFormat &format = {});
+    void writeDate(int row, int col, const QDate &date, const CellFormat &format);
     // Merges the cells of one row from firstCol to lastCol and writes the text into them;
     // a single cell is simply written.
     void writeMerged(int row, int firstCol, int lastCol, const QString &text, const CellFormat &format = {});

@@ -1,5 +1,7 @@
 #include "FormHelpers.h"
 
+#include "ListHelpers.h"
+
 #include "ScreenHelpers.h"
 
 #include "shell/AppContext.h"
@@ -330,8 +332,12 @@ void gainFocusLook(QWidget *control, Kind kind, const GlobalSettings &settings)
         setBackColor(control, kind, back);
         static_cast<QPlainTextEdit *>(control)->selectAll();
         break;
-    case Kind::RichTextBox: case Kind::SpinBox: case Kind::ComboBox: case Kind::ListBox:
-    case Kind::ListView: case Kind::Grid:
+    case Kind::ComboBox:
+        setBackColor(control, kind, back);
+        // The choices are in view as soon as the user reaches the box.
+        DropDownCombo(*static_cast<QComboBox *>(control));
+        break;
+    case Kind::RichTextBox: case Kind::SpinBox: case Kind::ListBox: case Kind::ListView: case Kind::Grid:
         setBackColor(control, kind, back);
         break;
     case Kind::DatePicker:
@@ -1027,12 +1033,15 @@ bool ComboTypeAhead(QComboBox *combo, const QKeyEvent &event)
     if (key.isNull())
         return false;
     const QString typed = (edit->hasSelectedText() ? edit->text().left(edit->selectionStart()) : edit->text()) + key;
+    DropDownCombo(*combo);
     const int found = firstItemBeginningWith(combo, typed);
     if (found < 0) {
         setComboText(combo, typed);
+        HighlightChosenItem(*combo);
         return true;
     }
     combo->setCurrentIndex(found);
+    HighlightChosenItem(*combo);
     const QString item = combo->itemText(found);
     edit->setText(item);
     // Selected from the end back to the typed part, so the caret stands after what was typed.

@@ -16,11 +16,13 @@
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/Messages.h"
 
+#include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFocusEvent>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -28,6 +30,7 @@
 #include <QListWidget>
 #include <QLocale>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QSet>
 #include <QTemporaryFile>
 #include <QTextEdit>
@@ -112,17 +115,19 @@ double itemNumber(const QTreeWidgetItem *item, int column)
     return ok ? value : 0.0;
 }
 
+// The ways a list shows its dates.
+const QStringList ListDateFormats = {
+    QStringLiteral("dd-MMM-yyyy"), QStringLiteral("d-MMM-yyyy"), QStringLiteral("dd/MMM/yyyy"),
+    QStringLiteral("dd/MM/yyyy"), QStringLiteral("d/M/yyyy"), QStringLiteral("dd-MM-yyyy"),
+    QStringLiteral("yyyy-MM-dd"), QStringLiteral("dd-MMM-yy"), QStringLiteral("dd/MM/yy"),
+};
+
 QDate itemDate(const QTreeWidgetItem *item, int column)
 {
     const QString text = sortText(item, column);
     if (text.isEmpty())
         return QDate(1899, 12, 30);
-    static const QStringList formats = {
-        QStringLiteral("dd-MMM-yyyy"), QStringLiteral("d-MMM-yyyy"), QStringLiteral("dd/MMM/yyyy"),
-        QStringLiteral("dd/MM/yyyy"), QStringLiteral("d/M/yyyy"), QStringLiteral("dd-MM-yyyy"),
-        QStringLiteral("yyyy-MM-dd"), QStringLiteral("dd-MMM-yy"), QStringLiteral("dd/MM/yy"),
-    };
-    for (const QString &format : formats) {
+    for (const QString &format : ListDateFormats) {
         const QDate date = QLocale::c().toDate(text, format);
         if (date.isValid())
             return date;
@@ -377,6 +382,74 @@ void sendKey(QWidget &target, int key, Qt::KeyboardModifiers modifiers)
     QCoreApplication::sendEvent(&target, &press);
 }
 
+// A list dropped open takes the keys the user types. Those that move in the list stay with
+// it; the rest are the box's own: typing and deleting in an editable box (its type-ahead
+// among them), and Enter and Tab, which take the highlighted item, close the list and then
+// do in the box what they always do (moving on to the next field).
+class DroppedListKeys : public QObject
+{
+public:
+    DroppedListKeys(QComboBox *combo, QObject *parent)
+        : QObject(parent), m_combo(combo)
+    {
+        setObjectName(QStringLiteral("tavrinDroppedListKeys"));
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (!m_combo)
+            return false;
+        if (watched == m_combo) {
+            // The list goes with the box: focus leaving for another field closes it.
+            if (event->type() == QEvent::FocusOut && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason
+                && m_combo->view()->isVisible())
+                m_combo->hidePopup();
+            return false;
+        }
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (leavesTheList(key->key())) {
+            takeHighlightedItem();
+            m_combo->hidePopup();
+        } else if (!m_combo->isEditable() || !editsTheBox(*key)) {
+            return false;
+        }
+        QKeyEvent forwarded(key->type(), key->key(), key->modifiers(), key->text(), key->isAutoRepeat(),
+                            ushort(key->count()));
+        QCoreApplication::sendEvent(m_combo, &forwarded);
+        if (m_combo)
+            HighlightChosenItem(*m_combo);
+        return true;
+    }
+
+private:
+    static bool leavesTheList(int key)
+    {
+        return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab || key == Qt::Key_Backtab;
+    }
+
+    static bool editsTheBox(const QKeyEvent &key)
+    {
+        switch (key.key()) {
+        case Qt::Key_Backspace: case Qt::Key_Delete: case Qt::Key_Left: case Qt::Key_Right:
+        case Qt::Key_Home: case Qt::Key_End:
+            return true;
+        default:
+            return !key.text().isEmpty() && key.text().at(0).isPrint();
+        }
+    }
+
+    void takeHighlightedItem()
+    {
+        const QModelIndex highlighted = m_combo->view()->currentIndex();
+        if (highlighted.isValid() && highlighted.row() != m_combo->currentIndex())
+            m_combo->setCurrentIndex(highlighted.row());
+    }
+
+    QPointer<QComboBox> m_combo;
+};
+
 QString settingsSection(const QString &windowName)
 {
     return QStringLiteral("Settings\\") + windowName;
@@ -396,6 +469,57 @@ QString newExportFile()
     return file.fileName();
 }
 
+// The spreadsheet's format for a number shown as the text shows it: its decimals, and its
+// group separators where it has them (a lakh grouping becomes the spreadsheet's thousands).
+QString spreadsheetNumberFormat(const QString &shown)
+{
+    const qsizetype point = shown.indexOf(u'.');
+    const qsizetype decimals = point < 0 ? 0 : shown.size() - point - 1;
+    QString format = shown.contains(u',') ? QStringLiteral("#,##0") : QStringLiteral("0");
+    if (decimals > 0)
+        format += u'.' + QString(decimals, u'0');
+    return format;
+}
+
+// A list's dates as the spreadsheet writes their format: the same pattern, month letters in
+// lower case ("dd-MMM-yyyy" becomes "dd-mmm-yyyy").
+std::optional<std::pair<QDate, QString>> shownDateOf(const QString &text)
+{
+    for (const QString &format : ListDateFormats) {
+        const QDate date = QLocale::c().toDate(text, format);
+        if (date.isValid())
+            return std::make_pair(date, format.toLower());
+    }
+    return std::nullopt;
+}
+
+// Amounts, counts and dates go in as numbers and dates, so that the workbook adds them up and
+// sorts them, shown as the list showed them; a blank, a text column or a text that is no
+// number or date goes in as the text it is.
+void writeListCell(office::XlsxWriter &book, int row, int col, const QString &columnKey, const QString &shown)
+{
+    const QString text = shown.trimmed();
+    const bool number = columnKey.contains(QLatin1String("Float")) || columnKey.contains(QLatin1String("Numeric"));
+    if (!text.isEmpty() && number) {
+        if (const std::optional<double> value = numberIn(QString(text).replace(QLatin1String("(-)"), QLatin1String("-")))) {
+            office::CellFormat look;
+            look.numberFormat = spreadsheetNumberFormat(text);
+            book.writeNumber(row, col, *value, look);
+            return;
+        }
+    }
+    if (!text.isEmpty() && columnKey.contains(QLatin1String("Date"))) {
+        // The spreadsheet counts its dates from 1900.
+        if (const auto date = shownDateOf(text); date && date->first.year() >= 1900) {
+            office::CellFormat look;
+            look.numberFormat = date->second;
+            book.writeDate(row, col, date->first, look);
+            return;
+        }
+    }
+    book.writeText(row, col, shown);
+}
+
 void writeListWorkbook(const QTreeWidget &list, const QString &title, const QDate &fromDate, const QDate &toDate,
                        const QString &path)
 {
@@ -409,7 +533,7 @@ void writeListWorkbook(const QTreeWidget &list, const QString &title, const QDat
     for (int r = 0; r < list.topLevelItemCount(); ++r) {
         const QTreeWidgetItem *item = list.topLevelItem(r);
         for (int c = 0; c < columns; ++c)
-            book.writeText(5 + r, c + 1, item->text(c));
+            writeListCell(book, 5 + r, c + 1, ListColumnKey(list, c), item->text(c));
     }
     book.close();
 }
@@ -606,9 +730,36 @@ void ListNavKeyDown(QComboBox &combo, int key, Qt::KeyboardModifiers modifiers)
         sendKey(combo, Qt::Key_Backtab, Qt::ShiftModifier);
 }
 
+void HighlightChosenItem(QComboBox &combo)
+{
+    QAbstractItemView *list = combo.view();
+    const QModelIndex chosen = combo.model()->index(combo.currentIndex(), combo.modelColumn(), combo.rootModelIndex());
+    if (list->currentIndex() == chosen)
+        return;
+    if (chosen.isValid())
+        list->setCurrentIndex(chosen);
+    else
+        list->selectionModel()->clear();
+}
+
 void DropDownCombo(QComboBox &combo)
 {
+    // A simple combo shows its list all the time; an empty, hidden or disabled one has none
+    // to show.
+    if (isSimpleCombo(combo) || !combo.isEnabled() || !combo.isVisible() || combo.count() == 0
+        || combo.view()->isVisible())
+        return;
+    QAbstractItemView *list = combo.view();
+    if (!list->findChild<DroppedListKeys *>(QStringLiteral("tavrinDroppedListKeys"), Qt::FindDirectChildrenOnly)) {
+        auto *keys = new DroppedListKeys(&combo, list);
+        list->installEventFilter(keys);
+        combo.installEventFilter(keys);
+    }
+    const bool hadFocus = combo.hasFocus();
     combo.showPopup();
+    // The list is only shown: the box keeps the focus, as the window and its user expect.
+    if (hadFocus)
+        combo.setFocus(Qt::PopupFocusReason);
 }
 
 } // namespace tavrin::shell

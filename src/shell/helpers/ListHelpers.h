@@ -81,6 +81,12 @@ bool isSimpleCombo(const QComboBox &combo);
 // that begins with the text; Enter then moves to the next field, Shift+Enter to the previous.
 void ListNavKeyDown(QComboBox &combo, int key, Qt::KeyboardModifiers modifiers);
 
+// Drops the combo box's list open while the box keeps the focus: typing still goes into the
+// box, the arrow keys move in the list, and Enter or Tab take the highlighted item, close the
+// list and move on as in any field. A simple combo (its list always shown), an empty one or
+// one that cannot be used is left alone.
 void DropDownCombo(QComboBox &combo);
+// The dropped list highlights the box's chosen item, or nothing when the typed text is no item.
+void HighlightChosenItem(QComboBox &combo);
 
 } // namespace tavrin::shell
