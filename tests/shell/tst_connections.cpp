@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace tavrin;
@@ -190,6 +191,50 @@ private Q_SLOTS:
         db::Connection wrong(tcp, QStringLiteral("postgres"), {role, QStringLiteral("O'Brien")});
         QVERIFY_THROWS_EXCEPTION(db::DbError, wrong.open());
         runServerQuoted(fixture.company(), QStringLiteral("DROP ROLE %I"), role);
+    }
+
+    // Without a password of the installation's own, no role's password is touched: the login is
+    // what the server name and the server's authentication give.
+    void connectSqlWithoutAPasswordChangesNoRole()
+    {
+        if (!test::onPostgres())
+            QSKIP("needs the PostgreSQL test server");
+        test::ShellFixture fixture;
+        const QString role = QStringLiteral("pwkeep_%1").arg(QCoreApplication::applicationPid());
+        runServerQuoted(fixture.company(), QStringLiteral("CREATE ROLE %I LOGIN PASSWORD 'kept-Password-1'"), role);
+        const auto dropRole = qScopeGuard([&] { runServerQuoted(fixture.company(), QStringLiteral("DROP ROLE %I"), role); });
+        const auto stored = [&] {
+            return fixture.company().scalar(QStringLiteral("SELECT rolpassword FROM pg_authid WHERE rolname = ?"), {role}).toString();
+        };
+        const QString before = stored();
+        {
+            QSettings login(fixture.install.resources() + QStringLiteral("/Install.ini"), QSettings::IniFormat);
+            login.setValue(QStringLiteral("Database/User"), role);
+            login.remove(QStringLiteral("Database/Password"));
+        }
+        const QString viaSocket = QString(qEnvironmentVariable("TAVRIN_TEST_PG")).replace(QStringLiteral("//tavrin@"), QStringLiteral("//%1@").arg(role));
+        QVERIFY(ConnectSql(viaSocket));
+        QVERIFY(ConnectSql(fixture.install.serverName())); // the user the server name gives
+        QVERIFY2(fixture.messages.shown().isEmpty(), qPrintable(fixture.messages.texts().join(u'\n')));
+        QCOMPARE(stored(), before);
+
+        db::ServerAddress tcp = db::ServerAddress::parse(qEnvironmentVariable("TAVRIN_TEST_PG_TCP"));
+        tcp.user.clear();
+        db::Connection kept(tcp, QStringLiteral("postgres"), {role, QStringLiteral("kept-Password-1")});
+        kept.open();
+        QVERIFY(kept.isOpen());
+    }
+
+    // A password in the server name would be copied wherever the name goes: it is refused,
+    // and the message does not repeat it.
+    void connectSqlRefusesAServerNameHoldingAPassword()
+    {
+        test::ShellFixture fixture;
+        QVERIFY(!ConnectSql(QStringLiteral("postgresql://tavrin:s3cret@127.0.0.1:5432")));
+        QCOMPARE(fixture.messages.shown().size(), 1);
+        QCOMPARE(fixture.messages.shown().first().icon(), int(ui::MsgCritical));
+        QVERIFY(fixture.messages.texts().first().contains(QStringLiteral("must not hold a password")));
+        QVERIFY(!fixture.messages.texts().first().contains(QStringLiteral("s3cret")));
     }
 
     void connectSqlReportsAFailure()
