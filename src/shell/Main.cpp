@@ -1,5 +1,6 @@
 #include "Main.h"
 
+#include "AppContext.h"
 #include "Registry.h"
 #include "Startup.h"
 #include "frmLogin.h"
@@ -13,6 +14,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QScopeGuard>
 
 namespace tavrin::shell {
 
@@ -37,6 +39,9 @@ bool LoginFromCommandLine(frmMDIMain &main, const CommandLineLogin &login)
 
 int Main()
 {
+    // However the program ends (Cancel at the login leaves the system connection open), the
+    // connections go while QtSql, which dies with the application object, can still close them.
+    const auto release = qScopeGuard([] { releaseConnections(); });
     CommandLineLogin commandLine = ParseCommandLine(ProcessArgumentText());
 
     frmSplash splash;

@@ -56,6 +56,8 @@ namespace tavrin::shell {
 namespace {
 
 const QString Settings = QStringLiteral("Settings");
+// A statement of the working session that runs longer than this is stopped with an error.
+constexpr int CommandTimeoutSeconds = 100;
 
 QPushButton *button(QWidget *parent, const char *name, const QString &caption)
 {
@@ -759,6 +761,7 @@ void frmLogin::completeLogin()
     setStatus(QStringLiteral("Fetched date and time from server"));
 
     completionStep([] { RunScheduledBackup(); });
+    completionStep([] { CompanyConnection().setCommandTimeout(CommandTimeoutSeconds); });
     completionStep([] { runAction(QString::fromLatin1(ActionShowExplorer), true); });
     completionStep([&] { forcePasswordChange(typedUser); });
 

@@ -15,6 +15,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 
@@ -118,6 +119,7 @@ private Q_SLOTS:
         QVERIFY(program.logIn(QStringLiteral("Acme School"), QStringLiteral("ADMIN"), AdminPassword));
         QVERIFY(SessionActive());
         QVERIFY(globalSettings().IsAdmin);
+        QCOMPARE(CompanyConnection().commandTimeout(), 100);
         program.messages.clear();
 
         if (logout) {
@@ -317,6 +319,21 @@ private Q_SLOTS:
                  qPrintable(program.messages.texts().at(0)));
         QVERIFY(!program.ended);
         QVERIFY(SessionActive());
+    }
+
+    // Ending the program with the login's connection still held, as Cancel at the login does,
+    // must end it cleanly, not in a crash while the application object goes.
+    void cancelAtTheLoginEndsTheProgramCleanly()
+    {
+        TestInstall install;
+        install.createSystemDatabase();
+        install.writeResource(QString::fromLatin1(FirstRunMarker), QStringLiteral("set up"));
+        QProcess program;
+        program.setProcessChannelMode(QProcess::MergedChannels);
+        program.start(QStringLiteral(CANCELLED_AT_LOGIN), {});
+        QVERIFY(program.waitForFinished(60000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(program.exitCode() == 0, program.readAll().constData());
     }
 };
 

@@ -13,6 +13,7 @@
 #include <QSet>
 
 #include <libpq-fe.h>
+#include <sqlite3.h>
 
 #include <optional>
 
@@ -188,6 +189,37 @@ void Connection::open()
     } else {
         execute(QStringLiteral("SET client_min_messages TO warning"));
     }
+    applyCommandTimeout();
+}
+
+void Connection::setCommandTimeout(int seconds)
+{
+    m_commandTimeoutSeconds = qMax(0, seconds);
+    if (isOpen())
+        applyCommandTimeout();
+}
+
+void Connection::applyCommandTimeout()
+{
+    if (m_server.engine == Engine::Postgres) {
+        query(QStringLiteral("SELECT set_config('statement_timeout', ?, false)"),
+              {QString::number(qint64(m_commandTimeoutSeconds) * 1000)});
+        return;
+    }
+    // The embedded engine has no time-out of its own: it asks us every few thousand steps of
+    // a statement whether to go on.
+    const QVariant handle = m_db.driver()->handle();
+    sqlite3 *db = handle.isValid() ? *static_cast<sqlite3 *const *>(handle.constData()) : nullptr;
+    if (!db)
+        return;
+    constexpr int StepsBetweenChecks = 10000;
+    sqlite3_progress_handler(db, m_commandTimeoutSeconds > 0 ? StepsBetweenChecks : 0,
+                             m_commandTimeoutSeconds > 0 ? &Connection::stopOverdueStatement : nullptr, this);
+}
+
+int Connection::stopOverdueStatement(void *connection)
+{
+    return static_cast<Connection *>(connection)->m_statementDeadline.hasExpired() ? 1 : 0;
 }
 
 // libpq gives no SQLSTATE for a refused connection: tell a missing database apart by asking
@@ -281,6 +313,8 @@ QSqlQuery &Connection::run(const QString &sql, const QVariantList &params, std::
     }
     QSqlQuery *q = nullptr;
     bool ok = false;
+    m_statementDeadline = m_commandTimeoutSeconds > 0 ? QDeadlineTimer(qint64(m_commandTimeoutSeconds) * 1000)
+                                                      : QDeadlineTimer(QDeadlineTimer::Forever);
     if (isPreparable(sql) || !params.isEmpty()) {
         q = &preparedQuery(sql);
         for (int i = 0; i < params.size(); ++i)

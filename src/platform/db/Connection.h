@@ -5,6 +5,7 @@
 #include "Recordset.h"
 #include "ServerAddress.h"
 
+#include <QDeadlineTimer>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStringList>
@@ -52,6 +53,11 @@ public:
 
     bool inTransaction() const { return m_inTransaction; }
 
+    // A statement still running after this many seconds is stopped with an error; 0 lets
+    // statements run as long as they take. Kept across a reopen.
+    void setCommandTimeout(int seconds);
+    int commandTimeout() const { return m_commandTimeoutSeconds; }
+
     // The catalogue: tables (and views) and their columns, names as the engine keeps them.
     QStringList tables();
     QStringList columns(const QString &table);
@@ -83,6 +89,8 @@ private:
     ErrorKind connectFailureKind();
     void forgetSchema();
     void loadCatalogue();
+    void applyCommandTimeout();
+    static int stopOverdueStatement(void *connection);
 
     ServerAddress m_server;
     QString m_catalog;
@@ -100,6 +108,8 @@ private:
     };
     std::map<QString, CatalogueTable> m_catalogue; // by upper-cased table name
     bool m_catalogueLoaded = false;
+    int m_commandTimeoutSeconds = 0;
+    QDeadlineTimer m_statementDeadline; // embedded engine: when the running statement is due
 };
 
 } // namespace tavrin::db

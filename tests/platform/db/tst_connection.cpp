@@ -7,6 +7,7 @@
 #include "platform/db/Schema.h"
 #include "platform/db/Transaction.h"
 
+#include <QElapsedTimer>
 #include <QTest>
 #include <QMutex>
 #include <QThread>
@@ -116,6 +117,31 @@ private Q_SLOTS:
         expectKind(ErrorKind::MissingDatabase, [&] { install->server().open(QStringLiteral("NoSuchCompany")); });
         expectKind(ErrorKind::InvalidIdentifier, [&] { cn->checkedTable(QStringLiteral("tblPeople; DROP TABLE x")); });
         expectKind(ErrorKind::InvalidIdentifier, [&] { cn->checkedColumn(QStringLiteral("tblPeople"), QStringLiteral("Nope")); });
+    }
+
+    // A statement that outruns the command time-out is stopped with an error, on a connection
+    // reopened too; one that finishes in time is untouched.
+    void aStatementPastItsTimeOutIsStopped()
+    {
+        Connection &connection = *cn;
+        connection.setCommandTimeout(1);
+        connection.close();
+        connection.open();
+        QCOMPARE(connection.commandTimeout(), 1);
+        const QString endless = connection.engine() == Engine::Postgres
+            ? QStringLiteral("SELECT pg_sleep(30)")
+            : QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) SELECT COUNT(*) FROM n");
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY_THROWS_EXCEPTION(DbError, connection.scalar(endless));
+        QVERIFY2(clock.elapsed() < 20000, "the statement ran on past its time-out");
+        QCOMPARE(connection.scalar(QStringLiteral("SELECT 1")).toInt(), 1);
+
+        connection.setCommandTimeout(0);
+        QCOMPARE(connection.scalar(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000) "
+                                          "SELECT COUNT(*) FROM n"))
+                     .toInt(),
+                 1000);
     }
 
     void transactionRollsBackUnlessCommitted()
