@@ -172,6 +172,12 @@ void stampAndMark(db::Connection &cn, const QString &key)
 
 constexpr qint64 ClockToleranceSeconds = 15 * 60;
 
+std::function<QDateTime()> &localClock()
+{
+    static std::function<QDateTime()> clock;
+    return clock;
+}
+
 QString clockText(const QDateTime &clock)
 {
     const QLocale english = QLocale::c();
@@ -304,6 +310,17 @@ bool UpdateVersionHistory()
         showError(error.message());
     }
     return true;
+}
+
+void SetLocalClock(std::function<QDateTime()> clock)
+{
+    localClock() = std::move(clock);
+}
+
+QDateTime LocalClock()
+{
+    const std::function<QDateTime()> &clock = localClock();
+    return clock ? clock() : QDateTime::currentDateTime();
 }
 
 bool SyncLocalClock(const QDateTime &server, const QDateTime &local)

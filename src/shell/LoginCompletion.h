@@ -7,6 +7,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include <functional>
+
 namespace tavrin::shell {
 
 // The version key the system writes in tblVersionHistory: major times minor, then minor and
@@ -23,8 +25,13 @@ db::TableDef versionHistoryTable();
 // work with a database changed by a newer version (the program then ends).
 bool UpdateVersionHistory();
 
+// The workstation's clock as the clock check reads it. A test cannot move the machine's clock,
+// so it may put a clock of its own in place; an empty one gives back the system's.
+void SetLocalClock(std::function<QDateTime()> clock);
+QDateTime LocalClock();
+
 // Tells the user when the local clock is more than 15 minutes ahead of the server's; true when told.
-bool SyncLocalClock(const QDateTime &server, const QDateTime &local = QDateTime::currentDateTime());
+bool SyncLocalClock(const QDateTime &server, const QDateTime &local = LocalClock());
 
 // Starts the automatic backup companion when it is due; true when started.
 bool RunScheduledBackup();

@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -31,6 +32,16 @@ constexpr double SplashHeightTwips = 5610;
 constexpr int CloseAfterMs = 5000;
 
 } // namespace
+
+double ScreenTwipsPerPixel(const QScreen *screen)
+{
+    if (!screen)
+        return 0;
+    // Qt keeps its logical dots per inch at the standard and scales by the pixel ratio, so a
+    // pixel of the screen is the product of both.
+    const double dotsPerInch = screen->logicalDotsPerInchY() * screen->devicePixelRatio();
+    return dotsPerInch > 0 ? 1440.0 / dotsPerInch : 0;
+}
 
 frmSplash::frmSplash(QWidget *parent)
     : QDialog(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
@@ -70,7 +81,8 @@ bool frmSplash::RunGuards()
     findHelpFile();
     if (!CheckVersion(RunningVersion()))
         return false;
-    CheckScreenMetrics(TwipsPerPixel);
+    if (const double twips = ScreenTwipsPerPixel(screen()); twips > 0)
+        CheckScreenMetrics(twips);
     SetTopMost(this, true);
     return true;
 }
