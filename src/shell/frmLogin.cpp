@@ -193,6 +193,9 @@ frmLogin::~frmLogin() = default;
 
 void frmLogin::buildControls()
 {
+    // The same length as every box that sets a password, so each one set can be typed here.
+    for (QLineEdit *box : {txtPassword, txtNewPassword, txtConfirmNewPassword})
+        LimitPasswordBox(box);
     cboCompany->setVisible(false);
     txtUserName->setEditable(true);
     txtUserName->setInsertPolicy(QComboBox::NoInsert);

@@ -260,11 +260,13 @@ bool frmServerName::cmdOK_Click()
         txtClientID->setText(DefaultClientId);
     const int active = activeIndex();
     const QString activeServer = serverBox(active)->currentText();
-    globalSettings().ServerName = activeServer;
-    // ConnectSql has said why when it fails; the names then stay as the file had them.
-    if (ConnectSql(activeServer))
+    // ConnectSql has said why when it fails; the program and the file then keep the server
+    // they had (a name it refuses, one holding a password, is kept nowhere).
+    if (ConnectSql(activeServer)) {
+        globalSettings().ServerName = activeServer;
         writeResource(QStringLiteral("ServerName.ini"),
                       activeServer + QStringLiteral("\r\n") + serverBox(1 - active)->currentText());
+    }
     writeWorkstationFiles();
     if (blnShowREstartMessageonok)
         restartProgram();

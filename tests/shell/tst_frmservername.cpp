@@ -241,6 +241,7 @@ private Q_SLOTS:
         QCOMPARE(station.messages.shown().size(), 1);
         QCOMPARE(station.messages.shown().at(0).icon(), int(ui::MsgCritical));
         QCOMPARE(resource(QStringLiteral("ServerName.ini")), before);
+        QVERIFY(globalSettings().ServerName != window.txtServer_0->currentText());
         // The workstation's own choices are written all the same.
         QCOMPARE(resource(QStringLiteral("CLIENTID.ini")), QStringLiteral("SCHOOL7"));
         QCOMPARE(resource(QStringLiteral("TIMEZONE.ini")), QStringLiteral("345"));
