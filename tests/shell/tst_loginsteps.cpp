@@ -640,6 +640,7 @@ private Q_SLOTS:
         QCOMPARE(messages.shown().size(), 1);
         QVERIFY2(messages.shown().constFirst().text.startsWith(QStringLiteral("Application is not properly installed")),
                  qPrintable(messages.shown().constFirst().text));
+        QVERIFY(messages.shown().constFirst().text.contains(QStringLiteral("classic.swf")));
         QCOMPARE(messages.shown().constFirst().icon(), int(ui::MsgExclamation));
         app().company.reset();
         app().system.reset();
