@@ -252,6 +252,22 @@ private Q_SLOTS:
         QVERIFY(!program.ended);
     }
 
+    // A server file that is there but cannot be read says so; it is not taken for a missing
+    // server, whose window would point the workstation elsewhere.
+    void anUnreadableServerFileIsNamed()
+    {
+        Program program;
+        program.prepareServer();
+        const QString file = sys::resourcePath(QStringLiteral("ServerName.ini"));
+        QVERIFY(QFile::remove(file));
+        QVERIFY(QDir().mkpath(file)); // unreadable as a file, even for the superuser
+        QVERIFY(!program.loadLogin());
+        QCOMPARE(program.messages.texts(),
+                 QStringList{QStringLiteral("The file ") + QDir::toNativeSeparators(file)
+                             + QStringLiteral(" cannot be read. Please give this user the right to read it.")});
+        QVERIFY(!openServerWindow());
+    }
+
     void unreadableCostCentresRefuseTheLogin()
     {
         Program program;

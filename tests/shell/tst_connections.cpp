@@ -107,11 +107,14 @@ private Q_SLOTS:
         QCOMPARE(dateText, QLocale::c().toString(date, QStringLiteral("dd/MMM/yyyy")));
         QVERIFY2(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d [AP]M$")).match(timeText).hasMatch(), qPrintable(timeText));
 
-        // With a row: the server's UTC clock moved by the client's zone.
+        // With a row: the server's UTC clock moved by the client's zone. Two days' worth of
+        // minutes give a date that no clock of this computer shows, at any hour.
+        fixture.install.writeResource(QStringLiteral("TIMEZONE.ini"), QStringLiteral("2880"));
         fixture.company().execute(QStringLiteral("INSERT INTO tblSettings (KeyName, valueName, SystemName) VALUES ('k', 'v', 'PC')"));
-        before = QDateTime::currentDateTimeUtc().addSecs(330 * 60).date();
+        before = QDateTime::currentDateTimeUtc().addSecs(2880 * 60).date();
         date = ServerDateTime(dateText, timeText);
-        QVERIFY(date == before || date == QDateTime::currentDateTimeUtc().addSecs(330 * 60).date());
+        QVERIFY(date == before || date == QDateTime::currentDateTimeUtc().addSecs(2880 * 60).date());
+        QVERIFY(date > QDate::currentDate().addDays(1));
         QVERIFY(fixture.messages.shown().isEmpty());
     }
 
