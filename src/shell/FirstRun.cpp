@@ -224,6 +224,12 @@ bool FirstRun()
         // No marker: the next start runs the first run again.
         progress.window.close();
         const auto *dbError = dynamic_cast<const db::DbError *>(&error);
+        if (dbError && dbError->kind() == db::ErrorKind::DatabaseInUse) {
+            ui::MsgBox(QStringLiteral("A database of this installation is in use by another workstation or program, so it "
+                                      "cannot be replaced now. Close the program there and start again."),
+                       ui::MsgCritical);
+            return false;
+        }
         ui::MsgBox(dbError ? dbError->message() : QString::fromLocal8Bit(error.what()), ui::MsgCritical);
         return false;
     }

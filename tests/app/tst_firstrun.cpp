@@ -123,6 +123,31 @@ private Q_SLOTS:
         shell::app().system.reset();
     }
 
+    // Yes while another workstation works in the demo: it is not replaced under that user, and
+    // the clerk is told why in plain words, not in the engine's.
+    void aDemoInUseElsewhereIsNotReplaced()
+    {
+        Program program;
+        QVERIFY(program.loadLogin());
+        delete program.login;
+        shell::app().system.reset();
+        addUser(*program.install.server().open(Demo), 50, QStringLiteral("CLERK"), QStringLiteral("pen"), QStringLiteral("OFFICE"));
+        auto otherWorkstation = program.install.server().open(Demo);
+
+        QVERIFY(QFile::remove(markerPath()));
+        program.messages.answer(ui::MsgResult::Yes);
+        program.loadLogin();
+        const QStringList texts = program.messages.texts();
+        QCOMPARE(texts.size(), 2);
+        QCOMPARE(texts.at(0), ReplaceDemo);
+        QCOMPARE(texts.at(1), QStringLiteral("A database of this installation is in use by another workstation or program, so "
+                                             "it cannot be replaced now. Close the program there and start again."));
+        QVERIFY(!QFile::exists(markerPath()));
+        QCOMPARE(usersNamed(program.install.server(), Demo, QStringLiteral("CLERK")), 1);
+        delete program.login;
+        shell::app().system.reset();
+    }
+
     void theProgressShowsEachStep()
     {
         const QString settingUp = QStringLiteral("Tavrin Mini ERP is setting up components for its first run.....");
