@@ -654,6 +654,10 @@ QMdiSubWindow *frmMDIMain::AddChild(QWidget *window)
     QPointer<QWidget> first = window->focusWidget();
     window->show();
     frame->show();
+    // A window wider or taller than the area is placed from the area's top left corner, so
+    // its captions and first boxes are never out of sight.
+    if (frame->x() < 0 || frame->y() < 0)
+        frame->move(qMax(0, frame->x()), qMax(0, frame->y()));
     MDIArea->setActiveSubWindow(frame);
     if (first && window->isAncestorOf(first))
         first->setFocus(Qt::OtherFocusReason);

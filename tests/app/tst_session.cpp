@@ -197,6 +197,22 @@ private Q_SLOTS:
         program.messages.texts();
     }
 
+    // A window wider than the main window shows its left side, where its captions are.
+    void aWideWindowStartsInSight()
+    {
+        Program program;
+        program.prepareServer();
+        program.addCompany(QStringLiteral("ACME"), QStringLiteral("Acme School"), 20);
+        QVERIFY(program.logIn(QStringLiteral("Acme School"), QStringLiteral("ADMIN"), AdminPassword));
+        program.main->resize(500, 400);
+        program.main->show();
+        program.main->MenuItem(QStringLiteral("mnuUserGroups"))->trigger();
+        const QList<QMdiSubWindow *> frames = program.main->MDIArea->subWindowList();
+        QCOMPARE(frames.size(), 1);
+        QVERIFY2(frames.first()->width() > program.main->MDIArea->width(), "the window must be wider than the area");
+        QCOMPARE(frames.first()->pos(), QPoint(0, 0));
+    }
+
     // The server window proposes the server in use; OK without a change keeps it and its users.
     void serverWindowKeepsTheServerInUse()
     {
