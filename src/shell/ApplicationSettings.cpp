@@ -2,6 +2,7 @@
 
 #include "AppContext.h"
 #include "Connections.h"
+#include "Registry.h"
 #include "SettingsStores.h"
 
 #include "platform/db/Connection.h"
@@ -26,12 +27,6 @@ constexpr QStringView ProgramSettingsName = u"TavrinERP";
 constexpr QStringView ProfileSection = u"Settings";
 constexpr QStringView BatchCodeKey = u"STRBATCODEPREFIXSUFFIX";
 constexpr QChar BatchCodeSeparator = QChar(0x0192); // ƒ
-
-TransactionViewHandler &transactionViewHandler()
-{
-    static TransactionViewHandler handler;
-    return handler;
-}
 
 // Bad stored values stop the loading like a failed query does, with the text a user of the
 // system has always seen for them.
@@ -203,8 +198,7 @@ void loadTransactionView(db::Connection &connection, GlobalSettings &settings)
     const QString stored =
         SystemSetting(connection, settings.ComputerName, QStringLiteral("BLNTransactionGadget"), false, QStringLiteral("0"));
     settings.ShowTransactionGadget = leadingNumber(stored) != 0;
-    if (const TransactionViewHandler &show = transactionViewHandler())
-        show(settings.ShowTransactionGadget);
+    ShowTransactionView(settings.ShowTransactionGadget);
 }
 
 // The batch-code template is "prefixƒsuffix"; a value without the separator changes nothing.
@@ -282,11 +276,6 @@ void CopyCompanyProfile(const db::Recordset &profile, const QString &appName)
 void ResetGlobalSettings()
 {
     globalSettings() = GlobalSettings();
-}
-
-void setTransactionViewHandler(TransactionViewHandler handler)
-{
-    transactionViewHandler() = std::move(handler);
 }
 
 } // namespace tavrin::shell

@@ -28,9 +28,6 @@ void CopyCompanyProfile(const db::Recordset &profile, const QString &appName);
 // of the company before carries over to the next.
 void ResetGlobalSettings();
 
-// The explorer's ShowTansactionView: shows (true) or hides its transaction view and timer.
-// The explorer sets it when it is built; LoadApplicationSettings calls it when set.
-using TransactionViewHandler = std::function<void(bool show)>;
-void setTransactionViewHandler(TransactionViewHandler handler);
+// The explorer's transaction view is shown through Registry.h (ShowTransactionView).
 
 } // namespace tavrin::shell

@@ -32,12 +32,6 @@ const QString Completed = QStringLiteral("Tavrin Mini ERP is Completed Initializ
 const QString GetReady = QStringLiteral("Get ready to run Tavrin Mini ERP for first time");
 const QString CreatingLog = QStringLiteral("Tavrin Mini ERP is Creating Setuplog.....");
 
-FirstRunDatabases &databasesBuilder()
-{
-    static FirstRunDatabases builder;
-    return builder;
-}
-
 // The progress window moved one thing at a time, the bar or the message, as the set-up's
 // steps move it.
 class Progress
@@ -144,10 +138,7 @@ bool writeMarker()
 
 } // namespace
 
-void setFirstRunDatabases(FirstRunDatabases builder)
-{
-    databasesBuilder() = std::move(builder);
-}
+
 
 bool FirstRun()
 {
@@ -158,7 +149,7 @@ bool FirstRun()
     Progress progress;
     progress.window.blnNoClose = true;
     try {
-        if (!databasesBuilder())
+        if (!firstRunDatabases())
             throw db::DbError(db::ErrorKind::InvalidArgument,
                               QStringLiteral("This program cannot create its databases: nothing is registered for it."));
         const db::ServerAddress address = db::ServerAddress::parse(settings.ServerName);
@@ -211,7 +202,7 @@ bool FirstRun()
                 break;
             }
         };
-        databasesBuilder()(server, QDate::currentDate(), hooks);
+        firstRunDatabases()(server, QDate::currentDate(), hooks);
 
         // Written while the lock is held, so a set-up waiting in another program of this
         // folder finds the work done.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Registry.h"
+
 #include <QDate>
 #include <QString>
 
@@ -27,10 +29,7 @@ struct FirstRunHooks
     std::function<void(FirstRunDatabase database)> ready;
 };
 
-// What creates the three databases of a first run (the company-database subsystem registers it).
-using FirstRunDatabases
-    = std::function<void(db::DatabaseServer &server, const QDate &workingDate, const FirstRunHooks &hooks)>;
-void setFirstRunDatabases(FirstRunDatabases builder);
+// What creates the three databases is registered in Registry.h (setFirstRunDatabases).
 
 // The name of the lock that lets one set-up at a time work on a server.
 inline constexpr char SetupLockName[] = "TavrinSetup";

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QHash>
+#include <QWidget>
 
 #include <cstdlib>
 
@@ -17,6 +18,8 @@ struct Registry
     QHash<QString, WindowFactory> windows;
     NavigationHandler navigation;
     EditWindowHandler editWindow;
+    FirstRunDatabases firstRunDatabases;
+    TransactionViewHandler transactionView;
     std::function<void()> programEnd;
     bool ending = false;
 };
@@ -32,7 +35,33 @@ void sayNothingRegistered(const QString &name)
     ui::MsgBox(NothingRegisteredText(name), ui::MsgInformation);
 }
 
+// Sets a hook; one already set is never replaced by another.
+template<typename Handler>
+void setOnce(Handler &slot, Handler handler, const char *name)
+{
+    if (slot && handler)
+        throw DuplicateRegistration(QString::fromLatin1(name));
+    slot = std::move(handler);
+}
+
+template<typename Table, typename Value>
+void insertOnce(Table &table, const QString &name, Value value)
+{
+    if (!value) {
+        table.remove(name);
+        return;
+    }
+    if (table.contains(name))
+        throw DuplicateRegistration(name);
+    table.insert(name, std::move(value));
+}
+
 } // namespace
+
+DuplicateRegistration::DuplicateRegistration(const QString &name)
+    : std::logic_error(QStringLiteral("\"%1\" is registered twice.").arg(name).toStdString())
+{
+}
 
 QString NothingRegisteredText(const QString &name)
 {
@@ -41,7 +70,7 @@ QString NothingRegisteredText(const QString &name)
 
 void registerAction(const QString &name, Action action)
 {
-    registry().actions.insert(name, std::move(action));
+    insertOnce(registry().actions, name, std::move(action));
 }
 
 bool hasAction(const QString &name)
@@ -64,7 +93,7 @@ bool runAction(const QString &name, bool quiet)
 
 void registerWindow(const QString &name, WindowFactory factory)
 {
-    registry().windows.insert(name, std::move(factory));
+    insertOnce(registry().windows, name, std::move(factory));
 }
 
 bool hasWindow(const QString &name)
@@ -84,7 +113,7 @@ QWidget *createRegisteredWindow(const QString &name)
 
 void setNavigationHandler(NavigationHandler handler)
 {
-    registry().navigation = std::move(handler);
+    setOnce(registry().navigation, std::move(handler), "FillListBox");
 }
 
 void FillListBox(const NavigationRequest &request)
@@ -99,7 +128,7 @@ void FillListBox(const NavigationRequest &request)
 
 void setEditWindowHandler(EditWindowHandler handler)
 {
-    registry().editWindow = std::move(handler);
+    setOnce(registry().editWindow, std::move(handler), "DisplayEditData");
 }
 
 void DisplayEditData(const QString &kind, qint64 vchTypeId, const QString &loginName)
@@ -110,6 +139,36 @@ void DisplayEditData(const QString &kind, qint64 vchTypeId, const QString &login
         return;
     }
     handler(kind, vchTypeId, loginName);
+}
+
+void OpenOptionsWindow()
+{
+    const QString name = QString::fromLatin1(WindowApplicationSettings);
+    if (!hasWindow(name))
+        return;
+    if (QWidget *window = createRegisteredWindow(name))
+        window->show();
+}
+
+void setFirstRunDatabases(FirstRunDatabases builder)
+{
+    setOnce(registry().firstRunDatabases, std::move(builder), "FirstRunDatabases");
+}
+
+FirstRunDatabases firstRunDatabases()
+{
+    return registry().firstRunDatabases;
+}
+
+void setTransactionViewHandler(TransactionViewHandler handler)
+{
+    setOnce(registry().transactionView, std::move(handler), "ShowTansactionView");
+}
+
+void ShowTransactionView(bool show)
+{
+    if (const TransactionViewHandler handler = registry().transactionView)
+        handler(show);
 }
 
 void EndProgram()
@@ -143,6 +202,8 @@ void clearRegistry()
     r.windows.clear();
     r.navigation = {};
     r.editWindow = {};
+    r.firstRunDatabases = {};
+    r.transactionView = {};
 }
 
 } // namespace tavrin::shell

@@ -3,8 +3,14 @@
 #include <QString>
 
 #include <functional>
+#include <stdexcept>
 
+class QDate;
 class QWidget;
+
+namespace tavrin::db {
+class DatabaseServer;
+}
 
 // What the shell calls forward. Later subsystems register their windows and routines here at
 // start-up (src/app wires them), so the shell works before they exist and never includes
@@ -17,6 +23,22 @@ inline constexpr char ActionShowExplorer[] = "ShowExplorer";
 inline constexpr char ActionShowRecentList[] = "ShowRecentList";
 inline constexpr char ActionReloadLedgerPickList[] = "ReloadLedgerPickList";
 inline constexpr char ActionUpgradeCompany[] = "databaseupdation";
+
+// Windows the shell opens by name.
+inline constexpr char WindowApplicationSettings[] = "ApplicationSettings";
+inline constexpr char WindowEndOfPeriod[] = "FrmEndofPeriod";
+inline constexpr char WindowEditWindow[] = "frmEditWindow";
+inline constexpr char WindowAutoFeesJoining[] = "frmAutoFeesJoining";
+inline constexpr char WindowCommandWindow[] = "frmCommandWindow";
+inline constexpr char WindowImportExport[] = "frmImportExport";
+
+// A second registration under a name already taken is a wiring fault: it is refused with this
+// error instead of silently replacing the first. An empty handler clears a registration.
+class DuplicateRegistration : public std::logic_error
+{
+public:
+    explicit DuplicateRegistration(const QString &name);
+};
 
 using Action = std::function<void()>;
 void registerAction(const QString &name, Action action);
@@ -56,6 +78,25 @@ inline void FillListBox(const QString &key, qint64 selId = 0, qint64 vchTypeId =
 using EditWindowHandler = std::function<void(const QString &kind, qint64 vchTypeId, const QString &loginName)>;
 void setEditWindowHandler(EditWindowHandler handler);
 void DisplayEditData(const QString &kind, qint64 vchTypeId, const QString &loginName = {});
+
+// The options window, by its one road: the registered window, shown; nothing while no
+// subsystem has registered it.
+void OpenOptionsWindow();
+
+// What creates the three databases of a first run (the company-database subsystem registers it;
+// the hooks are the first run's own, see FirstRun.h).
+struct FirstRunHooks;
+using FirstRunDatabases
+    = std::function<void(db::DatabaseServer &server, const QDate &workingDate, const FirstRunHooks &hooks)>;
+void setFirstRunDatabases(FirstRunDatabases builder);
+FirstRunDatabases firstRunDatabases();
+
+// The explorer's ShowTansactionView: shows (true) or hides its transaction view and timer.
+// The explorer sets it when it is built; the settings loader calls it through
+// ShowTransactionView, which does nothing while none is set.
+using TransactionViewHandler = std::function<void(bool show)>;
+void setTransactionViewHandler(TransactionViewHandler handler);
+void ShowTransactionView(bool show);
 
 // The message a user sees for something not yet part of this program.
 QString NothingRegisteredText(const QString &name);

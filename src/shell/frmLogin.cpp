@@ -779,11 +779,7 @@ void frmLogin::readCompanyProfile()
 {
     GlobalSettings &settings = globalSettings();
     const QString companyCode = settings.CompanyCode;
-    const auto openOptions = [] {
-        if (hasWindow(QStringLiteral("ApplicationSettings")))
-            if (QWidget *window = createRegisteredWindow(QStringLiteral("ApplicationSettings")))
-                window->show();
-    };
+    const auto openOptions = [] { OpenOptionsWindow(); };
     if (sys::GetSetting(companyCode, Settings, QStringLiteral("CN")).isEmpty() && settings.IsServerInstall) {
         openOptions();
         return;

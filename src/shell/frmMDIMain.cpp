@@ -290,10 +290,25 @@ QAction *frmMDIMain::addItem(QMenu *menu, const QString &caption, const QString 
     return item;
 }
 
+QAction *frmMDIMain::addWindowItem(QMenu *menu, const QString &caption, const QString &name, const char *windowName,
+                                   const QString &rightsKey, const QKeySequence &shortcut)
+{
+    const QString window = QString::fromLatin1(windowName);
+    m_forwardTargets.append({name, ForwardTarget::Window, window});
+    return addItem(
+        menu, caption, name,
+        [this, window, rightsKey] {
+            if (rightsKey.isEmpty() || CheckRight(RightView, rightsKey))
+                openRegisteredWindow(window);
+        },
+        shortcut);
+}
+
 void frmMDIMain::addDispatcherItems(QMenu *menu, const QList<DispatcherEntry> &entries)
 {
     for (const DispatcherEntry &entry : entries) {
         const QString key = QString::fromUtf8(entry.key);
+        m_forwardTargets.append({QString::fromUtf8(entry.name), ForwardTarget::Dispatcher, key});
         const DispatchStyle style = entry.style;
         addItem(menu, QString::fromUtf8(entry.caption), QString::fromUtf8(entry.name),
                 [this, key, style] { dispatch(key, style); });
@@ -317,10 +332,8 @@ void frmMDIMain::buildSettingsMenu()
                                  {"Delete Company...", "mnuDeleteCompany", "DeleteCompany", CompanyTool},
                                  {"Application &Settings...", "mnuAplicationSettings", "ApplicationSettings", Plain, true},
                              });
-    addItem(menu, QStringLiteral("&End of Year"), QStringLiteral("mnuEndofYear"), [this] {
-        if (CheckRight(RightView, QStringLiteral("End of Year")))
-            openRegisteredWindow(QStringLiteral("FrmEndofPeriod"));
-    });
+    addWindowItem(menu, QStringLiteral("&End of Year"), QStringLiteral("mnuEndofYear"), WindowEndOfPeriod,
+                  QStringLiteral("End of Year"));
     menu->addSeparator();
     // The dispatcher's Exit closes this window, which asks the shutdown question.
     addDispatcherItems(menu, {{"E&xit", "mnuExit", "Exit"}});
@@ -345,6 +358,7 @@ void frmMDIMain::buildMastersMenu()
                                  {"Carrier", "mnuCarrier", "Carrier", Plain, true},
                              });
     addItem(menu, QStringLiteral("Emplo&yee..."), QStringLiteral("mnuEmployee"), [this] { mnuEmployee_Click(); });
+    m_forwardTargets.append({QStringLiteral("mnuEmployee"), ForwardTarget::Dispatcher, QStringLiteral("Employee")});
     addDispatcherItems(menu, {
                                  {"&Ledger...", "mnuLedgerMaster", "Ledger"},
                                  {"Account &Group...", "mnuAccountGroup", "Account Group", Plain, true},
@@ -372,13 +386,8 @@ void frmMDIMain::buildAnalysisMenu()
                                  {"Search Student", "mnuSearchStudent", "SearchStudent", Hourglass},
                                  {"Student SubWindow...", "mnuStudentSubWindow", "StudentSubwindow", Hourglass},
                              });
-    addItem(
-        menu, QStringLiteral("Edit Window..."), QStringLiteral("mnuEditWindow"),
-        [this] {
-            if (CheckRight(RightView, QStringLiteral("Edit Window")))
-                openRegisteredWindow(QStringLiteral("frmEditWindow"));
-        },
-        QKeySequence(Qt::CTRL | Qt::Key_E));
+    addWindowItem(menu, QStringLiteral("Edit Window..."), QStringLiteral("mnuEditWindow"), WindowEditWindow,
+                  QStringLiteral("Edit Window"), QKeySequence(Qt::CTRL | Qt::Key_E));
     addItem(menu, QStringLiteral("Fees History"), QStringLiteral("mnuFeesHistory"),
             [this] { dispatch(QStringLiteral("FeesHistory"), Hourglass); }, QKeySequence(Qt::CTRL | Qt::Key_H));
     addDispatcherItems(menu, {
@@ -386,8 +395,8 @@ void frmMDIMain::buildAnalysisMenu()
                                  {"Class Shifting", "mnuClassShifting", "ClassShifting", Hourglass},
                                  {"Bus Fee Updation", "mnuBusFeeUpdation", "BusFeeUpdation", Hourglass},
                              });
-    addItem(menu, QStringLiteral("Auto Join Fee Structure"), QStringLiteral("mnuAutoJoinFeeStructure"),
-            [this] { openRegisteredWindow(QStringLiteral("frmAutoFeesJoining")); });
+    addWindowItem(menu, QStringLiteral("Auto Join Fee Structure"), QStringLiteral("mnuAutoJoinFeeStructure"),
+                  WindowAutoFeesJoining);
     menu->addSeparator();
     addItem(
         menu, QStringLiteral("Cheque &Register..."), QStringLiteral("mnuChequeregister"),
@@ -415,6 +424,7 @@ void frmMDIMain::buildAccountsMenu()
               });
     addItem(menu, QStringLiteral("&Day Book..."), QStringLiteral("mnuDayBookMaster"),
             [this] { mnuDayBookMaster_Click(); });
+    m_forwardTargets.append({QStringLiteral("mnuDayBookMaster"), ForwardTarget::Dispatcher, QStringLiteral("DayBook")});
     menu->addSeparator();
     QMenu *mis = addMenu(menu, QStringLiteral("MIS"), QStringLiteral("menuMIS"));
     addDispatcherItems(mis, {
@@ -457,13 +467,13 @@ void frmMDIMain::buildToolsMenu()
     QMenu *menu = addMenu(nullptr, QStringLiteral("T&ools"), QStringLiteral("menuTools"));
     addItem(menu, QStringLiteral("Import Export (Synchronise) Transactions..."), QStringLiteral("mnuaddprinter"),
             [this] { mnuaddprinter_Click(); });
+    m_forwardTargets.append({QStringLiteral("mnuaddprinter"), ForwardTarget::Window, QString::fromLatin1(WindowImportExport)});
     menu->addSeparator();
     addItem(menu, QStringLiteral("Transparent..."), QStringLiteral("mnuScreensaver"), [this] { mnuScreensaver_Click(); });
     addItem(menu, QStringLiteral("&Backup Database..."), QStringLiteral("mnurunbackupZ"),
             [this] { mnurunbackupZ_Click(); });
     addItem(menu, QStringLiteral("&Restore Database"), QStringLiteral("mnucompactZ"), [this] { mnucompactZ_Click(); });
-    addItem(menu, QStringLiteral("&Command Window..."), QStringLiteral("mnuCommandWindow"),
-            [this] { openRegisteredWindow(QStringLiteral("frmCommandWindow")); });
+    addWindowItem(menu, QStringLiteral("&Command Window..."), QStringLiteral("mnuCommandWindow"), WindowCommandWindow);
     menu->addSeparator();
     addDispatcherItems(menu, {
                                  {"Backup All Companies...", "mnubackupall", "BackupAll"},
@@ -631,7 +641,7 @@ void frmMDIMain::mnuDayBookMaster_Click()
 
 void frmMDIMain::mnuaddprinter_Click()
 {
-    openRegisteredWindow(QStringLiteral("frmImportExport"));
+    openRegisteredWindow(QString::fromLatin1(WindowImportExport));
 }
 
 // ---- Child windows -------------------------------------------------------------------------

@@ -82,6 +82,17 @@ public:
     // is the first item of the Transactions menu.
     QAction *MenuItem(const QString &name) const;
 
+    // What a menu item reaches in a later subsystem: a dispatcher key or a registered window,
+    // so a check can see that each one is wired or known not to be built yet.
+    struct ForwardTarget
+    {
+        enum Kind { Dispatcher, Window };
+        QString item;
+        Kind kind;
+        QString target;
+    };
+    const QList<ForwardTarget> &ForwardTargets() const { return m_forwardTargets; }
+
     // The Transactions menu, rebuilt by the explorer after every login: one item per listed
     // voucher type, as (caption, tag) pairs, the tag being ParentID "æ" VchTypeID "æ" name.
     // The first item always exists (mnuVoucherType_0), hidden while there is nothing to list.
@@ -127,6 +138,10 @@ private:
     QAction *addItem(QMenu *menu, const QString &caption, const QString &name, std::function<void()> onClick,
                      const QKeySequence &shortcut = {});
     void addDispatcherItems(QMenu *menu, const QList<DispatcherEntry> &entries);
+    // An item that opens a registered window, after the rights check of its rights key when
+    // it has one.
+    QAction *addWindowItem(QMenu *menu, const QString &caption, const QString &name, const char *windowName,
+                           const QString &rightsKey = {}, const QKeySequence &shortcut = {});
     void dispatch(const QString &key, DispatchStyle style, qint64 selId = 0, qint64 vchTypeId = 0);
     void openRegisteredWindow(const QString &name);
     void fillWindowList();
@@ -156,6 +171,7 @@ private:
     QString m_backColour;
     int m_opacityByte = 0;
     bool m_endingAtOnce = false;
+    QList<ForwardTarget> m_forwardTargets;
 };
 
 // The main window while it exists; nullptr before and after.

@@ -76,6 +76,7 @@ private Q_SLOTS:
     void aFailedFirstRunLeavesNoMarker()
     {
         Program program;
+        setFirstRunDatabases({});
         setFirstRunDatabases([](db::DatabaseServer &, const QDate &, const FirstRunHooks &) {
             throw db::DbError(db::ErrorKind::DiskFull, QStringLiteral("disk full"));
         });

@@ -3,6 +3,7 @@
 
 #include "shell/AppContext.h"
 #include "shell/ApplicationSettings.h"
+#include "shell/Registry.h"
 #include "shell/SettingsStores.h"
 
 #include "platform/sys/UserSettings.h"

@@ -2,6 +2,7 @@
 #include "TestMain.h"
 
 #include "shell/AppContext.h"
+#include "shell/Registry.h"
 #include "shell/frmInitialize.h"
 #include "shell/helpers/FormHelpers.h"
 #include "shell/helpers/ScreenHelpers.h"
@@ -46,7 +47,7 @@ struct FreshSettings
     ~FreshSettings()
     {
         globalSettings() = {};
-        SetOptionsWindowOpener({});
+        clearRegistry();
     }
 };
 
@@ -403,7 +404,10 @@ private Q_SLOTS:
         settings.FinYearEnd = QDate(2022, 3, 31);
         settings.WorkingDate = QDate(2021, 6, 5);
         int optionsOpened = 0;
-        SetOptionsWindowOpener([&optionsOpened] { ++optionsOpened; });
+        registerWindow(QString::fromLatin1(WindowApplicationSettings), [&optionsOpened]() -> QWidget * {
+            ++optionsOpened;
+            return nullptr;
+        });
 
         QWidget form;
         auto *dtpVchDate = new QDateEdit(QDate(2021, 6, 5), &form);

@@ -5,6 +5,7 @@
 #include "ScreenHelpers.h"
 
 #include "shell/AppContext.h"
+#include "shell/Registry.h"
 
 #include "platform/db/Recordset.h"
 #include "platform/ui/Messages.h"
@@ -55,12 +56,6 @@ const QString SystemButtonFace = QString::number(qint32(0x8000000F));
 const char StyledFormProperty[] = "tavrinStyledForm";
 const char CasingProperty[] = "tavrinCasingOnLeave";
 const char MultiLineLimitProperty[] = "tavrinMultiLineLimit";
-
-std::function<void()> &optionsWindowOpener()
-{
-    static std::function<void()> opener;
-    return opener;
-}
 
 // ---- Colours and fonts -------------------------------------------------------------------
 
@@ -544,8 +539,7 @@ void limitToFinancialYear(QDateTimeEdit *picker, const GlobalSettings &settings)
         ui::MsgBox(QStringLiteral("Current Date is higher than Financial Year Ending Date. Please Change financial "
                                   "years or proceed with End of Year from Accounts menu."),
                    ui::MsgCritical);
-        if (optionsWindowOpener())
-            optionsWindowOpener()();
+        OpenOptionsWindow();
     }
 }
 
@@ -879,11 +873,6 @@ void SetMultiLineLimit(QWidget *box, int limit)
 {
     if (box)
         box->setProperty(MultiLineLimitProperty, limit);
-}
-
-void SetOptionsWindowOpener(std::function<void()> opener)
-{
-    optionsWindowOpener() = std::move(opener);
 }
 
 // ---- Moving between fields ---------------------------------------------------------------

@@ -61,10 +61,6 @@ QLineEdit *PasswordBox(QWidget *parent, const char *name);
 // a negative limit leaves Enter to the box itself.
 void SetMultiLineLimit(QWidget *box, int limit);
 
-// A voucher-date picker styled while the working date lies after the financial year's end
-// tells the user and opens the options window with the focus. The options window registers
-// how it is opened here.
-void SetOptionsWindowOpener(std::function<void()> opener);
 
 // ---- Moving between fields ---------------------------------------------------------------
 
