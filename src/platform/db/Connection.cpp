@@ -47,6 +47,115 @@ bool isSchemaChange(const QString &sql)
         || word.compare(u"DROP", Qt::CaseInsensitive) == 0;
 }
 
+// The words of a statement's head: names with their quotes taken off and any schema in front
+// dropped; punctuation ends a word and is not kept.
+QStringList headWords(const QString &sql)
+{
+    QStringList words;
+    QString word;
+    bool quoted = false;
+    for (const QChar c : sql) {
+        if (c == u'"') {
+            quoted = !quoted;
+        } else if (quoted || c.isLetterOrNumber() || c == u'_') {
+            word += c;
+        } else if (c == u'.') {
+            word.clear(); // "main.tblX", "public.tblX": the table is what follows
+        } else if (!word.isEmpty()) {
+            words.append(word);
+            word.clear();
+            if (c == u'(')
+                break; // the head is over: column lists and view bodies name no changed table
+        }
+    }
+    if (!word.isEmpty())
+        words.append(word);
+    return words;
+}
+
+bool is(const QStringList &words, qsizetype at, const char16_t *word)
+{
+    return at < words.size() && words.at(at).compare(QStringView(word), Qt::CaseInsensitive) == 0;
+}
+
+// What a schema statement changes, as far as the catalogue and the kept statements care.
+struct SchemaTouch
+{
+    bool understood = false; // when not, anything may have changed
+    QStringList tables; // tables and views whose columns may be different now
+};
+
+SchemaTouch schemaTouch(const QString &sql)
+{
+    const QStringList words = headWords(sql);
+    SchemaTouch touch;
+    // Dependent objects go with it: which ones, only the server knows.
+    for (const QString &word : words) {
+        if (word.compare(u"CASCADE", Qt::CaseInsensitive) == 0)
+            return touch;
+    }
+    qsizetype at = 1;
+    const bool create = is(words, 0, u"CREATE");
+    const bool drop = is(words, 0, u"DROP");
+    if (create) {
+        if (is(words, at, u"OR") && is(words, at + 1, u"REPLACE"))
+            at += 2;
+        while (is(words, at, u"TEMP") || is(words, at, u"TEMPORARY") || is(words, at, u"UNIQUE"))
+            ++at;
+    }
+    // Objects that no table's columns depend on.
+    for (const char16_t *neutral : {u"INDEX", u"DATABASE", u"ROLE", u"USER"}) {
+        if (is(words, at, neutral)) {
+            touch.understood = true;
+            return touch;
+        }
+    }
+    if (create && is(words, at, u"EXTENSION")) {
+        touch.understood = true;
+        return touch;
+    }
+    if (!is(words, at, u"TABLE") && !is(words, at, u"VIEW"))
+        return touch;
+    ++at;
+    if (is(words, at, u"IF") && is(words, at + 1, u"NOT") && is(words, at + 2, u"EXISTS"))
+        at += 3;
+    else if (is(words, at, u"IF") && is(words, at + 1, u"EXISTS"))
+        at += 2;
+    if (is(words, at, u"ONLY"))
+        ++at;
+    if (at >= words.size())
+        return touch;
+    touch.tables.append(words.at(at));
+    if (drop) {
+        // DROP TABLE a, b: every name up to the end.
+        for (qsizetype more = at + 1; more < words.size(); ++more) {
+            if (!is(words, more, u"RESTRICT"))
+                touch.tables.append(words.at(more));
+        }
+    } else {
+        // ALTER TABLE a RENAME TO b: b is new.
+        for (qsizetype more = at + 1; more + 2 < words.size(); ++more) {
+            if (is(words, more, u"RENAME") && is(words, more + 1, u"TO"))
+                touch.tables.append(words.at(more + 2));
+        }
+    }
+    touch.understood = true;
+    return touch;
+}
+
+// The name as a whole word of the statement, in any case.
+bool mentions(const QString &sql, const QString &name)
+{
+    auto isWordChar = [](QChar c) { return c.isLetterOrNumber() || c == u'_'; };
+    for (qsizetype from = sql.indexOf(name, 0, Qt::CaseInsensitive); from >= 0;
+         from = sql.indexOf(name, from + 1, Qt::CaseInsensitive)) {
+        const qsizetype end = from + name.size();
+        if ((from == 0 || !isWordChar(sql.at(from - 1))) && (end == sql.size() || !isWordChar(sql.at(end))))
+            return true;
+    }
+    return false;
+}
+
 // Statements worth keeping prepared. PostgreSQL cannot prepare the others (BEGIN, SET, DDL,
 // VACUUM), and they run too seldom to matter; those take no values there.
 bool isPreparable(const QString &sql)
@@ -252,6 +361,8 @@ void Connection::close()
     forgetSchema();
     m_inTransaction = false;
     m_lockedNames.clear();
+    m_changedInTransaction.clear();
+    m_unknownChangeInTransaction = false;
     if (m_db.isValid()) {
         m_db.close();
         m_db = QSqlDatabase();
@@ -267,7 +378,53 @@ bool Connection::isOpen() const
 void Connection::forgetSchema()
 {
     m_catalogue.clear();
-    m_catalogueLoaded = false;
+    m_catalogueComplete = false;
+    m_staleTables.clear();
+    m_rememberedSql.clear();
+}
+
+void Connection::forgetTable(const QString &table)
+{
+    const QString key = table.toUpper();
+    m_catalogue.erase(key);
+    if (m_catalogueComplete)
+        m_staleTables.insert(key);
+    for (auto it = m_rememberedSql.begin(); it != m_rememberedSql.end();) {
+        if (it->first.first.compare(table, Qt::CaseInsensitive) == 0)
+            it = m_rememberedSql.erase(it);
+        else
+            ++it;
+    }
+    dropStatementsNaming(table);
+}
+
+// A kept plan that reads a changed table may return the old columns or be refused by the
+// server; every other plan stays, and the embedded engine re-prepares by itself anyway.
+void Connection::dropStatementsNaming(const QString &table)
+{
+    for (auto it = m_statements.begin(); it != m_statements.end();) {
+        if (mentions(it->first, table))
+            it = m_statements.erase(it);
+        else
+            ++it;
+    }
+}
+
+void Connection::noteSchemaChange(const QString &sql)
+{
+    const SchemaTouch touch = schemaTouch(sql);
+    if (!touch.understood) {
+        m_statements.clear();
+        forgetSchema();
+        if (m_inTransaction)
+            m_unknownChangeInTransaction = true;
+        return;
+    }
+    for (const QString &table : touch.tables) {
+        forgetTable(table);
+        if (m_inTransaction)
+            m_changedInTransaction.insert(table.toUpper());
+    }
 }
 
 [[noreturn]] void Connection::fail(const QSqlError &error)
@@ -307,10 +464,8 @@ QSqlQuery &Connection::run(const QString &sql, const QVariantList &params, std::
 {
     if (!isOpen())
         throw DbError(ErrorKind::ConnectionLost, QStringLiteral("The connection to %1 is not open.").arg(m_catalog));
-    if (isSchemaChange(sql)) {
-        m_statements.clear(); // their plans may name what is about to change
-        forgetSchema();
-    }
+    if (isSchemaChange(sql))
+        noteSchemaChange(sql);
     QSqlQuery *q = nullptr;
     bool ok = false;
     m_statementDeadline = m_commandTimeoutSeconds > 0 ? QDeadlineTimer(qint64(m_commandTimeoutSeconds) * 1000)
@@ -373,16 +528,21 @@ int Connection::execute(const QString &sql, const QVariantList &params)
 
 QVariant Connection::scalar(const QString &sql, const QVariantList &params)
 {
-    const Recordset rs = query(sql, params);
-    if (rs.isEmpty() || rs.fieldCount() == 0)
-        return {};
-    return rs.row(0).value(0);
+    std::optional<QSqlQuery> plain;
+    QSqlQuery &q = run(sql, params, plain);
+    QVariant value;
+    if (q.record().count() > 0 && q.next())
+        value = q.value(0);
+    q.finish();
+    return value;
 }
 
 void Connection::begin()
 {
     execute(m_server.engine == Engine::Sqlite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
     m_inTransaction = true;
+    m_changedInTransaction.clear();
+    m_unknownChangeInTransaction = false;
 }
 
 void Connection::commit()
@@ -390,28 +550,54 @@ void Connection::commit()
     execute(QStringLiteral("COMMIT"));
     m_inTransaction = false;
     m_lockedNames.clear();
+    m_changedInTransaction.clear();
+    m_unknownChangeInTransaction = false;
 }
 
 void Connection::rollback()
 {
     m_inTransaction = false;
     m_lockedNames.clear();
-    forgetSchema(); // tables and columns made inside the transaction are gone again
-    if (isOpen())
+    const QSet<QString> changed = std::exchange(m_changedInTransaction, {});
+    const bool unknownChange = std::exchange(m_unknownChangeInTransaction, false);
+    // Tables and columns made inside the transaction are gone again. The kept plans go only
+    // after the ROLLBACK: a failed PostgreSQL transaction refuses even their DEALLOCATE.
+    const auto forgetChanges = [&] {
+        if (unknownChange) {
+            m_statements.clear();
+            forgetSchema();
+            return;
+        }
+        for (const QString &table : changed)
+            forgetTable(table);
+    };
+    if (!isOpen()) {
+        forgetChanges();
+        return;
+    }
+    try {
         execute(QStringLiteral("ROLLBACK"));
+    } catch (...) {
+        forgetChanges();
+        throw;
+    }
+    forgetChanges();
 }
 
 void Connection::loadCatalogue()
 {
+    // pg_catalog rather than information_schema: the same answer in a fraction of the time.
     const QString sql = m_server.engine == Engine::Sqlite
         ? QStringLiteral("SELECT m.name, p.name FROM sqlite_master m JOIN pragma_table_info(m.name) p "
                          "WHERE m.type IN ('table', 'view') ORDER BY m.name, p.cid")
-        : QStringLiteral("SELECT t.table_name, c.column_name FROM information_schema.tables t "
-                         "LEFT JOIN information_schema.columns c ON c.table_schema = t.table_schema "
-                         "AND c.table_name = t.table_name WHERE t.table_schema = current_schema() "
-                         "ORDER BY t.table_name, c.ordinal_position");
+        : QStringLiteral("SELECT c.relname, a.attname FROM pg_catalog.pg_class c "
+                         "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace AND n.nspname = current_schema() "
+                         "LEFT JOIN pg_catalog.pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 "
+                         "AND NOT a.attisdropped WHERE c.relkind IN ('r', 'v', 'p', 'f') "
+                         "ORDER BY c.relname, a.attnum");
     const Recordset rs = query(sql);
     m_catalogue.clear();
+    m_staleTables.clear();
     for (int r = 0; r < rs.recordCount(); ++r) {
         const QString table = rs.row(r).value(0).toString();
         CatalogueTable &entry = m_catalogue[table.toUpper()];
@@ -420,13 +606,45 @@ void Connection::loadCatalogue()
         if (!column.isNull())
             entry.columns.append(column.toString());
     }
-    m_catalogueLoaded = true;
+    m_catalogueComplete = true;
+}
+
+const Connection::CatalogueTable *Connection::readTable(const QString &table)
+{
+    const QString sql = m_server.engine == Engine::Sqlite
+        ? QStringLiteral("SELECT m.name, p.name FROM sqlite_master m JOIN pragma_table_info(m.name) p "
+                         "WHERE m.type IN ('table', 'view') AND m.name = ? COLLATE NOCASE ORDER BY p.cid")
+        : QStringLiteral("SELECT c.relname, a.attname FROM pg_catalog.pg_class c "
+                         "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace AND n.nspname = current_schema() "
+                         "LEFT JOIN pg_catalog.pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 "
+                         "AND NOT a.attisdropped WHERE c.relkind IN ('r', 'v', 'p', 'f') "
+                         "AND lower(c.relname) = lower(CAST(? AS TEXT)) ORDER BY a.attnum");
+    const Recordset rs = query(sql, {table});
+    const QString key = table.toUpper();
+    m_staleTables.remove(key);
+    if (rs.isEmpty()) {
+        m_catalogue.erase(key);
+        return nullptr;
+    }
+    CatalogueTable entry;
+    entry.name = rs.row(0).value(0).toString();
+    for (int r = 0; r < rs.recordCount(); ++r) {
+        const QVariant column = rs.row(r).value(1);
+        if (!column.isNull())
+            entry.columns.append(column.toString());
+    }
+    return &(m_catalogue[key] = std::move(entry));
 }
 
 QStringList Connection::tables()
 {
-    if (!m_catalogueLoaded)
+    if (!m_catalogueComplete) {
         loadCatalogue();
+    } else {
+        const QSet<QString> stale = m_staleTables;
+        for (const QString &table : stale)
+            readTable(table);
+    }
     QStringList names;
     for (const auto &entry : m_catalogue)
         names.append(entry.second.name);
@@ -442,25 +660,36 @@ QStringList Connection::columns(const QString &table)
 
 bool Connection::hasTable(const QString &table)
 {
-    if (!m_catalogueLoaded || !m_catalogue.count(table.toUpper()))
-        loadCatalogue(); // another workstation or the upgrade may have added it since
-    return m_catalogue.count(table.toUpper()) > 0;
+    if (m_catalogue.count(table.toUpper()))
+        return true;
+    return readTable(table) != nullptr; // another workstation or the upgrade may have added it since
 }
 
 bool Connection::hasColumn(const QString &table, const QString &column)
 {
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        if (attempt == 1)
-            loadCatalogue();
-        const auto found = m_catalogue.find(table.toUpper());
-        if (found != m_catalogue.end()) {
-            for (const QString &name : found->second.columns) {
-                if (name.compare(column, Qt::CaseInsensitive) == 0)
-                    return true;
-            }
+    const auto holds = [&](const CatalogueTable *entry) {
+        if (!entry)
+            return false;
+        for (const QString &name : entry->columns) {
+            if (name.compare(column, Qt::CaseInsensitive) == 0)
+                return true;
         }
-    }
-    return false;
+        return false;
+    };
+    const auto found = m_catalogue.find(table.toUpper());
+    if (found != m_catalogue.end() && holds(&found->second))
+        return true;
+    return holds(readTable(table)); // it may have been added since we read the table
+}
+
+QString Connection::rememberedSql(const QString &table, const QString &key, const std::function<QString()> &build)
+{
+    const auto found = m_rememberedSql.find({table, key});
+    if (found != m_rememberedSql.end())
+        return found->second;
+    QString sql = build();
+    m_rememberedSql.emplace(std::pair{table, key}, sql);
+    return sql;
 }
 
 QString Connection::checkedTable(const QString &table)

@@ -11,9 +11,13 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <QSet>
+
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class QSqlError;
 
@@ -72,12 +76,22 @@ public:
     // reserves the word (a student's "Cast"), which both engines then read the same way.
     static QString sqlName(const QString &name);
 
+    // SQL text built from checked names, kept under (table, key) until a statement of this
+    // connection changes that table: the checks and the text are paid for once, not per row.
+    QString rememberedSql(const QString &table, const QString &key, const std::function<QString()> &build);
+
     // The underlying Qt connection, for the benchmarks' raw-driver comparison and the
     // maintenance code of this layer.
     QSqlDatabase &database() { return m_db; }
 
 private:
     friend class Transaction;
+    struct CatalogueTable
+    {
+        QString name;
+        QStringList columns;
+    };
+
     void begin();
     void commit();
     void rollback();
@@ -88,7 +102,12 @@ private:
     [[noreturn]] void fail(const QSqlError &error);
     ErrorKind connectFailureKind();
     void forgetSchema();
+    void forgetTable(const QString &table);
+    void noteSchemaChange(const QString &sql);
+    void dropStatementsNaming(const QString &table);
     void loadCatalogue();
+    // Reads one table's columns; nullptr when there is no such table or view.
+    const CatalogueTable *readTable(const QString &table);
     void applyCommandTimeout();
     static int stopOverdueStatement(void *connection);
 
@@ -101,13 +120,15 @@ private:
     bool m_inTransaction = false;
     QStringList m_lockedNames; // held until the transaction ends
     std::map<QString, std::unique_ptr<QSqlQuery>> m_statements;
-    struct CatalogueTable
-    {
-        QString name;
-        QStringList columns;
-    };
-    std::map<QString, CatalogueTable> m_catalogue; // by upper-cased table name
-    bool m_catalogueLoaded = false;
+    std::map<QString, CatalogueTable> m_catalogue; // tables read so far, by upper-cased name
+    // m_catalogue lists every table but those in m_staleTables, which our own statements
+    // changed since and which are read again when the whole list is asked for.
+    bool m_catalogueComplete = false;
+    QSet<QString> m_staleTables;
+    // What the running transaction changed, to forget again if it rolls back.
+    QSet<QString> m_changedInTransaction;
+    bool m_unknownChangeInTransaction = false;
+    std::map<std::pair<QString, QString>, QString> m_rememberedSql;
     int m_commandTimeoutSeconds = 0;
     QDeadlineTimer m_statementDeadline; // embedded engine: when the running statement is due
 };

@@ -281,6 +281,85 @@ private Q_SLOTS:
         QVERIFY(cn->hasTable(QStringLiteral("tblPeople")));
     }
 
+    // One connection makes, changes, drops and makes again the same table: every answer about
+    // it, and every statement kept for it, follows the table as it is now.
+    void catalogueFollowsEachSchemaChange()
+    {
+        const QString table = QStringLiteral("tblShape");
+        const QString selectAll = QStringLiteral("SELECT * FROM tblShape");
+        auto fields = [&] { return cn->query(selectAll).fieldNames(); };
+        auto lowered = [](QStringList names) {
+            for (QString &name : names)
+                name = name.toLower();
+            return names;
+        };
+        QVERIFY(cn->tables().contains(QStringLiteral("tblPeople"), Qt::CaseInsensitive)); // the whole list read
+        QVERIFY(!cn->hasTable(table));
+
+        cn->execute(QStringLiteral("CREATE TABLE tblShape (A INTEGER)"));
+        QVERIFY(cn->tables().contains(table, Qt::CaseInsensitive));
+        QCOMPARE(lowered(cn->columns(table)), QStringList{QStringLiteral("a")});
+        cn->execute(QStringLiteral("INSERT INTO tblShape (A) VALUES (4)"));
+        QCOMPARE(lowered(fields()), QStringList{QStringLiteral("a")});
+        {
+            Transaction tx(*cn);
+            QCOMPARE(NextId(tx, table, QStringLiteral("A")), 5);
+        }
+
+        cn->execute(QStringLiteral("ALTER TABLE tblShape ADD COLUMN B INTEGER"));
+        QVERIFY(cn->hasColumn(table, QStringLiteral("b")));
+        QCOMPARE(lowered(fields()), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+
+        cn->execute(QStringLiteral("DROP TABLE tblShape"));
+        QVERIFY(!cn->hasTable(table));
+        QVERIFY(!cn->tables().contains(table, Qt::CaseInsensitive));
+        expectKind(ErrorKind::InvalidIdentifier, [&] { cn->checkedColumn(table, QStringLiteral("A")); });
+        {
+            Transaction tx(*cn);
+            expectKind(ErrorKind::InvalidIdentifier, [&] { NextId(tx, table, QStringLiteral("A")); });
+        }
+
+        cn->execute(QStringLiteral("CREATE TABLE tblShape (C INTEGER, A TEXT)"));
+        QCOMPARE(lowered(cn->columns(table)), (QStringList{QStringLiteral("c"), QStringLiteral("a")}));
+        QCOMPARE(lowered(fields()), (QStringList{QStringLiteral("c"), QStringLiteral("a")}));
+        cn->execute(QStringLiteral("INSERT INTO tblShape (C) VALUES (8)"));
+        {
+            Transaction tx(*cn);
+            QCOMPARE(NextId(tx, table, QStringLiteral("C")), 9);
+        }
+
+        cn->execute(QStringLiteral("ALTER TABLE tblShape RENAME TO tblShapeOld"));
+        QVERIFY(!cn->hasTable(table));
+        QVERIFY(cn->hasColumn(QStringLiteral("tblShapeOld"), QStringLiteral("C")));
+        QVERIFY(cn->tables().contains(QStringLiteral("tblShapeOld"), Qt::CaseInsensitive));
+        QVERIFY(!cn->tables().contains(table, Qt::CaseInsensitive));
+    }
+
+    // What a rolled-back transaction made is gone from the catalogue too; what another
+    // connection made since is found on the first question about it.
+    void catalogueForgetsRolledBackChangesAndFindsOthers()
+    {
+        QVERIFY(!cn->tables().isEmpty());
+        {
+            Transaction tx(*cn);
+            cn->execute(QStringLiteral("CREATE TABLE tblScratch (A INTEGER)"));
+            cn->execute(QStringLiteral("ALTER TABLE tblPeople ADD COLUMN Scratch INTEGER"));
+            QVERIFY(cn->hasTable(QStringLiteral("tblScratch")));
+            QVERIFY(cn->hasColumn(QStringLiteral("tblPeople"), QStringLiteral("Scratch")));
+        }
+        QVERIFY(!cn->hasTable(QStringLiteral("tblScratch")));
+        QVERIFY(!cn->tables().contains(QStringLiteral("tblScratch"), Qt::CaseInsensitive));
+        QVERIFY(!cn->hasColumn(QStringLiteral("tblPeople"), QStringLiteral("Scratch")));
+        QVERIFY(!cn->columns(QStringLiteral("tblPeople")).contains(QStringLiteral("Scratch"), Qt::CaseInsensitive));
+
+        Connection other(install->address(), QStringLiteral("ConnTest"), install->credentials());
+        other.open();
+        other.execute(QStringLiteral("CREATE TABLE tblElsewhere (A INTEGER)"));
+        other.execute(QStringLiteral("ALTER TABLE tblPeople ADD COLUMN Elsewhere INTEGER"));
+        QVERIFY(cn->hasTable(QStringLiteral("tblElsewhere")));
+        QVERIFY(cn->hasColumn(QStringLiteral("tblPeople"), QStringLiteral("Elsewhere")));
+    }
+
     void recordsetMovesFindsSortsAndSavesNulls()
     {
         cn->execute(QStringLiteral("INSERT INTO tblPeople (ID, Name, Amount, Joined) VALUES (1, 'beta', 2.5, '2024-01-02'), "
