@@ -6,6 +6,7 @@
 #include "Connections.h"
 #include "FirstRun.h"
 #include "InstallSettings.h"
+#include "LoginAccounts.h"
 #include "LoginCompletion.h"
 #include "Passwords.h"
 #include "Registry.h"
@@ -361,7 +362,7 @@ bool frmLogin::confirmNewInstallation()
     const db::ServerAddress address = db::ServerAddress::parse(globalSettings().ServerName);
     QString place = QStringLiteral("The system database OrvStartup was not found on the database server ")
         + address.name.section(u'?', 0, 0);
-    if (address.engine == db::Engine::Sqlite)
+    if (!address.dataFolder.isEmpty())
         place += QStringLiteral(" (data folder ") + QDir::toNativeSeparators(address.dataFolder) + u')';
     const QString question = place
         + QStringLiteral(".\nThis installation was set up before: the folder may not be mounted or the server name may be "
@@ -444,23 +445,15 @@ bool frmLogin::readInstallKind()
 
 void frmLogin::fillCompanies(bool everyCompany)
 {
-    db::Connection &system = SystemConnection();
-    const QString clientId = globalSettings().ClientID;
-    const db::Recordset companies = everyCompany
-        ? system.query(QStringLiteral("SELECT CompanyID, CompanyCode, CompanyName FROM tblCompany WHERE ClientID = ? "
-                                      "ORDER BY CompanyID DESC"),
-                       {clientId})
-        : system.query(QStringLiteral("SELECT CompanyID, CompanyCode, CompanyName FROM tblCompany "
-                                      "WHERE (ClientID = ? AND ApplicationID IN (47, 38, 8) AND COALESCE(ACTIVE, 1) = 1) "
-                                      "OR CompanyID = 8 ORDER BY CompanyName"),
-                       {clientId});
+    const QList<CompanyEntry> companies =
+        ListCompanies(SystemConnection(), globalSettings().ClientID,
+                      everyCompany ? CompanyListing::EveryCompanyNewestFirst : CompanyListing::ForThisClient);
     const QSignalBlocker blockNames(cboCompanyDisp);
     cboCompanyDisp->clear();
     cboCompany->clear();
-    for (int i = 0; i < companies.recordCount(); ++i) {
-        const qint64 id = companies.value(i, QStringLiteral("CompanyID")).toLongLong();
-        cboCompany->addItem(companies.value(i, QStringLiteral("CompanyCode")).toString(), id);
-        cboCompanyDisp->addItem(companies.value(i, QStringLiteral("CompanyName")).toString(), id);
+    for (const CompanyEntry &company : companies) {
+        cboCompany->addItem(company.code, company.id);
+        cboCompanyDisp->addItem(company.name, company.id);
     }
     cboCompanyDisp->setCurrentIndex(-1);
     cboCompany->setCurrentIndex(-1);
@@ -468,15 +461,7 @@ void frmLogin::fillCompanies(bool everyCompany)
 
 void frmLogin::showServerDetails()
 {
-    db::Connection &system = SystemConnection();
-    const bool postgres = system.server().engine == db::Engine::Postgres;
-    const QString version = system.scalar(postgres ? QStringLiteral("SELECT current_setting('server_version')")
-                                                   : QStringLiteral("SELECT sqlite_version()"))
-                                .toString();
-    // The address without its options: what the user recognises as the server.
-    const QString server = globalSettings().ServerName.section(u'?', 0, 0);
-    lblSqlDetails->setText(server + QStringLiteral("( (") + (postgres ? QStringLiteral("PostgreSQL") : QStringLiteral("Embedded SQLite"))
-                           + QStringLiteral("), ") + version + u')');
+    lblSqlDetails->setText(ServerDetailsText(SystemConnection(), globalSettings().ServerName));
     QFont font(QStringLiteral("Tahoma"));
     font.setPointSize(7);
     lblSqlDetails->setFont(font);
@@ -500,43 +485,6 @@ void frmLogin::ReloadAllCompanies()
 
 // ---- The user check ------------------------------------------------------------------------------
 
-namespace {
-
-// A company whose user tables are empty gets the two users every company starts with. Users
-// and groups that exist are never touched.
-void seedDefaultUsers(db::Connection &company)
-{
-    db::Transaction transaction(company);
-    transaction.lock(QStringLiteral("tblUserMaster"));
-    if (company.scalar(QStringLiteral("SELECT COUNT(*) FROM tblUserMaster")).toLongLong() > 0)
-        return;
-    const auto groupId = [&company](const QString &group) {
-        QVariant id = company.scalar(QStringLiteral("SELECT ID FROM tblUserGroupMaster WHERE GroupName = ?"), {group});
-        if (id.isNull()) {
-            company.execute(QStringLiteral("INSERT INTO tblUserGroupMaster (GroupName, AccessLevel) VALUES (?, ?)"),
-                            {group, QString()});
-            id = company.scalar(QStringLiteral("SELECT ID FROM tblUserGroupMaster WHERE GroupName = ?"), {group});
-        }
-        return id;
-    };
-    const QVariant admin = groupId(QStringLiteral("ADMIN"));
-    const QVariant sales = groupId(QStringLiteral("SALES"));
-    const QString insert = QStringLiteral("INSERT INTO tblUserMaster (UserID, UserName, Pwd, GroupID, Status) VALUES (?, ?, ?, ?, 1)");
-    company.execute(insert, {1, QStringLiteral("ADMIN"), HashedPassword(SeedAdminPassword()), admin});
-    company.execute(insert, {2, QStringLiteral("SALES"), HashedPassword(QString()), sales});
-    transaction.commit();
-}
-
-// Today as the server sees it: the workstation's clock cannot move the working-day rule.
-QDate serverToday(db::Connection &company)
-{
-    const QVariant now = company.scalar(QStringLiteral("SELECT ") + company.dialect().localNow());
-    const QDateTime clock = db::toDateTime(now);
-    return clock.isValid() ? clock.date() : QDate::currentDate();
-}
-
-} // namespace
-
 bool frmLogin::LogCheck()
 {
     GlobalSettings &settings = globalSettings();
@@ -556,28 +504,21 @@ bool frmLogin::LogCheck()
             main->setWindowTitle(QStringLiteral("Tavrin ®  ERP ") + RunningVersion().text());
 
         db::Connection &company = CompanyConnection();
-        const db::Recordset users = company.query(
-            QStringLiteral("SELECT u.Pwd, u.Status, g.GroupName, g.AccessLevel, u.UserName, u.UserID, u.CostCentre, "
-                           "u.WorkingDays, u.WorkFrom, u.WorkTo FROM tblUserMaster u "
-                           "JOIN tblUserGroupMaster g ON g.ID = u.GroupID WHERE u.UserName = ?"),
-            {userName});
-        if (users.isEmpty()) {
-            seedDefaultUsers(company);
+        const std::optional<LoginUser> user = FindLoginUser(company, userName);
+        if (!user) {
+            SeedDefaultUsers(company);
             ui::MsgBox(QStringLiteral("This user is invalid in this company."), ui::MsgExclamation);
             return false;
         }
-        const auto user = [&users](const char *field) { return users.value(0, QLatin1String(field)); };
-
         // Nothing of the session is set before the password matches: a refused login must not
         // leave an administrator's flag behind.
-        const bool isAdmin = user("GroupName").toString().trimmed().toUpper() == QLatin1String("ADMIN");
-        if (!isAdmin && user("Status").toInt() == 0) {
+        const bool isAdmin = user->isAdmin();
+        if (!isAdmin && user->status == 0) {
             ui::MsgBox(QStringLiteral("Administrator blockd the user from logging on the application"), ui::MsgExclamation);
             return false;
         }
 
-        const QString stored = user("Pwd").toString();
-        const bool matches = sys::verifyPassword(stored, PasswordCompareText(txtPassword->text()));
+        const bool matches = sys::verifyPassword(user->storedPassword, PasswordCompareText(txtPassword->text()));
         // The typed password is not kept once checked.
         txtPassword->clear();
         if (!matches) {
@@ -589,7 +530,7 @@ bool frmLogin::LogCheck()
 
         QString costCentreFilter;
         if (!isAdmin) {
-            const std::optional<QString> filter = CostCentreFilterFor(user("CostCentre").toString());
+            const std::optional<QString> filter = CostCentreFilterFor(user->costCentres);
             if (!filter) {
                 ui::MsgBox(QStringLiteral("The cost centres of this user cannot be read. Please ask the administrator to "
                                           "correct them in the users window."),
@@ -597,15 +538,14 @@ bool frmLogin::LogCheck()
                 return false;
             }
             costCentreFilter = *filter;
-            const QString workingDays = user("WorkingDays").toString();
-            if (!WorkingDayAllowed(workingDays, dtpAppDate->date()) || !WorkingDayAllowed(workingDays, serverToday(company))) {
+            if (!WorkingDayAllowed(user->workingDays, dtpAppDate->date())
+                || !WorkingDayAllowed(user->workingDays, ServerToday(company))) {
                 ui::MsgBox(QStringLiteral("You are not permitted to work today"), ui::MsgExclamation);
                 return false;
             }
-            const QVariant from = user("WorkFrom");
-            if (!from.isNull()) {
-                const QTime fromTime = storedTime(from);
-                const QTime toTime = storedTime(user("WorkTo"));
+            if (!user->workFrom.isNull()) {
+                const QTime fromTime = storedTime(user->workFrom);
+                const QTime toTime = storedTime(user->workTo);
                 if (!WithinWorkingHours(fromTime, toTime, QTime::currentTime())) {
                     ui::MsgBox(QStringLiteral("You are permitted to work between ") + fromTime.toString(QStringLiteral("HH:mm"))
                                    + QStringLiteral(" And ") + toTime.toString(QStringLiteral("HH:mm")),
@@ -616,12 +556,10 @@ bool frmLogin::LogCheck()
         }
 
         settings.IsAdmin = isAdmin;
-        const QVariant accessLevel = user("AccessLevel");
-        if (!accessLevel.isNull())
-            settings.AccessLevel = accessLevel.toString();
-        settings.UserName = user("UserName").toString();
-        const qint64 userId = user("UserID").toLongLong();
-        settings.UserID = QString::number(userId == 0 ? 1 : userId);
+        if (!user->accessLevel.isNull())
+            settings.AccessLevel = user->accessLevel.toString();
+        settings.UserName = user->userName;
+        settings.UserID = QString::number(user->userId == 0 ? 1 : user->userId);
         settings.CostCentreFilter = costCentreFilter;
     } catch (const db::DbError &error) {
         if (error.kind() == db::ErrorKind::MissingDatabase || error.kind() == db::ErrorKind::CorruptFile) {
@@ -785,8 +723,7 @@ void frmLogin::readCompanyProfile()
         return;
     }
     setStatus(QStringLiteral("GETTING COMPANY DETAILS"));
-    db::Connection &company = CompanyConnection();
-    const db::Recordset profile = company.query(QStringLiteral("SELECT * FROM tblCompanyMaster") + company.dialect().limit(1));
+    const db::Recordset profile = ReadCompanyProfile(CompanyConnection());
     if (profile.isEmpty()) {
         openOptions();
         return;
@@ -925,11 +862,10 @@ void frmLogin::lblforgotPwd_Click()
     m_expectedAnswer.clear();
     try {
         OpenCompanyConnection();
-        const db::Recordset users = CompanyConnection().query(QStringLiteral("SELECT UserName FROM tblUserMaster ORDER BY UserName"));
+        const QStringList users = UserNames(CompanyConnection());
         const QSignalBlocker block(cboUserNames);
         cboUserNames->clear();
-        for (int i = 0; i < users.recordCount(); ++i)
-            cboUserNames->addItem(users.value(i, QStringLiteral("UserName")).toString());
+        cboUserNames->addItems(users);
         cboUserNames->setCurrentIndex(-1);
     } catch (const db::DbError &error) {
         ui::MsgBox(error.message(), ui::MsgExclamation);
@@ -950,16 +886,13 @@ void frmLogin::cboUserNames_Choose()
     try {
         OpenCompanyConnection();
         runAction(QString::fromLatin1(ActionUpgradeCompany), true);
-        const db::Recordset user = CompanyConnection().query(
-            QStringLiteral("SELECT UserID, HintQuestion, HintAnswer FROM tblUserMaster WHERE UserName = ?"), {name});
-        if (user.isEmpty())
+        const std::optional<RecoveryUser> user = FindRecoveryUser(CompanyConnection(), name);
+        if (!user)
             return;
-        const auto row = [&user](const char *field) { return user.value(0, QLatin1String(field)); };
-        const QVariant question = row("HintQuestion");
-        txtHintQuestion->setText(question.isNull() || question.toString().isEmpty() ? QStringLiteral("No hint Question provided")
-                                                                                     : question.toString());
-        m_expectedAnswer = row("HintAnswer").toString();
-        m_recoveryUserId = row("UserID").toLongLong();
+        const QString question = user->hintQuestion.toString();
+        txtHintQuestion->setText(question.isEmpty() ? QStringLiteral("No hint Question provided") : question);
+        m_expectedAnswer = user->hintAnswerHash;
+        m_recoveryUserId = user->userId;
     } catch (const db::DbError &error) {
         ui::MsgBox(error.message(), ui::MsgExclamation);
     }

@@ -95,4 +95,14 @@ QString Dialect::escapeLike(const QString &text)
     return escaped;
 }
 
+QString Dialect::serverVersion() const
+{
+    return m_engine == Engine::Postgres ? QStringLiteral("current_setting('server_version')") : QStringLiteral("sqlite_version()");
+}
+
+QString Dialect::engineName() const
+{
+    return m_engine == Engine::Postgres ? QStringLiteral("PostgreSQL") : QStringLiteral("Embedded SQLite");
+}
+
 } // namespace tavrin::db

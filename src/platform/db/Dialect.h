@@ -32,6 +32,10 @@ public:
     QString utcNow() const;
     QString localNow() const;
 
+    // The engine's version as an SQL expression, and the engine's name as users see it.
+    QString serverVersion() const;
+    QString engineName() const;
+
     // Makes a text match itself literally inside a LIKE pattern.
     static QString escapeLike(const QString &text);
 
