@@ -64,6 +64,25 @@ int insertRow(Connection &connection, const QString &table, const QVariantMap &r
                               values);
 }
 
+int updateRow(Connection &connection, const QString &table, const QVariantMap &row, const Where &where)
+{
+    if (where.isEmpty())
+        throw DbError(ErrorKind::InvalidArgument, QStringLiteral("An update of %1 names no row.").arg(table));
+    if (row.isEmpty())
+        throw DbError(ErrorKind::InvalidArgument, QStringLiteral("An update of %1 names no column.").arg(table));
+    QStringList assignments;
+    QVariantList values;
+    for (auto it = row.cbegin(); it != row.cend(); ++it) {
+        assignments.append(connection.checkedColumn(table, it.key()) + QStringLiteral(" = ?"));
+        values.append(it.value());
+    }
+    const Where::Sql condition = where.render(connection, table);
+    values.append(condition.params);
+    return connection.execute(
+        QStringLiteral("UPDATE %1 SET %2%3").arg(connection.checkedTable(table), assignments.join(u", "), condition.text),
+        values);
+}
+
 SelectOne buildSelectOne(Connection &connection, const QString &table, const Field &field, const Where &where)
 {
     const QString checkedTable = connection.checkedTable(table);

@@ -73,6 +73,11 @@ private:
 // every value bound. Returns the rows inserted.
 int insertRow(Connection &connection, const QString &table, const QVariantMap &row);
 
+// UPDATE <table> SET <column> = ?, ... WHERE ...: the columns checked against the table, every
+// value bound. Returns the rows changed. A write without a condition is refused (InvalidArgument):
+// an update meant for one record must never reach every row.
+int updateRow(Connection &connection, const QString &table, const QVariantMap &row, const Where &where);
+
 // SELECT <field> AS Field1 FROM <table> [WHERE ...]: the checked SQL text and its values.
 struct SelectOne
 {
