@@ -795,29 +795,30 @@ bool frmMDIMain::handleEscape(QKeyEvent *event)
 
 // ---- User Admin ----------------------------------------------------------------------------
 
+namespace {
+
+// A record window for a new entry: the right to open it, a fresh window, its LoadWindow, and
+// its place among the main window's children. A window that refuses to load is discarded.
+void openNewEntry(frmMDIMain &main, const QString &rightsKey, const std::function<RecordWindow *()> &make)
+{
+    WaitCursor hourglass;
+    if (!CheckRight(RightView, rightsKey))
+        return;
+    std::unique_ptr<RecordWindow> window(make());
+    if (window->LoadWindow(0, false))
+        main.AddChild(window.release());
+}
+
+} // namespace
+
 void frmMDIMain::mnuUserGroups_Click()
 {
-    if (!CheckRight(RightView, QStringLiteral("User Group")))
-        return;
-    auto *window = new frmUserGroups;
-    if (!window->LoadWindow(0, false)) {
-        delete window;
-        return;
-    }
-    AddChild(window);
+    openNewEntry(*this, QStringLiteral("User Group"), [] { return new frmUserGroups; });
 }
 
 void frmMDIMain::mnuUser_Click()
 {
-    WaitCursor hourglass;
-    if (!CheckRight(RightView, QStringLiteral("User")))
-        return;
-    auto *window = new frmUsers;
-    if (!window->LoadWindow(0, false)) {
-        delete window;
-        return;
-    }
-    AddChild(window);
+    openNewEntry(*this, QStringLiteral("User"), [] { return new frmUsers; });
 }
 
 void frmMDIMain::mnu_chngpasswd_Click()

@@ -2,16 +2,13 @@
 
 #include "AppContext.h"
 #include "ColumnLimits.h"
+#include "ErrorText.h"
 #include "GlobalSettings.h"
-#include "RecentList.h"
-#include "Registry.h"
 #include "Rights.h"
+#include "UserGroups.h"
 #include "helpers/FormHelpers.h"
 #include "helpers/ScreenHelpers.h"
 
-#include "platform/db/Connection.h"
-#include "platform/db/DbError.h"
-#include "platform/db/Recordset.h"
 #include "platform/ui/Messages.h"
 
 #include <QApplication>
@@ -37,6 +34,7 @@ namespace tavrin::shell {
 namespace {
 
 const QString RightsKeyName = QStringLiteral("User Group");
+const QString Groups = QStringLiteral("tblUserGroupMaster");
 const QString EntryEnd = QStringLiteral("><");
 const QString FirstColumnHeading = QString(76, QLatin1Char(' '));
 
@@ -91,22 +89,21 @@ public:
     }
 };
 
-QString errorText(const std::exception &error)
-{
-    if (const auto *dbError = dynamic_cast<const db::DbError *>(&error))
-        return dbError->message();
-    return QString::fromUtf8(error.what());
-}
-
 void showError(const std::exception &error)
 {
-    ui::MsgBox(errorText(error), ui::MsgExclamation);
+    ui::MsgBox(ErrorText(error), ui::MsgExclamation);
 }
 
 } // namespace
 
 frmUserGroups::frmUserGroups(QWidget *parent)
-    : QWidget(parent, Qt::Window)
+    : RecordWindow({.rightsKey = RightsKeyName,
+                    .recentCaption = QStringLiteral("UserGroups"),
+                    .escCloses = true,
+                    .listKind = RightsKeyName,
+                    .duplicateText = QStringLiteral("A user group with the same name already exists. Please "
+                                                    "choose a different one to continue.")},
+                   parent, Qt::Window)
     , lblGroupName(new QLabel(QStringLiteral("Group &Name:"), this))
     , txtGroupName(new QLineEdit(this))
     , msg(new QTableWidget(this))
@@ -119,7 +116,6 @@ frmUserGroups::frmUserGroups(QWidget *parent)
     const QColor buttonFace = palette().color(QPalette::Button);
     msg->horizontalHeader()->setStyleSheet(
         QStringLiteral("QHeaderView::section { color: black; background-color: %1; }").arg(buttonFace.name()));
-    AddRecentWindow(0, QStringLiteral("UserGroups"));
 }
 
 void frmUserGroups::buildControls()
@@ -133,7 +129,7 @@ void frmUserGroups::buildControls()
     cmdSave->setObjectName(QStringLiteral("cmdSave"));
     cmdClose->setObjectName(QStringLiteral("cmdClose"));
     lblGroupName->setBuddy(txtGroupName);
-    LimitToColumn(txtGroupName, QStringLiteral("tblUserGroupMaster"), QStringLiteral("GroupName"));
+    LimitToColumn(txtGroupName, Groups, QStringLiteral("GroupName"));
     tvwForms->setVisible(false);
     tvwForms->setHeaderHidden(true);
 
@@ -178,7 +174,7 @@ void frmUserGroups::buildControls()
     layout->addLayout(buttons);
     resize(TwipsToPixels(14000), TwipsToPixels(8000));
 
-    connect(cmdSave, &QPushButton::clicked, this, &frmUserGroups::cmdSave_Click);
+    setSaveButton(cmdSave);
     connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
 }
 
@@ -300,57 +296,30 @@ void frmUserGroups::applyColumnBox(int index)
 
 // ---- Loading -------------------------------------------------------------------------------
 
-bool frmUserGroups::LoadWindow(qint64 refID, bool blnEditMode)
+void frmUserGroups::clearEntry()
 {
-    if (!CheckRight(RightView, RightsKeyName))
-        return false;
-    mblnEditMode = blnEditMode;
     mblnOwnGroup = false;
     AddForms();
-    try {
-        if (!blnEditMode) {
-            txtGroupName->clear();
-            // A longer name loaded before widened the box.
-            LimitToColumn(txtGroupName, QStringLiteral("tblUserGroupMaster"), QStringLiteral("GroupName"));
-            txtGroupName->setProperty("Tag", QVariant());
-            for (int index : {0, 1, 2, 3})
-                setColumnBox(index, true);
-            txtGroupName->setFocus();
-        } else {
-            loadGroup(refID);
-        }
-    } catch (const std::exception &error) {
-        showError(error);
-    }
-    show();
+    txtGroupName->clear();
+    // A longer name loaded before widened the box.
+    LimitToColumn(txtGroupName, Groups, QStringLiteral("GroupName"));
+    for (int index : {0, 1, 2, 3})
+        setColumnBox(index, true);
+    txtGroupName->setFocus();
+}
+
+bool frmUserGroups::loadEntry(qint64 refID)
+{
+    mblnOwnGroup = false;
+    AddForms();
+    const std::optional<UserGroups::StoredGroup> group = UserGroups::ReadGroup(CompanyConnection(), refID);
+    if (!group)
+        return false;
+    SetTextWhole(txtGroupName, group->name);
+    mblnOwnGroup = UserGroups::IsGroupOf(CompanyConnection(), globalSettings().UserName, group->name);
+    if (group->hasRights)
+        loadRights(group->rights);
     return true;
-}
-
-void frmUserGroups::loadGroup(qint64 refID)
-{
-    const db::Recordset group =
-        CompanyConnection().query(QStringLiteral("SELECT ID, GroupName, AccessLevel FROM tblUserGroupMaster WHERE ID = ?"), {refID});
-    if (group.isEmpty())
-        return;
-    SetTextWhole(txtGroupName, group.value(0, QStringLiteral("GroupName")).toString());
-    txtGroupName->setProperty("Tag", group.value(0, QStringLiteral("ID")));
-    mblnOwnGroup = isOwnGroup(txtGroupName->text());
-    const QVariant rights = group.value(0, QStringLiteral("AccessLevel"));
-    if (!rights.isNull())
-        loadRights(rights.toString());
-}
-
-bool frmUserGroups::isOwnGroup(const QString &groupName)
-{
-    const db::Recordset own = CompanyConnection().query(
-        QStringLiteral("SELECT g.GroupName FROM tblUserGroupMaster g INNER JOIN tblUserMaster u ON g.ID = u.GroupID"
-                       " WHERE u.UserName = ?"),
-        {globalSettings().UserName.toUpper()});
-    for (int row = 0; row < own.recordCount(); ++row) {
-        if (own.value(row, QStringLiteral("GroupName")).toString().compare(groupName, Qt::CaseInsensitive) == 0)
-            return true;
-    }
-    return false;
 }
 
 void frmUserGroups::loadRights(const QString &rights)
@@ -359,10 +328,10 @@ void frmUserGroups::loadRights(const QString &rights)
         setColumnBox(index, false);
     const QStringList entries = rights.split(EntryEnd, Qt::SkipEmptyParts);
     for (const QString &entry : entries)
-        loadEntry(entry);
+        loadRightsEntry(entry);
 }
 
-void frmUserGroups::loadEntry(const QString &entry)
+void frmUserGroups::loadRightsEntry(const QString &entry)
 {
     const int row = rowOfKey(entry.section(QLatin1Char('|'), 0, 0));
     if (row < 0)
@@ -416,7 +385,7 @@ void frmUserGroups::ToggleCell(int row, int column)
                 setMark(next, column, state);
         }
     } catch (const std::exception &error) {
-        ui::MsgBox(errorText(error));
+        ui::MsgBox(ErrorText(error));
     }
 }
 
@@ -428,23 +397,6 @@ bool frmUserGroups::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     return QWidget::eventFilter(watched, event);
-}
-
-void frmUserGroups::keyPressEvent(QKeyEvent *event)
-{
-    if (event->modifiers() == Qt::NoModifier && event->key() == Qt::Key_F5) {
-        cmdSave_Click();
-        return;
-    }
-    if (event->modifiers() == Qt::NoModifier && event->key() == Qt::Key_Escape) {
-        close();
-        return;
-    }
-    if (event->modifiers() == Qt::NoModifier && event->key() == Qt::Key_F2) {
-        DisplayEditData(RightsKeyName, 0);
-        return;
-    }
-    QWidget::keyPressEvent(event);
 }
 
 // ---- Saving --------------------------------------------------------------------------------
@@ -468,74 +420,38 @@ QString frmUserGroups::GetcheckedStr() const
     return rights;
 }
 
-qint64 frmUserGroups::groupId() const
+bool frmUserGroups::validate()
 {
-    return txtGroupName->property("Tag").toLongLong();
-}
-
-void frmUserGroups::cmdSave_Click()
-{
-    if (!CheckRight(mblnEditMode ? RightUpdate : RightCreate, RightsKeyName))
-        return;
-    if (mblnEditMode && groupId() < 2) {
+    if (EditMode() && RecordId() < UserGroups::FirstEditableGroupId) {
         ui::MsgBox(QStringLiteral("Default GroupNames can't be edited"), ui::MsgCritical);
-        return;
+        return false;
     }
-    const QString name = txtGroupName->text().trimmed();
-    if (name.isEmpty()) {
+    if (txtGroupName->text().trimmed().isEmpty()) {
         ui::MsgBox(QStringLiteral("Please Enter Group Name"), ui::MsgExclamation);
         txtGroupName->setFocus();
-        return;
+        return false;
     }
-    if (!saveGroup(txtGroupName->text(), GetcheckedStr()))
-        return;
-    if (mblnEditMode) {
-        close();
-    } else {
-        LoadWindow(0, false);
-        txtGroupName->setFocus();
-    }
+    return true;
 }
 
 // Groups are not written to the audit log.
-bool frmUserGroups::saveGroup(const QString &name, const QString &rights)
+void frmUserGroups::saveEntry(db::Transaction &transaction)
 {
-    try {
-        db::Connection &company = CompanyConnection();
-        if (!mblnEditMode) {
-            company.execute(QStringLiteral("INSERT INTO tblUserGroupMaster (GroupName, AccessLevel) VALUES (?, ?)"), {name, rights});
-            return true;
-        }
-        company.execute(QStringLiteral("UPDATE tblUserGroupMaster SET AccessLevel = ?, GroupName = ? WHERE ID = ?"),
-                        {rights, name, groupId()});
-        // The logged-in user's rights follow their own group without a new login.
-        if (mblnOwnGroup)
-            globalSettings().AccessLevel = rights;
-        return true;
-    } catch (const db::DbError &error) {
-        showSaveError(error);
-    } catch (const std::exception &error) {
-        showError(error);
-    }
-    return false;
+    m_savedRights = GetcheckedStr();
+    UserGroups::SaveGroup(transaction, {RecordId(), txtGroupName->text(), m_savedRights});
 }
 
-void frmUserGroups::showSaveError(const db::DbError &error)
+QWidget *frmUserGroups::keyField() const
 {
-    switch (error.kind()) {
-    case db::ErrorKind::UniqueViolation:
-        ui::MsgBox(QStringLiteral("A user group with the same name already exists. Please choose a different one to "
-                                  "continue."),
-                   ui::MsgExclamation);
-        txtGroupName->setFocus();
-        break;
-    case db::ErrorKind::ReadOnly:
-        ui::MsgBox(db::readOnlyText(CompanyConnection().server()), ui::MsgExclamation);
-        break;
-    default:
-        showError(error);
-        break;
-    }
+    return txtGroupName;
+}
+
+void frmUserGroups::afterSave(bool wasNew)
+{
+    // The logged-in user's rights follow their own group without a new login.
+    if (!wasNew && mblnOwnGroup)
+        globalSettings().AccessLevel = m_savedRights;
+    RecordWindow::afterSave(wasNew);
 }
 
 } // namespace tavrin::shell

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "RecordWindow.h"
+
 #include <QList>
-#include <QWidget>
 
 class QCheckBox;
 class QLabel;
@@ -10,15 +11,11 @@ class QLineEdit;
 class QTableWidget;
 class QTreeWidget;
 
-namespace tavrin::db {
-class DbError;
-}
-
 namespace tavrin::shell {
 
 // Creates and edits user groups: a name and the group's rights string, edited in a grid with
 // one row per rights key and one column per right. Saving turns the grid back into the string.
-class frmUserGroups : public QWidget
+class frmUserGroups : public RecordWindow
 {
     Q_OBJECT
 
@@ -37,17 +34,20 @@ public:
     QPushButton *cmdSave;
     QPushButton *cmdClose;
 
-    // False when the user may not open the window; otherwise a new group (refID 0 and not
-    // blnEditMode) or group refID loaded into the grid.
-    bool LoadWindow(qint64 refID, bool blnEditMode);
     void AddForms();
     QString GetcheckedStr() const;
-    void cmdSave_Click();
     // A click on a cell, or the space bar on the grid's current cell.
     void ToggleCell(int row, int column);
 
 protected:
-    void keyPressEvent(QKeyEvent *event) override;
+    void clearEntry() override;
+    bool loadEntry(qint64 refID) override;
+    // Unlike other record windows, this one shows itself once loaded.
+    void loaded() override { show(); }
+    bool validate() override;
+    void saveEntry(db::Transaction &transaction) override;
+    QWidget *keyField() const override;
+    void afterSave(bool wasNew) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -63,16 +63,12 @@ private:
     bool isChecked(int row, int column) const;
     void setMark(int row, int column, bool checked);
     int rowOfKey(const QString &key) const;
-    void loadGroup(qint64 refID);
     void loadRights(const QString &rights);
-    void loadEntry(const QString &entry);
-    bool isOwnGroup(const QString &groupName);
-    bool saveGroup(const QString &name, const QString &rights);
-    void showSaveError(const db::DbError &error);
-    qint64 groupId() const;
+    void loadRightsEntry(const QString &entry);
 
-    bool mblnEditMode = false;
     bool mblnOwnGroup = false;
+    // The rights string as saved, for the logged-in user's own group.
+    QString m_savedRights;
     // The Transactions header and the last voucher-type row; the voucher rows lie between.
     int m_firstVoucherRow = -1;
     int m_lastVoucherRow = -1;

@@ -4,22 +4,15 @@
 #include "AuditLog.h"
 #include "ColumnLimits.h"
 #include "Passwords.h"
-#include "RecentList.h"
 #include "Registry.h"
-#include "Rights.h"
+#include "UserAccounts.h"
 #include "helpers/FormHelpers.h"
 #include "helpers/ListHelpers.h"
 
-#include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
-#include "platform/db/NextId.h"
-#include "platform/db/Recordset.h"
-#include "platform/db/Transaction.h"
-#include "platform/sys/PasswordHash.h"
 #include "platform/ui/Messages.h"
 
 #include <QCheckBox>
-#include <QDateTime>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -27,7 +20,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QShortcut>
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
@@ -35,12 +27,8 @@ namespace tavrin::shell {
 
 namespace {
 
-const QString UsersRightsKey = QStringLiteral("User");
-const QString AdminName = QStringLiteral("ADMIN");
-// The name the program keeps for itself.
-const QString ReservedName = QStringLiteral("Orv");
-constexpr qint64 AdminGroupId = 1;
-const char TagProperty[] = "tag";
+using UserAccounts::AdminGroupId;
+using UserAccounts::AdminName;
 
 const QStringList HintQuestions = {
     QStringLiteral("Name of your Pet"),        QStringLiteral("Mothers Maiden Name"),
@@ -55,31 +43,6 @@ const QStringList WeekDays = {
     QStringLiteral("THURSDAY"), QStringLiteral("FRIDAY"), QStringLiteral("SATURDAY"),
 };
 
-// Hint answers are compared ignoring case, so the hash is of the answer as the login compares it.
-QString HashedHintAnswer(const QString &typed)
-{
-    return sys::hashPassword(typed.trimmed().toUpper());
-}
-
-// The working hours are date-and-time columns of which only the time counts.
-QVariant hoursValue(const QTime &time)
-{
-    return QDateTime(QDate(1900, 1, 1), QTime(time.hour(), time.minute()));
-}
-
-QTime storedTime(const QVariant &value)
-{
-    if (value.typeId() == QMetaType::QDateTime)
-        return value.toDateTime().time();
-    const QString text = value.toString().trimmed().section(QLatin1Char(' '), -1).section(QLatin1Char('T'), -1);
-    if (value.isNull() || text.isEmpty())
-        return QTime(12, 0);
-    QTime time = QTime::fromString(text, QStringLiteral("HH:mm:ss"));
-    if (!time.isValid())
-        time = QTime::fromString(text, QStringLiteral("HH:mm"));
-    return time.isValid() ? time : QTime(0, 0);
-}
-
 void selectAll(QListWidget *list, bool selected)
 {
     for (int i = 0; i < list->count(); ++i)
@@ -89,7 +52,11 @@ void selectAll(QListWidget *list, bool selected)
 } // namespace
 
 frmUsers::frmUsers(QWidget *parent)
-    : QWidget(parent)
+    : RecordWindow({.rightsKey = QStringLiteral("User"),
+                    .recentCaption = QStringLiteral("Users"),
+                    .duplicateText = QStringLiteral(" An user with the same name already exists. Please choose a "
+                                                    "different one to continue.")},
+                   parent)
     , txtUserName(Named(new QLineEdit(this), "txtUserName"))
     , txtPassword(PasswordBox(this, "txtPassword"))
     , txtConfirmPassword(PasswordBox(this, "txtConfirmPassword"))
@@ -113,7 +80,6 @@ frmUsers::frmUsers(QWidget *parent)
 
     fillCostCentres();
     ClearWindow();
-    AddRecentWindow(0, QStringLiteral("Users"));
 }
 
 void frmUsers::buildControls()
@@ -166,16 +132,10 @@ void frmUsers::buildControls()
     layout->addLayout(form);
     layout->addLayout(buttons);
 
-    connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
+    setSaveButton(cmdSave);
     connect(lblShowUserActivity, &QLabel::linkActivated, this, [this] { lblShowUserActivity_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, &frmUsers::cmdCancel_Click);
     connect(cboGroup, &QComboBox::currentIndexChanged, this, [this] { cboGroup_Choose(); });
-    auto *saveKey = new QShortcut(QKeySequence(Qt::Key_F5), this);
-    saveKey->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(saveKey, &QShortcut::activated, this, [this] {
-        if (cmdSave->isEnabled())
-            cmdSave_Click();
-    });
 }
 
 void frmUsers::limitTexts()
@@ -188,8 +148,7 @@ void frmUsers::limitTexts()
 
 void frmUsers::fillCostCentres()
 {
-    FillControl(cboCostCenter, CompanyConnection(),
-                QStringLiteral("SELECT DISTINCT CCID, CCName FROM tblCostCentre ORDER BY CCName"));
+    FillControl(cboCostCenter, CompanyConnection(), UserAccounts::CostCentreListSql());
     selectAll(cboCostCenter, true);
 }
 
@@ -197,14 +156,7 @@ void frmUsers::fillGroups()
 {
     QSignalBlocker quiet(cboGroup);
     cboGroup->clear();
-    FillControl(cboGroup, CompanyConnection(),
-                QStringLiteral("SELECT DISTINCT ID, GroupName FROM tblUserGroupMaster ORDER BY GroupName"), {},
-                true);
-}
-
-qint64 frmUsers::EditedUserId() const
-{
-    return txtUserName->property(TagProperty).toLongLong();
+    FillControl(cboGroup, CompanyConnection(), UserAccounts::GroupListSql(), {}, true);
 }
 
 qint64 frmUsers::chosenGroupId() const
@@ -238,7 +190,7 @@ void frmUsers::ClearWindow()
     txtUserName->clear();
     // A longer name or question loaded before widened its box.
     limitTexts();
-    txtUserName->setProperty(TagProperty, 0);
+    setRecordId(0);
     enableForAdmin(false);
     cbostatus->setCurrentIndex(1);
     fillGroups();
@@ -254,70 +206,49 @@ void frmUsers::ClearWindow()
     chkPwdChange->setChecked(false);
     for (int i = 0; i < lstWorkingDays->count(); ++i)
         lstWorkingDays->item(i)->setCheckState(Qt::Unchecked);
-    m_storedHintAnswer.clear();
+    m_hasStoredHintAnswer = false;
     m_oldData.clear();
 }
 
-bool frmUsers::LoadWindow(qint64 refID, bool blnEditMode)
+bool frmUsers::loadEntry(qint64 refID)
 {
-    if (!CheckRight(RightView, UsersRightsKey))
+    const std::optional<UserAccounts::StoredUser> user = UserAccounts::ReadUser(CompanyConnection(), refID);
+    if (!user)
         return false;
-    m_editMode = blnEditMode;
-    if (blnEditMode)
-        loadUser(refID);
-    else
-        ClearWindow();
-    return true;
-}
 
-void frmUsers::loadUser(qint64 userId)
-{
-    db::Recordset user;
-    try {
-        user = CompanyConnection().query(QStringLiteral("SELECT * FROM tblUserMaster WHERE UserID = ?"), {userId});
-    } catch (const db::DbError &error) {
-        ui::MsgBox(error.message(), ui::MsgExclamation);
-        return;
-    }
-    if (user.isEmpty())
-        return;
-    user.moveFirst();
-
-    const QString name = user.value(QStringLiteral("UserName")).toString();
-    SetTextWhole(txtUserName, name);
-    txtUserName->setProperty(TagProperty, user.value(QStringLiteral("UserID")).toLongLong());
-    enableForAdmin(name.toUpper() == AdminName);
+    SetTextWhole(txtUserName, user->userName);
+    enableForAdmin(user->userName.toUpper() == AdminName);
 
     // Only hashes are stored: the boxes stay empty, and left empty they keep the password.
     txtPassword->clear();
     txtConfirmPassword->clear();
-    SetTextWhole(cboHintQuestion->lineEdit(), user.value(QStringLiteral("HintQuestion")).toString());
-    m_storedHintAnswer = user.value(QStringLiteral("HintAnswer")).toString();
+    SetTextWhole(cboHintQuestion->lineEdit(), user->hintQuestion);
+    m_hasStoredHintAnswer = user->hasHintAnswer;
     txtHintAnswer->clear();
-    dtpWKTFrom->setTime(storedTime(user.value(QStringLiteral("WorkFrom"))));
-    dtpWKTTo->setTime(storedTime(user.value(QStringLiteral("WorkTo"))));
+    dtpWKTFrom->setTime(user->workFrom);
+    dtpWKTTo->setTime(user->workTo);
 
-    const QVariant days = user.value(QStringLiteral("WorkingDays"));
-    const QStringList dayParts = (days.isNull() ? QStringLiteral("-1") : days.toString()).split(QLatin1Char(','));
+    const QStringList dayParts = (user->hasWorkingDays ? user->workingDays : QStringLiteral("-1")).split(QLatin1Char(','));
     for (int i = 0; i < lstWorkingDays->count(); ++i) {
         QListWidgetItem *item = lstWorkingDays->item(i);
         item->setCheckState(dayParts.contains(item->text()) ? Qt::Checked : Qt::Unchecked);
     }
 
     fillGroups();
-    SelectByItemData(cboGroup, user.value(QStringLiteral("GroupID")).toLongLong());
+    SelectByItemData(cboGroup, user->groupId);
     cboGroup_Choose();
-    cbostatus->setCurrentIndex(user.value(QStringLiteral("Status")).toInt() == 0 ? 0 : 1);
-    chkPwdChange->setChecked(user.value(QStringLiteral("changepwdonlogon")).toInt() == 1);
+    cbostatus->setCurrentIndex(user->status);
+    chkPwdChange->setChecked(user->changePasswordOnLogon);
 
-    m_oldData = QStringLiteral("User Name: ") + name + QStringLiteral(" Password: ************ ")
+    m_oldData = QStringLiteral("User Name: ") + user->userName + QStringLiteral(" Password: ************ ")
                 + QStringLiteral(" Group: ") + cboGroup->currentText();
 
-    const QStringList excluded = user.value(QStringLiteral("CostCentre")).toString().split(QLatin1Char(','));
+    const QStringList excluded = user->costCentre.split(QLatin1Char(','));
     for (int i = 0; i < cboCostCenter->count(); ++i) {
         QListWidgetItem *item = cboCostCenter->item(i);
         item->setSelected(!excluded.contains(QString::number(item->data(Qt::UserRole).toLongLong())));
     }
+    return true;
 }
 
 QString frmUsers::costCentreText() const
@@ -344,15 +275,30 @@ QString frmUsers::workingDaysText() const
     return text + QLatin1Char('0');
 }
 
+// The program's own name is refused before the right is even asked.
+bool frmUsers::maySave()
+{
+    if (UserAccounts::IsReservedName(txtUserName->text())) {
+        ui::MsgBox(QStringLiteral("The user name Orv is not allowed"), ui::MsgCritical);
+        return false;
+    }
+    return RecordWindow::maySave();
+}
+
 bool frmUsers::validate()
 {
+    if (!IsNewEntry() && RecordId() <= UserAccounts::AdminUserId) {
+        // The first user is always the administrator.
+        txtUserName->setText(AdminName);
+        SelectByItemData(cboGroup, AdminGroupId);
+    }
     if (txtUserName->text().trimmed().isEmpty() || cboGroup->currentIndex() < 0) {
         ui::MsgBox(QStringLiteral("Required fields are not filled properly"), ui::MsgInformation);
         txtUserName->setFocus();
         return false;
     }
     // On an edit the stored answer is only a hash; a blank box keeps it.
-    const bool keepsStoredAnswer = EditedUserId() != 0 && !m_storedHintAnswer.isEmpty();
+    const bool keepsStoredAnswer = !IsNewEntry() && m_hasStoredHintAnswer;
     if (txtHintAnswer->text().trimmed().isEmpty() && !keepsStoredAnswer) {
         ui::MsgBox(QStringLiteral("Please enter Hint Answer"), ui::MsgExclamation);
         return false;
@@ -369,98 +315,42 @@ bool frmUsers::validate()
     return true;
 }
 
-bool frmUsers::cmdSave_Click()
+void frmUsers::saveEntry(db::Transaction &transaction)
 {
-    if (txtUserName->text().trimmed().compare(ReservedName, Qt::CaseInsensitive) == 0) {
-        ui::MsgBox(QStringLiteral("The user name Orv is not allowed"), ui::MsgCritical);
-        return false;
-    }
-    const qint64 userId = EditedUserId();
-    const bool isNew = userId == 0;
-    if (!CheckRight(isNew ? RightCreate : RightUpdate, UsersRightsKey))
-        return false;
-    if (!isNew && userId < 2) {
-        // The first user is always the administrator.
-        txtUserName->setText(AdminName);
-        SelectByItemData(cboGroup, AdminGroupId);
-    }
-    if (!validate())
-        return false;
+    UserAccounts::UserRecord user;
+    user.userId = RecordId();
+    user.userName = txtUserName->text();
+    user.password = txtPassword->text();
+    user.groupId = chosenGroupId();
+    user.status = cbostatus->currentIndex();
+    user.costCentre = costCentreText();
+    user.changePasswordOnLogon = chkPwdChange->isChecked();
+    user.hintQuestion = cboHintQuestion->currentText();
+    user.hintAnswer = txtHintAnswer->text();
+    user.workingDays = workingDaysText();
+    user.workFrom = dtpWKTFrom->time();
+    user.workTo = dtpWKTTo->time();
+    UserAccounts::SaveUser(transaction, user);
+    m_savedName = IsNewEntry() ? user.userName.trimmed() : user.userName;
+    m_savedGroupName = cboGroup->currentText();
+}
 
-    const QString name = isNew ? txtUserName->text().trimmed() : txtUserName->text();
-    const QString groupName = cboGroup->currentText();
-    const bool keepPassword = !isNew && txtPassword->text().isEmpty();
-    const QString answer = txtHintAnswer->text().trimmed();
-    QVariantList values{name,
-                        chosenGroupId(),
-                        cbostatus->currentIndex(),
-                        costCentreText(),
-                        chkPwdChange->isChecked() ? 1 : 0,
-                        cboHintQuestion->currentText().trimmed(),
-                        workingDaysText(),
-                        hoursValue(dtpWKTFrom->time()),
-                        hoursValue(dtpWKTTo->time()),
-                        answer.isEmpty() ? m_storedHintAnswer : HashedHintAnswer(answer)};
-    try {
-        db::Connection &company = CompanyConnection();
-        db::Transaction transaction(company);
-        transaction.lock(QStringLiteral("tblUserMaster"));
-        if (isNew) {
-            const qint64 newId = db::NextId(transaction, QStringLiteral("tblUserMaster"), QStringLiteral("UserID"));
-            values.prepend(HashedPassword(txtPassword->text()));
-            values.prepend(newId);
-            company.execute(QStringLiteral("INSERT INTO tblUserMaster (UserID, Pwd, UserName, GroupID, Status, "
-                                           "CostCentre, changepwdonlogon, HintQuestion, WorkingDays, WorkFrom, "
-                                           "WorkTo, HintAnswer) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                            values);
-        } else {
-            QString sql = QStringLiteral("UPDATE tblUserMaster SET UserName = ?, GroupID = ?, Status = ?, "
-                                         "CostCentre = ?, changepwdonlogon = ?, HintQuestion = ?, WorkingDays = ?, "
-                                         "WorkFrom = ?, WorkTo = ?, HintAnswer = ?");
-            if (!keepPassword) {
-                sql += QStringLiteral(", Pwd = ?");
-                values.append(HashedPassword(txtPassword->text()));
-            }
-            values.append(userId);
-            company.execute(sql + QStringLiteral(" WHERE UserID = ?"), values);
-        }
-        transaction.commit();
-    } catch (const std::exception &error) {
-        showSaveError(error);
-        return false;
-    }
+QWidget *frmUsers::keyField() const
+{
+    return txtUserName;
+}
 
-    // Logged only once the user is really written.
-    if (isNew) {
+void frmUsers::auditSave(bool wasNew)
+{
+    const QString &name = m_savedName;
+    if (wasNew) {
         WriteUserLog(UserLogNew, QStringLiteral("User information") + name + QStringLiteral(" Created"), m_oldData);
         WriteUserLog(UserLogNew, QStringLiteral("New User: ") + name + QStringLiteral(" Created"));
-        ClearWindow();
     } else {
         WriteUserLog(UserLogUpdate, QStringLiteral("User information") + name + QStringLiteral(" Updated"));
         WriteUserLog(UserLogUpdate, QStringLiteral("User Edited"), m_oldData,
-                     QStringLiteral("User Name: ") + name + QStringLiteral(" Group: ") + groupName);
-        close();
+                     QStringLiteral("User Name: ") + name + QStringLiteral(" Group: ") + m_savedGroupName);
     }
-    return true;
-}
-
-void frmUsers::showSaveError(const std::exception &error)
-{
-    const auto *dbError = dynamic_cast<const db::DbError *>(&error);
-    if (dbError && dbError->kind() == db::ErrorKind::UniqueViolation) {
-        ui::MsgBox(QStringLiteral(" An user with the same name already exists. Please choose a different one to "
-                                  "continue."),
-                   ui::MsgExclamation);
-        txtUserName->setFocus();
-        return;
-    }
-    if (dbError && dbError->kind() == db::ErrorKind::ReadOnly) {
-        ui::MsgBox(db::readOnlyText(CompanyConnection().server()), ui::MsgExclamation);
-        return;
-    }
-    ui::MsgBox(dbError ? dbError->message() : QString::fromLocal8Bit(error.what()), ui::MsgInformation);
-    if (txtUserName->isEnabled())
-        txtUserName->setFocus();
 }
 
 void frmUsers::cmdCancel_Click()
@@ -477,11 +367,11 @@ bool frmUsers::lblShowUserActivity_Click()
     }
     try {
         db::Connection &company = CompanyConnection();
-        if (company.scalar(QStringLiteral("SELECT COUNT(*) FROM tblUserMaster WHERE UserName = ?"), {name}).toLongLong() == 0) {
+        if (!UserAccounts::UserExists(company, name)) {
             ui::MsgBox(QStringLiteral("There is no User existing by this name."), ui::MsgExclamation);
             return false;
         }
-        if (company.scalar(QStringLiteral("SELECT COUNT(*) FROM tbluserlog WHERE LoginName = ?"), {name}).toLongLong() == 0) {
+        if (!UserAccounts::HasActivity(company, name)) {
             ui::MsgBox(QStringLiteral("There is no actions by this user."), ui::MsgExclamation);
             return false;
         }

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "RecordWindow.h"
+
 #include <QString>
-#include <QWidget>
 
 class QCheckBox;
 class QComboBox;
@@ -16,7 +17,7 @@ namespace tavrin::shell {
 // "Users": creates and edits the users of the company database. Passwords and hint answers
 // are kept only as hashes, so the window never shows them: the password boxes start empty,
 // and on an edit blank boxes keep what is stored.
-class frmUsers : public QWidget
+class frmUsers : public RecordWindow
 {
     Q_OBJECT
 
@@ -39,19 +40,19 @@ public:
     QPushButton *cmdSave;
     QPushButton *cmdCancel;
 
-    // False when the user may not open the window; otherwise loads the user (edit) or clears
-    // the window for a new one. The caller shows the window.
-    bool LoadWindow(qint64 refID, bool blnEditMode);
     void ClearWindow();
-
-    // True when the user was saved.
-    bool cmdSave_Click();
     void cmdCancel_Click();
     // The user's activity in the edit window; false when there is nothing to show.
     bool lblShowUserActivity_Click();
 
-    // The UserID of the user being edited; 0 for a new one.
-    qint64 EditedUserId() const;
+protected:
+    void clearEntry() override { ClearWindow(); }
+    bool loadEntry(qint64 refID) override;
+    bool maySave() override;
+    bool validate() override;
+    void saveEntry(db::Transaction &transaction) override;
+    QWidget *keyField() const override;
+    void auditSave(bool wasNew) override;
 
 private:
     void buildControls();
@@ -59,20 +60,19 @@ private:
     void fillCostCentres();
     void fillGroups();
     void cboGroup_Choose();
-    void loadUser(qint64 userId);
     void enableForAdmin(bool isAdmin);
 
-    bool validate();
     qint64 chosenGroupId() const;
     QString costCentreText() const;
     QString workingDaysText() const;
-    void showSaveError(const std::exception &error);
 
-    bool m_editMode = false;
-    // The stored hint answer of the user being edited, kept when the answer box is left blank.
-    QString m_storedHintAnswer;
+    // Whether the user being edited has a hint answer stored, which a blank box keeps.
+    bool m_hasStoredHintAnswer = false;
     // The record as loaded, for the audit row of an edit.
     QString m_oldData;
+    // The name and group as saved, for the audit rows written after the save.
+    QString m_savedName;
+    QString m_savedGroupName;
 };
 
 } // namespace tavrin::shell

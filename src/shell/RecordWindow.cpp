@@ -1,0 +1,183 @@
+#include "RecordWindow.h"
+
+#include "AppContext.h"
+#include "AuditLog.h"
+#include "Connections.h"
+#include "ErrorText.h"
+#include "RecentList.h"
+#include "Registry.h"
+#include "Rights.h"
+
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Transaction.h"
+#include "platform/ui/Messages.h"
+
+#include <QKeyEvent>
+#include <QPushButton>
+
+#include <stdexcept>
+
+namespace tavrin::shell {
+
+RecordWindow::RecordWindow(Options options, QWidget *parent, Qt::WindowFlags flags)
+    : QWidget(parent, flags)
+    , m_options(std::move(options))
+{
+    if (!m_options.recentCaption.isEmpty())
+        AddRecentWindow(0, m_options.recentCaption);
+}
+
+void RecordWindow::setSaveButton(QPushButton *button)
+{
+    m_saveButton = button;
+    connect(button, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
+}
+
+bool RecordWindow::LoadWindow(qint64 refID, bool blnEditMode)
+{
+    if (!CheckRight(RightView, m_options.rightsKey))
+        return false;
+    if (!blnEditMode) {
+        startNewEntry();
+    } else {
+        m_editMode = true;
+        m_recordId = 0;
+        try {
+            if (loadEntry(refID))
+                m_recordId = refID;
+        } catch (const std::exception &error) {
+            // The window stays as far as it got; the user sees why and may close it.
+            showLoadError(error);
+        }
+    }
+    loaded();
+    return true;
+}
+
+void RecordWindow::startNewEntry()
+{
+    m_editMode = false;
+    m_recordId = 0;
+    try {
+        clearEntry();
+    } catch (const std::exception &error) {
+        showLoadError(error);
+    }
+}
+
+bool RecordWindow::cmdSave_Click()
+{
+    const bool wasNew = IsNewEntry();
+    if (!maySave() || !validate())
+        return false;
+    try {
+        db::Transaction transaction(CompanyConnection());
+        saveEntry(transaction);
+        transaction.commit();
+    } catch (const std::exception &error) {
+        showSaveError(error);
+        return false;
+    }
+    // Logged only once the record is really written.
+    auditSave(wasNew);
+    afterSave(wasNew);
+    return true;
+}
+
+bool RecordWindow::DeleteEntry()
+{
+    if (!m_editMode || m_recordId == 0 || !CheckRight(RightDelete, m_options.rightsKey))
+        return false;
+    try {
+        db::Transaction transaction(CompanyConnection());
+        deleteEntry(transaction);
+        transaction.commit();
+    } catch (const std::exception &error) {
+        showSaveError(error);
+        return false;
+    }
+    auditDelete();
+    m_recordId = 0;
+    close();
+    return true;
+}
+
+bool RecordWindow::maySave()
+{
+    return CheckRight(IsNewEntry() ? RightCreate : RightUpdate, m_options.rightsKey);
+}
+
+void RecordWindow::loaded() {}
+
+void RecordWindow::auditSave(bool) {}
+
+void RecordWindow::afterSave(bool wasNew)
+{
+    if (wasNew)
+        startNewEntry();
+    else
+        close();
+}
+
+void RecordWindow::deleteEntry(db::Transaction &)
+{
+    throw std::logic_error("This window deletes no records.");
+}
+
+void RecordWindow::auditDelete() {}
+
+void RecordWindow::showSaveError(const std::exception &error)
+{
+    const auto *dbError = dynamic_cast<const db::DbError *>(&error);
+    if (dbError && dbError->kind() == db::ErrorKind::UniqueViolation && !m_options.duplicateText.isEmpty()) {
+        ui::MsgBox(m_options.duplicateText, ui::MsgExclamation);
+        if (QWidget *field = keyField(); field && field->isEnabled())
+            field->setFocus();
+        return;
+    }
+    if (dbError && dbError->kind() == db::ErrorKind::ReadOnly) {
+        // The engine's own words name neither the folder nor the server that takes no changes.
+        ui::MsgBox(db::readOnlyText(CompanyConnection().server()), ui::MsgExclamation);
+        return;
+    }
+    ui::MsgBox(ErrorText(error), ui::MsgExclamation);
+    if (dbError)
+        ReopenOnConnectionError(*dbError);
+}
+
+void RecordWindow::showLoadError(const std::exception &error)
+{
+    ui::MsgBox(ErrorText(error), ui::MsgExclamation);
+    if (const auto *dbError = dynamic_cast<const db::DbError *>(&error))
+        ReopenOnConnectionError(*dbError);
+}
+
+void RecordWindow::keyPressEvent(QKeyEvent *event)
+{
+    if (event->modifiers() == Qt::NoModifier) {
+        switch (event->key()) {
+        case Qt::Key_F5:
+            if (m_saveButton && m_saveButton->isEnabled())
+                cmdSave_Click();
+            return;
+        case Qt::Key_Escape:
+            if (m_options.escCloses) {
+                close();
+                return;
+            }
+            break;
+        case Qt::Key_F2:
+            if (!m_options.listKind.isEmpty()) {
+                DisplayEditData(m_options.listKind, 0);
+                return;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    QWidget::keyPressEvent(event);
+}
+
+} // namespace tavrin::shell

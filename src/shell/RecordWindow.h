@@ -1,0 +1,112 @@
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <exception>
+
+class QPushButton;
+
+namespace tavrin::db {
+class Connection;
+class Transaction;
+} // namespace tavrin::db
+
+namespace tavrin::shell {
+
+// The base of every master and transaction window: the record it holds, its edit mode, its
+// keys, its save and delete paths and what the user is told when they fail. A subclass gives
+// its controls and the steps that differ: how it clears, loads, checks and saves an entry.
+//
+// Saving runs, in order: the right to create or update, the window's own checks (each shows
+// its message), the module's save inside one transaction on the company connection, the audit
+// rows once the transaction is committed, then the window's next state (a fresh entry after a
+// new record, closed after an edit, unless the subclass says otherwise). A save that fails has
+// written nothing; the user is told why and the window keeps what was typed.
+class RecordWindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    struct Options
+    {
+        // Asked with View when the window loads, Create or Update when it saves, Delete.
+        QString rightsKey;
+        // Recorded in the recent list as the window is built; empty records nothing.
+        QString recentCaption;
+        // Esc closes the window.
+        bool escCloses = false;
+        // F2 lists this kind in the edit window; empty leaves F2 to the fields.
+        QString listKind;
+        // Shown (warning) when the database refuses a second record with the same key; the
+        // focus then goes to keyField(). Empty shows the database's own text.
+        QString duplicateText;
+    };
+
+    // False when the user may not open the window. Otherwise prepares a new entry, or loads
+    // record refID in edit mode, and returns True; a record that is not there leaves the
+    // window as it is. Never shows the window: the caller does.
+    bool LoadWindow(qint64 refID, bool blnEditMode);
+    // True when the entry was written.
+    bool cmdSave_Click();
+
+    // The id of the record on the window; 0 for a new entry.
+    qint64 RecordId() const { return m_recordId; }
+    bool EditMode() const { return m_editMode; }
+    bool IsNewEntry() const { return m_recordId == 0; }
+
+protected:
+    explicit RecordWindow(Options options, QWidget *parent = nullptr, Qt::WindowFlags flags = {});
+
+    // The button that saves: a click saves, and F5 saves only while it is enabled.
+    void setSaveButton(QPushButton *button);
+    void setRecordId(qint64 id) { m_recordId = id; }
+    // Empties the window for a new entry, as LoadWindow(0, false) does without asking the right again.
+    void startNewEntry();
+    const Options &options() const { return m_options; }
+
+    // Deletes the record loaded in edit mode: the right to delete, the module's delete in one
+    // transaction, the audit rows, then the window closes. True when it was deleted. Windows
+    // that offer deletion make it public with `using RecordWindow::DeleteEntry;`.
+    bool DeleteEntry();
+
+    // ---- Steps a window gives ------------------------------------------------------------
+    // Empties the window for a new entry.
+    virtual void clearEntry() = 0;
+    // Fills the window from record refID; false when there is no such record. May throw.
+    virtual bool loadEntry(qint64 refID) = 0;
+    // The window's own checks before a save; each refusal shows its message.
+    virtual bool validate() = 0;
+    // Hands what the window holds to its module, inside the save's transaction.
+    virtual void saveEntry(db::Transaction &transaction) = 0;
+    // The field a duplicate refusal sends the focus to.
+    virtual QWidget *keyField() const = 0;
+
+    // ---- Steps with a common default -----------------------------------------------------
+    // The end of every LoadWindow that was allowed. Nothing by default: the caller shows the window.
+    virtual void loaded();
+    // The right to save: Create for a new entry, Update for a stored one.
+    virtual bool maySave();
+    // Audit rows of a save, written once it is committed. Nothing by default.
+    virtual void auditSave(bool wasNew);
+    // After a save: a new entry again after a new record, closed after an edit.
+    virtual void afterSave(bool wasNew);
+    // Removes the loaded record inside the delete's transaction; by default a window deletes
+    // nothing and says so by throwing.
+    virtual void deleteEntry(db::Transaction &transaction);
+    virtual void auditDelete();
+
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void showSaveError(const std::exception &error);
+    void showLoadError(const std::exception &error);
+
+    Options m_options;
+    qint64 m_recordId = 0;
+    bool m_editMode = false;
+    QPointer<QPushButton> m_saveButton;
+};
+
+} // namespace tavrin::shell
