@@ -9,9 +9,6 @@ namespace tavrin::shell {
 
 namespace {
 
-constexpr int UserPanel = 2;
-constexpr int CompanyPanel = 3;
-
 QString &lastCompany()
 {
     static QString company;
@@ -60,8 +57,8 @@ void EndSession()
     }
     context.system.reset();
     if (frmMDIMain *main = MainWindow()) {
-        main->SetPanelText(UserPanel, QString());
-        main->SetPanelText(CompanyPanel, QString());
+        main->SetPanelText(frmMDIMain::StatusPanel::User, QString());
+        main->SetPanelText(frmMDIMain::StatusPanel::Company, QString());
     }
 }
 

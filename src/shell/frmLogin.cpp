@@ -84,7 +84,9 @@ QString messageOf(const std::exception &error)
     return QString::fromLocal8Bit(error.what());
 }
 
-void setPanel(int panel, const QString &text)
+using StatusPanel = frmMDIMain::StatusPanel;
+
+void setPanel(StatusPanel panel, const QString &text)
 {
     if (frmMDIMain *main = MainWindow())
         main->SetPanelText(panel, text);
@@ -280,7 +282,7 @@ QString frmLogin::seconds() const
 
 void frmLogin::setStatus(const QString &text)
 {
-    setPanel(4, text);
+    setPanel(StatusPanel::Message, text);
 }
 
 // ---- Loading -------------------------------------------------------------------------------
@@ -426,12 +428,12 @@ bool frmLogin::readInstallKind()
                 "the configuration files for editing."));
         if (kind == QLatin1String("AUTO") && !local)
             settings.IsServerInstall = false;
-        setPanel(6, settings.IsServerInstall ? QStringLiteral("SERVER") : QStringLiteral("CLIENT"));
+        setPanel(StatusPanel::InstallKind, settings.IsServerInstall ? QStringLiteral("SERVER") : QStringLiteral("CLIENT"));
         dtpAppDate->setEnabled(true);
         return true;
     }
 
-    setPanel(6, QStringLiteral("CLIENT"));
+    setPanel(StatusPanel::InstallKind, QStringLiteral("CLIENT"));
     if (!InstallTypeMatchesServer(false))
         return wrongServer(QStringLiteral(
             "Incorrect database Server settings. client type application should connect to a database installed in "
@@ -642,7 +644,7 @@ void frmLogin::completeLogin()
     settings.CompanyCode = companyCode;
     setStatus(QStringLiteral("Date time updated"));
     sys::SaveSetting(ProgramName(), Settings, QStringLiteral("DefCompany"), QString::number(companyId));
-    setPanel(2, typedUser);
+    setPanel(StatusPanel::User, typedUser);
     WriteUserLog(UserLogLogin, QStringLiteral("Login"), QStringLiteral("Successfull user login"));
     settings.SettingsAppName = companyCode;
 
@@ -651,7 +653,7 @@ void frmLogin::completeLogin()
     completionStep([&] { readCompanyProfile(); });
 
     settings.WorkingDate = dtpAppDate->date();
-    setPanel(3, companyCode);
+    setPanel(StatusPanel::Company, companyCode);
 
     // Only the user name is remembered.
     sys::SaveSetting(ProgramName(), Settings, QStringLiteral("USR"), chkpwd->isChecked() ? typedUser : QString());
@@ -671,7 +673,7 @@ void frmLogin::completeLogin()
 
     QApplication::restoreOverrideCursor();
     settings.WorkingDate = dtpAppDate->date();
-    setPanel(5, settings.ServerName);
+    setPanel(StatusPanel::Server, settings.ServerName);
     hide();
     if (main) {
         main->setEnabled(true);

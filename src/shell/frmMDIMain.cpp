@@ -58,8 +58,6 @@ constexpr int RecentRefreshMs = 10000;
 constexpr double TwipsPerBlank = 45.0;
 constexpr int TranslucentByte = 190;
 constexpr int OpaqueByte = 255;
-constexpr int ServerPanel = 5;
-constexpr int MessagePanel = 4;
 
 const QString MainTitle = QStringLiteral("Tavrin");
 const QString DefaultBackColour = QStringLiteral("16317692");
@@ -186,36 +184,37 @@ void frmMDIMain::buildStatusBar()
     SetMainStatusBar(bar);
 }
 
-QLabel *frmMDIMain::Panel(int number) const
+QLabel *frmMDIMain::Panel(StatusPanel panel) const
 {
+    const int number = int(panel);
     return number >= 1 && number <= m_panels.size() ? m_panels.at(number - 1) : nullptr;
 }
 
-void frmMDIMain::SetPanelText(int number, const QString &text)
+void frmMDIMain::SetPanelText(StatusPanel panel, const QString &text)
 {
-    if (QLabel *panel = Panel(number))
-        panel->setText(text);
+    if (QLabel *label = Panel(panel))
+        label->setText(text);
 }
 
-QString frmMDIMain::PanelText(int number) const
+QString frmMDIMain::PanelText(StatusPanel panel) const
 {
-    const QLabel *panel = Panel(number);
-    return panel ? panel->text() : QString();
+    const QLabel *label = Panel(panel);
+    return label ? label->text() : QString();
 }
 
 void frmMDIMain::ShowStatus(const QString &message)
 {
     const QString text =
         message.isEmpty() ? QStringLiteral("( ") + globalSettings().LoginSeconds + QStringLiteral(" )") : message;
-    SetPanelText(MessagePanel, text);
+    SetPanelText(StatusPanel::Message, text);
     // Long operations report through here without returning to the event loop.
-    if (Panel(MessagePanel)->isVisible())
-        Panel(MessagePanel)->repaint();
+    if (Panel(StatusPanel::Message)->isVisible())
+        Panel(StatusPanel::Message)->repaint();
 }
 
-void frmMDIMain::stbMain_PanelClick(int number)
+void frmMDIMain::stbMain_PanelClick(StatusPanel panel)
 {
-    if (number != ServerPanel)
+    if (panel != StatusPanel::Server)
         return;
     if (ui::MsgBox(QStringLiteral("Do you want to change database server"), ui::MsgYesNo | ui::MsgQuestion)
         != ui::MsgResult::Yes)
@@ -231,7 +230,7 @@ void frmMDIMain::resizeEvent(QResizeEvent *event)
     QMainWindow::resizeEvent(event);
     m_panels.first()->hide();
     for (int number = 2; number <= 6; ++number)
-        Panel(number)->setFixedWidth(width() * PanelLayouts[number - 1].percent / 100);
+        m_panels.at(number - 1)->setFixedWidth(width() * PanelLayouts[number - 1].percent / 100);
 }
 
 QString frmMDIMain::AligntextWidth(const QString &text, int widthTwips, int align) const
@@ -771,7 +770,7 @@ bool frmMDIMain::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::MouseButtonRelease) {
         const qsizetype panel = m_panels.indexOf(qobject_cast<QLabel *>(watched));
         if (panel >= 0) {
-            stbMain_PanelClick(int(panel) + 1);
+            stbMain_PanelClick(StatusPanel(int(panel) + 1));
             return true;
         }
     }

@@ -33,11 +33,12 @@ public:
     QMdiArea *MDIArea;
     QTimer *tmrRecent;
 
-    // Status bar panels 1 to 6 ("stbMain_1" .. "stbMain_6"); panel 4 is the message panel.
-    QLabel *Panel(int number) const;
-    void SetPanelText(int number, const QString &text);
-    QString PanelText(int number) const;
-    // Panel 4; an empty message shows "( <LoginSeconds> )".
+    // The status bar's panels, "stbMain_1" .. "stbMain_6" in this order.
+    enum class StatusPanel { Hidden = 1, User, Company, Message, Server, InstallKind };
+    QLabel *Panel(StatusPanel panel) const;
+    void SetPanelText(StatusPanel panel, const QString &text);
+    QString PanelText(StatusPanel panel) const;
+    // The message panel; an empty message shows "( <LoginSeconds> )".
     void ShowStatus(const QString &message);
 
     // Pads the text with blanks to about widthTwips (45 twips a blank): align 3 after the
@@ -57,6 +58,7 @@ public:
     bool CloseAllWindows();
 
     // The menu actions other windows call.
+    // Cascade: the name is the one the dispatcher and the explorer call.
     void mnuCacade_Click();
     void mnuCloseallZ_Click();
     void mnuEmployee_Click();
@@ -65,10 +67,15 @@ public:
     void mnuUser_Click();
     void mnu_chngpasswd_Click();
     void mnulogout_Click();
+    // Help: opens the help file.
     void mnuMyappZ_Click();
+    // Transparent: makes the main window see-through, or solid again.
     void mnuScreensaver_Click();
+    // Backup Database.
     void mnurunbackupZ_Click();
+    // Restore Database.
     void mnucompactZ_Click();
+    // Import Export: opens the exchange window, not a printer.
     void mnuaddprinter_Click();
     void mnucalculator_Click();
     void GraphicalReports();
@@ -102,7 +109,7 @@ public:
     void mnuVoucherType_Click(int index);
 
     // A click on a status panel; only the server panel (5, "SQL") answers.
-    void stbMain_PanelClick(int number);
+    void stbMain_PanelClick(StatusPanel panel);
 
 protected:
     void closeEvent(QCloseEvent *event) override;

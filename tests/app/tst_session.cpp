@@ -56,8 +56,8 @@ void verifyNoSession(Program &program)
     QVERIFY(globalSettings().AccessLevel.isEmpty());
     QVERIFY(globalSettings().CompanyCode.isEmpty());
     QVERIFY(!shell::app().company || !shell::app().company->isOpen());
-    QVERIFY(program.main->PanelText(2).isEmpty());
-    QVERIFY(program.main->PanelText(3).isEmpty());
+    QVERIFY(program.main->PanelText(frmMDIMain::StatusPanel::User).isEmpty());
+    QVERIFY(program.main->PanelText(frmMDIMain::StatusPanel::Company).isEmpty());
 }
 
 } // namespace

@@ -68,7 +68,7 @@ private Q_SLOTS:
         QCOMPARE(globalSettings().UserName, QStringLiteral("ADMIN"));
         QVERIFY(globalSettings().IsAdmin);
         QCOMPARE(globalSettings().CompanyCode, QStringLiteral("TavrinERPDemo"));
-        QCOMPARE(program.main->PanelText(3), QStringLiteral("TavrinERPDemo"));
+        QCOMPARE(program.main->PanelText(frmMDIMain::StatusPanel::Company), QStringLiteral("TavrinERPDemo"));
         QCOMPARE(count(CompanyConnection(), QStringLiteral("SELECT COUNT(*) FROM tbluserlog WHERE TypeofAction = 'Login' AND LoginName = 'ADMIN'")), 1);
         QVERIFY(!program.ended);
     }

@@ -621,22 +621,23 @@ private Q_SLOTS:
         frmMDIMain &window = fixture.window;
         globalSettings().LoginSeconds = QStringLiteral("3");
         window.ShowStatus(QString());
-        QCOMPARE(window.PanelText(4), QStringLiteral("( 3 )"));
+        QCOMPARE(window.PanelText(frmMDIMain::StatusPanel::Message), QStringLiteral("( 3 )"));
         window.ShowStatus(QStringLiteral("Loading Ledgers ..."));
-        QCOMPARE(window.PanelText(4), QStringLiteral("Loading Ledgers ..."));
+        QCOMPARE(window.PanelText(frmMDIMain::StatusPanel::Message), QStringLiteral("Loading Ledgers ..."));
 
-        QCOMPARE(window.Panel(5)->objectName(), QStringLiteral("stbMain_5"));
-        QCOMPARE(window.Panel(5)->toolTip(), QStringLiteral("SQL server Name"));
-        QVERIFY(!window.Panel(1)->isVisible());
+        QCOMPARE(window.Panel(frmMDIMain::StatusPanel::Server)->objectName(), QStringLiteral("stbMain_5"));
+        QCOMPARE(window.Panel(frmMDIMain::StatusPanel::Server)->toolTip(), QStringLiteral("SQL server Name"));
+        QVERIFY(!window.Panel(frmMDIMain::StatusPanel::Hidden)->isVisible());
         window.resize(1200, 700);
-        QCOMPARE(window.Panel(2)->width(), 120);
-        QCOMPARE(window.Panel(4)->width(), 600);
+        QCOMPARE(window.Panel(frmMDIMain::StatusPanel::User)->width(), 120);
+        QCOMPARE(window.Panel(frmMDIMain::StatusPanel::Message)->width(), 600);
 
-        for (int panel : {2, 3, 4, 6})
+        using Panel = frmMDIMain::StatusPanel;
+        for (Panel panel : {Panel::User, Panel::Company, Panel::Message, Panel::InstallKind})
             QTest::mouseClick(window.Panel(panel), Qt::LeftButton);
         QCOMPARE(fixture.shell.messages.texts(), QStringList());
         fixture.shell.messages.answer(ui::MsgResult::No);
-        QTest::mouseClick(window.Panel(5), Qt::LeftButton);
+        QTest::mouseClick(window.Panel(frmMDIMain::StatusPanel::Server), Qt::LeftButton);
         QCOMPARE(fixture.shell.messages.texts(), QStringList{QStringLiteral("Do you want to change database server")});
     }
 

@@ -339,7 +339,7 @@ private Q_SLOTS:
         const QDate serverBefore = serverWallClock(TwoDaysAhead).date();
         frmLogin *login = station.openLogin();
         QVERIFY(login);
-        QCOMPARE(station.main->PanelText(6), serverInstall ? QStringLiteral("SERVER") : QStringLiteral("CLIENT"));
+        QCOMPARE(station.main->PanelText(frmMDIMain::StatusPanel::InstallKind), serverInstall ? QStringLiteral("SERVER") : QStringLiteral("CLIENT"));
         QCOMPARE(login->dtpAppDate->isEnabled(), datePickable);
         // A server install works on its own date; a client on the server's, in its own zone.
         const QDate shown = login->dtpAppDate->date();
