@@ -49,6 +49,7 @@ BenchDatabase::BenchDatabase()
         login.user = address.user;
         login.password = qEnvironmentVariable("TAVRIN_TEST_PG_PASSWORD");
     }
+    m_login = login;
     m_server = std::make_unique<db::DatabaseServer>(address, login);
 
     // A database under our prefix can only be left over from an earlier run that died with

@@ -27,6 +27,10 @@ public:
 
     db::Connection &connection() { return *m_connection; }
     db::DatabaseServer &server() { return *m_server; }
+    // The login of the PostgreSQL server, for the command-line tools of the raw sides.
+    const db::Credentials &credentials() const { return m_login; }
+    // A folder of this run for files the raw sides make and load.
+    QString scratchFolder() const { return m_scratch.path(); }
     db::Engine engine() const { return m_server->address().engine; }
     bool onPostgres() const { return engine() == db::Engine::Postgres; }
     // "sqlite" or "postgresql", for the report.
@@ -37,6 +41,8 @@ public:
 
 private:
     std::unique_ptr<QTemporaryDir> m_driveC;
+    QTemporaryDir m_scratch;
+    db::Credentials m_login;
     std::unique_ptr<db::DatabaseServer> m_server;
     std::unique_ptr<db::Connection> m_connection;
     QString m_catalog;

@@ -1,7 +1,11 @@
-// Making a company: what the company window and every test pay for a new company database,
-// a copy of the model; and, once, what a first run pays to build the model itself.
+// Making company databases: what a first run pays for the system, model and demo databases,
+// and what the company window and every test pay for a new company, a copy of the model.
+// The raw side loads the same databases from a dump made once: with the sqlite3 library on
+// SQLite; on PostgreSQL with psql and a copy by CREATE DATABASE ... TEMPLATE.
 
 #include "BenchDatabase.h"
+#include "Comparisons.h"
+#include "Interleaved.h"
 
 #include "companydb/CompanyDatabases.h"
 #include "companydb/SystemDatabase.h"
@@ -9,56 +13,246 @@
 #include "platform/db/DatabaseServer.h"
 #include "platform/db/DbError.h"
 
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 namespace tavrin::bench {
 
 namespace {
 
 const QString Model = QString::fromLatin1(companydb::ModelCatalog);
+const QString FirstRunCatalogs[] = {QString::fromLatin1(companydb::SystemCatalog), Model,
+                                    QString::fromLatin1(companydb::DemoCatalog)};
+const QString RawPrefix = QStringLiteral("Raw");
+const QString Company = QStringLiteral("BenchCompany");
 
-void dropCompanies(db::DatabaseServer &server)
+[[noreturn]] void failWith(const QString &text)
 {
-    for (const char *catalog : {companydb::SystemCatalog, companydb::ModelCatalog, companydb::DemoCatalog}) {
-        if (server.exists(QString::fromLatin1(catalog)))
-            server.drop(QString::fromLatin1(catalog));
-    }
+    throw db::DbError(db::ErrorKind::ToolFailed, text);
 }
 
-void buildFirstRunDatabases(benchmark::State &state)
+void dropIfThere(db::DatabaseServer &server, const QString &catalog)
 {
-    db::DatabaseServer &server = BenchDatabase::current().server();
-    for (auto _ : state) {
-        state.PauseTiming();
-        dropCompanies(server);
-        state.ResumeTiming();
-        companydb::createFirstRunDatabases(server, QDate::currentDate());
-    }
-}
-
-void copyModelCompany(benchmark::State &state)
-{
-    db::DatabaseServer &server = BenchDatabase::current().server();
-    if (!server.exists(Model))
-        companydb::createFirstRunDatabases(server, QDate::currentDate());
-    int made = 0;
-    for (auto _ : state) {
-        const QString catalog = QStringLiteral("BenchCompany%1").arg(++made);
-        server.copy(Model, catalog);
-        benchmark::DoNotOptimize(server.open(catalog));
-        state.PauseTiming();
+    if (server.exists(catalog))
         server.drop(catalog);
-        state.ResumeTiming();
+}
+
+void dropFirstRun(db::DatabaseServer &server)
+{
+    for (const QString &catalog : FirstRunCatalogs) {
+        dropIfThere(server, catalog);
+        dropIfThere(server, RawPrefix + catalog);
     }
-    dropCompanies(server); // leave the server as the run found it
+}
+
+// --- SQLite: a dump written from the database itself, loaded by the bare library ---
+
+QByteArray sqliteDump(db::Connection &cn)
+{
+    QByteArray dump = "BEGIN;\n";
+    const db::Recordset schema = cn.query(QStringLiteral(
+        "SELECT type, name, sql FROM sqlite_master WHERE sql IS NOT NULL AND name NOT LIKE 'sqlite_%' "
+        "ORDER BY CASE type WHEN 'table' THEN 0 WHEN 'index' THEN 1 ELSE 2 END, rowid"));
+    QStringList tables;
+    for (int r = 0; r < schema.recordCount(); ++r) {
+        dump += schema.row(r).value(2).toString().toUtf8() + ";\n";
+        if (schema.row(r).value(0).toString() == QLatin1String("table"))
+            tables.append(schema.row(r).value(1).toString());
+    }
+    if (cn.hasTable(QStringLiteral("sqlite_sequence")))
+        tables.append(QStringLiteral("sqlite_sequence"));
+    for (const QString &table : tables) {
+        QStringList values;
+        for (const QString &column : cn.columns(table))
+            values.append(QStringLiteral("quote(\"%1\")").arg(column));
+        const db::Recordset rows = cn.query(QStringLiteral("SELECT 'INSERT INTO \"%1\" VALUES(' || %2 || ');' FROM \"%1\"")
+                                                .arg(table, values.join(QStringLiteral(" || ',' || "))));
+        for (int r = 0; r < rows.recordCount(); ++r)
+            dump += rows.row(r).value(0).toString().toUtf8() + '\n';
+    }
+    return dump + "COMMIT;\n";
+}
+
+void sqliteLoad(const QString &file, const QByteArray &dump)
+{
+    QFile::remove(file);
+    sqlite3 *db = nullptr;
+    const int opened = sqlite3_open_v2(QFile::encodeName(file).constData(), &db,
+                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    char *error = nullptr;
+    const int loaded = opened == SQLITE_OK ? sqlite3_exec(db, dump.constData(), nullptr, nullptr, &error) : opened;
+    const QString text = error ? QString::fromUtf8(error) : QString::fromUtf8(sqlite3_errstr(loaded));
+    sqlite3_free(error);
+    sqlite3_close(db);
+    if (loaded != SQLITE_OK)
+        failWith(QStringLiteral("sqlite3 could not load %1: %2").arg(file, text));
+}
+
+// --- PostgreSQL: pg_dump once, then psql ---
+
+void runPgTool(const QString &program, const QStringList &arguments)
+{
+    BenchDatabase &database = BenchDatabase::current();
+    const db::ServerAddress &address = database.server().address();
+    const QString path = QStandardPaths::findExecutable(program);
+    if (path.isEmpty())
+        failWith(QStringLiteral("%1 is not installed.").arg(program));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("PGHOST"), address.host);
+    environment.insert(QStringLiteral("PGPORT"), QString::number(address.port));
+    environment.insert(QStringLiteral("PGUSER"), address.user.isEmpty() ? database.credentials().user : address.user);
+    if (!database.credentials().password.isEmpty())
+        environment.insert(QStringLiteral("PGPASSWORD"), database.credentials().password);
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(path, arguments);
+    if (!process.waitForStarted() || !process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit
+        || process.exitCode() != 0)
+        failWith(QStringLiteral("%1 failed: %2").arg(program, QString::fromLocal8Bit(process.readAllStandardError())));
+}
+
+void psqlScript(const QString &file)
+{
+    runPgTool(QStringLiteral("psql"), {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-v"),
+                                       QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-d"), QStringLiteral("postgres"),
+                                       QStringLiteral("-f"), file});
+}
+
+void writeFile(const QString &file, const QByteArray &text)
+{
+    QFile out(file);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(text) != text.size())
+        failWith(QStringLiteral("Cannot write %1.").arg(file));
+}
+
+// What the raw side runs, made once from the databases a first run left behind.
+struct RawScripts
+{
+    // SQLite: the dump of each first-run catalog, by catalog.
+    std::map<QString, QByteArray> dumps;
+    // PostgreSQL: one psql script for the first run, one for a company.
+    QString firstRunScript;
+    QString companyScript;
+};
+
+RawScripts makeRawScripts(BenchDatabase &database)
+{
+    db::DatabaseServer &server = database.server();
+    dropFirstRun(server);
+    companydb::createFirstRunDatabases(server, QDate::currentDate());
+    RawScripts scripts;
+    const QString folder = database.scratchFolder() + u'/';
+    if (!database.onPostgres()) {
+        for (const QString &catalog : FirstRunCatalogs)
+            scripts.dumps[catalog] = sqliteDump(*server.open(catalog));
+        return scripts;
+    }
+    const db::ServerAddress &address = server.address();
+    QByteArray firstRun;
+    const QString system = FirstRunCatalogs[0];
+    const QString demo = FirstRunCatalogs[2];
+    for (const QString &catalog : {system, Model}) {
+        const QString dump = folder + catalog + QStringLiteral(".sql");
+        runPgTool(QStringLiteral("pg_dump"), {QStringLiteral("--format=plain"), QStringLiteral("--no-owner"),
+                                              QStringLiteral("--file"), dump, QStringLiteral("--dbname"),
+                                              address.databaseName(catalog)});
+        const QByteArray raw = address.databaseName(RawPrefix + catalog).toUtf8();
+        firstRun += "CREATE DATABASE " + raw + ";\n\\connect " + raw + "\n\\i " + dump.toUtf8() + "\n\\connect postgres\n";
+    }
+    // The demo company is a copy of the model, as the first run makes it.
+    firstRun += "CREATE DATABASE " + address.databaseName(RawPrefix + demo).toUtf8() + " TEMPLATE "
+        + address.databaseName(RawPrefix + Model).toUtf8() + ";\n";
+    scripts.firstRunScript = folder + QStringLiteral("firstrun.psql");
+    writeFile(scripts.firstRunScript, firstRun);
+    scripts.companyScript = folder + QStringLiteral("company.psql");
+    writeFile(scripts.companyScript, "CREATE DATABASE " + address.databaseName(RawPrefix + Company).toUtf8()
+                                         + " TEMPLATE " + address.databaseName(Model).toUtf8() + ";\n");
+    return scripts;
+}
+
+QString rawSqliteFile(const QString &catalog)
+{
+    return BenchDatabase::current().scratchFolder() + u'/' + RawPrefix + catalog + QStringLiteral(".sqlite");
+}
+
+void firstRun(benchmark::State &state)
+{
+    BenchDatabase &database = BenchDatabase::current();
+    db::DatabaseServer &server = database.server();
+    RawScripts scripts;
+    try {
+        scripts = makeRawScripts(database);
+    } catch (const db::DbError &error) {
+        state.SkipWithError(qPrintable(error.message()));
+        return;
+    }
+    runInterleaved(state, {.prepare = [&] { dropFirstRun(server); },
+                           .layer = [&] { companydb::createFirstRunDatabases(server, QDate::currentDate()); },
+                           .raw =
+                               [&] {
+                                   if (database.onPostgres()) {
+                                       psqlScript(scripts.firstRunScript);
+                                       return;
+                                   }
+                                   for (const auto &[catalog, dump] : scripts.dumps)
+                                       sqliteLoad(rawSqliteFile(catalog), dump);
+                               },
+                           .check = {}});
+    try {
+        dropFirstRun(server); // leave the server as the run found it
+    } catch (const db::DbError &) {
+    }
+}
+
+void companyFromModel(benchmark::State &state)
+{
+    BenchDatabase &database = BenchDatabase::current();
+    db::DatabaseServer &server = database.server();
+    RawScripts scripts;
+    try {
+        scripts = makeRawScripts(database);
+    } catch (const db::DbError &error) {
+        state.SkipWithError(qPrintable(error.message()));
+        return;
+    }
+    runInterleaved(state, {.prepare =
+                               [&] {
+                                   dropIfThere(server, Company);
+                                   dropIfThere(server, RawPrefix + Company);
+                               },
+                           .layer =
+                               [&] {
+                                   server.copy(Model, Company);
+                                   benchmark::DoNotOptimize(server.open(Company));
+                               },
+                           .raw =
+                               [&] {
+                                   if (database.onPostgres())
+                                       psqlScript(scripts.companyScript);
+                                   else
+                                       sqliteLoad(rawSqliteFile(Company), scripts.dumps.at(Model));
+                               },
+                           .check = {}});
+    try {
+        dropIfThere(server, Company);
+        dropIfThere(server, RawPrefix + Company);
+        dropFirstRun(server);
+    } catch (const db::DbError &) {
+    }
 }
 
 } // namespace
 
 void registerCompanyBenchmarks()
 {
-    benchmark::RegisterBenchmark("FirstRunDatabases", buildFirstRunDatabases)->Iterations(1)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("MakeCompanyFromModel", copyModelCompany)->Iterations(10)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(FirstRun.name, firstRun)->Iterations(4)->Unit(benchmark::kMillisecond)->UseManualTime();
+    benchmark::RegisterBenchmark(CompanyFromModel.name, companyFromModel)
+        ->Iterations(10)->Unit(benchmark::kMillisecond)->UseManualTime();
 }
 
 } // namespace tavrin::bench

@@ -2,19 +2,23 @@
 
 namespace tavrin::bench {
 
-// Each comparison is one piece of work done twice in the same run: through our layer and
-// through the bare Qt driver. The report divides the one time by the other.
+// Each comparison is one benchmark that does the same work through our layer and the plain
+// way (the bare Qt driver, the sqlite3 library, psql), the two taking turns. The report
+// divides the one time by the other and sets it against the target, where there is one.
 struct Comparison
 {
     const char *label;
-    const char *layer;
-    const char *raw;
+    const char *name; // the benchmark's name
+    double sqliteTarget = 0; // the highest layer/raw we accept; 0 for none
+    double postgresTarget = 0;
 };
 
-inline constexpr Comparison InsertWithNextId{"insert 100000 rows with NextId", "InsertWithNextId/layer",
-                                             "InsertWithNextId/raw"};
-inline constexpr Comparison GroupedSum{"grouped sum over 1000000 rows", "GroupedSum/layer", "GroupedSum/raw"};
+inline constexpr Comparison InsertWithNextId{"insert rows numbered by NextId, 1000 a transaction", "InsertWithNextId", 1.2,
+                                             1.2};
+inline constexpr Comparison GroupedSum{"grouped sum over 1000000 rows", "GroupedSum"};
+inline constexpr Comparison FirstRun{"first run (system, model and demo databases)", "FirstRun", 4, 2};
+inline constexpr Comparison CompanyFromModel{"new company from the model", "MakeCompanyFromModel"};
 
-inline constexpr Comparison AllComparisons[] = {InsertWithNextId, GroupedSum};
+inline constexpr Comparison AllComparisons[] = {InsertWithNextId, GroupedSum, FirstRun, CompanyFromModel};
 
 } // namespace tavrin::bench

@@ -3,6 +3,7 @@
 
 #include "BenchDatabase.h"
 #include "Comparisons.h"
+#include "Interleaved.h"
 
 #include "platform/db/DbError.h"
 #include "platform/db/Schema.h"
@@ -90,70 +91,64 @@ void ensureLedger(BenchDatabase &database)
     filled = true;
 }
 
-void check(benchmark::State &state, const std::vector<GroupTotal> &totals)
+void checkTotals(const std::vector<GroupTotal> &totals)
 {
     if (totals != expectedTotals())
-        state.SkipWithError("the totals read back are not the ones stored");
+        throw db::DbError(db::ErrorKind::Unknown, QStringLiteral("the totals read back are not the ones stored"));
 }
 
-void sumThroughLayer(benchmark::State &state)
+void sumThroughLayer(db::Connection &cn, std::vector<GroupTotal> &totals)
+{
+    totals.clear();
+    // Read by field name, as the program's reports read their recordsets.
+    db::Recordset rs = cn.query(TotalsSql);
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+        totals.push_back({rs.integer(QStringLiteral("Pupil")), rs.integer(QStringLiteral("Entries")),
+                          rs.number(QStringLiteral("Total"))});
+    benchmark::DoNotOptimize(totals.data());
+}
+
+void sumThroughDriver(QSqlQuery &q, std::vector<GroupTotal> &totals)
+{
+    totals.clear();
+    if (!q.exec())
+        throw db::DbError(db::ErrorKind::Unknown, q.lastError().text());
+    while (q.next())
+        totals.push_back({q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toDouble()});
+    q.finish();
+    benchmark::DoNotOptimize(totals.data());
+}
+
+void sumGroups(benchmark::State &state)
 {
     BenchDatabase &database = BenchDatabase::current();
     db::Connection &cn = database.connection();
     std::vector<GroupTotal> totals;
     try {
         ensureLedger(database);
-        for (auto _ : state) {
-            totals.clear();
-            // Read by field name, as the program's reports read their recordsets.
-            db::Recordset rs = cn.query(TotalsSql);
-            for (rs.moveFirst(); !rs.eof(); rs.moveNext())
-                totals.push_back({rs.integer(QStringLiteral("Pupil")), rs.integer(QStringLiteral("Entries")),
-                                  rs.number(QStringLiteral("Total"))});
-            benchmark::DoNotOptimize(totals.data());
-        }
-        check(state, totals);
     } catch (const db::DbError &error) {
         state.SkipWithError(qPrintable(error.message()));
+        return;
     }
-    state.SetItemsProcessed(state.iterations() * Rows);
-}
-
-void sumThroughDriver(benchmark::State &state)
-{
-    BenchDatabase &database = BenchDatabase::current();
-    db::Connection &cn = database.connection();
-    std::vector<GroupTotal> totals;
-    try {
-        ensureLedger(database);
-        QSqlQuery q(cn.database());
-        q.setForwardOnly(true);
-        if (!q.prepare(TotalsSql))
-            throw db::DbError(db::ErrorKind::Unknown, q.lastError().text());
-        for (auto _ : state) {
-            totals.clear();
-            if (!q.exec())
-                throw db::DbError(db::ErrorKind::Unknown, q.lastError().text());
-            while (q.next())
-                totals.push_back({q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toDouble()});
-            q.finish();
-            benchmark::DoNotOptimize(totals.data());
-        }
-        check(state, totals);
-    } catch (const db::DbError &error) {
-        state.SkipWithError(qPrintable(error.message()));
+    QSqlQuery q(cn.database());
+    q.setForwardOnly(true);
+    if (!q.prepare(TotalsSql)) {
+        state.SkipWithError(qPrintable(q.lastError().text()));
+        return;
     }
-    state.SetItemsProcessed(state.iterations() * Rows);
+    runInterleaved(state, {.prepare = {},
+                           .layer = [&] { sumThroughLayer(cn, totals); },
+                           .raw = [&] { sumThroughDriver(q, totals); },
+                           .check = [&] { checkTotals(totals); }});
+    state.SetItemsProcessed(state.iterations() * Rows * 2);
 }
 
 } // namespace
 
 void registerGroupedSumBenchmarks()
 {
-    benchmark::RegisterBenchmark(GroupedSum.layer, sumThroughLayer)
-        ->Iterations(Iterations)->Unit(benchmark::kMillisecond)->UseRealTime();
-    benchmark::RegisterBenchmark(GroupedSum.raw, sumThroughDriver)
-        ->Iterations(Iterations)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark(GroupedSum.name, sumGroups)
+        ->Iterations(Iterations)->Unit(benchmark::kMillisecond)->UseManualTime();
 }
 
 } // namespace tavrin::bench

@@ -3,6 +3,7 @@
 
 #include "BenchDatabase.h"
 #include "Comparisons.h"
+#include "Interleaved.h"
 
 #include "platform/db/DbError.h"
 #include "platform/db/NextId.h"
@@ -59,51 +60,38 @@ const std::vector<Receipt> &receipts()
     return rows;
 }
 
-double expectedTotal()
+double expectedTotal(int rowCount)
 {
     double total = 0;
-    for (const Receipt &r : receipts())
-        total += r.amount;
+    for (int i = 0; i < rowCount; ++i)
+        total += receipts()[size_t(i)].amount;
     return total;
 }
 
 // Both sides must have stored the same rows, or their times say nothing.
-void checkStored(benchmark::State &state, db::Connection &cn)
+void checkStored(db::Connection &cn, int rowCount)
 {
     const db::Recordset rs = cn.query(
         QStringLiteral("SELECT COUNT(*) AS Rows, MAX(Id) AS Top, SUM(Amount) AS Total, MAX(Paid) AS Latest FROM BenchReceipt"));
-    const bool sound = rs.integer(QStringLiteral("Rows")) == Rows && rs.integer(QStringLiteral("Top")) == Rows
-        && rs.number(QStringLiteral("Total")) == expectedTotal()
+    const bool sound = rs.integer(QStringLiteral("Rows")) == rowCount && rs.integer(QStringLiteral("Top")) == rowCount
+        && rs.number(QStringLiteral("Total")) == expectedTotal(rowCount)
         && rs.date(QStringLiteral("Latest")) == QDate(2024, 4, 1).addDays(364);
     if (!sound)
-        state.SkipWithError("the table does not hold the rows that were inserted");
+        throw db::DbError(db::ErrorKind::Unknown, QStringLiteral("the table does not hold the rows that were inserted"));
 }
 
-void insertThroughLayer(benchmark::State &state)
+void insertThroughLayer(db::Connection &cn, int rowCount)
 {
-    BenchDatabase &database = BenchDatabase::current();
-    db::Connection &cn = database.connection();
     const std::vector<Receipt> &rows = receipts();
-    try {
-        for (auto _ : state) {
-            state.PauseTiming();
-            database.recreate(receiptTable());
-            state.ResumeTiming();
-            for (int first = 0; first < Rows; first += BatchRows) {
-                db::Transaction transaction(cn);
-                for (int i = first; i < first + BatchRows; ++i) {
-                    const Receipt &r = rows[size_t(i)];
-                    const qint64 id = db::NextId(transaction, Table, QStringLiteral("Id"));
-                    cn.execute(InsertSql, {id, r.payer, r.amount, r.paid});
-                }
-                transaction.commit();
-            }
+    for (int first = 0; first < rowCount; first += BatchRows) {
+        db::Transaction transaction(cn);
+        for (int i = first; i < first + BatchRows; ++i) {
+            const Receipt &r = rows[size_t(i)];
+            const qint64 id = db::NextId(transaction, Table, QStringLiteral("Id"));
+            cn.execute(InsertSql, {id, r.payer, r.amount, r.paid});
         }
-        checkStored(state, cn);
-    } catch (const db::DbError &error) {
-        state.SkipWithError(qPrintable(error.message()));
+        transaction.commit();
     }
-    state.SetItemsProcessed(state.iterations() * Rows);
 }
 
 [[noreturn]] void fail(const QSqlQuery &q)
@@ -111,81 +99,83 @@ void insertThroughLayer(benchmark::State &state)
     throw db::DbError(db::ErrorKind::Unknown, q.lastError().text());
 }
 
-void insertThroughDriver(benchmark::State &state)
+void insertThroughDriver(db::Connection &cn, bool postgres, int rowCount)
+{
+    const std::vector<Receipt> &rows = receipts();
+    try {
+        // Prepared once for the whole run, as hand-written driver code would.
+        QSqlQuery control(cn.database());
+        QSqlQuery lock(cn.database());
+        if (postgres && !lock.prepare(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext('benchreceipt'))")))
+            fail(lock);
+        // MAX(Id) alone: SQLite answers a bare MAX of the key with one lookup, but scans the
+        // whole table for any expression around it (MAX(Id) + 1).
+        QSqlQuery next(cn.database());
+        next.setForwardOnly(true);
+        if (!next.prepare(QStringLiteral("SELECT MAX(Id) FROM BenchReceipt")))
+            fail(next);
+        QSqlQuery insert(cn.database());
+        if (!insert.prepare(InsertSql))
+            fail(insert);
+        const QString begin = postgres ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE");
+
+        for (int first = 0; first < rowCount; first += BatchRows) {
+            if (!control.exec(begin))
+                fail(control);
+            if (postgres) {
+                if (!lock.exec())
+                    fail(lock);
+                lock.finish();
+            }
+            for (int i = first; i < first + BatchRows; ++i) {
+                const Receipt &r = rows[size_t(i)];
+                if (!next.exec() || !next.next())
+                    fail(next);
+                const QVariant max = next.value(0);
+                const qint64 id = max.isNull() ? 1 : max.toLongLong() + 1;
+                next.finish();
+                insert.bindValue(0, id);
+                insert.bindValue(1, r.payer);
+                insert.bindValue(2, r.amount);
+                insert.bindValue(3, r.paid);
+                if (!insert.exec())
+                    fail(insert);
+            }
+            if (!control.exec(QStringLiteral("COMMIT")))
+                fail(control);
+        }
+    } catch (const db::DbError &) {
+        if (cn.database().isOpen())
+            QSqlQuery(cn.database()).exec(QStringLiteral("ROLLBACK"));
+        throw;
+    }
+}
+
+// Every row costs two or three round trips to a server, so there a pass takes a while: fewer
+// rows, so that several rounds fit into a run.
+int rowsFor(const BenchDatabase &database)
+{
+    return database.onPostgres() ? Rows / 5 : Rows;
+}
+
+void insertRows(benchmark::State &state)
 {
     BenchDatabase &database = BenchDatabase::current();
     db::Connection &cn = database.connection();
-    const bool postgres = database.onPostgres();
-    const std::vector<Receipt> &rows = receipts();
-    try {
-        for (auto _ : state) {
-            state.PauseTiming();
-            database.recreate(receiptTable());
-            state.ResumeTiming();
-
-            // Prepared once for the whole run, as hand-written driver code would.
-            QSqlQuery control(cn.database());
-            QSqlQuery lock(cn.database());
-            if (postgres && !lock.prepare(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext('benchreceipt'))")))
-                fail(lock);
-            // MAX(Id) alone: SQLite answers a bare MAX of the key with one lookup, but scans the
-            // whole table for any expression around it (MAX(Id) + 1).
-            QSqlQuery next(cn.database());
-            next.setForwardOnly(true);
-            if (!next.prepare(QStringLiteral("SELECT MAX(Id) FROM BenchReceipt")))
-                fail(next);
-            QSqlQuery insert(cn.database());
-            if (!insert.prepare(InsertSql))
-                fail(insert);
-            const QString begin = postgres ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE");
-
-            for (int first = 0; first < Rows; first += BatchRows) {
-                if (!control.exec(begin))
-                    fail(control);
-                if (postgres) {
-                    if (!lock.exec())
-                        fail(lock);
-                    lock.finish();
-                }
-                for (int i = first; i < first + BatchRows; ++i) {
-                    const Receipt &r = rows[size_t(i)];
-                    if (!next.exec() || !next.next())
-                        fail(next);
-                    const QVariant max = next.value(0);
-                    const qint64 id = max.isNull() ? 1 : max.toLongLong() + 1;
-                    next.finish();
-                    insert.bindValue(0, id);
-                    insert.bindValue(1, r.payer);
-                    insert.bindValue(2, r.amount);
-                    insert.bindValue(3, r.paid);
-                    if (!insert.exec())
-                        fail(insert);
-                }
-                if (!control.exec(QStringLiteral("COMMIT")))
-                    fail(control);
-            }
-        }
-        checkStored(state, cn);
-    } catch (const db::DbError &error) {
-        if (cn.database().isOpen())
-            QSqlQuery(cn.database()).exec(QStringLiteral("ROLLBACK"));
-        state.SkipWithError(qPrintable(error.message()));
-    }
-    state.SetItemsProcessed(state.iterations() * Rows);
+    const int rowCount = rowsFor(database);
+    runInterleaved(state, {.prepare = [&] { database.recreate(receiptTable()); },
+                           .layer = [&] { insertThroughLayer(cn, rowCount); },
+                           .raw = [&] { insertThroughDriver(cn, database.onPostgres(), rowCount); },
+                           .check = [&] { checkStored(cn, rowCount); }});
+    state.SetItemsProcessed(state.iterations() * rowCount * 2);
 }
 
 } // namespace
 
-void registerInsertBenchmarks(bool onPostgres)
+void registerInsertBenchmarks()
 {
-    // Every row costs two or three round trips to a server, so there one pass already takes
-    // tens of seconds; the embedded engine can afford a few.
-    const int iterations = onPostgres ? 1 : 3;
-    // The layer goes first: whatever a cold start costs counts against it, never for it.
-    benchmark::RegisterBenchmark(InsertWithNextId.layer, insertThroughLayer)
-        ->Iterations(iterations)->Unit(benchmark::kMillisecond)->UseRealTime();
-    benchmark::RegisterBenchmark(InsertWithNextId.raw, insertThroughDriver)
-        ->Iterations(iterations)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark(InsertWithNextId.name, insertRows)
+        ->Iterations(4)->Unit(benchmark::kMillisecond)->UseManualTime();
 }
 
 } // namespace tavrin::bench

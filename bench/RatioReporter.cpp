@@ -6,50 +6,50 @@
 
 namespace tavrin::bench {
 
-namespace {
-
-double toMilliseconds(double time, benchmark::TimeUnit unit)
-{
-    switch (unit) {
-    case benchmark::kNanosecond: return time / 1e6;
-    case benchmark::kMicrosecond: return time / 1e3;
-    case benchmark::kMillisecond: return time;
-    case benchmark::kSecond: return time * 1e3;
-    }
-    return time;
-}
-
-} // namespace
-
 void RatioReporter::ReportRuns(const std::vector<Run> &runs)
 {
     ConsoleReporter::ReportRuns(runs);
-    // Wall-clock time: on PostgreSQL most of the work happens in the server, which the
-    // process's CPU time would not see. Aggregates of repetitions are left out; the plain
-    // runs are averaged below instead.
     for (const Run &run : runs) {
-        if (run.run_type != Run::RT_Iteration || run.error_occurred)
+        if (run.error_occurred)
             continue;
-        Timing &timing = m_timings[run.run_name.function_name];
-        timing.milliseconds += toMilliseconds(run.GetAdjustedRealTime(), run.time_unit);
-        ++timing.repetitions;
+        const auto layer = run.counters.find("layer_ms");
+        const auto raw = run.counters.find("raw_ms");
+        if (layer == run.counters.end() || raw == run.counters.end())
+            continue;
+        const std::string &name = run.run_name.function_name;
+        if (run.run_type == Run::RT_Iteration) {
+            Timing &timing = m_repetitions[name];
+            timing.layerMs += layer->second.value;
+            timing.rawMs += raw->second.value;
+            ++timing.repetitions;
+        } else if (run.aggregate_name == "mean") {
+            m_means[name] = {layer->second.value, raw->second.value, 1};
+        }
     }
 }
 
 void RatioReporter::printRatios(std::ostream &out, const std::string &engine) const
 {
     for (const Comparison &comparison : AllComparisons) {
-        const auto layer = m_timings.find(comparison.layer);
-        const auto raw = m_timings.find(comparison.raw);
-        if (layer == m_timings.end() || raw == m_timings.end())
-            continue;
-        const double layerMs = layer->second.milliseconds / layer->second.repetitions;
-        const double rawMs = raw->second.milliseconds / raw->second.repetitions;
+        auto found = m_repetitions.find(comparison.name);
+        if (found == m_repetitions.end()) {
+            found = m_means.find(comparison.name);
+            if (found == m_means.end())
+                continue;
+        }
+        const Timing &timing = found->second;
+        const double layerMs = timing.layerMs / timing.repetitions;
+        const double rawMs = timing.rawMs / timing.repetitions;
         if (rawMs <= 0)
             continue;
-        char line[256];
-        std::snprintf(line, sizeof line, "%s: layer/raw = %.2f (layer %.1f ms, raw %.1f ms, %s)",
-                      comparison.label, layerMs / rawMs, layerMs, rawMs, engine.c_str());
+        const double ratio = layerMs / rawMs;
+        const double target = engine == "postgresql" ? comparison.postgresTarget : comparison.sqliteTarget;
+        char verdict[64] = "";
+        if (target > 0)
+            std::snprintf(verdict, sizeof verdict, ", target %.1f %s", target, ratio <= target ? "met" : "MISSED");
+        char line[320];
+        std::snprintf(line, sizeof line, "%s: layer/raw = %.2f (layer %.1f ms, raw %.1f ms, %s%s)", comparison.label,
+                      ratio, layerMs, rawMs, engine.c_str(), verdict);
         out << line << '\n';
     }
     out.flush();

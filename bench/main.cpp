@@ -21,7 +21,7 @@
 #include <unistd.h>
 
 namespace tavrin::bench {
-void registerInsertBenchmarks(bool onPostgres);
+void registerInsertBenchmarks();
 void registerGroupedSumBenchmarks();
 void registerCompanyBenchmarks();
 } // namespace tavrin::bench
@@ -69,7 +69,7 @@ int main(int argc, char **argv)
         bench::BenchDatabase database;
         const std::string engine = database.engineName().toStdString();
         benchmark::AddCustomContext("engine", engine);
-        bench::registerInsertBenchmarks(database.onPostgres());
+        bench::registerInsertBenchmarks();
         bench::registerGroupedSumBenchmarks();
         bench::registerCompanyBenchmarks();
 
