@@ -7,6 +7,7 @@
 
 #include "Money.h"
 #include "shell/AppContext.h"
+#include "shell/ErrorText.h"
 
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
@@ -614,7 +615,7 @@ QString ListViewToExcel(const QTreeWidget &list, const QString &title, const QDa
             file = newExportFile();
         writeListWorkbook(list, title, fromDate, toDate, file);
     } catch (const std::exception &error) {
-        ui::MsgBox(QString::fromStdString(error.what()), ui::MsgInformation);
+        ui::MsgBox(ErrorText(error), ui::MsgInformation);
         return QString();
     }
     ui::dialogs().openDocument(file);
