@@ -96,7 +96,7 @@ struct BaseLedger
     int groupId;
 };
 
-// Ids the system names: 3 cash; 4 the bank offered as collecting bank; 30 the profit or loss
+// Ids other parts of the program name: 3 cash; 4 the bank offered as collecting bank; 30 the profit or loss
 // carried into new books; 44 the default ledger of every voucher-type charge; 45 to 48 kept
 // out of every list; 50 the income ledger of fee head 1 (bus fees); 52 the clearing ledger of
 // fee transfers; 100 the ledger of opening stock journals; 101 the default supplier.

@@ -28,8 +28,8 @@ constexpr QStringView ProfileSection = u"Settings";
 constexpr QStringView BatchCodeKey = u"STRBATCODEPREFIXSUFFIX";
 constexpr QChar BatchCodeSeparator = QChar(0x0192); // ƒ
 
-// Bad stored values stop the loading like a failed query does, with the text a user of the
-// system has always seen for them.
+// Bad stored values stop the loading like a failed query does, with the text the office
+// knows them by.
 db::DbError valueError(const char *description)
 {
     return db::DbError(db::ErrorKind::InvalidArgument, QString::fromLatin1(description));

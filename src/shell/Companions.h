@@ -6,7 +6,7 @@
 
 // The companion programs of the installation (backup, restore, report viewers ...) are
 // separate programs in the program folder. They are started only when present there, under
-// their own file names, without a shell, with the argument text the system defines passed as
+// their own file names, without a shell, with the argument text the companions expect passed as
 // one argument: its "<>" and "æ" separators belong to the companion's own interface.
 namespace tavrin::shell {
 

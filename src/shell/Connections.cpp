@@ -176,7 +176,7 @@ bool ConnectSql(const QString &serverName)
             return true;
         }
         // A role that has no password yet, or another one, is reached through the server's own
-        // authentication, as the system tried its factory passwords before setting its own.
+        // authentication, so an installation whose role has no password yet can set its first.
         try {
             db::DatabaseServer server(address, login);
             server.setAdminPassword(role, login.password);

@@ -9,7 +9,8 @@ namespace tavrin::shell {
 
 namespace {
 
-// The system's built-in values, kept as the defaults of the settings. The database login has
+// The built-in values, kept as the defaults of the settings, so installations made before the
+// file existed keep working. The database login has
 // no built-in password: without one of the installation's own, the server's authentication
 // decides (its password file, peer or trust rules), and no role's password is ever changed.
 const char DefaultDatabaseUser[] = "sa";

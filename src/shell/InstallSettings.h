@@ -5,8 +5,8 @@
 namespace tavrin::shell {
 
 // Settings of the installation that are secrets: Resources/Install.ini, a file only the
-// installation's owner may read. Without the file (or a key) the system's own built-in values
-// apply, so an installation behaves as the system always did until its owner changes them.
+// installation's owner may read. Without the file (or a key) the built-in values apply, so an
+// installation set up before the file existed keeps working until its owner changes them.
 //   [Database] User             the PostgreSQL login when the server name names none ("sa")
 //   [Database] Password         the installation's own password for that login. Only when it is
 //                               given does the program log in with it and make it the role's

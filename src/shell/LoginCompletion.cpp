@@ -78,8 +78,8 @@ struct ActiveVersion
     QString programVersion;
 };
 
-// The system takes whichever marked row the server returns first; the newest one is the
-// one that says most about who changed the database last.
+// Of several marked rows the newest is compared: it says most about who changed the database
+// last, and the answer must not depend on the order a server returns rows in.
 std::optional<ActiveVersion> activeVersion(db::Connection &cn)
 {
     const db::Recordset rs = cn.query(
@@ -187,7 +187,7 @@ QString clockText(const QDateTime &clock)
 
 // ---- RunScheduledBackup ---------------------------------------------------------------
 
-// BackupDate is written by the backup program and by hand: the system's "12/12/2000", our own
+// BackupDate is written by the backup program and by hand: the old default "12/12/2000", our own
 // dd-MMM-yyyy, or ISO.
 std::optional<QDate> parseBackupDate(const QString &text)
 {

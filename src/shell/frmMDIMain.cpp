@@ -485,7 +485,7 @@ void frmMDIMain::buildWindowMenu()
 {
     m_windowMenu = addMenu(nullptr, QStringLiteral("&Window"), QStringLiteral("menuWindow"));
     addItem(m_windowMenu, QStringLiteral("Minimize all windows"), QStringLiteral("mnuminZ"), [this] {
-        // Only the active child, as the system has always done.
+        // Only the active child: Esc must not close a report the user is not looking at.
         if (QMdiSubWindow *active = MDIArea->currentSubWindow())
             active->showMinimized();
     });

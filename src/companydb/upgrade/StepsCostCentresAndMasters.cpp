@@ -188,7 +188,7 @@ db::ColumnType heldType(db::Connection &cn, const QString &table, const QString 
 
 // SQLite cannot add a column it numbers itself to a table that exists, so the table is made
 // again around it. The rows are copied in their stored order and so numbered from 1 in that
-// order, as the original server numbered them; columns and indexes the table held beyond
+// order, as older databases numbered them; columns and indexes the table held beyond
 // its description are kept. The rename runs in the legacy mode, which leaves views alone: a
 // view naming the table finds the new one by its name.
 void rebuildAroundIdentity(db::Connection &cn, const QString &table)

@@ -11,7 +11,7 @@ namespace tavrin::companydb::upgrade {
 
 namespace {
 
-// What the original server stored for an empty text: 1 January 1900 in a date, 0 in a number.
+// What older databases hold for an empty text: 1 January 1900 in a date, 0 in a number.
 QVariant stored(const QVariant &value, const QString &table, const QString &column)
 {
     if (value.typeId() != QMetaType::QString || !value.toString().isEmpty())

@@ -30,7 +30,7 @@ struct ServerAddress
     QString databasePrefix; // PostgreSQL: put before every catalog's database name
 
     static ServerAddress parse(const QString &serverName);
-    // Embedded: the file of a catalog. Catalog names ignore case, as the original server's
+    // Embedded: the file of a catalog. Catalog names ignore case, as they do on a server shared with older workstations
     // did, so an existing file is found whatever the case it was created with.
     QString sqliteFile(const QString &catalog) const;
     // PostgreSQL: the database that holds a catalog (the prefix and the name in lower case,

@@ -3,7 +3,7 @@
 #include <QString>
 
 // Passwords and hint answers are kept only as Argon2id hashes; nothing reversible is stored.
-// Callers hash the text as the system compares it (a password trimmed and upper-cased, a
+// Callers hash the text as the program compares it (a password trimmed and upper-cased, a
 // hint answer ignoring case).
 namespace tavrin::sys {
 

@@ -22,7 +22,7 @@ QString settingsFile(const QString &appName)
     return configFolder() + u'/' + name + QStringLiteral(".ini");
 }
 
-// Sections may be nested with a backslash ("Settings\frmStudent"), as the system writes them.
+// Sections may be nested with a backslash ("Settings\frmStudent"): existing keys are named so.
 QString settingsKey(const QString &section, const QString &key)
 {
     QString group = section;

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-// The per-user settings store, addressed as the system addresses it: application name,
+// The per-user settings store, addressed as existing installations' keys are: application name,
 // section and key. One INI file per application name in sys::configFolder().
 namespace tavrin::sys {
 

@@ -10,7 +10,7 @@ class QWidget;
 // from a script and read every text a user would have seen.
 namespace tavrin::ui {
 
-// Buttons, icon and default button, added together as the system writes them
+// Buttons, icon and default button, added together as every window writes them
 // (MsgYesNo + MsgQuestion).
 enum MsgStyle : int {
     MsgOkOnly = 0,

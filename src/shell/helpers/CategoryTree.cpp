@@ -51,7 +51,7 @@ bool isNumericType(QMetaType::Type type)
     }
 }
 
-// Colour numbers are written as the system stores them: red in the low byte, blue in the high.
+// Colour numbers are stored red in the low byte, blue in the high: saved options are so.
 QColor colorFromNumber(const QString &number)
 {
     const qint64 value = number.trimmed().toLongLong();

@@ -831,9 +831,8 @@ void StyleForm(QWidget *window)
 {
     if (!window)
         return;
-    // The system checked here that the desktop's short-date format was still dd-MMM-yyyy and
-    // repaired it. Our dates are always formatted and read as dd-MMM-yyyy by the program
-    // itself, whatever the desktop says, so there is nothing to guard.
+    // Dates are formatted and read as dd-MMM-yyyy by the program itself, whatever the
+    // desktop's short-date format says, so there is nothing of the desktop to check here.
     GlobalSettings &settings = globalSettings();
     const Look look = lookFromSettings(settings);
     window->setProperty(StyledFormProperty, true);
