@@ -1,7 +1,6 @@
 #include "RecordWindow.h"
 
 #include "AppContext.h"
-#include "AuditLog.h"
 #include "Connections.h"
 #include "ErrorText.h"
 #include "RecentList.h"

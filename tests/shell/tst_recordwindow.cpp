@@ -56,6 +56,7 @@ public:
     QLineEdit *txtName;
     QPushButton *cmdSave;
     bool failAfterWriting = false;
+    bool failLoading = false;
     int clears = 0;
 
 protected:
@@ -67,6 +68,8 @@ protected:
 
     bool loadEntry(qint64 refID) override
     {
+        if (failLoading)
+            throw db::DbError(db::ErrorKind::Unknown, QStringLiteral("The record could not be read."));
         const QVariant name = CompanyConnection().scalar(
             QStringLiteral("SELECT GroupName FROM tblUserGroupMaster WHERE ID = ?"), {refID});
         if (name.isNull())
@@ -184,6 +187,14 @@ private Q_SLOTS:
         frmFake missing;
         QVERIFY(missing.LoadWindow(office + 100, true));
         QCOMPARE(missing.RecordId(), 0);
+
+        // A record that cannot be read is told, and the window may still be shown and closed.
+        frmFake unreadable;
+        unreadable.failLoading = true;
+        QVERIFY(unreadable.LoadWindow(office, true));
+        QCOMPARE(fixture.messages.texts(), QStringList{QStringLiteral("The record could not be read.")});
+        QCOMPARE(fixture.messages.shown().first().icon(), int(ui::MsgExclamation));
+        QCOMPARE(unreadable.RecordId(), 0);
     }
 
     // A save that fails after its module wrote a row: the row is gone, the user is told why,
