@@ -449,15 +449,25 @@ void Connection::noteSchemaChange(const QString &sql)
 QSqlQuery &Connection::preparedQuery(const QString &sql)
 {
     auto found = m_statements.find(sql);
-    if (found != m_statements.end())
-        return *found->second;
-    if (m_statements.size() >= StatementCacheSize)
-        m_statements.clear();
+    if (found != m_statements.end()) {
+        found->second.lastUse = ++m_statementUses;
+        return *found->second.query;
+    }
+    if (m_statements.size() >= StatementCacheSize) {
+        // The one used longest ago goes: the statements a run keeps coming back to (the
+        // catalogue's, a save's) stay prepared through a long stretch of one-off ones.
+        auto oldest = m_statements.begin();
+        for (auto it = m_statements.begin(); it != m_statements.end(); ++it) {
+            if (it->second.lastUse < oldest->second.lastUse)
+                oldest = it;
+        }
+        m_statements.erase(oldest);
+    }
     auto q = std::make_unique<QSqlQuery>(m_db);
     q->setForwardOnly(true);
     if (!q->prepare(sql))
         fail(q->lastError());
-    return *m_statements.emplace(sql, std::move(q)).first->second;
+    return *m_statements.emplace(sql, KeptStatement{std::move(q), ++m_statementUses}).first->second.query;
 }
 
 QSqlQuery &Connection::run(const QString &sql, const QVariantList &params, std::optional<QSqlQuery> &plain)
@@ -618,8 +628,10 @@ const Connection::CatalogueTable *Connection::readTable(const QString &table)
                          "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace AND n.nspname = current_schema() "
                          "LEFT JOIN pg_catalog.pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 "
                          "AND NOT a.attisdropped WHERE c.relkind IN ('r', 'v', 'p', 'f') "
-                         "AND lower(c.relname) = lower(CAST(? AS TEXT)) ORDER BY a.attnum");
-    const Recordset rs = query(sql, {table});
+                         "AND (c.relname = lower(CAST(? AS TEXT)) OR c.relname = CAST(? AS TEXT)) ORDER BY a.attnum");
+    // PostgreSQL folds the names we create to lower case; a name made in quotes keeps its own.
+    // Both forms compare with the catalogue's index, which a function of the stored name would not.
+    const Recordset rs = m_server.engine == Engine::Sqlite ? query(sql, {table}) : query(sql, {table, table});
     const QString key = table.toUpper();
     m_staleTables.remove(key);
     if (rs.isEmpty()) {

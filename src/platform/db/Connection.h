@@ -119,7 +119,13 @@ private:
     QSqlDatabase m_db;
     bool m_inTransaction = false;
     QStringList m_lockedNames; // held until the transaction ends
-    std::map<QString, std::unique_ptr<QSqlQuery>> m_statements;
+    struct KeptStatement
+    {
+        std::unique_ptr<QSqlQuery> query;
+        quint64 lastUse = 0;
+    };
+    std::map<QString, KeptStatement> m_statements;
+    quint64 m_statementUses = 0;
     std::map<QString, CatalogueTable> m_catalogue; // tables read so far, by upper-cased name
     // m_catalogue lists every table but those in m_staleTables, which our own statements
     // changed since and which are read again when the whole list is asked for.
