@@ -9,6 +9,7 @@
 #include "LoginAccounts.h"
 #include "LoginCompletion.h"
 #include "Passwords.h"
+#include "frmUserPasswordChange.h"
 #include "Registry.h"
 #include "SettingsStores.h"
 #include "Session.h"
@@ -59,13 +60,6 @@ namespace {
 const QString Settings = QStringLiteral("Settings");
 // A statement of the working session that runs longer than this is stopped with an error.
 constexpr int CommandTimeoutSeconds = 100;
-
-QPushButton *button(QWidget *parent, const char *name, const QString &caption)
-{
-    auto *b = Named(new QPushButton(caption, parent), name);
-    b->setAutoDefault(false);
-    return b;
-}
 
 QString resourceText(const QString &fileName)
 {
@@ -173,9 +167,9 @@ frmLogin::frmLogin(QWidget *parent)
     , dtpAppDate(Named(new QDateEdit(QDate::currentDate(), this), "dtpAppDate"))
     , chkpwd(Named(new QCheckBox(QStringLiteral("Save Password"), this), "chkpwd"))
     , lblSqlDetails(Named(new QLabel(QStringLiteral("SQL SERVER DETAILS"), this), "lblSqlDetails"))
-    , CmdOK(button(this, "CmdOK", QStringLiteral("OK")))
-    , cmdCancel(button(this, "cmdCancel", QStringLiteral("Cancel")))
-    , Image1(button(this, "Image1", QStringLiteral(":")))
+    , CmdOK(NamedButton(this, "CmdOK", QStringLiteral("OK")))
+    , cmdCancel(NamedButton(this, "cmdCancel", QStringLiteral("Cancel")))
+    , Image1(NamedButton(this, "Image1", QStringLiteral(":")))
     , lblforgotPwd(Named(new QLabel(QStringLiteral("<a href=\"#\">Forgot password</a>"), this), "lblforgotPwd"))
     , fraForgotPwd(Named(new QGroupBox(QStringLiteral("Password Recovery"), this), "fraForgotPwd"))
     , cboUserNames(Named(new QComboBox(fraForgotPwd), "cboUserNames"))
@@ -183,8 +177,8 @@ frmLogin::frmLogin(QWidget *parent)
     , txtanswer(Named(new QLineEdit(fraForgotPwd), "txtanswer"))
     , txtNewPassword(PasswordBox(fraForgotPwd, "txtNewPassword"))
     , txtConfirmNewPassword(PasswordBox(fraForgotPwd, "txtConfirmNewPassword"))
-    , cmdShowPwd(button(fraForgotPwd, "cmdShowPwd", QStringLiteral("Set Password")))
-    , cmdClosePwd(button(fraForgotPwd, "cmdClosePwd", QStringLiteral("X")))
+    , cmdShowPwd(NamedButton(fraForgotPwd, "cmdShowPwd", QStringLiteral("Set Password")))
+    , cmdClosePwd(NamedButton(fraForgotPwd, "cmdClosePwd", QStringLiteral("X")))
 {
     setObjectName(QStringLiteral("frmLogin"));
     setWindowTitle(QStringLiteral("Login Stoval"));
@@ -210,19 +204,14 @@ void frmLogin::buildControls()
     lblforgotPwd->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
 
     auto *form = new QFormLayout;
-    auto addRow = [form](const QString &caption, QWidget *field) {
-        auto *label = new QLabel(caption);
-        label->setBuddy(field);
-        form->addRow(label, field);
-    };
-    addRow(QStringLiteral("Com&pany:"), cboCompanyDisp);
+    AddFormRow(form, QStringLiteral("Com&pany:"), cboCompanyDisp);
     auto *codeRow = new QHBoxLayout;
     codeRow->addWidget(new QLabel(QStringLiteral("Code :")));
     codeRow->addWidget(lblCompanyCode, 1);
     form->addRow(QString(), codeRow);
-    addRow(QStringLiteral("&User:"), txtUserName);
-    addRow(QStringLiteral("&Password:"), txtPassword);
-    addRow(QStringLiteral("&Date:"), dtpAppDate);
+    AddFormRow(form, QStringLiteral("&User:"), txtUserName);
+    AddFormRow(form, QStringLiteral("&Password:"), txtPassword);
+    AddFormRow(form, QStringLiteral("&Date:"), dtpAppDate);
     form->addRow(QString(), chkpwd);
 
     auto *recovery = new QFormLayout(fraForgotPwd);

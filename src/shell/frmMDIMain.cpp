@@ -5,6 +5,7 @@
 #include "Companions.h"
 #include "Connections.h"
 #include "Passwords.h"
+#include "frmUserPasswordChange.h"
 #include "RecentList.h"
 #include "Registry.h"
 #include "Session.h"

@@ -9,6 +9,7 @@
 #include "shell/FirstRun.h"
 #include "shell/Main.h"
 #include "shell/Passwords.h"
+#include "shell/frmUserPasswordChange.h"
 #include "shell/Registry.h"
 #include "shell/Session.h"
 #include "shell/SettingsStores.h"

@@ -3,6 +3,8 @@
 
 #include "shell/AppContext.h"
 #include "shell/Passwords.h"
+#include "shell/frmPassword.h"
+#include "shell/frmUserPasswordChange.h"
 #include "shell/frmUsers.h"
 
 #include "platform/sys/PasswordHash.h"

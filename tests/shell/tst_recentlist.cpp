@@ -4,6 +4,8 @@
 
 #include "shell/AppContext.h"
 #include "shell/Passwords.h"
+#include "shell/frmPassword.h"
+#include "shell/frmUserPasswordChange.h"
 #include "shell/frmUserGroups.h"
 #include "shell/frmUsers.h"
 

@@ -18,6 +18,7 @@
 #include <QDateTimeEdit>
 #include <QFocusEvent>
 #include <QGroupBox>
+#include <QFormLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -866,6 +867,20 @@ QLineEdit *PasswordBox(QWidget *parent, const char *name)
     box->setEchoMode(QLineEdit::Password);
     SetCasingOnLeave(box, false);
     return box;
+}
+
+QPushButton *NamedButton(QWidget *parent, const char *name, const QString &caption)
+{
+    auto *button = Named(new QPushButton(caption, parent), name);
+    button->setAutoDefault(false);
+    return button;
+}
+
+void AddFormRow(QFormLayout *form, const QString &caption, QWidget *control)
+{
+    auto *label = new QLabel(caption);
+    label->setBuddy(control);
+    form->addRow(label, control);
 }
 
 void SetMultiLineLimit(QWidget *box, int limit)

@@ -9,7 +9,9 @@
 
 class QComboBox;
 class QKeyEvent;
+class QFormLayout;
 class QLineEdit;
+class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QWidget;
@@ -56,6 +58,13 @@ T *Named(T *control, const char *name)
 
 // A masked box whose text reaches the password hash exactly as typed (no casing on leave).
 QLineEdit *PasswordBox(QWidget *parent, const char *name);
+
+// A named button that Enter in a box never presses: Enter moves between the boxes, and only a
+// window's default button takes it.
+QPushButton *NamedButton(QWidget *parent, const char *name, const QString &caption);
+
+// A row of a form: the caption's label, whose mnemonic goes to the control.
+void AddFormRow(QFormLayout *form, const QString &caption, QWidget *control);
 
 // The line limit MultiLineEnter applies to a multi-line box of a styled window (0 means 3);
 // a negative limit leaves Enter to the box itself.

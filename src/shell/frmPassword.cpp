@@ -1,0 +1,121 @@
+#include "frmPassword.h"
+
+#include "AppContext.h"
+#include "Connections.h"
+#include "PasswordWindowParts.h"
+#include "Passwords.h"
+#include "RecentList.h"
+#include "Rights.h"
+
+#include "platform/ui/Messages.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace tavrin::shell {
+
+// A typed password is cleared from its box as soon as it has been checked.
+
+frmPassword::frmPassword(QWidget *parent)
+    : QDialog(parent)
+    , txtUserName(passwordwindow::UserNameBox(this))
+    , txtPassword(NewPasswordBox(this, "txtPassword"))
+    , cmdOK(NamedButton(this, "cmdOK", QStringLiteral("OK")))
+    , cmdCancel(NamedButton(this, "cmdCancel", QStringLiteral("Cancel")))
+{
+    setObjectName(QStringLiteral("frmPassword"));
+    setWindowTitle(QStringLiteral("Password"));
+
+    // Only the logged-in user's own password can confirm an operation.
+    txtUserName->setText(globalSettings().UserName);
+    txtUserName->setReadOnly(true);
+    txtUserName->setFocusPolicy(Qt::NoFocus);
+
+    auto *form = new QFormLayout;
+    AddFormRow(form, QStringLiteral("&User Name:"), txtUserName);
+    AddFormRow(form, QStringLiteral("&Password:"), txtPassword);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdOK);
+    buttons->addWidget(cmdCancel);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addLayout(buttons);
+
+    connect(cmdOK, &QPushButton::clicked, this, &frmPassword::cmdOK_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmPassword::cmdCancel_Click);
+
+    StyleForm(this);
+    passwordwindow::CentreOnScreen(this);
+}
+
+QString frmPassword::OkTag() const
+{
+    return cmdOK->property(passwordwindow::TagProperty).toString();
+}
+
+void frmPassword::setOkTag(const QString &tag)
+{
+    cmdOK->setProperty(passwordwindow::TagProperty, tag);
+}
+
+void frmPassword::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    txtPassword->setFocus();
+}
+
+bool frmPassword::checkTypedPassword()
+{
+    db::Connection &company = CompanyConnection();
+    const QString userName = txtUserName->text();
+    const bool known = !company.scalar(QStringLiteral("SELECT UserID FROM tblUserMaster WHERE UserName = ?"),
+                                       {userName.trimmed()})
+                            .isNull();
+    if (!known)
+        return false;
+    if (PasswordMatches(company, userName, txtPassword->text()))
+        return true;
+    ui::MsgBox(QStringLiteral("Password incorrect"), ui::MsgExclamation);
+    return false;
+}
+
+void frmPassword::cmdOK_Click()
+{
+    setOkTag(QStringLiteral("0"));
+    try {
+        if (checkTypedPassword())
+            setOkTag(QStringLiteral("1"));
+    } catch (const db::DbError &error) {
+        ui::MsgBox(error.message(), ui::MsgExclamation);
+        ReopenOnConnectionError(error);
+    } catch (const std::exception &error) {
+        ui::MsgBox(QString::fromLocal8Bit(error.what()), ui::MsgExclamation);
+    }
+    txtPassword->clear();
+    // Hidden, not closed: the caller still reads the tag.
+    done(OkTag() == QLatin1String("1") ? QDialog::Accepted : QDialog::Rejected);
+}
+
+void frmPassword::cmdCancel_Click()
+{
+    setOkTag(QString());
+    txtPassword->clear();
+    reject();
+}
+
+bool frmPassword::Confirm(QWidget *parent, bool sayIncorrect)
+{
+    frmPassword window(parent);
+    window.exec();
+    const bool confirmed = window.OkTag() == QLatin1String("1");
+    if (!confirmed && sayIncorrect)
+        ui::MsgBox(QStringLiteral("Incorrect password"));
+    return confirmed;
+}
+
+} // namespace tavrin::shell
