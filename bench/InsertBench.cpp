@@ -105,7 +105,9 @@ void insertThroughDriver(db::Connection &cn, bool postgres, int rowCount)
     try {
         // Prepared once for the whole run, as hand-written driver code would.
         QSqlQuery control(cn.database());
+        control.setForwardOnly(true);
         QSqlQuery lock(cn.database());
+        lock.setForwardOnly(true);
         if (postgres && !lock.prepare(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext('benchreceipt'))")))
             fail(lock);
         // MAX(Id) alone: SQLite answers a bare MAX of the key with one lookup, but scans the
@@ -115,6 +117,7 @@ void insertThroughDriver(db::Connection &cn, bool postgres, int rowCount)
         if (!next.prepare(QStringLiteral("SELECT MAX(Id) FROM BenchReceipt")))
             fail(next);
         QSqlQuery insert(cn.database());
+        insert.setForwardOnly(true);
         if (!insert.prepare(InsertSql))
             fail(insert);
         const QString begin = postgres ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE");
