@@ -138,8 +138,14 @@ bool createTableIfMissing(Connection &connection, const TableDef &table)
 {
     if (connection.hasTable(table.name))
         return false;
+    const QStringList statements = createTableSql(table, connection.engine());
+    if (statements.size() == 1) {
+        // One statement is whole or not at all by itself: no transaction to pay for.
+        connection.execute(statements.first());
+        return true;
+    }
     Transaction transaction(connection);
-    for (const QString &statement : createTableSql(table, connection.engine()))
+    for (const QString &statement : statements)
         connection.execute(statement);
     transaction.commit();
     return true;
