@@ -389,6 +389,19 @@ void Connection::forgetTable(const QString &table)
     m_catalogue.erase(key);
     if (m_catalogueComplete)
         m_staleTables.insert(key);
+    // A SQLite view reads its tables' columns anew ("SELECT *" grows with the table); a
+    // PostgreSQL view keeps the columns it was made with.
+    if (m_server.engine == Engine::Sqlite) {
+        for (auto it = m_catalogue.begin(); it != m_catalogue.end();) {
+            if (!it->second.view) {
+                ++it;
+                continue;
+            }
+            if (m_catalogueComplete)
+                m_staleTables.insert(it->first);
+            it = m_catalogue.erase(it);
+        }
+    }
     for (auto it = m_rememberedSql.begin(); it != m_rememberedSql.end();) {
         if (it->first.first.compare(table, Qt::CaseInsensitive) == 0)
             it = m_rememberedSql.erase(it);
@@ -398,10 +411,16 @@ void Connection::forgetTable(const QString &table)
     dropStatementsNaming(table);
 }
 
-// A kept plan that reads a changed table may return the old columns or be refused by the
-// server; every other plan stays, and the embedded engine re-prepares by itself anyway.
+// A kept plan that reads a changed table may be refused by the server or bring back the old
+// columns: those go, every other plan stays. On SQLite a view reads its tables' columns anew
+// each time ("SELECT *" in a view grows with the table), and Qt's driver does not survive a
+// kept statement whose columns change under it; a new plan costs no round trip there, so all go.
 void Connection::dropStatementsNaming(const QString &table)
 {
+    if (m_server.engine == Engine::Sqlite) {
+        m_statements.clear();
+        return;
+    }
     for (auto it = m_statements.begin(); it != m_statements.end();) {
         if (mentions(it->first, table))
             it = m_statements.erase(it);
@@ -598,9 +617,9 @@ void Connection::loadCatalogue()
 {
     // pg_catalog rather than information_schema: the same answer in a fraction of the time.
     const QString sql = m_server.engine == Engine::Sqlite
-        ? QStringLiteral("SELECT m.name, p.name FROM sqlite_master m JOIN pragma_table_info(m.name) p "
+        ? QStringLiteral("SELECT m.name, p.name, m.type = 'view' FROM sqlite_master m JOIN pragma_table_info(m.name) p "
                          "WHERE m.type IN ('table', 'view') ORDER BY m.name, p.cid")
-        : QStringLiteral("SELECT c.relname, a.attname FROM pg_catalog.pg_class c "
+        : QStringLiteral("SELECT c.relname, a.attname, c.relkind = 'v' FROM pg_catalog.pg_class c "
                          "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace AND n.nspname = current_schema() "
                          "LEFT JOIN pg_catalog.pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 "
                          "AND NOT a.attisdropped WHERE c.relkind IN ('r', 'v', 'p', 'f') "
@@ -612,6 +631,7 @@ void Connection::loadCatalogue()
         const QString table = rs.row(r).value(0).toString();
         CatalogueTable &entry = m_catalogue[table.toUpper()];
         entry.name = table;
+        entry.view = rs.row(r).value(2).toBool();
         const QVariant column = rs.row(r).value(1);
         if (!column.isNull())
             entry.columns.append(column.toString());
@@ -622,9 +642,9 @@ void Connection::loadCatalogue()
 const Connection::CatalogueTable *Connection::readTable(const QString &table)
 {
     const QString sql = m_server.engine == Engine::Sqlite
-        ? QStringLiteral("SELECT m.name, p.name FROM sqlite_master m JOIN pragma_table_info(m.name) p "
+        ? QStringLiteral("SELECT m.name, p.name, m.type = 'view' FROM sqlite_master m JOIN pragma_table_info(m.name) p "
                          "WHERE m.type IN ('table', 'view') AND m.name = ? COLLATE NOCASE ORDER BY p.cid")
-        : QStringLiteral("SELECT c.relname, a.attname FROM pg_catalog.pg_class c "
+        : QStringLiteral("SELECT c.relname, a.attname, c.relkind = 'v' FROM pg_catalog.pg_class c "
                          "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace AND n.nspname = current_schema() "
                          "LEFT JOIN pg_catalog.pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 "
                          "AND NOT a.attisdropped WHERE c.relkind IN ('r', 'v', 'p', 'f') "
@@ -640,6 +660,7 @@ const Connection::CatalogueTable *Connection::readTable(const QString &table)
     }
     CatalogueTable entry;
     entry.name = rs.row(0).value(0).toString();
+    entry.view = rs.row(0).value(2).toBool();
     for (int r = 0; r < rs.recordCount(); ++r) {
         const QVariant column = rs.row(r).value(1);
         if (!column.isNull())

@@ -90,6 +90,7 @@ private:
     {
         QString name;
         QStringList columns;
+        bool view = false;
     };
 
     void begin();

@@ -306,9 +306,16 @@ private Q_SLOTS:
             QCOMPARE(NextId(tx, table, QStringLiteral("A")), 5);
         }
 
+        // A view over the table: what a kept statement reads from it matches what the view is now.
+        cn->execute(QStringLiteral("CREATE VIEW vShape AS SELECT * FROM tblShape"));
+        const QString selectView = QStringLiteral("SELECT * FROM vShape");
+        QCOMPARE(lowered(cn->query(selectView).fieldNames()), lowered(cn->columns(QStringLiteral("vShape"))));
+
         cn->execute(QStringLiteral("ALTER TABLE tblShape ADD COLUMN B INTEGER"));
         QVERIFY(cn->hasColumn(table, QStringLiteral("b")));
         QCOMPARE(lowered(fields()), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+        QCOMPARE(lowered(cn->query(selectView).fieldNames()), lowered(cn->columns(QStringLiteral("vShape"))));
+        cn->execute(QStringLiteral("DROP VIEW vShape"));
 
         cn->execute(QStringLiteral("DROP TABLE tblShape"));
         QVERIFY(!cn->hasTable(table));
