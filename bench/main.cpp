@@ -1,6 +1,10 @@
-// tavrin_bench: our database layer against the bare Qt driver, on SQLite, or on the
-// PostgreSQL server named by TAVRIN_TEST_PG (password in TAVRIN_TEST_PG_PASSWORD).
-// Takes the usual Google Benchmark options (--benchmark_filter=..., --benchmark_repetitions=...).
+// tavrin_bench: our database layer against the same work done the plain way (the bare Qt
+// driver; the sqlite3 library or psql loading a dump), on SQLite, or on the PostgreSQL server
+// named by TAVRIN_TEST_PG (password in TAVRIN_TEST_PG_PASSWORD). The two sides of each
+// comparison take turns within one benchmark; the lines under the table give each ratio and
+// its target, also when only aggregates are reported.
+// Takes the usual Google Benchmark options (--benchmark_filter=..., --benchmark_repetitions=...,
+// --benchmark_report_aggregates_only=true).
 // The table always goes to the console, since the ratios are printed under it; for JSON or CSV
 // add --benchmark_out=<file> --benchmark_out_format=json|csv.
 
