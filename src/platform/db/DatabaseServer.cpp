@@ -580,11 +580,16 @@ void DatabaseServer::setAdminPassword(const QString &user, const QString &passwo
     // server quotes the name and the verifier into the statement itself.
     QByteArray salt(16, Qt::Uninitialized);
     QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(salt.data()), salt.size() / 4);
+    // Two workstations setting up at once would both rewrite the role's row, and the server
+    // refuses the second with "tuple concurrently updated": the change waits for a lock of its
+    // own, taken and released within the one statement.
     Connection &cn = maintenance();
-    const QString statement = cn.scalar(QStringLiteral("SELECT format('ALTER ROLE %I PASSWORD %L', "
-                                                       "CAST(? AS TEXT), CAST(? AS TEXT))"),
-                                        {user, scramSha256Verifier(password, salt, 4096)})
-                                  .toString();
+    const QString statement =
+        cn.scalar(QStringLiteral("SELECT format('DO $change$ BEGIN PERFORM pg_advisory_xact_lock(hashtext(%L)); "
+                                 "EXECUTE %L; END $change$', 'pg_authid', "
+                                 "format('ALTER ROLE %I PASSWORD %L', CAST(? AS TEXT), CAST(? AS TEXT)))"),
+                  {user, scramSha256Verifier(password, salt, 4096)})
+            .toString();
     cn.execute(statement);
 }
 

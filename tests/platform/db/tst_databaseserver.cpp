@@ -278,8 +278,8 @@ private Q_SLOTS:
 
         server().setAdminPassword(role, password);
         // The server's own connection is still open: its last statement is the one it ran.
-        const Recordset ran = cn->query(QStringLiteral("SELECT query FROM pg_stat_activity WHERE query LIKE ?"),
-                                        {QStringLiteral("ALTER ROLE %") + role + u'%'});
+        const Recordset ran = cn->query(QStringLiteral("SELECT query FROM pg_stat_activity WHERE query LIKE ? AND pid <> pg_backend_pid()"),
+                                        {QStringLiteral("%ALTER ROLE %") + role + u'%'});
         QCOMPARE(ran.recordCount(), 1);
         const QString statement = ran.row(0).value(0).toString();
         QVERIFY2(statement.contains(QStringLiteral("SCRAM-SHA-256$4096:")), qPrintable(statement));
