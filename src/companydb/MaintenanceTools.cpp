@@ -21,18 +21,11 @@ QStringList CheckDatabase(db::DatabaseServer &server, const QString &catalog)
 
 QStringList AlterCollation(db::Connection &company)
 {
-    // SQLite keeps NOCASE in each text column's declaration, made so with the table.
+    // Only the company's own tables: work tables and views of others are left as they are.
     QStringList columns;
-    if (company.engine() != db::Engine::Postgres)
-        return columns;
-    const db::Recordset rs = company.query(QStringLiteral(
-        "SELECT table_name, column_name FROM information_schema.columns WHERE table_schema = current_schema() "
-        "AND data_type IN ('text', 'character varying', 'character') ORDER BY table_name, column_name"));
-    for (int r = 0; r < rs.recordCount(); ++r) {
-        const QString table = rs.row(r).value(0).toString();
-        if (findCompanyTable(table))
-            columns.append(table + u'.' + rs.row(r).value(1).toString());
-    }
+    for (const QString &column : company.caseSensitiveTextColumns())
+        if (findCompanyTable(column.section(u'.', 0, 0)))
+            columns.append(column);
     return columns;
 }
 
@@ -45,11 +38,7 @@ QStringList ClearTempReports(db::Connection &company)
         // the company schema does not know are work tables.
         if (!(upper.startsWith(u"TBLREPORTTEMP") || upper.startsWith(u"TBLTEMP")) || findCompanyTable(table))
             continue;
-        const QString sql = company.engine() == db::Engine::Sqlite
-            ? QStringLiteral("SELECT type FROM sqlite_master WHERE name = ? COLLATE NOCASE")
-            : QStringLiteral("SELECT table_type FROM information_schema.tables WHERE table_schema = current_schema() AND table_name = ?");
-        const QString type = company.scalar(sql, {company.engine() == db::Engine::Sqlite ? table : table.toLower()}).toString();
-        if (type.compare(u"table", Qt::CaseInsensitive) != 0 && type.compare(u"BASE TABLE", Qt::CaseInsensitive) != 0)
+        if (company.isView(table))
             continue;
         company.execute(QStringLiteral("DROP TABLE ") + company.checkedTable(table));
         dropped.append(table);

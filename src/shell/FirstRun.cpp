@@ -60,7 +60,7 @@ void createFolders(const db::ServerAddress &server)
         if (!driveC.mkpath(folder))
             throw db::DbError(db::ErrorKind::ToolFailed, QStringLiteral("Cannot create the folder %1.").arg(driveC.filePath(folder)));
     }
-    if (server.engine == db::Engine::Sqlite && !QDir().mkpath(server.dataFolder))
+    if (!server.dataFolder.isEmpty() && !QDir().mkpath(server.dataFolder))
         throw db::DbError(db::ErrorKind::ToolFailed, QStringLiteral("Cannot create the folder %1.").arg(server.dataFolder));
 }
 

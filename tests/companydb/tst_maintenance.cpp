@@ -23,6 +23,8 @@ private Q_SLOTS:
         cn->execute(QStringLiteral("CREATE TABLE tblReportTempPC1 (x INTEGER)"));
         cn->execute(QStringLiteral("CREATE TABLE TBLTEMPLEDGER (x INTEGER)"));
         cn->execute(QStringLiteral("INSERT INTO tblTemplate (TemplateID, TemplateName) VALUES (1, 'Transfer certificate')"));
+        // A view with a work table's name is not dropped as a table.
+        cn->execute(QStringLiteral("CREATE VIEW tblTempView AS SELECT 1 AS x"));
 
         QStringList dropped = ClearTempReports(*cn);
         dropped.sort(Qt::CaseInsensitive);
@@ -31,6 +33,7 @@ private Q_SLOTS:
         QCOMPARE(cn->scalar(QStringLiteral("SELECT COUNT(*) FROM tblTemplate")).toInt(), 1);
         QVERIFY(!cn->hasTable(QStringLiteral("tblReportTempPC1")));
         QVERIFY(ClearTempReports(*cn).isEmpty());
+        QVERIFY(cn->hasTable(QStringLiteral("tblTempView")));
     }
 
     void removeNullsFillsEachKindOfColumn()
@@ -58,6 +61,11 @@ private Q_SLOTS:
         RecreateVersionHistory(*cn);
         QCOMPARE(cn->scalar(QStringLiteral("SELECT COUNT(*) FROM tblVersionHistory")).toInt(), 0);
         QVERIFY(AlterCollation(*cn).isEmpty());
+        // A text column added by hand compares minding case on PostgreSQL; the embedded
+        // engine's columns are declared folding.
+        cn->execute(QStringLiteral("ALTER TABLE tblTemplate ADD COLUMN HandAdded VARCHAR(20)"));
+        QCOMPARE(AlterCollation(*cn).join(u',').toLower(),
+                 test::onPostgres() ? QStringLiteral("tbltemplate.handadded") : QString());
         cn.reset();
         QCOMPARE(CheckDatabase(install.server(), QStringLiteral("Upkeep")), QStringList());
     }

@@ -691,6 +691,31 @@ QStringList Connection::columns(const QString &table)
     return m_catalogue.at(table.toUpper()).columns;
 }
 
+bool Connection::isView(const QString &name)
+{
+    if (m_server.engine == Engine::Sqlite)
+        return scalar(QStringLiteral("SELECT type FROM sqlite_master WHERE name = ? COLLATE NOCASE"), {name}).toString()
+            == QLatin1String("view");
+    return scalar(QStringLiteral("SELECT c.relkind FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+                                 "WHERE n.nspname = current_schema() AND c.relname = ?"),
+                  {name.toLower()})
+               .toString()
+        == QLatin1String("v");
+}
+
+QStringList Connection::caseSensitiveTextColumns()
+{
+    QStringList columns;
+    if (m_server.engine == Engine::Sqlite)
+        return columns;
+    const Recordset rs = query(QStringLiteral(
+        "SELECT table_name, column_name FROM information_schema.columns WHERE table_schema = current_schema() "
+        "AND data_type IN ('text', 'character varying', 'character') ORDER BY table_name, column_name"));
+    for (int r = 0; r < rs.recordCount(); ++r)
+        columns.append(rs.row(r).value(0).toString() + u'.' + rs.row(r).value(1).toString());
+    return columns;
+}
+
 bool Connection::hasTable(const QString &table)
 {
     if (m_catalogue.count(table.toUpper()))

@@ -65,6 +65,12 @@ public:
     // The catalogue: tables (and views) and their columns, names as the engine keeps them.
     QStringList tables();
     QStringList columns(const QString &table);
+    // Whether the name is a view rather than a table.
+    bool isView(const QString &name);
+    // Text columns that compare minding case ("table.column"): the ones a change of collation
+    // must still reach. None on the embedded engine, whose text columns are declared folding
+    // when their table is made, and whose older files are moved to it when opened.
+    QStringList caseSensitiveTextColumns();
     bool hasTable(const QString &table);
     bool hasColumn(const QString &table, const QString &column);
     // An identifier that is about to be written into SQL text: it must be a plain name and
