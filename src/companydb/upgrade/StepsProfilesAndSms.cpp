@@ -143,17 +143,9 @@ Action allowNull(const QString &table, const QString &column)
 {
     return [=](Context &context) {
         db::Connection &cn = context.company;
-        if (cn.engine() != db::Engine::Postgres || !cn.hasTable(table) || !cn.hasColumn(table, column)
-            || companyColumn(table, column).notNull)
+        if (!cn.hasTable(table) || !cn.hasColumn(table, column) || companyColumn(table, column).notNull)
             return;
-        const QString nullable = cn.scalar(QStringLiteral("SELECT is_nullable FROM information_schema.columns WHERE "
-                                                          "table_schema = current_schema() AND table_name = ? AND column_name = ?"),
-                                           {table.toLower(), column.toLower()})
-                                     .toString();
-        if (nullable != u"NO")
-            return;
-        cn.execute(QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 DROP NOT NULL")
-                       .arg(cn.checkedTable(table), cn.checkedColumn(table, column)));
+        db::setColumnNullable(cn, table, column, true);
     };
 }
 

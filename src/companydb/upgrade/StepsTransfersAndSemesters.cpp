@@ -127,19 +127,7 @@ Action seedVoucherType(int id, const QString &name)
 // Drops a key of this table by its name; a key of that name on another table is left alone.
 Action dropKey(const QString &table, const QString &name)
 {
-    return [=](Context &context) {
-        db::Connection &cn = context.company;
-        if (!db::Connection::isPlainIdentifier(name))
-            throw db::DbError(db::ErrorKind::InvalidIdentifier, name);
-        const bool postgres = cn.engine() == db::Engine::Postgres;
-        const QString sql = postgres
-            ? QStringLiteral("SELECT 1 FROM pg_indexes WHERE schemaname = current_schema() AND indexname = ? AND tablename = ?")
-            : QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ? COLLATE NOCASE "
-                             "AND tbl_name = ? COLLATE NOCASE");
-        if (cn.query(sql, {postgres ? name.toLower() : name, postgres ? table.toLower() : table}).isEmpty())
-            return;
-        cn.execute(QStringLiteral("DROP INDEX ") + name);
-    };
+    return [=](Context &context) { db::dropIndexOfTable(context.company, table, name); };
 }
 
 // Brings a column to the type and the nullability the description gives it. Only PostgreSQL
@@ -151,22 +139,14 @@ Action reshapeColumn(const QString &table, const QString &column)
     return [=](Context &context) {
         changeType(context);
         db::Connection &cn = context.company;
-        if (cn.engine() != db::Engine::Postgres || !cn.hasTable(table) || !cn.hasColumn(table, column))
+        if (!cn.hasTable(table) || !cn.hasColumn(table, column))
             return;
-        const bool wanted = companyColumn(table, column).notNull;
-        const bool closed = cn.scalar(QStringLiteral("SELECT is_nullable FROM information_schema.columns WHERE "
-                                                     "table_schema = current_schema() AND table_name = ? AND column_name = ?"),
-                                      {table.toLower(), column.toLower()})
-                                .toString()
-            == u"NO";
-        if (wanted == closed)
-            return;
-        const QString t = cn.checkedTable(table);
-        const QString c = cn.checkedColumn(table, column);
-        if (wanted) {
+        if (companyColumn(table, column).notNull) {
+            const QString t = cn.checkedTable(table);
+            const QString c = cn.checkedColumn(table, column);
             if (!cn.query(QStringLiteral("SELECT 1 FROM %1 WHERE %2 IS NULL").arg(t, c) + cn.dialect().limit(1)).isEmpty())
                 return;
-            cn.execute(QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 SET NOT NULL").arg(t, c));
+            db::setColumnNullable(cn, table, column, false);
             return;
         }
         // A primary-key column is closed by its key, not by itself.
@@ -174,7 +154,7 @@ Action reshapeColumn(const QString &table, const QString &column)
             if (key.compare(column, Qt::CaseInsensitive) == 0)
                 return;
         }
-        cn.execute(QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 DROP NOT NULL").arg(t, c));
+        db::setColumnNullable(cn, table, column, true);
     };
 }
 

@@ -83,21 +83,6 @@ void fill(Context &context, const QString &table, const QString &column, const V
     cn.execute(sql, params);
 }
 
-QString postgresTypeName(db::ColumnType type)
-{
-    switch (type) {
-    case db::ColumnType::Id: return QStringLiteral("int8");
-    case db::ColumnType::Integer:
-    case db::ColumnType::Bit: return QStringLiteral("int4");
-    case db::ColumnType::Real: return QStringLiteral("float8");
-    case db::ColumnType::Text: return QStringLiteral("citext");
-    case db::ColumnType::Date: return QStringLiteral("date");
-    case db::ColumnType::DateTime: return QStringLiteral("timestamp");
-    case db::ColumnType::Blob: return QStringLiteral("bytea");
-    }
-    return {};
-}
-
 } // namespace
 
 Action steps(std::vector<Action> actions)
@@ -137,20 +122,9 @@ Action changeColumn(const QString &table, const QString &column)
 {
     return [table, column](Context &context) {
         db::Connection &cn = context.company;
-        // SQLite keeps any value in any column; only PostgreSQL needs the type changed.
-        if (cn.engine() != db::Engine::Postgres || !present(cn, table, {column}))
+        if (!present(cn, table, {column}))
             return;
-        const db::ColumnDef &def = companyColumn(table, column);
-        const QString current = cn.scalar(QStringLiteral("SELECT udt_name FROM information_schema.columns WHERE "
-                                                         "table_schema = current_schema() AND table_name = ? AND column_name = ?"),
-                                          {table.toLower(), column.toLower()})
-                                    .toString();
-        if (current == postgresTypeName(def.type))
-            return;
-        const QString c = cn.checkedColumn(table, column);
-        const QString type = db::columnTypeSql(def.type, cn.engine());
-        cn.execute(QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 TYPE %3 USING CAST(%2 AS %3)")
-                       .arg(cn.checkedTable(table), c, type));
+        db::changeColumnType(cn, table, companyColumn(table, column));
     };
 }
 

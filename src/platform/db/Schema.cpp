@@ -134,6 +134,77 @@ bool hasIndex(Connection &connection, const QString &index)
     return !connection.query(sql, {connection.engine() == Engine::Postgres ? index.toLower() : index}).isEmpty();
 }
 
+bool dropIndexOfTable(Connection &connection, const QString &table, const QString &index)
+{
+    if (!Connection::isPlainIdentifier(index))
+        throw DbError(ErrorKind::InvalidIdentifier, index);
+    const bool postgres = connection.engine() == Engine::Postgres;
+    const QString sql = postgres
+        ? QStringLiteral("SELECT 1 FROM pg_indexes WHERE schemaname = current_schema() AND indexname = ? AND tablename = ?")
+        : QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ? COLLATE NOCASE "
+                         "AND tbl_name = ? COLLATE NOCASE");
+    if (connection.query(sql, {postgres ? index.toLower() : index, postgres ? table.toLower() : table}).isEmpty())
+        return false;
+    connection.execute(QStringLiteral("DROP INDEX ") + index);
+    return true;
+}
+
+namespace {
+
+// The type name PostgreSQL's catalogue gives a column made from a description.
+QString postgresTypeName(ColumnType type)
+{
+    switch (type) {
+    case ColumnType::Id: return QStringLiteral("int8");
+    case ColumnType::Integer:
+    case ColumnType::Bit: return QStringLiteral("int4");
+    case ColumnType::Real: return QStringLiteral("float8");
+    case ColumnType::Text: return QStringLiteral("citext");
+    case ColumnType::Date: return QStringLiteral("date");
+    case ColumnType::DateTime: return QStringLiteral("timestamp");
+    case ColumnType::Blob: return QStringLiteral("bytea");
+    }
+    return {};
+}
+
+QString postgresColumnFact(Connection &connection, const QString &table, const QString &column, const char *fact)
+{
+    return connection
+        .scalar(QStringLiteral("SELECT %1 FROM information_schema.columns WHERE table_schema = current_schema() "
+                               "AND table_name = ? AND column_name = ?")
+                    .arg(QLatin1String(fact)),
+                {table.toLower(), column.toLower()})
+        .toString();
+}
+
+} // namespace
+
+bool changeColumnType(Connection &connection, const QString &table, const ColumnDef &column)
+{
+    if (connection.engine() != Engine::Postgres)
+        return false;
+    if (postgresColumnFact(connection, table, column.name, "udt_name") == postgresTypeName(column.type))
+        return false;
+    const QString c = connection.checkedColumn(table, column.name);
+    const QString type = columnTypeSql(column.type, connection.engine());
+    connection.execute(QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 TYPE %3 USING CAST(%2 AS %3)")
+                           .arg(connection.checkedTable(table), c, type));
+    return true;
+}
+
+bool setColumnNullable(Connection &connection, const QString &table, const QString &column, bool nullable)
+{
+    if (connection.engine() != Engine::Postgres)
+        return false;
+    const bool refusesNull = postgresColumnFact(connection, table, column, "is_nullable") == u"NO";
+    if (refusesNull != nullable)
+        return false;
+    connection.execute(QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 %3 NOT NULL")
+                           .arg(connection.checkedTable(table), connection.checkedColumn(table, column),
+                                nullable ? QStringLiteral("DROP") : QStringLiteral("SET")));
+    return true;
+}
+
 bool createTableIfMissing(Connection &connection, const TableDef &table)
 {
     if (connection.hasTable(table.name))

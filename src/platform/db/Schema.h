@@ -54,6 +54,16 @@ bool createTableIfMissing(Connection &connection, const TableDef &table);
 bool addColumnIfMissing(Connection &connection, const QString &table, const ColumnDef &column);
 bool createIndexIfMissing(Connection &connection, const QString &table, const IndexDef &index);
 bool hasIndex(Connection &connection, const QString &index);
+// Drops the index of that name when it belongs to this table; one of that name on another
+// table is left alone. True when it dropped one.
+bool dropIndexOfTable(Connection &connection, const QString &table, const QString &index);
+// Gives a column the type its description gives it, where the engine keeps column types
+// (the embedded engine keeps any value in any column). True when it changed the database.
+bool changeColumnType(Connection &connection, const QString &table, const ColumnDef &column);
+// Lets a column hold NULL, or makes it refuse NULL, where the engine can change that in place;
+// the embedded engine's tables are made from their description and keep what it says. True
+// when it changed the database.
+bool setColumnNullable(Connection &connection, const QString &table, const QString &column, bool nullable);
 // The columns of an index, in order; empty when there is no such index.
 QStringList indexColumns(Connection &connection, const QString &index);
 // The columns of a table's primary key, in order; empty when it has none.
