@@ -260,6 +260,37 @@ private Q_SLOTS:
         QCOMPARE(cn->query(QStringLiteral("SELECT ID FROM tblPeople ORDER BY ID DESC") + d.limit(1)).row(0).value(0).toInt(), 2);
     }
 
+    // The column and index changes of an upgrade: done where the engine keeps such facts, a
+    // second time changes nothing, and an index of that name on another table is left alone.
+    void columnAndIndexChangesOfAnUpgrade()
+    {
+        Connection &connection = *cn;
+        const bool postgres = connection.engine() == Engine::Postgres;
+        connection.execute(QStringLiteral("CREATE TABLE tblOld (ID INTEGER NOT NULL, Code INTEGER)"));
+        connection.execute(QStringLiteral("CREATE INDEX IX_Shared ON tblOld (Code)"));
+
+        const ColumnDef code{QStringLiteral("Code"), ColumnType::Text};
+        QCOMPARE(changeColumnType(connection, QStringLiteral("tblOld"), code), postgres);
+        QVERIFY(!changeColumnType(connection, QStringLiteral("tblOld"), code));
+        connection.execute(QStringLiteral("INSERT INTO tblOld (ID, Code) VALUES (1, 'Ab')"));
+        QCOMPARE(connection.scalar(QStringLiteral("SELECT COUNT(*) FROM tblOld WHERE Code = 'aB'")).toInt(), postgres ? 1 : 0);
+
+        QCOMPARE(setColumnNullable(connection, QStringLiteral("tblOld"), QStringLiteral("ID"), true), postgres);
+        QVERIFY(!setColumnNullable(connection, QStringLiteral("tblOld"), QStringLiteral("ID"), true));
+        if (postgres)
+            connection.execute(QStringLiteral("INSERT INTO tblOld (ID, Code) VALUES (NULL, 'x')"));
+        QCOMPARE(setColumnNullable(connection, QStringLiteral("tblOld"), QStringLiteral("Code"), false), postgres);
+        if (postgres)
+            QVERIFY_THROWS_EXCEPTION(DbError, connection.execute(QStringLiteral("INSERT INTO tblOld (ID, Code) VALUES (2, NULL)")));
+
+        QVERIFY(!dropIndexOfTable(connection, QStringLiteral("tblPeople"), QStringLiteral("IX_Shared")));
+        QVERIFY(hasIndex(connection, QStringLiteral("IX_Shared")));
+        QVERIFY(dropIndexOfTable(connection, QStringLiteral("tblOld"), QStringLiteral("IX_Shared")));
+        QVERIFY(!hasIndex(connection, QStringLiteral("IX_Shared")));
+        QVERIFY(!dropIndexOfTable(connection, QStringLiteral("tblOld"), QStringLiteral("IX_Shared")));
+        QVERIFY_THROWS_EXCEPTION(DbError, dropIndexOfTable(connection, QStringLiteral("tblOld"), QStringLiteral("x; DROP TABLE tblOld")));
+    }
+
     void schemaStepsRunTwiceChangeNothing()
     {
         QVERIFY(!createTableIfMissing(*cn, peopleTable()));
