@@ -1,3 +1,4 @@
+#include "ReportViewNames.h"
 #include "TestInstall.h"
 #include "TestMain.h"
 
@@ -20,19 +21,8 @@ namespace {
 // upgrade makes for the fee and authorisation lists.
 const QStringList &companyViews()
 {
-    static const QStringList names{
-        QStringLiteral("Service"),         QStringLiteral("ServiceItem"),         QStringLiteral("AccVouchers"),
-        QStringLiteral("Orders"),          QStringLiteral("OrdersItem"),          QStringLiteral("Sales"),
-        QStringLiteral("Quotation"),       QStringLiteral("SalesItem"),           QStringLiteral("QuotationItem"),
-        QStringLiteral("Purchase"),        QStringLiteral("PurchaseItem"),        QStringLiteral("Accounts"),
-        QStringLiteral("StockMovement"),   QStringLiteral("StockMovementItem"),   QStringLiteral("DeliveryNote"),
-        QStringLiteral("DeliveryNoteItem"), QStringLiteral("ReceiptNote"),        QStringLiteral("ReceiptNoteItem"),
-        QStringLiteral("stockTransfer"),   QStringLiteral("stockTransferItem"),   QStringLiteral("StockAdjustment"),
-        QStringLiteral("StockAdjustmentItem"), QStringLiteral("PhysicalStock"),   QStringLiteral("PhysicalStockItem"),
-        QStringLiteral("Repacking"),       QStringLiteral("RepackingItem"),       QStringLiteral("Stock"),
-        QStringLiteral("ITEM"),            QStringLiteral("LEDGER"),              QStringLiteral("vwfeespending"),
-        QStringLiteral("VWWaitingforAuthorisation"),
-    };
+    static const QStringList names =
+        test::reportViewNames() + QStringList{QStringLiteral("vwfeespending"), QStringLiteral("VWWaitingforAuthorisation")};
     return names;
 }
 

@@ -1,3 +1,4 @@
+#include "ReportViewNames.h"
 #include "TestInstall.h"
 #include "TestMain.h"
 
@@ -24,24 +25,6 @@ void insertRow(db::Connection &cn, const QString &table, Values values)
     for (const auto &[column, value] : values)
         row.insert(QString::fromLatin1(column), value);
     db::insertRow(cn, table, row);
-}
-
-// Every view the report designer, the edit window and the stock history read.
-const QStringList &reportViewNames()
-{
-    static const QStringList names{
-        QStringLiteral("Service"),         QStringLiteral("ServiceItem"),         QStringLiteral("AccVouchers"),
-        QStringLiteral("Orders"),          QStringLiteral("OrdersItem"),          QStringLiteral("Sales"),
-        QStringLiteral("Quotation"),       QStringLiteral("SalesItem"),           QStringLiteral("QuotationItem"),
-        QStringLiteral("Purchase"),        QStringLiteral("PurchaseItem"),        QStringLiteral("Accounts"),
-        QStringLiteral("StockMovement"),   QStringLiteral("StockMovementItem"),   QStringLiteral("DeliveryNote"),
-        QStringLiteral("DeliveryNoteItem"), QStringLiteral("ReceiptNote"),        QStringLiteral("ReceiptNoteItem"),
-        QStringLiteral("stockTransfer"),   QStringLiteral("stockTransferItem"),   QStringLiteral("StockAdjustment"),
-        QStringLiteral("StockAdjustmentItem"), QStringLiteral("PhysicalStock"),   QStringLiteral("PhysicalStockItem"),
-        QStringLiteral("Repacking"),       QStringLiteral("RepackingItem"),       QStringLiteral("Stock"),
-        QStringLiteral("ITEM"),            QStringLiteral("LEDGER"),
-    };
-    return names;
 }
 
 // The views of the database with their columns, in lower case.
@@ -151,7 +134,7 @@ private Q_SLOTS:
         for (bool batchWise : {false, true}) {
             const QStringList failures = CreateReportViews(*fresh, batchWise);
             QVERIFY2(failures.isEmpty(), qPrintable(failures.join(u'\n')));
-            for (const QString &view : reportViewNames()) {
+            for (const QString &view : test::reportViewNames()) {
                 QVERIFY2(fresh->hasTable(view), qPrintable(view));
                 try {
                     fresh->query(QStringLiteral("SELECT * FROM ") + view);
@@ -172,7 +155,7 @@ private Q_SLOTS:
         QVERIFY(CreateReportViews(*twice, true).isEmpty());
         QCOMPARE(viewShapes(*twice), views);
         QCOMPARE(twice->columns(QStringLiteral("tblReports")), reportColumns);
-        for (const QString &view : reportViewNames())
+        for (const QString &view : test::reportViewNames())
             QVERIFY2(views.filter(QRegularExpression(u'^' + view.toLower() + u':')).size() == 1, qPrintable(view));
     }
 

@@ -83,18 +83,7 @@ void rebuildOnSqlite(db::Connection &cn, const QString &table, const QStringList
         sources.prepend(order + QStringLiteral(", "));
     }
 
-    const QString copy = t + QStringLiteral("_rekeyed");
-    cn.execute(QStringLiteral("PRAGMA legacy_alter_table = ON"));
-    try {
-        cn.execute(QStringLiteral("CREATE TABLE %1 (%2)").arg(copy, definitions.join(QStringLiteral(", "))));
-        cn.execute(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4 ORDER BY %5").arg(copy, targets, sources, t, order));
-        cn.execute(QStringLiteral("DROP TABLE ") + t);
-        cn.execute(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(copy, t));
-    } catch (...) {
-        cn.execute(QStringLiteral("PRAGMA legacy_alter_table = OFF"));
-        throw;
-    }
-    cn.execute(QStringLiteral("PRAGMA legacy_alter_table = OFF"));
+    db::replaceTableByCopy(cn, t, definitions, targets, sources, order);
 }
 
 // PostgreSQL changes the key in place and numbers the existing rows itself.

@@ -129,19 +129,9 @@ void rebuildWithIdentity(db::Connection &cn, const QString &table, const db::Col
         indexes.append({name, db::indexColumns(cn, name), list.row(r).value(1).toInt() != 0});
     }
 
-    const QString copy = t + QStringLiteral("_renumbered");
-    cn.execute(QStringLiteral("PRAGMA legacy_alter_table = ON"));
-    try {
-        cn.execute(QStringLiteral("CREATE TABLE %1 (%2)").arg(copy, definitions.join(u", ")));
-        cn.execute(QStringLiteral("INSERT INTO %1 (%2, %3) SELECT rowid, %3 FROM %4 ORDER BY rowid")
-                       .arg(copy, id.name, names.join(u", "), t));
-        cn.execute(QStringLiteral("DROP TABLE ") + t);
-        cn.execute(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(copy, t));
-    } catch (...) {
-        cn.execute(QStringLiteral("PRAGMA legacy_alter_table = OFF"));
-        throw;
-    }
-    cn.execute(QStringLiteral("PRAGMA legacy_alter_table = OFF"));
+    const QString columnList = names.join(u", ");
+    db::replaceTableByCopy(cn, t, definitions, id.name + QStringLiteral(", ") + columnList,
+                           QStringLiteral("rowid, ") + columnList, QStringLiteral("rowid"));
 
     for (const db::IndexDef &index : indexes)
         cn.execute(db::createIndexSql(t, index, db::Engine::Sqlite));

@@ -6,6 +6,7 @@
 #include "Transaction.h"
 
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 namespace tavrin::db {
 
@@ -203,6 +204,28 @@ bool setColumnNullable(Connection &connection, const QString &table, const QStri
                            .arg(connection.checkedTable(table), connection.checkedColumn(table, column),
                                 nullable ? QStringLiteral("DROP") : QStringLiteral("SET")));
     return true;
+}
+
+void replaceTableByCopy(Connection &connection, const QString &table, const QStringList &definitions,
+                        const QString &targetColumns, const QString &sourceExpressions, const QString &order)
+{
+    const QString t = connection.checkedTable(table);
+    const QString copy = t + QStringLiteral("_rebuilt");
+    // Without the legacy rule the rename would rewrite, or refuse over, the views that read it.
+    connection.execute(QStringLiteral("PRAGMA legacy_alter_table = ON"));
+    const auto restore = qScopeGuard([&connection] {
+        try {
+            connection.execute(QStringLiteral("PRAGMA legacy_alter_table = OFF"));
+        } catch (const DbError &) {
+            // Only the renaming rule of this connection stays as it was; the rebuild's own
+            // failure, if any, is the one the caller must see.
+        }
+    });
+    connection.execute(QStringLiteral("CREATE TABLE %1 (%2)").arg(copy, definitions.join(QStringLiteral(", "))));
+    connection.execute(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4 ORDER BY %5")
+                           .arg(copy, targetColumns, sourceExpressions, t, order));
+    connection.execute(QStringLiteral("DROP TABLE ") + t);
+    connection.execute(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(copy, t));
 }
 
 bool createTableIfMissing(Connection &connection, const TableDef &table)

@@ -64,6 +64,13 @@ bool changeColumnType(Connection &connection, const QString &table, const Column
 // the embedded engine's tables are made from their description and keep what it says. True
 // when it changed the database.
 bool setColumnNullable(Connection &connection, const QString &table, const QString &column, bool nullable);
+// The embedded engine cannot change a table's key or columns in place: the table is made anew
+// from the column definitions given, its rows copied (targetColumns from sourceExpressions of
+// the old table, in that order), and the new table takes the old one's name. Views that read
+// the table keep pointing at its name. Indexes are the caller's to make again. Run it inside
+// the caller's transaction, so a failure leaves the old table.
+void replaceTableByCopy(Connection &connection, const QString &table, const QStringList &definitions,
+                        const QString &targetColumns, const QString &sourceExpressions, const QString &order);
 // The columns of an index, in order; empty when there is no such index.
 QStringList indexColumns(Connection &connection, const QString &index);
 // The columns of a table's primary key, in order; empty when it has none.
