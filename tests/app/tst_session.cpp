@@ -1,6 +1,7 @@
 #include "ProgramFixture.h"
 #include "TestMain.h"
 
+#include "shell/Passwords.h"
 #include "shell/Session.h"
 #include "shell/frmServerName.h"
 #include "shell/frmUsers.h"
@@ -157,6 +158,9 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(login));
         // The window opens on the user box, so the clerk can type at once.
         QCOMPARE(QApplication::focusWidget(), login->txtUserName);
+        // Every password box of the login takes what a password box that sets one takes.
+        for (QLineEdit *box : {login->txtPassword, login->txtNewPassword, login->txtConfirmNewPassword})
+            QCOMPARE(box->maxLength(), PasswordMaxLength);
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("admin"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QCOMPARE(QApplication::focusWidget(), login->txtPassword);
