@@ -289,7 +289,7 @@ private Q_SLOTS:
         QCOMPARE(window.MenuItem(QStringLiteral("menuTransactions"))->menu()->actions(), QList<QAction *>{first});
     }
 
-    void windowsOfLaterParts_data()
+    void registeredWindowsOpenFromTheirMenus_data()
     {
         QTest::addColumn<QString>("item");
         QTest::addColumn<QString>("windowName");
@@ -300,7 +300,7 @@ private Q_SLOTS:
         QTest::newRow("edit window") << "mnuEditWindow" << "frmEditWindow";
     }
 
-    void windowsOfLaterParts()
+    void registeredWindowsOpenFromTheirMenus()
     {
         QFETCH(QString, item);
         QFETCH(QString, windowName);
@@ -333,6 +333,11 @@ private Q_SLOTS:
         fixture.window.MenuItem(item)->trigger();
         QCOMPARE(fixture.shell.messages.texts(), QStringList());
         QCOMPARE(childNames(fixture.window), QStringList{windowName});
+        // A second time brings the same window forward.
+        QWidget *first = fixture.window.ChildWindows().first();
+        fixture.window.MenuItem(item)->trigger();
+        QCOMPARE(fixture.window.ChildWindows(), QList<QWidget *>{first});
+        QVERIFY(first->isVisible());
 
         GlobalSettings &settings = globalSettings();
         settings.UserName = QStringLiteral("CLERK");

@@ -6,6 +6,7 @@
 #include "shell/AppContext.h"
 #include "shell/RecordWindow.h"
 #include "shell/Registry.h"
+#include "shell/WindowOpener.h"
 #include "shell/frmMDIMain.h"
 
 #include "platform/db/Connection.h"
@@ -44,6 +45,7 @@ public:
         , txtName(new QLineEdit(this))
         , cmdSave(new QPushButton(QStringLiteral("Save"), this))
     {
+        setObjectName(QStringLiteral("frmFake"));
         txtName->setObjectName(QStringLiteral("txtName"));
         auto *layout = new QVBoxLayout(this);
         layout->addWidget(txtName);
@@ -138,6 +140,27 @@ void typeName(frmFake &window, const QString &name)
 {
     window.txtName->selectAll();
     QTest::keyClicks(window.txtName, name);
+}
+
+// The main window's children of the fake kind, once the windows discarded so far are gone.
+QList<frmFake *> fakeWindows(const frmMDIMain &main)
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QList<frmFake *> windows;
+    for (QWidget *child : main.ChildWindows())
+        if (auto *fake = dynamic_cast<frmFake *>(child))
+            windows.append(fake);
+    return windows;
+}
+
+RecordWindowRequest fakeRequest(WindowInstance instance, qint64 refID = 0)
+{
+    return {.className = QStringLiteral("frmFake"),
+            .make = [] { return new frmFake; },
+            .instance = instance,
+            .editMode = refID != 0,
+            .refID = refID,
+            .rightsKey = QStringLiteral("Fake")};
 }
 
 } // namespace
@@ -347,6 +370,101 @@ private Q_SLOTS:
                                                         QStringLiteral("User Permission denied for Updation."),
                                                         QStringLiteral("User Permission denied for Deletion.")}));
         QCOMPARE(count(company, Table), groups);
+    }
+
+    // The shared window of a kind is reused: opening it again prepares a new entry in it, or
+    // loads the record asked for. Unload-first discards it with what was typed; a new
+    // instance stands beside it.
+    void openingReusesOrReplacesTheWindowOfAKind()
+    {
+        test::ShellFixture fixture;
+        logInAs(QStringLiteral("ADMIN"), true);
+        db::Connection &company = fixture.company();
+        company.execute(QStringLiteral("INSERT INTO tblUserGroupMaster (GroupName) VALUES (?)"), {QStringLiteral("OFFICE")});
+        const qint64 office = idOf(company, QStringLiteral("OFFICE"));
+        frmMDIMain main;
+        main.show();
+
+        QVERIFY(OpenRecordWindow(main, fakeRequest(WindowInstance::Shared)));
+        QCOMPARE(fakeWindows(main).size(), 1);
+        QPointer<frmFake> shared = fakeWindows(main).first();
+        QVERIFY(shared->isVisible());
+        QCOMPARE(shared->focusWidget(), shared->txtName);
+        typeName(*shared, QStringLiteral("DRAFT"));
+
+        QVERIFY(OpenRecordWindow(main, fakeRequest(WindowInstance::Shared)));
+        QCOMPARE(fakeWindows(main), QList<frmFake *>{shared.data()});
+        QVERIFY(shared->txtName->text().isEmpty());
+        QVERIFY(OpenRecordWindow(main, fakeRequest(WindowInstance::Shared, office)));
+        QCOMPARE(fakeWindows(main), QList<frmFake *>{shared.data()});
+        QCOMPARE(shared->RecordId(), office);
+        QCOMPARE(shared->txtName->text(), QStringLiteral("OFFICE"));
+
+        typeName(*shared, QStringLiteral("CHANGED"));
+        QVERIFY(OpenRecordWindow(main, fakeRequest(WindowInstance::UnloadFirst, office)));
+        QCOMPARE(fakeWindows(main).size(), 1);
+        QVERIFY(shared.isNull());
+        frmFake *fresh = fakeWindows(main).first();
+        QCOMPARE(fresh->txtName->text(), QStringLiteral("OFFICE"));
+        QVERIFY(fresh->isVisible());
+
+        QVERIFY(OpenRecordWindow(main, fakeRequest(WindowInstance::New)));
+        QVERIFY(OpenRecordWindow(main, fakeRequest(WindowInstance::New)));
+        QCOMPARE(fakeWindows(main).size(), 3);
+        QCOMPARE(fakeWindows(main).first(), fresh);
+        QCOMPARE(fresh->txtName->text(), QStringLiteral("OFFICE"));
+        QCOMPARE(fixture.messages.texts(), QStringList());
+    }
+
+    // The opener's right is asked before any window is made or touched; a window that refuses
+    // to load is closed, left loaded and unshown, or shown anyway, as the request says.
+    void openingRefused()
+    {
+        test::ShellFixture fixture;
+        frmMDIMain main;
+        main.show();
+        int made = 0;
+        auto counted = [&made](RecordWindowRequest request) {
+            request.make = [&made] {
+                ++made;
+                return new frmFake;
+            };
+            return request;
+        };
+
+        logInAs(QStringLiteral("CLERK"), false, QStringLiteral("Ledger|><"));
+        QVERIFY(!OpenRecordWindow(main, counted(fakeRequest(WindowInstance::Shared))));
+        QCOMPARE(fixture.messages.texts(), QStringList{QStringLiteral("User Permission denied for all Activities.")});
+        QCOMPARE(made, 0);
+        fixture.messages.clear();
+
+        // The opener's own right passes; the window's right to be viewed does not.
+        RecordWindowRequest request = counted(fakeRequest(WindowInstance::Shared));
+        request.rightsKey = QStringLiteral("Ledger");
+        QVERIFY(OpenRecordWindow(main, request));
+        QCOMPARE(made, 1);
+        QVERIFY(fakeWindows(main).isEmpty());
+
+        request.unloadWhenRefused = false;
+        QVERIFY(OpenRecordWindow(main, request));
+        QCOMPARE(fakeWindows(main).size(), 1);
+        QVERIFY(!fakeWindows(main).first()->isVisible());
+
+        request.instance = WindowInstance::UnloadFirst;
+        request.showBeforeLoad = true;
+        QVERIFY(OpenRecordWindow(main, request));
+        QCOMPARE(fakeWindows(main).size(), 1);
+        QVERIFY(fakeWindows(main).first()->isVisible());
+        QCOMPARE(fixture.messages.texts(), QStringList(3, QStringLiteral("User Permission denied for all Activities.")));
+        fixture.messages.clear();
+
+        // A window that cannot be made is told, and nothing is opened.
+        logInAs(QStringLiteral("ADMIN"), true);
+        request.make = []() -> RecordWindow * { throw std::runtime_error("Out of window handles."); };
+        request.instance = WindowInstance::New;
+        QVERIFY(!OpenRecordWindow(main, request));
+        QCOMPARE(fixture.messages.texts(), QStringList{QStringLiteral("Out of window handles.")});
+        QCOMPARE(fakeWindows(main).size(), 1);
     }
 };
 
