@@ -166,7 +166,7 @@ bool ConnectSql(const QString &serverName)
 {
     try {
         const db::ServerAddress address = db::ServerAddress::parse(serverName);
-        if (!address.isPostgres())
+        if (!address.checksLogin())
             return true;
         const db::Credentials login = DatabaseLogin();
         const QString role = address.user.isEmpty() ? login.user : address.user;

@@ -37,81 +37,6 @@ void describedIndexes(db::Connection &cn, const QString &table)
         db::createIndexIfMissing(cn, cn.checkedTable(table), index);
 }
 
-// SQLite cannot change a table's key: the rows go into a table made as the description gives
-// it (a column the description lacks keeps its declared type), the old key's values becoming
-// the new row ids where the description has one, and the new table takes the old one's name.
-// Views that read the table are left pointing at its name.
-void rebuildOnSqlite(db::Connection &cn, const QString &table, const QStringList &oldKey)
-{
-    const QString t = cn.checkedTable(table);
-    const db::TableDef &def = described(table);
-
-    QStringList definitions;
-    QStringList describedColumns;
-    QString rowId;
-    for (const db::ColumnDef &column : def.columns) {
-        definitions.append(db::columnSql(column, db::Engine::Sqlite));
-        describedColumns.append(column.name.toLower());
-        if (column.identity)
-            rowId = column.name;
-    }
-    QStringList kept;
-    const db::Recordset columns = cn.query(QStringLiteral("SELECT name, type FROM pragma_table_info(?) ORDER BY cid"), {t});
-    for (int r = 0; r < columns.recordCount(); ++r) {
-        const QString name = columns.row(r).value(0).toString();
-        const QString type = columns.row(r).value(1).toString();
-        if (!db::Connection::isPlainIdentifier(name))
-            throw db::DbError(db::ErrorKind::InvalidIdentifier, name);
-        if (!describedColumns.contains(name.toLower())) {
-            for (const QChar ch : type) {
-                if (!ch.isLetterOrNumber() && ch != u' ' && ch != u'(' && ch != u')' && ch != u',')
-                    throw db::DbError(db::ErrorKind::InvalidIdentifier, type);
-            }
-            definitions.append(name + u' ' + type);
-        }
-        kept.append(name);
-    }
-    QString targets = kept.join(QStringLiteral(", "));
-    QString sources = targets;
-    QString order = QStringLiteral("rowid");
-    if (!rowId.isEmpty()) {
-        if (oldKey.size() != 1)
-            throw db::DbError(db::ErrorKind::InvalidArgument,
-                              QStringLiteral("%1 has an unexpected key (%2).").arg(t, oldKey.join(u',')));
-        order = cn.checkedColumn(t, oldKey.first());
-        targets.prepend(rowId + QStringLiteral(", "));
-        sources.prepend(order + QStringLiteral(", "));
-    }
-
-    db::replaceTableByCopy(cn, t, definitions, targets, sources, order);
-}
-
-// PostgreSQL changes the key in place and numbers the existing rows itself.
-void rekeyOnPostgres(db::Connection &cn, const QString &table, const QStringList &oldKey)
-{
-    const QString t = cn.checkedTable(table);
-    const QString constraint =
-        cn.scalar(QStringLiteral("SELECT c.conname FROM pg_constraint c JOIN pg_class r ON r.oid = c.conrelid "
-                                 "JOIN pg_namespace n ON n.oid = r.relnamespace AND n.nspname = current_schema() "
-                                 "WHERE c.contype = 'p' AND r.relname = ?"),
-                  {t.toLower()})
-            .toString();
-    if (!constraint.isEmpty()) {
-        if (!db::Connection::isPlainIdentifier(constraint))
-            throw db::DbError(db::ErrorKind::InvalidIdentifier, constraint);
-        cn.execute(QStringLiteral("ALTER TABLE %1 DROP CONSTRAINT %2").arg(t, constraint));
-    }
-    for (const QString &column : oldKey) {
-        const QString c = cn.checkedColumn(t, column);
-        cn.execute(QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 DROP IDENTITY IF EXISTS").arg(t, c));
-        cn.execute(QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 DROP NOT NULL").arg(t, c));
-    }
-    for (const db::ColumnDef &column : described(table).columns) {
-        if (column.identity)
-            db::addColumnIfMissing(cn, t, column);
-    }
-}
-
 // The table's key becomes the one the description gives (a row id of its own, or none), with
 // every row and value kept. Nothing happens once the key is as described.
 Action keyAsDescribed(const QString &table)
@@ -129,10 +54,7 @@ Action keyAsDescribed(const QString &table)
             c = c.toLower();
         if (current == wanted)
             return;
-        if (cn.engine() == db::Engine::Sqlite)
-            rebuildOnSqlite(cn, table, oldKey);
-        else
-            rekeyOnPostgres(cn, table, oldKey);
+        db::rekeyAsDescribed(cn, described(table), oldKey);
         describedIndexes(cn, table);
     };
 }

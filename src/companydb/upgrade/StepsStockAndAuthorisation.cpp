@@ -69,78 +69,6 @@ Action dropUnusedColumn(const QString &table, const QString &column)
     };
 }
 
-const db::ColumnDef *describedColumn(const QString &table, const QString &column)
-{
-    if (const db::TableDef *def = findCompanyTable(table)) {
-        for (const db::ColumnDef &c : def->columns) {
-            if (c.name.compare(column, Qt::CaseInsensitive) == 0)
-                return &c;
-        }
-    }
-    return nullptr;
-}
-
-// A declared type read back from SQLite's catalogue, written again into the rebuilt table.
-QString plainDeclaredType(const QString &type)
-{
-    for (const QChar ch : type) {
-        if (!ch.isLetterOrNumber() && ch != u' ' && ch != u'(' && ch != u')' && ch != u',')
-            throw db::DbError(db::ErrorKind::InvalidIdentifier, QStringLiteral("'%1' is not a plain column type.").arg(type));
-    }
-    return type;
-}
-
-// SQLite cannot add a column that the server numbers. The table is copied into a new one that
-// has it, the existing rows numbered in the order they were written, and the copy takes the
-// old table's name and indexes. Every column and row is kept; views that read the table are
-// left pointing at its name (legacy renaming leaves them as they are).
-void rebuildWithIdentity(db::Connection &cn, const QString &table, const db::ColumnDef &id)
-{
-    const QString t = cn.checkedTable(table);
-    if (!db::primaryKeyColumns(cn, t).isEmpty())
-        throw db::DbError(db::ErrorKind::InvalidArgument,
-                          QStringLiteral("%1 has a key of its own; %2 cannot become its key.").arg(t, id.name));
-
-    QStringList definitions{db::columnSql(id, db::Engine::Sqlite)};
-    QStringList names;
-    const db::Recordset columns =
-        cn.query(QStringLiteral("SELECT name, type, \"notnull\" FROM pragma_table_info(?) ORDER BY cid"), {t});
-    for (int r = 0; r < columns.recordCount(); ++r) {
-        const db::Recordset::Row row = columns.row(r);
-        const QString name = row.value(0).toString();
-        if (!db::Connection::isPlainIdentifier(name))
-            throw db::DbError(db::ErrorKind::InvalidIdentifier, name);
-        if (const db::ColumnDef *described = describedColumn(table, name)) {
-            db::ColumnDef def = *described;
-            def.notNull = row.value(2).toInt() != 0; // the rows copied over satisfy what they satisfied before
-            definitions.append(db::columnSql(def, db::Engine::Sqlite));
-        } else {
-            definitions.append(name + u' ' + plainDeclaredType(row.value(1).toString())
-                               + (row.value(2).toInt() != 0 ? QStringLiteral(" NOT NULL") : QString()));
-        }
-        names.append(name);
-    }
-
-    QList<db::IndexDef> indexes;
-    const db::Recordset list =
-        cn.query(QStringLiteral("SELECT name, \"unique\" FROM pragma_index_list(?) WHERE origin = 'c'"), {t});
-    for (int r = 0; r < list.recordCount(); ++r) {
-        const QString name = list.row(r).value(0).toString();
-        indexes.append({name, db::indexColumns(cn, name), list.row(r).value(1).toInt() != 0});
-    }
-
-    const QString columnList = names.join(u", ");
-    db::replaceTableByCopy(cn, t, definitions, id.name + QStringLiteral(", ") + columnList,
-                           QStringLiteral("rowid, ") + columnList, QStringLiteral("rowid"));
-
-    for (const db::IndexDef &index : indexes)
-        cn.execute(db::createIndexSql(t, index, db::Engine::Sqlite));
-    if (const db::TableDef *def = findCompanyTable(table)) {
-        for (const db::IndexDef &index : def->indexes)
-            db::createIndexIfMissing(cn, t, index);
-    }
-}
-
 // A row number kept by the server, given to the rows that exist in the order they were written.
 Action addServerNumbering(const QString &table, const QString &column)
 {
@@ -149,10 +77,11 @@ Action addServerNumbering(const QString &table, const QString &column)
         if (!cn.hasTable(table) || cn.hasColumn(table, column))
             return;
         const db::ColumnDef &def = companyColumn(table, column);
-        if (def.identity && cn.engine() == db::Engine::Sqlite)
-            rebuildWithIdentity(cn, table, def);
+        const db::TableDef *description = findCompanyTable(table);
+        if (def.identity && description)
+            db::addIdentityColumn(cn, *description, def);
         else
-            db::addColumnIfMissing(cn, table, def); // PostgreSQL numbers the existing rows itself
+            db::addColumnIfMissing(cn, table, def);
     };
 }
 

@@ -327,3 +327,186 @@ bool ensureUniqueIndex(Connection &connection, const QString &table, const Index
 }
 
 } // namespace tavrin::db
+
+namespace tavrin::db {
+
+namespace {
+
+// A column as the embedded engine's catalogue declares it.
+struct DeclaredColumn
+{
+    QString name;
+    QString type;
+    bool notNull = false;
+};
+
+// A declared type read back from the catalogue is written again into a rebuilt table: it may
+// hold only what a type name holds.
+QString plainDeclaredType(const QString &type)
+{
+    for (const QChar ch : type) {
+        if (!ch.isLetterOrNumber() && ch != u' ' && ch != u'(' && ch != u')' && ch != u',')
+            throw DbError(ErrorKind::InvalidIdentifier, QStringLiteral("'%1' is not a plain column type.").arg(type));
+    }
+    return type;
+}
+
+QList<DeclaredColumn> sqliteColumns(Connection &connection, const QString &table)
+{
+    const Recordset rs =
+        connection.query(QStringLiteral("SELECT name, type, \"notnull\" FROM pragma_table_info(?) ORDER BY cid"), {table});
+    QList<DeclaredColumn> columns;
+    for (int r = 0; r < rs.recordCount(); ++r) {
+        const Recordset::Row row = rs.row(r);
+        DeclaredColumn column{row.value(0).toString(), row.value(1).toString(), row.value(2).toInt() != 0};
+        requireName(column.name);
+        columns.append(column);
+    }
+    return columns;
+}
+
+const ColumnDef *describedColumn(const TableDef &description, const QString &column)
+{
+    for (const ColumnDef &c : description.columns) {
+        if (c.name.compare(column, Qt::CaseInsensitive) == 0)
+            return &c;
+    }
+    return nullptr;
+}
+
+// The embedded engine cannot change a table's key: the rows go into a table made as the
+// description gives it, the old key's values becoming the new row ids where the description
+// has one.
+void rekeyByCopy(Connection &connection, const TableDef &description, const QStringList &oldKey)
+{
+    const QString t = connection.checkedTable(description.name);
+    QStringList definitions;
+    QString rowId;
+    for (const ColumnDef &column : description.columns) {
+        definitions.append(columnSql(column, Engine::Sqlite));
+        if (column.identity)
+            rowId = column.name;
+    }
+    QStringList kept;
+    for (const DeclaredColumn &column : sqliteColumns(connection, t)) {
+        if (!describedColumn(description, column.name))
+            definitions.append(column.name + u' ' + plainDeclaredType(column.type));
+        kept.append(column.name);
+    }
+    QString targets = kept.join(QStringLiteral(", "));
+    QString sources = targets;
+    QString order = QStringLiteral("rowid");
+    if (!rowId.isEmpty()) {
+        if (oldKey.size() != 1)
+            throw DbError(ErrorKind::InvalidArgument,
+                          QStringLiteral("%1 has an unexpected key (%2).").arg(t, oldKey.join(u',')));
+        order = connection.checkedColumn(t, oldKey.first());
+        targets.prepend(rowId + QStringLiteral(", "));
+        sources.prepend(order + QStringLiteral(", "));
+    }
+    replaceTableByCopy(connection, t, definitions, targets, sources, order);
+}
+
+// PostgreSQL changes the key in place and numbers the existing rows itself.
+void rekeyInPlace(Connection &connection, const TableDef &description, const QStringList &oldKey)
+{
+    const QString t = connection.checkedTable(description.name);
+    const QString constraint =
+        connection
+            .scalar(QStringLiteral("SELECT c.conname FROM pg_constraint c JOIN pg_class r ON r.oid = c.conrelid "
+                                   "JOIN pg_namespace n ON n.oid = r.relnamespace AND n.nspname = current_schema() "
+                                   "WHERE c.contype = 'p' AND r.relname = ?"),
+                    {t.toLower()})
+            .toString();
+    if (!constraint.isEmpty()) {
+        requireName(constraint);
+        connection.execute(QStringLiteral("ALTER TABLE %1 DROP CONSTRAINT %2").arg(t, constraint));
+    }
+    for (const QString &column : oldKey) {
+        const QString c = connection.checkedColumn(t, column);
+        connection.execute(QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 DROP IDENTITY IF EXISTS").arg(t, c));
+        connection.execute(QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 DROP NOT NULL").arg(t, c));
+    }
+    for (const ColumnDef &column : description.columns) {
+        if (column.identity)
+            addColumnIfMissing(connection, t, column);
+    }
+}
+
+// The embedded engine cannot add a column it numbers itself to a table that exists: the
+// table is copied into one that has it, the rows numbered from 1 in their stored order, and
+// the copy takes the old table's name and indexes. A described column keeps the nullability
+// its rows had, so the rows copied over satisfy what they satisfied before.
+void addIdentityByCopy(Connection &connection, const TableDef &description, const ColumnDef &id)
+{
+    const QString t = connection.checkedTable(description.name);
+    QStringList definitions{columnSql(id, Engine::Sqlite)};
+    QStringList names;
+    for (const DeclaredColumn &column : sqliteColumns(connection, t)) {
+        if (const ColumnDef *described = describedColumn(description, column.name)) {
+            ColumnDef def = *described;
+            def.notNull = column.notNull;
+            def.identity = false;
+            definitions.append(columnSql(def, Engine::Sqlite));
+        } else {
+            definitions.append(column.name + u' ' + plainDeclaredType(column.type)
+                               + (column.notNull ? QStringLiteral(" NOT NULL") : QString()));
+        }
+        names.append(column.name);
+    }
+
+    QList<IndexDef> indexes;
+    const Recordset list =
+        connection.query(QStringLiteral("SELECT name, \"unique\" FROM pragma_index_list(?) WHERE origin = 'c'"), {t});
+    for (int r = 0; r < list.recordCount(); ++r) {
+        const QString name = list.row(r).value(0).toString();
+        indexes.append({name, indexColumns(connection, name), list.row(r).value(1).toInt() != 0});
+    }
+
+    const QString columnList = names.join(u", ");
+    replaceTableByCopy(connection, t, definitions, columnList, columnList, QStringLiteral("rowid"));
+    for (const IndexDef &index : indexes)
+        connection.execute(createIndexSql(t, index, Engine::Sqlite));
+}
+
+} // namespace
+
+void rekeyAsDescribed(Connection &connection, const TableDef &description, const QStringList &oldKey)
+{
+    if (connection.engine() == Engine::Sqlite)
+        rekeyByCopy(connection, description, oldKey);
+    else
+        rekeyInPlace(connection, description, oldKey);
+}
+
+void addIdentityColumn(Connection &connection, const TableDef &description, const ColumnDef &id)
+{
+    const QString t = connection.checkedTable(description.name);
+    if (connection.engine() == Engine::Sqlite) {
+        addIdentityByCopy(connection, description, id);
+        // The copy is the moment its indexes are made anyway.
+        for (const IndexDef &index : description.indexes)
+            createIndexIfMissing(connection, t, index);
+    } else if (primaryKeyColumns(connection, t).isEmpty()) {
+        addColumnIfMissing(connection, t, id); // the server numbers the rows it holds
+    } else {
+        requireName(id.name);
+        connection.execute(
+            QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 BIGINT GENERATED BY DEFAULT AS IDENTITY").arg(t, id.name));
+    }
+}
+
+void numberRowsInStoredOrder(Connection &connection, const QString &table, const QString &column)
+{
+    const QString t = connection.checkedTable(table);
+    const QString c = connection.checkedColumn(table, column);
+    if (connection.engine() == Engine::Sqlite) {
+        connection.execute(QStringLiteral("UPDATE %1 SET %2 = (SELECT COUNT(*) FROM %1 x WHERE x.rowid <= %1.rowid)").arg(t, c));
+        return;
+    }
+    connection.execute(QStringLiteral("UPDATE %1 SET %2 = n.number FROM (SELECT ctid AS place, ROW_NUMBER() OVER (ORDER BY ctid) "
+                                      "AS number FROM %1) n WHERE %1.ctid = n.place")
+                           .arg(t, c));
+}
+
+} // namespace tavrin::db

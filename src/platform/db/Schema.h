@@ -71,6 +71,21 @@ bool setColumnNullable(Connection &connection, const QString &table, const QStri
 // the caller's transaction, so a failure leaves the old table.
 void replaceTableByCopy(Connection &connection, const QString &table, const QStringList &definitions,
                         const QString &targetColumns, const QString &sourceExpressions, const QString &order);
+// The table's key becomes the one its description gives: the description's identity column,
+// or none. Every row and value is kept; where the description has an identity column, the old
+// key's single column gives the rows their numbers. A column the description lacks keeps its
+// declared type. Indexes are the caller's to make again.
+void rekeyAsDescribed(Connection &connection, const TableDef &description, const QStringList &oldKey);
+// Adds the description's identity column `id` to a table that may already hold rows, which are
+// numbered 1, 2, ... in the order they were written. Every column, row and index the table
+// holds is kept (the embedded engine, which copies the table, also makes the description's
+// indexes where missing). Where the table has a
+// key of its own, PostgreSQL keeps it beside the new column; the embedded engine numbers rows
+// only by its key, so there the new column becomes the key and the old key's columns stay as
+// plain columns.
+void addIdentityColumn(Connection &connection, const TableDef &description, const ColumnDef &id);
+// Gives a column of every row the numbers 1, 2, ... in the order the rows were written.
+void numberRowsInStoredOrder(Connection &connection, const QString &table, const QString &column);
 // The columns of an index, in order; empty when there is no such index.
 QStringList indexColumns(Connection &connection, const QString &index);
 // The columns of a table's primary key, in order; empty when it has none.

@@ -37,6 +37,8 @@ struct ServerAddress
     // as the server folds unquoted names).
     QString databaseName(const QString &catalog) const;
     bool isPostgres() const { return engine == Engine::Postgres; }
+    // Whether the server checks a login: the embedded engine's files need none.
+    bool checksLogin() const { return isPostgres(); }
 };
 
 } // namespace tavrin::db
