@@ -3,7 +3,7 @@
 // What the two password windows share: the user's name shown, never typed, and a window
 // placed in the middle of the screen it opens on.
 
-#include "helpers/FormHelpers.h"
+#include "helpers/FormControls.h"
 
 #include <QLineEdit>
 #include <QScreen>

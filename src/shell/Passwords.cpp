@@ -1,6 +1,6 @@
 #include "Passwords.h"
 
-#include "helpers/FormHelpers.h"
+#include "helpers/FormControls.h"
 
 #include "platform/db/Connection.h"
 #include "platform/sys/PasswordHash.h"

@@ -1,6 +1,6 @@
 #include "frmInitialize.h"
 
-#include "helpers/FormHelpers.h"
+#include "helpers/WindowFrames.h"
 #include "helpers/ScreenHelpers.h"
 
 #include <QCloseEvent>

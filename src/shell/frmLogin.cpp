@@ -18,7 +18,9 @@
 #include "frmMDIMain.h"
 #include "frmServerName.h"
 #include "helpers/DataHelpers.h"
-#include "helpers/FormHelpers.h"
+#include "helpers/FieldValues.h"
+#include "helpers/FormControls.h"
+#include "helpers/FormStyle.h"
 
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"

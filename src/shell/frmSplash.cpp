@@ -1,7 +1,7 @@
 #include "frmSplash.h"
 
 #include "Startup.h"
-#include "helpers/FormHelpers.h"
+#include "helpers/WindowFrames.h"
 #include "helpers/ScreenHelpers.h"
 
 #include "platform/sys/Paths.h"

@@ -6,7 +6,8 @@
 #include "GlobalSettings.h"
 #include "Rights.h"
 #include "UserGroups.h"
-#include "helpers/FormHelpers.h"
+#include "helpers/CheckTrees.h"
+#include "helpers/FormStyle.h"
 #include "helpers/ScreenHelpers.h"
 
 #include "platform/ui/Messages.h"

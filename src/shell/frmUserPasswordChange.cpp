@@ -6,6 +6,7 @@
 #include "Passwords.h"
 #include "RecentList.h"
 #include "Rights.h"
+#include "helpers/FormStyle.h"
 
 #include "platform/ui/Messages.h"
 

@@ -6,7 +6,9 @@
 #include "Passwords.h"
 #include "Registry.h"
 #include "UserAccounts.h"
-#include "helpers/FormHelpers.h"
+#include "helpers/FieldValues.h"
+#include "helpers/FormControls.h"
+#include "helpers/FormStyle.h"
 #include "helpers/ListHelpers.h"
 
 #include "platform/db/DbError.h"

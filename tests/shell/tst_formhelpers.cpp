@@ -4,7 +4,12 @@
 #include "shell/AppContext.h"
 #include "shell/Registry.h"
 #include "shell/frmInitialize.h"
-#include "shell/helpers/FormHelpers.h"
+#include "shell/helpers/CheckTrees.h"
+#include "shell/helpers/FieldFocus.h"
+#include "shell/helpers/FieldValues.h"
+#include "shell/helpers/FormStyle.h"
+#include "shell/helpers/KeyFilters.h"
+#include "shell/helpers/WindowFrames.h"
 #include "shell/helpers/ScreenHelpers.h"
 
 #include "platform/db/Recordset.h"

@@ -1,6 +1,6 @@
 #include "ListHelpers.h"
 
-#include "FormHelpers.h"
+#include "FieldValues.h"
 #include "shell/frmInitialize.h"
 
 #include <QProgressBar>

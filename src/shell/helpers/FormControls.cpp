@@ -1,0 +1,35 @@
+#include "FormControls.h"
+
+#include "FormStyle.h"
+
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace tavrin::shell {
+
+QLineEdit *PasswordBox(QWidget *parent, const char *name)
+{
+    auto *box = Named(new QLineEdit(parent), name);
+    box->setEchoMode(QLineEdit::Password);
+    SetCasingOnLeave(box, false);
+    return box;
+}
+
+QPushButton *NamedButton(QWidget *parent, const char *name, const QString &caption)
+{
+    auto *button = Named(new QPushButton(caption, parent), name);
+    button->setAutoDefault(false);
+    return button;
+}
+
+QLabel *AddFormRow(QFormLayout *form, const QString &caption, QWidget *control)
+{
+    auto *label = new QLabel(caption);
+    label->setBuddy(control);
+    form->addRow(label, control);
+    return label;
+}
+
+} // namespace tavrin::shell
