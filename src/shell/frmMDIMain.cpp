@@ -17,8 +17,10 @@
 #include "frmLogin.h"
 #include "frmServerName.h"
 #include "frmUserGroups.h"
+#include "WindowOpener.h"
 #include "frmUsers.h"
 #include "helpers/FormStyle.h"
+#include "helpers/WaitCursor.h"
 #include "helpers/ScreenHelpers.h"
 
 #include "platform/db/Connection.h"
@@ -84,16 +86,6 @@ struct PanelLayout
 };
 constexpr PanelLayout PanelLayouts[] = {
     {"User Logined", 0}, {"User Logged", 10}, {"Company Name", 14}, {"", 50}, {"SQL server Name", 13}, {"Server", 10},
-};
-
-// The hourglass for the duration of a menu action.
-class WaitCursor
-{
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
 };
 
 bool companyConnectionOpen()
@@ -795,30 +787,21 @@ bool frmMDIMain::handleEscape(QKeyEvent *event)
 
 // ---- User Admin ----------------------------------------------------------------------------
 
-namespace {
-
-// A record window for a new entry: the right to open it, a fresh window, its LoadWindow, and
-// its place among the main window's children. A window that refuses to load is discarded.
-void openNewEntry(frmMDIMain &main, const QString &rightsKey, const std::function<RecordWindow *()> &make)
-{
-    WaitCursor hourglass;
-    if (!CheckRight(RightView, rightsKey))
-        return;
-    std::unique_ptr<RecordWindow> window(make());
-    if (window->LoadWindow(0, false))
-        main.AddChild(window.release());
-}
-
-} // namespace
-
+// Both windows are shown before they load, so a refused load still leaves the window in sight.
 void frmMDIMain::mnuUserGroups_Click()
 {
-    openNewEntry(*this, QStringLiteral("User Group"), [] { return new frmUserGroups; });
+    OpenRecordWindow(*this, {.className = QStringLiteral("frmUserGroups"),
+                             .make = [] { return new frmUserGroups; },
+                             .rightsKey = QStringLiteral("User Group"),
+                             .showBeforeLoad = true});
 }
 
 void frmMDIMain::mnuUser_Click()
 {
-    openNewEntry(*this, QStringLiteral("User"), [] { return new frmUsers; });
+    OpenRecordWindow(*this, {.className = QStringLiteral("frmUsers"),
+                             .make = [] { return new frmUsers; },
+                             .rightsKey = QStringLiteral("User"),
+                             .showBeforeLoad = true});
 }
 
 void frmMDIMain::mnu_chngpasswd_Click()
