@@ -63,6 +63,18 @@ bool PasswordMatches(db::Connection &company, const QString &userName, const QSt
     return sys::verifyPassword(stored.toString(), PasswordCompareText(typedPassword));
 }
 
+Outcome<> ConfirmPassword(db::Connection &company, const QString &userName, const QString &typedPassword)
+{
+    const db::Recordset rs = company.query(QStringLiteral("SELECT Pwd FROM tblUserMaster WHERE UserName = ?"),
+                                           {userName.trimmed()});
+    if (rs.isEmpty())
+        return Refusal{};
+    const QVariant stored = rs.row(0).value(0);
+    if (stored.isNull() || !sys::verifyPassword(stored.toString(), PasswordCompareText(typedPassword)))
+        return Refusal{QStringLiteral("Password incorrect"), ui::MsgExclamation};
+    return {};
+}
+
 int SetUserPassword(db::Connection &company, const QString &userName, const QString &newPassword,
                     bool clearMustChange)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Outcome.h"
+
 #include <QString>
 
 class QLineEdit;
@@ -33,6 +35,11 @@ QString HashedPassword(const QString &typed);
 
 // Whether the typed password is the user's own; false when there is no such user.
 bool PasswordMatches(db::Connection &company, const QString &userName, const QString &typedPassword);
+
+// The re-confirmation of a user's own password before a guarded step: a wrong password is
+// refused with its message; a user who is not there is refused without a word, since the
+// user name is the session's own and not typed.
+Outcome<> ConfirmPassword(db::Connection &company, const QString &userName, const QString &typedPassword);
 
 // Stores the new password of the user, optionally lifting the must-change-at-login flag.
 // Rows changed: 0 when there is no such user.

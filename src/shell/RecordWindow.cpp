@@ -1,11 +1,10 @@
 #include "RecordWindow.h"
 
 #include "AppContext.h"
-#include "Connections.h"
-#include "ErrorText.h"
 #include "RecentList.h"
 #include "Registry.h"
 #include "Rights.h"
+#include "UserAction.h"
 
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
@@ -42,13 +41,11 @@ bool RecordWindow::LoadWindow(qint64 refID, bool blnEditMode)
     } else {
         m_editMode = true;
         m_recordId = 0;
-        try {
+        // A failure leaves the window as far as it got; the user sees why and may close it.
+        RunUserAction([&] {
             if (loadEntry(refID))
                 m_recordId = refID;
-        } catch (const std::exception &error) {
-            // The window stays as far as it got; the user sees why and may close it.
-            showLoadError(error);
-        }
+        });
     }
     loaded();
     return true;
@@ -58,11 +55,7 @@ void RecordWindow::startNewEntry()
 {
     m_editMode = false;
     m_recordId = 0;
-    try {
-        clearEntry();
-    } catch (const std::exception &error) {
-        showLoadError(error);
-    }
+    RunUserAction([this] { clearEntry(); });
 }
 
 bool RecordWindow::cmdSave_Click()
@@ -140,16 +133,7 @@ void RecordWindow::showSaveError(const std::exception &error)
         ui::MsgBox(db::readOnlyText(CompanyConnection().server()), ui::MsgExclamation);
         return;
     }
-    ui::MsgBox(ErrorText(error), ui::MsgExclamation);
-    if (dbError)
-        ReopenOnConnectionError(*dbError);
-}
-
-void RecordWindow::showLoadError(const std::exception &error)
-{
-    ui::MsgBox(ErrorText(error), ui::MsgExclamation);
-    if (const auto *dbError = dynamic_cast<const db::DbError *>(&error))
-        ReopenOnConnectionError(*dbError);
+    ShowUserError(error);
 }
 
 void RecordWindow::keyPressEvent(QKeyEvent *event)

@@ -101,7 +101,6 @@ protected:
 
 private:
     void showSaveError(const std::exception &error);
-    void showLoadError(const std::exception &error);
 
     Options m_options;
     qint64 m_recordId = 0;

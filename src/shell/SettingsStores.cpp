@@ -12,6 +12,8 @@
 #include <QTableView>
 #include <QTreeView>
 
+#include <stdexcept>
+
 namespace tavrin::shell {
 
 using db::ColumnType;
@@ -75,12 +77,18 @@ QString AppSetting(db::Connection &connection, const QString &key, bool write, c
         const QVariant stored = rs.row(0).value(0);
         if (stored.isNull()) {
             // The option exists but holds nothing usable: say so instead of guessing.
+            if (connection.inTransaction())
+                throw std::runtime_error("Invalid use of Null");
             ui::MsgBox(QStringLiteral("Invalid use of Null"), ui::MsgExclamation);
             return {};
         }
         const QString text = stored.toString();
         return text.isEmpty() ? value : text;
     } catch (const db::DbError &error) {
+        // Inside a save the failure is the save's own: it rolls back and its window says why,
+        // once. Nor is a missing table created in the middle of someone else's save.
+        if (connection.inTransaction())
+            throw;
         bool missingTable = error.kind() == db::ErrorKind::MissingTable;
         if (!missingTable && error.kind() != db::ErrorKind::ConnectionLost) {
             try {
@@ -114,6 +122,8 @@ QString SystemSetting(db::Connection &connection, const QString &computer, const
                                                  "AND SystemName = ? AND valueName IS NOT NULL"),
                                   {key, computer});
         } catch (const db::DbError &) {
+            if (connection.inTransaction())
+                throw;
             return {}; // a value that cannot be read is no value
         }
         if (!rs.isEmpty())
@@ -122,6 +132,8 @@ QString SystemSetting(db::Connection &connection, const QString &computer, const
     try {
         store();
     } catch (const db::DbError &error) {
+        if (connection.inTransaction())
+            throw;
         reportError(error);
         return {};
     }
@@ -151,12 +163,15 @@ void CreateSettingsTables(db::Connection &connection, const QString &serverName)
 
 QString AppSetting(const QString &key, bool write, const QString &value)
 {
+    db::Connection *connection = nullptr;
     try {
-        return AppSetting(CompanyConnection(), key, write, value);
+        connection = &CompanyConnection();
     } catch (const db::DbError &error) {
         reportError(error);
         return {};
     }
+    // Not inside the try: what the store throws inside a save is the save's to show.
+    return AppSetting(*connection, key, write, value);
 }
 
 QString SystemSetting(const QString &key, bool write, const QString &value)

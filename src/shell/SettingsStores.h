@@ -19,6 +19,8 @@ QString AppSetting(db::Connection &connection, const QString &key, bool write, c
 // without one gets `value` stored for it and returned. Write: stores `value`.
 QString SystemSetting(db::Connection &connection, const QString &computer, const QString &key, bool write,
                       const QString &value = {});
+// Both show their errors and return an empty text, except inside a transaction on the
+// connection: there they throw, so the save that asked fails as a whole.
 // Creates tblAppSettings when missing, seeding it from the server computer's values.
 void CreateSettingsTables(db::Connection &connection, const QString &serverName);
 

@@ -119,18 +119,17 @@ qint64 SaveUser(db::Transaction &transaction, const UserRecord &user)
     return user.userId;
 }
 
-bool UserExists(db::Connection &company, const QString &userName)
+Outcome<> ActivityToShow(db::Connection &company, const QString &userName)
 {
-    return company.scalar(QStringLiteral("SELECT COUNT(*) FROM tblUserMaster WHERE UserName = ?"), {userName})
-               .toLongLong()
-           > 0;
-}
-
-bool HasActivity(db::Connection &company, const QString &userName)
-{
-    return company.scalar(QStringLiteral("SELECT COUNT(*) FROM tbluserlog WHERE LoginName = ?"), {userName})
-               .toLongLong()
-           > 0;
+    const QString name = userName.trimmed();
+    if (name.isEmpty())
+        return Refusal{QStringLiteral("Please enter the UserName and proceed."), ui::MsgExclamation};
+    const auto countOf = [&](const QString &sql) { return company.scalar(sql, {name}).toLongLong(); };
+    if (countOf(QStringLiteral("SELECT COUNT(*) FROM tblUserMaster WHERE UserName = ?")) == 0)
+        return Refusal{QStringLiteral("There is no User existing by this name."), ui::MsgExclamation};
+    if (countOf(QStringLiteral("SELECT COUNT(*) FROM tbluserlog WHERE LoginName = ?")) == 0)
+        return Refusal{QStringLiteral("There is no actions by this user."), ui::MsgExclamation};
+    return {};
 }
 
 QString GroupListSql()

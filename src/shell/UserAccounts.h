@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Outcome.h"
+
 #include <QString>
 #include <QTime>
 
@@ -68,9 +70,10 @@ std::optional<StoredUser> ReadUser(db::Connection &company, qint64 userId);
 // Throws DbError (UniqueViolation for a name another user has).
 qint64 SaveUser(db::Transaction &transaction, const UserRecord &user);
 
-// What the users window's activity view asks before it opens the list. Throw DbError.
-bool UserExists(db::Connection &company, const QString &userName);
-bool HasActivity(db::Connection &company, const QString &userName);
+// Whether the activity list of the user (the name as typed in the users window) has anything
+// to show; when not, the refusal says why: no name, no such user, or nothing logged for them.
+// Throws DbError.
+Outcome<> ActivityToShow(db::Connection &company, const QString &userName);
 
 // The listings of the users window's group box and cost-centre list: id, then text.
 QString GroupListSql();

@@ -13,6 +13,7 @@
 #include "Registry.h"
 #include "SettingsStores.h"
 #include "Session.h"
+#include "UserAction.h"
 #include "Version.h"
 #include "frmInitialize.h"
 #include "frmMDIMain.h"
@@ -73,13 +74,6 @@ void writeResource(const QString &fileName, const QString &text)
     sys::ReadWriteTextFile(sys::resourcePath(fileName), false, text, false);
 }
 
-QString messageOf(const std::exception &error)
-{
-    if (const auto *dbError = dynamic_cast<const db::DbError *>(&error))
-        return dbError->message();
-    return QString::fromLocal8Bit(error.what());
-}
-
 using StatusPanel = frmMDIMain::StatusPanel;
 
 void setPanel(StatusPanel panel, const QString &text)
@@ -90,14 +84,9 @@ void setPanel(StatusPanel panel, const QString &text)
 
 // One step of the login's completion: a failure is shown and the next step runs, so a
 // broken profile or setting never keeps the user out.
-template<typename Step>
-void completionStep(Step &&step)
+void completionStep(const std::function<void()> &step)
 {
-    try {
-        step();
-    } catch (const std::exception &error) {
-        ui::MsgBox(messageOf(error), ui::MsgExclamation);
-    }
+    RunUserAction(step);
 }
 
 QDateTime serverClock(const QString &dateText, const QString &timeText)
@@ -853,17 +842,16 @@ void frmLogin::lblforgotPwd_Click()
     txtConfirmNewPassword->clear();
     m_recoveryUserId = 0;
     m_expectedAnswer.clear();
-    try {
+    const bool listed = RunUserAction([this] {
         OpenCompanyConnection();
         const QStringList users = UserNames(CompanyConnection());
         const QSignalBlocker block(cboUserNames);
         cboUserNames->clear();
         cboUserNames->addItems(users);
         cboUserNames->setCurrentIndex(-1);
-    } catch (const db::DbError &error) {
-        ui::MsgBox(error.message(), ui::MsgExclamation);
+    });
+    if (!listed)
         return;
-    }
     if (cboUserNames->count() > 0)
         cboUserNames->setCurrentIndex(0);
 }
@@ -876,7 +864,7 @@ void frmLogin::cboUserNames_Choose()
     const QString name = cboUserNames->currentText().trimmed();
     if (name.isEmpty())
         return;
-    try {
+    RunUserAction([&] {
         OpenCompanyConnection();
         runAction(QString::fromLatin1(ActionUpgradeCompany), true);
         const std::optional<RecoveryUser> user = FindRecoveryUser(CompanyConnection(), name);
@@ -886,9 +874,7 @@ void frmLogin::cboUserNames_Choose()
         txtHintQuestion->setText(question.isEmpty() ? QStringLiteral("No hint Question provided") : question);
         m_expectedAnswer = user->hintAnswerHash;
         m_recoveryUserId = user->userId;
-    } catch (const db::DbError &error) {
-        ui::MsgBox(error.message(), ui::MsgExclamation);
-    }
+    });
 }
 
 bool frmLogin::cmdShowPwd_Click()
@@ -916,13 +902,10 @@ bool frmLogin::cmdShowPwd_Click()
         ui::MsgBox(QStringLiteral("Password and confirmation do not match"), ui::MsgExclamation);
         return false;
     }
-    try {
-        if (SetUserPassword(CompanyConnection(), name, newPassword) == 0)
-            return false;
-    } catch (const db::DbError &error) {
-        ui::MsgBox(error.message(), ui::MsgExclamation);
+    int changed = 0;
+    RunUserAction([&] { changed = SetUserPassword(CompanyConnection(), name, newPassword); });
+    if (changed == 0)
         return false;
-    }
     txtanswer->clear();
     ui::MsgBox(QStringLiteral("Password successfully changed "), ui::MsgInformation);
     return true;

@@ -6,6 +6,7 @@
 #include "Passwords.h"
 #include "RecentList.h"
 #include "Rights.h"
+#include "UserAction.h"
 #include "helpers/FormStyle.h"
 
 #include "platform/ui/Messages.h"
@@ -72,31 +73,19 @@ void frmPassword::showEvent(QShowEvent *event)
 
 bool frmPassword::checkTypedPassword()
 {
-    db::Connection &company = CompanyConnection();
-    const QString userName = txtUserName->text();
-    const bool known = !company.scalar(QStringLiteral("SELECT UserID FROM tblUserMaster WHERE UserName = ?"),
-                                       {userName.trimmed()})
-                            .isNull();
-    if (!known)
-        return false;
-    if (PasswordMatches(company, userName, txtPassword->text()))
-        return true;
-    ui::MsgBox(QStringLiteral("Password incorrect"), ui::MsgExclamation);
-    return false;
+    const Outcome<> confirmed = ConfirmPassword(CompanyConnection(), txtUserName->text(), txtPassword->text());
+    if (!confirmed)
+        confirmed.refusal().show();
+    return bool(confirmed);
 }
 
 void frmPassword::cmdOK_Click()
 {
     setOkTag(QStringLiteral("0"));
-    try {
+    RunUserAction([this] {
         if (checkTypedPassword())
             setOkTag(QStringLiteral("1"));
-    } catch (const db::DbError &error) {
-        ui::MsgBox(error.message(), ui::MsgExclamation);
-        ReopenOnConnectionError(error);
-    } catch (const std::exception &error) {
-        ui::MsgBox(QString::fromLocal8Bit(error.what()), ui::MsgExclamation);
-    }
+    });
     txtPassword->clear();
     // Hidden, not closed: the caller still reads the tag.
     done(OkTag() == QLatin1String("1") ? QDialog::Accepted : QDialog::Rejected);

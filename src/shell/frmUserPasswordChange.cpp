@@ -6,6 +6,7 @@
 #include "Passwords.h"
 #include "RecentList.h"
 #include "Rights.h"
+#include "UserAction.h"
 #include "helpers/FormStyle.h"
 
 #include "platform/ui/Messages.h"
@@ -102,19 +103,19 @@ bool frmUserPasswordChange::cmdApply_Click()
 {
     if (!CheckRight(RightUpdate, QStringLiteral("Change Password")))
         return false;
-    try {
+    bool changed = false;
+    RunUserAction([&] {
         if (!oldPasswordMatches() || !confirmationMatches())
-            return false;
+            return;
         if (SetUserPassword(CompanyConnection(), txtUserName->text(), txtPassword->text(), true) == 0) {
             // The user vanished since the old password was checked: nothing was changed.
             ui::MsgBox(QStringLiteral("Incorrect old password. Please retry"), ui::MsgInformation);
-            return false;
+            return;
         }
-    } catch (const std::exception &error) {
-        const auto *dbError = dynamic_cast<const db::DbError *>(&error);
-        ui::MsgBox(dbError ? dbError->message() : QString::fromLocal8Bit(error.what()), ui::MsgExclamation);
+        changed = true;
+    });
+    if (!changed)
         return false;
-    }
     clearPasswordBoxes();
     cmdApply->setEnabled(false);
     if (cmdOK->isEnabled())

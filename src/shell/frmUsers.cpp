@@ -363,18 +363,10 @@ void frmUsers::cmdCancel_Click()
 bool frmUsers::lblShowUserActivity_Click()
 {
     const QString name = txtUserName->text().trimmed();
-    if (name.isEmpty()) {
-        ui::MsgBox(QStringLiteral("Please enter the UserName and proceed."), ui::MsgExclamation);
-        return false;
-    }
     try {
-        db::Connection &company = CompanyConnection();
-        if (!UserAccounts::UserExists(company, name)) {
-            ui::MsgBox(QStringLiteral("There is no User existing by this name."), ui::MsgExclamation);
-            return false;
-        }
-        if (!UserAccounts::HasActivity(company, name)) {
-            ui::MsgBox(QStringLiteral("There is no actions by this user."), ui::MsgExclamation);
+        const Outcome<> viewable = UserAccounts::ActivityToShow(CompanyConnection(), name);
+        if (!viewable) {
+            viewable.refusal().show();
             return false;
         }
     } catch (const db::DbError &) {

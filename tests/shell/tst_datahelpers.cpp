@@ -5,7 +5,9 @@
 #include "shell/helpers/DataHelpers.h"
 #include "shell/helpers/Money.h"
 
+#include "platform/db/DbError.h"
 #include "platform/db/Schema.h"
+#include "platform/db/Transaction.h"
 
 #include <QTest>
 
@@ -59,6 +61,33 @@ private Q_SLOTS:
         QCOMPARE(fixture.messages.shown().size(), 2);
         QCOMPARE(fixture.messages.shown().first().icon(), int(ui::MsgExclamation));
         QCOMPARE(cn.scalar(QStringLiteral("SELECT COUNT(*) FROM tblLookupTest")).toInt(), 3);
+    }
+
+    // A save that looks a value up on a table that is not there fails as a whole: the lookup
+    // throws instead of telling the user and going on with nothing, and the save's own row is
+    // gone. Outside a save the same lookup tells the user, as any lookup does.
+    void insideASaveALookupFailureEndsTheSave()
+    {
+        test::ShellFixture fixture;
+        db::Connection &cn = fixture.company();
+        db::createTableIfMissing(cn, {QStringLiteral("tblSaveProbe"), {{QStringLiteral("ID"), db::ColumnType::Id, true}},
+                                      {QStringLiteral("ID")}});
+        const QString missing = QStringLiteral("tblNoSuchTable");
+        try {
+            db::Transaction save(cn);
+            cn.execute(QStringLiteral("INSERT INTO tblSaveProbe (ID) VALUES (1)"));
+            LookupValue(cn, missing, db::Field::countAll());
+            save.commit();
+            QFAIL("the lookup went on inside the save");
+        } catch (const db::DbError &) {
+            QVERIFY(fixture.messages.shown().isEmpty());
+        }
+        QVERIFY(!cn.inTransaction());
+        QCOMPARE(cn.scalar(QStringLiteral("SELECT COUNT(*) FROM tblSaveProbe")).toInt(), 0);
+
+        QVERIFY(!LookupValue(cn, missing, db::Field::countAll()).isValid());
+        QCOMPARE(fixture.messages.shown().size(), 1);
+        QCOMPARE(fixture.messages.shown().first().icon(), int(ui::MsgExclamation));
     }
 
     void formatAmount_data()

@@ -5,7 +5,9 @@
 #include "shell/helpers/CategoryTree.h"
 #include "shell/helpers/ListHelpers.h"
 
+#include "platform/db/DbError.h"
 #include "platform/db/Schema.h"
+#include "platform/db/Transaction.h"
 #include "platform/office/XlsxWriter.h"
 #include "platform/sys/UserSettings.h"
 #include "platform/ui/FlexGrid.h"
@@ -298,6 +300,30 @@ private Q_SLOTS:
         QCOMPARE(FillControl(combo, cn, QStringLiteral("SELECT Nothing FROM tblNoSuchTable")), 0);
         QCOMPARE(fixture.messages.shown().size(), 1);
         QCOMPARE(fixture.messages.shown().first().icon(), int(ui::MsgCritical));
+    }
+
+    // Inside a save a list that cannot be read ends the save: FillControl throws and tells
+    // nothing (the save's window does), and the save's own row is gone.
+    void insideASaveAFailedListEndsTheSave()
+    {
+        test::ShellFixture fixture;
+        db::Connection &cn = fixture.company();
+        createListingTable(cn);
+        const int before = cn.scalar(QStringLiteral("SELECT COUNT(*) FROM tblListTest")).toInt();
+        QComboBox combo;
+        combo.addItem(QStringLiteral("kept"));
+        try {
+            db::Transaction save(cn);
+            cn.execute(QStringLiteral("INSERT INTO tblListTest (ItemID, ItemName) VALUES (99, 'saved')"));
+            FillControl(&combo, cn, QStringLiteral("SELECT Nothing FROM tblNoSuchTable"));
+            save.commit();
+            QFAIL("the save went on after its list failed");
+        } catch (const db::DbError &) {
+        }
+        QVERIFY(fixture.messages.shown().isEmpty());
+        QVERIFY(!cn.inTransaction());
+        QCOMPARE(cn.scalar(QStringLiteral("SELECT COUNT(*) FROM tblListTest")).toInt(), before);
+        QCOMPARE(combo.count(), 1);
     }
 
     void listToCsv()

@@ -107,6 +107,35 @@ private Q_SLOTS:
         QVERIFY(!PasswordMatches(company, QStringLiteral("SALES"), QStringLiteral("TULIP")));
     }
 
+    void confirmPassword_data()
+    {
+        QTest::addColumn<QString>("userName");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("confirmed");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("own password") << "ADMIN" << " Hello " << true << QString();
+        QTest::newRow("wrong password") << "ADMIN" << "hell" << false << PasswordIncorrect;
+        QTest::newRow("no password stored") << "CLERK" << "" << false << PasswordIncorrect;
+        QTest::newRow("no such user, no word") << "NOBODY" << "hello" << false << QString();
+    }
+
+    void confirmPassword()
+    {
+        QFETCH(QString, userName);
+        QFETCH(QString, typed);
+        QFETCH(bool, confirmed);
+        QFETCH(QString, refusal);
+        test::ShellFixture fixture;
+        db::Connection &company = fixture.company();
+        SetUserPassword(company, QStringLiteral("ADMIN"), QStringLiteral("hello"));
+        company.execute(QStringLiteral("INSERT INTO tblUserMaster (UserID, UserName, Pwd, GroupID, Status) "
+                                       "VALUES (50, 'CLERK', NULL, 2, 1)"));
+        const Outcome<> outcome = ConfirmPassword(company, userName, typed);
+        QCOMPARE(bool(outcome), confirmed);
+        QCOMPARE(outcome.refusal().text, refusal);
+        QVERIFY(fixture.messages.shown().isEmpty());
+    }
+
     void reconfirmation_data()
     {
         QTest::addColumn<QString>("loggedIn");

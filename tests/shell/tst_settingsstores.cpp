@@ -4,7 +4,9 @@
 #include "shell/AppContext.h"
 #include "shell/SettingsStores.h"
 
+#include "platform/db/DbError.h"
 #include "platform/db/Schema.h"
+#include "platform/db/Transaction.h"
 
 #include <QLineEdit>
 #include <QTableWidget>
@@ -28,7 +30,23 @@ QString storedOption(db::Connection &cn, const QString &key)
     return cn.scalar(QStringLiteral("SELECT ValueName FROM tblAppSettings WHERE KeyName = ?"), {key}).toString();
 }
 
+// What the store is asked inside a save, by the rows of insideASaveAFailureEndsTheSave.
+enum class StoreCall { ReadOption, WriteOption, ReadComputerValue, WriteComputerValue };
+
+void callStore(db::Connection &cn, StoreCall call)
+{
+    const QString key = QStringLiteral("BLNNULL");
+    switch (call) {
+    case StoreCall::ReadOption: AppSetting(cn, key, false, QStringLiteral("1")); break;
+    case StoreCall::WriteOption: AppSetting(cn, key, true, QStringLiteral("1")); break;
+    case StoreCall::ReadComputerValue: SystemSetting(cn, QStringLiteral("PC9"), key, false, QStringLiteral("1")); break;
+    case StoreCall::WriteComputerValue: SystemSetting(cn, QStringLiteral("PC9"), key, true, QStringLiteral("1")); break;
+    }
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(StoreCall)
 
 class SettingsStoresTest : public QObject
 {
@@ -130,6 +148,64 @@ private Q_SLOTS:
         // A value that cannot be read is no value, and nothing to tell the user about.
         QCOMPARE(SystemSetting(QStringLiteral("BLNSUBWINDOW"), false, QStringLiteral("0")), QString());
         QCOMPARE(fixture.messages.shown().size(), 1);
+    }
+
+    // Inside a save a store that fails throws: the save rolls back (its own row is gone), the
+    // user is told nothing by the store (the save's window says why, once), and no missing table
+    // is made in the middle of it. Outside a save the same calls tell the user as before.
+    void insideASaveAFailureEndsTheSave_data()
+    {
+        QTest::addColumn<StoreCall>("call");
+        QTest::addColumn<QString>("dropped"); // the table that is not there; empty: none
+        QTest::addColumn<QString>("toldOutside"); // "*": the database's own words
+        QTest::newRow("option read, table missing") << StoreCall::ReadOption << "tblAppSettings"
+                                                    << "Please Reset application Settings.";
+        QTest::newRow("option written, table missing") << StoreCall::WriteOption << "tblAppSettings"
+                                                        << "Please Reset application Settings.";
+        QTest::newRow("option holding null") << StoreCall::ReadOption << "" << "Invalid use of Null";
+        QTest::newRow("computer value read, table missing") << StoreCall::ReadComputerValue << "tblSettings" << "";
+        QTest::newRow("computer value written, table missing") << StoreCall::WriteComputerValue << "tblSettings" << "*";
+    }
+
+    void insideASaveAFailureEndsTheSave()
+    {
+        QFETCH(StoreCall, call);
+        QFETCH(QString, dropped);
+        QFETCH(QString, toldOutside);
+        test::ShellFixture fixture;
+        db::Connection &cn = fixture.company();
+        db::createTableIfMissing(cn, {QStringLiteral("tblSaveProbe"), {{QStringLiteral("ID"), db::ColumnType::Id, true}},
+                                      {QStringLiteral("ID")}});
+        cn.execute(QStringLiteral("INSERT INTO tblAppSettings (KeyName, ValueName) VALUES ('BLNNULL', NULL)"));
+        if (!dropped.isEmpty())
+            cn.execute(QStringLiteral("DROP TABLE ") + dropped);
+
+        bool thrown = false;
+        try {
+            db::Transaction save(cn);
+            cn.execute(QStringLiteral("INSERT INTO tblSaveProbe (ID) VALUES (1)"));
+            callStore(cn, call);
+            save.commit();
+        } catch (const std::exception &) {
+            thrown = true;
+        }
+        QVERIFY(thrown);
+        QVERIFY(fixture.messages.shown().isEmpty());
+        QVERIFY(!cn.inTransaction());
+        QCOMPARE(rowCount(cn, QStringLiteral("tblSaveProbe")), 0);
+        if (!dropped.isEmpty())
+            QVERIFY(!cn.hasTable(dropped));
+
+        callStore(cn, call);
+        if (toldOutside == QLatin1String("*")) {
+            QCOMPARE(fixture.messages.shown().size(), 1);
+            QCOMPARE(fixture.messages.shown().first().icon(), int(ui::MsgExclamation));
+        } else if (toldOutside.isEmpty()) {
+            // A value that cannot be read is no value, outside a save.
+            QVERIFY(fixture.messages.shown().isEmpty());
+        } else {
+            QCOMPARE(fixture.messages.texts(), QStringList{toldOutside});
+        }
     }
 
     void gridLayoutsAreKeptPerComputer()

@@ -191,16 +191,21 @@ private Q_SLOTS:
         QCOMPARE(UserAccounts::IsReservedName(name), reserved);
     }
 
-    void activityViewChecks()
+    void activityToShow()
     {
         test::ShellFixture fixture;
         db::Connection &company = fixture.company();
-        QVERIFY(UserAccounts::UserExists(company, QStringLiteral("SALES")));
-        QVERIFY(!UserAccounts::UserExists(company, QStringLiteral("NOBODY")));
-        QVERIFY(!UserAccounts::HasActivity(company, QStringLiteral("SALES")));
+        const auto refusalFor = [&](const QString &name) {
+            const Outcome<> outcome = UserAccounts::ActivityToShow(company, name);
+            return outcome ? QString() : outcome.refusal().text;
+        };
+        QCOMPARE(refusalFor(QStringLiteral("  ")), QStringLiteral("Please enter the UserName and proceed."));
+        QCOMPARE(refusalFor(QStringLiteral("NOBODY")), QStringLiteral("There is no User existing by this name."));
+        QCOMPARE(refusalFor(QStringLiteral("SALES")), QStringLiteral("There is no actions by this user."));
         company.execute(QStringLiteral("INSERT INTO tbluserlog (LoginName, Action) VALUES (?, ?)"),
                         {QStringLiteral("SALES"), QStringLiteral("Login")});
-        QVERIFY(UserAccounts::HasActivity(company, QStringLiteral("SALES")));
+        QVERIFY(UserAccounts::ActivityToShow(company, QStringLiteral(" SALES ")));
+        QVERIFY(fixture.messages.shown().isEmpty());
     }
 
     // A group is written with its name as typed and its rights string, and read back so.

@@ -26,6 +26,10 @@ QVariant LookupValue(db::Connection &connection, const QString &table, const db:
         const QVariant value = rs.row(0).value(0);
         return value.isNull() ? QVariant() : value;
     } catch (const db::DbError &error) {
+        // Inside a save the failure is the save's own: it rolls back and its window says why,
+        // once, instead of the save going on with an empty value.
+        if (connection.inTransaction())
+            throw;
         ui::MsgBox(error.message(), ui::MsgExclamation);
         ReopenOnConnectionError(error);
         return {};

@@ -13,7 +13,8 @@ namespace tavrin::shell {
 
 // The value of a column, or of an aggregate of one, in the first row that meets the
 // conditions. No row gives an empty text; a null value gives a null QVariant. An error is
-// shown and gives a null QVariant.
+// shown and gives a null QVariant, except inside a transaction on the connection, where it
+// is thrown (DbError) so the save that asked fails as a whole.
 QVariant LookupValue(db::Connection &connection, const QString &table, const db::Field &field,
                      const db::Where &where = {});
 

@@ -199,9 +199,13 @@ bool isConnectionFailure(const db::DbError &error)
 }
 
 // A lost connection is opened again once and the query repeated; any other failure is shown.
+// Inside a transaction neither: the failure is the save's own, which rolls back and says why
+// once, and reopening the connection would drop the save's other work unseen.
 std::optional<db::Recordset> readListing(QWidget *control, db::Connection &connection, const QString &sql,
                                          const QVariantList &params)
 {
+    if (connection.inTransaction())
+        return connection.query(sql, params);
     try {
         try {
             return connection.query(sql, params);

@@ -30,7 +30,8 @@ QString ListItemKey(const QTreeWidget &list, int row);
 // Fills a combo box, list box, list view or flex grid from a query (the caller's own SQL text
 // with "?" placeholders and its values) and returns the number of records read. A text box is
 // left alone. Errors are shown (stop icon) and the count read so far is returned; a lost
-// connection is reopened once, said so, and the query tried again.
+// connection is reopened once, said so, and the query tried again. Inside a transaction on the
+// connection the error is thrown instead (DbError), so the save that asked fails as a whole.
 // - combo or list box: the first field is the item data, the second the text (records whose
 //   text is null are skipped); the first item ends up selected.
 // - list view: the first field is the row's id (row key "<id>Key<position>"), the second the
