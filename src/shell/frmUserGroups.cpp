@@ -2,20 +2,22 @@
 
 #include "AppContext.h"
 #include "ColumnLimits.h"
-#include "ErrorText.h"
 #include "GlobalSettings.h"
 #include "Rights.h"
+#include "UserAction.h"
 #include "UserGroups.h"
 #include "helpers/CheckTrees.h"
+#include "helpers/FormControls.h"
 #include "helpers/FormStyle.h"
 #include "helpers/ScreenHelpers.h"
 
+#include "platform/ui/FlexGrid.h"
 #include "platform/ui/Messages.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QFontMetrics>
-#include <QGridLayout>
+#include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -24,7 +26,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QStyledItemDelegate>
-#include <QTableWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -38,6 +39,10 @@ const QString RightsKeyName = QStringLiteral("User Group");
 const QString Groups = QStringLiteral("tblUserGroupMaster");
 const QString EntryEnd = QStringLiteral("><");
 const QString FirstColumnHeading = QString(76, QLatin1Char(' '));
+// Row 0 is the grid's heading; the rights keys start below it.
+constexpr int FirstKeyRow = 1;
+// The row data of a group's header row; key rows keep 0.
+constexpr qint64 HeaderRowData = 1;
 
 // The headings keep their padding blanks: they set how wide each heading looks.
 const QStringList RightHeadings{QStringLiteral("View        "), QStringLiteral("New        "),
@@ -57,6 +62,13 @@ QString flagOf(int column)
 // A mark refused for want of View is drawn greyed until the cell is clicked again.
 constexpr int DimmedRole = Qt::UserRole + 1;
 
+// The grid's format string: each right's heading centred, with its blanks shown, and the
+// hidden key column last.
+QString rightsFormat()
+{
+    return FirstColumnHeading + QStringLiteral("|^") + RightHeadings.join(QStringLiteral("|^")) + QStringLiteral("|");
+}
+
 // Draws a right as a ticked or an empty box, centred in its cell, with the style's own check
 // indicator: a symbol font would leave letters on a desktop that lacks it. A cell without a
 // check state is one that is never filled, and shows nothing.
@@ -64,6 +76,13 @@ class RightMarkDelegate : public QStyledItemDelegate
 {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
+
+    // A mark changes only through ToggleCell, which knows the rules between the rights; the
+    // box the style would toggle by itself on a click stays out of it.
+    bool editorEvent(QEvent *, QAbstractItemModel *, const QStyleOptionViewItem &, const QModelIndex &) override
+    {
+        return false;
+    }
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
@@ -90,11 +109,6 @@ public:
     }
 };
 
-void showError(const std::exception &error)
-{
-    ui::MsgBox(ErrorText(error), ui::MsgExclamation);
-}
-
 } // namespace
 
 frmUserGroups::frmUserGroups(QWidget *parent)
@@ -105,12 +119,11 @@ frmUserGroups::frmUserGroups(QWidget *parent)
                     .duplicateText = QStringLiteral("A user group with the same name already exists. Please "
                                                     "choose a different one to continue.")},
                    parent, Qt::Window)
-    , lblGroupName(new QLabel(QStringLiteral("Group &Name:"), this))
-    , txtGroupName(new QLineEdit(this))
-    , msg(new QTableWidget(this))
-    , tvwForms(new QTreeWidget(this))
-    , cmdSave(new QPushButton(QStringLiteral("Save[F5]"), this))
-    , cmdClose(new QPushButton(QStringLiteral("&Close"), this))
+    , txtGroupName(Named(new QLineEdit(this), "txtGroupName"))
+    , msg(Named(new ui::FlexGrid(this), "msg"))
+    , tvwForms(Named(new QTreeWidget(this), "tvwForms"))
+    , cmdSave(NamedButton(this, "cmdSave", QStringLiteral("Save[F5]")))
+    , cmdClose(NamedButton(this, "cmdClose", QStringLiteral("&Close")))
 {
     buildControls();
     StyleForm(this);
@@ -123,21 +136,11 @@ void frmUserGroups::buildControls()
 {
     setObjectName(QStringLiteral("frmUserGroups"));
     setWindowTitle(QStringLiteral("User Groups"));
-    lblGroupName->setObjectName(QStringLiteral("lblGroupName"));
-    txtGroupName->setObjectName(QStringLiteral("txtGroupName"));
-    msg->setObjectName(QStringLiteral("msg"));
-    tvwForms->setObjectName(QStringLiteral("tvwForms"));
-    cmdSave->setObjectName(QStringLiteral("cmdSave"));
-    cmdClose->setObjectName(QStringLiteral("cmdClose"));
-    lblGroupName->setBuddy(txtGroupName);
     LimitToColumn(txtGroupName, Groups, QStringLiteral("GroupName"));
     tvwForms->setVisible(false);
     tvwForms->setHeaderHidden(true);
 
-    msg->setColumnCount(ColumnCount);
-    msg->verticalHeader()->setVisible(false);
     msg->setShowGrid(false);
-    msg->setEditTriggers(QAbstractItemView::NoEditTriggers);
     msg->setSelectionMode(QAbstractItemView::SingleSelection);
     msg->setSelectionBehavior(QAbstractItemView::SelectItems);
     msg->viewport()->setAutoFillBackground(true);
@@ -146,7 +149,8 @@ void frmUserGroups::buildControls()
     auto *marks = new RightMarkDelegate(msg);
     for (int column = ColView; column <= ColWait; ++column)
         msg->setItemDelegateForColumn(column, marks);
-    connect(msg, &QTableWidget::cellClicked, this, &frmUserGroups::ToggleCell);
+    // The press that ends in the click made the cell current.
+    connect(msg, &QAbstractItemView::clicked, this, [this] { ToggleCell(msg->row(), msg->col()); });
 
     auto *boxes = new QHBoxLayout;
     boxes->addSpacing(QFontMetrics(msg->font()).horizontalAdvance(FirstColumnHeading));
@@ -160,9 +164,8 @@ void frmUserGroups::buildControls()
     }
     boxes->addStretch();
 
-    auto *name = new QHBoxLayout;
-    name->addWidget(lblGroupName);
-    name->addWidget(txtGroupName, 1);
+    auto *name = new QFormLayout;
+    lblGroupName = Named(AddFormRow(name, QStringLiteral("Group &Name:"), txtGroupName), "lblGroupName");
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(cmdSave);
@@ -186,19 +189,15 @@ void frmUserGroups::AddForms()
     try {
         const QList<RightsKeyGroup> tree = RightsKeyTree(CompanyConnection());
         tvwForms->clear();
-        msg->clearContents();
-        msg->setRowCount(0);
-        msg->setColumnCount(ColumnCount);
-        QStringList headings{FirstColumnHeading};
-        headings << RightHeadings << QString();
-        msg->setHorizontalHeaderLabels(headings);
+        msg->setRows(FirstKeyRow);
+        msg->setFormatString(rightsFormat());
         m_firstVoucherRow = m_lastVoucherRow = -1;
 
         for (const RightsKeyGroup &group : tree) {
             auto *groupNode = new QTreeWidgetItem(tvwForms, {group.caption});
             const bool transactions = group.caption == QLatin1String("Transactions");
             if (transactions)
-                m_firstVoucherRow = msg->rowCount();
+                m_firstVoucherRow = msg->rows();
             addGridRow(group.caption, QString(), true);
             for (const RightsKey &key : group.keys) {
                 auto *node = new QTreeWidgetItem(groupNode, {key.caption});
@@ -206,41 +205,38 @@ void frmUserGroups::AddForms()
                 addGridRow(QStringLiteral(">       ") + key.caption, key.key, false);
             }
             if (transactions)
-                m_lastVoucherRow = msg->rowCount() - 1;
+                m_lastVoucherRow = msg->rows() - 1;
         }
         for (int index = 0; index < chkNED.size(); ++index)
             applyColumnBox(index);
 
-        msg->setColumnWidth(ColText, QFontMetrics(msg->font()).horizontalAdvance(FirstColumnHeading));
+        msg->setColWidth(ColText, QFontMetrics(msg->font()).horizontalAdvance(FirstColumnHeading));
         for (int column = ColView; column <= ColWait; ++column)
-            msg->setColumnWidth(column, TwipsToPixels(RightWidthsTwips[column - ColView]));
-        msg->setColumnHidden(ColKey, true);
+            msg->setColWidth(column, TwipsToPixels(RightWidthsTwips[column - ColView]));
+        msg->setColWidth(ColKey, 0);
     } catch (const std::exception &error) {
-        showError(error);
+        ShowUserError(error);
     }
 }
 
 void frmUserGroups::addGridRow(const QString &text, const QString &key, bool header)
 {
-    const int row = msg->rowCount();
-    msg->insertRow(row);
+    QStringList cells(ColumnCount);
+    cells[ColText] = text;
+    cells[ColKey] = key;
+    msg->addItem(cells.join(QLatin1Char('\t')));
+    if (!header)
+        return;
+    const int row = msg->rows() - 1;
+    msg->setRowData(row, HeaderRowData);
     const QColor buttonFace = palette().color(QPalette::Button);
-    for (int column = 0; column < ColumnCount; ++column) {
-        auto *item = new QTableWidgetItem;
-        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-        if (header && column >= ColView)
-            item->setBackground(buttonFace);
-        msg->setItem(row, column, item);
-    }
-    msg->item(row, ColText)->setText(text);
-    msg->item(row, ColKey)->setText(key);
-    if (header)
-        msg->item(row, ColText)->setData(Qt::UserRole, true);
+    for (int column = ColView; column < ColumnCount; ++column)
+        msg->setCellBackColor(row, column, buttonFace);
 }
 
 bool frmUserGroups::isHeaderRow(int row) const
 {
-    return msg->item(row, ColText)->data(Qt::UserRole).toBool();
+    return msg->rowData(row) == HeaderRowData;
 }
 
 bool frmUserGroups::isVoucherRow(int row) const
@@ -255,23 +251,29 @@ bool frmUserGroups::isCellFillable(int row, int column) const
 
 bool frmUserGroups::isFilled(int row, int column) const
 {
-    return msg->item(row, column)->data(Qt::CheckStateRole).isValid();
+    return markIndex(row, column).data(Qt::CheckStateRole).isValid();
 }
 
 bool frmUserGroups::isChecked(int row, int column) const
 {
-    return isFilled(row, column) && msg->item(row, column)->checkState() == Qt::Checked;
+    return isFilled(row, column) && markIndex(row, column).data(Qt::CheckStateRole).toInt() == Qt::Checked;
 }
 
 void frmUserGroups::setMark(int row, int column, bool checked)
 {
-    msg->item(row, column)->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
+    msg->model()->setData(markIndex(row, column), int(checked ? Qt::Checked : Qt::Unchecked), Qt::CheckStateRole);
+}
+
+QModelIndex frmUserGroups::markIndex(int row, int column) const
+{
+    // The heading row is the table's header, so the table's own rows start at the first key row.
+    return msg->model()->index(row - FirstKeyRow, column);
 }
 
 int frmUserGroups::rowOfKey(const QString &key) const
 {
-    for (int row = 0; row < msg->rowCount(); ++row) {
-        if (!isHeaderRow(row) && msg->item(row, ColKey)->text() == key)
+    for (int row = FirstKeyRow; row < msg->rows(); ++row) {
+        if (!isHeaderRow(row) && msg->textMatrix(row, ColKey) == key)
             return row;
     }
     return -1;
@@ -289,7 +291,7 @@ void frmUserGroups::applyColumnBox(int index)
 {
     const int column = ColView + index;
     const bool checked = chkNED.at(index)->isChecked();
-    for (int row = 0; row < msg->rowCount(); ++row) {
+    for (int row = FirstKeyRow; row < msg->rows(); ++row) {
         if (isCellFillable(row, column))
             setMark(row, column, checked);
     }
@@ -352,15 +354,15 @@ void frmUserGroups::loadRightsEntry(const QString &entry)
 
 void frmUserGroups::ToggleCell(int row, int column)
 {
-    if (row < 0 || row >= msg->rowCount() || column < ColView || column > ColWait)
+    if (row < FirstKeyRow || row >= msg->rows() || column < ColView || column > ColWait)
         return;
     try {
-        QTableWidgetItem *item = msg->item(row, column);
-        item->setData(DimmedRole, false);
+        const QModelIndex cell = markIndex(row, column);
+        msg->model()->setData(cell, false, DimmedRole);
         const bool header = isHeaderRow(row);
         if (!header && column > ColView && !isChecked(row, ColView)) {
             ui::MsgBox(QStringLiteral("Please enable view permission before setting other permissions"), ui::MsgInformation);
-            item->setData(DimmedRole, true);
+            msg->model()->setData(cell, true, DimmedRole);
             return;
         }
         if (!isFilled(row, column))
@@ -379,14 +381,14 @@ void frmUserGroups::ToggleCell(int row, int column)
         }
         const bool state = !isChecked(row, column);
         setMark(row, column, state);
-        for (int next = row + 1; next < msg->rowCount() && !isHeaderRow(next); ++next) {
+        for (int next = row + 1; next < msg->rows() && !isHeaderRow(next); ++next) {
             if (!isFilled(next, column))
                 continue;
             if (column == ColView || isChecked(next, ColView))
                 setMark(next, column, state);
         }
     } catch (const std::exception &error) {
-        ui::MsgBox(ErrorText(error));
+        ShowUserError(error, ui::MsgOkOnly);
     }
 }
 
@@ -394,7 +396,7 @@ bool frmUserGroups::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == msg && event->type() == QEvent::KeyPress
         && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Space) {
-        ToggleCell(msg->currentRow(), msg->currentColumn());
+        ToggleCell(msg->row(), msg->col());
         return true;
     }
     return QWidget::eventFilter(watched, event);
@@ -405,8 +407,8 @@ bool frmUserGroups::eventFilter(QObject *watched, QEvent *event)
 QString frmUserGroups::GetcheckedStr() const
 {
     QString rights;
-    for (int row = 0; row < msg->rowCount(); ++row) {
-        const QString key = msg->item(row, ColKey)->text();
+    for (int row = FirstKeyRow; row < msg->rows(); ++row) {
+        const QString key = msg->textMatrix(row, ColKey);
         if (key.isEmpty() || !isChecked(row, ColView))
             continue;
         QString flags;

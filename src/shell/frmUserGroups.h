@@ -8,13 +8,18 @@ class QCheckBox;
 class QLabel;
 class QPushButton;
 class QLineEdit;
-class QTableWidget;
+class QModelIndex;
 class QTreeWidget;
+
+namespace tavrin::ui {
+class FlexGrid;
+}
 
 namespace tavrin::shell {
 
 // Creates and edits user groups: a name and the group's rights string, edited in a grid with
 // one row per rights key and one column per right. Saving turns the grid back into the string.
+// Rows are the grid's rows: row 0 is the heading, the rights keys start at row 1.
 class frmUserGroups : public RecordWindow
 {
     Q_OBJECT
@@ -25,9 +30,9 @@ public:
     // The grid's columns.
     enum Column { ColText = 0, ColView, ColNew, ColEdit, ColCancel, ColDelete, ColPrint, ColDate, ColWait, ColKey, ColumnCount };
 
-    QLabel *lblGroupName;
+    QLabel *lblGroupName = nullptr;
     QLineEdit *txtGroupName;
-    QTableWidget *msg;
+    ui::FlexGrid *msg;
     QList<QCheckBox *> chkNED;
     // Holds the key tree the grid was built from; the user never works with it.
     QTreeWidget *tvwForms;
@@ -62,6 +67,8 @@ private:
     bool isFilled(int row, int column) const;
     bool isChecked(int row, int column) const;
     void setMark(int row, int column, bool checked);
+    // Where a right's mark is kept: the cell's check state, which the grid has no word for.
+    QModelIndex markIndex(int row, int column) const;
     int rowOfKey(const QString &key) const;
     void loadRights(const QString &rights);
     void loadRightsEntry(const QString &entry);

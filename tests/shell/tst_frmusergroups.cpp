@@ -8,11 +8,12 @@
 #include "shell/Registry.h"
 #include "shell/frmUserGroups.h"
 
+#include "platform/ui/FlexGrid.h"
+
 #include <QCheckBox>
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableWidget>
 #include <QTest>
 
 using namespace tavrin;
@@ -43,49 +44,56 @@ qint64 auditRows(db::Connection &company)
     return company.scalar(QStringLiteral("SELECT COUNT(*) FROM tbluserlog")).toLongLong();
 }
 
-int rowOf(const QTableWidget *grid, const QString &key)
+// The cells as the view shows them, below the grid's heading; a cell never written reads empty.
+QModelIndex at(const ui::FlexGrid *grid, int row, int column)
 {
-    for (int row = 0; row < grid->rowCount(); ++row) {
-        if (grid->item(row, frmUserGroups::ColKey)->text() == key)
+    return grid->model()->index(row, column);
+}
+
+QString cell(const ui::FlexGrid *grid, int row, int column)
+{
+    return at(grid, row, column).data().toString();
+}
+
+int rowWith(const ui::FlexGrid *grid, int column, const QString &text)
+{
+    for (int row = 0; row < grid->model()->rowCount(); ++row) {
+        if (cell(grid, row, column) == text)
             return row;
     }
     return -1;
 }
 
-int rowOfCaption(const QTableWidget *grid, const QString &caption)
+int rowOf(const ui::FlexGrid *grid, const QString &key)
 {
-    for (int row = 0; row < grid->rowCount(); ++row) {
-        if (grid->item(row, frmUserGroups::ColText)->text() == caption)
-            return row;
-    }
-    return -1;
+    return rowWith(grid, frmUserGroups::ColKey, key);
 }
 
-void clickCell(QTableWidget *grid, int row, int column)
+int rowOfCaption(const ui::FlexGrid *grid, const QString &caption)
 {
-    grid->scrollToItem(grid->item(row, column));
-    const QRect cell = grid->visualItemRect(grid->item(row, column));
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+    return rowWith(grid, frmUserGroups::ColText, caption);
 }
 
-QString cell(const QTableWidget *grid, int row, int column)
+void clickCell(ui::FlexGrid *grid, int row, int column)
 {
-    return grid->item(row, column)->text();
+    grid->scrollTo(at(grid, row, column));
+    const QRect rect = grid->visualRect(at(grid, row, column));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, rect.center());
 }
 
 // What a right's cell shows: a ticked or an empty box; -1 for a cell never filled.
 constexpr int Ticked = Qt::Checked;
 constexpr int Empty = Qt::Unchecked;
-int mark(const QTableWidget *grid, int row, int column)
+int mark(const ui::FlexGrid *grid, int row, int column)
 {
-    const QVariant state = grid->item(row, column)->data(Qt::CheckStateRole);
+    const QVariant state = at(grid, row, column).data(Qt::CheckStateRole);
     return state.isValid() ? state.toInt() : -1;
 }
 
 // The cell as the grid draws it.
-QImage drawn(QTableWidget *grid, int row, int column)
+QImage drawn(ui::FlexGrid *grid, int row, int column)
 {
-    return grid->viewport()->grab(grid->visualItemRect(grid->item(row, column))).toImage();
+    return grid->viewport()->grab(grid->visualRect(at(grid, row, column))).toImage();
 }
 
 qint64 groupCount(db::Connection &company)
@@ -121,7 +129,7 @@ private Q_SLOTS:
 
         frmUserGroups window;
         QVERIFY(window.LoadWindow(0, false));
-        QTableWidget *grid = window.msg;
+        ui::FlexGrid *grid = window.msg;
         const int feesHead = rowOf(grid, QStringLiteral("Fees Head"));
         const int admission = rowOf(grid, QStringLiteral("Admission"));
         const int course = rowOf(grid, QStringLiteral("Course"));
@@ -139,7 +147,7 @@ private Q_SLOTS:
         clickCell(grid, voucher, frmUserGroups::ColPrint);
         clickCell(grid, voucher, frmUserGroups::ColWait);
         // Space on the grid toggles the current cell as a click does.
-        grid->setCurrentCell(course, frmUserGroups::ColCancel);
+        grid->setCurrentIndex(at(grid, course, frmUserGroups::ColCancel));
         QTest::keyClick(grid, Qt::Key_Space);
         QTest::keyClick(&window, Qt::Key_F5);
 
@@ -266,13 +274,17 @@ private Q_SLOTS:
         frmUserGroups window;
         QVERIFY(window.LoadWindow(0, false));
         window.show();
-        QTableWidget *grid = window.msg;
+        ui::FlexGrid *grid = window.msg;
         const int fees = rowOf(grid, QStringLiteral("Fees Head"));
         QCOMPARE(mark(grid, fees, frmUserGroups::ColView), Ticked);
         QCOMPARE(mark(grid, fees, frmUserGroups::ColDelete), Empty);
         QCOMPARE(mark(grid, fees, frmUserGroups::ColPrint), -1);
         for (int column = frmUserGroups::ColView; column <= frmUserGroups::ColWait; ++column)
             QVERIFY2(cell(grid, fees, column).isEmpty(), qPrintable(cell(grid, fees, column)));
+        // Above them the headings keep their blanks; the key column is never seen.
+        QCOMPARE(grid->textMatrix(0, frmUserGroups::ColView), QStringLiteral("View        "));
+        QCOMPARE(grid->textMatrix(0, frmUserGroups::ColWait), QStringLiteral("WaitAuthorisation"));
+        QCOMPARE(grid->colWidth(frmUserGroups::ColKey), 0);
 
         const QImage ticked = drawn(grid, fees, frmUserGroups::ColView);
         const QImage empty = drawn(grid, fees, frmUserGroups::ColDelete);
@@ -381,7 +393,7 @@ private Q_SLOTS:
         const qint64 id = insertGroup(fixture.company(), QStringLiteral("OFFICE"), QStringLiteral("Fees Head|N><"));
         frmUserGroups window;
         QVERIFY(window.LoadWindow(id, true));
-        QTableWidget *grid = window.msg;
+        ui::FlexGrid *grid = window.msg;
         const int fees = rowOf(grid, QStringLiteral("Fees Head"));
         const int course = rowOf(grid, QStringLiteral("Course"));
         QCOMPARE(mark(grid, fees, frmUserGroups::ColNew), Empty);
