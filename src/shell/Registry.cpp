@@ -204,6 +204,8 @@ void clearRegistry()
     r.editWindow = {};
     r.firstRunDatabases = {};
     r.transactionView = {};
+    r.programEnd = {};
+    r.ending = false;
 }
 
 } // namespace tavrin::shell

@@ -107,7 +107,8 @@ void EndProgram();
 bool ProgramEnding();
 void setProgramEndHandler(std::function<void()> handler);
 
-// Forgets every registration: for tests.
+// Forgets every registration and hook, the program-end handler included, and that the
+// program was ending: for tests, so none starts with what an earlier one left.
 void clearRegistry();
 
 } // namespace tavrin::shell

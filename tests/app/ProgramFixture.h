@@ -3,6 +3,7 @@
 // A program folder with a main window, companies listed for this workstation and users in
 // them, for tests that drive the program's start, login and session as a user would.
 
+#include "ScopedHandler.h"
 #include "TestInstall.h"
 
 #include "app/Wiring.h"
@@ -30,26 +31,17 @@ namespace tavrin::test {
 inline const QString AdminPassword = QStringLiteral("tulip");
 
 // A program folder, a main window and, when asked, companies listed for this workstation.
+// The test base starts each test function from a clean registry and settings record; this
+// wires the program as it starts for real, with its end and the companions it starts recorded
+// instead of done.
 struct Program
 {
-    Program()
-    {
-        shell::clearRegistry();
-        tavrin::app::registerSubsystems();
-        shell::setProgramEndHandler([this] { ended = true; });
-        shell::setCompanionLauncher([](const QString &, const QStringList &) { return true; });
-        shell::app().company.reset();
-        shell::app().system.reset();
-        shell::globalSettings() = shell::GlobalSettings();
-    }
+    Program() { tavrin::app::registerSubsystems(); }
     ~Program()
     {
         delete main;
-        shell::app().company.reset();
-        shell::app().system.reset();
-        shell::setProgramEndHandler({});
-        shell::setCompanionLauncher({});
-        shell::clearRegistry();
+        // Before the install goes: a server does not drop a database still in use.
+        shell::releaseConnections();
     }
 
     // A server that has been set up before: the system database, the first-run marker.
@@ -89,13 +81,15 @@ struct Program
         return window->cmdOK_Click();
     }
 
+    bool ended = false;
+    ScopedHandler recordEnd = installProgramEndHandler([this] { ended = true; });
+    ScopedHandler noCompanions = installCompanionLauncher([](const QString &, const QStringList &) { return true; });
     ScriptedMessages messages;
     ScriptedDialogs dialogs;
     TestInstall install;
     std::vector<std::unique_ptr<db::Connection>> companies;
     shell::frmMDIMain *main = new shell::frmMDIMain;
     QPointer<shell::frmLogin> login;
-    bool ended = false;
 };
 
 inline qint64 count(db::Connection &connection, const QString &sql, const QVariantList &values = {})

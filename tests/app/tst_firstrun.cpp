@@ -1,4 +1,5 @@
 #include "ProgramFixture.h"
+#include "TestCase.h"
 #include "TestMain.h"
 
 #include "companydb/SystemDatabase.h"
@@ -74,7 +75,7 @@ qint64 usersNamed(db::DatabaseServer &server, const QString &catalog, const QStr
 
 } // namespace
 
-class tst_FirstRun : public QObject
+class tst_FirstRun : public tavrin::test::TestCase
 {
     Q_OBJECT
 

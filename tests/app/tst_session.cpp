@@ -1,4 +1,5 @@
 #include "ProgramFixture.h"
+#include "TestCase.h"
 #include "TestMain.h"
 
 #include "shell/Passwords.h"
@@ -63,7 +64,7 @@ void verifyNoSession(Program &program)
 
 } // namespace
 
-class tst_Session : public QObject
+class tst_Session : public tavrin::test::TestCase
 {
     Q_OBJECT
 

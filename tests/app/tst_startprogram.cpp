@@ -1,4 +1,6 @@
 #include "ProgramFixture.h"
+#include "ScopedHandler.h"
+#include "TestCase.h"
 #include "TestInstall.h"
 #include "TestMain.h"
 
@@ -45,7 +47,7 @@ using tavrin::shell::app;
 
 using namespace tavrin::test;
 
-class tst_StartProgram : public QObject
+class tst_StartProgram : public tavrin::test::TestCase
 {
     Q_OBJECT
 
@@ -77,8 +79,7 @@ private Q_SLOTS:
     void aFailedFirstRunLeavesNoMarker()
     {
         Program program;
-        setFirstRunDatabases({});
-        setFirstRunDatabases([](db::DatabaseServer &, const QDate &, const FirstRunHooks &) {
+        const auto failing = test::installFirstRunDatabases([](db::DatabaseServer &, const QDate &, const FirstRunHooks &) {
             throw db::DbError(db::ErrorKind::DiskFull, QStringLiteral("disk full"));
         });
         globalSettings().ServerName = program.install.serverName();

@@ -1,3 +1,4 @@
+#include "TestCase.h"
 #include "TestInstall.h"
 #include "TestMain.h"
 
@@ -75,7 +76,7 @@ void insertBaseRowsIn(db::Connection &cn, bool commit)
 
 } // namespace
 
-class BaseRowsTest : public QObject
+class BaseRowsTest : public tavrin::test::TestCase
 {
     Q_OBJECT
 

@@ -1,3 +1,4 @@
+#include "TestCase.h"
 #include "TestInstall.h"
 #include "TestMain.h"
 
@@ -99,7 +100,7 @@ QStringList lowered(QStringList names)
 
 } // namespace
 
-class KeysTest : public QObject
+class KeysTest : public tavrin::test::TestCase
 {
     Q_OBJECT
 

@@ -1,3 +1,4 @@
+#include "TestCase.h"
 #include "TestInstall.h"
 #include "TestMain.h"
 
@@ -141,7 +142,7 @@ QVariant valueOf(db::Connection &cn, const QString &sql, const QVariantList &par
 
 } // namespace
 
-class MigrationsTest : public QObject
+class MigrationsTest : public tavrin::test::TestCase
 {
     Q_OBJECT
 
@@ -150,19 +151,20 @@ class MigrationsTest : public QObject
 
     QStringList voucherTypes() { return snapshot(*company, QStringLiteral("tblVchType")); }
 
-private Q_SLOTS:
-    void init()
+protected:
+    void setUp() override
     {
         install = std::make_unique<test::TestInstall>();
         company = install->createModelCompany(Catalog);
     }
 
-    void cleanup()
+    void tearDown() override
     {
         company.reset();
         install.reset();
     }
 
+private Q_SLOTS:
     // --- Update database (OLD) ----------------------------------------------------------
 
     void oldUpdationsKeepEveryVoucherTypeTheCompanyHas()

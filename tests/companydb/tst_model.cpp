@@ -1,4 +1,5 @@
 #include "ReportViewNames.h"
+#include "TestCase.h"
 #include "TestInstall.h"
 #include "TestMain.h"
 
@@ -60,7 +61,7 @@ QStringList unreadableViews(db::Connection &cn)
 
 } // namespace
 
-class ModelTest : public QObject
+class ModelTest : public tavrin::test::TestCase
 {
     Q_OBJECT
 

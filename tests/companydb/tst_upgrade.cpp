@@ -1,3 +1,4 @@
+#include "TestCase.h"
 #include "TestInstall.h"
 #include "TestMain.h"
 
@@ -63,7 +64,7 @@ db::ErrorKind insertKind(db::Connection &cn, const QString &table, const QVarian
 
 } // namespace
 
-class UpgradeTest : public QObject
+class UpgradeTest : public tavrin::test::TestCase
 {
     Q_OBJECT
 

@@ -1,4 +1,5 @@
 #include "ReportViewNames.h"
+#include "TestCase.h"
 #include "TestInstall.h"
 #include "TestMain.h"
 
@@ -98,7 +99,7 @@ void insertMasters(db::Connection &cn)
 
 } // namespace
 
-class ReportViewsTest : public QObject
+class ReportViewsTest : public tavrin::test::TestCase
 {
     Q_OBJECT
 
@@ -437,8 +438,8 @@ private Q_SLOTS:
         }
     }
 
-    // Definitions saved before the designer's later settings get their defaults; set ones stay.
-    void reportDefinitionsGetTheirLaterSettings()
+    // Definitions saved before the designer had its newer settings get their defaults; set ones stay.
+    void olderReportDefinitionsGetDefaultsForNewerSettings()
     {
         test::TestInstall install;
         auto db = install.createModelCompany(QStringLiteral("Reports"));
@@ -487,7 +488,7 @@ private Q_SLOTS:
 TAVRIN_REGISTER_TEST(ReportViewsTest)
 
 // The two views the schema upgrade makes, on small fixtures of their own.
-class UpgradeViewsTest : public QObject
+class UpgradeViewsTest : public tavrin::test::TestCase
 {
     Q_OBJECT
 
@@ -517,19 +518,20 @@ class UpgradeViewsTest : public QObject
                    {"VchDate", QDate(2026, 6, 1)}, {"FeesDueDate", QDate(2026, 6, 10)}, {"FJVchtypeID", 27}});
     }
 
-private Q_SLOTS:
-    void init()
+protected:
+    void setUp() override
     {
         install = std::make_unique<test::TestInstall>();
         company = install->createModelCompany(QStringLiteral("Upgrade"));
     }
 
-    void cleanup()
+    void tearDown() override
     {
         company.reset();
         install.reset();
     }
 
+private Q_SLOTS:
     void feesPendingHoldsActiveStudentsInTheirLatestClass()
     {
         for (const auto &[id, name] : {std::pair{901, "Class 1 A"}, std::pair{902, "Class 2 A"}})

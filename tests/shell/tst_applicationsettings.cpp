@@ -1,3 +1,5 @@
+#include "ScopedHandler.h"
+#include "TestCase.h"
 #include "TestInstall.h"
 #include "TestMain.h"
 
@@ -8,7 +10,6 @@
 
 #include "platform/sys/UserSettings.h"
 
-#include <QScopeGuard>
 #include <QTest>
 
 #include <functional>
@@ -94,7 +95,7 @@ QVariant member(const QString &name)
 
 } // namespace
 
-class ApplicationSettingsTest : public QObject
+class ApplicationSettingsTest : public tavrin::test::TestCase
 {
     Q_OBJECT
 
@@ -385,8 +386,7 @@ private Q_SLOTS:
         cn.execute(QStringLiteral("DELETE FROM tblSettings"));
         setOptions(cn, {});
         QList<bool> shown;
-        setTransactionViewHandler([&shown](bool show) { shown.append(show); });
-        const auto forget = qScopeGuard([] { setTransactionViewHandler({}); });
+        const auto view = test::installTransactionViewHandler([&shown](bool show) { shown.append(show); });
         globalSettings().ShowTransactionGadget = true;
 
         LoadApplicationSettings();

@@ -1,5 +1,7 @@
 #include "shell/AuditLog.h"
 #include "shell/Registry.h"
+#include "ScopedHandler.h"
+#include "TestCase.h"
 #include "TestInstall.h"
 #include "TestMain.h"
 
@@ -31,7 +33,7 @@ void redate(db::Connection &cn, const QString &action, const QDate &day)
 
 } // namespace
 
-class AuditLogTest : public QObject
+class AuditLogTest : public tavrin::test::TestCase
 {
     Q_OBJECT
 
@@ -156,7 +158,7 @@ private Q_SLOTS:
     {
         test::ShellFixture fixture;
         bool ended = false;
-        setProgramEndHandler([&ended] { ended = true; });
+        const auto recordEnd = test::installProgramEndHandler([&ended] { ended = true; });
         app().company->close();
 
         fixture.messages.answer(ui::MsgResult::No);
@@ -180,7 +182,6 @@ private Q_SLOTS:
         QVERIFY(ended);
         QCOMPARE(fixture.messages.texts().value(0),
                  QStringLiteral("Unable to connect with the database server. Do you want to end the application. "));
-        setProgramEndHandler({});
     }
 
     void insertErrorIsShownAndTheCallerGoesOn()

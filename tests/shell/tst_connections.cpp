@@ -1,3 +1,4 @@
+#include "TestCase.h"
 #include "TestInstall.h"
 #include "TestMain.h"
 
@@ -27,12 +28,12 @@ void runServerQuoted(db::Connection &cn, const QString &statement, const QString
 
 } // namespace
 
-class ConnectionsTest : public QObject
+class ConnectionsTest : public tavrin::test::TestCase
 {
     Q_OBJECT
 
 private Q_SLOTS:
-    void connectionStringPart_data()
+    void catalogOrServerReadAndReplacedInAConnectionString_data()
     {
         QTest::addColumn<QString>("connection");
         QTest::addColumn<QString>("replacement");
@@ -49,7 +50,7 @@ private Q_SLOTS:
         QTest::newRow("nothing to replace") << QStringLiteral("Provider=x") << QStringLiteral("XYZ") << QStringLiteral("Provider=x");
     }
 
-    void connectionStringPart()
+    void catalogOrServerReadAndReplacedInAConnectionString()
     {
         QFETCH(QString, connection);
         QFETCH(QString, replacement);

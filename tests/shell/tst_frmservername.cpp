@@ -1,3 +1,5 @@
+#include "ScopedHandler.h"
+#include "TestCase.h"
 #include "TestInstall.h"
 #include "TestMain.h"
 
@@ -57,21 +59,12 @@ struct Workstation
     test::ScriptedMessages messages;
     int programEnds = 0;
     QList<QPair<QString, QStringList>> started;
-
-    Workstation()
-    {
-        setProgramEndHandler([this] { ++programEnds; });
-        setCompanionLauncher([this](const QString &program, const QStringList &arguments) {
-            started.append({program, arguments});
-            return true;
-        });
-    }
-    ~Workstation()
-    {
-        setProgramEndHandler({});
-        setCompanionLauncher({});
-        app().settings = {};
-    }
+    test::ScopedHandler recordEnd = test::installProgramEndHandler([this] { ++programEnds; });
+    test::ScopedHandler recordCompanions
+        = test::installCompanionLauncher([this](const QString &program, const QStringList &arguments) {
+              started.append({program, arguments});
+              return true;
+          });
     void clientInstall(const QString &serverNames)
     {
         install.writeResource(QStringLiteral("Network.ini"), QStringLiteral("CLIENT"));
@@ -81,7 +74,7 @@ struct Workstation
 
 } // namespace
 
-class frmServerNameTest : public QObject
+class frmServerNameTest : public tavrin::test::TestCase
 {
     Q_OBJECT
 

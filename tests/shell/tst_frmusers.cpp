@@ -1,3 +1,5 @@
+#include "ScopedHandler.h"
+#include "TestCase.h"
 #include "TestInstall.h"
 #include "TestMain.h"
 
@@ -71,7 +73,7 @@ void makeReadOnly(db::Connection &company)
 
 } // namespace
 
-class FrmUsersTest : public QObject
+class FrmUsersTest : public tavrin::test::TestCase
 {
     Q_OBJECT
 
@@ -98,7 +100,7 @@ private Q_SLOTS:
         logInAsAdmin();
         const QString name = QStringLiteral("O'Brien");
         QStringList opened;
-        setEditWindowHandler([&opened](const QString &kind, qint64 vchTypeId, const QString &loginName) {
+        const auto editWindow = test::installEditWindowHandler([&opened](const QString &kind, qint64 vchTypeId, const QString &loginName) {
             opened << QStringLiteral("%1|%2|%3").arg(kind).arg(vchTypeId).arg(loginName);
         });
         frmUsers window;
@@ -124,7 +126,6 @@ private Q_SLOTS:
         const db::Recordset rows = UserActivity(name);
         QCOMPARE(rows.recordCount(), 1);
         QCOMPARE(rows.value(0, QStringLiteral("LoginName")).toString(), name);
-        setEditWindowHandler({});
     }
 
     void createsUserWithHashesAndAudit()

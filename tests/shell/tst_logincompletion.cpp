@@ -1,4 +1,5 @@
 #include "shell/LoginCompletion.h"
+#include "TestCase.h"
 #include "TestInstall.h"
 #include "TestMain.h"
 
@@ -75,15 +76,16 @@ struct StartedCompanion
 
 } // namespace
 
-class LoginCompletionTest : public QObject
+class LoginCompletionTest : public tavrin::test::TestCase
 {
     Q_OBJECT
 
     QList<StartedCompanion> m_started;
     bool m_ended = false;
 
-private Q_SLOTS:
-    void init()
+protected:
+    // The test base takes both back after each function.
+    void setUp() override
     {
         m_started.clear();
         m_ended = false;
@@ -94,12 +96,7 @@ private Q_SLOTS:
         setProgramEndHandler([this] { m_ended = true; });
     }
 
-    void cleanup()
-    {
-        setCompanionLauncher({});
-        setProgramEndHandler({});
-    }
-
+private Q_SLOTS:
     void versionKeyIsProductThenMinorThenRevision_data()
     {
         QTest::addColumn<QString>("version");

@@ -1,6 +1,8 @@
 // The login as a user goes through it, one step of its loading and completion at a time: each
 // test here fails when the step it names is left out.
 
+#include "ScopedHandler.h"
+#include "TestCase.h"
 #include "TestInstall.h"
 #include "TestMain.h"
 
@@ -72,32 +74,12 @@ qint64 count(db::Connection &connection, const QString &sql, const QVariantList 
 // window as the main window opens it.
 struct Station
 {
-    Station()
-    {
-        clearRegistry();
-        setProgramEndHandler([this] { ended = true; });
-        setCompanionLauncher([this](const QString &program, const QStringList &) {
-            started.append(QFileInfo(program).fileName());
-            return true;
-        });
-        registerAction(QString::fromLatin1(ActionReloadLedgerPickList), [this] { ++ledgerReloads; });
-        app().company.reset();
-        app().system.reset();
-        app().CompanyCatalog.clear();
-        globalSettings() = GlobalSettings();
-    }
-
     ~Station()
     {
         delete main;
-        app().company.reset();
-        app().system.reset();
-        app().CompanyCatalog.clear();
-        globalSettings() = GlobalSettings();
+        // Before the install goes: a server does not drop a database still in use.
+        releaseConnections();
         SetLocalClock({});
-        setProgramEndHandler({});
-        setCompanionLauncher({});
-        clearRegistry();
         qputenv("TAVRIN_COMPUTERNAME", test::TestComputer);
     }
 
@@ -192,6 +174,13 @@ struct Station
     QStringList started;
     int ledgerReloads = 0;
     bool ended = false;
+    test::ScopedHandler recordEnd = test::installProgramEndHandler([this] { ended = true; });
+    test::ScopedHandler recordCompanions = test::installCompanionLauncher([this](const QString &program, const QStringList &) {
+        started.append(QFileInfo(program).fileName());
+        return true;
+    });
+    test::ScopedHandler countReloads
+        = test::installAction(QString::fromLatin1(ActionReloadLedgerPickList), [this] { ++ledgerReloads; });
 };
 
 void addUser(db::Connection &company, qint64 id, const QString &name, const QString &password, const QString &group,
@@ -241,7 +230,7 @@ struct InstanceLockRelease
 
 } // namespace
 
-class LoginStepsTest : public QObject
+class LoginStepsTest : public tavrin::test::TestCase
 {
     Q_OBJECT
 
@@ -566,7 +555,7 @@ private Q_SLOTS:
         db::Connection &beta = station.addCompany(QStringLiteral("BETA"), QStringLiteral("Beta School"), 21);
         addUser(beta, 10, QStringLiteral("CLERK"), QStringLiteral("pen"), QStringLiteral("OFFICE"));
         QStringList upgraded;
-        registerAction(QString::fromLatin1(ActionUpgradeCompany), [&upgraded] {
+        const auto upgrade = test::installAction(QString::fromLatin1(ActionUpgradeCompany), [&upgraded] {
             QVERIFY(app().company && app().company->isOpen());
             upgraded << app().CompanyCatalog;
         });
@@ -590,10 +579,6 @@ private Q_SLOTS:
         test::ScriptedMessages messages;
         test::TestInstall install;
         InstanceLockRelease release;
-        clearRegistry();
-        app().company.reset();
-        app().system.reset();
-        globalSettings() = GlobalSettings();
         install.createSystemDatabase();
         install.writeResource(QString::fromLatin1(FirstRunMarker), QStringLiteral("set up"));
         QVERIFY(QFile::remove(install.resources() + QStringLiteral("/classic.swf")));
@@ -642,15 +627,11 @@ private Q_SLOTS:
                  qPrintable(messages.shown().constFirst().text));
         QVERIFY(messages.shown().constFirst().text.contains(QStringLiteral("classic.swf")));
         QCOMPARE(messages.shown().constFirst().icon(), int(ui::MsgExclamation));
-        app().company.reset();
-        app().system.reset();
-        globalSettings() = GlobalSettings();
-        clearRegistry();
     }
 };
 
 // The splash window's screen check, on the screen the program really runs on.
-class SplashScreenMetricsTest : public QObject
+class SplashScreenMetricsTest : public tavrin::test::TestCase
 {
     Q_OBJECT
 

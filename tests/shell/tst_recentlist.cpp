@@ -1,4 +1,5 @@
 #include "shell/RecentList.h"
+#include "TestCase.h"
 #include "TestInstall.h"
 #include "TestMain.h"
 
@@ -12,7 +13,10 @@
 #include "platform/sys/Paths.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QTest>
+
+#include <optional>
 
 using namespace tavrin;
 using namespace tavrin::shell;
@@ -71,29 +75,30 @@ void checkList(const QStringList &captions, const QStringList &ids)
 
 } // namespace
 
-class RecentListTest : public QObject
+class RecentListTest : public tavrin::test::TestCase
 {
     Q_OBJECT
 
-    std::unique_ptr<test::ShellFixture> m_fixture;
+    std::optional<test::ShellFixture> m_fixture;
 
-private Q_SLOTS:
-    void initTestCase() { m_fixture = std::make_unique<test::ShellFixture>(ThisCompany); }
-    void cleanupTestCase() { m_fixture.reset(); }
-
-    void init()
+protected:
+    void setUp() override
     {
+        m_fixture.emplace(ThisCompany);
         QFile::remove(recentFile());
-        globalSettings().CompanyCode = ThisCompany;
         globalSettings().ShowRecent = true;
     }
 
-    void cleanup()
+    void tearDown() override
     {
+        const auto release = qScopeGuard([this] {
+            recentLists() = {};
+            m_fixture.reset();
+        });
         QVERIFY(m_fixture->messages.shown().isEmpty());
-        recentLists() = {};
     }
 
+private Q_SLOTS:
     void recordingAppendsEveryOpeningAndTheListShowsItOnce()
     {
         AddRecentWindow(24, QStringLiteral("Fees Receipt"));

@@ -1,3 +1,4 @@
+#include "TestCase.h"
 #include "TestInstall.h"
 #include "TestMain.h"
 
@@ -17,7 +18,7 @@ const QString Voucher24 = QStringLiteral("Course|><1Key|><24Key|E|P|W><");
 
 } // namespace
 
-class RightsTest : public QObject
+class RightsTest : public tavrin::test::TestCase
 {
     Q_OBJECT
 

@@ -1,3 +1,4 @@
+#include "TestCase.h"
 #include "TestInstall.h"
 #include "TestMain.h"
 
@@ -64,7 +65,7 @@ struct InstanceLockRelease
 
 } // namespace
 
-class StartupTest : public QObject
+class StartupTest : public tavrin::test::TestCase
 {
     Q_OBJECT
 

@@ -1,6 +1,10 @@
 #include "TestMain.h"
 
+#include "TestCase.h"
+
 #include <QApplication>
+#include <QScopeGuard>
+#include <QStringList>
 #include <QTest>
 
 #include <exception>
@@ -20,6 +24,19 @@ int &strayFailures()
 {
     static int failures = 0;
     return failures;
+}
+
+// A class on the test base that declares its own init() or cleanup() hides the base's, and its
+// functions would start from whatever the one before left.
+QString hiddenFixture(const QObject &test)
+{
+    const QMetaObject *base = &TestCase::staticMetaObject;
+    const QMetaObject *meta = test.metaObject();
+    QStringList hidden;
+    for (const char *slot : {"init()", "cleanup()"})
+        if (meta->indexOfMethod(slot) != base->indexOfMethod(slot))
+            hidden << QString::fromLatin1(slot);
+    return hidden.join(QStringLiteral(", "));
 }
 
 } // namespace
@@ -50,6 +67,16 @@ int runRegisteredTests(int argc, char *argv[])
         if (!only.isEmpty() && only != entry.first)
             continue;
         const std::unique_ptr<QObject> test = entry.second();
+        if (qobject_cast<TestCase *>(test.get())) {
+            if (const QString hidden = hiddenFixture(*test); !hidden.isEmpty()) {
+                failOutsideTest(QStringLiteral("%1 declares %2; it overrides setUp() and tearDown() instead")
+                                    .arg(QLatin1String(entry.first), hidden));
+                continue;
+            }
+        }
+        // A class not on the test base yet at least starts and ends clean as a whole.
+        resetProgramState();
+        const auto reset = qScopeGuard([] { resetProgramState(); });
         try {
             failed += QTest::qExec(test.get(), argc, argv);
         } catch (const std::exception &error) {

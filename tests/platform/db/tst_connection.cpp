@@ -1,3 +1,4 @@
+#include "TestCase.h"
 #include "TestInstall.h"
 #include "TestMain.h"
 
@@ -50,27 +51,28 @@ void expectKind(ErrorKind kind, const std::function<void()> &action)
 
 } // namespace
 
-class ConnectionTest : public QObject
+class ConnectionTest : public tavrin::test::TestCase
 {
     Q_OBJECT
 
     std::unique_ptr<test::TestInstall> install;
     std::unique_ptr<Connection> cn;
 
-private Q_SLOTS:
-    void init()
+protected:
+    void setUp() override
     {
         install = std::make_unique<test::TestInstall>();
         cn = install->createCompany(QStringLiteral("ConnTest"));
         createTableIfMissing(*cn, peopleTable());
     }
 
-    void cleanup()
+    void tearDown() override
     {
         cn.reset();
         install.reset();
     }
 
+private Q_SLOTS:
     void valuesRoundTripUnchangedAndTouchNothingElse()
     {
         cn->execute(QStringLiteral("INSERT INTO tblPeople (ID, Name) VALUES (?, ?)"), {1, QStringLiteral("Other")});

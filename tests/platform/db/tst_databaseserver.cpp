@@ -1,3 +1,4 @@
+#include "TestCase.h"
 #include "TestInstall.h"
 #include "TestMain.h"
 
@@ -51,7 +52,7 @@ ErrorKind kindOf(const std::function<void()> &action)
 
 } // namespace
 
-class DatabaseServerTest : public QObject
+class DatabaseServerTest : public tavrin::test::TestCase
 {
     Q_OBJECT
 
@@ -70,10 +71,11 @@ class DatabaseServerTest : public QObject
         return rowsOf(*cn);
     }
 
-private Q_SLOTS:
-    void init() { install = std::make_unique<test::TestInstall>(); }
-    void cleanup() { install.reset(); }
+protected:
+    void setUp() override { install = std::make_unique<test::TestInstall>(); }
+    void tearDown() override { install.reset(); }
 
+private Q_SLOTS:
     void createCopyBackupAndRestoreKeepEveryRow()
     {
         const QStringList rows = makeCompany(QStringLiteral("SchoolA"));

@@ -1,3 +1,4 @@
+#include "TestCase.h"
 #include "TestMain.h"
 
 #include "platform/db/DbError.h"
@@ -10,7 +11,7 @@ using namespace tavrin::db;
 
 Q_DECLARE_METATYPE(tavrin::db::ErrorKind)
 
-class DbErrorTest : public QObject
+class DbErrorTest : public tavrin::test::TestCase
 {
     Q_OBJECT
 

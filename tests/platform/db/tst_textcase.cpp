@@ -1,3 +1,4 @@
+#include "TestCase.h"
 #include "TestInstall.h"
 #include "TestMain.h"
 
@@ -48,7 +49,7 @@ QStringList texts(const Recordset &rs)
 
 // Names typed in any case find the same row and collide in a unique key, for every letter and
 // not only A to Z, on both engines; sorting and LIKE ignore case the same way.
-class TextCaseTest : public QObject
+class TextCaseTest : public tavrin::test::TestCase
 {
     Q_OBJECT
 
@@ -83,20 +84,21 @@ class TextCaseTest : public QObject
         cn = install->server().open(Catalog);
     }
 
-private Q_SLOTS:
-    void init()
+protected:
+    void setUp() override
     {
         install = std::make_unique<test::TestInstall>();
         cn = install->createCompany(Catalog);
         createTableIfMissing(*cn, namesTable());
     }
 
-    void cleanup()
+    void tearDown() override
     {
         cn.reset();
         install.reset();
     }
 
+private Q_SLOTS:
     void theOtherCaseIsTheSameText_data()
     {
         QTest::addColumn<QString>("stored");

@@ -1,3 +1,4 @@
+#include "TestCase.h"
 #include "TestInstall.h"
 #include "TestMain.h"
 
@@ -24,16 +25,17 @@ QByteArray bytesOf(const QString &path)
 
 } // namespace
 
-class SysTest : public QObject
+class SysTest : public tavrin::test::TestCase
 {
     Q_OBJECT
 
     std::unique_ptr<test::TestInstall> install;
 
-private Q_SLOTS:
-    void init() { install = std::make_unique<test::TestInstall>(); }
-    void cleanup() { install.reset(); }
+protected:
+    void setUp() override { install = std::make_unique<test::TestInstall>(); }
+    void tearDown() override { install.reset(); }
 
+private Q_SLOTS:
     void foldersFollowTheEnvironment()
     {
         const QString home = install->folder();

@@ -1,3 +1,4 @@
+#include "TestCase.h"
 #include "TestMain.h"
 
 #include "platform/text/AmountInWords.h"
@@ -18,7 +19,7 @@ const QString Paise = QStringLiteral("Paise");
 
 // The words this program prints on receipts, vouchers, cheques and certificates. The table
 // is the rule: a change of wording shows up here first.
-class AmountInWordsTest : public QObject
+class AmountInWordsTest : public tavrin::test::TestCase
 {
     Q_OBJECT
 

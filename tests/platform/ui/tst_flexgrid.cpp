@@ -1,3 +1,4 @@
+#include "TestCase.h"
 #include "TestMain.h"
 
 #include "platform/ui/FlexGrid.h"
@@ -50,7 +51,7 @@ using Cell = QPair<int, int>;
 
 } // namespace
 
-class FlexGridTest : public QObject
+class FlexGridTest : public tavrin::test::TestCase
 {
     Q_OBJECT
 

@@ -1,4 +1,5 @@
 #include "ScriptedServices.h"
+#include "TestCase.h"
 #include "TestMain.h"
 
 #include "platform/ui/FlexGrid.h"
@@ -87,7 +88,7 @@ void type(const QString &text) { QTest::keyClicks(QApplication::focusWidget(), t
 
 } // namespace
 
-class FormHelperTest : public QObject
+class FormHelperTest : public tavrin::test::TestCase
 {
     Q_OBJECT
 

@@ -1,4 +1,5 @@
 #include "ScriptedServices.h"
+#include "TestCase.h"
 #include "TestMain.h"
 
 #include "platform/ui/Messages.h"
@@ -39,7 +40,7 @@ QAbstractButton *buttonWithText(QMessageBox *box, const QString &text)
 
 } // namespace
 
-class MessagesTest : public QObject
+class MessagesTest : public tavrin::test::TestCase
 {
     Q_OBJECT
 
