@@ -1,3 +1,5 @@
+#include "RightsKeysAsked.h"
+#include "TestCase.h"
 #include "TestInstall.h"
 #include "TestMain.h"
 
@@ -5,24 +7,36 @@
 #include "shell/AppContext.h"
 #include "shell/FirstRun.h"
 #include "shell/Registry.h"
+#include "shell/Rights.h"
 #include "shell/frmMDIMain.h"
 
+#include <QMap>
 #include <QSet>
 #include <QTest>
 
 using namespace tavrin;
 using namespace tavrin::shell;
+using tavrin::test::AskedKey;
+using tavrin::test::AskedKeys;
+using tavrin::test::askedRightsKeys;
 
 namespace {
 
-// What the menus reach that no subsystem of this build provides yet. It shrinks as the
-// subsystems land: a name that becomes wired must leave it, or this test fails.
+// What the menus reach, and the rights keys the program asks, that no subsystem of this build
+// provides yet. It shrinks as the subsystems land: a name that becomes wired must leave it,
+// or this test fails.
 const QStringList NotBuiltYet{
     // Windows opened by name.
     QStringLiteral("FrmEndofPeriod"), QStringLiteral("frmEditWindow"), QStringLiteral("frmAutoFeesJoining"),
     QStringLiteral("frmCommandWindow"), QStringLiteral("frmImportExport"),
     // The dispatcher itself: until it is registered, every key of the menus waits for it.
     QStringLiteral("FillListBox"),
+};
+
+// Rights keys the program asks that the user groups window never offers, so that only
+// administrators pass them: not a gap to fill but how the groups are meant to work.
+const QStringList OfferedToNoGroup{
+    QStringLiteral("Graphical Reports"),
 };
 
 bool navigationRegistered()
@@ -37,46 +51,118 @@ bool navigationRegistered()
     return false;
 }
 
+QSet<QString> unresolvedMenuTargets(const frmMDIMain &main)
+{
+    const bool dispatcher = navigationRegistered();
+    QSet<QString> unresolved;
+    for (const frmMDIMain::ForwardTarget &target : main.ForwardTargets()) {
+        if (target.kind == frmMDIMain::ForwardTarget::Window && !hasWindow(target.target))
+            unresolved << target.target;
+        if (target.kind == frmMDIMain::ForwardTarget::Dispatcher && !dispatcher)
+            unresolved << QStringLiteral("FillListBox");
+    }
+    return unresolved;
+}
+
+// Keys compare without regard to case, as the rights check compares them.
+QSet<QString> offeredRightsKeys(db::Connection &company)
+{
+    QSet<QString> offered;
+    for (const RightsKeyGroup &group : RightsKeyTree(company))
+        for (const RightsKey &key : group.keys)
+            offered << key.key.toUpper();
+    return offered;
+}
+
+bool onList(const QStringList &list, const QString &key)
+{
+    return list.contains(key, Qt::CaseInsensitive);
+}
+
+// The asked keys the groups cannot hold: neither offered by the groups window nor offered to
+// no group on purpose, each with where it is asked.
+QMap<QString, QStringList> ungrantedRightsKeys(const AskedKeys &asked, const QSet<QString> &offered)
+{
+    QMap<QString, QStringList> ungranted;
+    for (const AskedKey &key : asked.keys)
+        if (key.key != QLatin1String("0Key") && !offered.contains(key.key.toUpper()) && !onList(OfferedToNoGroup, key.key))
+            ungranted[key.key] << key.where;
+    return ungranted;
+}
+
 } // namespace
 
-class tst_Registry : public QObject
+class tst_Registry : public tavrin::test::TestCase
 {
     Q_OBJECT
 
+protected:
+    void setUp() override { app::registerSubsystems(); }
+
 private Q_SLOTS:
-    void init()
-    {
-        clearRegistry();
-        app::registerSubsystems();
-    }
-
-    void cleanup() { clearRegistry(); }
-
     // Every menu item that reaches a later subsystem is wired to something registered, or
-    // named on the list of what is not built yet; nothing stays on the list once it is wired.
+    // named on the list of what is not built yet.
     void everyMenuItemResolves()
     {
         test::ShellFixture shell;
         frmMDIMain main;
-        const bool dispatcher = navigationRegistered();
-        QSet<QString> unresolved;
-        for (const frmMDIMain::ForwardTarget &target : main.ForwardTargets()) {
-            if (target.kind == frmMDIMain::ForwardTarget::Window && !hasWindow(target.target))
-                unresolved << target.target;
-            if (target.kind == frmMDIMain::ForwardTarget::Dispatcher && !dispatcher)
-                unresolved << QStringLiteral("FillListBox");
-        }
         QStringList missing;
-        for (const QString &name : unresolved)
+        for (const QString &name : unresolvedMenuTargets(main))
             if (!NotBuiltYet.contains(name))
                 missing << name;
         QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("not wired: ") + missing.join(u',')));
+        QVERIFY(main.ForwardTargets().size() > 50);
+    }
+
+    // Every rights key the program asks is one the user groups window lets a group hold: a
+    // misspelt key would refuse every user but the administrators, whatever their group says.
+    // A key may instead be offered to no group on purpose, or wait on the list of what is not
+    // built yet.
+    void everyRightsKeyAskedIsOneAGroupCanHold()
+    {
+        test::ShellFixture shell;
+        const AskedKeys asked = askedRightsKeys();
+        QVERIFY2(asked.unreadable.isEmpty(),
+                 qPrintable(QStringLiteral("rights keys given in a form this check cannot read: ")
+                            + asked.unreadable.join(QStringLiteral("; "))));
+        // One key for each way a key is given, so the reading cannot quietly miss a way: to the
+        // check itself, through a parameter that carries it on, and in a record window's options.
+        QStringList keys;
+        for (const AskedKey &key : asked.keys)
+            keys << key.key;
+        for (const char *expected : {"Backup Database", "End of Year", "User", "User Group"})
+            QVERIFY2(keys.contains(QLatin1String(expected)), expected);
+
+        const QSet<QString> offered = offeredRightsKeys(shell.company());
+        QStringList unknown;
+        const QMap<QString, QStringList> ungranted = ungrantedRightsKeys(asked, offered);
+        for (auto it = ungranted.cbegin(); it != ungranted.cend(); ++it)
+            if (!onList(NotBuiltYet, it.key()))
+                unknown << QStringLiteral("\"%1\" at %2").arg(it.key(), it.value().join(u','));
+        QVERIFY2(unknown.isEmpty(),
+                 qPrintable(QStringLiteral("rights keys no group can hold: ") + unknown.join(QStringLiteral("; "))));
+
+        // What is offered to no group on purpose is still asked and still not offered.
+        for (const QString &key : OfferedToNoGroup) {
+            QVERIFY2(keys.contains(key, Qt::CaseInsensitive), qPrintable(key + QStringLiteral(" is asked nowhere now")));
+            QVERIFY2(!offered.contains(key.toUpper()), qPrintable(key + QStringLiteral(" is offered to the groups now")));
+        }
+    }
+
+    // Nothing stays on the list of what is not built yet once it is wired or granted.
+    void theNotBuiltListHoldsOnlyWhatIsMissing()
+    {
+        test::ShellFixture shell;
+        frmMDIMain main;
+        QSet<QString> missing = unresolvedMenuTargets(main);
+        const QMap<QString, QStringList> ungranted = ungrantedRightsKeys(askedRightsKeys(), offeredRightsKeys(shell.company()));
+        for (auto it = ungranted.cbegin(); it != ungranted.cend(); ++it)
+            missing << it.key();
         QStringList stale;
         for (const QString &name : NotBuiltYet)
-            if (!unresolved.contains(name))
+            if (!missing.contains(name))
                 stale << name;
         QVERIFY2(stale.isEmpty(), qPrintable(QStringLiteral("wired now, take off the list: ") + stale.join(u',')));
-        QVERIFY(main.ForwardTargets().size() > 50);
     }
 
     // The program's own wiring: what the shell calls of the company databases is there.
