@@ -4,11 +4,13 @@
 #include "CompanySchema.h"
 #include "SystemDatabase.h"
 #include "upgrade/SchemaUpgrade.h"
+#include "upgrade/UpgradeStep.h"
 
 #include "platform/db/Connection.h"
 #include "platform/db/DatabaseServer.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Transaction.h"
+#include "platform/sys/PasswordHash.h"
 
 namespace tavrin::companydb {
 
@@ -27,12 +29,15 @@ std::pair<QDate, QDate> financialYear(const QDate &date)
     return {QDate(startYear, 4, 1), QDate(startYear + 1, 3, 31)};
 }
 
-void upgradeModel(db::Connection &company, db::Connection &system, const QDate &workingDate)
+void upgradeModel(db::Connection &company, db::Connection &system, const QDate &workingDate, sys::HashesAhead &hashes)
 {
     upgrade::Context context{company, &system, workingDate};
+    context.hashesAhead = &hashes;
     const UpgradeResult result = runUpgradeSteps(context);
+    // The steps share the model's one transaction: after the first failure the others may
+    // only report that it failed.
     if (!result.succeeded())
-        throw db::DbError(db::ErrorKind::Unknown, result.failures.join(u'\n'));
+        throw db::DbError(db::ErrorKind::Unknown, result.failures.first());
 }
 
 void writeProfile(db::Connection &company, const QString &code, const QString &name, const QDate &workingDate)
@@ -76,7 +81,7 @@ bool holdsCompany(db::DatabaseServer &server, const QString &catalog)
     return server.exists(catalog) && server.open(catalog)->hasTable(QStringLiteral("tblCompanyMaster"));
 }
 
-void buildModel(db::DatabaseServer &server, db::Connection &system, const QDate &workingDate)
+void buildModel(db::DatabaseServer &server, db::Connection &system, const QDate &workingDate, sys::HashesAhead &hashes)
 {
     const QString model = QString::fromLatin1(ModelCatalog);
     const QString built = setupCatalog(model);
@@ -84,9 +89,13 @@ void buildModel(db::DatabaseServer &server, db::Connection &system, const QDate 
     server.create(built);
     {
         auto company = server.open(built);
+        // One transaction for the whole model, not one per upgrade step: the model is thrown
+        // away on any failure anyway, and each commit of its own costs a write to disk.
+        db::Transaction transaction(*company);
         buildModelDatabase(*company);
         writeProfile(*company, model, model, workingDate);
-        upgradeModel(*company, system, workingDate);
+        upgradeModel(*company, system, workingDate, hashes);
+        transaction.commit();
     }
     putInPlace(server, built, model);
 }
@@ -121,6 +130,9 @@ void listDemo(db::Connection &system, bool replaced, const QDate &workingDate)
 
 void createFirstRunDatabases(db::DatabaseServer &server, const QDate &workingDate, const shell::FirstRunHooks &hooks)
 {
+    // The default users' hashes take longer than anything else here: they are made while
+    // the databases are built.
+    sys::HashesAhead hashes(upgrade::defaultUserPasswords());
     const auto ready = [&hooks](shell::FirstRunDatabase database) {
         if (hooks.ready)
             hooks.ready(database);
@@ -142,7 +154,7 @@ void createFirstRunDatabases(db::DatabaseServer &server, const QDate &workingDat
         ready(shell::FirstRunDatabase::System);
     auto system = server.open(systemCatalog);
 
-    buildModel(server, *system, workingDate);
+    buildModel(server, *system, workingDate, hashes);
     ready(shell::FirstRunDatabase::Model);
     if (makeDemo)
         buildDemo(server, workingDate);

@@ -130,21 +130,49 @@ Action lookUpGroup(const QString &group)
     };
 }
 
+QString noPassword()
+{
+    return {};
+}
+
+// The default users, each in the group of its own name.
+struct DefaultUser
+{
+    int id;
+    const char *name;
+    QString (*password)();
+};
+const DefaultUser DefaultUsers[] = {{1, "ADMIN", shell::SeedAdminPassword}, {2, "SALES", noPassword}};
+
+// The text the login compares: trimmed, upper case.
+QString comparedText(const DefaultUser &user)
+{
+    return user.password().trimmed().toUpper();
+}
+
 // A default user, only into a company that has neither its number nor its name, and only
 // with the group just looked up: a user without a group could never log in. The password is
-// kept as a hash of the text the login compares (trimmed, upper case).
-Action defaultUser(int userId, const QString &name, std::function<QString()> password)
+// kept as a hash of the text the login compares.
+Action defaultUser(const DefaultUser &user)
 {
-    return [=](Context &context) {
+    return [&user](Context &context) {
         db::Connection &cn = context.company;
+        const QString name = QString::fromLatin1(user.name);
         if (!cn.hasTable(QStringLiteral("tblUserMaster")) || context.groupId.isNull())
             return;
-        if (!cn.query(QStringLiteral("SELECT 1 FROM tblUserMaster WHERE UserID = ? OR UserName = ?"), {userId, name})
+        if (!cn.query(QStringLiteral("SELECT 1 FROM tblUserMaster WHERE UserID = ? OR UserName = ?"), {user.id, name})
                  .isEmpty())
             return;
+        const QString text = comparedText(user);
+        const QString hash = context.hashesAhead ? context.hashesAhead->take(text) : sys::hashPassword(text);
         cn.execute(QStringLiteral("INSERT INTO tblUserMaster (UserID, UserName, Pwd, GroupID, Status) VALUES (?, ?, ?, ?, 1)"),
-                   {userId, name, sys::hashPassword(password().trimmed().toUpper()), context.groupId});
+                   {user.id, name, hash, context.groupId});
     };
+}
+
+Action groupAndDefaultUser(const DefaultUser &user)
+{
+    return steps({lookUpGroup(QString::fromLatin1(user.name)), defaultUser(user)});
 }
 
 } // namespace
@@ -236,9 +264,17 @@ std::vector<Step> stepsFeesAndUsers()
         {57, insertIfMissing(QStringLiteral("tblUserGroupMaster"),
                              {{QStringLiteral("GroupName"), QStringLiteral("SALES")}, {QStringLiteral("AccessLevel"), EmptyText}},
                              {QStringLiteral("GroupName")})},
-        {58, steps({lookUpGroup(QStringLiteral("ADMIN")), defaultUser(1, QStringLiteral("ADMIN"), shell::SeedAdminPassword)})},
-        {59, steps({lookUpGroup(QStringLiteral("SALES")), defaultUser(2, QStringLiteral("SALES"), [] { return QString(); })})},
+        {58, groupAndDefaultUser(DefaultUsers[0])},
+        {59, groupAndDefaultUser(DefaultUsers[1])},
     };
+}
+
+QStringList defaultUserPasswords()
+{
+    QStringList texts;
+    for (const DefaultUser &user : DefaultUsers)
+        texts.append(comparedText(user));
+    return texts;
 }
 
 } // namespace tavrin::companydb::upgrade

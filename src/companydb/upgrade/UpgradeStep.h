@@ -15,6 +15,9 @@
 namespace tavrin::db {
 class Connection;
 }
+namespace tavrin::sys {
+class HashesAhead;
+}
 
 // The schema upgrade is one ordered list of numbered steps. Each step looks at the
 // catalogue before it changes anything, so running the list twice changes nothing the
@@ -31,7 +34,14 @@ struct Context
     QVariant groupId = 0;
     // Which form the stock view takes: batch-wise or item-wise.
     bool batchCodeEnabled = false;
+    // Hashes of the default users' passwords already under way (see defaultUserPasswords());
+    // absent, each is made when its user is written.
+    sys::HashesAhead *hashesAhead = nullptr;
 };
+
+// The texts the default users' password hashes are made from, so that a caller that is about
+// to write them can start the hashes ahead.
+QStringList defaultUserPasswords();
 
 using Action = std::function<void(Context &)>;
 

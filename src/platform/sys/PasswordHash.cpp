@@ -39,4 +39,31 @@ bool verifyPassword(const QString &hash, const QString &text)
     return crypto_pwhash_str_verify(stored.constData(), utf8.constData(), quint64(utf8.size())) == 0;
 }
 
+HashesAhead::HashesAhead(const QStringList &texts)
+{
+    initialise(); // once, before the threads
+    for (const QString &text : texts)
+        m_pending.emplace_back(text, std::async(std::launch::async, [text] { return hashPassword(text); }));
+}
+
+HashesAhead::~HashesAhead()
+{
+    for (auto &[text, hash] : m_pending) {
+        if (hash.valid())
+            hash.wait();
+    }
+}
+
+QString HashesAhead::take(const QString &text)
+{
+    for (auto it = m_pending.begin(); it != m_pending.end(); ++it) {
+        if (it->first == text) {
+            std::future<QString> hash = std::move(it->second);
+            m_pending.erase(it);
+            return hash.get();
+        }
+    }
+    return hashPassword(text);
+}
+
 } // namespace tavrin::sys

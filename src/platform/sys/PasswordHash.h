@@ -1,6 +1,11 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+
+#include <future>
+#include <utility>
+#include <vector>
 
 // Passwords and hint answers are kept only as Argon2id hashes; nothing reversible is stored.
 // Callers hash the text as the program compares it (a password trimmed and upper-cased, a
@@ -11,5 +16,26 @@ namespace tavrin::sys {
 QString hashPassword(const QString &text);
 // False for a malformed hash: a stored clear text never matches.
 bool verifyPassword(const QString &hash, const QString &text);
+
+// Hashes started ahead, each on a thread of its own, while the caller goes on with other work
+// (a first run builds its schema meanwhile); each is taken once, by the text it was made for,
+// and keeps its own salt. A hash costs tens of milliseconds by design, so overlapping them is
+// the one way to wait less for several without weakening any.
+class HashesAhead
+{
+public:
+    explicit HashesAhead(const QStringList &texts);
+    // Waits for any hash not taken.
+    ~HashesAhead();
+    HashesAhead(const HashesAhead &) = delete;
+    HashesAhead &operator=(const HashesAhead &) = delete;
+
+    // The hash started for this text, taken once; a text without one is hashed now.
+    // Throws as hashPassword does.
+    QString take(const QString &text);
+
+private:
+    std::vector<std::pair<QString, std::future<QString>>> m_pending;
+};
 
 } // namespace tavrin::sys
