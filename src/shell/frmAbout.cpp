@@ -2,6 +2,7 @@
 
 #include "AuditLog.h"
 #include "Version.h"
+#include "helpers/FormControls.h"
 #include "helpers/ScreenHelpers.h"
 
 #include "platform/ui/Messages.h"
@@ -23,14 +24,12 @@ constexpr double BelowCentreTwips = 800;
 
 frmAbout::frmAbout(QWidget *parent)
     : QDialog(parent)
-    , lblVersion(new QLabel(this))
-    , cmdOK(new QPushButton(QStringLiteral("OK"), this))
-    , cmdSysInfo(new QPushButton(QStringLiteral("&System Info..."), this))
+    , lblVersion(Named(new QLabel(this), "lblVersion"))
+    // Not NamedButton: with no boxes to move between, Enter on a button with the focus presses it.
+    , cmdOK(Named(new QPushButton(QStringLiteral("OK"), this), "cmdOK"))
+    , cmdSysInfo(Named(new QPushButton(QStringLiteral("&System Info..."), this), "cmdSysInfo"))
 {
     setObjectName(QStringLiteral("frmAbout"));
-    lblVersion->setObjectName(QStringLiteral("lblVersion"));
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdSysInfo->setObjectName(QStringLiteral("cmdSysInfo"));
     setWindowTitle(QStringLiteral("About ") + ui::applicationTitle());
 
     auto *title = new QLabel(ProductName(), this);

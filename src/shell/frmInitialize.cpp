@@ -1,7 +1,8 @@
 #include "frmInitialize.h"
 
-#include "helpers/WindowFrames.h"
+#include "helpers/FormControls.h"
 #include "helpers/ScreenHelpers.h"
+#include "helpers/WindowFrames.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -15,15 +16,12 @@ namespace tavrin::shell {
 
 frmInitialize::frmInitialize(QWidget *parent)
     : QWidget(parent, Qt::Window)
-    , lblCAption(new QLabel(QStringLiteral("****"), this))
-    , prg(new QProgressBar(this))
-    , cmdClose(new QPushButton(QStringLiteral("X"), this))
+    , lblCAption(Named(new QLabel(QStringLiteral("****"), this), "lblCAption"))
+    , prg(Named(new QProgressBar(this), "prg"))
+    , cmdClose(NamedButton(this, "cmdClose", QStringLiteral("X")))
 {
     setObjectName(QStringLiteral("frmInitialize"));
     setWindowTitle(QStringLiteral("Vosk Progress"));
-    lblCAption->setObjectName(QStringLiteral("lblCAption"));
-    prg->setObjectName(QStringLiteral("prg"));
-    cmdClose->setObjectName(QStringLiteral("cmdClose"));
 
     prg->setRange(0, 100);
     prg->setValue(0);

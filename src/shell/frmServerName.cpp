@@ -9,7 +9,9 @@
 #include "Version.h"
 #include "frmLogin.h"
 #include "frmMDIMain.h"
+#include "helpers/FormControls.h"
 #include "helpers/ScreenHelpers.h"
+#include "helpers/WaitCursor.h"
 
 #include "platform/sys/Paths.h"
 #include "platform/sys/TextFiles.h"
@@ -56,10 +58,9 @@ QString withoutLineBreaks(QString text)
     return text.remove(u'\r').remove(u'\n');
 }
 
-QComboBox *serverNameBox(QWidget *parent, const QString &name)
+QComboBox *serverNameBox(QWidget *parent, const char *name)
 {
-    auto *box = new QComboBox(parent);
-    box->setObjectName(name);
+    auto *box = Named(new QComboBox(parent), name);
     box->setEditable(true);
     // Enter belongs to OK: the box never takes the typed name into its list.
     box->setInsertPolicy(QComboBox::NoInsert);
@@ -67,41 +68,37 @@ QComboBox *serverNameBox(QWidget *parent, const QString &name)
     return box;
 }
 
-QLineEdit *passwordBox(QWidget *parent, const QString &name)
+QLineEdit *serverPasswordBox(QWidget *parent, const char *name)
 {
     // Display only, and left empty: the database login's password is a setting of the
     // installation and is never shown.
-    auto *box = new QLineEdit(parent);
-    box->setObjectName(name);
+    auto *box = PasswordBox(parent, name);
     box->setReadOnly(true);
-    box->setEchoMode(QLineEdit::Password);
     return box;
 }
 
-QRadioButton *option(QWidget *parent, const QString &name, const QString &caption)
+QRadioButton *option(QWidget *parent, const char *name, const QString &caption)
 {
-    auto *button = new QRadioButton(caption, parent);
-    button->setObjectName(name);
-    return button;
+    return Named(new QRadioButton(caption, parent), name);
 }
 
 } // namespace
 
 frmServerName::frmServerName(QWidget *parent)
     : QDialog(parent)
-    , txtServer_0(serverNameBox(this, QStringLiteral("txtServer_0")))
-    , txtServer_1(serverNameBox(this, QStringLiteral("txtServer_1")))
-    , optActive_0(option(this, QStringLiteral("optActive_0"), QStringLiteral("Active")))
-    , optActive_1(option(this, QStringLiteral("optActive_1"), QStringLiteral("Active")))
-    , txtSaPwd_0(passwordBox(this, QStringLiteral("txtSaPwd_0")))
-    , txtSaPwd_1(passwordBox(this, QStringLiteral("txtSaPwd_1")))
-    , optDbType_1(option(this, QStringLiteral("optDbType_1"), QStringLiteral("SQL 2000")))
-    , optDbType_2(option(this, QStringLiteral("optDbType_2"), QStringLiteral("SQL 2005")))
-    , txtClientID(new QLineEdit(DefaultClientId, this))
-    , cboTimeZones(new QComboBox(this))
-    , lblListAvailableServers(new QLabel(QStringLiteral("List Available Servers"), this))
-    , cmdOK(new QPushButton(QStringLiteral("&OK"), this))
-    , cmdCancel(new QPushButton(QStringLiteral("Cancel"), this))
+    , txtServer_0(serverNameBox(this, "txtServer_0"))
+    , txtServer_1(serverNameBox(this, "txtServer_1"))
+    , optActive_0(option(this, "optActive_0", QStringLiteral("Active")))
+    , optActive_1(option(this, "optActive_1", QStringLiteral("Active")))
+    , txtSaPwd_0(serverPasswordBox(this, "txtSaPwd_0"))
+    , txtSaPwd_1(serverPasswordBox(this, "txtSaPwd_1"))
+    , optDbType_1(option(this, "optDbType_1", QStringLiteral("SQL 2000")))
+    , optDbType_2(option(this, "optDbType_2", QStringLiteral("SQL 2005")))
+    , txtClientID(Named(new QLineEdit(DefaultClientId, this), "txtClientID"))
+    , cboTimeZones(Named(new QComboBox(this), "cboTimeZones"))
+    , lblListAvailableServers(Named(new QLabel(QStringLiteral("List Available Servers"), this), "lblListAvailableServers"))
+    , cmdOK(NamedButton(this, "cmdOK", QStringLiteral("&OK")))
+    , cmdCancel(NamedButton(this, "cmdCancel", QStringLiteral("Cancel")))
 {
     buildControls();
 }
@@ -110,11 +107,6 @@ void frmServerName::buildControls()
 {
     setObjectName(QStringLiteral("frmServerName"));
     setWindowTitle(QStringLiteral("Select Database Server"));
-    txtClientID->setObjectName(QStringLiteral("txtClientID"));
-    cboTimeZones->setObjectName(QStringLiteral("cboTimeZones"));
-    lblListAvailableServers->setObjectName(QStringLiteral("lblListAvailableServers"));
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
 
     for (const TimeZoneEntry &zone : TimeZoneList())
         cboTimeZones->addItem(zone.text, zone.offsetMinutes);
@@ -173,7 +165,6 @@ void frmServerName::buildControls()
 
     // Enter anywhere in the window is OK, even with the focus on Cancel.
     cmdOK->setDefault(true);
-    cmdCancel->setAutoDefault(false);
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, &frmServerName::cmdCancel_Click);
 }
@@ -317,9 +308,8 @@ void frmServerName::listAvailableServers()
 {
     // Nothing to list: servers are named in ServerName.ini or typed. The wait cursor shows
     // the click was taken.
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const WaitCursor busy;
     QApplication::processEvents();
-    QApplication::restoreOverrideCursor();
 }
 
 // ---- Showing and closing ------------------------------------------------------------------

@@ -60,8 +60,8 @@ frmUsers::frmUsers(QWidget *parent)
                                                     "different one to continue.")},
                    parent)
     , txtUserName(Named(new QLineEdit(this), "txtUserName"))
-    , txtPassword(PasswordBox(this, "txtPassword"))
-    , txtConfirmPassword(PasswordBox(this, "txtConfirmPassword"))
+    , txtPassword(NewPasswordBox(this, "txtPassword"))
+    , txtConfirmPassword(NewPasswordBox(this, "txtConfirmPassword"))
     , cboGroup(Named(new QComboBox(this), "cboGroup"))
     , cbostatus(Named(new QComboBox(this), "cbostatus"))
     , cboCostCenter(Named(new QListWidget(this), "cboCostCenter"))
@@ -72,8 +72,8 @@ frmUsers::frmUsers(QWidget *parent)
     , dtpWKTFrom(Named(new QTimeEdit(QTime(0, 0), this), "dtpWKTFrom"))
     , dtpWKTTo(Named(new QTimeEdit(QTime(0, 0), this), "dtpWKTTo"))
     , lblShowUserActivity(Named(new QLabel(QStringLiteral("<a href=\"#\">Show User Activity</a>"), this), "lblShowUserActivity"))
-    , cmdSave(Named(new QPushButton(QStringLiteral("Save (F5)"), this), "cmdSave"))
-    , cmdCancel(Named(new QPushButton(QStringLiteral("&Close"), this), "cmdCancel"))
+    , cmdSave(NamedButton(this, "cmdSave", QStringLiteral("Save (F5)")))
+    , cmdCancel(NamedButton(this, "cmdCancel", QStringLiteral("&Close")))
 {
     setObjectName(QStringLiteral("frmUsers"));
     setWindowTitle(QStringLiteral("Users"));
@@ -99,25 +99,18 @@ void frmUsers::buildControls()
     for (QTimeEdit *picker : {dtpWKTFrom, dtpWKTTo})
         picker->setDisplayFormat(QStringLiteral("HH:mm"));
     limitTexts();
-    LimitPasswordBox(txtPassword);
-    LimitPasswordBox(txtConfirmPassword);
 
     auto *form = new QFormLayout;
-    auto addRow = [form](const QString &caption, QWidget *field) {
-        auto *label = new QLabel(caption);
-        label->setBuddy(field);
-        form->addRow(label, field);
-    };
-    addRow(QStringLiteral("&User Name :"), txtUserName);
-    addRow(QStringLiteral("&Password :"), txtPassword);
-    addRow(QStringLiteral("Confir&m Password :"), txtConfirmPassword);
-    addRow(QStringLiteral("&Group :"), cboGroup);
-    addRow(QStringLiteral("&Access Status :"), cbostatus);
-    addRow(QStringLiteral("CostCentre:"), cboCostCenter);
+    AddFormRow(form, QStringLiteral("&User Name :"), txtUserName);
+    AddFormRow(form, QStringLiteral("&Password :"), txtPassword);
+    AddFormRow(form, QStringLiteral("Confir&m Password :"), txtConfirmPassword);
+    AddFormRow(form, QStringLiteral("&Group :"), cboGroup);
+    AddFormRow(form, QStringLiteral("&Access Status :"), cbostatus);
+    AddFormRow(form, QStringLiteral("CostCentre:"), cboCostCenter);
     form->addRow(chkPwdChange);
-    addRow(QStringLiteral("Hint Question"), cboHintQuestion);
-    addRow(QStringLiteral("Hint Answer:"), txtHintAnswer);
-    addRow(QStringLiteral("Working Days:"), lstWorkingDays);
+    AddFormRow(form, QStringLiteral("Hint Question"), cboHintQuestion);
+    AddFormRow(form, QStringLiteral("Hint Answer:"), txtHintAnswer);
+    AddFormRow(form, QStringLiteral("Working Days:"), lstWorkingDays);
     auto *hours = new QHBoxLayout;
     hours->addWidget(dtpWKTFrom);
     hours->addWidget(new QLabel(QStringLiteral("To:")));
