@@ -1,7 +1,7 @@
 #include "SettingsStores.h"
 
 #include "AppContext.h"
-#include "Connections.h"
+#include "UserAction.h"
 
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
@@ -53,12 +53,6 @@ void storeValue(db::Connection &connection, const QString &table, const QString 
     transaction.commit();
 }
 
-void reportError(const db::DbError &error)
-{
-    ui::MsgBox(error.message(), ui::MsgExclamation);
-    ReopenOnConnectionError(error);
-}
-
 } // namespace
 
 QString AppSetting(db::Connection &connection, const QString &key, bool write, const QString &value)
@@ -100,7 +94,7 @@ QString AppSetting(db::Connection &connection, const QString &key, bool write, c
             CreateSettingsTables(connection, globalSettings().ServerName);
             return {};
         }
-        reportError(error);
+        ShowUserError(error);
         return {};
     }
 }
@@ -134,7 +128,7 @@ QString SystemSetting(db::Connection &connection, const QString &computer, const
     } catch (const db::DbError &error) {
         if (connection.inTransaction())
             throw;
-        reportError(error);
+        ShowUserError(error);
         return {};
     }
     return write ? QString() : value;
@@ -167,7 +161,7 @@ QString AppSetting(const QString &key, bool write, const QString &value)
     try {
         connection = &CompanyConnection();
     } catch (const db::DbError &error) {
-        reportError(error);
+        ShowUserError(error);
         return {};
     }
     // Not inside the try: what the store throws inside a save is the save's to show.

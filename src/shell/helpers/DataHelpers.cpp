@@ -3,7 +3,7 @@
 #include "Money.h"
 
 #include "shell/AppContext.h"
-#include "shell/Connections.h"
+#include "shell/UserAction.h"
 
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
@@ -30,8 +30,7 @@ QVariant LookupValue(db::Connection &connection, const QString &table, const db:
         // once, instead of the save going on with an empty value.
         if (connection.inTransaction())
             throw;
-        ui::MsgBox(error.message(), ui::MsgExclamation);
-        ReopenOnConnectionError(error);
+        ShowUserError(error);
         return {};
     }
 }
