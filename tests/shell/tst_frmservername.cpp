@@ -65,6 +65,7 @@ struct Workstation
               started.append({program, arguments});
               return true;
           });
+
     void clientInstall(const QString &serverNames)
     {
         install.writeResource(QStringLiteral("Network.ini"), QStringLiteral("CLIENT"));
