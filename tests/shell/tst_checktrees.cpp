@@ -1,3 +1,4 @@
+#include "TestCase.h"
 #include "TestInstall.h"
 #include "TestMain.h"
 
@@ -26,7 +27,7 @@ bool checked(const QTreeWidgetItem *item)
 
 } // namespace
 
-class CheckTreesTest : public QObject
+class CheckTreesTest : public tavrin::test::TestCase
 {
     Q_OBJECT
 

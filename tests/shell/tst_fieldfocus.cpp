@@ -1,3 +1,4 @@
+#include "TestCase.h"
 #include "TestInstall.h"
 #include "TestMain.h"
 #include "FormTestWindow.h"
@@ -15,7 +16,7 @@ using namespace tavrin;
 using namespace tavrin::shell;
 using namespace tavrin::test::forms;
 
-class FieldFocusTest : public QObject
+class FieldFocusTest : public tavrin::test::TestCase
 {
     Q_OBJECT
 

@@ -1,3 +1,4 @@
+#include "TestCase.h"
 #include "TestInstall.h"
 #include "TestMain.h"
 #include "FormTestWindow.h"
@@ -17,7 +18,7 @@ using namespace tavrin;
 using namespace tavrin::shell;
 using namespace tavrin::test::forms;
 
-class FieldValuesTest : public QObject
+class FieldValuesTest : public tavrin::test::TestCase
 {
     Q_OBJECT
 

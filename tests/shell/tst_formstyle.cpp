@@ -1,3 +1,4 @@
+#include "TestCase.h"
 #include "TestInstall.h"
 #include "TestMain.h"
 #include "FormTestWindow.h"
@@ -21,7 +22,7 @@ using namespace tavrin;
 using namespace tavrin::shell;
 using namespace tavrin::test::forms;
 
-class FormStyleTest : public QObject
+class FormStyleTest : public tavrin::test::TestCase
 {
     Q_OBJECT
 

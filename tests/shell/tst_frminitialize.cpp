@@ -1,3 +1,4 @@
+#include "TestCase.h"
 #include "TestInstall.h"
 #include "TestMain.h"
 
@@ -11,7 +12,7 @@
 using namespace tavrin;
 using namespace tavrin::shell;
 
-class ProgressWindowTest : public QObject
+class ProgressWindowTest : public tavrin::test::TestCase
 {
     Q_OBJECT
 

@@ -1,3 +1,5 @@
+#include "ScopedHandler.h"
+#include "TestCase.h"
 #include "TestInstall.h"
 #include "TestMain.h"
 
@@ -115,7 +117,7 @@ const QString DuplicateGroup =
 
 } // namespace
 
-class FrmUserGroupsTest : public QObject
+class FrmUserGroupsTest : public tavrin::test::TestCase
 {
     Q_OBJECT
 
@@ -372,16 +374,16 @@ private Q_SLOTS:
         test::ShellFixture fixture;
         logInAs(QStringLiteral("ADMIN"));
         QStringList opened;
-        setEditWindowHandler([&opened](const QString &kind, qint64 vchTypeId, const QString &loginName) {
-            opened << QStringLiteral("%1|%2|%3").arg(kind).arg(vchTypeId).arg(loginName);
-        });
+        const auto restore = test::installEditWindowHandler(
+            [&opened](const QString &kind, qint64 vchTypeId, const QString &loginName) {
+                opened << QStringLiteral("%1|%2|%3").arg(kind).arg(vchTypeId).arg(loginName);
+            });
         frmUserGroups window;
         QVERIFY(window.LoadWindow(0, false));
         window.show();
         QTest::keyClick(window.txtGroupName, Qt::Key_F2);
         window.msg->setFocus();
         QTest::keyClick(window.msg, Qt::Key_F2);
-        setEditWindowHandler({});
         QCOMPARE(opened, (QStringList{QStringLiteral("User Group|0|"), QStringLiteral("User Group|0|")}));
         QVERIFY(window.isVisible());
     }

@@ -1,3 +1,4 @@
+#include "TestCase.h"
 #include "TestInstall.h"
 #include "TestMain.h"
 
@@ -16,7 +17,7 @@
 using namespace tavrin;
 using namespace tavrin::shell;
 
-class ScreenHelpersTest : public QObject
+class ScreenHelpersTest : public tavrin::test::TestCase
 {
     Q_OBJECT
 

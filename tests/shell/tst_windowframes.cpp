@@ -1,3 +1,4 @@
+#include "TestCase.h"
 #include "TestInstall.h"
 #include "TestMain.h"
 
@@ -9,7 +10,7 @@
 using namespace tavrin;
 using namespace tavrin::shell;
 
-class WindowFramesTest : public QObject
+class WindowFramesTest : public tavrin::test::TestCase
 {
     Q_OBJECT
 
