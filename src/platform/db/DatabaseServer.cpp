@@ -15,11 +15,14 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QSysInfo>
 #include <QUuid>
+
+#include <sqlite3.h>
 
 #include <filesystem>
 #include <optional>
@@ -97,6 +100,35 @@ void replaceFile(const QString &source, const QString &target)
         throw DbError(ErrorKind::PermissionDenied,
                       QStringLiteral("Cannot write %1: %2").arg(target, QString::fromStdString(error.message())));
     }
+}
+
+// A consistent snapshot of an open database written into a new file, page by page through
+// SQLite's backup interface: what VACUUM INTO gives, without rebuilding every table and index
+// on the way, which made a new company cost several times what its pages take to copy.
+void copySqlitePages(Connection &source, const QString &target)
+{
+    const QVariant handle = source.database().driver()->handle();
+    sqlite3 *from = handle.isValid() ? *static_cast<sqlite3 *const *>(handle.constData()) : nullptr;
+    if (!from)
+        throw DbError(ErrorKind::ConnectionLost, QStringLiteral("The connection to %1 is not open.").arg(source.catalog()));
+    sqlite3 *to = nullptr;
+    int result = sqlite3_open_v2(QFile::encodeName(target).constData(), &to, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                                 nullptr);
+    if (result == SQLITE_OK) {
+        sqlite3_backup *backup = sqlite3_backup_init(to, "main", from, "main");
+        if (!backup) {
+            result = sqlite3_extended_errcode(to);
+        } else {
+            const int stepped = sqlite3_backup_step(backup, -1);
+            const int finished = sqlite3_backup_finish(backup);
+            result = stepped == SQLITE_DONE ? finished : stepped;
+        }
+    }
+    const QString text = to ? QString::fromUtf8(sqlite3_errmsg(to)) : QString::fromUtf8(sqlite3_errstr(result));
+    sqlite3_close(to);
+    if (result != SQLITE_OK)
+        throw DbError(kindFromSqliteCode(result), QStringLiteral("Cannot copy %1: %2").arg(source.catalog(), text),
+                      QString::number(result));
 }
 
 bool looksLikeSqliteFile(const QString &file)
@@ -340,13 +372,14 @@ void DatabaseServer::copyFrom(DatabaseServer &source, const QString &from, const
         const QString target = m_server.dataFolder + to + QStringLiteral(".sqlite");
         const QString temporary = temporaryName(target);
         try {
-            source.open(from)->execute(QStringLiteral("VACUUM INTO ?"), {temporary});
+            copySqlitePages(*source.open(from), temporary);
         } catch (...) {
             QFile::remove(temporary);
             throw;
         }
+        // The pages carry the source's journal mode: opening the source set it to WAL, so the
+        // copy needs no opening of its own to get there.
         replaceFile(temporary, target);
-        open(to); // back to WAL: VACUUM INTO writes a rollback-journal file
         return;
     }
     maintenance().execute(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2")
