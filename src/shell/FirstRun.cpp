@@ -3,6 +3,7 @@
 #include "AppContext.h"
 #include "Connections.h"
 #include "InstallSettings.h"
+#include "UserAction.h"
 #include "frmInitialize.h"
 
 #include "platform/db/DatabaseServer.h"
@@ -221,7 +222,7 @@ bool FirstRun()
                        ui::MsgCritical);
             return false;
         }
-        ui::MsgBox(dbError ? dbError->message() : QString::fromLocal8Bit(error.what()), ui::MsgCritical);
+        ShowUserError(error, ui::MsgCritical);
         return false;
     }
     progress.caption(GetReady);

@@ -12,6 +12,7 @@
 #include "Rights.h"
 #include "SettingsStores.h"
 #include "Startup.h"
+#include "UserAction.h"
 #include "Version.h"
 #include "frmAbout.h"
 #include "frmLogin.h"
@@ -100,11 +101,6 @@ QString companionArguments(const QString &separator, const QString &mode, bool w
     if (withTail)
         text += separator + QStringLiteral("3");
     return text;
-}
-
-void showFailure(const QString &text, int icon)
-{
-    ui::MsgBox(text, icon);
 }
 
 // A plain file present in the program folder, opened by the desktop's own viewer.
@@ -577,14 +573,10 @@ void frmMDIMain::mnuVoucherType_Click(int index)
     const QStringList parts = item->data().toString().split(VoucherTypeSeparator);
     if (parts.size() < 3)
         return;
-    try {
-        const QString name = parts.mid(2).join(VoucherTypeSeparator);
-        FillListBox(NavigationRequest{true, true, name, parts.at(0).toLongLong(), false, parts.at(1).toLongLong()});
-    } catch (const db::DbError &error) {
-        showFailure(error.message(), ui::MsgOkOnly);
-    } catch (const std::exception &error) {
-        showFailure(QString::fromUtf8(error.what()), ui::MsgOkOnly);
-    }
+    const QString name = parts.mid(2).join(VoucherTypeSeparator);
+    RunUserAction(
+        [&] { FillListBox(NavigationRequest{true, true, name, parts.at(0).toLongLong(), false, parts.at(1).toLongLong()}); },
+        ui::MsgOkOnly);
 }
 
 // ---- Dispatcher and windows of later subsystems --------------------------------------------
@@ -595,30 +587,16 @@ void frmMDIMain::dispatch(const QString &key, DispatchStyle style, qint64 selId,
     if (style == Hourglass)
         hourglass.emplace();
     // A failure must not escape an event handler: its text is shown and the window goes on.
-    try {
-        FillListBox(NavigationRequest{true, true, key, selId, false, vchTypeId});
-    } catch (const db::DbError &error) {
-        if (style == CompanyTool) {
-            showFailure(error.message(), ui::MsgExclamation);
-            ReopenOnConnectionError(error);
-        } else {
-            showFailure(error.message(), ui::MsgOkOnly);
-        }
-    } catch (const std::exception &error) {
-        showFailure(QString::fromUtf8(error.what()), style == CompanyTool ? ui::MsgExclamation : ui::MsgOkOnly);
-    }
+    RunUserAction([&] { FillListBox(NavigationRequest{true, true, key, selId, false, vchTypeId}); },
+                  style == CompanyTool ? ui::MsgExclamation : ui::MsgOkOnly);
 }
 
 void frmMDIMain::openRegisteredWindow(const QString &name)
 {
-    try {
+    RunUserAction([&] {
         if (QWidget *window = createRegisteredWindow(name))
             AddChild(window);
-    } catch (const db::DbError &error) {
-        showFailure(error.message(), ui::MsgExclamation);
-    } catch (const std::exception &error) {
-        showFailure(QString::fromUtf8(error.what()), ui::MsgExclamation);
-    }
+    });
 }
 
 void frmMDIMain::mnuEmployee_Click()
