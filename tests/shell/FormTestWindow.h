@@ -1,9 +1,6 @@
 #pragma once
 
-// The small entry window the form helpers' tests drive, and what they share around it.
-
-#include "shell/AppContext.h"
-#include "shell/Registry.h"
+// The small entry window the form helpers' tests drive, and the keys they type into it.
 
 #include <QApplication>
 #include <QComboBox>
@@ -15,20 +12,6 @@
 #include <QVBoxLayout>
 
 namespace tavrin::test::forms {
-
-using shell::clearRegistry;
-using shell::globalSettings;
-
-// Each test starts from an empty settings record and leaves one behind.
-struct FreshSettings
-{
-    FreshSettings() { globalSettings() = {}; }
-    ~FreshSettings()
-    {
-        globalSettings() = {};
-        clearRegistry();
-    }
-};
 
 // A small entry window as the program's windows are built: typed members named as the
 // controls are, in the order Tab visits them.

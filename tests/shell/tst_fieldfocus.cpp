@@ -23,7 +23,6 @@ class FieldFocusTest : public tavrin::test::TestCase
 private Q_SLOTS:
     void enterMovesBetweenFields()
     {
-        FreshSettings fresh;
         TestForm form;
         StyleForm(&form);
         form.open();
@@ -72,7 +71,6 @@ private Q_SLOTS:
 
     void focusedFieldTakesTheFocusColours()
     {
-        FreshSettings fresh;
         GlobalSettings &settings = globalSettings();
         settings.FocusBackColor = QStringLiteral("65535"); // yellow: red in the low byte
         settings.FocusForeColor = QStringLiteral("255");   // red
@@ -103,7 +101,6 @@ private Q_SLOTS:
 
     void windowsOwnEnterAndLaterFields()
     {
-        FreshSettings fresh;
         globalSettings().FocusBackColor = QStringLiteral("65535");
         TestForm form;
         StyleForm(&form);
@@ -131,7 +128,6 @@ private Q_SLOTS:
 
     void focusGoingToAnotherWindowAndBackLeavesTheField()
     {
-        FreshSettings fresh;
         globalSettings().FocusBackColor = QStringLiteral("65535");
         globalSettings().TextCasing = 2;
         TestForm form;
@@ -170,7 +166,6 @@ private Q_SLOTS:
         QFETCH(int, casing);
         QFETCH(QString, typed);
         QFETCH(QString, expected);
-        FreshSettings fresh;
         globalSettings().TextCasing = qint16(casing);
         TestForm form;
         StyleForm(&form);

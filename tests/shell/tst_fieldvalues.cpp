@@ -39,7 +39,6 @@ private Q_SLOTS:
 
     void requireField()
     {
-        FreshSettings fresh;
         test::ScriptedMessages messages;
         QWidget form;
         auto *layout = new QVBoxLayout(&form);

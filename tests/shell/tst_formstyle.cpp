@@ -29,7 +29,6 @@ class FormStyleTest : public tavrin::test::TestCase
 private Q_SLOTS:
     void styleFormTakesTheLookOfTheSettings()
     {
-        FreshSettings fresh;
         GlobalSettings &settings = globalSettings();
         settings.WindowBackColor = QStringLiteral("12632256"); // silver
         settings.GridBackColor = QStringLiteral("14745599");   // light yellow (255, 255, 224)
@@ -77,7 +76,6 @@ private Q_SLOTS:
 
     void styleFormStoresItsDefaults()
     {
-        FreshSettings fresh;
         TestForm form;
         StyleForm(&form);
         const GlobalSettings &settings = globalSettings();
@@ -116,7 +114,6 @@ private Q_SLOTS:
 
     void voucherDatePickerKeepsToTheFinancialYear()
     {
-        FreshSettings fresh;
         test::ScriptedMessages messages;
         GlobalSettings &settings = globalSettings();
         settings.FinYearStart = QDate(2021, 4, 1);

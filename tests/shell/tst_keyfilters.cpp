@@ -94,7 +94,6 @@ private Q_SLOTS:
         QFETCH(int, modifiers);
         QFETCH(QString, after);
         QFETCH(QString, focus);
-        FreshSettings fresh;
         TestForm form;
         StyleForm(&form);
         SetMultiLineLimit(form.txtAddress, limit);
@@ -110,7 +109,6 @@ private Q_SLOTS:
 
     void multiLineBoxOverItsLimitLetsNothingMoreIn()
     {
-        FreshSettings fresh;
         TestForm form;
         StyleForm(&form);
         form.open();
@@ -122,7 +120,6 @@ private Q_SLOTS:
 
     void comboTypeAhead()
     {
-        FreshSettings fresh;
         TestForm form;
         QComboBox *cbo = form.cboLedger;
         cbo->setCurrentIndex(-1);
@@ -173,7 +170,6 @@ private Q_SLOTS:
 
     void comboListDropsOpenOnFocusAndWhileTyping()
     {
-        FreshSettings fresh;
         TestForm form;
         QComboBox *cbo = form.cboLedger;
         cbo->setCurrentIndex(-1);
