@@ -2,8 +2,8 @@
 
 #include "AppContext.h"
 #include "Connections.h"
+#include "ErrorText.h"
 #include "InstallSettings.h"
-#include "UserAction.h"
 #include "frmInitialize.h"
 
 #include "platform/db/DatabaseServer.h"
@@ -222,7 +222,8 @@ bool FirstRun()
                        ui::MsgCritical);
             return false;
         }
-        ShowUserError(error, ui::MsgCritical);
+        // No company is open yet: there is no link to reopen, only the text to tell.
+        ui::MsgBox(ErrorText(error), ui::MsgCritical);
         return false;
     }
     progress.caption(GetReady);
