@@ -1,3 +1,5 @@
+#include "ScopedHandler.h"
+#include "TestCase.h"
 #include "TestInstall.h"
 #include "TestMain.h"
 
@@ -91,27 +93,13 @@ public:
     {
         globalSettings().UserName = QStringLiteral("ADMIN");
         globalSettings().IsAdmin = true;
-        setCompanionLauncher([this](const QString &program, const QStringList &arguments) {
-            starts.append({QFileInfo(program).fileName(), arguments});
-            return true;
-        });
-        setProgramEndHandler([this] { ++programEnds; });
-        registerAction(QString::fromLatin1(ActionInitExplorer), [this] { explorerCalls.append(QStringLiteral("Init")); });
-        registerAction(QString::fromLatin1(ActionShowExplorer), [this] { explorerCalls.append(QStringLiteral("Show")); });
         window.resize(1000, 700);
         window.show();
     }
 
-    ~MainFixture()
+    [[nodiscard]] test::ScopedHandler recordNavigation()
     {
-        setCompanionLauncher({});
-        setProgramEndHandler({});
-        clearRegistry();
-    }
-
-    void recordNavigation()
-    {
-        setNavigationHandler([this](const NavigationRequest &request) { requests.append(request); });
+        return test::installNavigationHandler([this](const NavigationRequest &request) { requests.append(request); });
     }
 
     // What the login window's loading finds on an installed server.
@@ -134,10 +122,20 @@ public:
     QList<NavigationRequest> requests;
     QStringList explorerCalls;
     int programEnds = 0;
+    const test::ScopedHandler launcher = test::installCompanionLauncher(
+        [this](const QString &program, const QStringList &arguments) {
+            starts.append({QFileInfo(program).fileName(), arguments});
+            return true;
+        });
+    const test::ScopedHandler ending = test::installProgramEndHandler([this] { ++programEnds; });
+    const test::ScopedHandler initExplorer = test::installAction(
+        QString::fromLatin1(ActionInitExplorer), [this] { explorerCalls.append(QStringLiteral("Init")); });
+    const test::ScopedHandler showExplorer = test::installAction(
+        QString::fromLatin1(ActionShowExplorer), [this] { explorerCalls.append(QStringLiteral("Show")); });
     frmMDIMain window;
 };
 
-class FrmMDIMainTest : public QObject
+class FrmMDIMainTest : public test::TestCase
 {
     Q_OBJECT
 
@@ -224,7 +222,7 @@ private Q_SLOTS:
         QCOMPARE(fixture.shell.messages.texts(), QStringList{NothingRegisteredText(key)});
 
         fixture.shell.messages.clear();
-        fixture.recordNavigation();
+        const auto navigation = fixture.recordNavigation();
         fixture.window.MenuItem(item)->trigger();
         QCOMPARE(fixture.shell.messages.texts(), QStringList());
         QCOMPARE(fixture.requests.size(), 1);
@@ -248,7 +246,7 @@ private Q_SLOTS:
         QFETCH(QString, item);
         QFETCH(int, icon);
         MainFixture fixture;
-        setNavigationHandler([](const NavigationRequest &) {
+        const auto navigation = test::installNavigationHandler([](const NavigationRequest &) {
             throw db::DbError(db::ErrorKind::MissingTable, QStringLiteral("no such table: tblDayBook"));
         });
         fixture.window.MenuItem(item)->trigger();
@@ -261,7 +259,7 @@ private Q_SLOTS:
     void voucherTypeMenu()
     {
         MainFixture fixture;
-        fixture.recordNavigation();
+        const auto navigation = fixture.recordNavigation();
         frmMDIMain &window = fixture.window;
         window.LoadVoucherTypeMenu({{QStringLiteral("Receipt"), QStringLiteral("23æ23æReceipt")},
                                     {QStringLiteral("->Fee Receipt"), QStringLiteral("24æ31æFee Receipt")},
@@ -310,7 +308,7 @@ private Q_SLOTS:
         QVERIFY(fixture.window.ChildWindows().isEmpty());
 
         fixture.shell.messages.clear();
-        registerWindow(windowName, [windowName] { return namedWindow(windowName); });
+        const auto registered = test::installWindow(windowName, [windowName] { return namedWindow(windowName); });
         fixture.window.MenuItem(item)->trigger();
         QCOMPARE(fixture.shell.messages.texts(), QStringList());
         QCOMPARE(childNames(fixture.window), QStringList{windowName});

@@ -1,3 +1,5 @@
+#include "ScopedHandler.h"
+#include "TestCase.h"
 #include "TestInstall.h"
 #include "TestMain.h"
 
@@ -165,7 +167,7 @@ RecordWindowRequest fakeRequest(WindowInstance instance, qint64 refID = 0)
 
 } // namespace
 
-class RecordWindowTest : public QObject
+class RecordWindowTest : public test::TestCase
 {
     Q_OBJECT
 
@@ -320,7 +322,8 @@ private Q_SLOTS:
         logInAs(QStringLiteral("ADMIN"), true);
         db::Connection &company = fixture.company();
         QStringList listed;
-        setEditWindowHandler([&listed](const QString &kind, qint64, const QString &) { listed << kind; });
+        const auto editWindow
+            = test::installEditWindowHandler([&listed](const QString &kind, qint64, const QString &) { listed << kind; });
 
         frmFake window;
         QVERIFY(window.LoadWindow(0, false));
@@ -334,7 +337,6 @@ private Q_SLOTS:
         QVERIFY(idOf(company, QStringLiteral("OFFICE")) > 0);
 
         QTest::keyClick(window.txtName, Qt::Key_F2);
-        setEditWindowHandler({});
         QCOMPARE(listed, QStringList{QStringLiteral("Fake")});
         QVERIFY(window.isVisible());
         QTest::keyClick(window.txtName, Qt::Key_Escape);
