@@ -1,6 +1,7 @@
 #include "ListHelpers.h"
 
 #include "FieldValues.h"
+#include "WaitCursor.h"
 #include "shell/frmInitialize.h"
 
 #include <QProgressBar>
@@ -53,15 +54,6 @@ constexpr int GridFitMargin = 27;
 
 const char SortKeyProperty[] = "tavrinSortKey";
 const char SortAscendingProperty[] = "tavrinSortAscending";
-
-class BusyCursor
-{
-public:
-    BusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
-    BusyCursor(const BusyCursor &) = delete;
-    BusyCursor &operator=(const BusyCursor &) = delete;
-};
 
 // ---- sort kinds and formatting --------------------------------------------------------
 
@@ -570,7 +562,7 @@ int FillControl(QWidget *control, db::Connection &connection, const QString &sql
     if (rs.isEmpty())
         return 0;
 
-    BusyCursor busy;
+    const WaitCursor busy;
     Progress progress(showProgress, rs.recordCount());
     auto *combo = qobject_cast<QComboBox *>(control);
     auto *box = qobject_cast<QListWidget *>(control);
@@ -614,7 +606,7 @@ QString ListViewToExcel(const QTreeWidget &list, const QString &title, const QDa
         return QString();
     QString file = path;
     try {
-        BusyCursor busy;
+        const WaitCursor busy;
         if (file.isEmpty())
             file = newExportFile();
         writeListWorkbook(list, title, fromDate, toDate, file);
