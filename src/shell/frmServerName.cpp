@@ -127,8 +127,7 @@ void frmServerName::buildControls()
     lblListAvailableServers->setCursor(Qt::PointingHandCursor);
     lblListAvailableServers->installEventFilter(this);
 
-    auto *frame = new QGroupBox(QStringLiteral("Enter Database Server Name (ComputerName)"), this);
-    frame->setObjectName(QStringLiteral("fraServer"));
+    auto *frame = Named(new QGroupBox(QStringLiteral("Enter Database Server Name (ComputerName)"), this), "fraServer");
     auto *grid = new QGridLayout(frame);
     grid->addWidget(new QLabel(QStringLiteral("Primary:"), frame), 0, 0);
     grid->addWidget(txtServer_0, 0, 1);

@@ -155,8 +155,7 @@ void frmUserGroups::buildControls()
     auto *boxes = new QHBoxLayout;
     boxes->addSpacing(QFontMetrics(msg->font()).horizontalAdvance(FirstColumnHeading));
     for (int index = 0; index < 8; ++index) {
-        auto *box = new QCheckBox(this);
-        box->setObjectName(QStringLiteral("chkNED_%1").arg(index));
+        auto *box = Named(new QCheckBox(this), QStringLiteral("chkNED_%1").arg(index));
         box->setFixedWidth(TwipsToPixels(RightWidthsTwips[index]));
         connect(box, &QCheckBox::clicked, this, [this, index] { applyColumnBox(index); });
         chkNED.append(box);

@@ -20,6 +20,14 @@ T *Named(T *control, const char *name)
     return control;
 }
 
+// The same for a control of a control array, whose name carries its index (chkNED_3).
+template<typename T>
+T *Named(T *control, const QString &name)
+{
+    control->setObjectName(name);
+    return control;
+}
+
 // A masked box whose text reaches the password hash exactly as typed (no casing on leave).
 QLineEdit *PasswordBox(QWidget *parent, const char *name);
 
