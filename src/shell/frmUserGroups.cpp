@@ -140,6 +140,8 @@ void frmUserGroups::buildControls()
     tvwForms->setVisible(false);
     tvwForms->setHeaderHidden(true);
 
+    // One fixed row, the heading, which the grid keeps in view as the table's header.
+    msg->setFixedRows(FirstKeyRow);
     msg->setShowGrid(false);
     msg->setSelectionMode(QAbstractItemView::SingleSelection);
     msg->setSelectionBehavior(QAbstractItemView::SelectItems);
