@@ -22,6 +22,7 @@
 #include "helpers/FieldValues.h"
 #include "helpers/FormControls.h"
 #include "helpers/FormStyle.h"
+#include "helpers/WaitCursor.h"
 
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
@@ -269,8 +270,7 @@ void frmLogin::setStatus(const QString &text)
 
 bool frmLogin::LoadWindow()
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const auto restoreCursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    WaitCursor hourglass;
     GlobalSettings &settings = globalSettings();
 
     // Only the user name is remembered; a password saved by an older version is removed.
@@ -581,7 +581,7 @@ bool frmLogin::cmdOK_Click()
         && !main->CloseAllWindows())
         return false;
 
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    std::optional<WaitCursor> hourglass(std::in_place);
     setEnabled(false);
     m_started.start();
     setStatus(QStringLiteral("Preparing for login to database ") + seconds());
@@ -593,14 +593,13 @@ bool frmLogin::cmdOK_Click()
         // A login that does not complete leaves no session behind.
         EndSession();
         setEnabled(true);
-        QApplication::restoreOverrideCursor();
         return false;
     }
-    completeLogin();
+    completeLogin(hourglass);
     return true;
 }
 
-void frmLogin::completeLogin()
+void frmLogin::completeLogin(std::optional<WaitCursor> &hourglass)
 {
     GlobalSettings &settings = globalSettings();
     frmMDIMain *main = MainWindow();
@@ -615,10 +614,8 @@ void frmLogin::completeLogin()
 
     bool goOn = true;
     completionStep([&] { goOn = UpdateVersionHistory(); });
-    if (!goOn) {
-        QApplication::restoreOverrideCursor();
+    if (!goOn)
         return;
-    }
     setStatus(QStringLiteral("Version History updated"));
 
     settings.CompanyCode = companyCode;
@@ -651,7 +648,7 @@ void frmLogin::completeLogin()
 
     app().system.reset();
 
-    QApplication::restoreOverrideCursor();
+    hourglass.reset();
     settings.WorkingDate = dtpAppDate->date();
     setPanel(StatusPanel::Server, settings.ServerName);
     hide();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "helpers/WaitCursor.h"
+
 #include <QDialog>
 #include <QElapsedTimer>
 
@@ -95,7 +97,8 @@ private:
     bool confirmNewInstallation();
     // The database server cannot be reached: offers the server window.
     void askToChangeServer();
-    void completeLogin();
+    // Takes the hourglass of the OK press, and drops it before the main window comes forward.
+    void completeLogin(std::optional<WaitCursor> &hourglass);
     void readCompanyProfile();
     void forcePasswordChange(const QString &typedUser);
     void setStatus(const QString &text);

@@ -246,6 +246,7 @@ private Q_SLOTS:
 
         QVERIFY(station.logIn(QStringLiteral("Beta School"), QStringLiteral("admin"), SeedAdminPassword()));
         QCOMPARE(globalSettings().CompanyCode, QStringLiteral("BETA"));
+        QVERIFY(!QApplication::overrideCursor());
 
         // The version this computer runs is recorded against the company.
         const db::Recordset history = beta.query(
@@ -286,6 +287,7 @@ private Q_SLOTS:
         QVERIFY(!station.logIn(QStringLiteral("Acme School"), QStringLiteral("ADMIN"), SeedAdminPassword()));
 
         QVERIFY(station.ended);
+        QVERIFY(!QApplication::overrideCursor());
         QCOMPARE(station.messages.shown().size(), 1);
         QVERIFY(station.messages.shown().constFirst().text.startsWith(QStringLiteral("Lower version ")));
         QCOMPARE(count(acme, QStringLiteral("SELECT COUNT(*) FROM tbluserlog WHERE TypeofAction = 'Login'")), 0);
