@@ -54,6 +54,9 @@ void writeProfile(db::Connection &company, const QString &code, const QString &n
 void buildModelDatabase(db::Connection &company)
 {
     db::Transaction transaction(company);
+    // Read once inside the transaction, the catalogue answers for every table still to be
+    // made without asking the database each time.
+    company.tables();
     for (const db::TableDef &table : companyTables())
         db::createTableIfMissing(company, table);
     insertBaseRows(company);

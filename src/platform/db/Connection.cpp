@@ -379,6 +379,7 @@ void Connection::forgetSchema()
 {
     m_catalogue.clear();
     m_catalogueComplete = false;
+    m_catalogueHeld = false;
     m_staleTables.clear();
     m_rememberedSql.clear();
 }
@@ -570,6 +571,7 @@ void Connection::begin()
 {
     execute(m_server.engine == Engine::Sqlite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
     m_inTransaction = true;
+    m_catalogueHeld = false;
     m_changedInTransaction.clear();
     m_unknownChangeInTransaction = false;
 }
@@ -578,6 +580,7 @@ void Connection::commit()
 {
     execute(QStringLiteral("COMMIT"));
     m_inTransaction = false;
+    m_catalogueHeld = false;
     m_lockedNames.clear();
     m_changedInTransaction.clear();
     m_unknownChangeInTransaction = false;
@@ -586,6 +589,7 @@ void Connection::commit()
 void Connection::rollback()
 {
     m_inTransaction = false;
+    m_catalogueHeld = false;
     m_lockedNames.clear();
     const QSet<QString> changed = std::exchange(m_changedInTransaction, {});
     const bool unknownChange = std::exchange(m_unknownChangeInTransaction, false);
@@ -637,6 +641,7 @@ void Connection::loadCatalogue()
             entry.columns.append(column.toString());
     }
     m_catalogueComplete = true;
+    m_catalogueHeld = m_inTransaction && m_server.engine == Engine::Sqlite;
 }
 
 const Connection::CatalogueTable *Connection::readTable(const QString &table)
@@ -718,8 +723,11 @@ QStringList Connection::caseSensitiveTextColumns()
 
 bool Connection::hasTable(const QString &table)
 {
-    if (m_catalogue.count(table.toUpper()))
+    const QString key = table.toUpper();
+    if (m_catalogue.count(key))
         return true;
+    if (m_catalogueHeld && !m_staleTables.contains(key))
+        return false;
     return readTable(table) != nullptr; // another workstation or the upgrade may have added it since
 }
 
@@ -734,9 +742,12 @@ bool Connection::hasColumn(const QString &table, const QString &column)
         }
         return false;
     };
-    const auto found = m_catalogue.find(table.toUpper());
+    const QString key = table.toUpper();
+    const auto found = m_catalogue.find(key);
     if (found != m_catalogue.end() && holds(&found->second))
         return true;
+    if (m_catalogueHeld && !m_staleTables.contains(key))
+        return false; // a table we changed is stale, and no one else can have changed it
     return holds(readTable(table)); // it may have been added since we read the table
 }
 

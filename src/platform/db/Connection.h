@@ -138,6 +138,10 @@ private:
     // changed since and which are read again when the whole list is asked for.
     bool m_catalogueComplete = false;
     QSet<QString> m_staleTables;
+    // The whole catalogue was read inside the running SQLite write transaction, which keeps
+    // every other connection from changing the schema until it ends: a name missing from it
+    // is missing, with no need to ask the server again.
+    bool m_catalogueHeld = false;
     // What the running transaction changed, to forget again if it rolls back.
     QSet<QString> m_changedInTransaction;
     bool m_unknownChangeInTransaction = false;
