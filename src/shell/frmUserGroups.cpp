@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -212,8 +213,17 @@ void frmUserGroups::AddForms()
             applyColumnBox(index);
 
         msg->setColWidth(ColText, QFontMetrics(msg->font()).horizontalAdvance(FirstColumnHeading));
-        for (int column = ColView; column <= ColWait; ++column)
-            msg->setColWidth(column, TwipsToPixels(RightWidthsTwips[column - ColView]));
+        const QHeaderView *header = msg->horizontalHeader();
+        const QFontMetrics headingMetrics(header->font());
+        const int headingMargins = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+        for (int column = ColView; column <= ColWait; ++column) {
+            const int width = TwipsToPixels(RightWidthsTwips[column - ColView]);
+            msg->setColWidth(column, width);
+            // The headings' blanks were measured for a narrower font than most desktops have:
+            // a heading wider than its column starts at its left edge, so its word stays whole.
+            if (headingMetrics.horizontalAdvance(RightHeadings.at(column - ColView)) + headingMargins > width)
+                msg->setCellAlignment(0, column, Qt::AlignLeft | Qt::AlignVCenter);
+        }
         msg->setColWidth(ColKey, 0);
     } catch (const std::exception &error) {
         ShowUserError(error);

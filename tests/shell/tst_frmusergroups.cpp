@@ -13,9 +13,12 @@
 #include "platform/ui/FlexGrid.h"
 
 #include <QCheckBox>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTest>
 
 using namespace tavrin;
@@ -287,6 +290,15 @@ private Q_SLOTS:
         QCOMPARE(grid->textMatrix(0, frmUserGroups::ColView), QStringLiteral("View        "));
         QCOMPARE(grid->textMatrix(0, frmUserGroups::ColWait), QStringLiteral("WaitAuthorisation"));
         QCOMPARE(grid->colWidth(frmUserGroups::ColKey), 0);
+        // A heading whose blanks make it wider than its column is not centred: its word would
+        // lose its first letters.
+        const QHeaderView *header = grid->horizontalHeader();
+        const int margins = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+        for (int column = frmUserGroups::ColView; column <= frmUserGroups::ColWait; ++column) {
+            const QString heading = grid->textMatrix(0, column);
+            if (QFontMetrics(header->font()).horizontalAdvance(heading) + margins > grid->colWidth(column))
+                QVERIFY2(grid->cellAlignment(0, column) & Qt::AlignLeft, qPrintable(heading));
+        }
 
         const QImage ticked = drawn(grid, fees, frmUserGroups::ColView);
         const QImage empty = drawn(grid, fees, frmUserGroups::ColDelete);
