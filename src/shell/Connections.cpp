@@ -10,7 +10,6 @@
 #include "platform/ui/Messages.h"
 
 #include <QLocale>
-#include <QUrl>
 
 namespace tavrin::shell {
 
@@ -107,19 +106,7 @@ QString ConnectionStringPart(const QString &connectionString, const QString &rep
 
 bool InstallTypeMatchesServer(const QString &serverName, const QString &computerName, bool isServerInstall)
 {
-    bool local = false;
-    if (serverName.startsWith(QStringLiteral("postgresql://"), Qt::CaseInsensitive)) {
-        // A PostgreSQL server is on this computer when its address names this computer, the
-        // loopback, or a local socket (no host at all).
-        const QString host = QUrl(serverName).host();
-        static const QStringList loopback{QStringLiteral("localhost"), QStringLiteral("127.0.0.1"), QStringLiteral("::1")};
-        local = host.isEmpty() || host.compare(computerName, Qt::CaseInsensitive) == 0
-            || loopback.contains(host, Qt::CaseInsensitive);
-    } else {
-        local = !computerName.isEmpty()
-            && serverName.startsWith(computerName + u'\\', Qt::CaseInsensitive);
-    }
-    return local == isServerInstall;
+    return db::ServerAddress::isOnComputer(serverName, computerName) == isServerInstall;
 }
 
 bool InstallTypeMatchesServer(bool isServerInstall)

@@ -53,6 +53,17 @@ ServerAddress ServerAddress::parse(const QString &serverName)
 
 namespace tavrin::db {
 
+bool ServerAddress::isOnComputer(const QString &serverName, const QString &computerName)
+{
+    if (serverName.startsWith(QStringLiteral("postgresql://"), Qt::CaseInsensitive)) {
+        const QString host = QUrl(serverName).host();
+        static const QStringList loopback{QStringLiteral("localhost"), QStringLiteral("127.0.0.1"), QStringLiteral("::1")};
+        return host.isEmpty() || host.compare(computerName, Qt::CaseInsensitive) == 0
+            || loopback.contains(host, Qt::CaseInsensitive);
+    }
+    return !computerName.isEmpty() && serverName.startsWith(computerName + u'\\', Qt::CaseInsensitive);
+}
+
 QString ServerAddress::databaseName(const QString &catalog) const
 {
     return databasePrefix + catalog.toLower();

@@ -30,6 +30,10 @@ struct ServerAddress
     QString databasePrefix; // PostgreSQL: put before every catalog's database name
 
     static ServerAddress parse(const QString &serverName);
+    // Whether a server name places the server on the computer of that name: an embedded
+    // server named "<computer>\<instance>"; a PostgreSQL server at that computer's name, the
+    // loopback, or a local socket. Any text is answered, valid server name or not.
+    static bool isOnComputer(const QString &serverName, const QString &computerName);
     // Embedded: the file of a catalog. Catalog names ignore case, as they do on a server shared with older workstations
     // did, so an existing file is found whatever the case it was created with.
     QString sqliteFile(const QString &catalog) const;
