@@ -1,3 +1,4 @@
+#include "TestCase.h"
 #include "TestInstall.h"
 #include "TestMain.h"
 
@@ -20,7 +21,7 @@ const QString Awkward = QStringLiteral("O'Brien 100% _x_ C:\\dir\\ ;-- Ünïcød
 
 } // namespace
 
-class DataHelpersTest : public QObject
+class DataHelpersTest : public tavrin::test::TestCase
 {
     Q_OBJECT
 

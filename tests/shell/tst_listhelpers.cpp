@@ -1,3 +1,4 @@
+#include "TestCase.h"
 #include "TestInstall.h"
 #include "TestMain.h"
 
@@ -155,7 +156,7 @@ QString numberFormatOfStyle(const QString &styles, int style)
 
 } // namespace
 
-class ListHelpersTest : public QObject
+class ListHelpersTest : public tavrin::test::TestCase
 {
     Q_OBJECT
 

@@ -1,3 +1,4 @@
+#include "TestCase.h"
 #include "TestInstall.h"
 #include "TestMain.h"
 
@@ -34,7 +35,7 @@ void addCompanyRow(db::Connection &system, qint64 id, const QString &code, const
 } // namespace
 
 // What the login reads and seeds, without its window.
-class LoginAccountsTest : public QObject
+class LoginAccountsTest : public tavrin::test::TestCase
 {
     Q_OBJECT
 

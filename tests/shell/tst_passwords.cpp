@@ -1,3 +1,4 @@
+#include "TestCase.h"
 #include "TestInstall.h"
 #include "TestMain.h"
 
@@ -65,7 +66,7 @@ std::unique_ptr<QWidget> openWindow(const QString &name)
 
 } // namespace
 
-class PasswordsTest : public QObject
+class PasswordsTest : public tavrin::test::TestCase
 {
     Q_OBJECT
 

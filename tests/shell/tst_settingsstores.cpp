@@ -1,3 +1,4 @@
+#include "TestCase.h"
 #include "TestInstall.h"
 #include "TestMain.h"
 
@@ -48,7 +49,7 @@ void callStore(db::Connection &cn, StoreCall call)
 
 Q_DECLARE_METATYPE(StoreCall)
 
-class SettingsStoresTest : public QObject
+class SettingsStoresTest : public tavrin::test::TestCase
 {
     Q_OBJECT
 

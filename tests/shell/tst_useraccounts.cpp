@@ -1,3 +1,4 @@
+#include "TestCase.h"
 #include "TestInstall.h"
 #include "TestMain.h"
 
@@ -73,7 +74,7 @@ void saveGroup(db::Connection &company, const UserGroups::GroupRecord &group)
 
 } // namespace
 
-class UserAccountsTest : public QObject
+class UserAccountsTest : public tavrin::test::TestCase
 {
     Q_OBJECT
 

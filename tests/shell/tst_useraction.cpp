@@ -1,3 +1,4 @@
+#include "TestCase.h"
 #include "TestInstall.h"
 #include "TestMain.h"
 
@@ -14,7 +15,7 @@ using namespace tavrin::shell;
 
 Q_DECLARE_METATYPE(tavrin::db::ErrorKind)
 
-class UserActionTest : public QObject
+class UserActionTest : public tavrin::test::TestCase
 {
     Q_OBJECT
 

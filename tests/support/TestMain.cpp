@@ -67,14 +67,12 @@ int runRegisteredTests(int argc, char *argv[])
         if (!only.isEmpty() && only != entry.first)
             continue;
         const std::unique_ptr<QObject> test = entry.second();
-        if (qobject_cast<TestCase *>(test.get())) {
-            if (const QString hidden = hiddenFixture(*test); !hidden.isEmpty()) {
-                failOutsideTest(QStringLiteral("%1 declares %2; it overrides setUp() and tearDown() instead")
-                                    .arg(QLatin1String(entry.first), hidden));
-                continue;
-            }
+        if (const QString hidden = hiddenFixture(*test); !hidden.isEmpty()) {
+            failOutsideTest(QStringLiteral("%1 declares %2; it overrides setUp() and tearDown() instead")
+                                .arg(QLatin1String(entry.first), hidden));
+            continue;
         }
-        // A class not on the test base yet at least starts and ends clean as a whole.
+        // What a class's initTestCase sets up is its own: the class as a whole starts and ends clean too.
         resetProgramState();
         const auto reset = qScopeGuard([] { resetProgramState(); });
         try {
