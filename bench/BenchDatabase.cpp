@@ -29,8 +29,7 @@ QString withOwnPrefix(const QString &serverName)
 
 } // namespace
 
-BenchDatabase::BenchDatabase()
-    : m_catalog(QStringLiteral("TavrinBench"))
+BenchDatabase::BenchDatabase() : m_catalog(QStringLiteral("TavrinBench"))
 {
     const QString pgServer = qEnvironmentVariable("TAVRIN_TEST_PG");
     db::ServerAddress address;

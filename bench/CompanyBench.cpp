@@ -55,9 +55,9 @@ void dropFirstRun(db::DatabaseServer &server)
 QByteArray sqliteDump(db::Connection &cn)
 {
     QByteArray dump = "BEGIN;\n";
-    const db::Recordset schema = cn.query(QStringLiteral(
-        "SELECT type, name, sql FROM sqlite_master WHERE sql IS NOT NULL AND name NOT LIKE 'sqlite_%' "
-        "ORDER BY CASE type WHEN 'table' THEN 0 WHEN 'index' THEN 1 ELSE 2 END, rowid"));
+    const db::Recordset schema = cn.query(
+        QStringLiteral("SELECT type, name, sql FROM sqlite_master WHERE sql IS NOT NULL AND name NOT LIKE 'sqlite_%' "
+                       "ORDER BY CASE type WHEN 'table' THEN 0 WHEN 'index' THEN 1 ELSE 2 END, rowid"));
     QStringList tables;
     for (int r = 0; r < schema.recordCount(); ++r) {
         dump += schema.row(r).value(2).toString().toUtf8() + ";\n";
@@ -70,8 +70,9 @@ QByteArray sqliteDump(db::Connection &cn)
         QStringList values;
         for (const QString &column : cn.columns(table))
             values.append(QStringLiteral("quote(\"%1\")").arg(column));
-        const db::Recordset rows = cn.query(QStringLiteral("SELECT 'INSERT INTO \"%1\" VALUES(' || %2 || ');' FROM \"%1\"")
-                                                .arg(table, values.join(QStringLiteral(" || ',' || "))));
+        const db::Recordset rows = cn.query(
+            QStringLiteral("SELECT 'INSERT INTO \"%1\" VALUES(' || %2 || ');' FROM \"%1\"")
+                .arg(table, values.join(QStringLiteral(" || ',' || "))));
         for (int r = 0; r < rows.recordCount(); ++r)
             dump += rows.row(r).value(0).toString().toUtf8() + '\n';
     }
@@ -118,9 +119,9 @@ void runPgTool(const QString &program, const QStringList &arguments)
 
 void psqlScript(const QString &file)
 {
-    runPgTool(QStringLiteral("psql"), {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-v"),
-                                       QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-d"), QStringLiteral("postgres"),
-                                       QStringLiteral("-f"), file});
+    runPgTool(QStringLiteral("psql"),
+              {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"),
+               QStringLiteral("-d"), QStringLiteral("postgres"), QStringLiteral("-f"), file});
 }
 
 void writeFile(const QString &file, const QByteArray &text)
@@ -158,11 +159,12 @@ RawScripts makeRawScripts(BenchDatabase &database)
     const QString demo = FirstRunCatalogs[2];
     for (const QString &catalog : {system, Model}) {
         const QString dump = folder + catalog + QStringLiteral(".sql");
-        runPgTool(QStringLiteral("pg_dump"), {QStringLiteral("--format=plain"), QStringLiteral("--no-owner"),
-                                              QStringLiteral("--file"), dump, QStringLiteral("--dbname"),
-                                              address.databaseName(catalog)});
+        runPgTool(QStringLiteral("pg_dump"),
+                  {QStringLiteral("--format=plain"), QStringLiteral("--no-owner"), QStringLiteral("--file"), dump,
+                   QStringLiteral("--dbname"), address.databaseName(catalog)});
         const QByteArray raw = address.databaseName(RawPrefix + catalog).toUtf8();
-        firstRun += "CREATE DATABASE " + raw + ";\n\\connect " + raw + "\n\\i " + dump.toUtf8() + "\n\\connect postgres\n";
+        firstRun += "CREATE DATABASE " + raw + ";\n\\connect " + raw + "\n\\i " + dump.toUtf8()
+            + "\n\\connect postgres\n";
     }
     // The demo company is a copy of the model, as the first run makes it.
     firstRun += "CREATE DATABASE " + address.databaseName(RawPrefix + demo).toUtf8() + " TEMPLATE "
@@ -170,8 +172,9 @@ RawScripts makeRawScripts(BenchDatabase &database)
     scripts.firstRunScript = folder + QStringLiteral("firstrun.psql");
     writeFile(scripts.firstRunScript, firstRun);
     scripts.companyScript = folder + QStringLiteral("company.psql");
-    writeFile(scripts.companyScript, "CREATE DATABASE " + address.databaseName(RawPrefix + Company).toUtf8()
-                                         + " TEMPLATE " + address.databaseName(Model).toUtf8() + ";\n");
+    writeFile(scripts.companyScript,
+              "CREATE DATABASE " + address.databaseName(RawPrefix + Company).toUtf8() + " TEMPLATE "
+                  + address.databaseName(Model).toUtf8() + ";\n");
     return scripts;
 }
 
@@ -191,18 +194,19 @@ void firstRun(benchmark::State &state)
         state.SkipWithError(qPrintable(error.message()));
         return;
     }
-    runInterleaved(state, {.prepare = [&] { dropFirstRun(server); },
-                           .layer = [&] { companydb::createFirstRunDatabases(server, QDate::currentDate()); },
-                           .raw =
-                               [&] {
-                                   if (database.onPostgres()) {
-                                       psqlScript(scripts.firstRunScript);
-                                       return;
-                                   }
-                                   for (const auto &[catalog, dump] : scripts.dumps)
-                                       sqliteLoad(rawSqliteFile(catalog), dump);
-                               },
-                           .check = {}});
+    runInterleaved(state,
+                   {.prepare = [&] { dropFirstRun(server); },
+                    .layer = [&] { companydb::createFirstRunDatabases(server, QDate::currentDate()); },
+                    .raw =
+                        [&] {
+                            if (database.onPostgres()) {
+                                psqlScript(scripts.firstRunScript);
+                                return;
+                            }
+                            for (const auto &[catalog, dump] : scripts.dumps)
+                                sqliteLoad(rawSqliteFile(catalog), dump);
+                        },
+                    .check = {}});
     try {
         dropFirstRun(server); // leave the server as the run found it
     } catch (const db::DbError &) {
@@ -220,24 +224,25 @@ void companyFromModel(benchmark::State &state)
         state.SkipWithError(qPrintable(error.message()));
         return;
     }
-    runInterleaved(state, {.prepare =
-                               [&] {
-                                   dropIfThere(server, Company);
-                                   dropIfThere(server, RawPrefix + Company);
-                               },
-                           .layer =
-                               [&] {
-                                   server.copy(Model, Company);
-                                   benchmark::DoNotOptimize(server.open(Company));
-                               },
-                           .raw =
-                               [&] {
-                                   if (database.onPostgres())
-                                       psqlScript(scripts.companyScript);
-                                   else
-                                       sqliteLoad(rawSqliteFile(Company), scripts.dumps.at(Model));
-                               },
-                           .check = {}});
+    runInterleaved(state,
+                   {.prepare =
+                        [&] {
+                            dropIfThere(server, Company);
+                            dropIfThere(server, RawPrefix + Company);
+                        },
+                    .layer =
+                        [&] {
+                            server.copy(Model, Company);
+                            benchmark::DoNotOptimize(server.open(Company));
+                        },
+                    .raw =
+                        [&] {
+                            if (database.onPostgres())
+                                psqlScript(scripts.companyScript);
+                            else
+                                sqliteLoad(rawSqliteFile(Company), scripts.dumps.at(Model));
+                        },
+                    .check = {}});
     try {
         dropIfThere(server, Company);
         dropIfThere(server, RawPrefix + Company);
@@ -250,9 +255,14 @@ void companyFromModel(benchmark::State &state)
 
 void registerCompanyBenchmarks()
 {
-    benchmark::RegisterBenchmark(FirstRun.name, firstRun)->Iterations(4)->Unit(benchmark::kMillisecond)->UseManualTime();
+    benchmark::RegisterBenchmark(FirstRun.name, firstRun)
+        ->Iterations(4)
+        ->Unit(benchmark::kMillisecond)
+        ->UseManualTime();
     benchmark::RegisterBenchmark(CompanyFromModel.name, companyFromModel)
-        ->Iterations(10)->Unit(benchmark::kMillisecond)->UseManualTime();
+        ->Iterations(10)
+        ->Unit(benchmark::kMillisecond)
+        ->UseManualTime();
 }
 
 } // namespace tavrin::bench

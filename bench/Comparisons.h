@@ -8,13 +8,13 @@ namespace tavrin::bench {
 struct Comparison
 {
     const char *label;
-    const char *name; // the benchmark's name
+    const char *name;        // the benchmark's name
     double sqliteTarget = 0; // the highest layer/raw we accept; 0 for none
     double postgresTarget = 0;
 };
 
-inline constexpr Comparison InsertWithNextId{"insert rows numbered by NextId, 1000 a transaction", "InsertWithNextId", 1.2,
-                                             1.2};
+inline constexpr Comparison InsertWithNextId{"insert rows numbered by NextId, 1000 a transaction", "InsertWithNextId",
+                                             1.2, 1.2};
 inline constexpr Comparison GroupedSum{"grouped sum over 1000000 rows", "GroupedSum"};
 inline constexpr Comparison FirstRun{"first run (system, model and demo databases)", "FirstRun", 4, 2};
 inline constexpr Comparison CompanyFromModel{"new company from the model", "MakeCompanyFromModel"};

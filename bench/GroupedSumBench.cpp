@@ -86,7 +86,8 @@ void ensureLedger(BenchDatabase &database)
     transaction.commit();
     // The first scan of fresh rows is slower than every later one (PostgreSQL sets hint bits,
     // both engines fill their caches): pay for it here, so neither side is charged for it.
-    cn.execute(database.onPostgres() ? QStringLiteral("VACUUM ANALYZE BenchLedger") : QStringLiteral("ANALYZE BenchLedger"));
+    cn.execute(database.onPostgres() ? QStringLiteral("VACUUM ANALYZE BenchLedger")
+                                     : QStringLiteral("ANALYZE BenchLedger"));
     cn.query(TotalsSql);
     filled = true;
 }
@@ -136,10 +137,11 @@ void sumGroups(benchmark::State &state)
         state.SkipWithError(qPrintable(q.lastError().text()));
         return;
     }
-    runInterleaved(state, {.prepare = {},
-                           .layer = [&] { sumThroughLayer(cn, totals); },
-                           .raw = [&] { sumThroughDriver(q, totals); },
-                           .check = [&] { checkTotals(totals); }});
+    runInterleaved(state,
+                   {.prepare = {},
+                    .layer = [&] { sumThroughLayer(cn, totals); },
+                    .raw = [&] { sumThroughDriver(q, totals); },
+                    .check = [&] { checkTotals(totals); }});
     state.SetItemsProcessed(state.iterations() * Rows * 2);
 }
 
@@ -148,7 +150,9 @@ void sumGroups(benchmark::State &state)
 void registerGroupedSumBenchmarks()
 {
     benchmark::RegisterBenchmark(GroupedSum.name, sumGroups)
-        ->Iterations(Iterations)->Unit(benchmark::kMillisecond)->UseManualTime();
+        ->Iterations(Iterations)
+        ->Unit(benchmark::kMillisecond)
+        ->UseManualTime();
 }
 
 } // namespace tavrin::bench

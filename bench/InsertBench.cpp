@@ -71,13 +71,14 @@ double expectedTotal(int rowCount)
 // Both sides must have stored the same rows, or their times say nothing.
 void checkStored(db::Connection &cn, int rowCount)
 {
-    const db::Recordset rs = cn.query(
-        QStringLiteral("SELECT COUNT(*) AS Rows, MAX(Id) AS Top, SUM(Amount) AS Total, MAX(Paid) AS Latest FROM BenchReceipt"));
+    const db::Recordset rs = cn.query(QStringLiteral(
+        "SELECT COUNT(*) AS Rows, MAX(Id) AS Top, SUM(Amount) AS Total, MAX(Paid) AS Latest FROM BenchReceipt"));
     const bool sound = rs.integer(QStringLiteral("Rows")) == rowCount && rs.integer(QStringLiteral("Top")) == rowCount
         && rs.number(QStringLiteral("Total")) == expectedTotal(rowCount)
         && rs.date(QStringLiteral("Latest")) == QDate(2024, 4, 1).addDays(364);
     if (!sound)
-        throw db::DbError(db::ErrorKind::Unknown, QStringLiteral("the table does not hold the rows that were inserted"));
+        throw db::DbError(db::ErrorKind::Unknown,
+                          QStringLiteral("the table does not hold the rows that were inserted"));
 }
 
 void insertThroughLayer(db::Connection &cn, int rowCount)
@@ -166,10 +167,11 @@ void insertRows(benchmark::State &state)
     BenchDatabase &database = BenchDatabase::current();
     db::Connection &cn = database.connection();
     const int rowCount = rowsFor(database);
-    runInterleaved(state, {.prepare = [&] { database.recreate(receiptTable()); },
-                           .layer = [&] { insertThroughLayer(cn, rowCount); },
-                           .raw = [&] { insertThroughDriver(cn, database.onPostgres(), rowCount); },
-                           .check = [&] { checkStored(cn, rowCount); }});
+    runInterleaved(state,
+                   {.prepare = [&] { database.recreate(receiptTable()); },
+                    .layer = [&] { insertThroughLayer(cn, rowCount); },
+                    .raw = [&] { insertThroughDriver(cn, database.onPostgres(), rowCount); },
+                    .check = [&] { checkStored(cn, rowCount); }});
     state.SetItemsProcessed(state.iterations() * rowCount * 2);
 }
 
@@ -178,7 +180,9 @@ void insertRows(benchmark::State &state)
 void registerInsertBenchmarks()
 {
     benchmark::RegisterBenchmark(InsertWithNextId.name, insertRows)
-        ->Iterations(4)->Unit(benchmark::kMillisecond)->UseManualTime();
+        ->Iterations(4)
+        ->Unit(benchmark::kMillisecond)
+        ->UseManualTime();
 }
 
 } // namespace tavrin::bench

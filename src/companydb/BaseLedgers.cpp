@@ -24,24 +24,12 @@ struct BaseGroup
 const QList<BaseGroup> &baseGroups()
 {
     static const QList<BaseGroup> groups{
-        {1, "InDirect Income", 0},
-        {2, "Current Asset", 0},
-        {3, "Current Liability", 0},
-        {5, "LongTerm Liability", 0},
-        {6, "Direct Expense", 0},
-        {7, "Direct Income", 0},
-        {8, "Fixed Asset", 0},
-        {9, "InDirect Expense", 0},
-        {10, "CUSTOMER", 2},
-        {11, "SUPPLIER", 3},
-        {12, "PURCHASE ACCOUNTS", 6},
-        {13, "SALES ACCOUNTS", 7},
-        {14, "LOANS AND ADVANCES", 2},
-        {15, "DUTIES AND TAXES", 3},
-        {16, "BANK ACCOUNTS", 2},
-        {17, "CASH IN HAND", 2},
-        {18, "PROVISIONS", 3},
-        {19, "LOANS", 5},
+        {1, "InDirect Income", 0},     {2, "Current Asset", 0},      {3, "Current Liability", 0},
+        {5, "LongTerm Liability", 0},  {6, "Direct Expense", 0},     {7, "Direct Income", 0},
+        {8, "Fixed Asset", 0},         {9, "InDirect Expense", 0},   {10, "CUSTOMER", 2},
+        {11, "SUPPLIER", 3},           {12, "PURCHASE ACCOUNTS", 6}, {13, "SALES ACCOUNTS", 7},
+        {14, "LOANS AND ADVANCES", 2}, {15, "DUTIES AND TAXES", 3},  {16, "BANK ACCOUNTS", 2},
+        {17, "CASH IN HAND", 2},       {18, "PROVISIONS", 3},        {19, "LOANS", 5},
         {20, "EMPLOYEE", 2},
     };
     return groups;
@@ -74,7 +62,8 @@ const QHash<int, GroupPlace> &groupPlaces()
                 continue;
             }
             const GroupPlace parent = all.value(group.parentId);
-            all.insert(group.id, {name, parent.nature, QStringLiteral(",") + QString::number(group.parentId) + parent.hid});
+            all.insert(group.id,
+                       {name, parent.nature, QStringLiteral(",") + QString::number(group.parentId) + parent.hid});
         }
         return all;
     }();
@@ -214,12 +203,9 @@ QVariantMap groupRow(const BaseGroup &group)
 {
     const GroupPlace &place = groupPlaces().value(group.id);
     return {
-        {QStringLiteral("AccountGroupID"), group.id},
-        {QStringLiteral("AccountGroup"), place.name},
-        {QStringLiteral("Nature"), place.nature},
-        {QStringLiteral("ParentID"), group.parentId},
-        {QStringLiteral("HID"), place.hid},
-        {QStringLiteral("SortOrder"), group.id},
+        {QStringLiteral("AccountGroupID"), group.id}, {QStringLiteral("AccountGroup"), place.name},
+        {QStringLiteral("Nature"), place.nature},     {QStringLiteral("ParentID"), group.parentId},
+        {QStringLiteral("HID"), place.hid},           {QStringLiteral("SortOrder"), group.id},
         {QStringLiteral("MaintainBudget"), 0},
     };
 }

@@ -6,7 +6,8 @@
 
 namespace tavrin::companydb {
 
-bool insertBaseRow(db::Connection &company, const QString &table, const QVariantMap &row, const QStringList &identifying)
+bool insertBaseRow(db::Connection &company, const QString &table, const QVariantMap &row,
+                   const QStringList &identifying)
 {
     return upgrade::insertUnlessTaken(company, table, row, identifying);
 }
@@ -45,11 +46,15 @@ void insertBaseStaff(db::Connection &company)
     // Category 1 teaches, so that staff 1, the default class teacher, is offered in the class
     // windows' teacher lists.
     insertBaseRow(company, QStringLiteral("tblPayCategories"),
-                  {{QStringLiteral("CategoryID"), 1}, {QStringLiteral("Category"), QStringLiteral("GENERAL")},
-                   {QStringLiteral("Remarks"), Empty}, {QStringLiteral("blnTeachingStaff"), 1}},
+                  {{QStringLiteral("CategoryID"), 1},
+                   {QStringLiteral("Category"), QStringLiteral("GENERAL")},
+                   {QStringLiteral("Remarks"), Empty},
+                   {QStringLiteral("blnTeachingStaff"), 1}},
                   {QStringLiteral("CategoryID"), QStringLiteral("Category")});
-    insertBaseRow(company, QStringLiteral("tblEmployee"), staffRow(1, QStringLiteral("ADMIN")), {QStringLiteral("EmpID")});
-    insertBaseRow(company, QStringLiteral("tblEmployee"), staffRow(2, QStringLiteral("SALES")), {QStringLiteral("EmpID")});
+    insertBaseRow(company, QStringLiteral("tblEmployee"), staffRow(1, QStringLiteral("ADMIN")),
+                  {QStringLiteral("EmpID")});
+    insertBaseRow(company, QStringLiteral("tblEmployee"), staffRow(2, QStringLiteral("SALES")),
+                  {QStringLiteral("EmpID")});
 }
 
 // Fee head 1 is the bus fee, as the schema upgrade also seeds it where it is missing, but
@@ -80,19 +85,27 @@ void insertBusFeeHead(db::Connection &company)
 void insertBaseMasters(db::Connection &company)
 {
     insertBaseRow(company, QStringLiteral("tblCategories"),
-                  {{QStringLiteral("CategoryID"), 1}, {QStringLiteral("Category"), QStringLiteral("GENERAL")},
-                   {QStringLiteral("Remarks"), Empty}, {QStringLiteral("ParentID"), QStringLiteral("0")},
+                  {{QStringLiteral("CategoryID"), 1},
+                   {QStringLiteral("Category"), QStringLiteral("GENERAL")},
+                   {QStringLiteral("Remarks"), Empty},
+                   {QStringLiteral("ParentID"), QStringLiteral("0")},
                    {QStringLiteral("HID"), QStringLiteral(",0,")}},
                   {QStringLiteral("CategoryID"), QStringLiteral("Category")});
     insertBaseRow(company, QStringLiteral("tblAgent"),
-                  {{QStringLiteral("AgentID"), 1}, {QStringLiteral("AgentCode"), QStringLiteral("1")},
-                   {QStringLiteral("AgentName"), QStringLiteral("DIRECT")}, {QStringLiteral("Area"), QStringLiteral("None")},
-                   {QStringLiteral("Commission"), 0.0}, {QStringLiteral("blnPOstAccounts"), 0}},
+                  {{QStringLiteral("AgentID"), 1},
+                   {QStringLiteral("AgentCode"), QStringLiteral("1")},
+                   {QStringLiteral("AgentName"), QStringLiteral("DIRECT")},
+                   {QStringLiteral("Area"), QStringLiteral("None")},
+                   {QStringLiteral("Commission"), 0.0},
+                   {QStringLiteral("blnPOstAccounts"), 0}},
                   {QStringLiteral("AgentID")});
     // The default university or board, which its window never lets anyone edit.
     insertBaseRow(company, QStringLiteral("tblUniversity"),
-                  {{QStringLiteral("UniversityID"), 1}, {QStringLiteral("UniversityName"), QStringLiteral("<DEFAULT>")},
-                   {QStringLiteral("Location"), Empty}, {QStringLiteral("Remarks"), Empty}, {QStringLiteral("Active"), 1}},
+                  {{QStringLiteral("UniversityID"), 1},
+                   {QStringLiteral("UniversityName"), QStringLiteral("<DEFAULT>")},
+                   {QStringLiteral("Location"), Empty},
+                   {QStringLiteral("Remarks"), Empty},
+                   {QStringLiteral("Active"), 1}},
                   {QStringLiteral("UniversityID"), QStringLiteral("UniversityName")});
 }
 

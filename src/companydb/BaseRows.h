@@ -23,6 +23,7 @@ void insertBaseLedgers(db::Connection &company);
 // Inserts the row unless a row already holds one of the identifying values (its id, and its
 // name where names are unique): a company's own row is never overwritten, and a second run
 // changes nothing. Returns whether the row went in.
-bool insertBaseRow(db::Connection &company, const QString &table, const QVariantMap &row, const QStringList &identifying);
+bool insertBaseRow(db::Connection &company, const QString &table, const QVariantMap &row,
+                   const QStringList &identifying);
 
 } // namespace tavrin::companydb

@@ -96,34 +96,39 @@ QVariantMap rowOf(const BaseType &type)
         {QStringLiteral("ItemClassIDS2"), empty},
         {QStringLiteral("SecondaryCCIDS"), empty},
         {QStringLiteral("PrimaryCCIDS"), QString::fromLatin1(type.primaryCostCentres)},
-        {QStringLiteral("TaxClassWiseLedgers"), QStringLiteral("1=0=0=0=0=0?3=0=0=0=0=0?2=0=0=0=0=0?4=0=0=0=0=0?0=0=0=0=0=0?")},
+        {QStringLiteral("TaxClassWiseLedgers"),
+         QStringLiteral("1=0=0=0=0=0?3=0=0=0=0=0?2=0=0=0=0=0?4=0=0=0=0=0?0=0=0=0=0=0?")},
         {QStringLiteral("DEFSALESMANID"), 1},
         {QStringLiteral("DEFPRINTID"), -1},
         {QStringLiteral("ColwidthStr"), QStringLiteral("0;")},
         {QStringLiteral("VehicleCheckList"),
          QStringLiteral("Mirror(L),Mirror(R),Pannier Carrier(L),Pannier Carrier(R),Pannier Box(L),Pannier Box(R),"
-                        "Fuel Tank Bag,Crash Guard,Luggage Carrier,Saree Guard,Side  Stand,Tool Kit,Owners Manual,Any Other Fitting")},
+                        "Fuel Tank Bag,Crash Guard,Luggage Carrier,Saree Guard,Side  Stand,Tool Kit,Owners Manual,Any "
+                        "Other Fitting")},
         {QStringLiteral("JobCardType"),
-         QStringLiteral("First Free Service,Second Free Service,Third  Free Service,Fourth Free Service,Fifth Free Service,"
-                        "Paid Service,Running Repair,PDI,Accident,Free Service,Complimentary")},
+         QStringLiteral(
+             "First Free Service,Second Free Service,Third  Free Service,Fourth Free Service,Fifth Free Service,"
+             "Paid Service,Running Repair,PDI,Accident,Free Service,Complimentary")},
         {QStringLiteral("JObCardStatus"),
-         QStringLiteral("Pending,Delayed,BayIn,Washing,Waiting for Testing,Waiting for Spares,Holding,Ready for Delivery,"
-                        "Delivered,Waiting for Customer,Work In Progress,Jobcard Closed")},
+         QStringLiteral(
+             "Pending,Delayed,BayIn,Washing,Waiting for Testing,Waiting for Spares,Holding,Ready for Delivery,"
+             "Delivered,Waiting for Customer,Work In Progress,Jobcard Closed")},
         {QStringLiteral("FuelStatus"), fuel},
         {QStringLiteral("ActiCFasCostLedger"), 0},
         {QStringLiteral("gridColor"), QStringLiteral("16777215")},
     };
-    for (const char *column : {"CustomField0", "CustomField1", "CustomField2", "CustomField3", "CustomField4", "CustomField5",
-                               "CustomField6", "CustomField7", "OrderVchTypeIDS", "NoteVchTypeIDS", "QuotationVchTypeIDS",
-                               "EnquiryVchTypeIDS", "LItemField1Formula", "LItemField2Formula", "LDetailField1Formula",
-                               "LDetailField2Formula", "StaffIDS", "ExtraAccountsGroupIDS"})
+    for (const char *column : {"CustomField0", "CustomField1", "CustomField2", "CustomField3", "CustomField4",
+                               "CustomField5", "CustomField6", "CustomField7", "OrderVchTypeIDS", "NoteVchTypeIDS",
+                               "QuotationVchTypeIDS", "EnquiryVchTypeIDS", "LItemField1Formula", "LItemField2Formula",
+                               "LDetailField1Formula", "LDetailField2Formula", "StaffIDS", "ExtraAccountsGroupIDS"})
         row.insert(QString::fromLatin1(column), empty);
-    for (const char *column : {"ConsolidatedLedgerID", "LCess", "LOtherExp", "LCashDiscount", "LRoundOff", "LItemField1",
-                               "LItemField2", "LDetailField1", "LDetailField2", "LServiceTax", "LServiceAmt", "LCustomerPoint"})
+    for (const char *column :
+         {"ConsolidatedLedgerID", "LCess", "LOtherExp", "LCashDiscount", "LRoundOff", "LItemField1", "LItemField2",
+          "LDetailField1", "LDetailField2", "LServiceTax", "LServiceAmt", "LCustomerPoint"})
         row.insert(QString::fromLatin1(column), 44);
     for (const char *column : {"DEFMOPID", "BLNLOCKMOP", "DEFTAXMODEID", "BLNLOCKTAXMODE", "DEFAGENTID", "BLNLOCKAGENT",
-                               "DEFPRICELISTID", "BLNLOCKPRICELIST", "BLNLOCKSALESMAN", "BLNLOCKPRINT", "BLNADDBillCHARGES1",
-                               "BLNADDBillCHARGES2", "BLNADDItemCHARGES1", "BLNADDItemCHARGES2"})
+                               "DEFPRICELISTID", "BLNLOCKPRICELIST", "BLNLOCKSALESMAN", "BLNLOCKPRINT",
+                               "BLNADDBillCHARGES1", "BLNADDBillCHARGES2", "BLNADDItemCHARGES1", "BLNADDItemCHARGES2"})
         row.insert(QString::fromLatin1(column), 0);
     return row;
 }
@@ -134,7 +139,8 @@ void insertBaseVoucherTypes(db::Connection &company)
 {
     // A company's own row of that number or name stays as it is.
     for (const BaseType &type : baseTypes())
-        insertBaseRow(company, QStringLiteral("tblVchType"), rowOf(type), {QStringLiteral("VchTypeID"), QStringLiteral("VchType")});
+        insertBaseRow(company, QStringLiteral("tblVchType"), rowOf(type),
+                      {QStringLiteral("VchTypeID"), QStringLiteral("VchType")});
 }
 
 } // namespace tavrin::companydb

@@ -44,9 +44,10 @@ void writeProfile(db::Connection &company, const QString &code, const QString &n
 {
     const auto [start, end] = financialYear(workingDate);
     company.execute(QStringLiteral("DELETE FROM tblCompanyMaster"));
-    company.execute(QStringLiteral("INSERT INTO tblCompanyMaster (CompanyId, CompanyName, CompanyCode, FystartDate, FyEndDate) "
-                                   "VALUES (?, ?, ?, ?, ?)"),
-                    {QStringLiteral("1"), name, code, start, end});
+    company.execute(
+        QStringLiteral("INSERT INTO tblCompanyMaster (CompanyId, CompanyName, CompanyCode, FystartDate, FyEndDate) "
+                       "VALUES (?, ?, ?, ?, ?)"),
+        {QStringLiteral("1"), name, code, start, end});
 }
 
 } // namespace
@@ -121,10 +122,11 @@ void listDemo(db::Connection &system, bool replaced, const QDate &workingDate)
     if (replaced)
         system.execute(QStringLiteral("DELETE FROM tblCompany WHERE CompanyCode = ?"), {demo});
     if (system.scalar(QStringLiteral("SELECT COUNT(*) FROM tblCompany WHERE CompanyCode = ?"), {demo}).toInt() == 0) {
-        system.execute(QStringLiteral("INSERT INTO tblCompany (CompanyID, CompanyCode, CompanyName, Application, ApplicationID, "
-                                      "ACTIVE, ClientID, FyStartDate, FyEndDate) VALUES (?, ?, ?, ?, ?, 1, ?, ?, ?)"),
-                       {ApplicationNumber, demo, QStringLiteral("Tavrin ERP Demo"), QStringLiteral("TavrinENT54"),
-                        ApplicationNumber, QStringLiteral("DEFAULT"), start, end});
+        system.execute(
+            QStringLiteral("INSERT INTO tblCompany (CompanyID, CompanyCode, CompanyName, Application, ApplicationID, "
+                           "ACTIVE, ClientID, FyStartDate, FyEndDate) VALUES (?, ?, ?, ?, ?, 1, ?, ?, ?)"),
+            {ApplicationNumber, demo, QStringLiteral("Tavrin ERP Demo"), QStringLiteral("TavrinENT54"),
+             ApplicationNumber, QStringLiteral("DEFAULT"), start, end});
     }
     transaction.commit();
 }

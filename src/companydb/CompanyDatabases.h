@@ -8,7 +8,7 @@
 namespace tavrin::db {
 class Connection;
 class DatabaseServer;
-}
+} // namespace tavrin::db
 
 namespace tavrin::companydb {
 

@@ -48,9 +48,9 @@ QStringList ClearTempReports(db::Connection &company)
 
 QStringList removeNullsTables()
 {
-    return {QStringLiteral("tblStockHistory"), QStringLiteral("tblStock"), QStringLiteral("tblStockJournal"),
-            QStringLiteral("tblVchtype"), QStringLiteral("tblSales"), QStringLiteral("tblSalesItem"),
-            QStringLiteral("tblPurchase"), QStringLiteral("tblPurchaseItem")};
+    return {QStringLiteral("tblStockHistory"), QStringLiteral("tblStock"),       QStringLiteral("tblStockJournal"),
+            QStringLiteral("tblVchtype"),      QStringLiteral("tblSales"),       QStringLiteral("tblSalesItem"),
+            QStringLiteral("tblPurchase"),     QStringLiteral("tblPurchaseItem")};
 }
 
 void RemoveNulls(db::Connection &company, const QString &table)

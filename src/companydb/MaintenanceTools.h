@@ -5,7 +5,7 @@
 namespace tavrin::db {
 class Connection;
 class DatabaseServer;
-}
+} // namespace tavrin::db
 
 // The schema tools of the maintenance window, as routines its buttons call. Each works on
 // the company database of the connection it is given.

@@ -95,9 +95,10 @@ Action firstSemesterWhereNull(const QString &table, const QString &column)
     return fillFromLookup({
         .table = table,
         .column = column,
-        .lookup = [](const db::Dialect &d) {
-            return QStringLiteral("SELECT s.SemesterID FROM tblSemester s ORDER BY s.SemesterID") + d.limit(1);
-        },
+        .lookup =
+            [](const db::Dialect &d) {
+                return QStringLiteral("SELECT s.SemesterID FROM tblSemester s ORDER BY s.SemesterID") + d.limit(1);
+            },
         .needs = {{QStringLiteral("tblSemester"), {QStringLiteral("SemesterID")}}},
         .condition = column + QStringLiteral(" IS NULL"),
     });
@@ -109,9 +110,11 @@ Action courseDetailSemesterName()
     return fillFromLookup({
         .table = QStringLiteral("tblCourseDetail"),
         .column = QStringLiteral("Semester"),
-        .lookup = [](const db::Dialect &) {
-            return QStringLiteral("SELECT s.Semester FROM tblSemester s WHERE s.SemesterID = tblCourseDetail.SemesterID");
-        },
+        .lookup =
+            [](const db::Dialect &) {
+                return QStringLiteral(
+                    "SELECT s.Semester FROM tblSemester s WHERE s.SemesterID = tblCourseDetail.SemesterID");
+            },
         .needs = {{QStringLiteral("tblCourseDetail"), {QStringLiteral("SemesterID")}},
                   {QStringLiteral("tblSemester"), {QStringLiteral("SemesterID"), QStringLiteral("Semester")}}},
         .condition = QStringLiteral("Semester IS NULL"),
@@ -154,9 +157,11 @@ Action courseDetailSemesters()
         fillFromLookup({
             .table = detail,
             .column = QStringLiteral("SemesterID"),
-            .lookup = [](const db::Dialect &) {
-                return QStringLiteral("SELECT s.SemesterID FROM tblSemester s WHERE s.Semester = tblCourseDetail.Semester");
-            },
+            .lookup =
+                [](const db::Dialect &) {
+                    return QStringLiteral(
+                        "SELECT s.SemesterID FROM tblSemester s WHERE s.Semester = tblCourseDetail.Semester");
+                },
             .needs = {{detail, {QStringLiteral("Semester")}},
                       {QStringLiteral("tblSemester"), {QStringLiteral("SemesterID"), QStringLiteral("Semester")}}},
             .condition = QStringLiteral("SemesterID IS NULL"),
@@ -230,12 +235,14 @@ Action memberDateOfDividedClass(const QString &column, const QString &classColum
             .column = column,
             .lookup =
                 [classColumn](const db::Dialect &) {
-                    return QStringLiteral("SELECT c.%1 FROM tblClassMaster c WHERE c.ClassID = tblClassStudents.ClassID "
-                                          "AND EXISTS (SELECT 1 FROM tblSemester s WHERE s.Semester = c.Division)")
+                    return QStringLiteral(
+                               "SELECT c.%1 FROM tblClassMaster c WHERE c.ClassID = tblClassStudents.ClassID "
+                               "AND EXISTS (SELECT 1 FROM tblSemester s WHERE s.Semester = c.Division)")
                         .arg(classColumn);
                 },
             .needs = {{QStringLiteral("tblClassStudents"), {QStringLiteral("ClassID")}},
-                      {QStringLiteral("tblClassMaster"), {QStringLiteral("ClassID"), QStringLiteral("Division"), classColumn}},
+                      {QStringLiteral("tblClassMaster"),
+                       {QStringLiteral("ClassID"), QStringLiteral("Division"), classColumn}},
                       {QStringLiteral("tblSemester"), {QStringLiteral("Semester")}}},
             .condition = column + QStringLiteral(" IS NULL"),
         }),
@@ -381,9 +388,11 @@ Action receiptLineLinks()
         fillFromLookup({
             .table = line,
             .column = QStringLiteral("FJVchtypeID"),
-            .lookup = [](const db::Dialect &) {
-                return QStringLiteral("SELECT j.VchtypeID FROM tblFeesJoining j WHERE j.FeesJID = tblFeesReceiptDetails.FeesJID");
-            },
+            .lookup =
+                [](const db::Dialect &) {
+                    return QStringLiteral(
+                        "SELECT j.VchtypeID FROM tblFeesJoining j WHERE j.FeesJID = tblFeesReceiptDetails.FeesJID");
+                },
             .needs = {{line, {QStringLiteral("FeesJID")}},
                       {QStringLiteral("tblFeesJoining"), {QStringLiteral("FeesJID"), QStringLiteral("VchtypeID")}}},
             .condition = QStringLiteral("FJVchtypeID IS NULL OR FJVchtypeID = ?"),
@@ -403,12 +412,14 @@ Action receiptLineLinks()
             .column = QStringLiteral("FeesDueDate"),
             .lookup =
                 [](const db::Dialect &d) {
-                    return QStringLiteral("SELECT e.VchDate FROM tblExtraFees e WHERE e.VchID = tblFeesReceiptDetails.FeesJID "
-                                          "AND e.VchtypeID = tblFeesReceiptDetails.FJVchtypeID ORDER BY e.VchDate")
+                    return QStringLiteral(
+                               "SELECT e.VchDate FROM tblExtraFees e WHERE e.VchID = tblFeesReceiptDetails.FeesJID "
+                               "AND e.VchtypeID = tblFeesReceiptDetails.FJVchtypeID ORDER BY e.VchDate")
                         + d.limit(1);
                 },
             .needs = {{line, {QStringLiteral("FeesJID"), QStringLiteral("FJVchtypeID"), QStringLiteral("Period")}},
-                      {QStringLiteral("tblExtraFees"), {QStringLiteral("VchID"), QStringLiteral("VchDate"), QStringLiteral("VchtypeID")}}},
+                      {QStringLiteral("tblExtraFees"),
+                       {QStringLiteral("VchID"), QStringLiteral("VchDate"), QStringLiteral("VchtypeID")}}},
             .condition = QStringLiteral("Period = ?"),
             .conditionParams = {extraFees},
         }),
@@ -438,9 +449,11 @@ Action openingHistoryLinks()
                   QStringLiteral("UPDATE tblFeesHistory SET VchTypeID = ?, FJVchtypeID = ? WHERE Period = ?"),
                   {38, 38, opening}),
     };
-    const Needs byNumber{{history, {QStringLiteral("FeesID"), QStringLiteral("DueDate"), QStringLiteral("VchNo"), QStringLiteral("Period")}},
-                         {QStringLiteral("tblOpening"),
-                          {QStringLiteral("VchID"), QStringLiteral("FeesID"), QStringLiteral("DueDate"), QStringLiteral("VchNo")}}};
+    const Needs byNumber{
+        {history,
+         {QStringLiteral("FeesID"), QStringLiteral("DueDate"), QStringLiteral("VchNo"), QStringLiteral("Period")}},
+        {QStringLiteral("tblOpening"),
+         {QStringLiteral("VchID"), QStringLiteral("FeesID"), QStringLiteral("DueDate"), QStringLiteral("VchNo")}}};
     for (const QString &link : links) {
         actions.push_back(fillFromLookup({
             .table = history,
@@ -459,8 +472,10 @@ Action openingHistoryLinks()
     }
     // The opening row whose voucher is the history row's RefNO: each link becomes that RefNO.
     actions.push_back(dataWhere(
-        {{history, links + QStringList{QStringLiteral("RefNO"), QStringLiteral("StudentID"), QStringLiteral("FeesID"),
-                                       QStringLiteral("DueDate"), QStringLiteral("Period")}},
+        {{history,
+          links
+              + QStringList{QStringLiteral("RefNO"), QStringLiteral("StudentID"), QStringLiteral("FeesID"),
+                            QStringLiteral("DueDate"), QStringLiteral("Period")}},
          {QStringLiteral("tblOpening"),
           {QStringLiteral("VchID"), QStringLiteral("StudentID"), QStringLiteral("FeesID"), QStringLiteral("DueDate")}}},
         QStringLiteral("UPDATE tblFeesHistory SET FeesJID = RefNO, FJID = RefNO, FSID = RefNO WHERE Period = ? "
@@ -477,12 +492,13 @@ Action semestersFromDivisions(db::Transaction &transaction)
 {
     return [&transaction](Context &context) {
         db::Connection &cn = context.company;
-        if (!present(cn, {{QStringLiteral("tblClassMaster"), {QStringLiteral("Division")}},
-                          {QStringLiteral("tblSemester"),
-                           {QStringLiteral("SemesterID"), QStringLiteral("Semester"), QStringLiteral("Remarks")}}}))
+        if (!present(cn,
+                     {{QStringLiteral("tblClassMaster"), {QStringLiteral("Division")}},
+                      {QStringLiteral("tblSemester"),
+                       {QStringLiteral("SemesterID"), QStringLiteral("Semester"), QStringLiteral("Remarks")}}}))
             return;
-        const db::Recordset divisions = cn.query(
-            QStringLiteral("SELECT DISTINCT Division FROM tblClassMaster WHERE Division IS NOT NULL ORDER BY Division"));
+        const db::Recordset divisions = cn.query(QStringLiteral(
+            "SELECT DISTINCT Division FROM tblClassMaster WHERE Division IS NOT NULL ORDER BY Division"));
         for (int r = 0; r < divisions.recordCount(); ++r) {
             const QString division = divisions.row(r).value(0).toString();
             if (!cn.query(QStringLiteral("SELECT 1 FROM tblSemester WHERE Semester = ?"), {division}).isEmpty())
@@ -498,7 +514,8 @@ Action semestersFromDivisions(db::Transaction &transaction)
 // the order of the semester names. Where the course has a row of that number, or a row of
 // subject 1 in that semester, the keys of tblCourseDetail refuse the new row and it is
 // skipped, as the old script's insert was; so a second run adds nothing.
-void addCourseDetail(db::Connection &cn, const QVariant &course, int slNo, const QVariant &semesterId, const QVariant &semester)
+void addCourseDetail(db::Connection &cn, const QVariant &course, int slNo, const QVariant &semesterId,
+                     const QVariant &semester)
 {
     if (!cn.query(QStringLiteral("SELECT 1 FROM tblCourseDetail WHERE CourseID = ? "
                                  "AND (SlNo = ? OR (SubjectID = ? AND SemesterID = ?))"),
@@ -514,17 +531,18 @@ Action courseDetailsPerSemester()
 {
     return [](Context &context) {
         db::Connection &cn = context.company;
-        if (!present(cn, {{QStringLiteral("tblCourse"), {QStringLiteral("CourseID")}},
-                          {QStringLiteral("tblSemester"), {QStringLiteral("SemesterID"), QStringLiteral("Semester")}},
-                          {QStringLiteral("tblCourseDetail"),
-                           {QStringLiteral("CourseID"), QStringLiteral("SlNo"), QStringLiteral("Semester"),
-                            QStringLiteral("SubjectID"), QStringLiteral("DurationMonths"), QStringLiteral("DurationHours"),
-                            QStringLiteral("Period"), QStringLiteral("SemesterID")}}}))
+        if (!present(cn,
+                     {{QStringLiteral("tblCourse"), {QStringLiteral("CourseID")}},
+                      {QStringLiteral("tblSemester"), {QStringLiteral("SemesterID"), QStringLiteral("Semester")}},
+                      {QStringLiteral("tblCourseDetail"),
+                       {QStringLiteral("CourseID"), QStringLiteral("SlNo"), QStringLiteral("Semester"),
+                        QStringLiteral("SubjectID"), QStringLiteral("DurationMonths"), QStringLiteral("DurationHours"),
+                        QStringLiteral("Period"), QStringLiteral("SemesterID")}}}))
             return;
         const db::Recordset courses = cn.query(
             QStringLiteral("SELECT DISTINCT CourseID FROM tblCourse WHERE CourseID IS NOT NULL ORDER BY CourseID"));
-        const db::Recordset semesters =
-            cn.query(QStringLiteral("SELECT SemesterID, Semester FROM tblSemester ORDER BY Semester, SemesterID"));
+        const db::Recordset semesters = cn.query(
+            QStringLiteral("SELECT SemesterID, Semester FROM tblSemester ORDER BY Semester, SemesterID"));
         for (int c = 0; c < courses.recordCount(); ++c) {
             for (int s = 0; s < semesters.recordCount(); ++s) {
                 addCourseDetail(cn, courses.row(c).value(0), s + 1, semesters.row(s).value(0),
@@ -562,12 +580,14 @@ std::vector<Action> migrationSteps(db::Transaction &transaction)
         /* 19 */ tables({QStringLiteral("tblCostCentre")}),
         /* 20 */
         columns(QStringLiteral("tblAccountGroup"),
-                {QStringLiteral("MaintainBudget"), QStringLiteral("SortOrder"), QStringLiteral("ParentID"), QStringLiteral("HID")}),
+                {QStringLiteral("MaintainBudget"), QStringLiteral("SortOrder"), QStringLiteral("ParentID"),
+                 QStringLiteral("HID")}),
         /* 21 */
         columns(QStringLiteral("tblLedger"),
-                {QStringLiteral("SMSSchID"), QStringLiteral("Email"), QStringLiteral("MobileNo"), QStringLiteral("DiscPer"),
-                 QStringLiteral("InterestPer"), QStringLiteral("DummyLName"), QStringLiteral("BlnBank"),
-                 QStringLiteral("CurrencyID"), QStringLiteral("EntryDate"), QStringLiteral("blnBillWise")}),
+                {QStringLiteral("SMSSchID"), QStringLiteral("Email"), QStringLiteral("MobileNo"),
+                 QStringLiteral("DiscPer"), QStringLiteral("InterestPer"), QStringLiteral("DummyLName"),
+                 QStringLiteral("BlnBank"), QStringLiteral("CurrencyID"), QStringLiteral("EntryDate"),
+                 QStringLiteral("blnBillWise")}),
         /* 22 */ columns(users, {QStringLiteral("changepwdonlogon"), QStringLiteral("CostCentre")}),
         /* 23 */ openingHistoryLinks(),
         /* 24 */ semestersFromDivisions(transaction),

@@ -70,24 +70,27 @@ QString accountsSelect()
 
 QString ledgerSelect()
 {
-    return QStringLiteral("SELECT l.LID, l.LName AS LedgerName, l.LAliasName AS LedgerAliasName, g.AccountGroup, g.Nature, "
-                          "l.GroupName, l.Address, l.CreditDays, l.Phone, l.Fax AS TaxNo, a.Area, l.Notes, "
-                          "l.EmailAddress, l.MobileNo, l.OpBalance "
-                          "FROM tblLedger l "
-                          "JOIN tblArea a ON a.AreaID = l.AreaID "
-                          "JOIN tblAccountGroup g ON g.AccountGroupID = l.AccountGroupID");
+    return QStringLiteral(
+        "SELECT l.LID, l.LName AS LedgerName, l.LAliasName AS LedgerAliasName, g.AccountGroup, g.Nature, "
+        "l.GroupName, l.Address, l.CreditDays, l.Phone, l.Fax AS TaxNo, a.Area, l.Notes, "
+        "l.EmailAddress, l.MobileNo, l.OpBalance "
+        "FROM tblLedger l "
+        "JOIN tblArea a ON a.AreaID = l.AreaID "
+        "JOIN tblAccountGroup g ON g.AccountGroupID = l.AccountGroupID");
 }
 
 QString itemSelect()
 {
-    return QStringLiteral("SELECT ")
-        + qualified(QStringLiteral("i"), QStringLiteral("ItemID, ItemCode, ItemName")) + QStringLiteral(", cat.Category, ")
+    return QStringLiteral("SELECT ") + qualified(QStringLiteral("i"), QStringLiteral("ItemID, ItemCode, ItemName"))
+        + QStringLiteral(", cat.Category, ")
         + qualified(QStringLiteral("i"), QStringLiteral("Description, Unit, PRate, SRate, MRP")) + QStringLiteral(", ")
-        + qualified(QStringLiteral("tc"),
-                    QStringLiteral("TaxName, GSTPer, CSTPER, RateInclusive, PSTPer, RateInclusivePurchase, blnCessOnTax"))
+        + qualified(
+               QStringLiteral("tc"),
+               QStringLiteral("TaxName, GSTPer, CSTPER, RateInclusive, PSTPer, RateInclusivePurchase, blnCessOnTax"))
         + QStringLiteral(", ")
-        + qualified(QStringLiteral("i"), QStringLiteral("ROL, Rack, Manufacturer, ActiveStatus, ScheduleNo, ProductType, "
-                                                        "AlterUnit, AlterUnitConversion"))
+        + qualified(QStringLiteral("i"),
+                    QStringLiteral("ROL, Rack, Manufacturer, ActiveStatus, ScheduleNo, ProductType, "
+                                   "AlterUnit, AlterUnitConversion"))
         + QStringLiteral(" FROM tblTaxClass tc "
                          "JOIN tblItemMaster i ON i.TaxClassID = tc.TaxClassID "
                          "JOIN tblCategories cat ON cat.CategoryID = i.CategoryID");
@@ -112,12 +115,13 @@ QString salesHeaderSelect(const QString &kinds)
         + QStringLiteral(", a.AgentCode, a.AgentName, s.TaxType, s.Party, l.LAliasName, s.PartyAddress, ")
         + qualified(QStringLiteral("l"), QStringLiteral("Phone, Fax AS TinNo, Area, MobileNo, EmailAddress"))
         + QStringLiteral(", cc.CCName, ")
-        + qualified(QStringLiteral("s"),
-                    QStringLiteral("COMPUTERNAME AS NodeName, SalesMan, Taxable, NonTaxable, BuyersName, PreCarriageBy, "
-                                   "PlaceofReceiptbyPC, FlightNo, PortOfLoading, TermsofDelivery, FinalDestination, "
-                                   "Countryoforigin, CountryOfDestination, GrossWeight, CustomField1, CustomField2, "
-                                   "CustomField3, CustomField4, GrossAmt, Discount, AssValue, EDAmtTot, EDCessAmtTot, "
-                                   "EDCessAmtTot2"))
+        + qualified(
+               QStringLiteral("s"),
+               QStringLiteral("COMPUTERNAME AS NodeName, SalesMan, Taxable, NonTaxable, BuyersName, PreCarriageBy, "
+                              "PlaceofReceiptbyPC, FlightNo, PortOfLoading, TermsofDelivery, FinalDestination, "
+                              "Countryoforigin, CountryOfDestination, GrossWeight, CustomField1, CustomField2, "
+                              "CustomField3, CustomField4, GrossAmt, Discount, AssValue, EDAmtTot, EDCessAmtTot, "
+                              "EDCessAmtTot2"))
         + QStringLiteral(", t.VchType, ")
         + qualified(QStringLiteral("s"),
                     QStringLiteral("TaxAmt, Astamt AS CessOnTax, OtherExpense, Accounts, CashDiscount, SaleAmount, "
@@ -133,11 +137,12 @@ QString salesLineSelect(const QString &kinds)
         + QStringLiteral(", si.SerialNos, cat.Category, i.Unit, i.Manufacturer, ")
         + qualified(QStringLiteral("si"), QStringLiteral("Qty, Free, Weight")) + QStringLiteral(", ")
         + qualified(QStringLiteral("i"), QStringLiteral("AlterUnit2, AlterUnitConversion2")) + QStringLiteral(", ")
-        + qualified(QStringLiteral("si"),
-                    QStringLiteral("BatchCode, Expiry, TaxPer, MRP, Rate, Prate, Amount AS iAmount, Discount AS IDiscount, "
-                                   "ItemDiscount, OriginalRate, iCessPer, iCessOnTax, ItemDiscountPer, RateInclusive, "
-                                   "iCustomField1, iCustomField2, iCustomField3, iCustomField4, EDAmt, EDCessAmt, "
-                                   "EDCessAmt2, ITaxableAmount, TaxAmount AS iTaxAmount, INetAmount"))
+        + qualified(
+               QStringLiteral("si"),
+               QStringLiteral("BatchCode, Expiry, TaxPer, MRP, Rate, Prate, Amount AS iAmount, Discount AS IDiscount, "
+                              "ItemDiscount, OriginalRate, iCessPer, iCessOnTax, ItemDiscountPer, RateInclusive, "
+                              "iCustomField1, iCustomField2, iCustomField3, iCustomField4, EDAmt, EDCessAmt, "
+                              "EDCessAmt2, ITaxableAmount, TaxAmount AS iTaxAmount, INetAmount"))
         + u' ' + SalesJoins + kindFilter(kinds);
 }
 
@@ -177,11 +182,12 @@ QString purchaseItemSelect()
         + QStringLiteral(", pi.SerialNos, cat.Category, i.Unit, i.Manufacturer, ")
         + qualified(QStringLiteral("pi"), QStringLiteral("Qty, Free, Weight")) + QStringLiteral(", ")
         + qualified(QStringLiteral("i"), QStringLiteral("AlterUnit2, AlterUnitConversion2")) + QStringLiteral(", ")
-        + qualified(QStringLiteral("pi"),
-                    QStringLiteral("BatchCode, Expiry, TaxPer, MRP, Rate, Prate, Amount AS iAmount, Discount AS IDiscount, "
-                                   "ItemDiscount, OriginalRate, EDAmt, EDCessAmt, EDCessAmt2, iCessPer, iCessOnTax, "
-                                   "ItemDiscountPer, RateInclusive, iCustomField1, iCustomField2, iCustomField3, "
-                                   "iCustomField4, ITaxableAmount, TaxAmount AS iTaxAmount, INetAmount"))
+        + qualified(
+               QStringLiteral("pi"),
+               QStringLiteral("BatchCode, Expiry, TaxPer, MRP, Rate, Prate, Amount AS iAmount, Discount AS IDiscount, "
+                              "ItemDiscount, OriginalRate, EDAmt, EDCessAmt, EDCessAmt2, iCessPer, iCessOnTax, "
+                              "ItemDiscountPer, RateInclusive, iCustomField1, iCustomField2, iCustomField3, "
+                              "iCustomField4, ITaxableAmount, TaxAmount AS iTaxAmount, INetAmount"))
         + QStringLiteral(", p.VchTypeID FROM tblPurchase p "
                          "JOIN tblPurchaseItem pi ON pi.InvID = p.InvId "
                          "JOIN tblItemMaster i ON i.ItemID = pi.ItemID "
@@ -197,16 +203,19 @@ const QString OrderJoins = QStringLiteral("FROM tblOrder o "
 QString ordersSelect()
 {
     return QStringLiteral("SELECT ")
-        + qualified(QStringLiteral("o"), QStringLiteral("InvID, InvNo, VchtypeID, VchType, InvDate AS VchDate, SortNumber, "
-                                                        "MOP, TaxType, COMPUTERNAME AS NodeName, Party"))
-        + QStringLiteral(", ")
-        + qualified(QStringLiteral("l"), QStringLiteral("LAliasName, Phone, Fax AS TinNo, Area, MobileNo, EmailAddress"))
-        + QStringLiteral(", cc.CCName, ")
         + qualified(QStringLiteral("o"),
-                    QStringLiteral("CustomField1, CustomField2, CustomField3, CustomField4, Discount, TaxAmt, "
-                                   "OtherExpense, COMPUTERNAME, SalesMan, Taxable, NonTaxable, PartyAddress, Accounts, "
-                                   "CashDiscount, SaleAmount, ICF3Tot, ICF4Tot, NetAmount, RoundOff, ItemDiscountTotal, "
-                                   "BillAmt, GrossAmt, Astamt AS CessOnTax, Cancelled"))
+                    QStringLiteral("InvID, InvNo, VchtypeID, VchType, InvDate AS VchDate, SortNumber, "
+                                   "MOP, TaxType, COMPUTERNAME AS NodeName, Party"))
+        + QStringLiteral(", ")
+        + qualified(QStringLiteral("l"),
+                    QStringLiteral("LAliasName, Phone, Fax AS TinNo, Area, MobileNo, EmailAddress"))
+        + QStringLiteral(", cc.CCName, ")
+        + qualified(
+               QStringLiteral("o"),
+               QStringLiteral("CustomField1, CustomField2, CustomField3, CustomField4, Discount, TaxAmt, "
+                              "OtherExpense, COMPUTERNAME, SalesMan, Taxable, NonTaxable, PartyAddress, Accounts, "
+                              "CashDiscount, SaleAmount, ICF3Tot, ICF4Tot, NetAmount, RoundOff, ItemDiscountTotal, "
+                              "BillAmt, GrossAmt, Astamt AS CessOnTax, Cancelled"))
         + u' ' + OrderJoins;
 }
 
@@ -215,10 +224,11 @@ QString ordersItemSelect()
     return QStringLiteral("SELECT i.ItemCode, i.ItemName, oi.Qty, oi.Weight, ")
         + qualified(QStringLiteral("i"), QStringLiteral("Unit, Manufacturer, AlterUnit2, AlterUnitConversion2"))
         + QStringLiteral(", cat.Category, ")
-        + qualified(QStringLiteral("oi"),
-                    QStringLiteral("TaxAmount, Amount, MRP, Prate, Free, SerialNos, BatchCode, ItemDiscount, OriginalRate, "
-                                   "Expiry, iCessOnTax, ItemDiscountPer, RateInclusive, iCustomField1, iCustomField2, "
-                                   "iCustomField3, iCustomField4, iCessPer"))
+        + qualified(
+               QStringLiteral("oi"),
+               QStringLiteral("TaxAmount, Amount, MRP, Prate, Free, SerialNos, BatchCode, ItemDiscount, OriginalRate, "
+                              "Expiry, iCessOnTax, ItemDiscountPer, RateInclusive, iCustomField1, iCustomField2, "
+                              "iCustomField3, iCustomField4, iCessPer"))
         + u' ' + OrderJoins
         + QStringLiteral(" JOIN tblItemMaster i ON i.ItemID = oi.ItemId "
                          "JOIN tblCategories cat ON cat.CategoryID = i.CategoryID");
@@ -264,14 +274,15 @@ QString journalHeaderSelect(const QString &kinds)
         + QStringLiteral(", l.LAliasName, e.Name AS SalesMan, j.PartyAddress, ")
         + qualified(QStringLiteral("l"), QStringLiteral("Phone, Fax AS TinNo, Area, MobileNo, EmailAddress"))
         + QStringLiteral(", cc.CCName, ")
-        + qualified(QStringLiteral("j"),
-                    QStringLiteral("Discount, TaxAmt, OtherExpense, ComputerName AS NodeName, Taxable, NonTaxable, "
-                                   "BuyersName, PreCarriageBy, PlaceofReceiptbyPC, FlightNo, PortOfLoading, "
-                                   "TermsofDelivery, FinalDestination, Countryoforigin, CountryOfDestination, GrossWeight, "
-                                   "CustomField1, CustomField2, CustomField3, CustomField4, Accounts, CashDiscount, "
-                                   "SaleAmount AS TransactionAmt, ICF3Tot, ICF4Tot, NetAmount, RoundOff, "
-                                   "ItemDiscountTotal, GrossAmt, Astamt AS CessOnTax, BillAmt, blnWaitforAuthorisation, "
-                                   "Cancelled"))
+        + qualified(
+               QStringLiteral("j"),
+               QStringLiteral("Discount, TaxAmt, OtherExpense, ComputerName AS NodeName, Taxable, NonTaxable, "
+                              "BuyersName, PreCarriageBy, PlaceofReceiptbyPC, FlightNo, PortOfLoading, "
+                              "TermsofDelivery, FinalDestination, Countryoforigin, CountryOfDestination, GrossWeight, "
+                              "CustomField1, CustomField2, CustomField3, CustomField4, Accounts, CashDiscount, "
+                              "SaleAmount AS TransactionAmt, ICF3Tot, ICF4Tot, NetAmount, RoundOff, "
+                              "ItemDiscountTotal, GrossAmt, Astamt AS CessOnTax, BillAmt, blnWaitforAuthorisation, "
+                              "Cancelled"))
         + QStringLiteral(" FROM tblStockJournal j ") + JournalJoins + kindFilter(kinds);
 }
 
@@ -280,12 +291,13 @@ QString journalLineSelect(const QString &kinds)
     return QStringLiteral("SELECT d.InvID, i.ItemCode, i.ItemName, d.Qty, d.Weight, i.Unit, cat.Category, ")
         + qualified(QStringLiteral("i"), QStringLiteral("Manufacturer, AlterUnit2, AlterUnitConversion2"))
         + QStringLiteral(", ")
-        + qualified(QStringLiteral("d"),
-                    QStringLiteral("TaxAmount, Amount, MRP, PRate, Free, SerialNos, BatchCode, ItemDiscount, OriginalRate, "
-                                   "Expiry, iCessOnTax, ItemDiscountPer, RateInclusive, iCustomField1, iCustomField2, "
-                                   "iCessPer, Srate, Crate, QtyOut, QtyIn, WeightIn, WeightOut, FreeIn, FreeOut, TaxPer, "
-                                   "DisPer, DisAmount, ITaxableAmount, iCustomField3, iCustomField4, BillDisAmount, "
-                                   "INetAmount, iGrossAmount"))
+        + qualified(
+               QStringLiteral("d"),
+               QStringLiteral("TaxAmount, Amount, MRP, PRate, Free, SerialNos, BatchCode, ItemDiscount, OriginalRate, "
+                              "Expiry, iCessOnTax, ItemDiscountPer, RateInclusive, iCustomField1, iCustomField2, "
+                              "iCessPer, Srate, Crate, QtyOut, QtyIn, WeightIn, WeightOut, FreeIn, FreeOut, TaxPer, "
+                              "DisPer, DisAmount, ITaxableAmount, iCustomField3, iCustomField4, BillDisAmount, "
+                              "INetAmount, iGrossAmount"))
         + QStringLiteral(", e.Name FROM tblStockJournal j "
                          "JOIN tblStockJournalDetail d ON d.InvID = j.InvId "
                          "JOIN tblItemMaster i ON i.ItemID = d.ItemId "
@@ -302,9 +314,12 @@ struct JournalKind
 
 // In the order the journal table lists them.
 const JournalKind JournalKinds[] = {
-    {"StockMovement", "StockMovementItem", ""},   {"DeliveryNote", "DeliveryNoteItem", "5"},
-    {"ReceiptNote", "ReceiptNoteItem", "6"},      {"stockTransfer", "stockTransferItem", "16"},
-    {"StockAdjustment", "StockAdjustmentItem", "17"}, {"PhysicalStock", "PhysicalStockItem", "41"},
+    {"StockMovement", "StockMovementItem", ""},
+    {"DeliveryNote", "DeliveryNoteItem", "5"},
+    {"ReceiptNote", "ReceiptNoteItem", "6"},
+    {"stockTransfer", "stockTransferItem", "16"},
+    {"StockAdjustment", "StockAdjustmentItem", "17"},
+    {"PhysicalStock", "PhysicalStockItem", "41"},
     {"Repacking", "RepackingItem", "20"},
 };
 
@@ -328,11 +343,11 @@ QString stockSelect(bool batchWise)
 {
     const QString rates = batchWise ? QStringLiteral("st.Prate AS Prate, st.SRate AS SRate, st.Mrp AS Mrp")
                                     : QStringLiteral("i.PRate AS Prate, i.Srate AS SRate, i.MRP AS Mrp");
-    const QString rows =
-        QStringLiteral("SELECT cat.Category, cc.CCName, st.BatchCode, st.Expiry, ")
+    const QString rows = QStringLiteral("SELECT cat.Category, cc.CCName, st.BatchCode, st.Expiry, ")
         + qualified(QStringLiteral("i"), QStringLiteral("ItemCode, ItemName, Description, ProductType, Unit"))
         + QStringLiteral(", ") + rates + QStringLiteral(", ")
-        + qualified(QStringLiteral("i"), QStringLiteral("ROL, Rack, Manufacturer, AlterUnit, AlterUnitConversion, CommCode"))
+        + qualified(QStringLiteral("i"),
+                    QStringLiteral("ROL, Rack, Manufacturer, AlterUnit, AlterUnitConversion, CommCode"))
         + QStringLiteral(", ") + quantityOnHand(batchWise)
         + QStringLiteral(" AS QOH, tc.GSTPer AS SalesTaxPer, tc.CSTPER AS CSTPer, tc.PSTPer AS PurchaseTaxPer "
                          "FROM tblItemMaster i "
@@ -414,9 +429,8 @@ struct Backfill
 const QList<Backfill> &reportBackfills()
 {
     static const QList<Backfill> fills{
-        {"SUBTOTAL", QStringLiteral("")},       {"ConditionField", QStringLiteral("")},
-        {"SubGroupingMode", 2},                 {"GroupingFields", QStringLiteral("")},
-        {"CustomGroupingFields", QStringLiteral("")}, {"blnDistinct", 0},
+        {"SUBTOTAL", QStringLiteral("")},       {"ConditionField", QStringLiteral("")},       {"SubGroupingMode", 2},
+        {"GroupingFields", QStringLiteral("")}, {"CustomGroupingFields", QStringLiteral("")}, {"blnDistinct", 0},
     };
     return fills;
 }
@@ -429,7 +443,8 @@ void bringReportsTableUpToDate(db::Connection &company, QStringList &failures)
     Q_ASSERT(table);
     attempt(failures, ReportsTable, [&] { db::createTableIfMissing(company, *table); });
     for (const db::ColumnDef &column : table->columns)
-        attempt(failures, ReportsTable + u'.' + column.name, [&] { db::addColumnIfMissing(company, table->name, column); });
+        attempt(failures, ReportsTable + u'.' + column.name,
+                [&] { db::addColumnIfMissing(company, table->name, column); });
     for (const db::IndexDef &index : table->indexes)
         attempt(failures, index.name, [&] { db::createIndexIfMissing(company, table->name, index); });
     for (const Backfill &fill : reportBackfills()) {

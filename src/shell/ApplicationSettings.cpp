@@ -43,7 +43,8 @@ db::DbError nullValue()
 // The number a stored option starts with: "12px" is 12, a text of letters or an empty text 0.
 double leadingNumber(const QString &text)
 {
-    static const QRegularExpression number(QStringLiteral(R"(^\s*[+-]?([0-9]+(\.[0-9]*)?|\.[0-9]+)([eE][+-]?[0-9]+)?)"));
+    static const QRegularExpression number(
+        QStringLiteral(R"(^\s*[+-]?([0-9]+(\.[0-9]*)?|\.[0-9]+)([eE][+-]?[0-9]+)?)"));
     const QRegularExpressionMatch match = number.match(text);
     return match.hasMatch() ? match.captured(0).trimmed().toDouble() : 0.0;
 }
@@ -195,8 +196,8 @@ void loadCompanyProfile(db::Connection &connection, GlobalSettings &settings)
 
 void loadTransactionView(db::Connection &connection, GlobalSettings &settings)
 {
-    const QString stored =
-        SystemSetting(connection, settings.ComputerName, QStringLiteral("BLNTransactionGadget"), false, QStringLiteral("0"));
+    const QString stored = SystemSetting(connection, settings.ComputerName, QStringLiteral("BLNTransactionGadget"),
+                                         false, QStringLiteral("0"));
     settings.ShowTransactionGadget = leadingNumber(stored) != 0;
     ShowTransactionView(settings.ShowTransactionGadget);
 }
@@ -261,10 +262,9 @@ void CopyCompanyProfile(const db::Recordset &profile, const QString &appName)
     saveProfileValue(ProgramSettingsName, u"CN", name.toString());
 
     static const std::pair<QStringView, QStringView> optional[] = {
-        {u"ADD", u"Address"}, {u"CITY", u"City"},        {u"STATE", u"StateOrProvince"},
-        {u"PIN", u"PostalCode"}, {u"CON", u"Country"},   {u"PH", u"PhoneNumber"},
-        {u"FAX", u"FaxNumber"},  {u"TYPE", u"Type"},      {u"CST", u"cst"},
-        {u"KGST", u"kgst"},
+        {u"ADD", u"Address"}, {u"CITY", u"City"},      {u"STATE", u"StateOrProvince"}, {u"PIN", u"PostalCode"},
+        {u"CON", u"Country"}, {u"PH", u"PhoneNumber"}, {u"FAX", u"FaxNumber"},         {u"TYPE", u"Type"},
+        {u"CST", u"cst"},     {u"KGST", u"kgst"},
     };
     for (const auto &[key, column] : optional) {
         const QVariant value = profile.value(0, column.toString());

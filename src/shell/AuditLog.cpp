@@ -51,14 +51,8 @@ void insertUserLog(int kind, const QString &action, const QString &oldData, cons
 {
     const GlobalSettings &settings = globalSettings();
     const QVariantList values{
-        settings.ComputerName,
-        settings.UserName,
-        QDate::currentDate(),
-        action.left(ActionLength),
-        currentTimeText(),
-        UserLogKindText(kind),
-        oldData.left(DataLength),
-        newData.left(DataLength),
+        settings.ComputerName, settings.UserName,     QDate::currentDate(),     action.left(ActionLength),
+        currentTimeText(),     UserLogKindText(kind), oldData.left(DataLength), newData.left(DataLength),
     };
     CompanyConnection().execute(
         QStringLiteral("INSERT INTO tbluserlog (SystemName, LoginName, DateOf, Action, TimeOF, TypeofAction, "

@@ -17,8 +17,8 @@ namespace {
 
 std::unique_ptr<db::Connection> openCatalog(const QString &catalog)
 {
-    auto connection = std::make_unique<db::Connection>(db::ServerAddress::parse(globalSettings().ServerName),
-                                                       catalog, DatabaseLogin());
+    auto connection = std::make_unique<db::Connection>(db::ServerAddress::parse(globalSettings().ServerName), catalog,
+                                                       DatabaseLogin());
     connection->open();
     return connection;
 }
@@ -125,7 +125,8 @@ QDate ServerDateTime(QString &dateText, QString &timeText)
     QDateTime clock = QDateTime::currentDateTime();
     const AppContext &context = app();
     if (!context.settings.IsServerInstall) {
-        const int offset = leadingInteger(sys::ReadWriteTextFile(sys::resourcePath(QStringLiteral("TIMEZONE.ini")), true));
+        const int offset = leadingInteger(
+            sys::ReadWriteTextFile(sys::resourcePath(QStringLiteral("TIMEZONE.ini")), true));
         const bool onCompany = context.company && context.company->isOpen();
         db::Connection *connection = onCompany ? context.company.get() : context.system.get();
         if (connection && connection->isOpen()) {

@@ -53,25 +53,30 @@ private:
 void createFolders(const db::ServerAddress &server)
 {
     const QStringList folders{
-        QStringLiteral("Mssql7/QelTemp"), QStringLiteral("Mssql7/Data"),
-        QStringLiteral("OrvData/QelTemp"), QStringLiteral("OrvData/Data"),
+        QStringLiteral("Mssql7/QelTemp"),
+        QStringLiteral("Mssql7/Data"),
+        QStringLiteral("OrvData/QelTemp"),
+        QStringLiteral("OrvData/Data"),
     };
     QDir driveC(sys::driveC());
     for (const QString &folder : folders) {
         if (!driveC.mkpath(folder))
-            throw db::DbError(db::ErrorKind::ToolFailed, QStringLiteral("Cannot create the folder %1.").arg(driveC.filePath(folder)));
+            throw db::DbError(db::ErrorKind::ToolFailed,
+                              QStringLiteral("Cannot create the folder %1.").arg(driveC.filePath(folder)));
     }
     if (!server.dataFolder.isEmpty() && !QDir().mkpath(server.dataFolder))
-        throw db::DbError(db::ErrorKind::ToolFailed, QStringLiteral("Cannot create the folder %1.").arg(server.dataFolder));
+        throw db::DbError(db::ErrorKind::ToolFailed,
+                          QStringLiteral("Cannot create the folder %1.").arg(server.dataFolder));
 }
 
 QString markerText()
 {
     const QDateTime now = QDateTime::currentDateTime();
     const QLocale english = QLocale::c();
-    return QStringLiteral("Tavrin Mini ERP DATABASE LOADED SUCCESSFULLY on") + english.toString(now.date(), QStringLiteral("dd-MMM-yyyy"))
-        + QStringLiteral(" at ") + english.toString(now.time(), QStringLiteral("hh:mm:ss AP"))
-        + QStringLiteral(" on system : ") + sys::computerName();
+    return QStringLiteral("Tavrin Mini ERP DATABASE LOADED SUCCESSFULLY on")
+        + english.toString(now.date(), QStringLiteral("dd-MMM-yyyy")) + QStringLiteral(" at ")
+        + english.toString(now.time(), QStringLiteral("hh:mm:ss AP")) + QStringLiteral(" on system : ")
+        + sys::computerName();
 }
 
 // One set-up at a time on a server: a second one waits, showing why, until the first is done
@@ -103,10 +108,11 @@ bool takeSetupLock(db::DatabaseServer &server, Progress &progress, bool &waited)
 
 bool askToReplace(const QString &catalog)
 {
-    return ui::MsgBox(QStringLiteral("The company database %1 already exists on this server and may hold work of its own. "
-                                     "Replace it with a new demo company? Everything in it will be lost.")
-                          .arg(catalog),
-                      ui::MsgYesNo + ui::MsgQuestion + ui::MsgDefaultButton2)
+    return ui::MsgBox(
+               QStringLiteral("The company database %1 already exists on this server and may hold work of its own. "
+                              "Replace it with a new demo company? Everything in it will be lost.")
+                   .arg(catalog),
+               ui::MsgYesNo + ui::MsgQuestion + ui::MsgDefaultButton2)
         == ui::MsgResult::Yes;
 }
 
@@ -139,8 +145,6 @@ bool writeMarker()
 
 } // namespace
 
-
-
 bool FirstRun()
 {
     GlobalSettings &settings = globalSettings();
@@ -151,8 +155,9 @@ bool FirstRun()
     progress.window.blnNoClose = true;
     try {
         if (!firstRunDatabases())
-            throw db::DbError(db::ErrorKind::InvalidArgument,
-                              QStringLiteral("This program cannot create its databases: nothing is registered for it."));
+            throw db::DbError(
+                db::ErrorKind::InvalidArgument,
+                QStringLiteral("This program cannot create its databases: nothing is registered for it."));
         const db::ServerAddress address = db::ServerAddress::parse(settings.ServerName);
         db::DatabaseServer server(address, DatabaseLogin());
         bool waited = false;
@@ -165,12 +170,13 @@ bool FirstRun()
             return true;
         }
 
-        if (!sys::SaveSetting(QStringLiteral("TavrinERP2013"), QStringLiteral("Settings"), QStringLiteral("SQLServerName"),
-                              settings.ServerName))
-            throw db::DbError(db::ErrorKind::PermissionDenied,
-                              QStringLiteral("The set-up could not save its settings in the folder %1, so it has stopped "
-                                             "and will run again at the next start.")
-                                  .arg(QDir::toNativeSeparators(sys::configFolder())));
+        if (!sys::SaveSetting(QStringLiteral("TavrinERP2013"), QStringLiteral("Settings"),
+                              QStringLiteral("SQLServerName"), settings.ServerName))
+            throw db::DbError(
+                db::ErrorKind::PermissionDenied,
+                QStringLiteral("The set-up could not save its settings in the folder %1, so it has stopped "
+                               "and will run again at the next start.")
+                    .arg(QDir::toNativeSeparators(sys::configFolder())));
 
         progress.window.show();
         progress.value(0);
@@ -217,9 +223,10 @@ bool FirstRun()
         progress.window.close();
         const auto *dbError = dynamic_cast<const db::DbError *>(&error);
         if (dbError && dbError->kind() == db::ErrorKind::DatabaseInUse) {
-            ui::MsgBox(QStringLiteral("A database of this installation is in use by another workstation or program, so it "
-                                      "cannot be replaced now. Close the program there and start again."),
-                       ui::MsgCritical);
+            ui::MsgBox(
+                QStringLiteral("A database of this installation is in use by another workstation or program, so it "
+                               "cannot be replaced now. Close the program there and start again."),
+                ui::MsgCritical);
             return false;
         }
         // No company is open yet: there is no link to reopen, only the text to tell.

@@ -15,10 +15,11 @@ QList<CompanyEntry> ListCompanies(db::Connection &system, const QString &clientI
         ? system.query(QStringLiteral("SELECT CompanyID, CompanyCode, CompanyName FROM tblCompany WHERE ClientID = ? "
                                       "ORDER BY CompanyID DESC"),
                        {clientId})
-        : system.query(QStringLiteral("SELECT CompanyID, CompanyCode, CompanyName FROM tblCompany "
-                                      "WHERE (ClientID = ? AND ApplicationID IN (47, 38, 8) AND COALESCE(ACTIVE, 1) = 1) "
-                                      "OR CompanyID = 8 ORDER BY CompanyName"),
-                       {clientId});
+        : system.query(
+            QStringLiteral("SELECT CompanyID, CompanyCode, CompanyName FROM tblCompany "
+                           "WHERE (ClientID = ? AND ApplicationID IN (47, 38, 8) AND COALESCE(ACTIVE, 1) = 1) "
+                           "OR CompanyID = 8 ORDER BY CompanyName"),
+            {clientId});
     QList<CompanyEntry> entries;
     for (int i = 0; i < companies.recordCount(); ++i)
         entries.append({companies.value(i, QStringLiteral("CompanyID")).toLongLong(),
@@ -30,8 +31,8 @@ QList<CompanyEntry> ListCompanies(db::Connection &system, const QString &clientI
 QString ServerDetailsText(db::Connection &system, const QString &serverName)
 {
     const QString version = system.scalar(QStringLiteral("SELECT ") + system.dialect().serverVersion()).toString();
-    return serverName.section(u'?', 0, 0) + QStringLiteral("( (") + system.dialect().engineName() + QStringLiteral("), ")
-        + version + u')';
+    return serverName.section(u'?', 0, 0) + QStringLiteral("( (") + system.dialect().engineName()
+        + QStringLiteral("), ") + version + u')';
 }
 
 bool LoginUser::isAdmin() const
@@ -80,7 +81,8 @@ void SeedDefaultUsers(db::Connection &company)
     };
     const QVariant admin = groupId(QStringLiteral("ADMIN"));
     const QVariant sales = groupId(QStringLiteral("SALES"));
-    const QString insert = QStringLiteral("INSERT INTO tblUserMaster (UserID, UserName, Pwd, GroupID, Status) VALUES (?, ?, ?, ?, 1)");
+    const QString insert = QStringLiteral(
+        "INSERT INTO tblUserMaster (UserID, UserName, Pwd, GroupID, Status) VALUES (?, ?, ?, ?, 1)");
     company.execute(insert, {1, QStringLiteral("ADMIN"), HashedPassword(SeedAdminPassword()), admin});
     company.execute(insert, {2, QStringLiteral("SALES"), HashedPassword(QString()), sales});
     transaction.commit();
@@ -112,7 +114,8 @@ std::optional<RecoveryUser> FindRecoveryUser(db::Connection &company, const QStr
         QStringLiteral("SELECT UserID, HintQuestion, HintAnswer FROM tblUserMaster WHERE UserName = ?"), {userName});
     if (user.isEmpty())
         return std::nullopt;
-    return RecoveryUser{user.value(0, QStringLiteral("UserID")).toLongLong(), user.value(0, QStringLiteral("HintQuestion")),
+    return RecoveryUser{user.value(0, QStringLiteral("UserID")).toLongLong(),
+                        user.value(0, QStringLiteral("HintQuestion")),
                         user.value(0, QStringLiteral("HintAnswer")).toString()};
 }
 

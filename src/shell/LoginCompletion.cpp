@@ -67,9 +67,8 @@ void deleteOlderNumbering(db::Connection &cn)
 }
 
 // Newest first; rows without a date or a write number go last on both engines.
-const QString NewestFirst = QStringLiteral(
-    " ORDER BY CASE WHEN UpdateDate IS NULL THEN 1 ELSE 0 END, UpdateDate DESC,"
-    " CASE WHEN UpdateTime IS NULL THEN 1 ELSE 0 END, UpdateTime DESC, ID DESC");
+const QString NewestFirst = QStringLiteral(" ORDER BY CASE WHEN UpdateDate IS NULL THEN 1 ELSE 0 END, UpdateDate DESC,"
+                                           " CASE WHEN UpdateTime IS NULL THEN 1 ELSE 0 END, UpdateTime DESC, ID DESC");
 
 struct ActiveVersion
 {
@@ -149,8 +148,8 @@ void stampThisComputer(db::Connection &cn, const QString &key)
 // This computer's marks go; its row is marked again only when it is the newest of all.
 void markNewestRow(db::Connection &cn)
 {
-    const db::Recordset newest =
-        cn.query(QStringLiteral("SELECT ID FROM tblVersionHistory") + NewestFirst + cn.dialect().limit(1));
+    const db::Recordset newest = cn.query(QStringLiteral("SELECT ID FROM tblVersionHistory") + NewestFirst
+                                          + cn.dialect().limit(1));
     if (newest.isEmpty())
         return;
     const QString computer = globalSettings().ComputerName;

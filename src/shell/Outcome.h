@@ -28,15 +28,11 @@ struct Refusal
 
 // The value a check or a look-up gives, or the refusal in its place. Failures that are not
 // expected (the database cannot be read) stay exceptions. Outcome<> carries no value.
-template<class T = std::monostate>
+template <class T = std::monostate>
 class [[nodiscard]] Outcome
 {
 public:
-    Outcome()
-        requires std::is_same_v<T, std::monostate>
-        : m_value(std::in_place)
-    {
-    }
+    Outcome() requires std::is_same_v<T, std::monostate> : m_value(std::in_place) {}
     Outcome(T value) : m_value(std::move(value)) {}
     Outcome(Refusal refusal) : m_refusal(std::move(refusal)) {}
 

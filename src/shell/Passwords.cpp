@@ -10,7 +10,6 @@
 
 namespace tavrin::shell {
 
-
 // ---- Checking and storing ----------------------------------------------------------------
 
 QString PasswordTooLongText()
@@ -75,8 +74,7 @@ Outcome<> ConfirmPassword(db::Connection &company, const QString &userName, cons
     return {};
 }
 
-int SetUserPassword(db::Connection &company, const QString &userName, const QString &newPassword,
-                    bool clearMustChange)
+int SetUserPassword(db::Connection &company, const QString &userName, const QString &newPassword, bool clearMustChange)
 {
     const QString hash = HashedPassword(newPassword);
     if (clearMustChange)

@@ -156,8 +156,7 @@ void RecordWindow::keyPressEvent(QKeyEvent *event)
                 return;
             }
             break;
-        default:
-            break;
+        default: break;
         }
     }
     QWidget::keyPressEvent(event);

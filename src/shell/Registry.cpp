@@ -36,7 +36,7 @@ void sayNothingRegistered(const QString &name)
 }
 
 // Sets a hook; one already set is never replaced by another.
-template<typename Handler>
+template <typename Handler>
 void setOnce(Handler &slot, Handler handler, const char *name)
 {
     if (slot && handler)
@@ -44,7 +44,7 @@ void setOnce(Handler &slot, Handler handler, const char *name)
     slot = std::move(handler);
 }
 
-template<typename Table, typename Value>
+template <typename Table, typename Value>
 void insertOnce(Table &table, const QString &name, Value value)
 {
     if (!value) {
@@ -60,8 +60,7 @@ void insertOnce(Table &table, const QString &name, Value value)
 
 DuplicateRegistration::DuplicateRegistration(const QString &name)
     : std::logic_error(QStringLiteral("\"%1\" is registered twice.").arg(name).toStdString())
-{
-}
+{}
 
 QString NothingRegisteredText(const QString &name)
 {

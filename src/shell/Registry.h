@@ -86,8 +86,8 @@ void OpenOptionsWindow();
 // What creates the three databases of a first run (the company-database subsystem registers it;
 // the hooks are the first run's own, see FirstRun.h).
 struct FirstRunHooks;
-using FirstRunDatabases
-    = std::function<void(db::DatabaseServer &server, const QDate &workingDate, const FirstRunHooks &hooks)>;
+using FirstRunDatabases =
+    std::function<void(db::DatabaseServer &server, const QDate &workingDate, const FirstRunHooks &hooks)>;
 void setFirstRunDatabases(FirstRunDatabases builder);
 FirstRunDatabases firstRunDatabases();
 

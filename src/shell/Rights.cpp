@@ -110,8 +110,8 @@ RightsKeyGroup fixedGroup(const QString &caption, const QStringList &keys)
 // The voucher kinds whose types may be granted.
 const QList<int> &grantableKinds()
 {
-    static const QList<int> kinds{23, 24, 25, 26, 27, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 40, 50, 51,
-                                  7, 8, 9, 10, 71, 72, 73, 74, 75, 76, 77, 78, 79};
+    static const QList<int> kinds{23, 24, 25, 26, 27, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 40,
+                                  50, 51, 7,  8,  9,  10, 71, 72, 73, 74, 75, 76, 77, 78, 79};
     return kinds;
 }
 
@@ -133,7 +133,8 @@ RightsKeyGroup transactionsGroup(db::Connection &company)
     const db::Recordset bases = company.query(
         QStringLiteral("SELECT VchTypeID, VchType, ParentID FROM tblVchType"
                        " WHERE ParentID = VchTypeID AND ActiveStatus = ? AND ParentID IN (%1)"
-                       " ORDER BY SortOrder, VchType").arg(marks.join(QLatin1Char(','))),
+                       " ORDER BY SortOrder, VchType")
+            .arg(marks.join(QLatin1Char(','))),
         params);
 
     RightsKeyGroup group{QStringLiteral("Transactions"), {}};
@@ -155,33 +156,51 @@ QList<RightsKeyGroup> RightsKeyTree(db::Connection &company)
 {
     return {
         fixedGroup(QStringLiteral("Settings"),
-                   {QStringLiteral("Create Company"), QStringLiteral("Delete Company"), QStringLiteral("Company Settings"),
-                    QStringLiteral("Application Settings"), QStringLiteral("EndOfYear"), QStringLiteral("Exit")}),
+                   {QStringLiteral("Create Company"), QStringLiteral("Delete Company"),
+                    QStringLiteral("Company Settings"), QStringLiteral("Application Settings"),
+                    QStringLiteral("EndOfYear"), QStringLiteral("Exit")}),
         fixedGroup(QStringLiteral("Masters"),
-                   {QStringLiteral("Admission"), QStringLiteral("Student Category"), QStringLiteral("Fees Head"),
-                    QStringLiteral("Fees Structure"), QStringLiteral("Concession Template"), QStringLiteral("Subject"),
-                    QStringLiteral("Accredited University"), QStringLiteral("Document"), QStringLiteral("CourseCategory"),
-                    QStringLiteral("Course"), QStringLiteral("Semester"), QStringLiteral("Department"),
-                    QStringLiteral("Bus Stop"), QStringLiteral("Bus Route"), QStringLiteral("Carrier"),
-                    QStringLiteral("EmployeeCategory"), QStringLiteral("Employee"), QStringLiteral("Ledger"),
-                    QStringLiteral("Account Group"), QStringLiteral("Question Classification"), QStringLiteral("Question"),
-                    QStringLiteral("Certificate Template"), QStringLiteral("SmsScheme"), QStringLiteral("CostCentre"),
+                   {QStringLiteral("Admission"),
+                    QStringLiteral("Student Category"),
+                    QStringLiteral("Fees Head"),
+                    QStringLiteral("Fees Structure"),
+                    QStringLiteral("Concession Template"),
+                    QStringLiteral("Subject"),
+                    QStringLiteral("Accredited University"),
+                    QStringLiteral("Document"),
+                    QStringLiteral("CourseCategory"),
+                    QStringLiteral("Course"),
+                    QStringLiteral("Semester"),
+                    QStringLiteral("Department"),
+                    QStringLiteral("Bus Stop"),
+                    QStringLiteral("Bus Route"),
+                    QStringLiteral("Carrier"),
+                    QStringLiteral("EmployeeCategory"),
+                    QStringLiteral("Employee"),
+                    QStringLiteral("Ledger"),
+                    QStringLiteral("Account Group"),
+                    QStringLiteral("Question Classification"),
+                    QStringLiteral("Question"),
+                    QStringLiteral("Certificate Template"),
+                    QStringLiteral("SmsScheme"),
+                    QStringLiteral("CostCentre"),
                     QStringLiteral("VoucherType")}),
         transactionsGroup(company),
         fixedGroup(QStringLiteral("Analysis"),
                    {QStringLiteral("Qel Search"), QStringLiteral("Edit Window"), QStringLiteral("Search Student"),
-                    QStringLiteral("Student Subwindow"), QStringLiteral("Fees History"), QStringLiteral("ClassShifting"),
-                    QStringLiteral("Bus Fee Updation"), QStringLiteral("Cheque Register"), QStringLiteral("Budget"),
-                    QStringLiteral("Asset Register")}),
+                    QStringLiteral("Student Subwindow"), QStringLiteral("Fees History"),
+                    QStringLiteral("ClassShifting"), QStringLiteral("Bus Fee Updation"),
+                    QStringLiteral("Cheque Register"), QStringLiteral("Budget"), QStringLiteral("Asset Register")}),
         fixedGroup(QStringLiteral("Accounts"),
                    {QStringLiteral("Trial Balance"), QStringLiteral("Receipt & Payments Account"),
                     QStringLiteral("Profit and Loss Account"), QStringLiteral("Income & Expenditure Account"),
                     QStringLiteral("Balance Sheet"), QStringLiteral("Day Book"), QStringLiteral("NegativeLedger"),
-                    QStringLiteral("End of Year"), QStringLiteral("Bank Reconciliation"), QStringLiteral("Ratio Analysis"),
-                    QStringLiteral("Fund Flow"), QStringLiteral("Cash Flow")}),
+                    QStringLiteral("End of Year"), QStringLiteral("Bank Reconciliation"),
+                    QStringLiteral("Ratio Analysis"), QStringLiteral("Fund Flow"), QStringLiteral("Cash Flow")}),
         fixedGroup(QStringLiteral("Reports"),
                    {QStringLiteral("Student Reports"), QStringLiteral("Bus Reports"), QStringLiteral("Fees Reports"),
-                    QStringLiteral("Exam Reports"), QStringLiteral("Accounts Reports"), QStringLiteral("Report Designer")}),
+                    QStringLiteral("Exam Reports"), QStringLiteral("Accounts Reports"),
+                    QStringLiteral("Report Designer")}),
         fixedGroup(QStringLiteral("User Admin"),
                    {QStringLiteral("User Group"), QStringLiteral("User"), QStringLiteral("Change Password"),
                     QStringLiteral("Activity Monitor")}),

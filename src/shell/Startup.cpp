@@ -141,8 +141,9 @@ bool IsInternetConnected(QString *kind)
     if (!information || information->reachability() != QNetworkInformation::Reachability::Online)
         return false;
     const auto medium = information->transportMedium();
-    if (kind && (medium == QNetworkInformation::TransportMedium::Ethernet
-                 || medium == QNetworkInformation::TransportMedium::WiFi))
+    if (kind
+        && (medium == QNetworkInformation::TransportMedium::Ethernet
+            || medium == QNetworkInformation::TransportMedium::WiFi))
         *kind = QStringLiteral("LAN");
     return true;
 #else

@@ -24,7 +24,13 @@ ProgramVersion RunningVersion();
 
 // The program's own name: the per-user settings application before a login, the product text
 // written with its version.
-inline QString ProgramName() { return QStringLiteral("TavrinERP"); }
-inline QString ProductName() { return QStringLiteral("Tavrin Mini ERP"); }
+inline QString ProgramName()
+{
+    return QStringLiteral("TavrinERP");
+}
+inline QString ProductName()
+{
+    return QStringLiteral("Tavrin Mini ERP");
+}
 
 } // namespace tavrin::shell

@@ -233,9 +233,8 @@ void frmLogin::buildControls()
     layout->addLayout(buttons);
     layout->addWidget(fraForgotPwd);
 
-    connect(cboCompanyDisp, &QComboBox::currentIndexChanged, this, [this](int index) {
-        cboCompany->setCurrentIndex(index);
-    });
+    connect(cboCompanyDisp, &QComboBox::currentIndexChanged, this,
+            [this](int index) { cboCompany->setCurrentIndex(index); });
     connect(cboCompany, &QComboBox::currentIndexChanged, this, [this](int index) {
         const QString code = index >= 0 ? cboCompany->itemText(index) : QString();
         app().CompanyCatalog = code;
@@ -324,8 +323,9 @@ bool frmLogin::LoadWindow()
         showServerDetails();
         if (cboCompanyDisp->count() > 0)
             cboCompanyDisp->setCurrentIndex(0);
-        SelectByItemData(cboCompanyDisp,
-                         sys::GetSetting(ProgramName(), Settings, QStringLiteral("DefCompany"), QStringLiteral("0")).toLongLong());
+        SelectByItemData(
+            cboCompanyDisp,
+            sys::GetSetting(ProgramName(), Settings, QStringLiteral("DefCompany"), QStringLiteral("0")).toLongLong());
         QString dateText;
         QString timeText;
         dtpAppDate->setDate(ServerDateTime(dateText, timeText));
@@ -346,9 +346,11 @@ bool frmLogin::confirmNewInstallation()
         + address.name.section(u'?', 0, 0);
     if (!address.dataFolder.isEmpty())
         place += QStringLiteral(" (data folder ") + QDir::toNativeSeparators(address.dataFolder) + u')';
-    const QString question = place
-        + QStringLiteral(".\nThis installation was set up before: the folder may not be mounted or the server name may be "
-                         "wrong.\n\nDo you want to set up a new, empty installation there?");
+    const QString question =
+        place
+        + QStringLiteral(
+            ".\nThis installation was set up before: the folder may not be mounted or the server name may be "
+            "wrong.\n\nDo you want to set up a new, empty installation there?");
     return ui::MsgBox(question, ui::MsgExclamation | ui::MsgYesNo | ui::MsgDefaultButton2) == ui::MsgResult::Yes;
 }
 
@@ -408,7 +410,8 @@ bool frmLogin::readInstallKind()
                 "the configuration files for editing."));
         if (kind == QLatin1String("AUTO") && !local)
             settings.IsServerInstall = false;
-        setPanel(StatusPanel::InstallKind, settings.IsServerInstall ? QStringLiteral("SERVER") : QStringLiteral("CLIENT"));
+        setPanel(StatusPanel::InstallKind,
+                 settings.IsServerInstall ? QStringLiteral("SERVER") : QStringLiteral("CLIENT"));
         dtpAppDate->setEnabled(true);
         return true;
     }
@@ -427,9 +430,9 @@ bool frmLogin::readInstallKind()
 
 void frmLogin::fillCompanies(bool everyCompany)
 {
-    const QList<CompanyEntry> companies =
-        ListCompanies(SystemConnection(), globalSettings().ClientID,
-                      everyCompany ? CompanyListing::EveryCompanyNewestFirst : CompanyListing::ForThisClient);
+    const QList<CompanyEntry> companies = ListCompanies(SystemConnection(), globalSettings().ClientID,
+                                                        everyCompany ? CompanyListing::EveryCompanyNewestFirst
+                                                                     : CompanyListing::ForThisClient);
     const QSignalBlocker blockNames(cboCompanyDisp);
     cboCompanyDisp->clear();
     cboCompany->clear();
@@ -496,7 +499,8 @@ bool frmLogin::LogCheck()
         // leave an administrator's flag behind.
         const bool isAdmin = user->isAdmin();
         if (!isAdmin && user->status == 0) {
-            ui::MsgBox(QStringLiteral("Administrator blockd the user from logging on the application"), ui::MsgExclamation);
+            ui::MsgBox(QStringLiteral("Administrator blockd the user from logging on the application"),
+                       ui::MsgExclamation);
             return false;
         }
 
@@ -504,7 +508,8 @@ bool frmLogin::LogCheck()
         // The typed password is not kept once checked.
         txtPassword->clear();
         if (!matches) {
-            ui::MsgBox(QStringLiteral("Application can't log you on. The Password or Username is incorrect"), ui::MsgCritical);
+            ui::MsgBox(QStringLiteral("Application can't log you on. The Password or Username is incorrect"),
+                       ui::MsgCritical);
             txtUserName->setFocus();
             txtUserName->lineEdit()->selectAll();
             return false;
@@ -514,9 +519,10 @@ bool frmLogin::LogCheck()
         if (!isAdmin) {
             const std::optional<QString> filter = CostCentreFilterFor(user->costCentres);
             if (!filter) {
-                ui::MsgBox(QStringLiteral("The cost centres of this user cannot be read. Please ask the administrator to "
-                                          "correct them in the users window."),
-                           ui::MsgExclamation);
+                ui::MsgBox(
+                    QStringLiteral("The cost centres of this user cannot be read. Please ask the administrator to "
+                                   "correct them in the users window."),
+                    ui::MsgExclamation);
                 return false;
             }
             costCentreFilter = *filter;
@@ -529,8 +535,9 @@ bool frmLogin::LogCheck()
                 const QTime fromTime = storedTime(user->workFrom);
                 const QTime toTime = storedTime(user->workTo);
                 if (!WithinWorkingHours(fromTime, toTime, QTime::currentTime())) {
-                    ui::MsgBox(QStringLiteral("You are permitted to work between ") + fromTime.toString(QStringLiteral("HH:mm"))
-                                   + QStringLiteral(" And ") + toTime.toString(QStringLiteral("HH:mm")),
+                    ui::MsgBox(QStringLiteral("You are permitted to work between ")
+                                   + fromTime.toString(QStringLiteral("HH:mm")) + QStringLiteral(" And ")
+                                   + toTime.toString(QStringLiteral("HH:mm")),
                                ui::MsgExclamation);
                     return false;
                 }
@@ -545,9 +552,10 @@ bool frmLogin::LogCheck()
         settings.CostCentreFilter = costCentreFilter;
     } catch (const db::DbError &error) {
         if (error.kind() == db::ErrorKind::MissingDatabase || error.kind() == db::ErrorKind::CorruptFile) {
-            ui::MsgBox(QStringLiteral("The database you are trying to connect is corrupted or not accessible (deleted from "
-                                      "disk). Please restore from last backup"),
-                       ui::MsgExclamation);
+            ui::MsgBox(
+                QStringLiteral("The database you are trying to connect is corrupted or not accessible (deleted from "
+                               "disk). Please restore from last backup"),
+                ui::MsgExclamation);
             setEnabled(true);
             cboCompanyDisp->setFocus();
         } else {
@@ -729,7 +737,8 @@ void frmLogin::forcePasswordChange(const QString &typedUser)
 {
     if (typedUser.toUpper() == QLatin1String("ADMIN"))
         return;
-    const QVariant flag = LookupValue(CompanyConnection(), QStringLiteral("tblUserMaster"), db::Field::of(QStringLiteral("changepwdonlogon")),
+    const QVariant flag = LookupValue(CompanyConnection(), QStringLiteral("tblUserMaster"),
+                                      db::Field::of(QStringLiteral("changepwdonlogon")),
                                       db::Where().eq(QStringLiteral("UserName"), typedUser));
     if (flag.toInt() != 1)
         return;
@@ -887,7 +896,8 @@ bool frmLogin::cmdShowPwd_Click()
     // A user without a stored answer cannot be recovered here: anyone could give the answer
     // "None". The administrator sets a new password in the users window instead.
     if (m_expectedAnswer.isEmpty()) {
-        ui::MsgBox(QStringLiteral("No hint answer is stored for this user. Please ask the administrator to set a new password."),
+        ui::MsgBox(QStringLiteral(
+                       "No hint answer is stored for this user. Please ask the administrator to set a new password."),
                    ui::MsgExclamation);
         return false;
     }

@@ -117,8 +117,7 @@ frmMDIMain *MainWindow()
     return theMainWindow;
 }
 
-frmMDIMain::frmMDIMain(QWidget *parent)
-    : QMainWindow(parent), MDIArea(new QMdiArea(this)), tmrRecent(new QTimer(this))
+frmMDIMain::frmMDIMain(QWidget *parent) : QMainWindow(parent), MDIArea(new QMdiArea(this)), tmrRecent(new QTimer(this))
 {
     setObjectName(QStringLiteral("frmMDIMain"));
     setWindowTitle(MainTitle);
@@ -129,7 +128,8 @@ frmMDIMain::frmMDIMain(QWidget *parent)
 
     // Loading: the settings store is the program's own until a login names the company.
     globalSettings().SettingsAppName = ProgramName();
-    m_backColour = sys::GetSetting(ProgramName(), QStringLiteral("Settings"), QStringLiteral("WBKC"), DefaultBackColour);
+    m_backColour = sys::GetSetting(ProgramName(), QStringLiteral("Settings"), QStringLiteral("WBKC"),
+                                   DefaultBackColour);
     const QColor back = ColorFromNumber(m_backColour);
     if (back.isValid())
         MDIArea->setBackground(back);
@@ -193,8 +193,8 @@ QString frmMDIMain::PanelText(StatusPanel panel) const
 
 void frmMDIMain::ShowStatus(const QString &message)
 {
-    const QString text =
-        message.isEmpty() ? QStringLiteral("( ") + globalSettings().LoginSeconds + QStringLiteral(" )") : message;
+    const QString text = message.isEmpty() ? QStringLiteral("( ") + globalSettings().LoginSeconds + QStringLiteral(" )")
+                                           : message;
     SetPanelText(StatusPanel::Message, text);
     // Long operations report through here without returning to the event loop.
     if (Panel(StatusPanel::Message)->isVisible())
@@ -315,11 +315,12 @@ QAction *frmMDIMain::MenuItem(const QString &name) const
 void frmMDIMain::buildSettingsMenu()
 {
     QMenu *menu = addMenu(nullptr, QStringLiteral("S&ettings"), QStringLiteral("menuSettings"));
-    addDispatcherItems(menu, {
-                                 {"C&reate Company", "mnuCreateCompany", "CreateCompany", CompanyTool},
-                                 {"Delete Company...", "mnuDeleteCompany", "DeleteCompany", CompanyTool},
-                                 {"Application &Settings...", "mnuAplicationSettings", "ApplicationSettings", Plain, true},
-                             });
+    addDispatcherItems(menu,
+                       {
+                           {"C&reate Company", "mnuCreateCompany", "CreateCompany", CompanyTool},
+                           {"Delete Company...", "mnuDeleteCompany", "DeleteCompany", CompanyTool},
+                           {"Application &Settings...", "mnuAplicationSettings", "ApplicationSettings", Plain, true},
+                       });
     addWindowItem(menu, QStringLiteral("&End of Year"), QStringLiteral("mnuEndofYear"), WindowEndOfPeriod,
                   QStringLiteral("End of Year"));
     menu->addSeparator();
@@ -330,33 +331,35 @@ void frmMDIMain::buildSettingsMenu()
 void frmMDIMain::buildMastersMenu()
 {
     QMenu *menu = addMenu(nullptr, QStringLiteral("&Masters"), QStringLiteral("menuMasters"));
-    addDispatcherItems(menu, {
-                                 {"&Admission", "mnuAdmission", "Admission"},
-                                 {"&Fees Head", "mnuFeesHead", "FeesHead"},
-                                 {"Fees &Structure", "mnuFeesStructure", "FeesStructure"},
-                                 {"Concession Template", "mnuConcessionTemplate", "ConcessionTemplate", Plain, true},
-                                 {"Subject", "mnuSubject", "Subject"},
-                                 {"Accredited University", "mnuAccreditedUniversity", "AccreditedUniversity"},
-                                 {"Document", "mnuDocument", "Document"},
-                                 {"CourseCategory", "mnuCourseCategory", "CourseCategory"},
-                                 {"Course", "mnuCourse", "Course"},
-                                 {"Department", "mnuDepartment", "Department", Plain, true},
-                                 {"Bus Stop", "mnuBusStop", "BusStop"},
-                                 {"Bus Route", "mnuBusRoute", "BusRoute"},
-                                 {"Carrier", "mnuCarrier", "Carrier", Plain, true},
-                             });
+    addDispatcherItems(menu,
+                       {
+                           {"&Admission", "mnuAdmission", "Admission"},
+                           {"&Fees Head", "mnuFeesHead", "FeesHead"},
+                           {"Fees &Structure", "mnuFeesStructure", "FeesStructure"},
+                           {"Concession Template", "mnuConcessionTemplate", "ConcessionTemplate", Plain, true},
+                           {"Subject", "mnuSubject", "Subject"},
+                           {"Accredited University", "mnuAccreditedUniversity", "AccreditedUniversity"},
+                           {"Document", "mnuDocument", "Document"},
+                           {"CourseCategory", "mnuCourseCategory", "CourseCategory"},
+                           {"Course", "mnuCourse", "Course"},
+                           {"Department", "mnuDepartment", "Department", Plain, true},
+                           {"Bus Stop", "mnuBusStop", "BusStop"},
+                           {"Bus Route", "mnuBusRoute", "BusRoute"},
+                           {"Carrier", "mnuCarrier", "Carrier", Plain, true},
+                       });
     addItem(menu, QStringLiteral("Emplo&yee..."), QStringLiteral("mnuEmployee"), [this] { mnuEmployee_Click(); });
     m_forwardTargets.append({QStringLiteral("mnuEmployee"), ForwardTarget::Dispatcher, QStringLiteral("Employee")});
-    addDispatcherItems(menu, {
-                                 {"&Ledger...", "mnuLedgerMaster", "Ledger"},
-                                 {"Account &Group...", "mnuAccountGroup", "Account Group", Plain, true},
-                                 {"Question Classification", "mnuQuestionClassification", "QuestionClassification"},
-                                 {"Question", "mnuQuestion", "Question", Plain, true},
-                                 {"Certificate Template", "mnuCertificateTemplate", "CertificateTemplate"},
-                                 {"SMS Scheme...", "mnuSMSScheme", "SmsScheme", Hourglass},
-                                 {"Voucher &Type...", "mnuVchType", "VoucherType"},
-                                 {"CostCen&tre...", "mnuCostCentre", "CostCentre"},
-                             });
+    addDispatcherItems(menu,
+                       {
+                           {"&Ledger...", "mnuLedgerMaster", "Ledger"},
+                           {"Account &Group...", "mnuAccountGroup", "Account Group", Plain, true},
+                           {"Question Classification", "mnuQuestionClassification", "QuestionClassification"},
+                           {"Question", "mnuQuestion", "Question", Plain, true},
+                           {"Certificate Template", "mnuCertificateTemplate", "CertificateTemplate"},
+                           {"SMS Scheme...", "mnuSMSScheme", "SmsScheme", Hourglass},
+                           {"Voucher &Type...", "mnuVchType", "VoucherType"},
+                           {"CostCen&tre...", "mnuCostCentre", "CostCentre"},
+                       });
 }
 
 void frmMDIMain::buildTransactionsMenu()
@@ -368,21 +371,25 @@ void frmMDIMain::buildTransactionsMenu()
 void frmMDIMain::buildAnalysisMenu()
 {
     QMenu *menu = addMenu(nullptr, QStringLiteral("Anal&ysis"), QStringLiteral("menuAnalysis"));
-    addItem(menu, QStringLiteral("Qel Search"), QStringLiteral("mnuSearch"),
-            [this] { dispatch(QStringLiteral("QelSearch"), Plain); }, QKeySequence(Qt::CTRL | Qt::Key_F2));
-    addDispatcherItems(menu, {
-                                 {"Search Student", "mnuSearchStudent", "SearchStudent", Hourglass},
-                                 {"Student SubWindow...", "mnuStudentSubWindow", "StudentSubwindow", Hourglass},
-                             });
+    addItem(
+        menu, QStringLiteral("Qel Search"), QStringLiteral("mnuSearch"),
+        [this] { dispatch(QStringLiteral("QelSearch"), Plain); }, QKeySequence(Qt::CTRL | Qt::Key_F2));
+    addDispatcherItems(menu,
+                       {
+                           {"Search Student", "mnuSearchStudent", "SearchStudent", Hourglass},
+                           {"Student SubWindow...", "mnuStudentSubWindow", "StudentSubwindow", Hourglass},
+                       });
     addWindowItem(menu, QStringLiteral("Edit Window..."), QStringLiteral("mnuEditWindow"), WindowEditWindow,
                   QStringLiteral("Edit Window"), QKeySequence(Qt::CTRL | Qt::Key_E));
-    addItem(menu, QStringLiteral("Fees History"), QStringLiteral("mnuFeesHistory"),
-            [this] { dispatch(QStringLiteral("FeesHistory"), Hourglass); }, QKeySequence(Qt::CTRL | Qt::Key_H));
-    addDispatcherItems(menu, {
-                                 {"Student History", "mnuStudentHistory", "Student History"},
-                                 {"Class Shifting", "mnuClassShifting", "ClassShifting", Hourglass},
-                                 {"Bus Fee Updation", "mnuBusFeeUpdation", "BusFeeUpdation", Hourglass},
-                             });
+    addItem(
+        menu, QStringLiteral("Fees History"), QStringLiteral("mnuFeesHistory"),
+        [this] { dispatch(QStringLiteral("FeesHistory"), Hourglass); }, QKeySequence(Qt::CTRL | Qt::Key_H));
+    addDispatcherItems(menu,
+                       {
+                           {"Student History", "mnuStudentHistory", "Student History"},
+                           {"Class Shifting", "mnuClassShifting", "ClassShifting", Hourglass},
+                           {"Bus Fee Updation", "mnuBusFeeUpdation", "BusFeeUpdation", Hourglass},
+                       });
     addWindowItem(menu, QStringLiteral("Auto Join Fee Structure"), QStringLiteral("mnuAutoJoinFeeStructure"),
                   WindowAutoFeesJoining);
     menu->addSeparator();
@@ -393,59 +400,64 @@ void frmMDIMain::buildAnalysisMenu()
                 dispatch(QStringLiteral("ChequeRegister"), Hourglass);
         },
         QKeySequence(Qt::CTRL | Qt::Key_G));
-    addDispatcherItems(menu, {
-                                 {"Budgets...", "mnuTarget", "Budget", Hourglass},
-                                 {"Asset Register...", "mnuAssetRegister", "Asset Register", Hourglass},
-                             });
+    addDispatcherItems(menu,
+                       {
+                           {"Budgets...", "mnuTarget", "Budget", Hourglass},
+                           {"Asset Register...", "mnuAssetRegister", "Asset Register", Hourglass},
+                       });
 }
 
 void frmMDIMain::buildAccountsMenu()
 {
     QMenu *menu = addMenu(nullptr, QStringLiteral("&Accounts"), QStringLiteral("menuAccounts"));
-    addDispatcherItems(
-        menu, {
-                  {"&Trial Balance", "mnuTrialBalance", "TrialBalance", Hourglass},
-                  {"Receipts & Payments Account...", "mnuReceiptsandPayments", "Receipt&PaymentsAccount"},
-                  {"&Profit and Loss Account...", "mnuStatementPLAccount", "Profit & Loss A/C", Hourglass},
-                  {"Income && Expenditure Account...", "mnuIncomeAndExpenditure", "Income&ExpenditureAccount"},
-                  {"&Balance Sheet...", "mnuStatementBalanceSheet", "BalanceSheet", Hourglass},
-              });
+    addDispatcherItems(menu,
+                       {
+                           {"&Trial Balance", "mnuTrialBalance", "TrialBalance", Hourglass},
+                           {"Receipts & Payments Account...", "mnuReceiptsandPayments", "Receipt&PaymentsAccount"},
+                           {"&Profit and Loss Account...", "mnuStatementPLAccount", "Profit & Loss A/C", Hourglass},
+                           {"Income && Expenditure Account...", "mnuIncomeAndExpenditure", "Income&ExpenditureAccount"},
+                           {"&Balance Sheet...", "mnuStatementBalanceSheet", "BalanceSheet", Hourglass},
+                       });
     addItem(menu, QStringLiteral("&Day Book..."), QStringLiteral("mnuDayBookMaster"),
             [this] { mnuDayBookMaster_Click(); });
     m_forwardTargets.append({QStringLiteral("mnuDayBookMaster"), ForwardTarget::Dispatcher, QStringLiteral("DayBook")});
     menu->addSeparator();
     QMenu *mis = addMenu(menu, QStringLiteral("MIS"), QStringLiteral("menuMIS"));
-    addDispatcherItems(mis, {
-                                {"Negative Ledger...", "mnuNegativeLedger", "NegativeLedger"},
-                                {"Bank Reconciliation...", "mnuBankReconciliation", "BankReconciliation"},
-                                {"Ratio Analysis...", "mnuRatioAnalysis", "RatioAnalysis"},
-                                {"Cash Flow..", "mnuCashFlow", "CashFlow"},
-                                {"Fund Flow...", "mnuFundFlow", "FundFlow"},
-                            });
+    addDispatcherItems(mis,
+                       {
+                           {"Negative Ledger...", "mnuNegativeLedger", "NegativeLedger"},
+                           {"Bank Reconciliation...", "mnuBankReconciliation", "BankReconciliation"},
+                           {"Ratio Analysis...", "mnuRatioAnalysis", "RatioAnalysis"},
+                           {"Cash Flow..", "mnuCashFlow", "CashFlow"},
+                           {"Fund Flow...", "mnuFundFlow", "FundFlow"},
+                       });
 }
 
 void frmMDIMain::buildReportsMenu()
 {
     QMenu *menu = addMenu(nullptr, QStringLiteral("&Reports"), QStringLiteral("menuReports"));
-    addDispatcherItems(menu, {
-                                 {"Student Reports", "mnuStudentReports", "Student Reports"},
-                                 {"Bus Reports", "mnuBusReports", "Bus Reports"},
-                                 {"Fees Reports", "mnuFeesReports", "Fees Reports"},
-                                 {"Exam Reports", "mnuExamReports", "Exam Reports"},
-                                 {"&Accounts Reports..", "mnuAccounts", "AccountReports"},
-                             });
+    addDispatcherItems(menu,
+                       {
+                           {"Student Reports", "mnuStudentReports", "Student Reports"},
+                           {"Bus Reports", "mnuBusReports", "Bus Reports"},
+                           {"Fees Reports", "mnuFeesReports", "Fees Reports"},
+                           {"Exam Reports", "mnuExamReports", "Exam Reports"},
+                           {"&Accounts Reports..", "mnuAccounts", "AccountReports"},
+                       });
 }
 
 void frmMDIMain::buildUserAdminMenu()
 {
     QMenu *menu = addMenu(nullptr, QStringLiteral("&User Admin"), QStringLiteral("menuUserAdmin"));
-    addItem(menu, QStringLiteral("User &Groups..."), QStringLiteral("mnuUserGroups"), [this] { mnuUserGroups_Click(); });
+    addItem(menu, QStringLiteral("User &Groups..."), QStringLiteral("mnuUserGroups"),
+            [this] { mnuUserGroups_Click(); });
     addItem(menu, QStringLiteral("&User..."), QStringLiteral("mnuUser"), [this] { mnuUser_Click(); });
     addItem(menu, QStringLiteral("Change &Password..."), QStringLiteral("mnu_chngpasswd"),
             [this] { mnu_chngpasswd_Click(); });
     menu->addSeparator();
-    addItem(menu, QStringLiteral("Logout"), QStringLiteral("mnulogout"), [this] { mnulogout_Click(); },
-            QKeySequence(Qt::SHIFT | Qt::Key_F9));
+    addItem(
+        menu, QStringLiteral("Logout"), QStringLiteral("mnulogout"), [this] { mnulogout_Click(); },
+        QKeySequence(Qt::SHIFT | Qt::Key_F9));
     menu->addSeparator();
     addItem(menu, QStringLiteral("Exit"), QStringLiteral("ExitZ"), [this] { endAtOnce(); });
 }
@@ -455,18 +467,21 @@ void frmMDIMain::buildToolsMenu()
     QMenu *menu = addMenu(nullptr, QStringLiteral("T&ools"), QStringLiteral("menuTools"));
     addItem(menu, QStringLiteral("Import Export (Synchronise) Transactions..."), QStringLiteral("mnuaddprinter"),
             [this] { mnuaddprinter_Click(); });
-    m_forwardTargets.append({QStringLiteral("mnuaddprinter"), ForwardTarget::Window, QString::fromLatin1(WindowImportExport)});
+    m_forwardTargets.append(
+        {QStringLiteral("mnuaddprinter"), ForwardTarget::Window, QString::fromLatin1(WindowImportExport)});
     menu->addSeparator();
-    addItem(menu, QStringLiteral("Transparent..."), QStringLiteral("mnuScreensaver"), [this] { mnuScreensaver_Click(); });
+    addItem(menu, QStringLiteral("Transparent..."), QStringLiteral("mnuScreensaver"),
+            [this] { mnuScreensaver_Click(); });
     addItem(menu, QStringLiteral("&Backup Database..."), QStringLiteral("mnurunbackupZ"),
             [this] { mnurunbackupZ_Click(); });
     addItem(menu, QStringLiteral("&Restore Database"), QStringLiteral("mnucompactZ"), [this] { mnucompactZ_Click(); });
     addWindowItem(menu, QStringLiteral("&Command Window..."), QStringLiteral("mnuCommandWindow"), WindowCommandWindow);
     menu->addSeparator();
-    addDispatcherItems(menu, {
-                                 {"Backup All Companies...", "mnubackupall", "BackupAll"},
-                                 {"Restore All Companies...", "mnuRestoreAll", "RestoreAll", Plain, true},
-                             });
+    addDispatcherItems(menu,
+                       {
+                           {"Backup All Companies...", "mnubackupall", "BackupAll"},
+                           {"Restore All Companies...", "mnuRestoreAll", "RestoreAll", Plain, true},
+                       });
     addItem(menu, QStringLiteral("Calculator..."), QStringLiteral("mnucalculator"), [this] { mnucalculator_Click(); });
 }
 
@@ -486,15 +501,17 @@ void frmMDIMain::buildWindowMenu()
             [this] { tileChildren(Qt::Vertical); });
     addItem(m_windowMenu, QStringLiteral("Tile Vertically"), QStringLiteral("mnutilevertically"),
             [this] { tileChildren(Qt::Horizontal); });
-    addItem(m_windowMenu, QStringLiteral("Arrange Icons"), QStringLiteral("mnuArrangeicons"), [this] { arrangeIcons(); });
+    addItem(m_windowMenu, QStringLiteral("Arrange Icons"), QStringLiteral("mnuArrangeicons"),
+            [this] { arrangeIcons(); });
     connect(m_windowMenu, &QMenu::aboutToShow, this, &frmMDIMain::fillWindowList);
 }
 
 void frmMDIMain::buildHelpMenu()
 {
     QMenu *menu = addMenu(nullptr, QStringLiteral("&Help"), QStringLiteral("menuHelp"));
-    addItem(menu, QStringLiteral("Help..."), QStringLiteral("mnuMyappZ"), [this] { mnuMyappZ_Click(); },
-            QKeySequence(Qt::Key_F1));
+    addItem(
+        menu, QStringLiteral("Help..."), QStringLiteral("mnuMyappZ"), [this] { mnuMyappZ_Click(); },
+        QKeySequence(Qt::Key_F1));
     addItem(menu, QStringLiteral("Support..."), QStringLiteral("mnuSupport"), [this] { openWebPage(SupportPage); });
     addItem(menu, QStringLiteral("About..."), QStringLiteral("mnu_aboutZ"), [this] {
         frmAbout about(this);
@@ -544,8 +561,8 @@ void frmMDIMain::LoadVoucherTypeMenu(const QList<QPair<QString, QString>> &items
         item->deleteLater();
     }
     if (m_voucherTypeItems.isEmpty())
-        m_voucherTypeItems.append(addItem(m_transactionsMenu, {}, QStringLiteral("mnuVoucherType_0"),
-                                          [this] { mnuVoucherType_Click(0); }));
+        m_voucherTypeItems.append(
+            addItem(m_transactionsMenu, {}, QStringLiteral("mnuVoucherType_0"), [this] { mnuVoucherType_Click(0); }));
     for (int index = 1; index < items.size(); ++index)
         m_voucherTypeItems.append(addItem(m_transactionsMenu, {}, QStringLiteral("mnuVoucherType_%1").arg(index),
                                           [this, index] { mnuVoucherType_Click(index); }));
@@ -575,7 +592,9 @@ void frmMDIMain::mnuVoucherType_Click(int index)
         return;
     const QString name = parts.mid(2).join(VoucherTypeSeparator);
     RunUserAction(
-        [&] { FillListBox(NavigationRequest{true, true, name, parts.at(0).toLongLong(), false, parts.at(1).toLongLong()}); },
+        [&] {
+            FillListBox(NavigationRequest{true, true, name, parts.at(0).toLongLong(), false, parts.at(1).toLongLong()});
+        },
         ui::MsgOkOnly);
 }
 
@@ -587,8 +606,11 @@ void frmMDIMain::dispatch(const QString &key, DispatchStyle style, qint64 selId,
     if (style == Hourglass)
         hourglass.emplace();
     // A failure must not escape an event handler: its text is shown and the window goes on.
-    RunUserAction([&] { FillListBox(NavigationRequest{true, true, key, selId, false, vchTypeId}); },
-                  style == CompanyTool ? ui::MsgExclamation : ui::MsgOkOnly);
+    RunUserAction(
+        [&] {
+            FillListBox(NavigationRequest{true, true, key, selId, false, vchTypeId});
+        },
+        style == CompanyTool ? ui::MsgExclamation : ui::MsgOkOnly);
 }
 
 void frmMDIMain::openRegisteredWindow(const QString &name)
@@ -768,18 +790,20 @@ bool frmMDIMain::handleEscape(QKeyEvent *event)
 // Both windows are shown before they load, so a refused load still leaves the window in sight.
 void frmMDIMain::mnuUserGroups_Click()
 {
-    OpenRecordWindow(*this, {.className = QStringLiteral("frmUserGroups"),
-                             .make = [] { return new frmUserGroups; },
-                             .rightsKey = QStringLiteral("User Group"),
-                             .showBeforeLoad = true});
+    OpenRecordWindow(*this,
+                     {.className = QStringLiteral("frmUserGroups"),
+                      .make = [] { return new frmUserGroups; },
+                      .rightsKey = QStringLiteral("User Group"),
+                      .showBeforeLoad = true});
 }
 
 void frmMDIMain::mnuUser_Click()
 {
-    OpenRecordWindow(*this, {.className = QStringLiteral("frmUsers"),
-                             .make = [] { return new frmUsers; },
-                             .rightsKey = QStringLiteral("User"),
-                             .showBeforeLoad = true});
+    OpenRecordWindow(*this,
+                     {.className = QStringLiteral("frmUsers"),
+                      .make = [] { return new frmUsers; },
+                      .rightsKey = QStringLiteral("User"),
+                      .showBeforeLoad = true});
 }
 
 void frmMDIMain::mnu_chngpasswd_Click()
@@ -905,7 +929,8 @@ void frmMDIMain::GraphicalReports()
     if (!CompanionPresent(GraphicalReportsExe))
         return;
     const QString pound = QStringLiteral("£");
-    const QString catalog = companyConnectionOpen() ? ConnectionStringPart(app().company->connectionString()) : QString();
+    const QString catalog = companyConnectionOpen() ? ConnectionStringPart(app().company->connectionString())
+                                                    : QString();
     const QString workingDate = QLocale::c().toString(globalSettings().WorkingDate, QStringLiteral("dd-MMM-yyyy"));
     StartCompanion(GraphicalReportsExe, catalog + pound + globalSettings().ServerName + pound + workingDate + pound,
                    CompanionWindow::Maximised);
@@ -970,8 +995,8 @@ void frmMDIMain::closeEvent(QCloseEvent *event)
         return;
     }
     allowPickListsToUnload();
-    const ui::MsgResult answer =
-        ui::MsgBox(shutdownAnswerText(), ui::MsgYesNoCancel | ui::MsgQuestion | ui::MsgDefaultButton2, MainTitle);
+    const ui::MsgResult answer = ui::MsgBox(shutdownAnswerText(),
+                                            ui::MsgYesNoCancel | ui::MsgQuestion | ui::MsgDefaultButton2, MainTitle);
     if (answer == ui::MsgResult::Yes) {
         shutDown();
         event->accept();
@@ -982,8 +1007,7 @@ void frmMDIMain::closeEvent(QCloseEvent *event)
         // Back to the login: the session ends here, the windows stay for whoever logs in next.
         EndSession();
         ShowLoginWindow();
-    }
-    else
+    } else
         runAction(QString::fromLatin1(ActionShowExplorer), true);
 }
 
@@ -1003,7 +1027,8 @@ void frmMDIMain::startExitBackups()
         return;
     try {
         bool numeric = false;
-        const int autoBackup = AppSetting(QStringLiteral("BLNAUTOBACKUP"), false, QStringLiteral("0")).trimmed().toInt(&numeric);
+        const int autoBackup =
+            AppSetting(QStringLiteral("BLNAUTOBACKUP"), false, QStringLiteral("0")).trimmed().toInt(&numeric);
         if (!numeric || autoBackup == 0)
             return;
     } catch (const std::exception &) {

@@ -96,7 +96,8 @@ frmServerName::frmServerName(QWidget *parent)
     , optDbType_2(option(this, "optDbType_2", QStringLiteral("SQL 2005")))
     , txtClientID(Named(new QLineEdit(DefaultClientId, this), "txtClientID"))
     , cboTimeZones(Named(new QComboBox(this), "cboTimeZones"))
-    , lblListAvailableServers(Named(new QLabel(QStringLiteral("List Available Servers"), this), "lblListAvailableServers"))
+    , lblListAvailableServers(
+          Named(new QLabel(QStringLiteral("List Available Servers"), this), "lblListAvailableServers"))
     , cmdOK(NamedButton(this, "cmdOK", QStringLiteral("&OK")))
     , cmdCancel(NamedButton(this, "cmdCancel", QStringLiteral("Cancel")))
 {

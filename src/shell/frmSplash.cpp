@@ -21,10 +21,10 @@ namespace tavrin::shell {
 namespace {
 
 // Two blanks after "of", as the question has always read.
-const QString SecondInstanceQuestion =
-    QStringLiteral("An instance of  Tavrin is already running. Are you sure to continue anyway");
-const QString OlderVersionQuestion =
-    QStringLiteral("The file you are executing is older than previous. Are you sure you want to use an old version");
+const QString SecondInstanceQuestion = QStringLiteral(
+    "An instance of  Tavrin is already running. Are you sure to continue anyway");
+const QString OlderVersionQuestion = QStringLiteral(
+    "The file you are executing is older than previous. Are you sure you want to use an old version");
 const QString DpiWrongText = QStringLiteral("DPI settings is wrong. Please Change DPI to default settings");
 
 constexpr double SplashWidthTwips = 11265;

@@ -46,9 +46,9 @@ constexpr int FirstKeyRow = 1;
 constexpr qint64 HeaderRowData = 1;
 
 // The headings keep their padding blanks: they set how wide each heading looks.
-const QStringList RightHeadings{QStringLiteral("View        "), QStringLiteral("New        "),
-                                QStringLiteral("Edit       "), QStringLiteral("Cancel    "),
-                                QStringLiteral("Delete   "), QStringLiteral("Print       "),
+const QStringList RightHeadings{QStringLiteral("View        "),       QStringLiteral("New        "),
+                                QStringLiteral("Edit       "),        QStringLiteral("Cancel    "),
+                                QStringLiteral("Delete   "),          QStringLiteral("Print       "),
                                 QStringLiteral("DateEditable      "), QStringLiteral("WaitAuthorisation")};
 const int RightWidthsTwips[] = {800, 800, 800, 800, 800, 800, 1600, 1600};
 
@@ -372,7 +372,8 @@ void frmUserGroups::ToggleCell(int row, int column)
         msg->model()->setData(cell, false, DimmedRole);
         const bool header = isHeaderRow(row);
         if (!header && column > ColView && !isChecked(row, ColView)) {
-            ui::MsgBox(QStringLiteral("Please enable view permission before setting other permissions"), ui::MsgInformation);
+            ui::MsgBox(QStringLiteral("Please enable view permission before setting other permissions"),
+                       ui::MsgInformation);
             msg->model()->setData(cell, true, DimmedRole);
             return;
         }

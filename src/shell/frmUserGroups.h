@@ -28,7 +28,19 @@ public:
     explicit frmUserGroups(QWidget *parent = nullptr);
 
     // The grid's columns.
-    enum Column { ColText = 0, ColView, ColNew, ColEdit, ColCancel, ColDelete, ColPrint, ColDate, ColWait, ColKey, ColumnCount };
+    enum Column {
+        ColText = 0,
+        ColView,
+        ColNew,
+        ColEdit,
+        ColCancel,
+        ColDelete,
+        ColPrint,
+        ColDate,
+        ColWait,
+        ColKey,
+        ColumnCount
+    };
 
     QLabel *lblGroupName = nullptr;
     QLineEdit *txtGroupName;

@@ -41,7 +41,7 @@ const QStringList HintQuestions = {
 };
 
 const QStringList WeekDays = {
-    QStringLiteral("SUNDAY"),   QStringLiteral("MONDAY"), QStringLiteral("TUESDAY"), QStringLiteral("WEDNESDAY"),
+    QStringLiteral("SUNDAY"),   QStringLiteral("MONDAY"), QStringLiteral("TUESDAY"),  QStringLiteral("WEDNESDAY"),
     QStringLiteral("THURSDAY"), QStringLiteral("FRIDAY"), QStringLiteral("SATURDAY"),
 };
 
@@ -71,7 +71,8 @@ frmUsers::frmUsers(QWidget *parent)
     , lstWorkingDays(Named(new QListWidget(this), "lstWorkingDays"))
     , dtpWKTFrom(Named(new QTimeEdit(QTime(0, 0), this), "dtpWKTFrom"))
     , dtpWKTTo(Named(new QTimeEdit(QTime(0, 0), this), "dtpWKTTo"))
-    , lblShowUserActivity(Named(new QLabel(QStringLiteral("<a href=\"#\">Show User Activity</a>"), this), "lblShowUserActivity"))
+    , lblShowUserActivity(
+          Named(new QLabel(QStringLiteral("<a href=\"#\">Show User Activity</a>"), this), "lblShowUserActivity"))
     , cmdSave(NamedButton(this, "cmdSave", QStringLiteral("Save (F5)")))
     , cmdCancel(NamedButton(this, "cmdCancel", QStringLiteral("&Close")))
 {
@@ -173,10 +174,10 @@ void frmUsers::cboGroup_Choose()
 
 void frmUsers::enableForAdmin(bool isAdmin)
 {
-    for (QWidget *control : {static_cast<QWidget *>(txtUserName), static_cast<QWidget *>(lstWorkingDays),
-                             static_cast<QWidget *>(dtpWKTFrom), static_cast<QWidget *>(dtpWKTTo),
-                             static_cast<QWidget *>(cboCostCenter), static_cast<QWidget *>(chkPwdChange),
-                             static_cast<QWidget *>(cboGroup)})
+    for (QWidget *control :
+         {static_cast<QWidget *>(txtUserName), static_cast<QWidget *>(lstWorkingDays),
+          static_cast<QWidget *>(dtpWKTFrom), static_cast<QWidget *>(dtpWKTTo), static_cast<QWidget *>(cboCostCenter),
+          static_cast<QWidget *>(chkPwdChange), static_cast<QWidget *>(cboGroup)})
         control->setEnabled(!isAdmin);
 }
 
@@ -223,7 +224,8 @@ bool frmUsers::loadEntry(qint64 refID)
     dtpWKTFrom->setTime(user->workFrom);
     dtpWKTTo->setTime(user->workTo);
 
-    const QStringList dayParts = (user->hasWorkingDays ? user->workingDays : QStringLiteral("-1")).split(QLatin1Char(','));
+    const QStringList dayParts =
+        (user->hasWorkingDays ? user->workingDays : QStringLiteral("-1")).split(QLatin1Char(','));
     for (int i = 0; i < lstWorkingDays->count(); ++i) {
         QListWidgetItem *item = lstWorkingDays->item(i);
         item->setCheckState(dayParts.contains(item->text()) ? Qt::Checked : Qt::Unchecked);
@@ -236,7 +238,7 @@ bool frmUsers::loadEntry(qint64 refID)
     chkPwdChange->setChecked(user->changePasswordOnLogon);
 
     m_oldData = QStringLiteral("User Name: ") + user->userName + QStringLiteral(" Password: ************ ")
-                + QStringLiteral(" Group: ") + cboGroup->currentText();
+        + QStringLiteral(" Group: ") + cboGroup->currentText();
 
     const QStringList excluded = user->costCentre.split(QLatin1Char(','));
     for (int i = 0; i < cboCostCenter->count(); ++i) {

@@ -55,10 +55,13 @@ struct Program
                                const QString &client = QStringLiteral("DEFAULT"))
     {
         companies.push_back(install.createModelCompany(code));
-        install.server().open(QString::fromLatin1(companydb::SystemCatalog))
-            ->execute(QStringLiteral("INSERT INTO tblCompany (CompanyID, CompanyCode, CompanyName, ApplicationID, ACTIVE, ClientID) "
-                                     "VALUES (?, ?, ?, 38, ?, ?)"),
-                      {id, code, name, active, client});
+        install.server()
+            .open(QString::fromLatin1(companydb::SystemCatalog))
+            ->execute(
+                QStringLiteral(
+                    "INSERT INTO tblCompany (CompanyID, CompanyCode, CompanyName, ApplicationID, ACTIVE, ClientID) "
+                    "VALUES (?, ?, ?, 38, ?, ?)"),
+                {id, code, name, active, client});
         return *companies.back();
     }
 
@@ -97,16 +100,18 @@ inline qint64 count(db::Connection &connection, const QString &sql, const QVaria
     return connection.scalar(sql, values).toLongLong();
 }
 
-inline void addUser(db::Connection &company, qint64 id, const QString &name, const QString &password, const QString &group,
-             int status = 1)
+inline void addUser(db::Connection &company, qint64 id, const QString &name, const QString &password,
+                    const QString &group, int status = 1)
 {
     QVariant groupId = company.scalar(QStringLiteral("SELECT ID FROM tblUserGroupMaster WHERE GroupName = ?"), {group});
     if (groupId.isNull()) {
-        company.execute(QStringLiteral("INSERT INTO tblUserGroupMaster (GroupName, AccessLevel) VALUES (?, '')"), {group});
+        company.execute(QStringLiteral("INSERT INTO tblUserGroupMaster (GroupName, AccessLevel) VALUES (?, '')"),
+                        {group});
         groupId = company.scalar(QStringLiteral("SELECT ID FROM tblUserGroupMaster WHERE GroupName = ?"), {group});
     }
-    company.execute(QStringLiteral("INSERT INTO tblUserMaster (UserID, UserName, Pwd, GroupID, Status) VALUES (?, ?, ?, ?, ?)"),
-                    {id, name, shell::HashedPassword(password), groupId, status});
+    company.execute(
+        QStringLiteral("INSERT INTO tblUserMaster (UserID, UserName, Pwd, GroupID, Status) VALUES (?, ?, ?, ?, ?)"),
+        {id, name, shell::HashedPassword(password), groupId, status});
 }
 
 // A window with unsaved work: it refuses to close while asked to.
@@ -124,6 +129,5 @@ protected:
             event->accept();
     }
 };
-
 
 } // namespace tavrin::test

@@ -119,10 +119,7 @@ struct SourceFile
     QString name;
     QString code;
 
-    QString where(qsizetype at) const
-    {
-        return QStringLiteral("%1:%2").arg(name).arg(code.left(at).count(u'\n') + 1);
-    }
+    QString where(qsizetype at) const { return QStringLiteral("%1:%2").arg(name).arg(code.left(at).count(u'\n') + 1); }
 };
 
 const QRegularExpression &literalKey()
@@ -233,14 +230,9 @@ AskedKeys askedRightsKeys()
     auto take = [&](const QString &expression, const QList<SourceFile> &all, const SourceFile &file, qsizetype at) {
         QString key;
         switch (readKey(expression, all, file, &key)) {
-        case KeyForm::Text:
-            asked.keys.append({key, file.where(at)});
-            break;
-        case KeyForm::Forwarded:
-            break;
-        case KeyForm::Unreadable:
-            asked.unreadable << QStringLiteral("%1: %2").arg(file.where(at), expression);
-            break;
+        case KeyForm::Text: asked.keys.append({key, file.where(at)}); break;
+        case KeyForm::Forwarded: break;
+        case KeyForm::Unreadable: asked.unreadable << QStringLiteral("%1: %2").arg(file.where(at), expression); break;
         }
     };
     static const QRegularExpression call(QStringLiteral(R"(\b([A-Za-z_]\w*)\s*\()"));

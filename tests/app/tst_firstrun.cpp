@@ -28,8 +28,9 @@ using namespace tavrin::test;
 namespace {
 
 const QString Demo = QString::fromLatin1(companydb::DemoCatalog);
-const QString ReplaceDemo = QStringLiteral("The company database TavrinERPDemo already exists on this server and may hold "
-                                           "work of its own. Replace it with a new demo company? Everything in it will be lost.");
+const QString ReplaceDemo = QStringLiteral(
+    "The company database TavrinERPDemo already exists on this server and may hold "
+    "work of its own. Replace it with a new demo company? Everything in it will be lost.");
 
 QString markerPath()
 {
@@ -55,7 +56,8 @@ public:
         m_timer.setInterval(0);
         connect(&m_timer, &QTimer::timeout, this, [this] {
             if (frmInitialize *progress = visibleProgress()) {
-                const QString state = progress->lblCAption->text() + QStringLiteral(" | ") + QString::number(progress->prg->value());
+                const QString state = progress->lblCAption->text() + QStringLiteral(" | ")
+                    + QString::number(progress->prg->value());
                 if (states.isEmpty() || states.last() != state)
                     states.append(state);
             }
@@ -70,7 +72,8 @@ private:
 
 qint64 usersNamed(db::DatabaseServer &server, const QString &catalog, const QString &name)
 {
-    return count(*server.open(catalog), QStringLiteral("SELECT COUNT(*) FROM tblUserMaster WHERE UserName = ?"), {name});
+    return count(*server.open(catalog), QStringLiteral("SELECT COUNT(*) FROM tblUserMaster WHERE UserName = ?"),
+                 {name});
 }
 
 } // namespace
@@ -99,7 +102,8 @@ private Q_SLOTS:
         QVERIFY(program.loadLogin());
         QVERIFY(program.messages.texts().isEmpty());
         delete program.login;
-        addUser(*program.install.server().open(Demo), 50, QStringLiteral("CLERK"), QStringLiteral("pen"), QStringLiteral("OFFICE"));
+        addUser(*program.install.server().open(Demo), 50, QStringLiteral("CLERK"), QStringLiteral("pen"),
+                QStringLiteral("OFFICE"));
 
         std::unique_ptr<TestInstall> folder;
         if (otherFolder) {
@@ -132,7 +136,8 @@ private Q_SLOTS:
         QVERIFY(program.loadLogin());
         delete program.login;
         shell::app().system.reset();
-        addUser(*program.install.server().open(Demo), 50, QStringLiteral("CLERK"), QStringLiteral("pen"), QStringLiteral("OFFICE"));
+        addUser(*program.install.server().open(Demo), 50, QStringLiteral("CLERK"), QStringLiteral("pen"),
+                QStringLiteral("OFFICE"));
         auto otherWorkstation = program.install.server().open(Demo);
 
         QVERIFY(QFile::remove(markerPath()));
@@ -141,8 +146,9 @@ private Q_SLOTS:
         const QStringList texts = program.messages.texts();
         QCOMPARE(texts.size(), 2);
         QCOMPARE(texts.at(0), ReplaceDemo);
-        QCOMPARE(texts.at(1), QStringLiteral("A database of this installation is in use by another workstation or program, so "
-                                             "it cannot be replaced now. Close the program there and start again."));
+        QCOMPARE(texts.at(1),
+                 QStringLiteral("A database of this installation is in use by another workstation or program, so "
+                                "it cannot be replaced now. Close the program there and start again."));
         QVERIFY(!QFile::exists(markerPath()));
         QCOMPARE(usersNamed(program.install.server(), Demo, QStringLiteral("CLERK")), 1);
         delete program.login;
@@ -157,11 +163,24 @@ private Q_SLOTS:
         const QString completed = QStringLiteral("Tavrin Mini ERP is Completed Initializing Database.....");
         const QString getReady = QStringLiteral("Get ready to run Tavrin Mini ERP for first time");
         const QString creatingLog = QStringLiteral("Tavrin Mini ERP is Creating Setuplog.....");
-        const auto state = [](const QString &caption, int value) { return caption + QStringLiteral(" | ") + QString::number(value); };
-        QStringList expected{state(QStringLiteral("****"), 0), state(settingUp, 0), state(settingUp, 20), state(settingUp, 30), state(settingUp, 40),
-                             state(settingUp, 50), state(initializing, 50), state(initializing, 55), state(initializing, 75),
-                             state(templates, 75), state(templates, 95), state(completed, 95), state(getReady, 95),
-                             state(getReady, 100), state(creatingLog, 100)};
+        const auto state = [](const QString &caption, int value) {
+            return caption + QStringLiteral(" | ") + QString::number(value);
+        };
+        QStringList expected{state(QStringLiteral("****"), 0),
+                             state(settingUp, 0),
+                             state(settingUp, 20),
+                             state(settingUp, 30),
+                             state(settingUp, 40),
+                             state(settingUp, 50),
+                             state(initializing, 50),
+                             state(initializing, 55),
+                             state(initializing, 75),
+                             state(templates, 75),
+                             state(templates, 95),
+                             state(completed, 95),
+                             state(getReady, 95),
+                             state(getReady, 100),
+                             state(creatingLog, 100)};
 
         Program program;
         {
@@ -245,9 +264,10 @@ private Q_SLOTS:
         const bool built = program.install.server().exists(Demo);
         QCOMPARE(built, firstOne == u"ends");
         if (firstOne == u"given up") {
-            QCOMPARE(program.messages.texts(),
-                     QStringList{QStringLiteral("Tavrin Mini ERP is already being set up on this server by another program. "
-                                                "Start it again when that set-up has finished.")});
+            QCOMPARE(
+                program.messages.texts(),
+                QStringList{QStringLiteral("Tavrin Mini ERP is already being set up on this server by another program. "
+                                           "Start it again when that set-up has finished.")});
             QVERIFY(!QFile::exists(markerPath()));
         } else {
             QVERIFY(program.messages.texts().isEmpty());

@@ -27,8 +27,11 @@ namespace {
 // or this test fails.
 const QStringList NotBuiltYet{
     // Windows opened by name.
-    QStringLiteral("FrmEndofPeriod"), QStringLiteral("frmEditWindow"), QStringLiteral("frmAutoFeesJoining"),
-    QStringLiteral("frmCommandWindow"), QStringLiteral("frmImportExport"),
+    QStringLiteral("FrmEndofPeriod"),
+    QStringLiteral("frmEditWindow"),
+    QStringLiteral("frmAutoFeesJoining"),
+    QStringLiteral("frmCommandWindow"),
+    QStringLiteral("frmImportExport"),
     // The dispatcher itself: until it is registered, every key of the menus waits for it.
     QStringLiteral("FillListBox"),
 };
@@ -85,7 +88,8 @@ QMap<QString, QStringList> ungrantedRightsKeys(const AskedKeys &asked, const QSe
 {
     QMap<QString, QStringList> ungranted;
     for (const AskedKey &key : asked.keys)
-        if (key.key != QLatin1String("0Key") && !offered.contains(key.key.toUpper()) && !onList(OfferedToNoGroup, key.key))
+        if (key.key != QLatin1String("0Key") && !offered.contains(key.key.toUpper())
+            && !onList(OfferedToNoGroup, key.key))
             ungranted[key.key] << key.where;
     return ungranted;
 }
@@ -144,8 +148,10 @@ private Q_SLOTS:
 
         // What is offered to no group on purpose is still asked and still not offered.
         for (const QString &key : OfferedToNoGroup) {
-            QVERIFY2(keys.contains(key, Qt::CaseInsensitive), qPrintable(key + QStringLiteral(" is asked nowhere now")));
-            QVERIFY2(!offered.contains(key.toUpper()), qPrintable(key + QStringLiteral(" is offered to the groups now")));
+            QVERIFY2(keys.contains(key, Qt::CaseInsensitive),
+                     qPrintable(key + QStringLiteral(" is asked nowhere now")));
+            QVERIFY2(!offered.contains(key.toUpper()),
+                     qPrintable(key + QStringLiteral(" is offered to the groups now")));
         }
     }
 
@@ -155,7 +161,8 @@ private Q_SLOTS:
         test::ShellFixture shell;
         frmMDIMain main;
         QSet<QString> missing = unresolvedMenuTargets(main);
-        const QMap<QString, QStringList> ungranted = ungrantedRightsKeys(askedRightsKeys(), offeredRightsKeys(shell.company()));
+        const QMap<QString, QStringList> ungranted = ungrantedRightsKeys(askedRightsKeys(),
+                                                                         offeredRightsKeys(shell.company()));
         for (auto it = ungranted.cbegin(); it != ungranted.cend(); ++it)
             missing << it.key();
         QStringList stale;
@@ -183,7 +190,8 @@ private Q_SLOTS:
                                  registerAction(QString::fromLatin1(ActionUpgradeCompany), [] {}));
         QVERIFY_THROWS_EXCEPTION(DuplicateRegistration, app::registerSubsystems());
         setEditWindowHandler([](const QString &, qint64, const QString &) {});
-        QVERIFY_THROWS_EXCEPTION(DuplicateRegistration, setEditWindowHandler([](const QString &, qint64, const QString &) {}));
+        QVERIFY_THROWS_EXCEPTION(DuplicateRegistration,
+                                 setEditWindowHandler([](const QString &, qint64, const QString &) {}));
         setEditWindowHandler({});
         setEditWindowHandler([](const QString &, qint64, const QString &) {});
         registerWindow(name, {});

@@ -264,11 +264,13 @@ private Q_SLOTS:
     {
         Program program;
         program.install.writeResource(QString::fromLatin1(FirstRunMarker), QStringLiteral("set up"));
-        program.install.writeResource(QStringLiteral("ServerName.ini"), QStringLiteral("postgresql://tavrin@127.0.0.1:1"));
+        program.install.writeResource(QStringLiteral("ServerName.ini"),
+                                      QStringLiteral("postgresql://tavrin@127.0.0.1:1"));
         program.messages.answer(ui::MsgResult::No);
         QVERIFY(program.loadLogin());
         QCOMPARE(program.messages.texts(),
-                 QStringList{QStringLiteral("Database service is not yet started.Do you want to change Database servername")});
+                 QStringList{
+                     QStringLiteral("Database service is not yet started.Do you want to change Database servername")});
         QVERIFY(!program.login->CmdOK->isEnabled());
         QVERIFY(!program.ended);
     }
@@ -298,7 +300,8 @@ private Q_SLOTS:
         company.execute(QStringLiteral("UPDATE tblUserMaster SET CostCentre = '3,all' WHERE UserName = 'CLERK'"));
         QVERIFY(!program.logIn(QStringLiteral("Acme School"), QStringLiteral("CLERK"), QStringLiteral("pen")));
         QCOMPARE(program.messages.texts().size(), 1);
-        QVERIFY(program.messages.texts().at(0).startsWith(QStringLiteral("The cost centres of this user cannot be read.")));
+        QVERIFY(
+            program.messages.texts().at(0).startsWith(QStringLiteral("The cost centres of this user cannot be read.")));
         verifyNoSession(program);
     }
 

@@ -44,7 +44,6 @@ using namespace tavrin;
 using namespace tavrin::shell;
 using tavrin::shell::app;
 
-
 using namespace tavrin::test;
 
 class tst_StartProgram : public tavrin::test::TestCase
@@ -72,20 +71,25 @@ private Q_SLOTS:
         QVERIFY(globalSettings().IsAdmin);
         QCOMPARE(globalSettings().CompanyCode, QStringLiteral("TavrinERPDemo"));
         QCOMPARE(program.main->PanelText(frmMDIMain::StatusPanel::Company), QStringLiteral("TavrinERPDemo"));
-        QCOMPARE(count(CompanyConnection(), QStringLiteral("SELECT COUNT(*) FROM tbluserlog WHERE TypeofAction = 'Login' AND LoginName = 'ADMIN'")), 1);
+        QCOMPARE(count(CompanyConnection(),
+                       QStringLiteral(
+                           "SELECT COUNT(*) FROM tbluserlog WHERE TypeofAction = 'Login' AND LoginName = 'ADMIN'")),
+                 1);
         QVERIFY(!program.ended);
     }
 
     void aFailedFirstRunLeavesNoMarker()
     {
         Program program;
-        const auto failing = test::installFirstRunDatabases([](db::DatabaseServer &, const QDate &, const FirstRunHooks &) {
-            throw db::DbError(db::ErrorKind::DiskFull, QStringLiteral("disk full"));
-        });
+        const auto failing = test::installFirstRunDatabases(
+            [](db::DatabaseServer &, const QDate &, const FirstRunHooks &) {
+                throw db::DbError(db::ErrorKind::DiskFull, QStringLiteral("disk full"));
+            });
         globalSettings().ServerName = program.install.serverName();
         QVERIFY(!FirstRun());
         QVERIFY(!QFile::exists(sys::resourcePath(QString::fromLatin1(FirstRunMarker))));
-        QVERIFY2(program.messages.texts().contains(QStringLiteral("disk full")), qPrintable(program.messages.texts().join(u'|')));
+        QVERIFY2(program.messages.texts().contains(QStringLiteral("disk full")),
+                 qPrintable(program.messages.texts().join(u'|')));
     }
 
     void companyListOfThisClient()
@@ -101,7 +105,8 @@ private Q_SLOTS:
 
         frmLogin *login = program.loadLogin();
         QVERIFY(login);
-        QCOMPARE(sys::ReadWriteTextFile(sys::resourcePath(QStringLiteral("CLIENTID.ini")), true), QStringLiteral("DEFAULT"));
+        QCOMPARE(sys::ReadWriteTextFile(sys::resourcePath(QStringLiteral("CLIENTID.ini")), true),
+                 QStringLiteral("DEFAULT"));
         QStringList names;
         for (int i = 0; i < login->cboCompanyDisp->count(); ++i)
             names << login->cboCompanyDisp->itemText(i);
@@ -130,7 +135,8 @@ private Q_SLOTS:
         program.messages.answer(ui::MsgResult::Yes);
         login->close();
         QVERIFY(program.ended);
-        QCOMPARE(program.messages.texts(), QStringList(2, QStringLiteral("Are you sure you want to cancel the application")));
+        QCOMPARE(program.messages.texts(),
+                 QStringList(2, QStringLiteral("Are you sure you want to cancel the application")));
     }
 
     void refusedLogins()
@@ -149,10 +155,13 @@ private Q_SLOTS:
             QString message;
         };
         const QList<Case> cases{
-            {QStringLiteral("ADMIN"), QStringLiteral("wrong"), QStringLiteral("Application can't log you on. The Password or Username is incorrect")},
+            {QStringLiteral("ADMIN"), QStringLiteral("wrong"),
+             QStringLiteral("Application can't log you on. The Password or Username is incorrect")},
             // Typing the stored hash is no password.
-            {QStringLiteral("ADMIN"), HashedPassword(AdminPassword), QStringLiteral("Application can't log you on. The Password or Username is incorrect")},
-            {QStringLiteral("CLERK"), QStringLiteral("pen"), QStringLiteral("Administrator blockd the user from logging on the application")},
+            {QStringLiteral("ADMIN"), HashedPassword(AdminPassword),
+             QStringLiteral("Application can't log you on. The Password or Username is incorrect")},
+            {QStringLiteral("CLERK"), QStringLiteral("pen"),
+             QStringLiteral("Administrator blockd the user from logging on the application")},
             {QStringLiteral("NOBODY"), QStringLiteral("x"), QStringLiteral("This user is invalid in this company.")},
             {QStringLiteral("O'Brien"), QStringLiteral("x"), QStringLiteral("This user is invalid in this company.")},
             {QString(), QString(), QStringLiteral("Please Enter a valid user name to log you on")},
@@ -180,9 +189,11 @@ private Q_SLOTS:
         QVERIFY(!program.logIn(QStringLiteral("Acme School"), QStringLiteral("NOBODY"), QStringLiteral("x")));
         QCOMPARE(program.messages.texts(), QStringList{QStringLiteral("This user is invalid in this company.")});
         QCOMPARE(count(company, QStringLiteral("SELECT COUNT(*) FROM tblUserMaster")), 2);
-        QCOMPARE(count(company, QStringLiteral("SELECT COUNT(*) FROM tblUserMaster u JOIN tblUserGroupMaster g ON g.ID = u.GroupID "
-                                               "WHERE u.UserName = g.GroupName")),
-                 2);
+        QCOMPARE(
+            count(company,
+                  QStringLiteral("SELECT COUNT(*) FROM tblUserMaster u JOIN tblUserGroupMaster g ON g.ID = u.GroupID "
+                                 "WHERE u.UserName = g.GroupName")),
+            2);
         delete program.login;
         QVERIFY(program.logIn(QStringLiteral("Acme School"), QStringLiteral("ADMIN"), AdminPassword));
     }
@@ -196,7 +207,8 @@ private Q_SLOTS:
 
         const CommandLineLogin wrong = ParseCommandLine(QStringLiteral("21<>ADMIN<>nope"));
         QVERIFY(!LoginFromCommandLine(*program.main, wrong));
-        QCOMPARE(program.messages.texts(), QStringList{QStringLiteral("Application can't log you on. The Password or Username is incorrect")});
+        QCOMPARE(program.messages.texts(),
+                 QStringList{QStringLiteral("Application can't log you on. The Password or Username is incorrect")});
         auto *shown = program.main->findChild<frmLogin *>();
         QVERIFY(shown && shown->isVisible());
         QCOMPARE(shown->cboCompany->currentText(), QStringLiteral("BETA"));
@@ -237,8 +249,10 @@ private Q_SLOTS:
         QVERIFY(WithinWorkingHours(QTime(22, 0), QTime(6, 0), QTime(5, 59)));
         QVERIFY(!WithinWorkingHours(QTime(22, 0), QTime(6, 0), QTime(12, 0)));
 
-        QCOMPARE(CostCentreFilterFor(QStringLiteral("3,5")), std::optional<QString>(QStringLiteral(" where CCID not in (3,5)")));
-        QCOMPARE(CostCentreFilterFor(QStringLiteral(" 3 , 5,")), std::optional<QString>(QStringLiteral(" where CCID not in (3,5)")));
+        QCOMPARE(CostCentreFilterFor(QStringLiteral("3,5")),
+                 std::optional<QString>(QStringLiteral(" where CCID not in (3,5)")));
+        QCOMPARE(CostCentreFilterFor(QStringLiteral(" 3 , 5,")),
+                 std::optional<QString>(QStringLiteral(" where CCID not in (3,5)")));
         QCOMPARE(CostCentreFilterFor(QString()), std::optional<QString>(QString()));
         // What cannot be read refuses the login instead of widening what the user sees.
         QCOMPARE(CostCentreFilterFor(QStringLiteral("3) or (1=1")), std::optional<QString>());
@@ -253,7 +267,8 @@ private Q_SLOTS:
         addUser(company, 10, QStringLiteral("CLERK"), QStringLiteral("pen"), QStringLiteral("OFFICE"));
         const QDate today = QDate::currentDate();
         const QString otherDay = QLocale::c().dayName(today.addDays(1).dayOfWeek()).toUpper();
-        company.execute(QStringLiteral("UPDATE tblUserMaster SET WorkingDays = ? WHERE UserName = 'CLERK'"), {otherDay + QStringLiteral(",0")});
+        company.execute(QStringLiteral("UPDATE tblUserMaster SET WorkingDays = ? WHERE UserName = 'CLERK'"),
+                        {otherDay + QStringLiteral(",0")});
 
         // Picking a permitted day in the date box does not get round today's restriction.
         frmLogin *login = program.loadLogin();
@@ -268,8 +283,10 @@ private Q_SLOTS:
         program.messages.clear();
         const QTime now = QTime::currentTime();
         const QDateTime from(QDate(1900, 1, 1), QTime(now.hour(), now.minute()).addSecs(2 * 3600));
-        company.execute(QStringLiteral("UPDATE tblUserMaster SET WorkingDays = '0', WorkFrom = ?, WorkTo = ? WHERE UserName = 'CLERK'"),
-                        {from, from.addSecs(3600)});
+        company.execute(
+            QStringLiteral(
+                "UPDATE tblUserMaster SET WorkingDays = '0', WorkFrom = ?, WorkTo = ? WHERE UserName = 'CLERK'"),
+            {from, from.addSecs(3600)});
         login->txtPassword->setText(QStringLiteral("pen"));
         QVERIFY(!login->cmdOK_Click());
         QVERIFY(program.messages.texts().value(0).startsWith(QStringLiteral("You are permitted to work between ")));
@@ -282,14 +299,18 @@ private Q_SLOTS:
         Program program;
         program.prepareServer();
         db::Connection &company = program.addCompany(QStringLiteral("ACME"), QStringLiteral("Acme School"), 20);
-        company.execute(QStringLiteral("UPDATE tblCompanyMaster SET CompanyName = ?, Type = ?, StateOrProvince = ?, "
-                                       "FyStartDate = ?, FyEndDate = NULL"),
-                        {QStringLiteral("Acme School"), QStringLiteral("SCHOOL"), QStringLiteral("Kerala"), QDate(2026, 4, 1)});
-        sys::SaveSetting(QStringLiteral("ACME"), QStringLiteral("Settings"), QStringLiteral("CN"), QStringLiteral("Acme School"));
+        company.execute(
+            QStringLiteral("UPDATE tblCompanyMaster SET CompanyName = ?, Type = ?, StateOrProvince = ?, "
+                           "FyStartDate = ?, FyEndDate = NULL"),
+            {QStringLiteral("Acme School"), QStringLiteral("SCHOOL"), QStringLiteral("Kerala"), QDate(2026, 4, 1)});
+        sys::SaveSetting(QStringLiteral("ACME"), QStringLiteral("Settings"), QStringLiteral("CN"),
+                         QStringLiteral("Acme School"));
 
         QVERIFY(program.logIn(QStringLiteral("Acme School"), QStringLiteral("ADMIN"), AdminPassword));
-        QCOMPARE(sys::GetSetting(QStringLiteral("ACME"), QStringLiteral("Settings"), QStringLiteral("TYPE")), QStringLiteral("SCHOOL"));
-        QCOMPARE(sys::GetSetting(ProgramName(), QStringLiteral("Settings"), QStringLiteral("CN")), QStringLiteral("Acme School"));
+        QCOMPARE(sys::GetSetting(QStringLiteral("ACME"), QStringLiteral("Settings"), QStringLiteral("TYPE")),
+                 QStringLiteral("SCHOOL"));
+        QCOMPARE(sys::GetSetting(ProgramName(), QStringLiteral("Settings"), QStringLiteral("CN")),
+                 QStringLiteral("Acme School"));
         QCOMPARE(globalSettings().CompanyState, QStringLiteral("KERALA"));
         QCOMPARE(globalSettings().FinYearStart, QDate(2026, 4, 1));
     }
@@ -300,8 +321,9 @@ private Q_SLOTS:
         program.prepareServer();
         db::Connection &company = program.addCompany(QStringLiteral("ACME"), QStringLiteral("Acme School"), 20);
         addUser(company, 10, QStringLiteral("CLERK"), QStringLiteral("pen"), QStringLiteral("OFFICE"));
-        company.execute(QStringLiteral("UPDATE tblUserMaster SET HintQuestion = ?, HintAnswer = ? WHERE UserName = 'CLERK'"),
-                        {QStringLiteral("Pet?"), sys::hashPassword(QStringLiteral("KIWI"))});
+        company.execute(
+            QStringLiteral("UPDATE tblUserMaster SET HintQuestion = ?, HintAnswer = ? WHERE UserName = 'CLERK'"),
+            {QStringLiteral("Pet?"), sys::hashPassword(QStringLiteral("KIWI"))});
 
         frmLogin *login = program.loadLogin();
         QVERIFY(login);
@@ -318,7 +340,8 @@ private Q_SLOTS:
         program.messages.clear();
         QVERIFY(!login->cmdShowPwd_Click());
         QCOMPARE(program.messages.texts(),
-                 QStringList{QStringLiteral("No hint answer is stored for this user. Please ask the administrator to set a new password.")});
+                 QStringList{QStringLiteral(
+                     "No hint answer is stored for this user. Please ask the administrator to set a new password.")});
 
         login->cboUserNames->setCurrentIndex(login->cboUserNames->findText(QStringLiteral("CLERK")));
         QCOMPARE(login->txtHintQuestion->text(), QStringLiteral("Pet?"));
@@ -327,7 +350,8 @@ private Q_SLOTS:
         login->txtConfirmNewPassword->setText(QStringLiteral("inkpot"));
         program.messages.clear();
         QVERIFY(!login->cmdShowPwd_Click());
-        QCOMPARE(program.messages.texts(), QStringList{QStringLiteral("The answer you have entered is not matching with ")});
+        QCOMPARE(program.messages.texts(),
+                 QStringList{QStringLiteral("The answer you have entered is not matching with ")});
 
         login->txtanswer->setText(QStringLiteral("kiwi"));
         login->txtNewPassword->setText(QStringLiteral("inkpot"));
@@ -456,9 +480,11 @@ private Q_SLOTS:
             const db::Recordset rows = company.query(QStringLiteral("SELECT * FROM ") + company.checkedTable(table));
             for (int r = 0; r < rows.recordCount(); ++r)
                 for (int f = 0; f < rows.fieldCount(); ++f)
-                    QVERIFY2(!holdsSecret(rows.value(r, rows.fieldNames().at(f)).toString().toUtf8()), qPrintable(table));
+                    QVERIFY2(!holdsSecret(rows.value(r, rows.fieldNames().at(f)).toString().toUtf8()),
+                             qPrintable(table));
         }
-        QCOMPARE(sys::GetSetting(ProgramName(), QStringLiteral("Settings"), QStringLiteral("USR")), QStringLiteral("CLERK"));
+        QCOMPARE(sys::GetSetting(ProgramName(), QStringLiteral("Settings"), QStringLiteral("USR")),
+                 QStringLiteral("CLERK"));
         QVERIFY(sys::GetSetting(ProgramName(), QStringLiteral("Settings"), QStringLiteral("PWD")).isEmpty());
     }
 };

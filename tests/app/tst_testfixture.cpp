@@ -82,7 +82,8 @@ private Q_SLOTS:
             const auto navigation = test::installNavigationHandler([](const NavigationRequest &) {});
             const auto editWindow = test::installEditWindowHandler([](const QString &, qint64, const QString &) {});
             const auto view = test::installTransactionViewHandler([&viewShown](bool show) { viewShown = show; });
-            const auto firstRun = test::installFirstRunDatabases([](db::DatabaseServer &, const QDate &, const FirstRunHooks &) {});
+            const auto firstRun = test::installFirstRunDatabases(
+                [](db::DatabaseServer &, const QDate &, const FirstRunHooks &) {});
             QVERIFY(hasWindow(LeftWindow));
             QVERIFY(hasAction(LeftAction));
             QVERIFY(navigationSet());

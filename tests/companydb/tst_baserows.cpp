@@ -29,11 +29,13 @@ struct Group
 QHash<qint64, Group> accountGroups(db::Connection &cn)
 {
     QHash<qint64, Group> groups;
-    const db::Recordset rs = cn.query(QStringLiteral("SELECT AccountGroupID, AccountGroup, Nature, ParentID, HID FROM tblAccountGroup"));
+    const db::Recordset rs = cn.query(
+        QStringLiteral("SELECT AccountGroupID, AccountGroup, Nature, ParentID, HID FROM tblAccountGroup"));
     for (int r = 0; r < rs.recordCount(); ++r) {
         const db::Recordset::Row &row = rs.row(r);
-        groups.insert(row.value(0).toLongLong(),
-                      {row.value(1).toString(), row.value(2).toString(), row.value(3).toLongLong(), row.value(4).toString()});
+        groups.insert(
+            row.value(0).toLongLong(),
+            {row.value(1).toString(), row.value(2).toString(), row.value(3).toLongLong(), row.value(4).toString()});
     }
     return groups;
 }
@@ -84,15 +86,9 @@ class BaseRowsTest : public tavrin::test::TestCase
     test::SharedCompany company;
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        company.open(QStringLiteral("BaseRows"));
-    }
+    void initTestCase() { company.open(QStringLiteral("BaseRows")); }
 
-    void cleanupTestCase()
-    {
-        company.close();
-    }
+    void cleanupTestCase() { company.close(); }
 
     void fixedGroupsHaveTheirPlace_data()
     {
@@ -102,8 +98,8 @@ private Q_SLOTS:
         QTest::addColumn<qint64>("parentId");
         QTest::addColumn<QString>("hid");
         const auto row = [](qint64 id, const char *name, const char *nature, qint64 parent, const char *hid) {
-            QTest::addRow("group %lld", id) << id << QString::fromLatin1(name) << QString::fromLatin1(nature) << parent
-                                            << QString::fromLatin1(hid);
+            QTest::addRow("group %lld", id)
+                << id << QString::fromLatin1(name) << QString::fromLatin1(nature) << parent << QString::fromLatin1(hid);
         };
         row(1, "InDirect Income", "InDirect Income", 0, ",0,");
         row(2, "Current Asset", "Current Asset", 0, ",0,");
@@ -152,7 +148,8 @@ private Q_SLOTS:
             qint64 primary = it.key();
             QStringList ancestors;
             for (qint64 parent = it->parentId; parent != 0; parent = groups.value(parent).parentId) {
-                QVERIFY2(groups.contains(parent), qPrintable(which + QStringLiteral(" has no parent ") + QString::number(parent)));
+                QVERIFY2(groups.contains(parent),
+                         qPrintable(which + QStringLiteral(" has no parent ") + QString::number(parent)));
                 QVERIFY2(ancestors.size() < groups.size(), qPrintable(which + QStringLiteral(" is its own ancestor")));
                 ancestors.append(QString::number(parent));
                 primary = parent;
@@ -186,9 +183,10 @@ private Q_SLOTS:
         QFETCH(qint64, lid);
         QFETCH(qint64, groupId);
         const db::Recordset rs = company->query(
-            QStringLiteral("SELECT l.AccountGroupID, l.GroupName, g.AccountGroup, l.AreaID, l.CurrencyID, l.ACTIVESTATUS, "
-                           "l.OpBalance FROM tblLedger l JOIN tblAccountGroup g ON g.AccountGroupID = l.AccountGroupID "
-                           "WHERE l.LID = ?"),
+            QStringLiteral(
+                "SELECT l.AccountGroupID, l.GroupName, g.AccountGroup, l.AreaID, l.CurrencyID, l.ACTIVESTATUS, "
+                "l.OpBalance FROM tblLedger l JOIN tblAccountGroup g ON g.AccountGroupID = l.AccountGroupID "
+                "WHERE l.LID = ?"),
             {lid});
         QCOMPARE(rs.recordCount(), 1);
         QCOMPARE(rs.integer(QStringLiteral("AccountGroupID")), groupId);
@@ -203,12 +201,14 @@ private Q_SLOTS:
     // that the joins of the statements and exports find them, and ids from 103 are free.
     void ledgersOneToHundredAndOneAreThere()
     {
-        QCOMPARE(company->scalar(QStringLiteral("SELECT COUNT(*) FROM tblLedger WHERE LID BETWEEN 1 AND 101")).toInt(), 101);
+        QCOMPARE(company->scalar(QStringLiteral("SELECT COUNT(*) FROM tblLedger WHERE LID BETWEEN 1 AND 101")).toInt(),
+                 101);
         QCOMPARE(company->scalar(QStringLiteral("SELECT COUNT(*) FROM tblLedger")).toInt(), 101);
         const QStringList orphans{
             QStringLiteral("SELECT COUNT(*) FROM tblLedger l WHERE NOT EXISTS "
                            "(SELECT 1 FROM tblAccountGroup g WHERE g.AccountGroupID = l.AccountGroupID)"),
-            QStringLiteral("SELECT COUNT(*) FROM tblLedger l WHERE NOT EXISTS (SELECT 1 FROM tblArea a WHERE a.AreaID = l.AreaID)"),
+            QStringLiteral("SELECT COUNT(*) FROM tblLedger l WHERE NOT EXISTS (SELECT 1 FROM tblArea a WHERE a.AreaID "
+                           "= l.AreaID)"),
             QStringLiteral("SELECT COUNT(*) FROM tblLedger l WHERE NOT EXISTS "
                            "(SELECT 1 FROM tblCurrency c WHERE c.CurrencyID = l.CurrencyID)"),
         };
@@ -221,23 +221,29 @@ private Q_SLOTS:
     void theDefaultChargeLedgerIsOffered()
     {
         const QList<qint64> offered = ids(
-            *company, QStringLiteral("SELECT LID FROM tblLedger WHERE AccountGroupID IN (SELECT AccountGroupID FROM tblAccountGroup "
-                                     "WHERE HID LIKE ? OR HID LIKE ? OR HID LIKE ? OR HID LIKE ? OR AccountGroupID IN (1, 6, 7, 9, 15)) "
-                                     "AND LID NOT IN (45, 46, 47, 48)"),
+            *company,
+            QStringLiteral(
+                "SELECT LID FROM tblLedger WHERE AccountGroupID IN (SELECT AccountGroupID FROM tblAccountGroup "
+                "WHERE HID LIKE ? OR HID LIKE ? OR HID LIKE ? OR HID LIKE ? OR AccountGroupID IN (1, 6, 7, 9, 15)) "
+                "AND LID NOT IN (45, 46, 47, 48)"),
             {QStringLiteral("%,1,%"), QStringLiteral("%,6,%"), QStringLiteral("%,7,%"), QStringLiteral("%,9,%")});
         QVERIFY(offered.contains(44));
         for (qint64 reserved : {45, 46, 47, 48})
-            QCOMPARE(company->scalar(QStringLiteral("SELECT COUNT(*) FROM tblLedger WHERE LID = ?"), {reserved}).toInt(), 1);
+            QCOMPARE(
+                company->scalar(QStringLiteral("SELECT COUNT(*) FROM tblLedger WHERE LID = ?"), {reserved}).toInt(), 1);
     }
 
     // The party pick list takes active ledgers named SUPPLIER or CUSTOMER under groups 2 and 3.
     void theDefaultSupplierIsAParty()
     {
         const QList<qint64> parties = ids(
-            *company, QStringLiteral("SELECT LID FROM tblLedger WHERE ActiveStatus = 1 AND LID NOT IN (45, 46, 47, 48) "
-                                     "AND AccountGroupID IN (SELECT AccountGroupID FROM tblAccountGroup WHERE HID LIKE ? OR HID LIKE ?) "
-                                     "AND GroupName IN (?, ?)"),
-            {QStringLiteral("%,2,0,%"), QStringLiteral("%,3,0,%"), QStringLiteral("SUPPLIER"), QStringLiteral("CUSTOMER")});
+            *company,
+            QStringLiteral(
+                "SELECT LID FROM tblLedger WHERE ActiveStatus = 1 AND LID NOT IN (45, 46, 47, 48) "
+                "AND AccountGroupID IN (SELECT AccountGroupID FROM tblAccountGroup WHERE HID LIKE ? OR HID LIKE ?) "
+                "AND GroupName IN (?, ?)"),
+            {QStringLiteral("%,2,0,%"), QStringLiteral("%,3,0,%"), QStringLiteral("SUPPLIER"),
+             QStringLiteral("CUSTOMER")});
         QCOMPARE(parties, QList<qint64>{101});
     }
 
@@ -252,7 +258,9 @@ private Q_SLOTS:
         QCOMPARE(rs.integer(QStringLiteral("LID")), 50);
         QCOMPARE(rs.text(QStringLiteral("LAliasName")), QStringLiteral("BUS FEES"));
         QCOMPARE(rs.integer(QStringLiteral("AccountGroupID")), 7);
-        QCOMPARE(company->scalar(QStringLiteral("SELECT CCName FROM tblCostCentre WHERE CCID = ?"), {rs.integer(QStringLiteral("CCID"))})
+        QCOMPARE(company
+                     ->scalar(QStringLiteral("SELECT CCName FROM tblCostCentre WHERE CCID = ?"),
+                              {rs.integer(QStringLiteral("CCID"))})
                      .toString(),
                  QStringLiteral("<main>"));
     }
@@ -275,9 +283,11 @@ private Q_SLOTS:
         row("cost centre 1", "SELECT CCName FROM tblCostCentre WHERE CCID = 1", "<main>");
         row("area 1", "SELECT Area FROM tblArea WHERE AreaID = 1", "None");
         row("currency 1", "SELECT FormalName FROM tblCurrency WHERE CurrencyID = 1", "<BaseCurrency>");
-        row("course category 1", "SELECT CourseCategoryName FROM tblCourseCategory WHERE CourseCategoryID = 1", "<DEFAULT>");
+        row("course category 1", "SELECT CourseCategoryName FROM tblCourseCategory WHERE CourseCategoryID = 1",
+            "<DEFAULT>");
         row("tax class 1", "SELECT TaxName FROM tblTaxClass WHERE TaxClassID = 1", "EXEMPTED");
-        row("tax classes 1 to 4", "SELECT CAST(COUNT(*) AS INTEGER) FROM tblTaxClass WHERE TaxClassID BETWEEN 1 AND 4", "4");
+        row("tax classes 1 to 4", "SELECT CAST(COUNT(*) AS INTEGER) FROM tblTaxClass WHERE TaxClassID BETWEEN 1 AND 4",
+            "4");
         row("user 1", "SELECT UserName FROM tblUserMaster WHERE UserID = 1", "ADMIN");
         row("user 2", "SELECT UserName FROM tblUserMaster WHERE UserID = 2", "SALES");
     }
@@ -293,9 +303,12 @@ private Q_SLOTS:
     // class windows' teacher lists must offer it.
     void staffOneIsOfferedWhereItIsTheDefault()
     {
-        QVERIFY(ids(*company, QStringLiteral("SELECT EmpID FROM tblEmployee WHERE Active = 1 AND blnSalesstaff = 1")).contains(1));
-        QVERIFY(ids(*company, QStringLiteral("SELECT e.EmpID FROM tblEmployee e JOIN tblPayCategories c ON c.CategoryID = e.categoryid "
-                                             "WHERE c.blnTeachingStaff = 1"))
+        QVERIFY(ids(*company, QStringLiteral("SELECT EmpID FROM tblEmployee WHERE Active = 1 AND blnSalesstaff = 1"))
+                    .contains(1));
+        QVERIFY(ids(*company,
+                    QStringLiteral(
+                        "SELECT e.EmpID FROM tblEmployee e JOIN tblPayCategories c ON c.CategoryID = e.categoryid "
+                        "WHERE c.blnTeachingStaff = 1"))
                     .contains(1));
     }
 
@@ -315,12 +328,17 @@ private Q_SLOTS:
         const QString a = QStringLiteral("-1,16,17,-1");
         const QString b = QStringLiteral("-1,2,6,7,16,17,10,19,15,12,13,14,-1");
         const QString c = QStringLiteral("-1,2,6,7,8,9,1,5,16,17,10,19,15,12,13,14,20,-1");
-        QTest::newRow("7 Receipt") << qint64(7) << "Receipt" << 1 << 17 << 1 << a << a << "BLNSHOWPREVIEW;" << "" << 0 << 0.0;
-        QTest::newRow("8 Payment") << qint64(8) << "Payment" << 1 << 18 << 1 << a << b << "" << "" << 0 << 0.0;
-        QTest::newRow("24 Fees Receipt") << qint64(24) << "Fees Receipt" << 1 << 4 << 2 << c << c << "" << "1" << 0 << 0.0;
-        QTest::newRow("31 Time Table") << qint64(31) << "Time Table" << 0 << 16 << 1 << c << c << "" << "" << 0 << 0.0;
-        QTest::newRow("50 FeeTransfer") << qint64(50) << "FeeTransfer" << 1 << 50 << 0 << c << c << "BLNPRINTIMMEDIATELY;" << "1" << 1
-                                        << 0.5;
+        QTest::newRow("7 Receipt") << qint64(7) << "Receipt" << 1 << 17 << 1 << a << a << "BLNSHOWPREVIEW;"
+                                   << "" << 0 << 0.0;
+        QTest::newRow("8 Payment") << qint64(8) << "Payment" << 1 << 18 << 1 << a << b << ""
+                                   << "" << 0 << 0.0;
+        QTest::newRow("24 Fees Receipt") << qint64(24) << "Fees Receipt" << 1 << 4 << 2 << c << c << ""
+                                         << "1" << 0 << 0.0;
+        QTest::newRow("31 Time Table") << qint64(31) << "Time Table" << 0 << 16 << 1 << c << c << ""
+                                       << "" << 0 << 0.0;
+        QTest::newRow("50 FeeTransfer") << qint64(50) << "FeeTransfer" << 1 << 50 << 0 << c << c
+                                        << "BLNPRINTIMMEDIATELY;"
+                                        << "1" << 1 << 0.5;
     }
 
     void baseVoucherTypesHaveTheirValues()
@@ -359,21 +377,25 @@ private Q_SLOTS:
     void theVoucherTypesNameExistingGroups()
     {
         const QHash<qint64, Group> groups = accountGroups(*company);
-        const db::Recordset rs = company->query(QStringLiteral("SELECT VchTypeID, DebitGroupIDs, CreditGroupIDs FROM tblVchType"));
+        const db::Recordset rs = company->query(
+            QStringLiteral("SELECT VchTypeID, DebitGroupIDs, CreditGroupIDs FROM tblVchType"));
         for (int r = 0; r < rs.recordCount(); ++r) {
             const QString lists = rs.row(r).value(1).toString() + u',' + rs.row(r).value(2).toString();
             for (const QString &id : lists.split(u',', Qt::SkipEmptyParts)) {
                 if (id != u"-1")
-                    QVERIFY2(groups.contains(id.toLongLong()), qPrintable(rs.row(r).value(0).toString() + QStringLiteral(": group ") + id));
+                    QVERIFY2(groups.contains(id.toLongLong()),
+                             qPrintable(rs.row(r).value(0).toString() + QStringLiteral(": group ") + id));
             }
         }
     }
 
     void thereAreExactlyTheBaseVoucherTypes()
     {
-        QCOMPARE(company->scalar(QStringLiteral("SELECT COUNT(*) FROM tblVchType WHERE VchTypeID = ParentID")).toInt(), 23);
-        QCOMPARE(ids(*company, QStringLiteral("SELECT VchTypeID FROM tblVchType WHERE ActiveStatus = 0 ORDER BY VchTypeID")),
-                 (QList<qint64>{31, 39}));
+        QCOMPARE(company->scalar(QStringLiteral("SELECT COUNT(*) FROM tblVchType WHERE VchTypeID = ParentID")).toInt(),
+                 23);
+        QCOMPARE(
+            ids(*company, QStringLiteral("SELECT VchTypeID FROM tblVchType WHERE ActiveStatus = 0 ORDER BY VchTypeID")),
+            (QList<qint64>{31, 39}));
     }
 
     void runningAgainChangesNothing()
@@ -393,13 +415,16 @@ private Q_SLOTS:
         auto cn = install.createModelCompany(QStringLiteral("Missing"));
         cn->execute(QStringLiteral("UPDATE tblLedger SET LName = ?, LAliasName = ? WHERE LID = 3"),
                     {QStringLiteral("CASH IN OFFICE"), QStringLiteral("CASH IN OFFICE")});
-        const QString purchases = cn->scalar(QStringLiteral("SELECT LAliasName FROM tblLedger WHERE LID = 60")).toString();
+        const QString purchases =
+            cn->scalar(QStringLiteral("SELECT LAliasName FROM tblLedger WHERE LID = 60")).toString();
         cn->execute(QStringLiteral("DELETE FROM tblLedger WHERE LID IN (60, 61)"));
-        cn->execute(QStringLiteral("INSERT INTO tblLedger (LID, LName, LAliasName, AccountGroupID, GroupName, AreaID, CurrencyID) "
-                                   "VALUES (150, ?, ?, 12, ?, 1, 1)"),
+        cn->execute(QStringLiteral(
+                        "INSERT INTO tblLedger (LID, LName, LAliasName, AccountGroupID, GroupName, AreaID, CurrencyID) "
+                        "VALUES (150, ?, ?, 12, ?, 1, 1)"),
                     {purchases, purchases, QStringLiteral("PURCHASE ACCOUNTS")});
         cn->execute(QStringLiteral("DELETE FROM tblAccountGroup WHERE AccountGroupID = 14"));
-        cn->execute(QStringLiteral("UPDATE tblAccountGroup SET AccountGroup = ? WHERE AccountGroupID = 18"), {QStringLiteral("ACCRUALS")});
+        cn->execute(QStringLiteral("UPDATE tblAccountGroup SET AccountGroup = ? WHERE AccountGroupID = 18"),
+                    {QStringLiteral("ACCRUALS")});
         cn->execute(QStringLiteral("DELETE FROM tblEmployee WHERE EmpID = 2"));
         cn->execute(QStringLiteral("UPDATE tblFees SET LedgerID = 0 WHERE FeesID = 1"));
         cn->execute(QStringLiteral("DELETE FROM tblVchType WHERE VchTypeID = 38"));
@@ -408,16 +433,22 @@ private Q_SLOTS:
         QCOMPARE(cn->scalar(QStringLiteral("SELECT COUNT(*) FROM tblLedger WHERE LID = 61")).toInt(), 0);
 
         insertBaseRowsIn(*cn, true);
-        QCOMPARE(cn->scalar(QStringLiteral("SELECT LAliasName FROM tblLedger WHERE LID = 3")).toString(), QStringLiteral("CASH IN OFFICE"));
+        QCOMPARE(cn->scalar(QStringLiteral("SELECT LAliasName FROM tblLedger WHERE LID = 3")).toString(),
+                 QStringLiteral("CASH IN OFFICE"));
         QCOMPARE(cn->scalar(QStringLiteral("SELECT COUNT(*) FROM tblLedger WHERE LID = 60")).toInt(), 0);
-        QCOMPARE(cn->scalar(QStringLiteral("SELECT LID FROM tblLedger WHERE LAliasName = ?"), {purchases}).toInt(), 150);
+        QCOMPARE(cn->scalar(QStringLiteral("SELECT LID FROM tblLedger WHERE LAliasName = ?"), {purchases}).toInt(),
+                 150);
         QCOMPARE(cn->scalar(QStringLiteral("SELECT AccountGroupID FROM tblLedger WHERE LID = 61")).toInt(), 12);
-        QCOMPARE(cn->scalar(QStringLiteral("SELECT HID FROM tblAccountGroup WHERE AccountGroupID = 14")).toString(), QStringLiteral(",2,0,"));
-        QCOMPARE(cn->scalar(QStringLiteral("SELECT AccountGroup FROM tblAccountGroup WHERE AccountGroupID = 18")).toString(),
-                 QStringLiteral("ACCRUALS"));
-        QCOMPARE(cn->scalar(QStringLiteral("SELECT Name FROM tblEmployee WHERE EmpID = 2")).toString(), QStringLiteral("SALES"));
+        QCOMPARE(cn->scalar(QStringLiteral("SELECT HID FROM tblAccountGroup WHERE AccountGroupID = 14")).toString(),
+                 QStringLiteral(",2,0,"));
+        QCOMPARE(
+            cn->scalar(QStringLiteral("SELECT AccountGroup FROM tblAccountGroup WHERE AccountGroupID = 18")).toString(),
+            QStringLiteral("ACCRUALS"));
+        QCOMPARE(cn->scalar(QStringLiteral("SELECT Name FROM tblEmployee WHERE EmpID = 2")).toString(),
+                 QStringLiteral("SALES"));
         QCOMPARE(cn->scalar(QStringLiteral("SELECT LedgerID FROM tblFees WHERE FeesID = 1")).toInt(), 0);
-        QCOMPARE(cn->scalar(QStringLiteral("SELECT VchType FROM tblVchType WHERE VchTypeID = 38")).toString(), QStringLiteral("OpeningFees"));
+        QCOMPARE(cn->scalar(QStringLiteral("SELECT VchType FROM tblVchType WHERE VchTypeID = 38")).toString(),
+                 QStringLiteral("OpeningFees"));
     }
 };
 

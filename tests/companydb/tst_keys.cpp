@@ -55,8 +55,8 @@ qint64 saveJoining(db::Connection &cn, const QList<int> &heads)
 
 QList<int> headsOf(db::Connection &cn, qint64 feesJid)
 {
-    const db::Recordset rs =
-        cn.query(QStringLiteral("SELECT FeesID FROM tblFeesJoining WHERE FeesJID = ? ORDER BY FeesID"), {feesJid});
+    const db::Recordset rs = cn.query(
+        QStringLiteral("SELECT FeesID FROM tblFeesJoining WHERE FeesJID = ? ORDER BY FeesID"), {feesJid});
     QList<int> heads;
     for (int r = 0; r < rs.recordCount(); ++r)
         heads.append(rs.row(r).value(0).toInt());
@@ -114,8 +114,9 @@ private Q_SLOTS:
         const qint64 first = saveJoining(*cn, {4, 5, 6});
         QCOMPARE(headsOf(*cn, first), (QList<int>{4, 5, 6}));
         const db::Recordset rs = cn->query(
-            QStringLiteral("SELECT VchNo, FJDate, Joined, ConcessionAmt, ClosingDate FROM tblFeesJoining WHERE FeesJID = ? "
-                           "ORDER BY FeesID"),
+            QStringLiteral(
+                "SELECT VchNo, FJDate, Joined, ConcessionAmt, ClosingDate FROM tblFeesJoining WHERE FeesJID = ? "
+                "ORDER BY FeesID"),
             {first});
         QCOMPARE(rs.value(2, QStringLiteral("ConcessionAmt")).toDouble(), 900.0);
         QCOMPARE(db::toDate(rs.value(2, QStringLiteral("FJDate"))), QDate(2026, 6, 1));
@@ -171,7 +172,8 @@ private Q_SLOTS:
                 column = {QStringLiteral("FeesJID"), db::ColumnType::Id, true, true};
         }
         older.primaryKey = {QStringLiteral("FeesJID")};
-        older.indexes.removeIf([](const db::IndexDef &i) { return i.name == QLatin1String("IX_tblFeesJoining_FeesJID"); });
+        older.indexes.removeIf(
+            [](const db::IndexDef &i) { return i.name == QLatin1String("IX_tblFeesJoining_FeesJID"); });
         cn->execute(QStringLiteral("DROP TABLE tblFeesJoining"));
         QVERIFY(db::createTableIfMissing(*cn, older));
         for (int head : {4, 5}) {
@@ -182,7 +184,8 @@ private Q_SLOTS:
 
         const UpgradeResult result = runStep(*cn, 432);
         QVERIFY2(result.succeeded(), qPrintable(result.failures.join(u'\n')));
-        QCOMPARE(lowered(db::primaryKeyColumns(*cn, QStringLiteral("tblFeesJoining"))), QStringList{QStringLiteral("id")});
+        QCOMPARE(lowered(db::primaryKeyColumns(*cn, QStringLiteral("tblFeesJoining"))),
+                 QStringList{QStringLiteral("id")});
         QVERIFY(db::hasIndex(*cn, QStringLiteral("IX_tblFeesJoining_FeesJID")));
         QVERIFY(db::hasIndex(*cn, QStringLiteral("IX_tblFeesJoining")));
         QCOMPARE(cn->scalar(QStringLiteral("SELECT Joined FROM tblFeesJoining WHERE FeesJID = 50")).toString(),
@@ -213,22 +216,32 @@ private Q_SLOTS:
         const auto named = [](const char *column) {
             return QVariantMap{{QString::fromLatin1(column), QStringLiteral("Ünique Ñame")}};
         };
-        QTest::newRow("fee head") << "tblFees" << "IX_tblFees" << "UX_tblFees_FeesName" << named("FeesName") << "FeesID";
-        QTest::newRow("bus stop") << "tblBusStop" << "IX_tblBusStop" << "UX_tblBusStop_StopName" << named("StopName")
-                                  << "StopID";
-        QTest::newRow("subject") << "tblSubject" << "IX_tblSubject" << "UX_tblSubject_SubjectName" << named("SubjectName")
-                                 << "SubjectID";
-        QTest::newRow("university") << "tblUniversity" << "IX_tblUniversity" << "UX_tblUniversity_UniversityName"
-                                    << named("UniversityName") << "UniversityID";
-        QTest::newRow("classification") << "tblClassification" << "IX_tblClassification"
+        QTest::newRow("fee head") << "tblFees"
+                                  << "IX_tblFees"
+                                  << "UX_tblFees_FeesName" << named("FeesName") << "FeesID";
+        QTest::newRow("bus stop") << "tblBusStop"
+                                  << "IX_tblBusStop"
+                                  << "UX_tblBusStop_StopName" << named("StopName") << "StopID";
+        QTest::newRow("subject") << "tblSubject"
+                                 << "IX_tblSubject"
+                                 << "UX_tblSubject_SubjectName" << named("SubjectName") << "SubjectID";
+        QTest::newRow("university") << "tblUniversity"
+                                    << "IX_tblUniversity"
+                                    << "UX_tblUniversity_UniversityName" << named("UniversityName") << "UniversityID";
+        QTest::newRow("classification") << "tblClassification"
+                                        << "IX_tblClassification"
                                         << "UX_tblClassification_ClassificationName" << named("ClassificationName")
                                         << "ClassificationID";
-        QTest::newRow("reservation class") << "tblReservationClass" << "IX_tblReservationClass"
-                                           << "UX_tblReservationClass_ReservationClass" << named("ReservationClass")
-                                           << "ReservationClassID";
-        QTest::newRow("student category") << "tblStudentCategory" << "IX_tblStudentCategory"
+        QTest::newRow("reservation class")
+            << "tblReservationClass"
+            << "IX_tblReservationClass"
+            << "UX_tblReservationClass_ReservationClass" << named("ReservationClass") << "ReservationClassID";
+        QTest::newRow("student category") << "tblStudentCategory"
+                                          << "IX_tblStudentCategory"
                                           << "UX_tblStudentCategory_Category" << named("Category") << "CategoryID";
-        QTest::newRow("SMS batch") << "tblSendSMS" << "IX_tblSendSMS" << "UX_tblSendSMS_StudentID_VchNo"
+        QTest::newRow("SMS batch") << "tblSendSMS"
+                                   << "IX_tblSendSMS"
+                                   << "UX_tblSendSMS_StudentID_VchNo"
                                    << QVariantMap{{QStringLiteral("StudentID"), 41}, {QStringLiteral("VchNo"), 3}}
                                    << "ID";
     }
@@ -284,7 +297,8 @@ private Q_SLOTS:
         QTest::addColumn<QVariantMap>("row");
         QTest::addColumn<bool>("older");
 
-        const auto rows = [](const char *table, int step, const char *olderKey, const char *index, const QVariantMap &row) {
+        const auto rows = [](const char *table, int step, const char *olderKey, const char *index,
+                             const QVariantMap &row) {
             for (bool older : {false, true})
                 QTest::addRow("%s, %s", table, older ? "older company" : "new company")
                     << QString::fromLatin1(table) << step << QString::fromLatin1(olderKey) << QString::fromLatin1(index)
@@ -292,18 +306,27 @@ private Q_SLOTS:
         };
         rows("tblClassStudents", 433, "UX_tblClassStudents_ClassID_SemesterID_StudentID",
              "IX_tblClassStudents_ClassID_SemesterID_StudentID",
-             {{QStringLiteral("ClassID"), 5}, {QStringLiteral("SemesterID"), 1}, {QStringLiteral("StudentID"), 41},
+             {{QStringLiteral("ClassID"), 5},
+              {QStringLiteral("SemesterID"), 1},
+              {QStringLiteral("StudentID"), 41},
               {QStringLiteral("RollNUmber"), 1}});
         rows("tblMarkListDetails", 435, "UX_tblMarkListDetails_VchID_StudentID_SubjectID",
              "IX_tblMarkListDetails_VchID_StudentID_SubjectID",
-             {{QStringLiteral("VchID"), 3}, {QStringLiteral("StudentID"), 41}, {QStringLiteral("SubjectID"), 2},
+             {{QStringLiteral("VchID"), 3},
+              {QStringLiteral("StudentID"), 41},
+              {QStringLiteral("SubjectID"), 2},
               {QStringLiteral("Marks"), 61}});
         rows("tblPromotionDetails", 436, "UX_tblPromotionDetails_VchID_MarklistID_StudentID_SubjectID",
              "IX_tblPromotionDetails_VchID_MarklistID_StudentID_SubjectID",
-             {{QStringLiteral("VchID"), 3}, {QStringLiteral("MarklistID"), 4}, {QStringLiteral("StudentID"), 41},
-              {QStringLiteral("SubjectID"), 2}, {QStringLiteral("Marks"), 61}});
+             {{QStringLiteral("VchID"), 3},
+              {QStringLiteral("MarklistID"), 4},
+              {QStringLiteral("StudentID"), 41},
+              {QStringLiteral("SubjectID"), 2},
+              {QStringLiteral("Marks"), 61}});
         rows("tblCourseDocuments", 437, "", "IX_tblCourseDocuments_CourseID_SlNo",
-             {{QStringLiteral("CourseID"), 6}, {QStringLiteral("SlNo"), 1}, {QStringLiteral("DocumentID"), 2},
+             {{QStringLiteral("CourseID"), 6},
+              {QStringLiteral("SlNo"), 1},
+              {QStringLiteral("DocumentID"), 2},
               {QStringLiteral("Remarks"), QStringLiteral("1")}});
     }
 

@@ -23,7 +23,8 @@ private Q_SLOTS:
         auto cn = install.createModelCompany(QStringLiteral("Temps"));
         cn->execute(QStringLiteral("CREATE TABLE tblReportTempPC1 (x INTEGER)"));
         cn->execute(QStringLiteral("CREATE TABLE TBLTEMPLEDGER (x INTEGER)"));
-        cn->execute(QStringLiteral("INSERT INTO tblTemplate (TemplateID, TemplateName) VALUES (1, 'Transfer certificate')"));
+        cn->execute(
+            QStringLiteral("INSERT INTO tblTemplate (TemplateID, TemplateName) VALUES (1, 'Transfer certificate')"));
         // A view with a work table's name is not dropped as a table.
         cn->execute(QStringLiteral("CREATE VIEW tblTempView AS SELECT 1 AS x"));
 
@@ -58,7 +59,8 @@ private Q_SLOTS:
     {
         test::TestInstall install;
         auto cn = install.createModelCompany(QStringLiteral("Upkeep"));
-        cn->execute(QStringLiteral("INSERT INTO tblVersionHistory (Version, Application, SystemName) VALUES ('5.4.318', 'x', 'PC1')"));
+        cn->execute(QStringLiteral(
+            "INSERT INTO tblVersionHistory (Version, Application, SystemName) VALUES ('5.4.318', 'x', 'PC1')"));
         RecreateVersionHistory(*cn);
         QCOMPARE(cn->scalar(QStringLiteral("SELECT COUNT(*) FROM tblVersionHistory")).toInt(), 0);
         QVERIFY(AlterCollation(*cn).isEmpty());

@@ -22,7 +22,8 @@ namespace {
 const QString Catalog = QStringLiteral("MIGTEST");
 
 // The base voucher types by number; 31 and 39 are the inactive ones.
-const std::set<int> BaseTypeIds{7, 8, 9, 10, 23, 24, 25, 26, 27, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 50, 51};
+const std::set<int> BaseTypeIds{7,  8,  9,  10, 23, 24, 25, 26, 27, 29, 30, 31,
+                                32, 33, 34, 35, 36, 37, 38, 39, 40, 50, 51};
 
 // Every row of a table as text, sorted: equal lists mean an unchanged table.
 QStringList snapshot(db::Connection &cn, const QString &table)
@@ -80,10 +81,10 @@ void expectUniqueViolation(const std::function<void()> &action)
 
 // The tables the 3.6 repair rewrites, as the fixture fills them.
 const QStringList FixtureTables{
-    QStringLiteral("tblSemester"),     QStringLiteral("tblClassMaster"),   QStringLiteral("tblClassStudents"),
-    QStringLiteral("tblCourse"),       QStringLiteral("tblCourseDetail"),  QStringLiteral("tblEmployee"),
-    QStringLiteral("tblFeesReceipt"),  QStringLiteral("tblFeesReceiptDetails"), QStringLiteral("tblFeesJoining"),
-    QStringLiteral("tblExtraFees"),    QStringLiteral("tblFeesHistory"),   QStringLiteral("tblOpening"),
+    QStringLiteral("tblSemester"),    QStringLiteral("tblClassMaster"),        QStringLiteral("tblClassStudents"),
+    QStringLiteral("tblCourse"),      QStringLiteral("tblCourseDetail"),       QStringLiteral("tblEmployee"),
+    QStringLiteral("tblFeesReceipt"), QStringLiteral("tblFeesReceiptDetails"), QStringLiteral("tblFeesJoining"),
+    QStringLiteral("tblExtraFees"),   QStringLiteral("tblFeesHistory"),        QStringLiteral("tblOpening"),
     QStringLiteral("tblVoucher"),
 };
 
@@ -99,8 +100,12 @@ void fillFixture(db::Connection &cn)
     insert(cn, "tblSemester", {{"SemesterID", 1}, {"Semester", "Second Term"}, {"Remarks", ""}});
     insert(cn, "tblSemester", {{"SemesterID", 2}, {"Semester", "First Term"}, {"Remarks", ""}});
 
-    insert(cn, "tblClassMaster", {{"ClassID", 1}, {"ClassName", "I A"}, {"Division", "first TERM"},
-                                  {"StartDate", QDate(2020, 6, 1)}, {"EndDate", QDate(2021, 3, 31)}});
+    insert(cn, "tblClassMaster",
+           {{"ClassID", 1},
+            {"ClassName", "I A"},
+            {"Division", "first TERM"},
+            {"StartDate", QDate(2020, 6, 1)},
+            {"EndDate", QDate(2021, 3, 31)}});
     insert(cn, "tblClassMaster", {{"ClassID", 2}, {"ClassName", "II A"}, {"Division", "Annual"}});
     insert(cn, "tblClassMaster", {{"ClassID", 3}, {"ClassName", "III A"}, {"Division", "Annual"}});
     insert(cn, "tblClassMaster", {{"ClassID", 4}, {"ClassName", "IV A"}});
@@ -109,26 +114,49 @@ void fillFixture(db::Connection &cn)
     insert(cn, "tblCourse", {{"CourseID", 10}, {"CourseName", "Primary"}});
     insert(cn, "tblCourse", {{"CourseID", 20}, {"CourseName", "Secondary"}});
 
-    insert(cn, "tblFeesJoining", {{"FeesJID", 500}, {"VchID", 50}, {"StudentID", 7}, {"ClassID", 1},
-                                  {"SemesterID", 2}, {"VchtypeID", 27}});
-    insert(cn, "tblFeesReceipt", {{"VchID", 100}, {"VchNO", 1}, {"VchDate", QDate(2020, 3, 17)}, {"StudentID", 7},
-                                  {"ClassID", 1}, {"VchtypeID", 24}});
-    insert(cn, "tblFeesReceiptDetails", {{"ID", 1}, {"VchID", 100}, {"FeesJID", 500}, {"FJClassID", 1},
-                                         {"Period", "Monthly"}, {"FeesDueDate", QDate(2020, 3, 17)},
-                                         {"FeesDate", QDate(2020, 3, 17)}});
-    insert(cn, "tblExtraFees", {{"VchID", 600}, {"VchNo", 3}, {"VchDate", QDate(2020, 2, 10)}, {"StudentID", 7},
-                                {"VchtypeID", 40}});
-    insert(cn, "tblFeesReceiptDetails", {{"ID", 2}, {"VchID", 100}, {"FeesJID", 600}, {"FJVchtypeID", 0},
-                                         {"Period", "ExtraFees"}, {"FeesDueDate", QDate(2020, 3, 17)},
-                                         {"FeesDate", QDate(2020, 3, 17)}});
+    insert(cn, "tblFeesJoining",
+           {{"FeesJID", 500}, {"VchID", 50}, {"StudentID", 7}, {"ClassID", 1}, {"SemesterID", 2}, {"VchtypeID", 27}});
+    insert(cn, "tblFeesReceipt",
+           {{"VchID", 100},
+            {"VchNO", 1},
+            {"VchDate", QDate(2020, 3, 17)},
+            {"StudentID", 7},
+            {"ClassID", 1},
+            {"VchtypeID", 24}});
+    insert(cn, "tblFeesReceiptDetails",
+           {{"ID", 1},
+            {"VchID", 100},
+            {"FeesJID", 500},
+            {"FJClassID", 1},
+            {"Period", "Monthly"},
+            {"FeesDueDate", QDate(2020, 3, 17)},
+            {"FeesDate", QDate(2020, 3, 17)}});
+    insert(cn, "tblExtraFees",
+           {{"VchID", 600}, {"VchNo", 3}, {"VchDate", QDate(2020, 2, 10)}, {"StudentID", 7}, {"VchtypeID", 40}});
+    insert(cn, "tblFeesReceiptDetails",
+           {{"ID", 2},
+            {"VchID", 100},
+            {"FeesJID", 600},
+            {"FJVchtypeID", 0},
+            {"Period", "ExtraFees"},
+            {"FeesDueDate", QDate(2020, 3, 17)},
+            {"FeesDate", QDate(2020, 3, 17)}});
 
     insert(cn, "tblEmployee", {{"EmpID", 1}, {"Name", "Anitha Rao"}, {"FirstName", ""}});
     insert(cn, "tblEmployee", {{"EmpID", 2}, {"Name", "Joseph D'Souza"}});
     insert(cn, "tblEmployee", {{"EmpID", 3}, {"Name", "Ravi Kumar"}, {"FirstName", "Ravi"}});
 
-    insert(cn, "tblOpening", {{"VchID", 900}, {"VchNo", 5}, {"StudentID", 7}, {"FeesID", 3}, {"DueDate", "April/2020"}});
-    insert(cn, "tblFeesHistory", {{"ID", 1}, {"Period", "Opening"}, {"VchNo", 5}, {"StudentID", 7}, {"FeesID", 3},
-                                  {"DueDate", "April/2020"}, {"RefNO", 900}, {"VchTypeID", 1038}});
+    insert(cn, "tblOpening",
+           {{"VchID", 900}, {"VchNo", 5}, {"StudentID", 7}, {"FeesID", 3}, {"DueDate", "April/2020"}});
+    insert(cn, "tblFeesHistory",
+           {{"ID", 1},
+            {"Period", "Opening"},
+            {"VchNo", 5},
+            {"StudentID", 7},
+            {"FeesID", 3},
+            {"DueDate", "April/2020"},
+            {"RefNO", 900},
+            {"VchTypeID", 1038}});
 
     insert(cn, "tblVoucher", {{"MainID", 1}, {"CCID", 0}, {"VchTypeID", 0}, {"TrType", "Receipt"}});
     insert(cn, "tblVoucher", {{"MainID", 2}, {"CCID", 3}, {"VchTypeID", 7}, {"TrType", "Opening Balance"}});
@@ -169,17 +197,20 @@ private Q_SLOTS:
 
     void oldUpdationsKeepEveryVoucherTypeTheCompanyHas()
     {
-        const db::Recordset base = company->query(QStringLiteral("SELECT VchTypeID FROM tblVchType WHERE VchTypeID = ParentID"));
+        const db::Recordset base = company->query(
+            QStringLiteral("SELECT VchTypeID FROM tblVchType WHERE VchTypeID = ParentID"));
         std::set<int> present;
         for (int r = 0; r < base.recordCount(); ++r)
             present.insert(base.row(r).value(0).toInt());
         QVERIFY(std::includes(present.begin(), present.end(), BaseTypeIds.begin(), BaseTypeIds.end()));
 
         // The school has made fee receipts its own, and added a type of its own.
-        company->execute(QStringLiteral("UPDATE tblVchType SET VchType = ?, Prefix = ?, ActiveStatus = ?, GeneralSettings = ? "
-                                        "WHERE VchTypeID = ?"),
-                         {QStringLiteral("School Fees"), QStringLiteral("SF/"), 0, QStringLiteral("BLNSHOWPREVIEW;"), 24});
-        insert(*company, "tblVchType", {{"VchTypeID", 1024}, {"VchType", "Hostel Fees"}, {"ParentID", 24}, {"ActiveStatus", 1}});
+        company->execute(
+            QStringLiteral("UPDATE tblVchType SET VchType = ?, Prefix = ?, ActiveStatus = ?, GeneralSettings = ? "
+                           "WHERE VchTypeID = ?"),
+            {QStringLiteral("School Fees"), QStringLiteral("SF/"), 0, QStringLiteral("BLNSHOWPREVIEW;"), 24});
+        insert(*company, "tblVchType",
+               {{"VchTypeID", 1024}, {"VchType", "Hostel Fees"}, {"ParentID", 24}, {"ActiveStatus", 1}});
         company->execute(QStringLiteral("DROP VIEW IF EXISTS LEDGER"));
         const QStringList before = voucherTypes();
 
@@ -195,7 +226,8 @@ private Q_SLOTS:
 
         companydb::UpdateOldUpdations(*company, false);
 
-        const db::Recordset rs = company->query(QStringLiteral("SELECT VchTypeID, ParentID, ActiveStatus FROM tblVchType"));
+        const db::Recordset rs = company->query(
+            QStringLiteral("SELECT VchTypeID, ParentID, ActiveStatus FROM tblVchType"));
         std::set<int> ids;
         std::set<int> inactive;
         for (int r = 0; r < rs.recordCount(); ++r) {
@@ -241,8 +273,11 @@ private Q_SLOTS:
 
         // "first TERM" is the semester "First Term" already; "Annual" comes once, numbered on.
         QCOMPARE(snapshot(*company, QStringLiteral("tblSemester")),
-                 (QStringList{QStringLiteral("1|Second Term|"), QStringLiteral("2|First Term|"), QStringLiteral("3|Annual|")}));
-        QCOMPARE(valueOf(*company, QStringLiteral("SELECT SemesterID FROM tblClassStudents WHERE StudentID = ?"), {7}).toInt(), 2);
+                 (QStringList{QStringLiteral("1|Second Term|"), QStringLiteral("2|First Term|"),
+                              QStringLiteral("3|Annual|")}));
+        QCOMPARE(valueOf(*company, QStringLiteral("SELECT SemesterID FROM tblClassStudents WHERE StudentID = ?"), {7})
+                     .toInt(),
+                 2);
 
         const db::Recordset details = company->query(QStringLiteral(
             "SELECT CourseID, SlNo, Semester, SemesterID, SubjectID, DurationMonths, DurationHours, Period "
@@ -254,14 +289,15 @@ private Q_SLOTS:
                 values.append(value.toString());
             rows.append(values.join(u'|'));
         }
-        QCOMPARE(rows, (QStringList{
-                           QStringLiteral("10|1|Annual|3|1|10|10|5"),
-                           QStringLiteral("10|2|First Term|2|1|10|10|5"),
-                           QStringLiteral("10|3|Second Term|1|1|10|10|5"),
-                           QStringLiteral("20|1|Annual|3|1|10|10|5"),
-                           QStringLiteral("20|2|First Term|2|1|10|10|5"),
-                           QStringLiteral("20|3|Second Term|1|1|10|10|5"),
-                       }));
+        QCOMPARE(rows,
+                 (QStringList{
+                     QStringLiteral("10|1|Annual|3|1|10|10|5"),
+                     QStringLiteral("10|2|First Term|2|1|10|10|5"),
+                     QStringLiteral("10|3|Second Term|1|1|10|10|5"),
+                     QStringLiteral("20|1|Annual|3|1|10|10|5"),
+                     QStringLiteral("20|2|First Term|2|1|10|10|5"),
+                     QStringLiteral("20|3|Second Term|1|1|10|10|5"),
+                 }));
     }
 
     void rowsAreRewritten_data()
@@ -270,11 +306,13 @@ private Q_SLOTS:
         QTest::addColumn<QVariant>("expected");
 
         const QString line = QStringLiteral("SELECT %1 FROM tblFeesReceiptDetails WHERE ID = %2");
-        QTest::newRow("monthly due: due date to the 1st") << line.arg("FeesDueDate").arg(1) << QVariant(QDate(2020, 3, 1));
+        QTest::newRow("monthly due: due date to the 1st")
+            << line.arg("FeesDueDate").arg(1) << QVariant(QDate(2020, 3, 1));
         QTest::newRow("monthly due: fee date follows") << line.arg("FeesDate").arg(1) << QVariant(QDate(2020, 3, 1));
         QTest::newRow("monthly due: semester of the joining") << line.arg("FJSemID").arg(1) << QVariant(2);
         QTest::newRow("monthly due: voucher type of the joining") << line.arg("FJVchtypeID").arg(1) << QVariant(27);
-        QTest::newRow("extra fee: date of its document") << line.arg("FeesDueDate").arg(2) << QVariant(QDate(2020, 2, 10));
+        QTest::newRow("extra fee: date of its document")
+            << line.arg("FeesDueDate").arg(2) << QVariant(QDate(2020, 2, 10));
         QTest::newRow("extra fee: fee date follows") << line.arg("FeesDate").arg(2) << QVariant(QDate(2020, 2, 10));
         QTest::newRow("extra fee: kind 40") << line.arg("FJVchtypeID").arg(2) << QVariant(40);
 
@@ -323,7 +361,8 @@ private Q_SLOTS:
         companydb::CorrectMigrationIssues(*company);
 
         const db::Recordset user = company->query(
-            QStringLiteral("SELECT WorkingDays, CostCentre, WorkFrom, WorkTo FROM tblUserMaster WHERE UserID = ?"), {99});
+            QStringLiteral("SELECT WorkingDays, CostCentre, WorkFrom, WorkTo FROM tblUserMaster WHERE UserID = ?"),
+            {99});
         QCOMPARE(user.text(QStringLiteral("WorkingDays")), QStringLiteral("0"));
         QCOMPARE(user.text(QStringLiteral("CostCentre")), QStringLiteral("-1"));
         QVERIFY(!user.isNull(QStringLiteral("WorkFrom")));
@@ -334,7 +373,8 @@ private Q_SLOTS:
     {
         fillFixture(*company);
         companydb::CorrectMigrationIssues(*company);
-        const QStringList tables = FixtureTables + QStringList{QStringLiteral("tblVchType"), QStringLiteral("tblUserMaster")};
+        const QStringList tables = FixtureTables
+            + QStringList{QStringLiteral("tblVchType"), QStringLiteral("tblUserMaster")};
         const auto afterFirst = snapshot(*company, tables);
 
         companydb::CorrectMigrationIssues(*company);

@@ -22,8 +22,8 @@ namespace {
 // upgrade makes for the fee and authorisation lists.
 const QStringList &companyViews()
 {
-    static const QStringList names =
-        test::reportViewNames() + QStringList{QStringLiteral("vwfeespending"), QStringLiteral("VWWaitingforAuthorisation")};
+    static const QStringList names = test::reportViewNames()
+        + QStringList{QStringLiteral("vwfeespending"), QStringLiteral("VWWaitingforAuthorisation")};
     return names;
 }
 
@@ -114,7 +114,8 @@ private Q_SLOTS:
         QVERIFY2(bad.isEmpty(), qPrintable(bad.join(u'\n')));
         // Batch-wise, the rates come from the stock row rather than the item.
         const QString definition = company->engine() == db::Engine::Sqlite
-            ? company->scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'view' AND name = 'Stock'")).toString()
+            ? company->scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'view' AND name = 'Stock'"))
+                  .toString()
             : company->scalar(QStringLiteral("SELECT pg_get_viewdef('stock'::regclass)")).toString();
         QVERIFY2(definition.contains(QStringLiteral("st.Prate"), Qt::CaseInsensitive), qPrintable(definition));
     }

@@ -37,8 +37,11 @@ QStringList snapshot(db::Connection &cn)
             values.append(row.join(u'|'));
         }
         values.sort();
-        lines.append(QStringLiteral("rows %1: %2").arg(table.toLower(),
-                     QString::fromLatin1(QCryptographicHash::hash(values.join(u'\n').toUtf8(), QCryptographicHash::Sha1).toHex())));
+        lines.append(
+            QStringLiteral("rows %1: %2")
+                .arg(table.toLower(),
+                     QString::fromLatin1(
+                         QCryptographicHash::hash(values.join(u'\n').toUtf8(), QCryptographicHash::Sha1).toHex())));
     }
     const QString indexes = cn.engine() == db::Engine::Sqlite
         ? QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND name NOT LIKE 'sqlite_%'")
@@ -46,7 +49,8 @@ QStringList snapshot(db::Connection &cn)
     const db::Recordset rs = cn.query(indexes);
     for (int r = 0; r < rs.recordCount(); ++r) {
         const QString name = rs.row(r).value(0).toString();
-        lines.append(QStringLiteral("index %1: %2").arg(name.toLower(), db::indexColumns(cn, name).join(u',').toLower()));
+        lines.append(
+            QStringLiteral("index %1: %2").arg(name.toLower(), db::indexColumns(cn, name).join(u',').toLower()));
     }
     lines.sort();
     return lines;
@@ -72,15 +76,9 @@ class UpgradeTest : public tavrin::test::TestCase
     test::SharedCompany company;
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        company.open(QStringLiteral("Shared"));
-    }
+    void initTestCase() { company.open(QStringLiteral("Shared")); }
 
-    void cleanupTestCase()
-    {
-        company.close();
-    }
+    void cleanupTestCase() { company.close(); }
 
     void everyTableAndColumnIsThere()
     {
@@ -114,14 +112,19 @@ private Q_SLOTS:
         row("tblAppSettings", {"KeyName", "ValueName"});
         row("tblSettings", {"KeyName", "valueName", "SystemName"});
         row("tblCompanyMaster", {"CompanyCode", "CompanyName", "FyStartDate", "FyEndDate"});
-        row("tblUserMaster", {"UserID", "UserName", "Pwd", "GroupID", "Status", "HintQuestion", "HintAnswer", "WorkingDays", "WorkFrom", "WorkTo"});
+        row("tblUserMaster",
+            {"UserID", "UserName", "Pwd", "GroupID", "Status", "HintQuestion", "HintAnswer", "WorkingDays", "WorkFrom",
+             "WorkTo"});
         row("tblUserGroupMaster", {"ID", "GroupName", "AccessLevel"});
-        row("tbluserlog", {"SystemName", "LoginName", "DateOf", "Action", "TimeOF", "TypeofAction", "OldData", "NewData"});
+        row("tbluserlog",
+            {"SystemName", "LoginName", "DateOf", "Action", "TimeOF", "TypeofAction", "OldData", "NewData"});
         row("tblVersionHistory", {"Version", "Application", "SystemName"});
         row("tblLedger", {"LID", "LName", "LAliasName", "AccountGroupID", "AreaID", "OPBalance"});
         row("tblAccountGroup", {"AccountGroupID", "AccountGroup", "Nature", "ParentID", "HID"});
-        row("tblVchType", {"VchTypeID", "VchType", "ParentID", "ActiveStatus", "numberingCode", "GeneralSettings", "ShortKey"});
-        row("tblVoucher", {"MainID", "TrID", "VchTypeID", "TrDate", "DrLID", "CrLID", "AmountD", "AmountC", "CCID", "Optional"});
+        row("tblVchType",
+            {"VchTypeID", "VchType", "ParentID", "ActiveStatus", "numberingCode", "GeneralSettings", "ShortKey"});
+        row("tblVoucher",
+            {"MainID", "TrID", "VchTypeID", "TrDate", "DrLID", "CrLID", "AmountD", "AmountC", "CCID", "Optional"});
         row("tblNotes", {"VchID", "VchNo", "VchTypeID", "Amount"});
         row("tblBillWise", {"RefNoBatch", "CCID", "PartyID"});
         row("tblCostCentre", {"CCID", "CCName"});
@@ -134,7 +137,8 @@ private Q_SLOTS:
         row("tblTC", {"VchID", "VchNo", "VchtypeID", "StudentID"});
         row("tblFees", {"FeesID", "FeesName", "LedgerID", "CCID"});
         row("tblFeesJoining", {"ClassID", "SemesterID", "StudentID", "FeesID", "FSID", "VchID"});
-        row("tblFeesHistory", {"StudentID", "FeesID", "ClassID", "DueDate", "FeesDueDate", "AmountD", "AmountC", "RefNO", "VchTypeID"});
+        row("tblFeesHistory",
+            {"StudentID", "FeesID", "ClassID", "DueDate", "FeesDueDate", "AmountD", "AmountC", "RefNO", "VchTypeID"});
         row("tblFeesReceipt", {"VchID", "VchNo", "VchtypeID", "StudentID"});
         row("tblFeesReceiptDetails", {"VchID", "FeesID", "Amount", "FineFSID"});
         row("tblFeeTransfer", {"VchID", "VchNo"});
@@ -177,37 +181,45 @@ private Q_SLOTS:
                 m.insert(QString::fromLatin1(k), v);
             return m;
         };
-        QTest::newRow("receipt number per voucher type") << "tblFeesReceipt"
-            << map({{"VchID", 1}, {"VchNo", 5}, {"VchtypeID", 24}}) << map({{"VchID", 2}, {"VchNo", 5}, {"VchtypeID", 24}})
+        QTest::newRow("receipt number per voucher type")
+            << "tblFeesReceipt" << map({{"VchID", 1}, {"VchNo", 5}, {"VchtypeID", 24}})
+            << map({{"VchID", 2}, {"VchNo", 5}, {"VchtypeID", 24}})
             << map({{"VchID", 3}, {"VchNo", 5}, {"VchtypeID", 124}});
-        QTest::newRow("certificate number per voucher type") << "tblTC"
-            << map({{"VchID", 1}, {"VchNo", 1}, {"VchtypeID", 36}}) << map({{"VchID", 2}, {"VchNo", 1}, {"VchtypeID", 36}})
+        QTest::newRow("certificate number per voucher type")
+            << "tblTC" << map({{"VchID", 1}, {"VchNo", 1}, {"VchtypeID", 36}})
+            << map({{"VchID", 2}, {"VchNo", 1}, {"VchtypeID", 36}})
             << map({{"VchID", 3}, {"VchNo", 1}, {"VchtypeID", 136}});
-        QTest::newRow("mark list number per voucher type") << "tblMarkList"
-            << map({{"VchID", 1}, {"VchNo", 1}, {"VchtypeID", 34}}) << map({{"VchID", 2}, {"VchNo", 1}, {"VchtypeID", 34}})
+        QTest::newRow("mark list number per voucher type")
+            << "tblMarkList" << map({{"VchID", 1}, {"VchNo", 1}, {"VchtypeID", 34}})
+            << map({{"VchID", 2}, {"VchNo", 1}, {"VchtypeID", 34}})
             << map({{"VchID", 3}, {"VchNo", 1}, {"VchtypeID", 134}});
-        QTest::newRow("one fee joining per class, semester, student, head and structure") << "tblFeesJoining"
+        QTest::newRow("one fee joining per class, semester, student, head and structure")
+            << "tblFeesJoining"
             << map({{"ClassID", 1}, {"SemesterID", 1}, {"StudentID", 7}, {"FeesID", 21}, {"FSID", 3}})
             << map({{"ClassID", 1}, {"SemesterID", 1}, {"StudentID", 7}, {"FeesID", 21}, {"FSID", 3}})
             << map({{"ClassID", 1}, {"SemesterID", 2}, {"StudentID", 7}, {"FeesID", 21}, {"FSID", 3}});
-        QTest::newRow("one working day per class, semester and date") << "tblWorkingDays"
-            << map({{"ClassID", 1}, {"SemesterID", 1}, {"Date", QDate(2026, 6, 1)}})
+        QTest::newRow("one working day per class, semester and date")
+            << "tblWorkingDays" << map({{"ClassID", 1}, {"SemesterID", 1}, {"Date", QDate(2026, 6, 1)}})
             << map({{"ClassID", 1}, {"SemesterID", 1}, {"Date", QDate(2026, 6, 1)}})
             << map({{"ClassID", 2}, {"SemesterID", 1}, {"Date", QDate(2026, 6, 1)}});
-        QTest::newRow("one attendance row per student and date") << "tblAttendance"
-            << map({{"StudentID", 7}, {"VchDate", QDate(2026, 6, 1)}}) << map({{"StudentID", 7}, {"VchDate", QDate(2026, 6, 1)}})
+        QTest::newRow("one attendance row per student and date")
+            << "tblAttendance" << map({{"StudentID", 7}, {"VchDate", QDate(2026, 6, 1)}})
+            << map({{"StudentID", 7}, {"VchDate", QDate(2026, 6, 1)}})
             << map({{"StudentID", 7}, {"VchDate", QDate(2026, 6, 2)}});
-        QTest::newRow("one staff attendance row per employee and date") << "tblStaffAttendance"
-            << map({{"EmpID", 1}, {"TrDate", QDate(2026, 6, 1)}}) << map({{"EmpID", 1}, {"TrDate", QDate(2026, 6, 1)}})
-            << map({{"EmpID", 2}, {"TrDate", QDate(2026, 6, 1)}});
-        QTest::newRow("user names are unique, ignoring case") << "tblUserMaster"
-            << map({{"UserID", 10}, {"UserName", QStringLiteral("Clerk")}}) << map({{"UserID", 11}, {"UserName", QStringLiteral("CLERK")}})
+        QTest::newRow("one staff attendance row per employee and date")
+            << "tblStaffAttendance" << map({{"EmpID", 1}, {"TrDate", QDate(2026, 6, 1)}})
+            << map({{"EmpID", 1}, {"TrDate", QDate(2026, 6, 1)}}) << map({{"EmpID", 2}, {"TrDate", QDate(2026, 6, 1)}});
+        QTest::newRow("user names are unique, ignoring case")
+            << "tblUserMaster" << map({{"UserID", 10}, {"UserName", QStringLiteral("Clerk")}})
+            << map({{"UserID", 11}, {"UserName", QStringLiteral("CLERK")}})
             << map({{"UserID", 12}, {"UserName", QStringLiteral("Cashier")}});
-        QTest::newRow("question paper lines share their paper's id") << "tblQuestionPaper"
-            << map({{"VchID", 1}, {"SlNo", 1}, {"VchtypeID", 32}}) << map({{"VchID", 1}, {"SlNo", 1}, {"VchtypeID", 32}})
+        QTest::newRow("question paper lines share their paper's id")
+            << "tblQuestionPaper" << map({{"VchID", 1}, {"SlNo", 1}, {"VchtypeID", 32}})
+            << map({{"VchID", 1}, {"SlNo", 1}, {"VchtypeID", 32}})
             << map({{"VchID", 1}, {"SlNo", 2}, {"VchtypeID", 32}});
-        QTest::newRow("user ids are the key") << "tblUserMaster"
-            << map({{"UserID", 20}, {"UserName", QStringLiteral("A20")}}) << map({{"UserID", 20}, {"UserName", QStringLiteral("B20")}})
+        QTest::newRow("user ids are the key")
+            << "tblUserMaster" << map({{"UserID", 20}, {"UserName", QStringLiteral("A20")}})
+            << map({{"UserID", 20}, {"UserName", QStringLiteral("B20")}})
             << map({{"UserID", 21}, {"UserName", QStringLiteral("B21")}});
     }
 
@@ -243,15 +255,17 @@ private Q_SLOTS:
         QVERIFY(sys::verifyPassword(users.row(1).value(2).toString(), QString()));
         QCOMPARE(cn->scalar(QStringLiteral("SELECT COUNT(*) FROM tblUserGroupMaster")).toInt(), 2);
 
-        const db::Recordset capital = cn->query(QStringLiteral(
-            "SELECT AccountGroup, Nature, ParentID, HID, SortOrder, MaintainBudget FROM tblAccountGroup WHERE AccountGroupID = 24"));
+        const db::Recordset capital = cn->query(
+            QStringLiteral("SELECT AccountGroup, Nature, ParentID, HID, SortOrder, MaintainBudget FROM tblAccountGroup "
+                           "WHERE AccountGroupID = 24"));
         QCOMPARE(capital.recordCount(), 1);
         QCOMPARE(capital.text(QStringLiteral("AccountGroup")), QStringLiteral("CAPITAL"));
         QCOMPARE(capital.text(QStringLiteral("Nature")), QStringLiteral("CAPITAL"));
         QCOMPARE(capital.text(QStringLiteral("HID")), QStringLiteral(",0,"));
         QCOMPARE(capital.integer(QStringLiteral("SortOrder")), 24);
 
-        QCOMPARE(cn->scalar(QStringLiteral("SELECT FeesName FROM tblFees WHERE FeesID = 1")).toString(), QStringLiteral("BUS FEES"));
+        QCOMPARE(cn->scalar(QStringLiteral("SELECT FeesName FROM tblFees WHERE FeesID = 1")).toString(),
+                 QStringLiteral("BUS FEES"));
         QCOMPARE(cn->scalar(QStringLiteral("SELECT COUNT(*) FROM tblVchType WHERE VchTypeID = ParentID")).toInt(), 23);
     }
 
@@ -271,25 +285,52 @@ private Q_SLOTS:
         };
         const QString empty = QStringLiteral("");
         row("area 1", "tblArea", "AreaID", 1, {{"Area", "None"}, {"Remarks", empty}, {"HID", ",0,"}});
-        row("base currency", "tblCurrency", "CurrencyID", 1, {{"FormalName", "<BaseCurrency>"}, {"CurrencySymbol", empty}});
+        row("base currency", "tblCurrency", "CurrencyID", 1,
+            {{"FormalName", "<BaseCurrency>"}, {"CurrencySymbol", empty}});
         row("currency none", "tblCurrency", "CurrencyID", 0,
-            {{"FormalName", "NONE"}, {"MajorSymbol", "NONE"}, {"MinirSymbol", "NONE"}, {"Conversion", 1.0},
-             {"Description", empty}, {"CurrencySymbol", empty}, {"blnMillion", 0}});
+            {{"FormalName", "NONE"},
+             {"MajorSymbol", "NONE"},
+             {"MinirSymbol", "NONE"},
+             {"Conversion", 1.0},
+             {"Description", empty},
+             {"CurrencySymbol", empty},
+             {"blnMillion", 0}});
         row("conversion rate", "tblCurrencyDetail", "CurrencyDetailID", 1,
             {{"CurrencyID", 2}, {"VchDate", QDate(2012, 7, 4)}, {"Conversion", 0.01785714285714}});
-        row("course category", "tblCourseCategory", "CourseCategoryID", 1, {{"CourseCategoryName", "<DEFAULT>"}, {"Remarks", empty}});
+        row("course category", "tblCourseCategory", "CourseCategoryID", 1,
+            {{"CourseCategoryName", "<DEFAULT>"}, {"Remarks", empty}});
         row("main cost centre", "tblCostCentre", "CCID", 1,
-            {{"CCName", "<main>"}, {"InCharge", empty}, {"Description1", empty}, {"Description2", empty}, {"Description3", empty}});
+            {{"CCName", "<main>"},
+             {"InCharge", empty},
+             {"Description1", empty},
+             {"Description2", empty},
+             {"Description3", empty}});
         row("tax 4", "tblTaxClass", "TaxClassID", 4,
-            {{"TaxName", "VAT 4%"}, {"GSTPER", 4.0}, {"CSTPER", 2.0}, {"RateInclusive", 1}, {"PSTPer", 4.0},
-             {"RateInclusivePurchase", 0}, {"blnCessOnTax", 1}, {"PCSTPER", 2.0}, {"ExciseDutyPer", 0.0}});
+            {{"TaxName", "VAT 4%"},
+             {"GSTPER", 4.0},
+             {"CSTPER", 2.0},
+             {"RateInclusive", 1},
+             {"PSTPer", 4.0},
+             {"RateInclusivePurchase", 0},
+             {"blnCessOnTax", 1},
+             {"PCSTPER", 2.0},
+             {"ExciseDutyPer", 0.0}});
         row("tax 2", "tblTaxClass", "TaxClassID", 2, {{"TaxName", "VAT 12.5%"}, {"GSTPER", 12.5}, {"PSTPer", 12.5}});
         row("tax 3", "tblTaxClass", "TaxClassID", 3, {{"TaxName", "VAT 1%"}, {"GSTPER", 1.0}, {"PCSTPER", 2.0}});
-        row("tax exempted", "tblTaxClass", "TaxClassID", 1, {{"TaxName", "EXEMPTED"}, {"GSTPER", 0.0}, {"CSTPER", 0.0}, {"PCSTPER", 0.0}});
+        row("tax exempted", "tblTaxClass", "TaxClassID", 1,
+            {{"TaxName", "EXEMPTED"}, {"GSTPER", 0.0}, {"CSTPER", 0.0}, {"PCSTPER", 0.0}});
         row("bus fees", "tblFees", "FeesID", 1,
-            {{"FeesName", "BUS FEES"}, {"Feesgroup", "SCHOOL FEES"}, {"CollectionPeriod", "Monthly"}, {"FineChargeable", 0},
-             {"Amount", 0.0}, {"GracePeriod", 0}, {"Fine", 0.0}, {"SortOrder", 1}, {"DefaultYes", 1},
-             {"ShowInPrint", 1}, {"CCID", 1}});
+            {{"FeesName", "BUS FEES"},
+             {"Feesgroup", "SCHOOL FEES"},
+             {"CollectionPeriod", "Monthly"},
+             {"FineChargeable", 0},
+             {"Amount", 0.0},
+             {"GracePeriod", 0},
+             {"Fine", 0.0},
+             {"SortOrder", 1},
+             {"DefaultYes", 1},
+             {"ShowInPrint", 1},
+             {"CCID", 1}});
     }
 
     void upgradeSeedsHaveTheirValues()
@@ -298,9 +339,10 @@ private Q_SLOTS:
         QFETCH(QString, key);
         QFETCH(QVariant, id);
         QFETCH(QVariantMap, expected);
-        const db::Recordset rs = company->query(QStringLiteral("SELECT * FROM %1 WHERE %2 = ?")
-                                                    .arg(company->checkedTable(table), company->checkedColumn(table, key)),
-                                                {id});
+        const db::Recordset rs = company->query(
+            QStringLiteral("SELECT * FROM %1 WHERE %2 = ?")
+                .arg(company->checkedTable(table), company->checkedColumn(table, key)),
+            {id});
         QCOMPARE(rs.recordCount(), 1);
         for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
             const QVariant actual = rs.value(it.key());

@@ -63,12 +63,18 @@ void insertMasters(db::Connection &cn)
     insertRow(cn, QStringLiteral("tblCostCentre"), {{"CCID", 901}, {"CCName", QStringLiteral("North Wing")}});
     insertRow(cn, QStringLiteral("tblCostCentre"), {{"CCID", 902}, {"CCName", QStringLiteral("South Wing")}});
     insertRow(cn, QStringLiteral("tblArea"), {{"AreaID", 901}, {"Area", QStringLiteral("Hill Road")}});
-    insertRow(cn, QStringLiteral("tblAccountGroup"),
-              {{"AccountGroupID", 901}, {"AccountGroup", QStringLiteral("PARENTS")}, {"Nature", QStringLiteral("ASSET")}});
+    insertRow(
+        cn, QStringLiteral("tblAccountGroup"),
+        {{"AccountGroupID", 901}, {"AccountGroup", QStringLiteral("PARENTS")}, {"Nature", QStringLiteral("ASSET")}});
     const auto ledger = [&](int id, const QString &alias, int area, int group) {
         insertRow(cn, QStringLiteral("tblLedger"),
-                  {{"LID", id}, {"LName", alias + QStringLiteral(" name")}, {"LAliasName", alias}, {"AreaID", area},
-                   {"AccountGroupID", group}, {"Area", QStringLiteral("stored area")}, {"Fax", QStringLiteral("TAX-") + alias},
+                  {{"LID", id},
+                   {"LName", alias + QStringLiteral(" name")},
+                   {"LAliasName", alias},
+                   {"AreaID", area},
+                   {"AccountGroupID", group},
+                   {"Area", QStringLiteral("stored area")},
+                   {"Fax", QStringLiteral("TAX-") + alias},
                    {"OpBalance", 12.5}});
     };
     ledger(901, QStringLiteral("Ravi Stores"), 901, 901);
@@ -84,16 +90,24 @@ void insertMasters(db::Connection &cn)
     vchType(9106, 6, QStringLiteral("Test Receipt Note"));
     vchType(9107, 7, QStringLiteral("Test Receipt"));
     insertRow(cn, QStringLiteral("tblCategories"), {{"CategoryID", 901}, {"Category", QStringLiteral("Stationery")}});
-    insertRow(cn, QStringLiteral("tblTaxClass"),
-              {{"TaxClassID", 901}, {"TaxName", QStringLiteral("GST 5")}, {"GSTPER", 5.0}, {"CSTPER", 2.0}, {"PSTPer", 4.0}});
+    insertRow(
+        cn, QStringLiteral("tblTaxClass"),
+        {{"TaxClassID", 901}, {"TaxName", QStringLiteral("GST 5")}, {"GSTPER", 5.0}, {"CSTPER", 2.0}, {"PSTPer", 4.0}});
     const auto item = [&](int id, const QString &code, double prate) {
         insertRow(cn, QStringLiteral("tblItemMaster"),
-                  {{"ItemID", id}, {"ItemCode", code}, {"ItemName", code + QStringLiteral(" item")}, {"CategoryID", 901},
-                   {"TaxClassID", 901}, {"PRate", prate}, {"Srate", prate + 1}, {"MRP", prate + 2}});
+                  {{"ItemID", id},
+                   {"ItemCode", code},
+                   {"ItemName", code + QStringLiteral(" item")},
+                   {"CategoryID", 901},
+                   {"TaxClassID", 901},
+                   {"PRate", prate},
+                   {"Srate", prate + 1},
+                   {"MRP", prate + 2}});
     };
     item(901, QStringLiteral("PEN"), 10.0);
     item(902, QStringLiteral("INK"), 3.0);
-    insertRow(cn, QStringLiteral("tblAgent"), {{"AgentID", 901}, {"AgentCode", QStringLiteral("AG1")}, {"AgentName", QStringLiteral("Agent One")}});
+    insertRow(cn, QStringLiteral("tblAgent"),
+              {{"AgentID", 901}, {"AgentCode", QStringLiteral("AG1")}, {"AgentName", QStringLiteral("Agent One")}});
     insertRow(cn, QStringLiteral("tblEmployee"), {{"EmpID", 901}, {"Name", QStringLiteral("Meera")}});
 }
 
@@ -123,10 +137,7 @@ private Q_SLOTS:
         makeViews(false);
     }
 
-    void cleanupTestCase()
-    {
-        company.close();
-    }
+    void cleanupTestCase() { company.close(); }
 
     void everyViewSelectsOnAFreshModelCompany()
     {
@@ -168,30 +179,45 @@ private Q_SLOTS:
         QTest::addColumn<QString>("columns");
         QTest::addColumn<bool>("complete");
         QTest::newRow("AccVouchers") << "AccVouchers"
-            << "id,voucherno,vchdate,drledger,crledger,amount,narration,chequeno,bankname,chequestatus,notes,ccname,autonum,vchtypeid"
+                                     << "id,voucherno,vchdate,drledger,crledger,amount,narration,chequeno,bankname,"
+                                        "chequestatus,notes,ccname,autonum,vchtypeid"
+                                     << true;
+        QTest::newRow("Accounts")
+            << "Accounts"
+            << "costcentre,vchdate,vchtype,vchtypeid,vchno,usernarration,debitledger,creditledger,amountd,amountc"
             << true;
-        QTest::newRow("Accounts") << "Accounts"
-            << "costcentre,vchdate,vchtype,vchtypeid,vchno,usernarration,debitledger,creditledger,amountd,amountc" << true;
-        QTest::newRow("LEDGER") << "LEDGER"
+        QTest::newRow("LEDGER")
+            << "LEDGER"
             << "lid,ledgername,ledgeraliasname,accountgroup,nature,groupname,address,creditdays,phone,taxno,area,notes,"
                "emailaddress,mobileno,opbalance"
             << true;
-        QTest::newRow("Stock") << "Stock"
-            << "category,ccname,batchcode,expiry,itemcode,itemname,description,producttype,unit,prate,srate,mrp,rol,rack,"
+        QTest::newRow("Stock")
+            << "Stock"
+            << "category,ccname,batchcode,expiry,itemcode,itemname,description,producttype,unit,prate,srate,mrp,rol,"
+               "rack,"
                "manufacturer,alterunit,alterunitconversion,commcode,qoh,salestaxper,cstper,purchasetaxper,value"
             << true;
-        QTest::newRow("Sales") << "Sales" << "vchdate,agentcode,tinno,nodename,vchtype,cessontax,mrpvalue,blnwaitforauthorisation"
+        QTest::newRow("Sales") << "Sales"
+                               << "vchdate,agentcode,tinno,nodename,vchtype,cessontax,mrpvalue,blnwaitforauthorisation"
                                << false;
-        QTest::newRow("SalesItem") << "SalesItem" << "invid,iamount,idiscount,itaxamount,inetamount,edamt" << false;
-        QTest::newRow("Purchase") << "Purchase" << "vchdate,vchtype,tinno,nodename,salesman,expr1,cessontax" << false;
-        QTest::newRow("PurchaseItem") << "PurchaseItem" << "invid,iamount,idiscount,itaxamount,vchtypeid" << false;
-        QTest::newRow("Orders") << "Orders" << "vchdate,nodename,computername,tinno,cessontax" << false;
-        QTest::newRow("Service") << "Service" << "vchid,regno,description1,agentname,vchtype,billamount,cancelled" << false;
-        QTest::newRow("ServiceItem") << "ServiceItem" << "vchid,icustomfield1,icustomfield2,icustomfield3,icustomfield4,netamount"
+        QTest::newRow("SalesItem") << "SalesItem"
+                                   << "invid,iamount,idiscount,itaxamount,inetamount,edamt" << false;
+        QTest::newRow("Purchase") << "Purchase"
+                                  << "vchdate,vchtype,tinno,nodename,salesman,expr1,cessontax" << false;
+        QTest::newRow("PurchaseItem") << "PurchaseItem"
+                                      << "invid,iamount,idiscount,itaxamount,vchtypeid" << false;
+        QTest::newRow("Orders") << "Orders"
+                                << "vchdate,nodename,computername,tinno,cessontax" << false;
+        QTest::newRow("Service") << "Service"
+                                 << "vchid,regno,description1,agentname,vchtype,billamount,cancelled" << false;
+        QTest::newRow("ServiceItem") << "ServiceItem"
+                                     << "vchid,icustomfield1,icustomfield2,icustomfield3,icustomfield4,netamount"
                                      << true;
-        QTest::newRow("StockMovement") << "StockMovement" << "invid,vchtype,vchdate,salesman,tinno,nodename,transactionamt,cessontax"
+        QTest::newRow("StockMovement") << "StockMovement"
+                                       << "invid,vchtype,vchdate,salesman,tinno,nodename,transactionamt,cessontax"
                                        << false;
-        QTest::newRow("RepackingItem") << "RepackingItem" << "invid,qtyin,qtyout,igrossamount,name" << false;
+        QTest::newRow("RepackingItem") << "RepackingItem"
+                                       << "invid,qtyin,qtyout,igrossamount,name" << false;
     }
 
     void viewsHaveTheColumnsReportsName()
@@ -215,17 +241,39 @@ private Q_SLOTS:
     void accVouchersNameTheVoucherAndItsLedgers()
     {
         insertRow(cn(), QStringLiteral("tblNotes"),
-                  {{"VchID", 17}, {"ID", 3}, {"VchNo", 41}, {"VchDate", QDate(2026, 6, 3)}, {"DrLid", 901}, {"CrLid", 902},
-                   {"Amount", 250.0}, {"Narration", QStringLiteral("June fees")}, {"CCID", 901}, {"VchTypeID", 9107}});
+                  {{"VchID", 17},
+                   {"ID", 3},
+                   {"VchNo", 41},
+                   {"VchDate", QDate(2026, 6, 3)},
+                   {"DrLid", 901},
+                   {"CrLid", 902},
+                   {"Amount", 250.0},
+                   {"Narration", QStringLiteral("June fees")},
+                   {"CCID", 901},
+                   {"VchTypeID", 9107}});
         // A deleted ledger leaves its side blank; the voucher stays listed.
         insertRow(cn(), QStringLiteral("tblNotes"),
-                  {{"VchID", 17}, {"ID", 4}, {"VchNo", 42}, {"VchDate", QDate(2026, 6, 4)}, {"DrLid", 901}, {"CrLid", 999},
-                   {"Amount", 10.0}, {"CCID", 901}, {"VchTypeID", 9107}});
+                  {{"VchID", 17},
+                   {"ID", 4},
+                   {"VchNo", 42},
+                   {"VchDate", QDate(2026, 6, 4)},
+                   {"DrLid", 901},
+                   {"CrLid", 999},
+                   {"Amount", 10.0},
+                   {"CCID", 901},
+                   {"VchTypeID", 9107}});
         // A voucher of a cost centre that is gone is not listed.
         insertRow(cn(), QStringLiteral("tblNotes"),
-                  {{"VchID", 17}, {"ID", 5}, {"VchNo", 43}, {"DrLid", 901}, {"CrLid", 902}, {"CCID", 999}, {"VchTypeID", 9107}});
+                  {{"VchID", 17},
+                   {"ID", 5},
+                   {"VchNo", 43},
+                   {"DrLid", 901},
+                   {"CrLid", 902},
+                   {"CCID", 999},
+                   {"VchTypeID", 9107}});
 
-        const db::Recordset rs = cn().query(QStringLiteral("SELECT * FROM AccVouchers WHERE vchtypeid = ? ORDER BY VoucherNo"), {9107});
+        const db::Recordset rs = cn().query(
+            QStringLiteral("SELECT * FROM AccVouchers WHERE vchtypeid = ? ORDER BY VoucherNo"), {9107});
         QCOMPARE(texts(rs, QStringLiteral("ID")), (QStringList{QStringLiteral("17Key3"), QStringLiteral("17Key4")}));
         QCOMPARE(rs.value(0, QStringLiteral("DRLedger")).toString(), QStringLiteral("Ravi Stores"));
         QCOMPARE(rs.value(0, QStringLiteral("CRLedger")).toString(), QStringLiteral("School Bank"));
@@ -236,14 +284,17 @@ private Q_SLOTS:
         QCOMPARE(rs.value(0, QStringLiteral("Narration")).toString(), QStringLiteral("June fees"));
         QVERIFY(rs.value(1, QStringLiteral("CRLedger")).isNull());
         // The edit window looks a voucher up by that key.
-        QCOMPARE(cn().scalar(QStringLiteral("SELECT Amount FROM AccVouchers WHERE ID = ?"), {QStringLiteral("17Key4")}).toDouble(), 10.0);
+        QCOMPARE(cn().scalar(QStringLiteral("SELECT Amount FROM AccVouchers WHERE ID = ?"), {QStringLiteral("17Key4")})
+                     .toDouble(),
+                 10.0);
     }
 
     // The ledger lists read LEDGER: a ledger without its area or group drops out of them.
     void ledgerViewLeavesOutLedgersWithoutAreaOrGroup()
     {
         const db::Recordset rs = cn().query(QStringLiteral("SELECT * FROM LEDGER WHERE LID >= ? ORDER BY LID"), {901});
-        QCOMPARE(texts(rs, QStringLiteral("LedgerAliasName")), (QStringList{QStringLiteral("Ravi Stores"), QStringLiteral("School Bank")}));
+        QCOMPARE(texts(rs, QStringLiteral("LedgerAliasName")),
+                 (QStringList{QStringLiteral("Ravi Stores"), QStringLiteral("School Bank")}));
         QCOMPARE(rs.value(0, QStringLiteral("LedgerName")).toString(), QStringLiteral("Ravi Stores name"));
         QCOMPARE(rs.value(0, QStringLiteral("AccountGroup")).toString(), QStringLiteral("PARENTS"));
         QCOMPARE(rs.value(0, QStringLiteral("Nature")).toString(), QStringLiteral("ASSET"));
@@ -255,17 +306,31 @@ private Q_SLOTS:
     void accountsViewNamesBothLedgersOfAPosting()
     {
         insertRow(cn(), QStringLiteral("tblVoucher"),
-                  {{"MainID", 901}, {"TrDate", QDate(2026, 6, 5)}, {"DrLID", 902}, {"CrLID", 901}, {"AmountD", 75.0},
-                   {"AmountC", 0.0}, {"CCID", 902}, {"VchTypeID", 9107}, {"Particulars", QStringLiteral("R-12")},
+                  {{"MainID", 901},
+                   {"TrDate", QDate(2026, 6, 5)},
+                   {"DrLID", 902},
+                   {"CrLID", 901},
+                   {"AmountD", 75.0},
+                   {"AmountC", 0.0},
+                   {"CCID", 902},
+                   {"VchTypeID", 9107},
+                   {"Particulars", QStringLiteral("R-12")},
                    {"UserNarration", QStringLiteral("cash in")}});
         // A posting to a ledger that is gone is not listed.
         insertRow(cn(), QStringLiteral("tblVoucher"),
-                  {{"MainID", 902}, {"TrDate", QDate(2026, 6, 5)}, {"DrLID", 999}, {"CrLID", 901}, {"AmountD", 5.0},
-                   {"CCID", 902}, {"VchTypeID", 9107}, {"Particulars", QStringLiteral("R-13")}});
+                  {{"MainID", 902},
+                   {"TrDate", QDate(2026, 6, 5)},
+                   {"DrLID", 999},
+                   {"CrLID", 901},
+                   {"AmountD", 5.0},
+                   {"CCID", 902},
+                   {"VchTypeID", 9107},
+                   {"Particulars", QStringLiteral("R-13")}});
 
         // One view answers to both spellings the system uses.
         for (const QString &name : {QStringLiteral("Accounts"), QStringLiteral("ACCOUNTS")}) {
-            const db::Recordset rs = cn().query(QStringLiteral("SELECT * FROM %1 WHERE VchTypeID = ?").arg(name), {9107});
+            const db::Recordset rs = cn().query(QStringLiteral("SELECT * FROM %1 WHERE VchTypeID = ?").arg(name),
+                                                {9107});
             QCOMPARE(rs.recordCount(), 1);
             QCOMPARE(rs.text(QStringLiteral("CostCentre")), QStringLiteral("South Wing"));
             QCOMPARE(rs.date(QStringLiteral("VchDate")), QDate(2026, 6, 5));
@@ -308,20 +373,28 @@ private Q_SLOTS:
         insertMasters(*db);
         const auto stock = [&](int id, int item, int cc, const QString &batch, double prate) {
             insertRow(*db, QStringLiteral("tblStock"),
-                      {{"StockId", id}, {"ItemID", item}, {"CCID", cc}, {"BatchCode", batch}, {"Prate", prate},
-                       {"SRate", prate + 1}, {"Mrp", prate + 2}, {"Expiry", QDate(2027, 1, 31)}});
+                      {{"StockId", id},
+                       {"ItemID", item},
+                       {"CCID", cc},
+                       {"BatchCode", batch},
+                       {"Prate", prate},
+                       {"SRate", prate + 1},
+                       {"Mrp", prate + 2},
+                       {"Expiry", QDate(2027, 1, 31)}});
         };
         stock(901, 901, 901, QStringLiteral("B1"), 8.0);
         stock(902, 901, 901, QStringLiteral("B2"), 9.0);
-        const auto moved = [&](int id, int item, int cc, const QString &batch, const QVariant &in, const QVariant &out) {
-            insertRow(*db, QStringLiteral("tblStockHistory"),
-                      {{"ID", id}, {"ItemID", item}, {"CCID", cc}, {"BatchCode", batch}, {"QtyIN", in}, {"QtyOut", out}});
+        const auto moved = [&](int id, int item, int cc, const QString &batch, const QVariant &in,
+                               const QVariant &out) {
+            insertRow(
+                *db, QStringLiteral("tblStockHistory"),
+                {{"ID", id}, {"ItemID", item}, {"CCID", cc}, {"BatchCode", batch}, {"QtyIN", in}, {"QtyOut", out}});
         };
         moved(901, 901, 901, QStringLiteral("B1"), 10.0, 0.0);
-        moved(902, 901, 901, QStringLiteral("b1"), 0.0, 3.0); // batch codes compare without regard to case
+        moved(902, 901, 901, QStringLiteral("b1"), 0.0, 3.0);        // batch codes compare without regard to case
         moved(903, 901, 901, QStringLiteral("B2"), 5.0, QVariant()); // an issue never written: nothing went out
-        moved(904, 901, 902, QStringLiteral("B1"), 100.0, 0.0); // another cost centre
-        moved(905, 902, 901, QStringLiteral("B1"), 50.0, 0.0);  // another item
+        moved(904, 901, 902, QStringLiteral("B1"), 100.0, 0.0);      // another cost centre
+        moved(905, 902, 901, QStringLiteral("B1"), 50.0, 0.0);       // another item
 
         const QStringList failures = CreateReportViews(*db, batchWise);
         QVERIFY2(failures.isEmpty(), qPrintable(failures.join(u'\n')));
@@ -331,7 +404,8 @@ private Q_SLOTS:
         for (int r = 0; r < rs.recordCount(); ++r) {
             QVERIFY2(near(rs.value(r, QStringLiteral("QOH")).toDouble(), quantities.at(r)), qPrintable(batches.at(r)));
             QVERIFY2(near(rs.value(r, QStringLiteral("Prate")).toDouble(), rates.at(r)), qPrintable(batches.at(r)));
-            QVERIFY2(near(rs.value(r, QStringLiteral("Value")).toDouble(), quantities.at(r) * rates.at(r)), qPrintable(batches.at(r)));
+            QVERIFY2(near(rs.value(r, QStringLiteral("Value")).toDouble(), quantities.at(r) * rates.at(r)),
+                     qPrintable(batches.at(r)));
             QCOMPARE(rs.value(r, QStringLiteral("CCName")).toString(), QStringLiteral("North Wing"));
             QCOMPARE(rs.value(r, QStringLiteral("Category")).toString(), QStringLiteral("Stationery"));
             QVERIFY(near(rs.value(r, QStringLiteral("SalesTaxPer")).toDouble(), 5.0));
@@ -344,8 +418,15 @@ private Q_SLOTS:
     {
         const auto invoice = [&](int id, int vchType, const QString &number) {
             insertRow(cn(), QStringLiteral("tblSales"),
-                      {{"InvId", id}, {"InvNo", number}, {"InvDate", QDate(2026, 6, 6)}, {"VchtypeID", vchType},
-                       {"AgentID", 901}, {"LedgerID", 901}, {"CCID", 901}, {"BillAmt", 120.0}, {"COMPUTERNAME", QStringLiteral("DESK1")}});
+                      {{"InvId", id},
+                       {"InvNo", number},
+                       {"InvDate", QDate(2026, 6, 6)},
+                       {"VchtypeID", vchType},
+                       {"AgentID", 901},
+                       {"LedgerID", 901},
+                       {"CCID", 901},
+                       {"BillAmt", 120.0},
+                       {"COMPUTERNAME", QStringLiteral("DESK1")}});
         };
         const auto line = [&](int invoice, int item, double qty, double amount) {
             insertRow(cn(), QStringLiteral("tblSalesItem"),
@@ -366,13 +447,15 @@ private Q_SLOTS:
         QCOMPARE(sales.text(QStringLiteral("VchType")), QStringLiteral("Test Sales"));
         QCOMPARE(sales.date(QStringLiteral("VchDate")), QDate(2026, 6, 6));
 
-        const db::Recordset lines = cn().query(QStringLiteral("SELECT * FROM SalesItem WHERE InvId >= ? ORDER BY ItemCode"), {901});
+        const db::Recordset lines = cn().query(
+            QStringLiteral("SELECT * FROM SalesItem WHERE InvId >= ? ORDER BY ItemCode"), {901});
         QCOMPARE(texts(lines, QStringLiteral("ItemCode")), (QStringList{QStringLiteral("INK"), QStringLiteral("PEN")}));
         QVERIFY(near(lines.value(1, QStringLiteral("iAmount")).toDouble(), 100.0));
         QVERIFY(near(lines.value(1, QStringLiteral("IDiscount")).toDouble(), 1.0));
         QCOMPARE(lines.value(1, QStringLiteral("Category")).toString(), QStringLiteral("Stationery"));
 
-        QCOMPARE(texts(cn().query(QStringLiteral("SELECT InvNo FROM Quotation WHERE InvId >= ?"), {901}), QStringLiteral("InvNo")),
+        QCOMPARE(texts(cn().query(QStringLiteral("SELECT InvNo FROM Quotation WHERE InvId >= ?"), {901}),
+                       QStringLiteral("InvNo")),
                  QStringList{QStringLiteral("Q-1")});
         QCOMPARE(cn().scalar(QStringLiteral("SELECT COUNT(*) FROM QuotationItem WHERE InvId >= ?"), {901}).toInt(), 1);
     }
@@ -382,8 +465,15 @@ private Q_SLOTS:
     {
         const auto journal = [&](int id, int vchType, const QString &number) {
             insertRow(cn(), QStringLiteral("tblStockJournal"),
-                      {{"VchID", id}, {"InvId", id}, {"InvNo", number}, {"InvDate", QDate(2026, 6, 7)}, {"VchTypeid", vchType},
-                       {"LedgerId", 902}, {"CCID", 902}, {"SalesManID", 901}, {"SaleAmount", 33.0}});
+                      {{"VchID", id},
+                       {"InvId", id},
+                       {"InvNo", number},
+                       {"InvDate", QDate(2026, 6, 7)},
+                       {"VchTypeid", vchType},
+                       {"LedgerId", 902},
+                       {"CCID", 902},
+                       {"SalesManID", 901},
+                       {"SaleAmount", 33.0}});
             insertRow(cn(), QStringLiteral("tblStockJournalDetail"),
                       {{"InvID", id}, {"ItemId", 902}, {"Qty", 3.0}, {"QtyOut", 3.0}, {"Amount", 33.0}});
         };
@@ -391,8 +481,9 @@ private Q_SLOTS:
         journal(902, 9106, QStringLiteral("R-1"));
 
         const auto numbers = [&](const QString &view) {
-            return texts(cn().query(QStringLiteral("SELECT InvNo FROM %1 WHERE InvId >= ? ORDER BY InvNo").arg(view), {901}),
-                         QStringLiteral("InvNo"));
+            return texts(
+                cn().query(QStringLiteral("SELECT InvNo FROM %1 WHERE InvId >= ? ORDER BY InvNo").arg(view), {901}),
+                QStringLiteral("InvNo"));
         };
         QCOMPARE(numbers(QStringLiteral("StockMovement")), (QStringList{QStringLiteral("D-1"), QStringLiteral("R-1")}));
         QCOMPARE(numbers(QStringLiteral("DeliveryNote")), QStringList{QStringLiteral("D-1")});
@@ -405,13 +496,16 @@ private Q_SLOTS:
         QCOMPARE(header.text(QStringLiteral("LAliasName")), QStringLiteral("School Bank"));
         QVERIFY(near(header.number(QStringLiteral("TransactionAmt")), 33.0));
 
-        const db::Recordset lines = cn().query(QStringLiteral("SELECT * FROM DeliveryNoteItem WHERE InvID >= ?"), {901});
+        const db::Recordset lines = cn().query(QStringLiteral("SELECT * FROM DeliveryNoteItem WHERE InvID >= ?"),
+                                               {901});
         QCOMPARE(lines.recordCount(), 1);
         QCOMPARE(lines.text(QStringLiteral("ItemCode")), QStringLiteral("INK"));
         QVERIFY(near(lines.number(QStringLiteral("QtyOut")), 3.0));
         QCOMPARE(lines.text(QStringLiteral("Name")), QStringLiteral("Meera"));
-        QCOMPARE(cn().scalar(QStringLiteral("SELECT COUNT(*) FROM StockMovementItem WHERE InvID >= ?"), {901}).toInt(), 2);
-        QCOMPARE(cn().scalar(QStringLiteral("SELECT COUNT(*) FROM ReceiptNoteItem WHERE InvID >= ?"), {901}).toInt(), 1);
+        QCOMPARE(cn().scalar(QStringLiteral("SELECT COUNT(*) FROM StockMovementItem WHERE InvID >= ?"), {901}).toInt(),
+                 2);
+        QCOMPARE(cn().scalar(QStringLiteral("SELECT COUNT(*) FROM ReceiptNoteItem WHERE InvID >= ?"), {901}).toInt(),
+                 1);
     }
 
     // A database without the sales tables loses only the sales views, and says which.
@@ -428,8 +522,9 @@ private Q_SLOTS:
         QStringList failed;
         for (const QString &failure : failures)
             failed.append(failure.section(u':', 0, 0));
-        QCOMPARE(failed, (QStringList{QStringLiteral("Sales"), QStringLiteral("Quotation"), QStringLiteral("SalesItem"),
-                                      QStringLiteral("QuotationItem")}));
+        QCOMPARE(failed,
+                 (QStringList{QStringLiteral("Sales"), QStringLiteral("Quotation"), QStringLiteral("SalesItem"),
+                              QStringLiteral("QuotationItem")}));
         for (const QString &view : failed)
             QVERIFY2(!db->hasTable(view), qPrintable(view));
         for (const QString &view : {QStringLiteral("AccVouchers"), QStringLiteral("LEDGER"), QStringLiteral("Stock")}) {
@@ -445,19 +540,24 @@ private Q_SLOTS:
         auto db = install.createModelCompany(QStringLiteral("Reports"));
         // The table as the first versions made it.
         db->execute(QStringLiteral("DROP TABLE tblReports"));
-        db->execute(QStringLiteral("CREATE TABLE tblReports (ReportID INTEGER NOT NULL PRIMARY KEY, FieldPosition TEXT, "
-                                   "ReportName TEXT, ReportHeading TEXT, ReportType TEXT, SelectFields TEXT, "
-                                   "SortFields TEXT, WhereFields TEXT, QueryString TEXT)"));
-        insertRow(*db, QStringLiteral("tblReports"),
-                  {{"ReportID", 1}, {"ReportName", QStringLiteral("Day book")}, {"ReportType", QStringLiteral("Accounts")}});
+        db->execute(
+            QStringLiteral("CREATE TABLE tblReports (ReportID INTEGER NOT NULL PRIMARY KEY, FieldPosition TEXT, "
+                           "ReportName TEXT, ReportHeading TEXT, ReportType TEXT, SelectFields TEXT, "
+                           "SortFields TEXT, WhereFields TEXT, QueryString TEXT)"));
+        insertRow(
+            *db, QStringLiteral("tblReports"),
+            {{"ReportID", 1}, {"ReportName", QStringLiteral("Day book")}, {"ReportType", QStringLiteral("Accounts")}});
 
         QVERIFY(CreateReportViews(*db, false).isEmpty());
-        for (const char *column : {"GroupField", "AliasField", "SortOrder", "SUBTOTAL", "ConditionField", "SubGroupingMode",
-                                   "GroupingFields", "CustomGroupingFields", "blnDistinct"})
+        for (const char *column : {"GroupField", "AliasField", "SortOrder", "SUBTOTAL", "ConditionField",
+                                   "SubGroupingMode", "GroupingFields", "CustomGroupingFields", "blnDistinct"})
             QVERIFY2(db->hasColumn(QStringLiteral("tblReports"), QString::fromLatin1(column)), column);
         insertRow(*db, QStringLiteral("tblReports"),
-                  {{"ReportID", 2}, {"ReportName", QStringLiteral("Stock list")}, {"SUBTOTAL", QStringLiteral("QOH")},
-                   {"SubGroupingMode", 1}, {"blnDistinct", 1}});
+                  {{"ReportID", 2},
+                   {"ReportName", QStringLiteral("Stock list")},
+                   {"SUBTOTAL", QStringLiteral("QOH")},
+                   {"SubGroupingMode", 1},
+                   {"blnDistinct", 1}});
         insertRow(*db, QStringLiteral("tblReports"), {{"ReportID", 3}, {"ReportName", QStringLiteral("Later")}});
         QVERIFY(CreateReportViews(*db, false).isEmpty());
 
@@ -500,8 +600,10 @@ class UpgradeViewsTest : public tavrin::test::TestCase
     void student(int id, const QVariant &transferred, const QVariant &deactive)
     {
         insertRow(cn(), QStringLiteral("tblStudent"),
-                  {{"StudentID", id}, {"StudentName", QStringLiteral("Student %1").arg(id)},
-                   {"StudentTransferred", transferred}, {"Deactive", deactive}});
+                  {{"StudentID", id},
+                   {"StudentName", QStringLiteral("Student %1").arg(id)},
+                   {"StudentTransferred", transferred},
+                   {"Deactive", deactive}});
     }
 
     void membership(int student, int classId, const QVariant &semStart)
@@ -513,9 +615,18 @@ class UpgradeViewsTest : public tavrin::test::TestCase
     void feeRow(int id, int student, int classId, int fees, double due, double paid)
     {
         insertRow(cn(), QStringLiteral("tblFeesHistory"),
-                  {{"ID", id}, {"StudentID", student}, {"ClassID", classId}, {"FeesID", fees}, {"Amountd", due},
-                   {"Amountc", paid}, {"SemesterID", 7}, {"CCID", 1}, {"Period", QStringLiteral("June/2026")},
-                   {"VchDate", QDate(2026, 6, 1)}, {"FeesDueDate", QDate(2026, 6, 10)}, {"FJVchtypeID", 27}});
+                  {{"ID", id},
+                   {"StudentID", student},
+                   {"ClassID", classId},
+                   {"FeesID", fees},
+                   {"Amountd", due},
+                   {"Amountc", paid},
+                   {"SemesterID", 7},
+                   {"CCID", 1},
+                   {"Period", QStringLiteral("June/2026")},
+                   {"VchDate", QDate(2026, 6, 1)},
+                   {"FeesDueDate", QDate(2026, 6, 10)},
+                   {"FJVchtypeID", 27}});
     }
 
 protected:
@@ -535,20 +646,21 @@ private Q_SLOTS:
     void feesPendingHoldsActiveStudentsInTheirLatestClass()
     {
         for (const auto &[id, name] : {std::pair{901, "Class 1 A"}, std::pair{902, "Class 2 A"}})
-            insertRow(cn(), QStringLiteral("tblClassMaster"), {{"ClassID", id}, {"ClassName", QString::fromLatin1(name)}});
+            insertRow(cn(), QStringLiteral("tblClassMaster"),
+                      {{"ClassID", id}, {"ClassName", QString::fromLatin1(name)}});
         insertRow(cn(), QStringLiteral("tblFees"), {{"FeesID", 901}, {"FeesName", QStringLiteral("TUITION")}});
         student(901, QVariant(), 0);
         membership(901, 901, QDate(2025, 6, 1));
         membership(901, 902, QDate(2026, 6, 1)); // promoted: the latest class
-        student(902, 1, 0); // transferred
+        student(902, 1, 0);                      // transferred
         membership(902, 902, QDate(2026, 6, 1));
         student(903, 0, 1); // deactivated
         membership(903, 902, QDate(2026, 6, 1));
 
-        feeRow(901, 901, 901, 901, 500.0, 0.0);   // last year's due, still pending
+        feeRow(901, 901, 901, 901, 500.0, 0.0); // last year's due, still pending
         feeRow(902, 901, 902, 901, 600.0, 0.0);
-        feeRow(903, 901, 902, 901, 0.0, 250.0);   // a receipt: credits are kept too
-        feeRow(904, 901, 902, 999, 80.0, 0.0);    // its fee head is gone
+        feeRow(903, 901, 902, 901, 0.0, 250.0); // a receipt: credits are kept too
+        feeRow(904, 901, 902, 999, 80.0, 0.0);  // its fee head is gone
         feeRow(905, 902, 902, 901, 700.0, 0.0);
         feeRow(906, 903, 902, 901, 700.0, 0.0);
 
@@ -573,7 +685,8 @@ private Q_SLOTS:
     void feesPendingIgnoresAMembershipWithoutStartDate()
     {
         for (const auto &[id, name] : {std::pair{901, "Class 1 A"}, std::pair{902, "Class 2 A"}})
-            insertRow(cn(), QStringLiteral("tblClassMaster"), {{"ClassID", id}, {"ClassName", QString::fromLatin1(name)}});
+            insertRow(cn(), QStringLiteral("tblClassMaster"),
+                      {{"ClassID", id}, {"ClassName", QString::fromLatin1(name)}});
         insertRow(cn(), QStringLiteral("tblFees"), {{"FeesID", 901}, {"FeesName", QStringLiteral("TUITION")}});
         student(901, 0, 0);
         membership(901, 901, QVariant());
@@ -587,26 +700,50 @@ private Q_SLOTS:
 
     void waitingDocumentsStayListedWhenTheirUserIsGone()
     {
-        insertRow(cn(), QStringLiteral("tblVchType"), {{"VchTypeID", 9101}, {"ParentID", 1}, {"VchType", QStringLiteral("Test Sales")}});
-        insertRow(cn(), QStringLiteral("tblVchType"), {{"VchTypeID", 9107}, {"ParentID", 7}, {"VchType", QStringLiteral("Test Receipt")}});
+        insertRow(cn(), QStringLiteral("tblVchType"),
+                  {{"VchTypeID", 9101}, {"ParentID", 1}, {"VchType", QStringLiteral("Test Sales")}});
+        insertRow(cn(), QStringLiteral("tblVchType"),
+                  {{"VchTypeID", 9107}, {"ParentID", 7}, {"VchType", QStringLiteral("Test Receipt")}});
         insertRow(cn(), QStringLiteral("tblUserMaster"), {{"UserID", 901}, {"UserName", QStringLiteral("CLERK")}});
         const auto sale = [&](int id, int user, int waiting) {
             insertRow(cn(), QStringLiteral("tblSales"),
-                      {{"InvId", id}, {"InvNo", QString::number(id)}, {"InvDate", QDate(2026, 6, 8)}, {"VchtypeID", 9101},
-                       {"CCID", 1}, {"Party", QStringLiteral("Ravi")}, {"BillAmt", 40.0}, {"UserID", user},
+                      {{"InvId", id},
+                       {"InvNo", QString::number(id)},
+                       {"InvDate", QDate(2026, 6, 8)},
+                       {"VchtypeID", 9101},
+                       {"CCID", 1},
+                       {"Party", QStringLiteral("Ravi")},
+                       {"BillAmt", 40.0},
+                       {"UserID", user},
                        {"blnWaitforAuthorisation", waiting}});
         };
         sale(901, 901, 1);
         sale(902, 999, 1); // saved by a user since deleted
         sale(903, 901, 0); // authorised already
         insertRow(cn(), QStringLiteral("tblNotes"),
-                  {{"VchID", 901}, {"ID", 901}, {"VchNo", 5}, {"VchDate", QDate(2026, 6, 9)}, {"VchTypeID", 9107}, {"CCID", 1},
-                   {"Narration", QStringLiteral("advance")}, {"Amount", 15.0}, {"UserID", 901}, {"BlnWaitForAuthorisation", 1}});
+                  {{"VchID", 901},
+                   {"ID", 901},
+                   {"VchNo", 5},
+                   {"VchDate", QDate(2026, 6, 9)},
+                   {"VchTypeID", 9107},
+                   {"CCID", 1},
+                   {"Narration", QStringLiteral("advance")},
+                   {"Amount", 15.0},
+                   {"UserID", 901},
+                   {"BlnWaitForAuthorisation", 1}});
         insertRow(cn(), QStringLiteral("tblStaffAttendance"),
-                  {{"ID", 901}, {"EmpID", 1}, {"TrDate", QDate(2026, 6, 10)}, {"VchtypeID", 9107}, {"CCID", 1},
-                   {"SalaryAdvance", 100.0}, {"INcentiveAdvance", 20.0}, {"AllowanceAdvance", 5.0}, {"blnWaitforAuthorisation", 1}});
+                  {{"ID", 901},
+                   {"EmpID", 1},
+                   {"TrDate", QDate(2026, 6, 10)},
+                   {"VchtypeID", 9107},
+                   {"CCID", 1},
+                   {"SalaryAdvance", 100.0},
+                   {"INcentiveAdvance", 20.0},
+                   {"AllowanceAdvance", 5.0},
+                   {"blnWaitforAuthorisation", 1}});
 
-        const db::Recordset rs = cn().query(QStringLiteral("SELECT * FROM VWWaitingforAuthorisation ORDER BY InvDate, InvID"));
+        const db::Recordset rs = cn().query(
+            QStringLiteral("SELECT * FROM VWWaitingforAuthorisation ORDER BY InvDate, InvID"));
         QCOMPARE(rs.recordCount(), 4);
         QCOMPARE(rs.value(0, QStringLiteral("InvID")).toInt(), 901);
         QCOMPARE(rs.value(0, QStringLiteral("UserName")).toString(), QStringLiteral("CLERK"));

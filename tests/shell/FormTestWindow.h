@@ -53,7 +53,7 @@ public:
     QPushButton *cmdSave;
 
 private:
-    template<typename Control>
+    template <typename Control>
     Control *add(QVBoxLayout *layout, const char *name)
     {
         auto *control = new Control(this);

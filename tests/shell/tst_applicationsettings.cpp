@@ -55,11 +55,12 @@ struct Profile
 void setProfile(db::Connection &cn, const QString &companyCode, const Profile &p)
 {
     cn.execute(QStringLiteral("DELETE FROM tblCompanyMaster"));
-    cn.execute(QStringLiteral("INSERT INTO tblCompanyMaster (CompanyID, CompanyName, Address, City, StateOrProvince, "
-                              "PostalCode, Country, PhoneNumber, FaxNumber, cst, kgst, CompanyCode, FyStartDate, FyEndDate) "
-                              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-               {p.id, p.name, p.address, p.city, p.state, p.postalCode, p.country, p.phone, p.fax, p.cst, p.kgst,
-                companyCode, p.start, p.end});
+    cn.execute(
+        QStringLiteral("INSERT INTO tblCompanyMaster (CompanyID, CompanyName, Address, City, StateOrProvince, "
+                       "PostalCode, Country, PhoneNumber, FaxNumber, cst, kgst, CompanyCode, FyStartDate, FyEndDate) "
+                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        {p.id, p.name, p.address, p.city, p.state, p.postalCode, p.country, p.phone, p.fax, p.cst, p.kgst, companyCode,
+         p.start, p.end});
 }
 
 QString stored(const QString &appName, const QString &key)
@@ -77,16 +78,19 @@ QStringList keysInServerOrder(db::Connection &cn)
     return keys;
 }
 
-#define MEMBER(name) {QStringLiteral(#name), [](const GlobalSettings &s) { return QVariant::fromValue(s.name); }}
+#define MEMBER(name)                                                                                                   \
+    {                                                                                                                  \
+        QStringLiteral(#name), [](const GlobalSettings &s) { return QVariant::fromValue(s.name); }                     \
+    }
 
 QVariant member(const QString &name)
 {
     static const QHash<QString, std::function<QVariant(const GlobalSettings &)>> members{
-        MEMBER(WindowFontName),    MEMBER(WindowFontSize),      MEMBER(WindowFontBold),   MEMBER(TextCasing),
-        MEMBER(AmountGroupingMode), MEMBER(LoadOnStartup),      MEMBER(BatchCodeEnabled), MEMBER(SmsEnabled),
-        MEMBER(BusEnabled),        MEMBER(QuantityFormat),      MEMBER(AmountFormat),     MEMBER(MajorCurrency),
-        MEMBER(LakhsCroresInWords), MEMBER(PriceListEnabled),   MEMBER(CessOnTaxInclusive), MEMBER(ScanCustomerCard),
-        MEMBER(TdsEnabled),        MEMBER(CostingMethod),       MEMBER(SerialNoMode),
+        MEMBER(WindowFontName),     MEMBER(WindowFontSize),   MEMBER(WindowFontBold),     MEMBER(TextCasing),
+        MEMBER(AmountGroupingMode), MEMBER(LoadOnStartup),    MEMBER(BatchCodeEnabled),   MEMBER(SmsEnabled),
+        MEMBER(BusEnabled),         MEMBER(QuantityFormat),   MEMBER(AmountFormat),       MEMBER(MajorCurrency),
+        MEMBER(LakhsCroresInWords), MEMBER(PriceListEnabled), MEMBER(CessOnTaxInclusive), MEMBER(ScanCustomerCard),
+        MEMBER(TdsEnabled),         MEMBER(CostingMethod),    MEMBER(SerialNoMode),
     };
     return members.value(name)(globalSettings());
 }
@@ -107,7 +111,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("member");
         QTest::addColumn<QVariant>("expected");
 
-        const auto row = [](const char *name, const char *key, const QString &value, const char *member, QVariant expected) {
+        const auto row = [](const char *name, const char *key, const QString &value, const char *member,
+                            QVariant expected) {
             QTest::newRow(name) << QString::fromLatin1(key) << value << QString::fromLatin1(member) << expected;
         };
         const auto on = QVariant(true);
@@ -191,13 +196,32 @@ private Q_SLOTS:
         QTest::addColumn<QString>("suffix");
 
         const QString f = QStringLiteral("ƒ");
-        QTest::newRow("prefix and suffix") << "STRBATCODEPREFIXSUFFIX" << "INV" + f + "/24" << "INV" << "/24";
-        QTest::newRow("key in mixed case") << "StrBatCodePrefixSuffix" << "INV" + f + "/24" << "INV" << "/24";
-        QTest::newRow("empty prefix") << "STRBATCODEPREFIXSUFFIX" << f + "/24" << "" << "/24";
-        QTest::newRow("empty suffix") << "STRBATCODEPREFIXSUFFIX" << "INV" + f << "INV" << "";
-        QTest::newRow("third part ignored") << "STRBATCODEPREFIXSUFFIX" << "A" + f + "B" + f + "C" << "A" << "B";
-        QTest::newRow("no separator") << "STRBATCODEPREFIXSUFFIX" << "INV-24" << "OLDP" << "OLDS";
-        QTest::newRow("empty value") << "STRBATCODEPREFIXSUFFIX" << "" << "OLDP" << "OLDS";
+        QTest::newRow("prefix and suffix") << "STRBATCODEPREFIXSUFFIX"
+                                           << "INV" + f + "/24"
+                                           << "INV"
+                                           << "/24";
+        QTest::newRow("key in mixed case") << "StrBatCodePrefixSuffix"
+                                           << "INV" + f + "/24"
+                                           << "INV"
+                                           << "/24";
+        QTest::newRow("empty prefix") << "STRBATCODEPREFIXSUFFIX" << f + "/24"
+                                      << ""
+                                      << "/24";
+        QTest::newRow("empty suffix") << "STRBATCODEPREFIXSUFFIX"
+                                      << "INV" + f << "INV"
+                                      << "";
+        QTest::newRow("third part ignored") << "STRBATCODEPREFIXSUFFIX"
+                                            << "A" + f + "B" + f + "C"
+                                            << "A"
+                                            << "B";
+        QTest::newRow("no separator") << "STRBATCODEPREFIXSUFFIX"
+                                      << "INV-24"
+                                      << "OLDP"
+                                      << "OLDS";
+        QTest::newRow("empty value") << "STRBATCODEPREFIXSUFFIX"
+                                     << ""
+                                     << "OLDP"
+                                     << "OLDS";
     }
 
     void batchCodeTemplateIsSplit()
@@ -241,10 +265,11 @@ private Q_SLOTS:
         db::Connection &cn = fixture.company();
         GlobalSettings &settings = globalSettings();
         settings.MinorCurrency = QStringLiteral("Paise");
-        setOptions(cn, {{QStringLiteral("UNKNOWNKEY"), QVariant()}, // not an option of the record: passed over
-                        {QStringLiteral("BLNBUS"), QStringLiteral("1")},
-                        {QStringLiteral("MAJORCURRENCY"), QVariant()},
-                        {QStringLiteral("MINORCURRENCY"), QStringLiteral("Cents")}});
+        setOptions(cn,
+                   {{QStringLiteral("UNKNOWNKEY"), QVariant()}, // not an option of the record: passed over
+                    {QStringLiteral("BLNBUS"), QStringLiteral("1")},
+                    {QStringLiteral("MAJORCURRENCY"), QVariant()},
+                    {QStringLiteral("MINORCURRENCY"), QStringLiteral("Cents")}});
         const QStringList keys = keysInServerOrder(cn);
         const qsizetype failing = keys.indexOf(QStringLiteral("MAJORCURRENCY"));
 
@@ -254,10 +279,12 @@ private Q_SLOTS:
         QCOMPARE(fixture.messages.shown().first().icon(), int(ui::MsgExclamation));
         QCOMPARE(settings.BusEnabled, keys.indexOf(QStringLiteral("BLNBUS")) < failing);
         QCOMPARE(settings.MinorCurrency,
-                 keys.indexOf(QStringLiteral("MINORCURRENCY")) < failing ? QStringLiteral("Cents") : QStringLiteral("Paise"));
+                 keys.indexOf(QStringLiteral("MINORCURRENCY")) < failing ? QStringLiteral("Cents")
+                                                                         : QStringLiteral("Paise"));
         QCOMPARE(settings.MajorCurrency, QString());
         // Steps before the options ran: the transaction view was settled.
-        QCOMPARE(SystemSetting(QStringLiteral("BLNTransactionGadget"), false, QStringLiteral("9")), QStringLiteral("0"));
+        QCOMPARE(SystemSetting(QStringLiteral("BLNTransactionGadget"), false, QStringLiteral("9")),
+                 QStringLiteral("0"));
     }
 
     void badValuesAndFailuresStopTheLoad_data()
@@ -265,8 +292,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("decimals");
         QTest::addColumn<QString>("message");
 
-        QTest::newRow("negative decimals") << "-1" << "Invalid procedure call or argument";
-        QTest::newRow("decimals beyond 32 bits") << "1e12" << "Overflow";
+        QTest::newRow("negative decimals") << "-1"
+                                           << "Invalid procedure call or argument";
+        QTest::newRow("decimals beyond 32 bits") << "1e12"
+                                                 << "Overflow";
     }
 
     void badValuesAndFailuresStopTheLoad()
@@ -344,10 +373,17 @@ private Q_SLOTS:
 
         const QString code = QStringLiteral("TESTCO");
         const QList<std::pair<const char *, QString>> expected{
-            {"CID", QStringLiteral("1")},        {"CN", Awkward},           {"ADD", QStringLiteral("Main Road")},
-            {"CITY", QStringLiteral("Kochi")},   {"STATE", QStringLiteral("Kerala")}, {"PIN", QStringLiteral("682001")},
-            {"CON", QStringLiteral("India")},    {"PH", QStringLiteral("0484 200 300")}, {"FAX", None},
-            {"CST", QStringLiteral("CST-9")},    {"KGST", QStringLiteral("TIN-7")},
+            {"CID", QStringLiteral("1")},
+            {"CN", Awkward},
+            {"ADD", QStringLiteral("Main Road")},
+            {"CITY", QStringLiteral("Kochi")},
+            {"STATE", QStringLiteral("Kerala")},
+            {"PIN", QStringLiteral("682001")},
+            {"CON", QStringLiteral("India")},
+            {"PH", QStringLiteral("0484 200 300")},
+            {"FAX", None},
+            {"CST", QStringLiteral("CST-9")},
+            {"KGST", QStringLiteral("TIN-7")},
         };
         for (const auto &[key, value] : expected)
             QCOMPARE(stored(code, QString::fromLatin1(key)), value);
@@ -414,10 +450,11 @@ private Q_SLOTS:
         db::Connection &first = fixture.company();
         setProfile(first, QStringLiteral("TESTCO"), Profile());
         const QString f = QStringLiteral("ƒ");
-        setOptions(first, {{QStringLiteral("BLNBUS"), QStringLiteral("1")},
-                           {QStringLiteral("MAJORCURRENCY"), QStringLiteral("Rupees")},
-                           {QStringLiteral("QelAMT"), QStringLiteral("2")},
-                           {QStringLiteral("STRBATCODEPREFIXSUFFIX"), "B" + f + "/24"}});
+        setOptions(first,
+                   {{QStringLiteral("BLNBUS"), QStringLiteral("1")},
+                    {QStringLiteral("MAJORCURRENCY"), QStringLiteral("Rupees")},
+                    {QStringLiteral("QelAMT"), QStringLiteral("2")},
+                    {QStringLiteral("STRBATCODEPREFIXSUFFIX"), "B" + f + "/24"}});
         LoadApplicationSettings();
         QCOMPARE(settings.BusEnabled, true);
         QCOMPARE(settings.AmountFormat, QStringLiteral("#0.00"));

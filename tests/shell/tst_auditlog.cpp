@@ -47,7 +47,7 @@ private Q_SLOTS:
         {
             int kind;
             const char *text;
-        } kinds[] = {{0, "Login"}, {1, "Update"}, {2, "New"},     {3, "Cancel"}, {4, "Delete"},
+        } kinds[] = {{0, "Login"}, {1, "Update"},  {2, "New"},    {3, "Cancel"}, {4, "Delete"},
                      {5, "Print"}, {6, "Refresh"}, {7, "Logout"}, {9, ""},       {-1, ""}};
 
         for (const auto &kind : kinds) {
@@ -140,8 +140,9 @@ private Q_SLOTS:
             QCOMPARE(rs.text(QStringLiteral("LoginName")), quoted);
             actions << rs.text(QStringLiteral("Action"));
         }
-        QCOMPARE(actions, (QStringList{QStringLiteral("january early"), QStringLiteral("january late"),
-                                       QStringLiteral("february"), QStringLiteral("next year")}));
+        QCOMPARE(actions,
+                 (QStringList{QStringLiteral("january early"), QStringLiteral("january late"),
+                              QStringLiteral("february"), QStringLiteral("next year")}));
 
         rs.moveFirst();
         QCOMPARE(rs.fieldNames().first().toUpper(), QStringLiteral("ID"));

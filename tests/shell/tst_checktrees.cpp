@@ -81,11 +81,14 @@ private Q_SLOTS:
         CheckNodesInList(&tree, QStringLiteral(",1,4,"));
         QVERIFY(checked(assets) && checked(bank));
         QVERIFY(!checked(root) && !checked(cash) && !checked(income));
-        QCOMPARE(CheckedNodeList(&tree, 1, false, true, false, QStringLiteral(","), false, true), QStringLiteral(",4,"));
-        QCOMPARE(CheckedNodeList(&tree, 1, false, true, false, QStringLiteral(","), true, true), QStringLiteral(",1,4,"));
+        QCOMPARE(CheckedNodeList(&tree, 1, false, true, false, QStringLiteral(","), false, true),
+                 QStringLiteral(",4,"));
+        QCOMPARE(CheckedNodeList(&tree, 1, false, true, false, QStringLiteral(","), true, true),
+                 QStringLiteral(",1,4,"));
         QCOMPARE(CheckedNodeList(&tree, 1, false, true, false, QStringLiteral(";"), true, false),
                  QStringLiteral(",1,0,;,4,1,0,;"));
-        QCOMPARE(CheckedNodeList(&tree, 1, true, false, false, QStringLiteral(","), true, false), QStringLiteral("2,4,"));
+        QCOMPARE(CheckedNodeList(&tree, 1, true, false, false, QStringLiteral(","), true, false),
+                 QStringLiteral("2,4,"));
         QCOMPARE(CheckedNodeList(&tree, 3, true, false, false, QStringLiteral(","), true, false), QStringLiteral("4,"));
         cash->setCheckState(0, Qt::Checked);
         QCOMPARE(CheckedNodeList(&tree, 1, false, false, true, QStringLiteral(", "), false, false),

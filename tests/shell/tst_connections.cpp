@@ -23,7 +23,8 @@ namespace {
 // Role statements take no bound values: the server quotes the name into them.
 void runServerQuoted(db::Connection &cn, const QString &statement, const QString &name)
 {
-    cn.execute(cn.scalar(QStringLiteral("SELECT format(CAST(? AS TEXT), CAST(? AS TEXT))"), {statement, name}).toString());
+    cn.execute(
+        cn.scalar(QStringLiteral("SELECT format(CAST(? AS TEXT), CAST(? AS TEXT))"), {statement, name}).toString());
 }
 
 } // namespace
@@ -40,14 +41,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("expected");
         const QString company = QStringLiteral("Initial Catalog=ABC;Data Source=PC1\\ABCSQL");
         QTest::newRow("catalog") << company << QString() << QStringLiteral("ABC");
-        QTest::newRow("replaced everywhere") << company << QStringLiteral("XYZ")
-                                             << QStringLiteral("Initial Catalog=XYZ;Data Source=PC1\\XYZSQL");
-        QTest::newRow("names ignore case") << QStringLiteral("Provider=x;INITIAL CATALOG=Demo;data source=S")
-                                           << QString() << QStringLiteral("Demo");
-        QTest::newRow("data source first") << QStringLiteral("Data Source=S1;Initial Catalog=C1") << QString()
-                                           << QStringLiteral("S1");
+        QTest::newRow("replaced everywhere")
+            << company << QStringLiteral("XYZ") << QStringLiteral("Initial Catalog=XYZ;Data Source=PC1\\XYZSQL");
+        QTest::newRow("names ignore case")
+            << QStringLiteral("Provider=x;INITIAL CATALOG=Demo;data source=S") << QString() << QStringLiteral("Demo");
+        QTest::newRow("data source first")
+            << QStringLiteral("Data Source=S1;Initial Catalog=C1") << QString() << QStringLiteral("S1");
         QTest::newRow("neither part") << QStringLiteral("Provider=x;User ID=y") << QString() << QString();
-        QTest::newRow("nothing to replace") << QStringLiteral("Provider=x") << QStringLiteral("XYZ") << QStringLiteral("Provider=x");
+        QTest::newRow("nothing to replace")
+            << QStringLiteral("Provider=x") << QStringLiteral("XYZ") << QStringLiteral("Provider=x");
     }
 
     void catalogOrServerReadAndReplacedInAConnectionString()
@@ -73,8 +75,10 @@ private Q_SLOTS:
         QTest::newRow("prefix is not the computer") << QStringLiteral("PC10\\Pexo2005") << true << false;
         QTest::newRow("postgres here") << QStringLiteral("postgresql://tavrin@pc1:5432") << true << true;
         QTest::newRow("postgres elsewhere") << QStringLiteral("postgresql://tavrin@office:5432") << true << false;
-        QTest::newRow("postgres on the loopback") << QStringLiteral("postgresql://tavrin@localhost:5432") << true << true;
-        QTest::newRow("postgres on a local socket") << QStringLiteral("postgresql://tavrin@/?host=/run/pg") << true << true;
+        QTest::newRow("postgres on the loopback")
+            << QStringLiteral("postgresql://tavrin@localhost:5432") << true << true;
+        QTest::newRow("postgres on a local socket")
+            << QStringLiteral("postgresql://tavrin@/?host=/run/pg") << true << true;
     }
 
     void installTypeMatchesServer()
@@ -106,12 +110,14 @@ private Q_SLOTS:
         QDate date = ServerDateTime(dateText, timeText);
         QVERIFY(date == before || date == QDate::currentDate());
         QCOMPARE(dateText, QLocale::c().toString(date, QStringLiteral("dd/MMM/yyyy")));
-        QVERIFY2(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d [AP]M$")).match(timeText).hasMatch(), qPrintable(timeText));
+        QVERIFY2(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d [AP]M$")).match(timeText).hasMatch(),
+                 qPrintable(timeText));
 
         // With a row: the server's UTC clock moved by the client's zone. Two days' worth of
         // minutes give a date that no clock of this computer shows, at any hour.
         fixture.install.writeResource(QStringLiteral("TIMEZONE.ini"), QStringLiteral("2880"));
-        fixture.company().execute(QStringLiteral("INSERT INTO tblSettings (KeyName, valueName, SystemName) VALUES ('k', 'v', 'PC')"));
+        fixture.company().execute(
+            QStringLiteral("INSERT INTO tblSettings (KeyName, valueName, SystemName) VALUES ('k', 'v', 'PC')"));
         before = QDateTime::currentDateTimeUtc().addSecs(2880 * 60).date();
         date = ServerDateTime(dateText, timeText);
         QVERIFY(date == before || date == QDateTime::currentDateTimeUtc().addSecs(2880 * 60).date());
@@ -142,7 +148,8 @@ private Q_SLOTS:
         db::Connection *before = &CompanyConnection();
         {
             db::Transaction save(CompanyConnection());
-            CompanyConnection().execute(QStringLiteral("INSERT INTO tblSettings (KeyName, valueName, SystemName) VALUES ('a', 'b', 'c')"));
+            CompanyConnection().execute(
+                QStringLiteral("INSERT INTO tblSettings (KeyName, valueName, SystemName) VALUES ('a', 'b', 'c')"));
             ReopenOnConnectionError(lost);
             QCOMPARE(&CompanyConnection(), before);
             QVERIFY(CompanyConnection().inTransaction());
@@ -182,7 +189,8 @@ private Q_SLOTS:
             login.setValue(QStringLiteral("Database/User"), role);
             login.setValue(QStringLiteral("Database/Password"), password);
         }
-        const QString viaSocket = QString(qEnvironmentVariable("TAVRIN_TEST_PG")).replace(QStringLiteral("//tavrin@"), QStringLiteral("//%1@").arg(role));
+        const QString viaSocket = QString(qEnvironmentVariable("TAVRIN_TEST_PG"))
+                                      .replace(QStringLiteral("//tavrin@"), QStringLiteral("//%1@").arg(role));
         QVERIFY(ConnectSql(viaSocket));
         QVERIFY2(fixture.messages.shown().isEmpty(), qPrintable(fixture.messages.texts().join(u'\n')));
 
@@ -206,9 +214,12 @@ private Q_SLOTS:
         test::ShellFixture fixture;
         const QString role = QStringLiteral("pwkeep_%1").arg(QCoreApplication::applicationPid());
         runServerQuoted(fixture.company(), QStringLiteral("CREATE ROLE %I LOGIN PASSWORD 'kept-Password-1'"), role);
-        const auto dropRole = qScopeGuard([&] { runServerQuoted(fixture.company(), QStringLiteral("DROP ROLE %I"), role); });
+        const auto dropRole = qScopeGuard(
+            [&] { runServerQuoted(fixture.company(), QStringLiteral("DROP ROLE %I"), role); });
         const auto stored = [&] {
-            return fixture.company().scalar(QStringLiteral("SELECT rolpassword FROM pg_authid WHERE rolname = ?"), {role}).toString();
+            return fixture.company()
+                .scalar(QStringLiteral("SELECT rolpassword FROM pg_authid WHERE rolname = ?"), {role})
+                .toString();
         };
         const QString before = stored();
         {
@@ -216,7 +227,8 @@ private Q_SLOTS:
             login.setValue(QStringLiteral("Database/User"), role);
             login.remove(QStringLiteral("Database/Password"));
         }
-        const QString viaSocket = QString(qEnvironmentVariable("TAVRIN_TEST_PG")).replace(QStringLiteral("//tavrin@"), QStringLiteral("//%1@").arg(role));
+        const QString viaSocket = QString(qEnvironmentVariable("TAVRIN_TEST_PG"))
+                                      .replace(QStringLiteral("//tavrin@"), QStringLiteral("//%1@").arg(role));
         QVERIFY(ConnectSql(viaSocket));
         QVERIFY(ConnectSql(fixture.install.serverName())); // the user the server name gives
         QVERIFY2(fixture.messages.shown().isEmpty(), qPrintable(fixture.messages.texts().join(u'\n')));

@@ -90,8 +90,8 @@ private Q_SLOTS:
     void everyControlOfAWindowIsNamed_data()
     {
         QTest::addColumn<QString>("window");
-        for (const char *window : {"frmUsers", "frmUserGroups", "frmPassword", "frmUserPasswordChange",
-                                   "frmServerName", "frmAbout", "frmInitialize", "frmLogin"})
+        for (const char *window : {"frmUsers", "frmUserGroups", "frmPassword", "frmUserPasswordChange", "frmServerName",
+                                   "frmAbout", "frmInitialize", "frmLogin"})
             QTest::newRow(window) << QString::fromLatin1(window);
     }
 

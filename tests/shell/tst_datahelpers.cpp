@@ -30,30 +30,51 @@ private Q_SLOTS:
     {
         test::ShellFixture fixture;
         db::Connection &cn = fixture.company();
-        db::createTableIfMissing(cn, {QStringLiteral("tblLookupTest"),
-                                      {{QStringLiteral("VchTypeID"), db::ColumnType::Id, true},
-                                       {QStringLiteral("VchType"), db::ColumnType::Text},
-                                       {QStringLiteral("ParentID"), db::ColumnType::Integer}},
-                                      {QStringLiteral("VchTypeID")}});
-        cn.execute(QStringLiteral("INSERT INTO tblLookupTest (VchTypeID, VchType, ParentID) VALUES (14, ?, 1), (15, 'Payment', 1), (16, NULL, 2)"),
+        db::createTableIfMissing(cn,
+                                 {QStringLiteral("tblLookupTest"),
+                                  {{QStringLiteral("VchTypeID"), db::ColumnType::Id, true},
+                                   {QStringLiteral("VchType"), db::ColumnType::Text},
+                                   {QStringLiteral("ParentID"), db::ColumnType::Integer}},
+                                  {QStringLiteral("VchTypeID")}});
+        cn.execute(QStringLiteral("INSERT INTO tblLookupTest (VchTypeID, VchType, ParentID) VALUES (14, ?, 1), (15, "
+                                  "'Payment', 1), (16, NULL, 2)"),
                    {Awkward});
 
         using db::Field;
         using db::Where;
         const QString table = QStringLiteral("tblLookupTest");
-        QCOMPARE(LookupValue(cn, table, Field::of(QStringLiteral("VchType")), Where().eq(QStringLiteral("VchTypeID"), 15)),
-                 QVariant(QStringLiteral("Payment")));
-        const QVariant noRow = LookupValue(cn, table, Field::of(QStringLiteral("VchType")), Where().eq(QStringLiteral("VchTypeID"), 99));
+        QCOMPARE(
+            LookupValue(cn, table, Field::of(QStringLiteral("VchType")), Where().eq(QStringLiteral("VchTypeID"), 15)),
+            QVariant(QStringLiteral("Payment")));
+        const QVariant noRow = LookupValue(cn, table, Field::of(QStringLiteral("VchType")),
+                                           Where().eq(QStringLiteral("VchTypeID"), 99));
         QCOMPARE(noRow.typeId(), QMetaType::QString);
         QCOMPARE(noRow.toString(), QString());
-        QVERIFY(!LookupValue(cn, table, Field::of(QStringLiteral("VchType")), Where().eq(QStringLiteral("VchTypeID"), 16)).isValid());
-        QCOMPARE(LookupValue(cn, table, Field::of(QStringLiteral("VchTypeID")), Where().eq(QStringLiteral("VchType"), Awkward)).toInt(), 14);
-        QCOMPARE(LookupValue(cn, table, Field::countAll(), Where().in(QStringLiteral("VchTypeID"), {14, 15})).toInt(), 2);
+        QVERIFY(
+            !LookupValue(cn, table, Field::of(QStringLiteral("VchType")), Where().eq(QStringLiteral("VchTypeID"), 16))
+                 .isValid());
+        QCOMPARE(LookupValue(cn, table, Field::of(QStringLiteral("VchTypeID")),
+                             Where().eq(QStringLiteral("VchType"), Awkward))
+                     .toInt(),
+                 14);
+        QCOMPARE(LookupValue(cn, table, Field::countAll(), Where().in(QStringLiteral("VchTypeID"), {14, 15})).toInt(),
+                 2);
         QCOMPARE(LookupValue(cn, table, Field::count(QStringLiteral("VchType"))).toInt(), 2);
-        QCOMPARE(LookupValue(cn, table, Field::max(QStringLiteral("VchTypeID")), Where().eq(QStringLiteral("ParentID"), 1)).toInt(), 15);
-        QCOMPARE(LookupValue(cn, table, Field::countAll(), Where().contains(QStringLiteral("VchType"), QStringLiteral("100% _x"))).toInt(), 1);
-        QCOMPARE(LookupValue(cn, table, Field::countAll(), Where().contains(QStringLiteral("VchType"), QStringLiteral("100%_x"))).toInt(), 0);
-        QVERIFY(!LookupValue(cn, table, Field::max(QStringLiteral("VchTypeID")), Where().eq(QStringLiteral("ParentID"), 9)).isValid());
+        QCOMPARE(
+            LookupValue(cn, table, Field::max(QStringLiteral("VchTypeID")), Where().eq(QStringLiteral("ParentID"), 1))
+                .toInt(),
+            15);
+        QCOMPARE(LookupValue(cn, table, Field::countAll(),
+                             Where().contains(QStringLiteral("VchType"), QStringLiteral("100% _x")))
+                     .toInt(),
+                 1);
+        QCOMPARE(LookupValue(cn, table, Field::countAll(),
+                             Where().contains(QStringLiteral("VchType"), QStringLiteral("100%_x")))
+                     .toInt(),
+                 0);
+        QVERIFY(
+            !LookupValue(cn, table, Field::max(QStringLiteral("VchTypeID")), Where().eq(QStringLiteral("ParentID"), 9))
+                 .isValid());
         QVERIFY(fixture.messages.shown().isEmpty());
 
         // A column that is not in the table is refused before any SQL runs, and said so.
@@ -71,8 +92,10 @@ private Q_SLOTS:
     {
         test::ShellFixture fixture;
         db::Connection &cn = fixture.company();
-        db::createTableIfMissing(cn, {QStringLiteral("tblSaveProbe"), {{QStringLiteral("ID"), db::ColumnType::Id, true}},
-                                      {QStringLiteral("ID")}});
+        db::createTableIfMissing(cn,
+                                 {QStringLiteral("tblSaveProbe"),
+                                  {{QStringLiteral("ID"), db::ColumnType::Id, true}},
+                                  {QStringLiteral("ID")}});
         const QString missing = QStringLiteral("tblNoSuchTable");
         try {
             db::Transaction save(cn);
@@ -98,35 +121,116 @@ private Q_SLOTS:
         QTest::addColumn<QString>("mask");
         QTest::addColumn<QString>("amount");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("lakhs") << 2 << "#0.00" << "#0.00" << "1234567.5" << "12,34,567.50";
-        QTest::newRow("lakhs negative") << 2 << "#0.00" << "#0.00" << "-1234.5" << "(-)1,234.50";
-        QTest::newRow("lakhs small") << 2 << "#0.00" << "#0.00" << "999" << "999.00";
-        QTest::newRow("lakhs crores") << 2 << "#0.00" << "#0.00" << "123456789" << "12,34,56,789.00";
-        QTest::newRow("lakhs one digit group") << 2 << "#0.00" << "#0.00" << "123456" << "1,23,456.00";
-        QTest::newRow("lakhs zero") << 2 << "#0.00" << "#0.00" << "0" << "";
-        QTest::newRow("lakhs empty") << 2 << "#0.00" << "#0.00" << "" << "";
-        QTest::newRow("lakhs no decimals mask") << 2 << "#0" << "#0" << "1234" << "1,234.00";
-        QTest::newRow("lakhs mask rounds whole") << 2 << "#0" << "#0" << "1234.6" << "1,235.00";
-        QTest::newRow("lakhs carry of the fraction") << 2 << "#0.000" << "#0.000" << "1234.9995" << "1,235.00";
-        QTest::newRow("lakhs carry below one") << 2 << "#0.000" << "#0.000" << "0.996" << "1.00";
-        QTest::newRow("lakhs half rounds up") << 2 << "#0.00" << "#0.00" << "1.005" << "1.01";
-        QTest::newRow("thousands") << 1 << "#0.00" << "ignored" << "1234567.5" << "1,234,567.50";
-        QTest::newRow("thousands negative") << 1 << "#0.00" << "ignored" << "-1234.5" << "-1,234.50";
-        QTest::newRow("thousands no decimals") << 1 << "#0" << "ignored" << "1234567.5" << "1234568";
-        QTest::newRow("thousands three decimals") << 3 << "#0.000" << "ignored" << "1234.5" << "1,234.500";
-        QTest::newRow("thousands blank kept") << 1 << "#0.00" << "ignored" << "  " << "  ";
-        QTest::newRow("plain") << 0 << "#0.00" << "ignored" << "1234567.5" << "1234567.50";
-        QTest::newRow("plain negative") << 0 << "#0.00" << "ignored" << "-0.5" << "-0.50";
+        QTest::newRow("lakhs") << 2 << "#0.00"
+                               << "#0.00"
+                               << "1234567.5"
+                               << "12,34,567.50";
+        QTest::newRow("lakhs negative") << 2 << "#0.00"
+                                        << "#0.00"
+                                        << "-1234.5"
+                                        << "(-)1,234.50";
+        QTest::newRow("lakhs small") << 2 << "#0.00"
+                                     << "#0.00"
+                                     << "999"
+                                     << "999.00";
+        QTest::newRow("lakhs crores") << 2 << "#0.00"
+                                      << "#0.00"
+                                      << "123456789"
+                                      << "12,34,56,789.00";
+        QTest::newRow("lakhs one digit group") << 2 << "#0.00"
+                                               << "#0.00"
+                                               << "123456"
+                                               << "1,23,456.00";
+        QTest::newRow("lakhs zero") << 2 << "#0.00"
+                                    << "#0.00"
+                                    << "0"
+                                    << "";
+        QTest::newRow("lakhs empty") << 2 << "#0.00"
+                                     << "#0.00"
+                                     << ""
+                                     << "";
+        QTest::newRow("lakhs no decimals mask") << 2 << "#0"
+                                                << "#0"
+                                                << "1234"
+                                                << "1,234.00";
+        QTest::newRow("lakhs mask rounds whole") << 2 << "#0"
+                                                 << "#0"
+                                                 << "1234.6"
+                                                 << "1,235.00";
+        QTest::newRow("lakhs carry of the fraction") << 2 << "#0.000"
+                                                     << "#0.000"
+                                                     << "1234.9995"
+                                                     << "1,235.00";
+        QTest::newRow("lakhs carry below one") << 2 << "#0.000"
+                                               << "#0.000"
+                                               << "0.996"
+                                               << "1.00";
+        QTest::newRow("lakhs half rounds up") << 2 << "#0.00"
+                                              << "#0.00"
+                                              << "1.005"
+                                              << "1.01";
+        QTest::newRow("thousands") << 1 << "#0.00"
+                                   << "ignored"
+                                   << "1234567.5"
+                                   << "1,234,567.50";
+        QTest::newRow("thousands negative") << 1 << "#0.00"
+                                            << "ignored"
+                                            << "-1234.5"
+                                            << "-1,234.50";
+        QTest::newRow("thousands no decimals") << 1 << "#0"
+                                               << "ignored"
+                                               << "1234567.5"
+                                               << "1234568";
+        QTest::newRow("thousands three decimals") << 3 << "#0.000"
+                                                  << "ignored"
+                                                  << "1234.5"
+                                                  << "1,234.500";
+        QTest::newRow("thousands blank kept") << 1 << "#0.00"
+                                              << "ignored"
+                                              << "  "
+                                              << "  ";
+        QTest::newRow("plain") << 0 << "#0.00"
+                               << "ignored"
+                               << "1234567.5"
+                               << "1234567.50";
+        QTest::newRow("plain negative") << 0 << "#0.00"
+                                        << "ignored"
+                                        << "-0.5"
+                                        << "-0.50";
         // A company that has stored no decimals yet shows two, in every mode, as its lists do.
-        QTest::newRow("plain without mask") << 0 << "" << "ignored" << "1234.5" << "1234.50";
-        QTest::newRow("thousands without mask") << 1 << "" << "ignored" << "1234567.5" << "1,234,567.50";
-        QTest::newRow("thousands without mask rounds paise") << 3 << "" << "ignored" << "0.125" << "0.13";
-        QTest::newRow("lakhs without mask") << 2 << "" << "" << "1234.4" << "1,234.40";
+        QTest::newRow("plain without mask") << 0 << ""
+                                            << "ignored"
+                                            << "1234.5"
+                                            << "1234.50";
+        QTest::newRow("thousands without mask") << 1 << ""
+                                                << "ignored"
+                                                << "1234567.5"
+                                                << "1,234,567.50";
+        QTest::newRow("thousands without mask rounds paise") << 3 << ""
+                                                             << "ignored"
+                                                             << "0.125"
+                                                             << "0.13";
+        QTest::newRow("lakhs without mask") << 2 << ""
+                                            << ""
+                                            << "1234.4"
+                                            << "1,234.40";
         // Amounts already shown grouped are read back as the same number.
-        QTest::newRow("lakhs grouped text") << 2 << "#0.00" << "#0.00" << "1,234.50" << "1,234.50";
-        QTest::newRow("lakhs own output") << 2 << "#0.00" << "#0.00" << "(-)12,34,567.50" << "(-)12,34,567.50";
-        QTest::newRow("thousands grouped text") << 1 << "#0.00" << "ignored" << " 1,234.5 " << "1,234.50";
-        QTest::newRow("plain grouped text") << 0 << "#0.00" << "ignored" << "-12,345" << "-12345.00";
+        QTest::newRow("lakhs grouped text") << 2 << "#0.00"
+                                            << "#0.00"
+                                            << "1,234.50"
+                                            << "1,234.50";
+        QTest::newRow("lakhs own output") << 2 << "#0.00"
+                                          << "#0.00"
+                                          << "(-)12,34,567.50"
+                                          << "(-)12,34,567.50";
+        QTest::newRow("thousands grouped text") << 1 << "#0.00"
+                                                << "ignored"
+                                                << " 1,234.5 "
+                                                << "1,234.50";
+        QTest::newRow("plain grouped text") << 0 << "#0.00"
+                                            << "ignored"
+                                            << "-12,345"
+                                            << "-12345.00";
     }
 
     void formatAmount()
@@ -142,10 +246,12 @@ private Q_SLOTS:
     void formatAmountRefusesWhatIsNoAmount()
     {
         test::ScriptedMessages messages;
-        QCOMPARE(FormatAmount(QStringLiteral("12 rupees"), QStringLiteral("#0.00"), 2, QStringLiteral("#0.00")), QString());
+        QCOMPARE(FormatAmount(QStringLiteral("12 rupees"), QStringLiteral("#0.00"), 2, QStringLiteral("#0.00")),
+                 QString());
         QCOMPARE(messages.texts(), QStringList{QStringLiteral("Type mismatch")});
         // The other modes show such a text as it is.
-        QCOMPARE(FormatAmount(QStringLiteral("12 rupees"), QString(), 1, QStringLiteral("#0.00")), QStringLiteral("12 rupees"));
+        QCOMPARE(FormatAmount(QStringLiteral("12 rupees"), QString(), 1, QStringLiteral("#0.00")),
+                 QStringLiteral("12 rupees"));
         QCOMPARE(messages.shown().size(), 1);
     }
 

@@ -154,11 +154,16 @@ private Q_SLOTS:
         QTest::addColumn<int>("casing");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("lower") << 1 << "Hello WORLD" << "hello world";
-        QTest::newRow("upper") << 2 << "Hello world" << "HELLO WORLD";
-        QTest::newRow("proper") << 3 << "hello wORLD o'brien-smith" << "Hello World O'brien-smith";
-        QTest::newRow("none") << 0 << "hello WORLD" << "hello WORLD";
-        QTest::newRow("unknown") << 7 << "hello WORLD" << "hello WORLD";
+        QTest::newRow("lower") << 1 << "Hello WORLD"
+                               << "hello world";
+        QTest::newRow("upper") << 2 << "Hello world"
+                               << "HELLO WORLD";
+        QTest::newRow("proper") << 3 << "hello wORLD o'brien-smith"
+                                << "Hello World O'brien-smith";
+        QTest::newRow("none") << 0 << "hello WORLD"
+                              << "hello WORLD";
+        QTest::newRow("unknown") << 7 << "hello WORLD"
+                                 << "hello WORLD";
     }
 
     void casingOnLeaving()

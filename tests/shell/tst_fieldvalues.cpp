@@ -108,22 +108,26 @@ private Q_SLOTS:
     {
         test::ShellFixture fixture;
         db::Connection &cn = fixture.company();
-        db::createTableIfMissing(cn, {QStringLiteral("tblSortKinds"),
-                                      {{QStringLiteral("LedgerID"), db::ColumnType::Id, true},
-                                       {QStringLiteral("Narration"), db::ColumnType::Text},
-                                       {QStringLiteral("VchDate"), db::ColumnType::Date},
-                                       {QStringLiteral("Amount"), db::ColumnType::Real},
-                                       {QStringLiteral("Qty"), db::ColumnType::Integer}},
-                                      {QStringLiteral("LedgerID")}});
-        cn.execute(QStringLiteral("INSERT INTO tblSortKinds (LedgerID, Narration, VchDate, Amount, Qty) VALUES (1, ?, ?, 12.5, 3)"),
-                   {QStringLiteral("Fees"), QDate(2021, 6, 5)});
-        const db::Recordset rs =
-            cn.query(QStringLiteral("SELECT LedgerID, Narration, VchDate, Amount, Qty FROM tblSortKinds"));
+        db::createTableIfMissing(cn,
+                                 {QStringLiteral("tblSortKinds"),
+                                  {{QStringLiteral("LedgerID"), db::ColumnType::Id, true},
+                                   {QStringLiteral("Narration"), db::ColumnType::Text},
+                                   {QStringLiteral("VchDate"), db::ColumnType::Date},
+                                   {QStringLiteral("Amount"), db::ColumnType::Real},
+                                   {QStringLiteral("Qty"), db::ColumnType::Integer}},
+                                  {QStringLiteral("LedgerID")}});
+        cn.execute(
+            QStringLiteral(
+                "INSERT INTO tblSortKinds (LedgerID, Narration, VchDate, Amount, Qty) VALUES (1, ?, ?, 12.5, 3)"),
+            {QStringLiteral("Fees"), QDate(2021, 6, 5)});
+        const db::Recordset rs = cn.query(
+            QStringLiteral("SELECT LedgerID, Narration, VchDate, Amount, Qty FROM tblSortKinds"));
         QStringList kinds;
         for (int field = 0; field < rs.fieldCount(); ++field)
             kinds.append(ColumnSortKind(rs, field));
-        QCOMPARE(kinds, (QStringList{QStringLiteral("Numeric"), QStringLiteral("Text"), QStringLiteral("Date"),
-                                     QStringLiteral("Float"), QStringLiteral("Numeric")}));
+        QCOMPARE(kinds,
+                 (QStringList{QStringLiteral("Numeric"), QStringLiteral("Text"), QStringLiteral("Date"),
+                              QStringLiteral("Float"), QStringLiteral("Numeric")}));
         QVERIFY(fixture.messages.shown().isEmpty());
 
         QCOMPARE(ColumnSortKind(rs, 5), QString());

@@ -79,8 +79,9 @@ void createCompanionFiles(const QStringList &fileNames)
     }
 }
 
-const QString ShutdownQuestion = QStringLiteral("Do you Want to Exit Tavrin\n \nClick Yes to exit \n \nCancel to change "
-                                                "login \n \nNo to stay with the application");
+const QString ShutdownQuestion = QStringLiteral(
+    "Do you Want to Exit Tavrin\n \nClick Yes to exit \n \nCancel to change "
+    "login \n \nNo to stay with the application");
 
 } // namespace
 
@@ -180,9 +181,9 @@ private Q_SLOTS:
             QCOMPARE(action->shortcut(), item.shortcut);
         }
         // The separators stand where the menus have always had them.
-        for (const char *name : {"mnuAplicationSettings", "mnuEndofYear", "mnuCarrier", "mnuQuestion",
-                                 "mnuAutoJoinFeeStructure", "mnuDayBookMaster", "mnulogout", "mnuRestoreAll",
-                                 "mnuCloseallZ"}) {
+        for (const char *name :
+             {"mnuAplicationSettings", "mnuEndofYear", "mnuCarrier", "mnuQuestion", "mnuAutoJoinFeeStructure",
+              "mnuDayBookMaster", "mnulogout", "mnuRestoreAll", "mnuCloseallZ"}) {
             QAction *action = fixture.window.MenuItem(QString::fromLatin1(name));
             const auto *menu = qobject_cast<QMenu *>(action->parent());
             QVERIFY2(menu, name);
@@ -200,14 +201,20 @@ private Q_SLOTS:
         QTest::addColumn<QString>("key");
         QTest::addColumn<qint64>("selId");
         QTest::addColumn<qint64>("vchTypeId");
-        QTest::newRow("employee") << "mnuEmployee" << "Employee" << qint64(18) << qint64(18);
-        QTest::newRow("create company") << "mnuCreateCompany" << "CreateCompany" << qint64(0) << qint64(0);
-        QTest::newRow("profit and loss") << "mnuStatementPLAccount" << "Profit & Loss A/C" << qint64(0) << qint64(0);
-        QTest::newRow("income and expenditure")
-            << "mnuIncomeAndExpenditure" << "Income&ExpenditureAccount" << qint64(0) << qint64(0);
-        QTest::newRow("student history") << "mnuStudentHistory" << "Student History" << qint64(0) << qint64(0);
-        QTest::newRow("cheque register") << "mnuChequeregister" << "ChequeRegister" << qint64(0) << qint64(0);
-        QTest::newRow("exit") << "mnuExit" << "Exit" << qint64(0) << qint64(0);
+        QTest::newRow("employee") << "mnuEmployee"
+                                  << "Employee" << qint64(18) << qint64(18);
+        QTest::newRow("create company") << "mnuCreateCompany"
+                                        << "CreateCompany" << qint64(0) << qint64(0);
+        QTest::newRow("profit and loss") << "mnuStatementPLAccount"
+                                         << "Profit & Loss A/C" << qint64(0) << qint64(0);
+        QTest::newRow("income and expenditure") << "mnuIncomeAndExpenditure"
+                                                << "Income&ExpenditureAccount" << qint64(0) << qint64(0);
+        QTest::newRow("student history") << "mnuStudentHistory"
+                                         << "Student History" << qint64(0) << qint64(0);
+        QTest::newRow("cheque register") << "mnuChequeregister"
+                                         << "ChequeRegister" << qint64(0) << qint64(0);
+        QTest::newRow("exit") << "mnuExit"
+                              << "Exit" << qint64(0) << qint64(0);
     }
 
     void dispatcherItems()
@@ -291,11 +298,16 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("item");
         QTest::addColumn<QString>("windowName");
-        QTest::newRow("import export") << "mnuaddprinter" << "frmImportExport";
-        QTest::newRow("command window") << "mnuCommandWindow" << "frmCommandWindow";
-        QTest::newRow("end of year") << "mnuEndofYear" << "FrmEndofPeriod";
-        QTest::newRow("auto join") << "mnuAutoJoinFeeStructure" << "frmAutoFeesJoining";
-        QTest::newRow("edit window") << "mnuEditWindow" << "frmEditWindow";
+        QTest::newRow("import export") << "mnuaddprinter"
+                                       << "frmImportExport";
+        QTest::newRow("command window") << "mnuCommandWindow"
+                                        << "frmCommandWindow";
+        QTest::newRow("end of year") << "mnuEndofYear"
+                                     << "FrmEndofPeriod";
+        QTest::newRow("auto join") << "mnuAutoJoinFeeStructure"
+                                   << "frmAutoFeesJoining";
+        QTest::newRow("edit window") << "mnuEditWindow"
+                                     << "frmEditWindow";
     }
 
     void registeredWindowsOpenFromTheirMenus()
@@ -319,8 +331,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("item");
         QTest::addColumn<QString>("windowName");
-        QTest::newRow("users") << "mnuUser" << "frmUsers";
-        QTest::newRow("user groups") << "mnuUserGroups" << "frmUserGroups";
+        QTest::newRow("users") << "mnuUser"
+                               << "frmUsers";
+        QTest::newRow("user groups") << "mnuUserGroups"
+                                     << "frmUserGroups";
     }
 
     void userAdminWindowsNeedTheRight()
@@ -342,7 +356,8 @@ private Q_SLOTS:
         settings.IsAdmin = false;
         settings.AccessLevel = QStringLiteral("><Ledger|");
         fixture.window.MenuItem(item)->trigger();
-        QCOMPARE(fixture.shell.messages.texts(), QStringList{QStringLiteral("User Permission denied for all Activities.")});
+        QCOMPARE(fixture.shell.messages.texts(),
+                 QStringList{QStringLiteral("User Permission denied for all Activities.")});
         QCOMPARE(fixture.window.ChildWindows().size(), 1);
     }
 
@@ -352,8 +367,7 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("programs");
         QTest::addColumn<QStringList>("arguments");
         QTest::newRow("no backup on exit") << "0" << QStringList() << QStringList();
-        QTest::newRow("backup on exit") << "1"
-                                        << QStringList{"VoskBackup54.exe", "VoskBackup54a.exe", "Halvren.exe"}
+        QTest::newRow("backup on exit") << "1" << QStringList{"VoskBackup54.exe", "VoskBackup54a.exe", "Halvren.exe"}
                                         << QStringList{"%1æ1æTESTCO", "%1<>1<>TESTCO<>3", "%1<>1<>TESTCO<>3"};
     }
 
@@ -363,8 +377,8 @@ private Q_SLOTS:
         QFETCH(QStringList, programs);
         QFETCH(QStringList, arguments);
         MainFixture fixture;
-        createCompanionFiles({QStringLiteral("VoskBackup54.exe"), QStringLiteral("VoskBackup54a.exe"),
-                              QStringLiteral("Halvren.exe")});
+        createCompanionFiles(
+            {QStringLiteral("VoskBackup54.exe"), QStringLiteral("VoskBackup54a.exe"), QStringLiteral("Halvren.exe")});
         AppSetting(QStringLiteral("BLNAUTOBACKUP"), true, autoBackup);
         fixture.shell.messages.answer(ui::MsgResult::Yes);
 
@@ -518,11 +532,12 @@ private Q_SLOTS:
         const QStringList both{"Halvren.exe", "VoskBackup54.exe"};
         QTest::newRow("client") << false << both << QStringList() << QStringList{"Unable to backup from Client System"};
         QTest::newRow("server, Halvren first") << true << both << QStringList{"Halvren.exe"} << QStringList();
-        QTest::newRow("server, VoskBackup54") << true << QStringList{"VoskBackup54.exe"}
-                                              << QStringList{"VoskBackup54.exe"} << QStringList();
+        QTest::newRow("server, VoskBackup54")
+            << true << QStringList{"VoskBackup54.exe"} << QStringList{"VoskBackup54.exe"} << QStringList();
         QTest::newRow("server, none") << true << QStringList() << QStringList()
-                                      << QStringList{"The backup program (Halvren.exe or VoskBackup54.exe) is not in the "
-                                                     "program folder "};
+                                      << QStringList{
+                                             "The backup program (Halvren.exe or VoskBackup54.exe) is not in the "
+                                             "program folder "};
     }
 
     void backup()

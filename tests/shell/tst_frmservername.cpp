@@ -60,11 +60,11 @@ struct Workstation
     int programEnds = 0;
     QList<QPair<QString, QStringList>> started;
     test::ScopedHandler recordEnd = test::installProgramEndHandler([this] { ++programEnds; });
-    test::ScopedHandler recordCompanions
-        = test::installCompanionLauncher([this](const QString &program, const QStringList &arguments) {
-              started.append({program, arguments});
-              return true;
-          });
+    test::ScopedHandler recordCompanions = test::installCompanionLauncher(
+        [this](const QString &program, const QStringList &arguments) {
+            started.append({program, arguments});
+            return true;
+        });
 
     void clientInstall(const QString &serverNames)
     {
@@ -85,11 +85,21 @@ private Q_SLOTS:
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("primary");
         QTest::addColumn<QString>("secondary");
-        QTest::newRow("two lines") << "PC1\\Pexo2005\r\nPC2\\Pexo2005" << "PC1\\Pexo2005" << "PC2\\Pexo2005";
-        QTest::newRow("one line") << "PC1\\Pexo2005" << "PC1\\Pexo2005" << "";
-        QTest::newRow("line break after the first") << "PC1\\Pexo2005\r\n" << "PC1\\Pexo2005" << "";
-        QTest::newRow("line feeds alone are dropped") << "PC1\\Pexo2005\n" << "PC1\\Pexo2005" << "";
-        QTest::newRow("no file") << "" << "" << "";
+        QTest::newRow("two lines") << "PC1\\Pexo2005\r\nPC2\\Pexo2005"
+                                   << "PC1\\Pexo2005"
+                                   << "PC2\\Pexo2005";
+        QTest::newRow("one line") << "PC1\\Pexo2005"
+                                  << "PC1\\Pexo2005"
+                                  << "";
+        QTest::newRow("line break after the first") << "PC1\\Pexo2005\r\n"
+                                                    << "PC1\\Pexo2005"
+                                                    << "";
+        QTest::newRow("line feeds alone are dropped") << "PC1\\Pexo2005\n"
+                                                      << "PC1\\Pexo2005"
+                                                      << "";
+        QTest::newRow("no file") << ""
+                                 << ""
+                                 << "";
     }
 
     void loadsServerNames()
@@ -113,11 +123,22 @@ private Q_SLOTS:
         QTest::addColumn<QString>("setting");
         QTest::addColumn<QString>("clientId");
         QTest::addColumn<int>("zone");
-        QTest::newRow("the user's entry wins") << "SCHOOL7" << "330" << "25" << "SCHOOL7" << 25;
-        QTest::newRow("no setting is entry 0") << "SCHOOL7\r\n" << "330" << "" << "SCHOOL7" << 0;
-        QTest::newRow("setting beyond the list keeps the file's")
-            << "" << "330" << "99" << "DEFAULT" << zoneIndex(330);
-        QTest::newRow("nothing readable") << "  " << "x" << "x" << "DEFAULT" << 0;
+        QTest::newRow("the user's entry wins") << "SCHOOL7"
+                                               << "330"
+                                               << "25"
+                                               << "SCHOOL7" << 25;
+        QTest::newRow("no setting is entry 0") << "SCHOOL7\r\n"
+                                               << "330"
+                                               << ""
+                                               << "SCHOOL7" << 0;
+        QTest::newRow("setting beyond the list keeps the file's") << ""
+                                                                  << "330"
+                                                                  << "99"
+                                                                  << "DEFAULT" << zoneIndex(330);
+        QTest::newRow("nothing readable") << "  "
+                                          << "x"
+                                          << "x"
+                                          << "DEFAULT" << 0;
     }
 
     void loadsClientIdAndTimeZone()

@@ -35,13 +35,15 @@ void logInAs(const QString &userName)
 
 qint64 insertGroup(db::Connection &company, const QString &name, const QString &rights)
 {
-    company.execute(QStringLiteral("INSERT INTO tblUserGroupMaster (GroupName, AccessLevel) VALUES (?, ?)"), {name, rights});
+    company.execute(QStringLiteral("INSERT INTO tblUserGroupMaster (GroupName, AccessLevel) VALUES (?, ?)"),
+                    {name, rights});
     return company.scalar(QStringLiteral("SELECT ID FROM tblUserGroupMaster WHERE GroupName = ?"), {name}).toLongLong();
 }
 
 QString rightsOf(db::Connection &company, const QString &name)
 {
-    return company.scalar(QStringLiteral("SELECT AccessLevel FROM tblUserGroupMaster WHERE GroupName = ?"), {name}).toString();
+    return company.scalar(QStringLiteral("SELECT AccessLevel FROM tblUserGroupMaster WHERE GroupName = ?"), {name})
+        .toString();
 }
 
 qint64 auditRows(db::Connection &company)
@@ -115,8 +117,8 @@ void makeReadOnly(db::Connection &company)
         company.execute(QStringLiteral("PRAGMA query_only = ON"));
 }
 
-const QString DuplicateGroup =
-    QStringLiteral("A user group with the same name already exists. Please choose a different one to continue.");
+const QString DuplicateGroup = QStringLiteral(
+    "A user group with the same name already exists. Please choose a different one to continue.");
 
 } // namespace
 
@@ -167,8 +169,10 @@ private Q_SLOTS:
         QVERIFY(window.txtGroupName->text().isEmpty());
 
         frmUserGroups edit;
-        const qint64 id = company.scalar(QStringLiteral("SELECT ID FROM tblUserGroupMaster WHERE GroupName = ?"),
-                                         {QStringLiteral("CLERKS")}).toLongLong();
+        const qint64 id = company
+                              .scalar(QStringLiteral("SELECT ID FROM tblUserGroupMaster WHERE GroupName = ?"),
+                                      {QStringLiteral("CLERKS")})
+                              .toLongLong();
         QVERIFY(edit.LoadWindow(id, true));
         QCOMPARE(edit.txtGroupName->text(), QStringLiteral("CLERKS"));
         QCOMPARE(edit.GetcheckedStr(), written);
@@ -184,12 +188,18 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("saved");
-        QTest::newRow("entry without a bar") << "Course><" << "Course|><";
-        QTest::newRow("withheld flags kept") << "Fees Head|N|D><Course|E|C><" << "Fees Head|N|D><Course|E|C><";
-        QTest::newRow("written in tree order") << "Course|><Admission|><" << "Admission|><Course|><";
-        QTest::newRow("unknown key dropped") << "Stock History|><Course|><" << "Course|><";
-        QTest::newRow("key compared with case") << "course|><" << "";
-        QTest::newRow("empty string") << "" << "";
+        QTest::newRow("entry without a bar") << "Course><"
+                                             << "Course|><";
+        QTest::newRow("withheld flags kept") << "Fees Head|N|D><Course|E|C><"
+                                             << "Fees Head|N|D><Course|E|C><";
+        QTest::newRow("written in tree order") << "Course|><Admission|><"
+                                               << "Admission|><Course|><";
+        QTest::newRow("unknown key dropped") << "Stock History|><Course|><"
+                                             << "Course|><";
+        QTest::newRow("key compared with case") << "course|><"
+                                                << "";
+        QTest::newRow("empty string") << ""
+                                      << "";
     }
 
     void storedRightsSaveBack()
@@ -224,8 +234,10 @@ private Q_SLOTS:
         // User SALES is in group SALES, the first group this window may edit.
         logInAs(QStringLiteral("sales"));
         db::Connection &company = fixture.company();
-        const qint64 sales = company.scalar(QStringLiteral("SELECT ID FROM tblUserGroupMaster WHERE GroupName = ?"),
-                                            {QStringLiteral("SALES")}).toLongLong();
+        const qint64 sales = company
+                                 .scalar(QStringLiteral("SELECT ID FROM tblUserGroupMaster WHERE GroupName = ?"),
+                                         {QStringLiteral("SALES")})
+                                 .toLongLong();
         const qint64 audit = auditRows(company);
 
         frmUserGroups window;
@@ -244,8 +256,10 @@ private Q_SLOTS:
         test::ShellFixture fixture;
         logInAs(QStringLiteral("ADMIN"));
         db::Connection &company = fixture.company();
-        const qint64 admin = company.scalar(QStringLiteral("SELECT ID FROM tblUserGroupMaster WHERE GroupName = ?"),
-                                            {QStringLiteral("ADMIN")}).toLongLong();
+        const qint64 admin = company
+                                 .scalar(QStringLiteral("SELECT ID FROM tblUserGroupMaster WHERE GroupName = ?"),
+                                         {QStringLiteral("ADMIN")})
+                                 .toLongLong();
         frmUserGroups window;
         QVERIFY(window.LoadWindow(admin, true));
         QTest::keyClick(&window, Qt::Key_F5);

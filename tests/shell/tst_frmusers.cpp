@@ -24,8 +24,8 @@ using namespace tavrin::shell;
 
 namespace {
 
-const QString Duplicate =
-    QStringLiteral(" An user with the same name already exists. Please choose a different one to continue.");
+const QString Duplicate = QStringLiteral(
+    " An user with the same name already exists. Please choose a different one to continue.");
 
 void logInAsAdmin()
 {
@@ -100,9 +100,10 @@ private Q_SLOTS:
         logInAsAdmin();
         const QString name = QStringLiteral("O'Brien");
         QStringList opened;
-        const auto editWindow = test::installEditWindowHandler([&opened](const QString &kind, qint64 vchTypeId, const QString &loginName) {
-            opened << QStringLiteral("%1|%2|%3").arg(kind).arg(vchTypeId).arg(loginName);
-        });
+        const auto editWindow = test::installEditWindowHandler(
+            [&opened](const QString &kind, qint64 vchTypeId, const QString &loginName) {
+                opened << QStringLiteral("%1|%2|%3").arg(kind).arg(vchTypeId).arg(loginName);
+            });
         frmUsers window;
         QVERIFY(window.LoadWindow(0, false));
 
@@ -110,12 +111,14 @@ private Q_SLOTS:
         window.txtUserName->setText(name);
         QVERIFY(!window.lblShowUserActivity_Click());
         window.txtUserName->clear();
-        fillAndSave(window, name, QStringLiteral("pw"), QStringLiteral("pw"), QStringLiteral("Pet?"), QStringLiteral("cat"));
+        fillAndSave(window, name, QStringLiteral("pw"), QStringLiteral("pw"), QStringLiteral("Pet?"),
+                    QStringLiteral("cat"));
         window.txtUserName->setText(name);
         QVERIFY(!window.lblShowUserActivity_Click());
-        QCOMPARE(fixture.messages.texts(), (QStringList{QStringLiteral("Please enter the UserName and proceed."),
-                                                        QStringLiteral("There is no User existing by this name."),
-                                                        QStringLiteral("There is no actions by this user.")}));
+        QCOMPARE(fixture.messages.texts(),
+                 (QStringList{QStringLiteral("Please enter the UserName and proceed."),
+                              QStringLiteral("There is no User existing by this name."),
+                              QStringLiteral("There is no actions by this user.")}));
         QVERIFY(opened.isEmpty());
 
         globalSettings().UserName = name;
@@ -207,7 +210,8 @@ private Q_SLOTS:
         QCOMPARE(auditRows(company, QStringLiteral("User informationSALES Updated")), 1);
 
         // Opened again, a blank answer box keeps the stored answer too.
-        const QString storedAnswer = userValue(company, QStringLiteral("HintAnswer"), QStringLiteral("SALES")).toString();
+        const QString storedAnswer =
+            userValue(company, QStringLiteral("HintAnswer"), QStringLiteral("SALES")).toString();
         frmUsers again;
         again.LoadWindow(id, true);
         again.show();
@@ -225,12 +229,30 @@ private Q_SLOTS:
         QTest::addColumn<QString>("confirmation");
         QTest::addColumn<QString>("answer");
         QTest::addColumn<QString>("message");
-        QTest::newRow("duplicate name") << "SALES" << "a" << "a" << "x" << Duplicate;
-        QTest::newRow("reserved name") << " oRv " << "a" << "a" << "x" << "The user name Orv is not allowed";
-        QTest::newRow("passwords differ in case") << "NEWBIE" << "abc" << "ABC" << "x"
+        QTest::newRow("duplicate name") << "SALES"
+                                        << "a"
+                                        << "a"
+                                        << "x" << Duplicate;
+        QTest::newRow("reserved name") << " oRv "
+                                       << "a"
+                                       << "a"
+                                       << "x"
+                                       << "The user name Orv is not allowed";
+        QTest::newRow("passwords differ in case") << "NEWBIE"
+                                                  << "abc"
+                                                  << "ABC"
+                                                  << "x"
                                                   << "The passwords do not match.Please try again.";
-        QTest::newRow("no answer") << "NEWBIE" << "a" << "a" << " " << "Please enter Hint Answer";
-        QTest::newRow("no name") << "  " << "a" << "a" << "x" << "Required fields are not filled properly";
+        QTest::newRow("no answer") << "NEWBIE"
+                                   << "a"
+                                   << "a"
+                                   << " "
+                                   << "Please enter Hint Answer";
+        QTest::newRow("no name") << "  "
+                                 << "a"
+                                 << "a"
+                                 << "x"
+                                 << "Required fields are not filled properly";
     }
 
     void failedSaveWritesNoAudit()
@@ -276,7 +298,7 @@ private Q_SLOTS:
         window.LoadWindow(0, false);
         window.show();
         QLineEdit *edit = box == QLatin1String("cboHintQuestion") ? window.cboHintQuestion->lineEdit()
-                                                                   : window.findChild<QLineEdit *>(box);
+                                                                  : window.findChild<QLineEdit *>(box);
         QVERIFY(edit);
         QTest::keyClicks(edit, QString(length + 20, QLatin1Char('n')));
         QCOMPARE(edit->text(), QString(length, QLatin1Char('n')));
@@ -328,7 +350,8 @@ private Q_SLOTS:
         QCOMPARE(texts, QStringList{db::readOnlyText(company.server())});
         QCOMPARE(fixture.messages.shown().first().icon(), int(ui::MsgExclamation));
         if (!test::onPostgres())
-            QVERIFY(texts.first().contains(QDir::toNativeSeparators(QDir::cleanPath(fixture.install.address().dataFolder))));
+            QVERIFY(texts.first().contains(
+                QDir::toNativeSeparators(QDir::cleanPath(fixture.install.address().dataFolder))));
         QCOMPARE(window.txtUserName->text(), QStringLiteral("CLERK"));
         QCOMPARE(company.scalar(QStringLiteral("SELECT COUNT(*) FROM tblUserMaster")).toInt(), usersBefore);
     }

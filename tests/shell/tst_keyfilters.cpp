@@ -27,18 +27,30 @@ private Q_SLOTS:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<bool>("integersOnly");
         QTest::addColumn<QString>("after");
-        QTest::newRow("digits and one full stop") << "" << "12.50" << false << "12.50";
-        QTest::newRow("second full stop refused") << "12.5" << "." << false << "12.5";
-        QTest::newRow("minus sign") << "" << "-3" << false << "-3";
-        QTest::newRow("second minus refused") << "-3" << "-" << false << "-3";
-        QTest::newRow("letter into an empty box") << "" << "a" << false << "1";
-        QTest::newRow("letter into zero") << "0" << "x" << false << "1";
-        QTest::newRow("letter into zero with decimals") << "0.00" << "Q" << false << "1";
-        QTest::newRow("letter into a number") << "7" << "x" << false << "7";
-        QTest::newRow("other characters refused") << "" << "1,5 +/" << false << "15";
-        QTest::newRow("backspace kept") << "123" << "\b" << false << "12";
-        QTest::newRow("integers only refuse the full stop") << "" << "12.5" << true << "125";
-        QTest::newRow("integers only keep the minus") << "" << "-4" << true << "-4";
+        QTest::newRow("digits and one full stop") << ""
+                                                  << "12.50" << false << "12.50";
+        QTest::newRow("second full stop refused") << "12.5"
+                                                  << "." << false << "12.5";
+        QTest::newRow("minus sign") << ""
+                                    << "-3" << false << "-3";
+        QTest::newRow("second minus refused") << "-3"
+                                              << "-" << false << "-3";
+        QTest::newRow("letter into an empty box") << ""
+                                                  << "a" << false << "1";
+        QTest::newRow("letter into zero") << "0"
+                                          << "x" << false << "1";
+        QTest::newRow("letter into zero with decimals") << "0.00"
+                                                        << "Q" << false << "1";
+        QTest::newRow("letter into a number") << "7"
+                                              << "x" << false << "7";
+        QTest::newRow("other characters refused") << ""
+                                                  << "1,5 +/" << false << "15";
+        QTest::newRow("backspace kept") << "123"
+                                        << "\b" << false << "12";
+        QTest::newRow("integers only refuse the full stop") << ""
+                                                            << "12.5" << true << "125";
+        QTest::newRow("integers only keep the minus") << ""
+                                                      << "-4" << true << "-4";
     }
 
     void numericFilter()
@@ -72,19 +84,29 @@ private Q_SLOTS:
         QTest::addColumn<int>("modifiers");
         QTest::addColumn<QString>("after");
         QTest::addColumn<QString>("focus");
-        QTest::newRow("empty moves on") << "" << 0 << 0 << "" << "txtAmount";
-        QTest::newRow("blank is emptied and moves on") << "   " << 0 << 0 << "" << "txtAmount";
-        QTest::newRow("first line takes a new line") << "12 Main Road" << 0 << 0 << "12 Main Road\n" << "txtAddress";
+        QTest::newRow("empty moves on") << "" << 0 << 0 << ""
+                                        << "txtAmount";
+        QTest::newRow("blank is emptied and moves on") << "   " << 0 << 0 << ""
+                                                       << "txtAmount";
+        QTest::newRow("first line takes a new line") << "12 Main Road" << 0 << 0 << "12 Main Road\n"
+                                                     << "txtAddress";
         QTest::newRow("new line added at the end") << "12 Main Road\nKochi" << 0 << 0 << "12 Main Road\nKochi\n"
                                                    << "txtAddress";
-        QTest::newRow("empty last line moves on") << "12 Main Road\n" << 0 << 0 << "12 Main Road\n" << "txtAmount";
-        QTest::newRow("three lines fill the limit") << "a\nb\nc" << 0 << 0 << "a\nb\nc\n" << "txtAddress";
-        QTest::newRow("three line breaks reach the limit") << "a\nb\nc\nd" << 3 << 0 << "a\nb\nc\nd" << "txtAmount";
-        QTest::newRow("a limit of its own") << "a\nb" << 2 << 0 << "a\nb\n" << "txtAddress";
-        QTest::newRow("at a limit of its own") << "a\nb\nc" << 2 << 0 << "a\nb\nc" << "txtAmount";
+        QTest::newRow("empty last line moves on") << "12 Main Road\n"
+                                                  << 0 << 0 << "12 Main Road\n"
+                                                  << "txtAmount";
+        QTest::newRow("three lines fill the limit") << "a\nb\nc" << 0 << 0 << "a\nb\nc\n"
+                                                    << "txtAddress";
+        QTest::newRow("three line breaks reach the limit") << "a\nb\nc\nd" << 3 << 0 << "a\nb\nc\nd"
+                                                           << "txtAmount";
+        QTest::newRow("a limit of its own") << "a\nb" << 2 << 0 << "a\nb\n"
+                                            << "txtAddress";
+        QTest::newRow("at a limit of its own") << "a\nb\nc" << 2 << 0 << "a\nb\nc"
+                                               << "txtAmount";
         QTest::newRow("shift enter goes back") << "12 Main Road" << 0 << int(Qt::ShiftModifier) << "12 Main Road"
                                                << "cboLedger";
-        QTest::newRow("no limit: the box has its Enter") << "a\nb\nc\nd" << -1 << 0 << "\na\nb\nc\nd" << "txtAddress";
+        QTest::newRow("no limit: the box has its Enter") << "a\nb\nc\nd" << -1 << 0 << "\na\nb\nc\nd"
+                                                         << "txtAddress";
     }
 
     void multiLineEnter()

@@ -69,14 +69,15 @@ QListWidget *idList(QWidget *parent, const QList<int> &ids)
 
 void createListingTable(db::Connection &cn)
 {
-    db::createTableIfMissing(cn, {QStringLiteral("tblListTest"),
-                                  {{QStringLiteral("ItemID"), db::ColumnType::Id, true},
-                                   {QStringLiteral("ItemName"), db::ColumnType::Text},
-                                   {QStringLiteral("VchDate"), db::ColumnType::Date},
-                                   {QStringLiteral("Amount"), db::ColumnType::Real},
-                                   {QStringLiteral("Qty"), db::ColumnType::Integer},
-                                   {QStringLiteral("SortNumber"), db::ColumnType::Integer}},
-                                  {QStringLiteral("ItemID")}});
+    db::createTableIfMissing(cn,
+                             {QStringLiteral("tblListTest"),
+                              {{QStringLiteral("ItemID"), db::ColumnType::Id, true},
+                               {QStringLiteral("ItemName"), db::ColumnType::Text},
+                               {QStringLiteral("VchDate"), db::ColumnType::Date},
+                               {QStringLiteral("Amount"), db::ColumnType::Real},
+                               {QStringLiteral("Qty"), db::ColumnType::Integer},
+                               {QStringLiteral("SortNumber"), db::ColumnType::Integer}},
+                              {QStringLiteral("ItemID")}});
     cn.execute(QStringLiteral("INSERT INTO tblListTest (ItemID, ItemName, VchDate, Amount, Qty, SortNumber) VALUES "
                               "(12, ?, ?, 1234.5, 3, 1), (17, 'Bravo', NULL, NULL, 4, 2), (20, NULL, ?, 5, 5, 3)"),
                {QStringLiteral("O'Brien 100%"), QDate(2024, 3, 5), QDate(2024, 4, 1)});
@@ -84,11 +85,12 @@ void createListingTable(db::Connection &cn)
 
 void createCategoryTable(db::Connection &cn, const QString &table, db::ColumnType parentType)
 {
-    db::createTableIfMissing(cn, {table,
-                                  {{QStringLiteral("GroupID"), db::ColumnType::Id, true},
-                                   {QStringLiteral("GroupName"), db::ColumnType::Text},
-                                   {QStringLiteral("ParentRef"), parentType}},
-                                  {QStringLiteral("GroupID")}});
+    db::createTableIfMissing(cn,
+                             {table,
+                              {{QStringLiteral("GroupID"), db::ColumnType::Id, true},
+                               {QStringLiteral("GroupName"), db::ColumnType::Text},
+                               {QStringLiteral("ParentRef"), parentType}},
+                              {QStringLiteral("GroupID")}});
 }
 
 QStringList treeLines(const QTreeWidgetItem *node, int depth = 0)
@@ -146,7 +148,8 @@ QString numberFormatOfStyle(const QString &styles, int style)
     if (style >= xfs.size())
         return QStringLiteral("no style %1").arg(style);
     const QString id = QRegularExpression(QStringLiteral("numFmtId=\"([0-9]+)\"")).match(xfs.at(style)).captured(1);
-    static const QMap<QString, QString> builtIn{{"0", "General"}, {"1", "0"}, {"2", "0.00"}, {"3", "#,##0"}, {"4", "#,##0.00"}};
+    static const QMap<QString, QString> builtIn{
+        {"0", "General"}, {"1", "0"}, {"2", "0.00"}, {"3", "#,##0"}, {"4", "#,##0.00"}};
     if (builtIn.contains(id))
         return builtIn.value(id);
     return QRegularExpression(QStringLiteral("<numFmt numFmtId=\"%1\" formatCode=\"([^\"]*)\"").arg(id))
@@ -251,8 +254,11 @@ private Q_SLOTS:
 
         // Flex grid: heading, two records, one empty row.
         auto *grid = new ui::FlexGrid(&window);
-        QCOMPARE(FillControl(grid, cn, QStringLiteral("SELECT ItemID, ItemName AS \"Item Name \", Qty FROM tblListTest "
-                                                      "WHERE ItemID IN (?, ?) ORDER BY ItemID"), {17, 20}), 2);
+        QCOMPARE(FillControl(grid, cn,
+                             QStringLiteral("SELECT ItemID, ItemName AS \"Item Name \", Qty FROM tblListTest "
+                                            "WHERE ItemID IN (?, ?) ORDER BY ItemID"),
+                             {17, 20}),
+                 2);
         QCOMPARE(grid->rows(), 4);
         QCOMPARE(grid->cols(), 4);
         QCOMPARE(grid->textMatrix(0, 1), QStringLiteral("Item Name"));
@@ -263,8 +269,10 @@ private Q_SLOTS:
 
         // List view: column keys carry the sort kind, rows the record id and position.
         auto *view = new QTreeWidget(&window);
-        QCOMPARE(FillControl(view, cn, QStringLiteral("SELECT ItemID, ItemName, VchDate, Amount, Qty, SortNumber "
-                                                      "FROM tblListTest ORDER BY ItemID"), {}, true),
+        QCOMPARE(FillControl(view, cn,
+                             QStringLiteral("SELECT ItemID, ItemName, VchDate, Amount, Qty, SortNumber "
+                                            "FROM tblListTest ORDER BY ItemID"),
+                             {}, true),
                  3);
         QCOMPARE(view->columnCount(), 5);
         // Field names as the engine gives them (PostgreSQL folds unquoted names to lower case).
@@ -285,10 +293,13 @@ private Q_SLOTS:
         QCOMPARE(view->topLevelItem(2)->text(3), QStringLiteral("5"));
         // A company without stored decimals: the amounts keep their paise, as FormatAmount shows them.
         globalSettings().AmountFormat.clear();
-        QCOMPARE(FillControl(view, cn, QStringLiteral("SELECT ItemID, ItemName, Amount FROM tblListTest WHERE ItemID = ?"), {12}), 1);
+        QCOMPARE(FillControl(view, cn,
+                             QStringLiteral("SELECT ItemID, ItemName, Amount FROM tblListTest WHERE ItemID = ?"), {12}),
+                 1);
         QCOMPARE(view->topLevelItem(0)->text(1), QStringLiteral("1234.50"));
-        QCOMPARE(FillControl(view, cn, QStringLiteral("SELECT ItemID, ItemName, VchDate, Amount, Qty, SortNumber "
-                                                      "FROM tblListTest ORDER BY ItemID")),
+        QCOMPARE(FillControl(view, cn,
+                             QStringLiteral("SELECT ItemID, ItemName, VchDate, Amount, Qty, SortNumber "
+                                            "FROM tblListTest ORDER BY ItemID")),
                  3);
         // The filled list sorts by its keys.
         SortListViewColumn(*view, 2);
@@ -379,9 +390,10 @@ private Q_SLOTS:
         const QString table = QStringLiteral("tblCategoryTest");
         createCategoryTable(cn, table, db::ColumnType::Integer);
         // Two top-level siblings share the name of the last sibling: each keeps its subtree.
-        cn.execute(QStringLiteral("INSERT INTO tblCategoryTest (GroupID, GroupName, ParentRef) VALUES "
-                                  "(1, 'Assets', 0), (2, 'Zinc', 0), (3, 'Cash', 1), (4, 'Zinc', 0), "
-                                  "(5, 'Bank', 2), (6, 'Petty', 3), (7, 'Stock', 4), (8, '<none>', 0), (9, 'Lost', 8)"));
+        cn.execute(
+            QStringLiteral("INSERT INTO tblCategoryTest (GroupID, GroupName, ParentRef) VALUES "
+                           "(1, 'Assets', 0), (2, 'Zinc', 0), (3, 'Cash', 1), (4, 'Zinc', 0), "
+                           "(5, 'Bank', 2), (6, 'Petty', 3), (7, 'Stock', 4), (8, '<none>', 0), (9, 'Lost', 8)"));
         QTreeWidget tree;
         mdlCategory::CategoryImages images;
         QPixmap pixel(4, 4);
@@ -393,8 +405,9 @@ private Q_SLOTS:
                                               QStringLiteral("<NONE>"), &images, true));
         QCOMPARE(tree.topLevelItemCount(), 1);
         const QTreeWidgetItem *root = tree.topLevelItem(0);
-        QCOMPARE(treeLines(root), (QStringList{"Groups", "  Assets", "    Cash", "      Petty", "  Zinc", "    Bank",
-                                               "  Zinc", "    Stock"}));
+        QCOMPARE(treeLines(root),
+                 (QStringList{"Groups", "  Assets", "    Cash", "      Petty", "  Zinc", "    Bank", "  Zinc",
+                              "    Stock"}));
         QCOMPARE(root->foreground(0).color(), QColor(0xc0, 0, 0xc0));
         QCOMPARE(mdlCategory::CategoryNodeKey(root->child(0)), QStringLiteral("1Key"));
         QCOMPARE(mdlCategory::CategoryNodeKey(root->child(0)->child(0)), QStringLiteral("3Key"));
@@ -433,25 +446,24 @@ private Q_SLOTS:
         db::Connection &cn = fixture.company();
         const QString table = QStringLiteral("tblPathTest");
         createCategoryTable(cn, table, db::ColumnType::Text);
-        cn.execute(QStringLiteral("INSERT INTO tblPathTest (GroupID, GroupName, ParentRef) VALUES "
-                                  "(2, 'Debtors', ',0,'), (10, 'Customers', ',2,0,'), (11, 'Zeta Traders', ',10,2,0,'), "
-                                  "(12, 'Alpha Branch', ',11,10,2,0,'), (13, 'Beta', ',10,2,0,'), (14, 'Other', ',0,')"));
+        cn.execute(
+            QStringLiteral("INSERT INTO tblPathTest (GroupID, GroupName, ParentRef) VALUES "
+                           "(2, 'Debtors', ',0,'), (10, 'Customers', ',2,0,'), (11, 'Zeta Traders', ',10,2,0,'), "
+                           "(12, 'Alpha Branch', ',11,10,2,0,'), (13, 'Beta', ',10,2,0,'), (14, 'Other', ',0,')"));
         QTreeWidget tree;
         QVERIFY(mdlCategory::FillCategoryTree(tree, cn, table, QStringLiteral("GroupID"), QStringLiteral("GroupName"),
-                                              QStringLiteral("ParentRef"), QStringLiteral("All"),
-                                              QStringLiteral("0"), QStringLiteral(",0,"), QStringLiteral("<NONE>"),
-                                              nullptr, true));
+                                              QStringLiteral("ParentRef"), QStringLiteral("All"), QStringLiteral("0"),
+                                              QStringLiteral(",0,"), QStringLiteral("<NONE>"), nullptr, true));
         QCOMPARE(treeLines(tree.topLevelItem(0)),
                  (QStringList{"All", "  Debtors", "    Customers", "      Beta", "      Zeta Traders",
                               "        Alpha Branch", "  Other"}));
         QCOMPARE(mdlCategory::CategoryNodeKey(tree.topLevelItem(0)->child(0)->child(0)), QStringLiteral(",10,2,0,"));
 
         // The customers' subtree by a filter: a row whose parent sorts after it still finds it.
-        QVERIFY(mdlCategory::FillCategoryTree(tree, cn, table, QStringLiteral("GroupID"), QStringLiteral("GroupName"),
-                                              QStringLiteral("ParentRef"), QStringLiteral("Customers"),
-                                              QStringLiteral("0"), QStringLiteral(",10,2,0,"),
-                                              QStringLiteral("<NONE>"), nullptr, true,
-                                              db::Where().contains(QStringLiteral("ParentRef"), QStringLiteral(",10,2,"))));
+        QVERIFY(mdlCategory::FillCategoryTree(
+            tree, cn, table, QStringLiteral("GroupID"), QStringLiteral("GroupName"), QStringLiteral("ParentRef"),
+            QStringLiteral("Customers"), QStringLiteral("0"), QStringLiteral(",10,2,0,"), QStringLiteral("<NONE>"),
+            nullptr, true, db::Where().contains(QStringLiteral("ParentRef"), QStringLiteral(",10,2,"))));
         QCOMPARE(treeLines(tree.topLevelItem(0)),
                  (QStringList{"Customers", "  Beta", "  Zeta Traders", "    Alpha Branch"}));
         QVERIFY(fixture.messages.shown().isEmpty());
@@ -509,8 +521,10 @@ private Q_SLOTS:
         list.setColumnCount(0);
         QCOMPARE(ListViewToExcel(list, QStringLiteral("Empty"), QDate(2024, 4, 1), QDate(2025, 3, 31)), QString());
         list.setColumnCount(4);
-        list.setHeaderLabels({QStringLiteral("Name"), QStringLiteral("Date"), QStringLiteral("Amount"), QStringLiteral("Qty")});
-        const QStringList keys{QStringLiteral("1Text"), QStringLiteral("2Date"), QStringLiteral("3Float"), QStringLiteral("4Numeric")};
+        list.setHeaderLabels(
+            {QStringLiteral("Name"), QStringLiteral("Date"), QStringLiteral("Amount"), QStringLiteral("Qty")});
+        const QStringList keys{QStringLiteral("1Text"), QStringLiteral("2Date"), QStringLiteral("3Float"),
+                               QStringLiteral("4Numeric")};
         for (int c = 0; c < keys.size(); ++c)
             list.headerItem()->setData(c, Qt::UserRole, keys.at(c));
         list.addTopLevelItem(new QTreeWidgetItem(QStringList{"O'Brien & <Sons>", "05-Mar-2024", "1,234.50", "3"}));
@@ -524,7 +538,8 @@ private Q_SLOTS:
 
         const QString strings = QString::fromUtf8(zipEntry(path, QStringLiteral("xl/sharedStrings.xml")));
         QVERIFY2(strings.contains(QStringLiteral("Fees Receipt From:01/04/24 To:31/03/25")), qPrintable(strings));
-        QVERIFY(strings.contains(QStringLiteral("O'Brien &amp; &lt;Sons&gt;")) || strings.contains(QStringLiteral("O&apos;Brien &amp; &lt;Sons&gt;")));
+        QVERIFY(strings.contains(QStringLiteral("O'Brien &amp; &lt;Sons&gt;"))
+                || strings.contains(QStringLiteral("O&apos;Brien &amp; &lt;Sons&gt;")));
         const QString sheet = QString::fromUtf8(zipEntry(path, QStringLiteral("xl/worksheets/sheet1.xml")));
         QVERIFY2(sheet.contains(QStringLiteral("<mergeCell ref=\"A2:D2\"/>")), qPrintable(sheet));
         QVERIFY(sheet.contains(QStringLiteral("r=\"A4\"")));
@@ -543,9 +558,11 @@ private Q_SLOTS:
             const char *format;
         };
         const Expected cells[] = {
-            {"A5", "s", nullptr, "General"},     {"B5", "", "45356", "dd-mmm-yyyy"}, {"C5", "", "1234.5", "#,##0.00"},
-            {"D5", "", "3", "0"},                {"C6", "", "7", "0.00"},             {"A7", "s", nullptr, "General"},
-            {"B7", "s", nullptr, "General"},     {"C7", "", "-1234567.5", "#,##0.0"}, {"D7", "s", nullptr, "General"},
+            {"A5", "s", nullptr, "General"},  {"B5", "", "45356", "dd-mmm-yyyy"},
+            {"C5", "", "1234.5", "#,##0.00"}, {"D5", "", "3", "0"},
+            {"C6", "", "7", "0.00"},          {"A7", "s", nullptr, "General"},
+            {"B7", "s", nullptr, "General"},  {"C7", "", "-1234567.5", "#,##0.0"},
+            {"D7", "s", nullptr, "General"},
         };
         for (const Expected &expected : cells) {
             const SheetCell cell = sheetCell(sheet, QString::fromLatin1(expected.ref));
@@ -553,7 +570,8 @@ private Q_SLOTS:
             if (expected.value)
                 QVERIFY2(cell.value.toDouble() == QString::fromLatin1(expected.value).toDouble(), expected.ref);
             QVERIFY2(numberFormatOfStyle(styles, cell.style) == QLatin1String(expected.format),
-                     qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(expected.ref), numberFormatOfStyle(styles, cell.style))));
+                     qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(expected.ref),
+                                                             numberFormatOfStyle(styles, cell.style))));
         }
         QVERIFY(strings.contains(QStringLiteral("<t>0042</t>")));
         QCOMPARE(sheetCell(sheet, QStringLiteral("B6")).type, QStringLiteral("missing"));
@@ -577,11 +595,15 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("dates") << " (01/04/24-31/03/25)" << " (01-04-24-31-03-25)";
-        QTest::newRow("reserved") << "a[b]:c*d?e\\f" << "a-b--c-d-e-f";
-        QTest::newRow("apostrophes") << "'quoted'" << "-quoted-";
+        QTest::newRow("dates") << " (01/04/24-31/03/25)"
+                               << " (01-04-24-31-03-25)";
+        QTest::newRow("reserved") << "a[b]:c*d?e\\f"
+                                  << "a-b--c-d-e-f";
+        QTest::newRow("apostrophes") << "'quoted'"
+                                     << "-quoted-";
         QTest::newRow("long") << QString(40, u'x') << QString(31, u'x');
-        QTest::newRow("empty") << "" << "Sheet1";
+        QTest::newRow("empty") << ""
+                               << "Sheet1";
     }
 
     void sheetNames()

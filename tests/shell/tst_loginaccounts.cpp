@@ -27,9 +27,10 @@ QStringList codes(const QList<CompanyEntry> &companies)
 void addCompanyRow(db::Connection &system, qint64 id, const QString &code, const QString &name, int application,
                    const QVariant &active, const QString &client)
 {
-    system.execute(QStringLiteral("INSERT INTO tblCompany (CompanyID, CompanyCode, CompanyName, ApplicationID, ACTIVE, ClientID) "
-                                  "VALUES (?, ?, ?, ?, ?, ?)"),
-                   {id, code, name, application, active, client});
+    system.execute(
+        QStringLiteral("INSERT INTO tblCompany (CompanyID, CompanyCode, CompanyName, ApplicationID, ACTIVE, ClientID) "
+                       "VALUES (?, ?, ?, ?, ?, ?)"),
+        {id, code, name, application, active, client});
 }
 
 } // namespace
@@ -45,12 +46,17 @@ private Q_SLOTS:
         test::TestInstall install;
         auto system = install.createSystemDatabase();
         system->execute(QStringLiteral("DELETE FROM tblCompany"));
-        addCompanyRow(*system, 20, QStringLiteral("ZED"), QStringLiteral("Zed School"), 38, 1, QStringLiteral("DEFAULT"));
-        addCompanyRow(*system, 21, QStringLiteral("ALPHA"), QStringLiteral("Alpha College"), 47, QVariant(), QStringLiteral("DEFAULT"));
-        addCompanyRow(*system, 22, QStringLiteral("OLD"), QStringLiteral("Old Books"), 38, 0, QStringLiteral("DEFAULT"));
-        addCompanyRow(*system, 23, QStringLiteral("OTHERAPP"), QStringLiteral("Other Application"), 99, 1, QStringLiteral("DEFAULT"));
+        addCompanyRow(*system, 20, QStringLiteral("ZED"), QStringLiteral("Zed School"), 38, 1,
+                      QStringLiteral("DEFAULT"));
+        addCompanyRow(*system, 21, QStringLiteral("ALPHA"), QStringLiteral("Alpha College"), 47, QVariant(),
+                      QStringLiteral("DEFAULT"));
+        addCompanyRow(*system, 22, QStringLiteral("OLD"), QStringLiteral("Old Books"), 38, 0,
+                      QStringLiteral("DEFAULT"));
+        addCompanyRow(*system, 23, QStringLiteral("OTHERAPP"), QStringLiteral("Other Application"), 99, 1,
+                      QStringLiteral("DEFAULT"));
         addCompanyRow(*system, 24, QStringLiteral("WEB"), QStringLiteral("Web Client"), 38, 1, QStringLiteral("WEB1"));
-        addCompanyRow(*system, 8, QStringLiteral("EIGHT"), QStringLiteral("Company Eight"), 99, 0, QStringLiteral("WEB1"));
+        addCompanyRow(*system, 8, QStringLiteral("EIGHT"), QStringLiteral("Company Eight"), 99, 0,
+                      QStringLiteral("WEB1"));
 
         QCOMPARE(codes(ListCompanies(*system, QStringLiteral("DEFAULT"), CompanyListing::ForThisClient)),
                  (QStringList{"ALPHA", "EIGHT", "ZED"}));
@@ -117,8 +123,10 @@ private Q_SLOTS:
         QVERIFY(qAbs(ServerToday(*company).daysTo(QDate::currentDate())) <= 1);
         company->execute(QStringLiteral("DELETE FROM tblCompanyMaster"));
         QVERIFY(ReadCompanyProfile(*company).isEmpty());
-        company->execute(QStringLiteral("INSERT INTO tblCompanyMaster (CompanyId, CompanyName, CompanyCode) VALUES (1, 'Acme', 'ACME')"));
-        company->execute(QStringLiteral("INSERT INTO tblCompanyMaster (CompanyId, CompanyName, CompanyCode) VALUES (2, 'Other', 'OTH')"));
+        company->execute(QStringLiteral(
+            "INSERT INTO tblCompanyMaster (CompanyId, CompanyName, CompanyCode) VALUES (1, 'Acme', 'ACME')"));
+        company->execute(QStringLiteral(
+            "INSERT INTO tblCompanyMaster (CompanyId, CompanyName, CompanyCode) VALUES (2, 'Other', 'OTH')"));
         QCOMPARE(ReadCompanyProfile(*company).recordCount(), 1);
     }
 };

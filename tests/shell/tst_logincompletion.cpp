@@ -41,9 +41,10 @@ void setUpgradeMarker(const QString &value)
 void insertHistory(db::Connection &cn, const QString &computer, const QString &key, const QVariant &programVersion,
                    const QVariant &active, const QDate &date = QDate::currentDate().addDays(-3))
 {
-    cn.execute(QStringLiteral("INSERT INTO tblVersionHistory (UpdateDate, Application, Version, SystemName,"
-                              " ServerName, ProgramVersion, UpdateTime, ActiveVersion) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-               {date, ProductName(), key, computer, QStringLiteral("OLDSERVER"), programVersion, 1, active});
+    cn.execute(
+        QStringLiteral("INSERT INTO tblVersionHistory (UpdateDate, Application, Version, SystemName,"
+                       " ServerName, ProgramVersion, UpdateTime, ActiveVersion) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+        {date, ProductName(), key, computer, QStringLiteral("OLDSERVER"), programVersion, 1, active});
 }
 
 db::Recordset rowsOf(db::Connection &cn, const QString &computer)
@@ -101,10 +102,14 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("version");
         QTest::addColumn<QString>("key");
-        QTest::newRow("5.4.318") << "5.4.318" << "204318";
-        QTest::newRow("5.4.400") << "5.4.400" << "204400";
-        QTest::newRow("12.0.0") << "12.0.0" << "0";
-        QTest::newRow("6.2.15") << "6.2.15" << "12215";
+        QTest::newRow("5.4.318") << "5.4.318"
+                                 << "204318";
+        QTest::newRow("5.4.400") << "5.4.400"
+                                 << "204400";
+        QTest::newRow("12.0.0") << "12.0.0"
+                                << "0";
+        QTest::newRow("6.2.15") << "6.2.15"
+                                << "12215";
     }
 
     void versionKeyIsProductThenMinorThenRevision()
@@ -175,8 +180,8 @@ private Q_SLOTS:
         const ProgramVersion running = RunningVersion();
         const QString newer = versionWithMajor(running.major + 1);
         const QString older = versionWithMajor(running.major - 1);
-        QTest::newRow("newer, the user goes on") << QVariant(newer) << VersionKey(ProgramVersion::parse(newer)) << true
-                                                 << false;
+        QTest::newRow("newer, the user goes on")
+            << QVariant(newer) << VersionKey(ProgramVersion::parse(newer)) << true << false;
         QTest::newRow("older") << QVariant(older) << VersionKey(ProgramVersion::parse(older)) << false << true;
         QTest::newRow("5.4.318: older although its key is larger")
             << QVariant(QStringLiteral("5.4.318")) << QStringLiteral("204318") << false << true;
@@ -221,10 +226,11 @@ private Q_SLOTS:
         QVERIFY(m_ended);
         QCOMPARE(fixture.messages.shown().size(), 1);
         const test::ShownMessage &question = fixture.messages.shown().constFirst();
-        QCOMPARE(question.text, QStringLiteral("Lower version ") + VersionKey(RunningVersion())
-                                    + QStringLiteral("detected. This database has been modfied for build 13O'1\n"
-                                                     ". UNABLE TO WORK WITH LOWER VERSIONS. Do you want to continue "
-                                                     "anyway? "));
+        QCOMPARE(question.text,
+                 QStringLiteral("Lower version ") + VersionKey(RunningVersion())
+                     + QStringLiteral("detected. This database has been modfied for build 13O'1\n"
+                                      ". UNABLE TO WORK WITH LOWER VERSIONS. Do you want to continue "
+                                      "anyway? "));
         QCOMPARE(question.style, ui::MsgCritical | ui::MsgYesNo);
         QCOMPARE(rowsOf(cn, QStringLiteral("TESTPC")).recordCount(), 0);
         QCOMPARE(activeComputers(cn), QStringList{"PC-NEW"});
@@ -240,9 +246,9 @@ private Q_SLOTS:
 
         QVERIFY(UpdateVersionHistory());
 
-        const db::Recordset rs =
-            cn.query(QStringLiteral("SELECT Version FROM tblVersionHistory WHERE SystemName <> ? ORDER BY Version"),
-                     {QStringLiteral("TESTPC")});
+        const db::Recordset rs = cn.query(
+            QStringLiteral("SELECT Version FROM tblVersionHistory WHERE SystemName <> ? ORDER BY Version"),
+            {QStringLiteral("TESTPC")});
         QStringList kept;
         for (int i = 0; i < rs.recordCount(); ++i)
             kept.append(rs.value(i, QStringLiteral("Version")).toString());
@@ -264,8 +270,9 @@ private Q_SLOTS:
         old.indexes.clear();
         cn.execute(QStringLiteral("DROP TABLE tblVersionHistory"));
         QVERIFY(db::createTableIfMissing(cn, old));
-        cn.execute(QStringLiteral("INSERT INTO tblVersionHistory (Version, SystemName, ActiveVersion) VALUES (?, ?, ?)"),
-                   {QStringLiteral("204318"), QStringLiteral("PC-OLD"), 1});
+        cn.execute(
+            QStringLiteral("INSERT INTO tblVersionHistory (Version, SystemName, ActiveVersion) VALUES (?, ?, ?)"),
+            {QStringLiteral("204318"), QStringLiteral("PC-OLD"), 1});
         setUpgradeMarker(UpgradeDone);
 
         QVERIFY(UpdateVersionHistory());
@@ -349,7 +356,7 @@ private Q_SLOTS:
 
     void theBackupStartsWhenItsIntervalHasPassed_data()
     {
-        QTest::addColumn<QString>("interval"); // empty: not set
+        QTest::addColumn<QString>("interval");   // empty: not set
         QTest::addColumn<QString>("backupDate"); // empty: not set
         QTest::addColumn<QDate>("workingDate");
         QTest::addColumn<bool>("serverInstall");
@@ -357,14 +364,22 @@ private Q_SLOTS:
 
         const QDate march7(2024, 3, 7);
         const QDate march8(2024, 3, 8);
-        QTest::newRow("7 days after") << "7" << "01/03/2024" << march8 << true << true;
-        QTest::newRow("6 days after") << "7" << "01/03/2024" << march7 << true << false;
-        QTest::newRow("client install") << "7" << "01/03/2024" << march8 << false << false;
-        QTest::newRow("interval 0") << "0" << "01/03/2000" << march8 << true << false;
-        QTest::newRow("interval not set") << "" << "01/03/2000" << march8 << true << false;
-        QTest::newRow("date as dd-MMM-yyyy") << "7" << "01-Mar-2024" << march8 << true << true;
-        QTest::newRow("date as ISO") << "7" << "2024-03-02" << march8 << true << false;
-        QTest::newRow("never backed up") << "7" << "" << march8 << true << true;
+        QTest::newRow("7 days after") << "7"
+                                      << "01/03/2024" << march8 << true << true;
+        QTest::newRow("6 days after") << "7"
+                                      << "01/03/2024" << march7 << true << false;
+        QTest::newRow("client install") << "7"
+                                        << "01/03/2024" << march8 << false << false;
+        QTest::newRow("interval 0") << "0"
+                                    << "01/03/2000" << march8 << true << false;
+        QTest::newRow("interval not set") << ""
+                                          << "01/03/2000" << march8 << true << false;
+        QTest::newRow("date as dd-MMM-yyyy") << "7"
+                                             << "01-Mar-2024" << march8 << true << true;
+        QTest::newRow("date as ISO") << "7"
+                                     << "2024-03-02" << march8 << true << false;
+        QTest::newRow("never backed up") << "7"
+                                         << "" << march8 << true << true;
     }
 
     void theBackupStartsWhenItsIntervalHasPassed()
@@ -410,7 +425,7 @@ private Q_SLOTS:
         QVERIFY(RunScheduledBackup());
         QCOMPARE(m_started.size(), 1);
         QVERIFY(m_started.constFirst().arguments.constFirst().contains(QStringLiteral("æ") + chosen.path()
-                                                                        + QStringLiteral("æ")));
+                                                                       + QStringLiteral("æ")));
 
         // Neither the chosen folder nor Backups in the program folder.
         m_started.clear();

@@ -101,8 +101,9 @@ struct Station
                      const QString &client = QStringLiteral("DEFAULT"), int applicationId = 38)
     {
         systemDatabase().execute(
-            QStringLiteral("INSERT INTO tblCompany (CompanyID, CompanyCode, CompanyName, ApplicationID, ACTIVE, ClientID) "
-                           "VALUES (?, ?, ?, ?, ?, ?)"),
+            QStringLiteral(
+                "INSERT INTO tblCompany (CompanyID, CompanyCode, CompanyName, ApplicationID, ACTIVE, ClientID) "
+                "VALUES (?, ?, ?, ?, ?, ?)"),
             {id, code, name, applicationId, active, client});
     }
 
@@ -153,8 +154,7 @@ struct Station
         return !login;
     }
 
-    bool logIn(const QString &companyName, const QString &user, const QString &password,
-               const QDate &workingDate = {})
+    bool logIn(const QString &companyName, const QString &user, const QString &password, const QDate &workingDate = {})
     {
         frmLogin *window = openLogin();
         if (!window)
@@ -175,12 +175,13 @@ struct Station
     int ledgerReloads = 0;
     bool ended = false;
     test::ScopedHandler recordEnd = test::installProgramEndHandler([this] { ended = true; });
-    test::ScopedHandler recordCompanions = test::installCompanionLauncher([this](const QString &program, const QStringList &) {
-        started.append(QFileInfo(program).fileName());
-        return true;
-    });
-    test::ScopedHandler countReloads
-        = test::installAction(QString::fromLatin1(ActionReloadLedgerPickList), [this] { ++ledgerReloads; });
+    test::ScopedHandler recordCompanions = test::installCompanionLauncher(
+        [this](const QString &program, const QStringList &) {
+            started.append(QFileInfo(program).fileName());
+            return true;
+        });
+    test::ScopedHandler countReloads = test::installAction(QString::fromLatin1(ActionReloadLedgerPickList),
+                                                           [this] { ++ledgerReloads; });
 };
 
 void addUser(db::Connection &company, qint64 id, const QString &name, const QString &password, const QString &group,
@@ -192,8 +193,9 @@ void addUser(db::Connection &company, qint64 id, const QString &name, const QStr
                         {group, accessLevel});
         groupId = company.scalar(QStringLiteral("SELECT ID FROM tblUserGroupMaster WHERE GroupName = ?"), {group});
     }
-    company.execute(QStringLiteral("INSERT INTO tblUserMaster (UserID, UserName, Pwd, GroupID, Status) VALUES (?, ?, ?, ?, 1)"),
-                    {id, name, HashedPassword(password), groupId});
+    company.execute(
+        QStringLiteral("INSERT INTO tblUserMaster (UserID, UserName, Pwd, GroupID, Status) VALUES (?, ?, ?, ?, 1)"),
+        {id, name, HashedPassword(password), groupId});
 }
 
 // A backup that is due at every login: a day's interval, the last one long ago, the backup
@@ -278,10 +280,11 @@ private Q_SLOTS:
         db::Connection &acme = station.addCompany(QStringLiteral("ACME"), QStringLiteral("Acme School"), 20);
         const ProgramVersion running = RunningVersion();
         const QString newer = ProgramVersion{running.major + 1, running.minor, running.revision}.text();
-        acme.execute(QStringLiteral("INSERT INTO tblVersionHistory (UpdateDate, Application, Version, SystemName, ServerName,"
-                                    " ProgramVersion, UpdateTime, ActiveVersion) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-                     {QDate::currentDate(), ProductName(), VersionKey(ProgramVersion::parse(newer)),
-                      QStringLiteral("PC-NEW"), QStringLiteral("SERVER"), newer, 1, 1});
+        acme.execute(
+            QStringLiteral("INSERT INTO tblVersionHistory (UpdateDate, Application, Version, SystemName, ServerName,"
+                           " ProgramVersion, UpdateTime, ActiveVersion) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+            {QDate::currentDate(), ProductName(), VersionKey(ProgramVersion::parse(newer)), QStringLiteral("PC-NEW"),
+             QStringLiteral("SERVER"), newer, 1, 1});
         station.messages.answer(ui::MsgResult::No);
 
         QVERIFY(!station.logIn(QStringLiteral("Acme School"), QStringLiteral("ADMIN"), SeedAdminPassword()));
@@ -330,14 +333,16 @@ private Q_SLOTS:
         const QDate serverBefore = serverWallClock(TwoDaysAhead).date();
         frmLogin *login = station.openLogin();
         QVERIFY(login);
-        QCOMPARE(station.main->PanelText(frmMDIMain::StatusPanel::InstallKind), serverInstall ? QStringLiteral("SERVER") : QStringLiteral("CLIENT"));
+        QCOMPARE(station.main->PanelText(frmMDIMain::StatusPanel::InstallKind),
+                 serverInstall ? QStringLiteral("SERVER") : QStringLiteral("CLIENT"));
         QCOMPARE(login->dtpAppDate->isEnabled(), datePickable);
         // A server install works on its own date; a client on the server's, in its own zone.
         const QDate shown = login->dtpAppDate->date();
         if (serverInstall)
             QVERIFY2(shown == localBefore || shown == QDate::currentDate(), qPrintable(shown.toString()));
         else
-            QVERIFY2(shown == serverBefore || shown == serverWallClock(TwoDaysAhead).date(), qPrintable(shown.toString()));
+            QVERIFY2(shown == serverBefore || shown == serverWallClock(TwoDaysAhead).date(),
+                     qPrintable(shown.toString()));
 
         QDate workingDate = shown;
         if (datePickable) {
@@ -450,7 +455,8 @@ private Q_SLOTS:
         // A profile seen before: the login reads it rather than opening the options.
         sys::SaveSetting(QStringLiteral("ACME"), Settings, QStringLiteral("CN"), QStringLiteral("Acme School"));
 
-        QVERIFY(station.logIn(QStringLiteral("Acme School"), QStringLiteral("ADMIN"), SeedAdminPassword(), workingDate));
+        QVERIFY(
+            station.logIn(QStringLiteral("Acme School"), QStringLiteral("ADMIN"), SeedAdminPassword(), workingDate));
 
         QCOMPARE(globalSettings().FinYearEnd, QDate(2027, 3, 31));
         QCOMPARE(station.messages.texts(), told ? QStringList{CorrectYears} : QStringList{});
@@ -497,7 +503,8 @@ private Q_SLOTS:
         Station station;
         station.prepareServer();
         db::Connection &acme = station.addCompany(QStringLiteral("ACME"), QStringLiteral("Acme School"), 20);
-        addUser(acme, 10, QStringLiteral("CASHIER"), QStringLiteral("till"), QStringLiteral("CASH"), QStringLiteral("R1W1"));
+        addUser(acme, 10, QStringLiteral("CASHIER"), QStringLiteral("till"), QStringLiteral("CASH"),
+                QStringLiteral("R1W1"));
         addUser(acme, 11, QStringLiteral("VISITOR"), QStringLiteral("look"), QStringLiteral("GUESTS"), QVariant());
 
         QVERIFY(station.logIn(QStringLiteral("Acme School"), QStringLiteral("CASHIER"), QStringLiteral("till")));

@@ -114,10 +114,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<bool>("confirmed");
         QTest::addColumn<QString>("refusal");
-        QTest::newRow("own password") << "ADMIN" << " Hello " << true << QString();
-        QTest::newRow("wrong password") << "ADMIN" << "hell" << false << PasswordIncorrect;
-        QTest::newRow("no password stored") << "CLERK" << "" << false << PasswordIncorrect;
-        QTest::newRow("no such user, no word") << "NOBODY" << "hello" << false << QString();
+        QTest::newRow("own password") << "ADMIN"
+                                      << " Hello " << true << QString();
+        QTest::newRow("wrong password") << "ADMIN"
+                                        << "hell" << false << PasswordIncorrect;
+        QTest::newRow("no password stored") << "CLERK"
+                                            << "" << false << PasswordIncorrect;
+        QTest::newRow("no such user, no word") << "NOBODY"
+                                               << "hello" << false << QString();
     }
 
     void confirmPassword()
@@ -143,12 +147,24 @@ private Q_SLOTS:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("tag");
         QTest::addColumn<QStringList>("messages");
-        QTest::newRow("own password") << "ADMIN" << "tulip" << "1" << QStringList();
-        QTest::newRow("own password with blanks") << "ADMIN" << " Tulip " << "1" << QStringList();
-        QTest::newRow("another user's password") << "ADMIN" << "" << "0" << QStringList{PasswordIncorrect};
-        QTest::newRow("SALES typing ADMIN's") << "SALES" << "TULIP" << "0" << QStringList{PasswordIncorrect};
-        QTest::newRow("SALES own empty password") << "SALES" << "" << "1" << QStringList();
-        QTest::newRow("unknown user, no message") << "GHOST" << "tulip" << "0" << QStringList();
+        QTest::newRow("own password") << "ADMIN"
+                                      << "tulip"
+                                      << "1" << QStringList();
+        QTest::newRow("own password with blanks") << "ADMIN"
+                                                  << " Tulip "
+                                                  << "1" << QStringList();
+        QTest::newRow("another user's password") << "ADMIN"
+                                                 << ""
+                                                 << "0" << QStringList{PasswordIncorrect};
+        QTest::newRow("SALES typing ADMIN's") << "SALES"
+                                              << "TULIP"
+                                              << "0" << QStringList{PasswordIncorrect};
+        QTest::newRow("SALES own empty password") << "SALES"
+                                                  << ""
+                                                  << "1" << QStringList();
+        QTest::newRow("unknown user, no message") << "GHOST"
+                                                  << "tulip"
+                                                  << "0" << QStringList();
     }
 
     void reconfirmation()
@@ -255,15 +271,31 @@ private Q_SLOTS:
         QTest::addColumn<QString>("newPassword");
         QTest::addColumn<QString>("confirmation");
         QTest::addColumn<QString>("message");
-        QTest::newRow("right old password") << "tulip" << "rose" << "rose" << Changed;
-        QTest::newRow("old password in capitals") << "TULIP" << "Rose" << "Rose" << Changed;
+        QTest::newRow("right old password") << "tulip"
+                                            << "rose"
+                                            << "rose" << Changed;
+        QTest::newRow("old password in capitals") << "TULIP"
+                                                  << "Rose"
+                                                  << "Rose" << Changed;
         // The confirmation is compared as typed, blanks aside.
-        QTest::newRow("confirmation in other case") << "tulip" << "rose" << "ROSE" << ConfirmIncorrect;
-        QTest::newRow("blanks around the new one") << "tulip" << " rose " << "rose" << Changed;
-        QTest::newRow("empty new password") << "tulip" << "" << "" << Changed;
-        QTest::newRow("wrong old password") << "lily" << "rose" << "rose" << OldIncorrect;
-        QTest::newRow("no old password") << "" << "rose" << "rose" << OldIncorrect;
-        QTest::newRow("confirmation differs") << "tulip" << "rose" << "roses" << ConfirmIncorrect;
+        QTest::newRow("confirmation in other case") << "tulip"
+                                                    << "rose"
+                                                    << "ROSE" << ConfirmIncorrect;
+        QTest::newRow("blanks around the new one") << "tulip"
+                                                   << " rose "
+                                                   << "rose" << Changed;
+        QTest::newRow("empty new password") << "tulip"
+                                            << ""
+                                            << "" << Changed;
+        QTest::newRow("wrong old password") << "lily"
+                                            << "rose"
+                                            << "rose" << OldIncorrect;
+        QTest::newRow("no old password") << ""
+                                         << "rose"
+                                         << "rose" << OldIncorrect;
+        QTest::newRow("confirmation differs") << "tulip"
+                                              << "rose"
+                                              << "roses" << ConfirmIncorrect;
     }
 
     void change()
@@ -287,8 +319,11 @@ private Q_SLOTS:
         QCOMPARE(fixture.messages.texts(), QStringList{message});
         const QString after = storedPwd(company, QStringLiteral("ADMIN"));
         QVERIFY(after.startsWith(QLatin1String("$argon2id$")));
-        const int mustChange = company.scalar(QStringLiteral("SELECT changepwdonlogon FROM tblUserMaster WHERE UserName = ?"),
-                                              {QStringLiteral("ADMIN")}).toInt();
+        const int mustChange = company
+                                   .scalar(
+                                       QStringLiteral("SELECT changepwdonlogon FROM tblUserMaster WHERE UserName = ?"),
+                                       {QStringLiteral("ADMIN")})
+                                   .toInt();
         if (message == Changed) {
             QCOMPARE(fixture.messages.shown().first().icon(), int(ui::MsgInformation));
             QVERIFY(PasswordMatches(company, QStringLiteral("ADMIN"), newPassword));
@@ -403,12 +438,18 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("window");
         QTest::addColumn<QString>("box");
-        QTest::newRow("users: password") << "Users" << "txtPassword";
-        QTest::newRow("users: confirmation") << "Users" << "txtConfirmPassword";
-        QTest::newRow("change: old password") << "ChangePassword" << "txtOldPassword";
-        QTest::newRow("change: new password") << "ChangePassword" << "txtPassword";
-        QTest::newRow("change: confirmation") << "ChangePassword" << "txtConfirmPassword";
-        QTest::newRow("re-confirmation") << "Password" << "txtPassword";
+        QTest::newRow("users: password") << "Users"
+                                         << "txtPassword";
+        QTest::newRow("users: confirmation") << "Users"
+                                             << "txtConfirmPassword";
+        QTest::newRow("change: old password") << "ChangePassword"
+                                              << "txtOldPassword";
+        QTest::newRow("change: new password") << "ChangePassword"
+                                              << "txtPassword";
+        QTest::newRow("change: confirmation") << "ChangePassword"
+                                              << "txtConfirmPassword";
+        QTest::newRow("re-confirmation") << "Password"
+                                         << "txtPassword";
     }
 
     void everyPasswordBoxTakesTheSameLength()

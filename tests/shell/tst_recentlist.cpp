@@ -120,7 +120,8 @@ private Q_SLOTS:
         QCOMPARE(readRecentFile().count(QStringLiteral("\r\n")), 4);
         QVERIFY(readRecentFile().endsWith(QStringLiteral("\r\nFees Receipt<|>24<|>TESTCO")));
         FillRecent();
-        checkList({QStringLiteral("Fees Receipt"), QStringLiteral("Users")}, {QStringLiteral("24"), QStringLiteral("0")});
+        checkList({QStringLiteral("Fees Receipt"), QStringLiteral("Users")},
+                  {QStringLiteral("24"), QStringLiteral("0")});
     }
 
     void nothingIsRecordedWhenSwitchedOffOrWithoutCaption()
@@ -149,11 +150,10 @@ private Q_SLOTS:
         QTest::newRow("one id under two captions: the newer")
             << QStringList{"Fees Receipt<|>24<|>TESTCO", "Fee Receipt<|>24<|>TESTCO"} << QStringList{"Fee Receipt"}
             << QStringList{"24"};
-        QTest::newRow("id 0 never collides") << QStringList{"Users<|>0", "Ledger<|>0"}
-                                             << QStringList{"Ledger", "Users"} << QStringList{"0", "0"};
-        QTest::newRow("ids 1 and 12 both")
-            << QStringList{"Receipt<|>1<|>TESTCO", "Bus Receipt<|>12<|>TESTCO"}
-            << QStringList{"Bus Receipt", "Receipt"} << QStringList{"12", "1"};
+        QTest::newRow("id 0 never collides")
+            << QStringList{"Users<|>0", "Ledger<|>0"} << QStringList{"Ledger", "Users"} << QStringList{"0", "0"};
+        QTest::newRow("ids 1 and 12 both") << QStringList{"Receipt<|>1<|>TESTCO", "Bus Receipt<|>12<|>TESTCO"}
+                                           << QStringList{"Bus Receipt", "Receipt"} << QStringList{"12", "1"};
         QTest::newRow("lines without a separator, odd ids and extra line breaks")
             << QStringList{"Users<|>0", "no separator", "Hand Edited<|>x1", "", "Cash\nBook<|>0\n"}
             << QStringList{"CashBook", "Users"} << QStringList{"0", "0"};
@@ -256,7 +256,8 @@ private Q_SLOTS:
 
         checkList({QStringLiteral("Users")}, {QStringLiteral("0")});
         FillRecent();
-        checkList({QStringLiteral("Users"), QStringLiteral("Fees Receipt")}, {QStringLiteral("0"), QStringLiteral("24")});
+        checkList({QStringLiteral("Users"), QStringLiteral("Fees Receipt")},
+                  {QStringLiteral("0"), QStringLiteral("24")});
     }
 };
 

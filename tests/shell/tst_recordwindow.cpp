@@ -267,7 +267,8 @@ private Q_SLOTS:
         test::ShellFixture fixture;
         logInAs(QStringLiteral("ADMIN"), true);
         db::Connection &company = fixture.company();
-        company.execute(QStringLiteral("INSERT INTO tblUserGroupMaster (GroupName) VALUES (?)"), {QStringLiteral("OFFICE")});
+        company.execute(QStringLiteral("INSERT INTO tblUserGroupMaster (GroupName) VALUES (?)"),
+                        {QStringLiteral("OFFICE")});
         const qint64 office = idOf(company, QStringLiteral("OFFICE"));
         const qint64 groups = count(company, Table);
 
@@ -295,7 +296,8 @@ private Q_SLOTS:
         test::ShellFixture fixture;
         logInAs(QStringLiteral("ADMIN"), true);
         db::Connection &company = fixture.company();
-        company.execute(QStringLiteral("INSERT INTO tblUserGroupMaster (GroupName) VALUES (?)"), {QStringLiteral("OFFICE")});
+        company.execute(QStringLiteral("INSERT INTO tblUserGroupMaster (GroupName) VALUES (?)"),
+                        {QStringLiteral("OFFICE")});
         const qint64 office = idOf(company, QStringLiteral("OFFICE"));
 
         frmMDIMain main;
@@ -322,8 +324,8 @@ private Q_SLOTS:
         logInAs(QStringLiteral("ADMIN"), true);
         db::Connection &company = fixture.company();
         QStringList listed;
-        const auto editWindow
-            = test::installEditWindowHandler([&listed](const QString &kind, qint64, const QString &) { listed << kind; });
+        const auto editWindow = test::installEditWindowHandler(
+            [&listed](const QString &kind, qint64, const QString &) { listed << kind; });
 
         frmFake window;
         QVERIFY(window.LoadWindow(0, false));
@@ -349,7 +351,8 @@ private Q_SLOTS:
     {
         test::ShellFixture fixture;
         db::Connection &company = fixture.company();
-        company.execute(QStringLiteral("INSERT INTO tblUserGroupMaster (GroupName) VALUES (?)"), {QStringLiteral("OFFICE")});
+        company.execute(QStringLiteral("INSERT INTO tblUserGroupMaster (GroupName) VALUES (?)"),
+                        {QStringLiteral("OFFICE")});
         const qint64 office = idOf(company, QStringLiteral("OFFICE"));
         const qint64 groups = count(company, Table);
 
@@ -368,9 +371,10 @@ private Q_SLOTS:
         QVERIFY(window.LoadWindow(office, true));
         QVERIFY(!window.cmdSave_Click());
         QVERIFY(!window.DeleteEntry());
-        QCOMPARE(fixture.messages.texts(), (QStringList{QStringLiteral("User Permission denied for Creating New."),
-                                                        QStringLiteral("User Permission denied for Updation."),
-                                                        QStringLiteral("User Permission denied for Deletion.")}));
+        QCOMPARE(fixture.messages.texts(),
+                 (QStringList{QStringLiteral("User Permission denied for Creating New."),
+                              QStringLiteral("User Permission denied for Updation."),
+                              QStringLiteral("User Permission denied for Deletion.")}));
         QCOMPARE(count(company, Table), groups);
     }
 
@@ -382,7 +386,8 @@ private Q_SLOTS:
         test::ShellFixture fixture;
         logInAs(QStringLiteral("ADMIN"), true);
         db::Connection &company = fixture.company();
-        company.execute(QStringLiteral("INSERT INTO tblUserGroupMaster (GroupName) VALUES (?)"), {QStringLiteral("OFFICE")});
+        company.execute(QStringLiteral("INSERT INTO tblUserGroupMaster (GroupName) VALUES (?)"),
+                        {QStringLiteral("OFFICE")});
         const qint64 office = idOf(company, QStringLiteral("OFFICE"));
         frmMDIMain main;
         main.show();
@@ -457,7 +462,8 @@ private Q_SLOTS:
         QVERIFY(OpenRecordWindow(main, request));
         QCOMPARE(fakeWindows(main).size(), 1);
         QVERIFY(fakeWindows(main).first()->isVisible());
-        QCOMPARE(fixture.messages.texts(), QStringList(3, QStringLiteral("User Permission denied for all Activities.")));
+        QCOMPARE(fixture.messages.texts(),
+                 QStringList(3, QStringLiteral("User Permission denied for all Activities.")));
         fixture.messages.clear();
 
         // A window that cannot be made is told, and nothing is opened.

@@ -35,48 +35,75 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
 
         const QString user = QStringLiteral("CLERK");
-        QTest::newRow("empty string denies") << QString() << user << false << 5 << "Admission" << false << false << AllDenied;
-        QTest::newRow("empty string denies silently") << QString() << user << false << 1 << "Admission" << true << false << QString();
-        QTest::newRow("0Key passes an empty string") << QString() << user << false << 2 << "0Key" << false << true << QString();
-        QTest::newRow("0KEY is compared with case") << QString() << user << false << 5 << "0KEY" << false << false << AllDenied;
+        QTest::newRow("empty string denies")
+            << QString() << user << false << 5 << "Admission" << false << false << AllDenied;
+        QTest::newRow("empty string denies silently")
+            << QString() << user << false << 1 << "Admission" << true << false << QString();
+        QTest::newRow("0Key passes an empty string")
+            << QString() << user << false << 2 << "0Key" << false << true << QString();
+        QTest::newRow("0KEY is compared with case")
+            << QString() << user << false << 5 << "0KEY" << false << false << AllDenied;
 
         QTest::newRow("24 view") << Voucher24 << user << false << 5 << "24Key" << false << true << QString();
         QTest::newRow("24 new") << Voucher24 << user << false << 1 << "24Key" << false << true << QString();
-        QTest::newRow("24 update") << Voucher24 << user << false << 2 << "24Key" << false << false << "User Permission denied for Updation.";
+        QTest::newRow("24 update") << Voucher24 << user << false << 2 << "24Key" << false << false
+                                   << "User Permission denied for Updation.";
         QTest::newRow("24 update silent") << Voucher24 << user << false << 2 << "24Key" << true << false << QString();
         QTest::newRow("24 delete") << Voucher24 << user << false << 3 << "24Key" << false << true << QString();
         QTest::newRow("24 cancel") << Voucher24 << user << false << 4 << "24Key" << false << true << QString();
-        QTest::newRow("24 print") << Voucher24 << user << false << 6 << "24Key" << false << false << "User Permission denied for printing.";
+        QTest::newRow("24 print") << Voucher24 << user << false << 6 << "24Key" << false << false
+                                  << "User Permission denied for printing.";
         QTest::newRow("24 date") << Voucher24 << user << false << 7 << "24Key" << false << true << QString();
-        QTest::newRow("24 post at once, no message") << Voucher24 << user << false << 8 << "24Key" << false << false << QString();
+        QTest::newRow("24 post at once, no message")
+            << Voucher24 << user << false << 8 << "24Key" << false << false << QString();
         QTest::newRow("24 other code") << Voucher24 << user << false << 99 << "24Key" << false << true << QString();
-        QTest::newRow("24 KEY in capitals") << Voucher24 << user << false << 2 << "24KEY" << false << false << "User Permission denied for Updation.";
+        QTest::newRow("24 KEY in capitals")
+            << Voucher24 << user << false << 2 << "24KEY" << false << false << "User Permission denied for Updation.";
 
-        QTest::newRow("sample new withheld") << Sample << user << false << 1 << "Fees Head" << false << false << "User Permission denied for Creating New.";
-        QTest::newRow("sample delete withheld") << Sample << user << false << 3 << "Fees Head" << false << false << "User Permission denied for Deletion.";
-        QTest::newRow("sample update allowed") << Sample << user << false << 2 << "Fees Head" << false << true << QString();
-        QTest::newRow("cancel withheld") << "Admission|C><" << user << false << 4 << "Admission" << false << false << "User Permission denied for Cancellation.";
-        QTest::newRow("date withheld, no message") << "Admission|><12Key|A><" << user << false << 7 << "12Key" << false << false << QString();
+        QTest::newRow("sample new withheld") << Sample << user << false << 1 << "Fees Head" << false << false
+                                             << "User Permission denied for Creating New.";
+        QTest::newRow("sample delete withheld")
+            << Sample << user << false << 3 << "Fees Head" << false << false << "User Permission denied for Deletion.";
+        QTest::newRow("sample update allowed")
+            << Sample << user << false << 2 << "Fees Head" << false << true << QString();
+        QTest::newRow("cancel withheld") << "Admission|C><" << user << false << 4 << "Admission" << false << false
+                                         << "User Permission denied for Cancellation.";
+        QTest::newRow("date withheld, no message")
+            << "Admission|><12Key|A><" << user << false << 7 << "12Key" << false << false << QString();
         QTest::newRow("key in lower case") << Sample << user << false << 5 << "admission" << false << true << QString();
-        QTest::newRow("string in lower case") << "admission|><" << user << false << 5 << "ADMISSION" << false << true << QString();
+        QTest::newRow("string in lower case")
+            << "admission|><" << user << false << 5 << "ADMISSION" << false << true << QString();
 
         QTest::newRow("Course granted") << Voucher24 << user << false << 5 << "Course" << false << true << QString();
-        QTest::newRow("CourseCategory not granted by Course") << Voucher24 << user << false << 5 << "CourseCategory" << false << false << AllDenied;
-        QTest::newRow("Course not granted by CourseCategory") << "CourseCategory|><" << user << false << 5 << "Course" << false << false << AllDenied;
-        QTest::newRow("voucher type 11 not granted by 1") << Voucher24 << user << false << 5 << "11Key" << false << false << AllDenied;
-        QTest::newRow("voucher type 1 not granted by 11") << "11Key|><" << user << false << 5 << "1Key" << false << false << AllDenied;
-        QTest::newRow("4Key not found inside 24Key") << Voucher24 << user << false << 5 << "4Key" << false << false << AllDenied;
+        QTest::newRow("CourseCategory not granted by Course")
+            << Voucher24 << user << false << 5 << "CourseCategory" << false << false << AllDenied;
+        QTest::newRow("Course not granted by CourseCategory")
+            << "CourseCategory|><" << user << false << 5 << "Course" << false << false << AllDenied;
+        QTest::newRow("voucher type 11 not granted by 1")
+            << Voucher24 << user << false << 5 << "11Key" << false << false << AllDenied;
+        QTest::newRow("voucher type 1 not granted by 11")
+            << "11Key|><" << user << false << 5 << "1Key" << false << false << AllDenied;
+        QTest::newRow("4Key not found inside 24Key")
+            << Voucher24 << user << false << 5 << "4Key" << false << false << AllDenied;
 
-        QTest::newRow("code 7 missing key") << Voucher24 << user << false << 7 << "Admission" << false << false << AllDenied;
-        QTest::newRow("code 7 missing key silent") << Voucher24 << user << false << 7 << "Admission" << true << false << QString();
-        QTest::newRow("code 8 missing key") << Voucher24 << user << false << 8 << "Admission" << false << false << AllDenied;
-        QTest::newRow("code 8 missing key silent") << Voucher24 << user << false << 8 << "Admission" << true << false << QString();
-        QTest::newRow("key absent from the tree refused") << Sample << user << false << 5 << "Stock History" << false << false << AllDenied;
+        QTest::newRow("code 7 missing key")
+            << Voucher24 << user << false << 7 << "Admission" << false << false << AllDenied;
+        QTest::newRow("code 7 missing key silent")
+            << Voucher24 << user << false << 7 << "Admission" << true << false << QString();
+        QTest::newRow("code 8 missing key")
+            << Voucher24 << user << false << 8 << "Admission" << false << false << AllDenied;
+        QTest::newRow("code 8 missing key silent")
+            << Voucher24 << user << false << 8 << "Admission" << true << false << QString();
+        QTest::newRow("key absent from the tree refused")
+            << Sample << user << false << 5 << "Stock History" << false << false << AllDenied;
 
-        QTest::newRow("user ADMIN in another group") << QString() << "ADMIN" << false << 2 << "Stock History" << false << true << QString();
-        QTest::newRow("user Admin is not the administrator") << QString() << "Admin" << false << 5 << "Admission" << false << false << AllDenied;
+        QTest::newRow("user ADMIN in another group")
+            << QString() << "ADMIN" << false << 2 << "Stock History" << false << true << QString();
+        QTest::newRow("user Admin is not the administrator")
+            << QString() << "Admin" << false << 5 << "Admission" << false << false << AllDenied;
         QTest::newRow("group ADMIN") << QString() << user << true << 6 << "24Key" << false << true << QString();
-        QTest::newRow("group ADMIN ignores withheld flags") << Voucher24 << user << true << 8 << "24Key" << false << true << QString();
+        QTest::newRow("group ADMIN ignores withheld flags")
+            << Voucher24 << user << true << 8 << "24Key" << false << true << QString();
     }
 
     void checkRight()
@@ -113,8 +140,9 @@ private Q_SLOTS:
     {
         test::TestInstall install;
         auto company = install.createModelCompany(QStringLiteral("RIGHTS"));
-        const QString insert = QStringLiteral("INSERT INTO tblVchType (VchTypeID, VchType, ParentID, ActiveStatus, SortOrder) "
-                                              "VALUES (?, ?, ?, ?, ?)");
+        const QString insert = QStringLiteral(
+            "INSERT INTO tblVchType (VchTypeID, VchType, ParentID, ActiveStatus, SortOrder) "
+            "VALUES (?, ?, ?, ?, ?)");
         company->execute(insert, {1001, QStringLiteral("Bus Fee Receipt"), 24, 1, 1});
         company->execute(insert, {1002, QStringLiteral("Old Receipt"), 24, 0, 2});
         company->execute(QStringLiteral("UPDATE tblVchType SET ActiveStatus = 0 WHERE VchTypeID = 50"));
@@ -123,9 +151,10 @@ private Q_SLOTS:
         QStringList captions;
         for (const RightsKeyGroup &group : tree)
             captions << group.caption;
-        QCOMPARE(captions, (QStringList{QStringLiteral("Settings"), QStringLiteral("Masters"), QStringLiteral("Transactions"),
-                                        QStringLiteral("Analysis"), QStringLiteral("Accounts"), QStringLiteral("Reports"),
-                                        QStringLiteral("User Admin"), QStringLiteral("Tools")}));
+        QCOMPARE(captions,
+                 (QStringList{QStringLiteral("Settings"), QStringLiteral("Masters"), QStringLiteral("Transactions"),
+                              QStringLiteral("Analysis"), QStringLiteral("Accounts"), QStringLiteral("Reports"),
+                              QStringLiteral("User Admin"), QStringLiteral("Tools")}));
 
         QStringList keys;
         QString receiptCaption;

@@ -111,19 +111,23 @@ private Q_SLOTS:
         cn.execute(QStringLiteral("DELETE FROM tblSettings"));
 
         QCOMPARE(SystemSetting(QStringLiteral("BLNSUBWINDOW"), false, QStringLiteral("0")), QStringLiteral("0"));
-        QCOMPARE(cn.scalar(QStringLiteral("SELECT valueName FROM tblSettings WHERE KeyName = 'BLNSUBWINDOW' AND SystemName = ?"),
+        QCOMPARE(cn.scalar(QStringLiteral(
+                               "SELECT valueName FROM tblSettings WHERE KeyName = 'BLNSUBWINDOW' AND SystemName = ?"),
                            {QString::fromLatin1(test::TestComputer)})
                      .toString(),
                  QStringLiteral("0"));
 
-        QCOMPARE(SystemSetting(cn, QStringLiteral("PC9"), QStringLiteral("BLNSUBWINDOW"), true, QStringLiteral("1")), QString());
+        QCOMPARE(SystemSetting(cn, QStringLiteral("PC9"), QStringLiteral("BLNSUBWINDOW"), true, QStringLiteral("1")),
+                 QString());
         QCOMPARE(SystemSetting(QStringLiteral("BLNSUBWINDOW"), false, QStringLiteral("5")), QStringLiteral("0"));
-        QCOMPARE(SystemSetting(cn, QStringLiteral("PC9"), QStringLiteral("BLNSUBWINDOW"), false, QStringLiteral("5")), QStringLiteral("1"));
+        QCOMPARE(SystemSetting(cn, QStringLiteral("PC9"), QStringLiteral("BLNSUBWINDOW"), false, QStringLiteral("5")),
+                 QStringLiteral("1"));
 
         QCOMPARE(SystemSetting(QStringLiteral("STRARABFONTNAME"), true, Awkward), QString());
         QCOMPARE(SystemSetting(QStringLiteral("STRARABFONTNAME"), false, QStringLiteral("Tahoma")), Awkward);
         QCOMPARE(SystemSetting(QStringLiteral("STRARABFONTNAME"), true, QString()), QString());
-        QCOMPARE(SystemSetting(QStringLiteral("STRARABFONTNAME"), false, QStringLiteral("Tahoma")), QString()); // an empty value is a value
+        QCOMPARE(SystemSetting(QStringLiteral("STRARABFONTNAME"), false, QStringLiteral("Tahoma")),
+                 QString()); // an empty value is a value
         QCOMPARE(rowCount(cn, QStringLiteral("tblSettings")), 3);
         QVERIFY(fixture.messages.shown().isEmpty());
     }
@@ -157,15 +161,18 @@ private Q_SLOTS:
     void insideASaveAFailureEndsTheSave_data()
     {
         QTest::addColumn<StoreCall>("call");
-        QTest::addColumn<QString>("dropped"); // the table that is not there; empty: none
+        QTest::addColumn<QString>("dropped");     // the table that is not there; empty: none
         QTest::addColumn<QString>("toldOutside"); // "*": the database's own words
         QTest::newRow("option read, table missing") << StoreCall::ReadOption << "tblAppSettings"
                                                     << "Please Reset application Settings.";
         QTest::newRow("option written, table missing") << StoreCall::WriteOption << "tblAppSettings"
-                                                        << "Please Reset application Settings.";
-        QTest::newRow("option holding null") << StoreCall::ReadOption << "" << "Invalid use of Null";
-        QTest::newRow("computer value read, table missing") << StoreCall::ReadComputerValue << "tblSettings" << "";
-        QTest::newRow("computer value written, table missing") << StoreCall::WriteComputerValue << "tblSettings" << "*";
+                                                       << "Please Reset application Settings.";
+        QTest::newRow("option holding null") << StoreCall::ReadOption << ""
+                                             << "Invalid use of Null";
+        QTest::newRow("computer value read, table missing") << StoreCall::ReadComputerValue << "tblSettings"
+                                                            << "";
+        QTest::newRow("computer value written, table missing") << StoreCall::WriteComputerValue << "tblSettings"
+                                                               << "*";
     }
 
     void insideASaveAFailureEndsTheSave()
@@ -175,8 +182,10 @@ private Q_SLOTS:
         QFETCH(QString, toldOutside);
         test::ShellFixture fixture;
         db::Connection &cn = fixture.company();
-        db::createTableIfMissing(cn, {QStringLiteral("tblSaveProbe"), {{QStringLiteral("ID"), db::ColumnType::Id, true}},
-                                      {QStringLiteral("ID")}});
+        db::createTableIfMissing(cn,
+                                 {QStringLiteral("tblSaveProbe"),
+                                  {{QStringLiteral("ID"), db::ColumnType::Id, true}},
+                                  {QStringLiteral("ID")}});
         cn.execute(QStringLiteral("INSERT INTO tblAppSettings (KeyName, ValueName) VALUES ('BLNNULL', NULL)"));
         if (!dropped.isEmpty())
             cn.execute(QStringLiteral("DROP TABLE ") + dropped);
@@ -218,8 +227,7 @@ private Q_SLOTS:
         for (int c = 0; c < 5; ++c)
             grid.setColumnWidth(c, widths.at(c));
         GridLayout(&grid, QStringLiteral("TrialBalance"), true);
-        QCOMPARE(SystemSetting(QStringLiteral("TESTCOTrialBalancemsgGrid"), false),
-                 QStringLiteral(":40:120:75:0:210"));
+        QCOMPARE(SystemSetting(QStringLiteral("TESTCOTrialBalancemsgGrid"), false), QStringLiteral(":40:120:75:0:210"));
 
         QTableWidget wider(3, 7);
         wider.setObjectName(QStringLiteral("msgGrid"));
@@ -245,7 +253,8 @@ private Q_SLOTS:
         QLineEdit other;
         other.setObjectName(QStringLiteral("txtName"));
         GridLayout(&other, QStringLiteral("x"), true);
-        QCOMPARE(SystemSetting(QStringLiteral("TESTCOxtxtName"), false, QStringLiteral("none")), QStringLiteral("none"));
+        QCOMPARE(SystemSetting(QStringLiteral("TESTCOxtxtName"), false, QStringLiteral("none")),
+                 QStringLiteral("none"));
     }
 };
 

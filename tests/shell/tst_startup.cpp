@@ -25,15 +25,14 @@ using namespace tavrin::shell;
 
 namespace {
 
-const QString SecondInstance =
-    QStringLiteral("An instance of  Tavrin is already running. Are you sure to continue anyway");
-const QString OlderVersion =
-    QStringLiteral("The file you are executing is older than previous. Are you sure you want to use an old version");
+const QString SecondInstance = QStringLiteral(
+    "An instance of  Tavrin is already running. Are you sure to continue anyway");
+const QString OlderVersion = QStringLiteral(
+    "The file you are executing is older than previous. Are you sure you want to use an old version");
 const QString DpiWrong = QStringLiteral("DPI settings is wrong. Please Change DPI to default settings");
 
 const QString VersionApp = QStringLiteral("Tavrin2014");
-const QStringList VersionKeys{QStringLiteral("App.Major"), QStringLiteral("App.Minor"),
-                              QStringLiteral("App.Revision")};
+const QStringList VersionKeys{QStringLiteral("App.Major"), QStringLiteral("App.Minor"), QStringLiteral("App.Revision")};
 
 void writeVersionRecord(const QStringList &parts)
 {
@@ -77,16 +76,24 @@ private Q_SLOTS:
         QTest::addColumn<qint64>("companyId");
         QTest::addColumn<QString>("userName");
         QTest::addColumn<QString>("password");
-        QTest::newRow("id, user and password") << "12<>ADMIN<>s3cret" << true << qint64(12) << "ADMIN" << "s3cret";
-        QTest::newRow("no arguments") << "" << false << qint64(0) << "" << "";
-        QTest::newRow("no separator") << "12 ADMIN pw" << false << qint64(0) << "" << "";
-        QTest::newRow("two fields: no password") << "12<>ADMIN" << true << qint64(12) << "ADMIN" << "";
-        QTest::newRow("id read to its first non-digit") << "7x<>ADMIN<>pw" << true << qint64(7) << "ADMIN" << "pw";
-        QTest::newRow("id without digits is 0") << "abc<>ADMIN<>pw" << true << qint64(0) << "ADMIN" << "pw";
+        QTest::newRow("id, user and password") << "12<>ADMIN<>s3cret" << true << qint64(12) << "ADMIN"
+                                               << "s3cret";
+        QTest::newRow("no arguments") << "" << false << qint64(0) << ""
+                                      << "";
+        QTest::newRow("no separator") << "12 ADMIN pw" << false << qint64(0) << ""
+                                      << "";
+        QTest::newRow("two fields: no password") << "12<>ADMIN" << true << qint64(12) << "ADMIN"
+                                                 << "";
+        QTest::newRow("id read to its first non-digit") << "7x<>ADMIN<>pw" << true << qint64(7) << "ADMIN"
+                                                        << "pw";
+        QTest::newRow("id without digits is 0") << "abc<>ADMIN<>pw" << true << qint64(0) << "ADMIN"
+                                                << "pw";
         QTest::newRow("blanks kept") << "3<> Head Clerk <> pass word " << true << qint64(3) << " Head Clerk "
                                      << " pass word ";
-        QTest::newRow("empty fields") << "<><>" << true << qint64(0) << "" << "";
-        QTest::newRow("fields after the password ignored") << "5<>U<>P<>extra" << true << qint64(5) << "U" << "P";
+        QTest::newRow("empty fields") << "<><>" << true << qint64(0) << ""
+                                      << "";
+        QTest::newRow("fields after the password ignored") << "5<>U<>P<>extra" << true << qint64(5) << "U"
+                                                           << "P";
     }
 
     void commandLine()
@@ -120,9 +127,8 @@ private Q_SLOTS:
         QTest::newRow("newer major with smaller parts is not older")
             << v5_4_318 << "6.0.1" << int(NoAnswer) << true << "6.0.1" << none;
         QTest::newRow("newer minor") << v5_4_318 << "5.5.400" << int(NoAnswer) << true << "5.5.400" << none;
-        QTest::newRow("older major with larger parts")
-            << QStringList{"6", "0", "1"} << "5.9.999" << int(AnswerNo) << false << "6.0.1"
-            << QStringList{OlderVersion};
+        QTest::newRow("older major with larger parts") << QStringList{"6", "0", "1"} << "5.9.999" << int(AnswerNo)
+                                                       << false << "6.0.1" << QStringList{OlderVersion};
         QTest::newRow("unreadable parts count as 0")
             << QStringList{"x", "4", ""} << "0.3.9" << int(AnswerNo) << false << "x.4." << QStringList{OlderVersion};
     }
@@ -263,7 +269,8 @@ private Q_SLOTS:
         QTest::newRow("no classic.swf") << QStringList{"Network.ini"} << QStringList{"classic.swf"};
         QTest::newRow("no Network.ini") << QStringList{"classic.swf"} << QStringList{"Network.ini"};
         QTest::newRow("neither") << QStringList{} << QStringList{"classic.swf", "Network.ini"};
-        QTest::newRow("a folder is no file") << QStringList{"classic.swf", "network.ini/"} << QStringList{"Network.ini"};
+        QTest::newRow("a folder is no file")
+            << QStringList{"classic.swf", "network.ini/"} << QStringList{"Network.ini"};
     }
 
     void installFiles()
@@ -317,13 +324,13 @@ private Q_SLOTS:
         QVERIFY(about.lblVersion->text().contains(RunningVersion().text()));
 
         QTest::mouseClick(about.cmdSysInfo, Qt::LeftButton);
-        QCOMPARE(fixture.company()
-                     .scalar(QStringLiteral("SELECT COUNT(*) FROM tbluserlog WHERE Action = ? AND TypeofAction = ? "
-                                            "AND LoginName = ?"),
-                             {QStringLiteral("System information checked"), QStringLiteral("New"),
-                              QStringLiteral("ADMIN")})
-                     .toInt(),
-                 1);
+        QCOMPARE(
+            fixture.company()
+                .scalar(QStringLiteral("SELECT COUNT(*) FROM tbluserlog WHERE Action = ? AND TypeofAction = ? "
+                                       "AND LoginName = ?"),
+                        {QStringLiteral("System information checked"), QStringLiteral("New"), QStringLiteral("ADMIN")})
+                .toInt(),
+            1);
         QCOMPARE(fixture.messages.shown().size(), 1);
         QCOMPARE(fixture.messages.shown().at(0).icon(), int(ui::MsgInformation));
         QVERIFY(fixture.messages.shown().at(0).text.contains(QSysInfo::machineHostName()));

@@ -32,7 +32,8 @@ qint64 count(db::Connection &company, const QString &table)
 
 qint64 idOf(db::Connection &company, const QString &userName)
 {
-    return company.scalar(QStringLiteral("SELECT UserID FROM tblUserMaster WHERE UserName = ?"), {userName}).toLongLong();
+    return company.scalar(QStringLiteral("SELECT UserID FROM tblUserMaster WHERE UserName = ?"), {userName})
+        .toLongLong();
 }
 
 qint64 groupIdOf(db::Connection &company, const QString &name)
@@ -289,7 +290,9 @@ private Q_SLOTS:
             QCOMPARE(error.kind(), db::ErrorKind::InvalidIdentifier);
         }
         QCOMPARE(groupIdOf(company, QStringLiteral("EVERYONE")), 0);
-        QCOMPARE(db::updateRow(company, table, rename, db::Where().eq(QStringLiteral("GroupName"), QStringLiteral("SALES"))), 1);
+        QCOMPARE(
+            db::updateRow(company, table, rename, db::Where().eq(QStringLiteral("GroupName"), QStringLiteral("SALES"))),
+            1);
         QVERIFY(groupIdOf(company, QStringLiteral("EVERYONE")) > 0);
     }
 };

@@ -27,7 +27,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("style");
         QTest::addColumn<QString>("shown");
         QTest::newRow("runs to its end") << 0 << int(ui::MsgExclamation) << QString();
-        QTest::newRow("database error, warning") << 1 << int(ui::MsgExclamation) << QStringLiteral("duplicate key « x »");
+        QTest::newRow("database error, warning")
+            << 1 << int(ui::MsgExclamation) << QStringLiteral("duplicate key « x »");
         QTest::newRow("database error, plain") << 1 << int(ui::MsgOkOnly) << QStringLiteral("duplicate key « x »");
         QTest::newRow("other error, its own text") << 2 << int(ui::MsgCritical) << QStringLiteral("Ünïcødé went wrong");
     }

@@ -14,10 +14,7 @@ namespace tavrin::test {
 class [[nodiscard]] ScopedHandler
 {
 public:
-    explicit ScopedHandler(std::function<void()> undo)
-        : m_undo(std::move(undo))
-    {
-    }
+    explicit ScopedHandler(std::function<void()> undo) : m_undo(std::move(undo)) {}
     ~ScopedHandler()
     {
         if (m_undo)

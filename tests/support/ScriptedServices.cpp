@@ -22,7 +22,8 @@ void ScriptedMessages::checkAllRead()
     for (qsizetype i = m_read; i < m_shown.size(); ++i) {
         if (!m_shown.at(i).isAlarm())
             continue;
-        const QString failure = QStringLiteral("An error or warning was shown and never checked: ") + m_shown.at(i).text;
+        const QString failure = QStringLiteral("An error or warning was shown and never checked: ")
+            + m_shown.at(i).text;
         if (QTest::currentTestFunction())
             QTest::qFail(qPrintable(failure), __FILE__, __LINE__);
         else

@@ -23,7 +23,8 @@ void failOutsideTest(const QString &failure);
 } // namespace tavrin::test
 
 // Only classes on the test base register: their functions each start from a clean program.
-#define TAVRIN_REGISTER_TEST(Class)                                                                                   \
-    static_assert(std::is_base_of_v<tavrin::test::TestCase, Class>, #Class " must derive from tavrin::test::TestCase"); \
-    static const bool Class##Registered =                                                                              \
-        tavrin::test::registerTest(#Class, [] { return std::unique_ptr<QObject>(new Class); });
+#define TAVRIN_REGISTER_TEST(Class)                                                                                    \
+    static_assert(std::is_base_of_v<tavrin::test::TestCase, Class>,                                                    \
+                  #Class " must derive from tavrin::test::TestCase");                                                  \
+    static const bool Class##Registered = tavrin::test::registerTest(                                                  \
+        #Class, [] { return std::unique_ptr<QObject>(new Class); });

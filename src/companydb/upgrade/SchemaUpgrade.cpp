@@ -18,9 +18,9 @@ namespace {
 std::vector<upgrade::Step> allSteps()
 {
     std::vector<upgrade::Step> all;
-    for (const auto &block : {upgrade::stepsFeesAndUsers, upgrade::stepsCostCentresAndMasters,
-                              upgrade::stepsTransfersAndSemesters, upgrade::stepsProfilesAndSms,
-                              upgrade::stepsStockAndAuthorisation, upgrade::stepsKeysAndViews})
+    for (const auto &block :
+         {upgrade::stepsFeesAndUsers, upgrade::stepsCostCentresAndMasters, upgrade::stepsTransfersAndSemesters,
+          upgrade::stepsProfilesAndSms, upgrade::stepsStockAndAuthorisation, upgrade::stepsKeysAndViews})
         for (upgrade::Step &step : block())
             all.push_back(std::move(step));
     return all;
@@ -76,7 +76,8 @@ bool databaseupdation(const std::vector<upgrade::Step> &steps)
 
     UpgradeResult result;
     try {
-        upgrade::Context context{shell::CompanyConnection(), app.system && app.system->isOpen() ? app.system.get() : nullptr,
+        upgrade::Context context{shell::CompanyConnection(),
+                                 app.system && app.system->isOpen() ? app.system.get() : nullptr,
                                  app.settings.WorkingDate.isValid() ? app.settings.WorkingDate : QDate::currentDate()};
         context.batchCodeEnabled = app.settings.BatchCodeEnabled;
         result = runUpgradeSteps(context, steps);
@@ -91,7 +92,8 @@ bool databaseupdation(const std::vector<upgrade::Step> &steps)
                    ui::MsgExclamation);
         return false;
     }
-    if (!sys::SaveSetting(company, QStringLiteral("Settings"), QStringLiteral("UPDATEINFO"), QLatin1String(UpgradeMarker)))
+    if (!sys::SaveSetting(company, QStringLiteral("Settings"), QStringLiteral("UPDATEINFO"),
+                          QLatin1String(UpgradeMarker)))
         qWarning("Could not record that %s is up to date.", qPrintable(company));
     return true;
 }

@@ -63,7 +63,7 @@ Action kindByName(const QString &table, const QString &nameColumn, const Kind &k
 // carry it as Vchtype. Both are read, each only for lines that have no voucher type yet.
 Action voucherLineKinds()
 {
-    static const QList<Kind> kinds{{"Opening", 1005}, {"Receipt", 7},      {"Payment", 8},     {"Journal", 10},
+    static const QList<Kind> kinds{{"Opening", 1005}, {"Receipt", 7},      {"Payment", 8},      {"Journal", 10},
                                    {"Contra", 9},     {"FeesReceipt", 24}, {"FeeTransfer", 50}, {"FeesRefund", 51}};
     std::vector<Action> actions;
     for (const char *column : {"Vchtype", "TrType"}) {
@@ -97,18 +97,20 @@ Action latestMembershipSemester(const QString &table)
 {
     return [table](Context &context) {
         db::Connection &cn = context.company;
-        if (!hasColumns(cn, table, {QStringLiteral("SemesterID"), QStringLiteral("ClassID"), QStringLiteral("StudentID")})
+        if (!hasColumns(cn, table,
+                        {QStringLiteral("SemesterID"), QStringLiteral("ClassID"), QStringLiteral("StudentID")})
             || !hasColumns(cn, QStringLiteral("tblClassStudents"),
                            {QStringLiteral("SemesterID"), QStringLiteral("ClassID"), QStringLiteral("StudentID"),
                             QStringLiteral("SemStartDate")}))
             return;
-        cn.execute(QStringLiteral("UPDATE %1 SET SemesterID = (SELECT m.SemesterID FROM tblClassStudents m "
-                                  "WHERE m.ClassID = %1.ClassID AND m.StudentID = %1.StudentID "
-                                  "ORDER BY CASE WHEN m.SemStartDate IS NULL THEN 1 ELSE 0 END, m.SemStartDate DESC, "
-                                  "m.SemesterID DESC%2) "
-                                  "WHERE SemesterID IS NULL AND StudentID > 0 AND EXISTS (SELECT 1 FROM tblClassStudents m "
-                                  "WHERE m.ClassID = %1.ClassID AND m.StudentID = %1.StudentID)")
-                       .arg(cn.checkedTable(table), cn.dialect().limit(1)));
+        cn.execute(
+            QStringLiteral("UPDATE %1 SET SemesterID = (SELECT m.SemesterID FROM tblClassStudents m "
+                           "WHERE m.ClassID = %1.ClassID AND m.StudentID = %1.StudentID "
+                           "ORDER BY CASE WHEN m.SemStartDate IS NULL THEN 1 ELSE 0 END, m.SemStartDate DESC, "
+                           "m.SemesterID DESC%2) "
+                           "WHERE SemesterID IS NULL AND StudentID > 0 AND EXISTS (SELECT 1 FROM tblClassStudents m "
+                           "WHERE m.ClassID = %1.ClassID AND m.StudentID = %1.StudentID)")
+                .arg(cn.checkedTable(table), cn.dialect().limit(1)));
     };
 }
 
@@ -118,15 +120,16 @@ Action receiptLineClasses()
 {
     return [](Context &context) {
         db::Connection &cn = context.company;
-        if (!hasColumns(cn, QStringLiteral("tblFeesReceiptDetails"), {QStringLiteral("FJClassID"), QStringLiteral("VchID")})
+        if (!hasColumns(cn, QStringLiteral("tblFeesReceiptDetails"),
+                        {QStringLiteral("FJClassID"), QStringLiteral("VchID")})
             || !hasColumns(cn, QStringLiteral("tblFeesReceipt"), {QStringLiteral("ClassID"), QStringLiteral("VchID")}))
             return;
-        cn.execute(QStringLiteral("UPDATE tblFeesReceiptDetails SET FJClassID = (SELECT MIN(r.ClassID) FROM tblFeesReceipt r "
-                                  "WHERE r.VchID = tblFeesReceiptDetails.VchID) WHERE FJClassID IS NULL "
-                                  "AND EXISTS (SELECT 1 FROM tblFeesReceipt r WHERE r.VchID = tblFeesReceiptDetails.VchID)"));
+        cn.execute(
+            QStringLiteral("UPDATE tblFeesReceiptDetails SET FJClassID = (SELECT MIN(r.ClassID) FROM tblFeesReceipt r "
+                           "WHERE r.VchID = tblFeesReceiptDetails.VchID) WHERE FJClassID IS NULL "
+                           "AND EXISTS (SELECT 1 FROM tblFeesReceipt r WHERE r.VchID = tblFeesReceiptDetails.VchID)"));
     };
 }
-
 
 struct TaxClass
 {
@@ -151,22 +154,22 @@ Action taxClasses()
     std::vector<Action> actions;
     for (const TaxClass &c : classes) {
         actions.push_back(insertIfMissing(QStringLiteral("tblTaxClass"),
-                                     {{QStringLiteral("TaxClassID"), c.id},
-                                      {QStringLiteral("TaxName"), QString::fromUtf8(c.name)},
-                                      {QStringLiteral("GSTPER"), c.gst},
-                                      {QStringLiteral("CSTPER"), c.cst},
-                                      {QStringLiteral("RateInclusive"), 1},
-                                      {QStringLiteral("PSTPer"), c.pst},
-                                      {QStringLiteral("RateInclusivePurchase"), 0},
-                                      {QStringLiteral("blnCessOnTax"), 1},
-                                      {QStringLiteral("PCSTPER"), c.pcst},
-                                      {QStringLiteral("ExciseDutyPer"), 0},
-                                      {QStringLiteral("EDCessPer"), 0},
-                                      {QStringLiteral("EDCessPer2"), 0},
-                                      {QStringLiteral("PExciseDutyPer"), 0},
-                                      {QStringLiteral("PEDCessPer"), 0},
-                                      {QStringLiteral("PEDCessPer2"), 0}},
-                                     {QStringLiteral("TaxClassID"), QStringLiteral("TaxName")}));
+                                          {{QStringLiteral("TaxClassID"), c.id},
+                                           {QStringLiteral("TaxName"), QString::fromUtf8(c.name)},
+                                           {QStringLiteral("GSTPER"), c.gst},
+                                           {QStringLiteral("CSTPER"), c.cst},
+                                           {QStringLiteral("RateInclusive"), 1},
+                                           {QStringLiteral("PSTPer"), c.pst},
+                                           {QStringLiteral("RateInclusivePurchase"), 0},
+                                           {QStringLiteral("blnCessOnTax"), 1},
+                                           {QStringLiteral("PCSTPER"), c.pcst},
+                                           {QStringLiteral("ExciseDutyPer"), 0},
+                                           {QStringLiteral("EDCessPer"), 0},
+                                           {QStringLiteral("EDCessPer2"), 0},
+                                           {QStringLiteral("PExciseDutyPer"), 0},
+                                           {QStringLiteral("PEDCessPer"), 0},
+                                           {QStringLiteral("PEDCessPer2"), 0}},
+                                          {QStringLiteral("TaxClassID"), QStringLiteral("TaxName")}));
     }
     return steps(actions);
 }
@@ -254,8 +257,9 @@ std::vector<Step> stepsCostCentresAndMasters()
         {77, changeColumn(certificate, QStringLiteral("Certificate"))},
         {78, changeColumn(certificate, QStringLiteral("Template"))},
         {79, changeColumn(QStringLiteral("tblTemplate"), QStringLiteral("TemplateValue"))},
-        {80, steps({addColumn(QStringLiteral("tblOpening"), QStringLiteral("SemesterID")),
-                    latestMembershipSemester(QStringLiteral("tblOpening"))})},
+        {80,
+         steps({addColumn(QStringLiteral("tblOpening"), QStringLiteral("SemesterID")),
+                latestMembershipSemester(QStringLiteral("tblOpening"))})},
         {81, createTable(QStringLiteral("tblShiftedStudents"))},
         {82, createTable(QStringLiteral("tblFeeTransfer"))},
         {83, addColumn(scheme, QStringLiteral("BlnShowSerialNo"))},
@@ -323,33 +327,48 @@ std::vector<Step> stepsCostCentresAndMasters()
         {142, createTable(QStringLiteral("tblArea"))},
         {143, createTable(QStringLiteral("tblCurrency"))},
         {144, createTable(QStringLiteral("tblCurrencyDetail"))},
-        {145, insertIfMissing(QStringLiteral("tblArea"),
-                         {{QStringLiteral("AreaID"), 1}, {QStringLiteral("Area"), QStringLiteral("None")},
-                          {QStringLiteral("Remarks"), EmptyText}, {QStringLiteral("ParentID"), 0},
+        {145,
+         insertIfMissing(QStringLiteral("tblArea"),
+                         {{QStringLiteral("AreaID"), 1},
+                          {QStringLiteral("Area"), QStringLiteral("None")},
+                          {QStringLiteral("Remarks"), EmptyText},
+                          {QStringLiteral("ParentID"), 0},
                           {QStringLiteral("HID"), QStringLiteral(",0,")}},
                          {QStringLiteral("AreaID")})},
-        {146, insertIfMissing(QStringLiteral("tblCurrency"),
-                         {{QStringLiteral("CurrencyID"), 1}, {QStringLiteral("FormalName"), QStringLiteral("<BaseCurrency>")},
+        {146,
+         insertIfMissing(QStringLiteral("tblCurrency"),
+                         {{QStringLiteral("CurrencyID"), 1},
+                          {QStringLiteral("FormalName"), QStringLiteral("<BaseCurrency>")},
                           {QStringLiteral("CurrencySymbol"), EmptyText}},
                          {QStringLiteral("CurrencyID"), QStringLiteral("FormalName")})},
         // The first conversion rate names currency 2, which the company adds itself.
-        {147, insertIfMissing(QStringLiteral("tblCurrencyDetail"),
-                         {{QStringLiteral("CurrencyDetailID"), 1}, {QStringLiteral("CurrencyID"), 2},
-                          {QStringLiteral("VchDate"), QDate(2012, 7, 4)}, {QStringLiteral("Conversion"), 0.01785714285714}},
+        {147,
+         insertIfMissing(QStringLiteral("tblCurrencyDetail"),
+                         {{QStringLiteral("CurrencyDetailID"), 1},
+                          {QStringLiteral("CurrencyID"), 2},
+                          {QStringLiteral("VchDate"), QDate(2012, 7, 4)},
+                          {QStringLiteral("Conversion"), 0.01785714285714}},
                          {QStringLiteral("CurrencyDetailID")})},
         {148, createTable(QStringLiteral("tblCourseCategory"))},
-        {149, insertIfMissing(QStringLiteral("tblCourseCategory"),
-                         {{QStringLiteral("CourseCategoryID"), 1}, {QStringLiteral("CourseCategoryName"), QStringLiteral("<DEFAULT>")},
+        {149,
+         insertIfMissing(QStringLiteral("tblCourseCategory"),
+                         {{QStringLiteral("CourseCategoryID"), 1},
+                          {QStringLiteral("CourseCategoryName"), QStringLiteral("<DEFAULT>")},
                           {QStringLiteral("Remarks"), EmptyText}},
                          {QStringLiteral("CourseCategoryID")})},
         {150, setWhereNull(QStringLiteral("tblCourse"), QStringLiteral("CourseCategoryID"), 1)},
         // Fees are no longer collected by semester; this runs every time.
-        {151, replaceValue(fees, QStringLiteral("CollectionPeriod"), QStringLiteral("Semester"), QStringLiteral("Monthly"))},
+        {151,
+         replaceValue(fees, QStringLiteral("CollectionPeriod"), QStringLiteral("Semester"), QStringLiteral("Monthly"))},
         {152, createTable(QStringLiteral("tblCostCentre"))},
-        {153, insertIfMissing(QStringLiteral("tblCostCentre"),
-                         {{QStringLiteral("CCID"), 1}, {QStringLiteral("CCName"), QStringLiteral("<main>")},
-                          {QStringLiteral("InCharge"), EmptyText}, {QStringLiteral("Description1"), EmptyText},
-                          {QStringLiteral("Description2"), EmptyText}, {QStringLiteral("Description3"), EmptyText}},
+        {153,
+         insertIfMissing(QStringLiteral("tblCostCentre"),
+                         {{QStringLiteral("CCID"), 1},
+                          {QStringLiteral("CCName"), QStringLiteral("<main>")},
+                          {QStringLiteral("InCharge"), EmptyText},
+                          {QStringLiteral("Description1"), EmptyText},
+                          {QStringLiteral("Description2"), EmptyText},
+                          {QStringLiteral("Description3"), EmptyText}},
                          {QStringLiteral("CCID"), QStringLiteral("CCName")})},
         {154, addColumn(QStringLiteral("tblStudent"), QStringLiteral("RegNo"), EmptyText)},
         {155, addColumn(fees, QStringLiteral("CCid"), 1)},

@@ -85,12 +85,24 @@ const QList<Profile> &staffColumns()
 const QList<Profile> &studentProfileColumns()
 {
     static const QList<Profile> columns{
-        {"CourseLevel", EmptyText},   {"MiddleName", EmptyText},    {"LastName", EmptyText},
-        {"Title", EmptyText},         {"Mobile", EmptyText},        {"Programme", EmptyText},
-        {"Reserved", 0},              {"PH", 0},                    {"ECONBA", 0},
-        {"Hostel", 0},                {"blnLateralEntry", 0},       {"ValidDate", EmptyText},
-        {"QualPassDate", EmptyText},  {"QualBoard", EmptyText},     {"SSLCSchool", EmptyText},
-        {"SSLCCertRegNo", EmptyText}, {"SSLCBoard", EmptyText},     {"SSLCPassDate", EmptyText},
+        {"CourseLevel", EmptyText},
+        {"MiddleName", EmptyText},
+        {"LastName", EmptyText},
+        {"Title", EmptyText},
+        {"Mobile", EmptyText},
+        {"Programme", EmptyText},
+        {"Reserved", 0},
+        {"PH", 0},
+        {"ECONBA", 0},
+        {"Hostel", 0},
+        {"blnLateralEntry", 0},
+        {"ValidDate", EmptyText},
+        {"QualPassDate", EmptyText},
+        {"QualBoard", EmptyText},
+        {"SSLCSchool", EmptyText},
+        {"SSLCCertRegNo", EmptyText},
+        {"SSLCBoard", EmptyText},
+        {"SSLCPassDate", EmptyText},
     };
     return columns;
 }
@@ -154,37 +166,42 @@ Action allowNull(const QString &table, const QString &column)
 // of them at random, and the fill goes on for the others.
 Action feesHistoryVchNoFromOpening()
 {
-    return statement({{QStringLiteral("tblFeesHistory"), {QStringLiteral("VchNo"), QStringLiteral("RefNo"), QStringLiteral("VchTypeID")}},
-                      {QStringLiteral("tblOpening"), {QStringLiteral("VchNo"), QStringLiteral("VchID"), QStringLiteral("VchTypeID")}}},
-                     QStringLiteral("UPDATE tblFeesHistory SET VchNo = "
-                                    "(SELECT MIN(o.VchNo) FROM tblOpening o WHERE o.VchID = tblFeesHistory.RefNo "
-                                    "AND o.VchTypeID = tblFeesHistory.VchTypeID) "
-                                    "WHERE VchNo IS NULL AND "
-                                    "(SELECT COUNT(DISTINCT o.VchNo) FROM tblOpening o WHERE o.VchID = tblFeesHistory.RefNo "
-                                    "AND o.VchTypeID = tblFeesHistory.VchTypeID) = 1"));
+    return statement(
+        {{QStringLiteral("tblFeesHistory"),
+          {QStringLiteral("VchNo"), QStringLiteral("RefNo"), QStringLiteral("VchTypeID")}},
+         {QStringLiteral("tblOpening"),
+          {QStringLiteral("VchNo"), QStringLiteral("VchID"), QStringLiteral("VchTypeID")}}},
+        QStringLiteral("UPDATE tblFeesHistory SET VchNo = "
+                       "(SELECT MIN(o.VchNo) FROM tblOpening o WHERE o.VchID = tblFeesHistory.RefNo "
+                       "AND o.VchTypeID = tblFeesHistory.VchTypeID) "
+                       "WHERE VchNo IS NULL AND "
+                       "(SELECT COUNT(DISTINCT o.VchNo) FROM tblOpening o WHERE o.VchID = tblFeesHistory.RefNo "
+                       "AND o.VchTypeID = tblFeesHistory.VchTypeID) = 1"));
 }
 
 // An opening due belongs to the student's latest class: the class with the latest start date
 // among the student's memberships (the higher class id when two start together).
 Action openingClassFromLatestMembership()
 {
-    return statement({{QStringLiteral("tblOpening"), {QStringLiteral("ClassID"), QStringLiteral("StudentID")}},
-                      {QStringLiteral("tblClassStudents"), {QStringLiteral("ClassID"), QStringLiteral("StudentID")}},
-                      {QStringLiteral("tblClassMaster"), {QStringLiteral("ClassID"), QStringLiteral("StartDate")}}},
-                     QStringLiteral("UPDATE tblOpening SET ClassID = "
-                                    "(SELECT m.ClassID FROM tblClassStudents m JOIN tblClassMaster c ON c.ClassID = m.ClassID "
-                                    "WHERE m.StudentID = tblOpening.StudentID ORDER BY c.StartDate DESC, m.ClassID DESC%1) "
-                                    "WHERE ClassID IS NULL"),
-                     [](const db::Dialect &d) { return d.limit(1); });
+    return statement(
+        {{QStringLiteral("tblOpening"), {QStringLiteral("ClassID"), QStringLiteral("StudentID")}},
+         {QStringLiteral("tblClassStudents"), {QStringLiteral("ClassID"), QStringLiteral("StudentID")}},
+         {QStringLiteral("tblClassMaster"), {QStringLiteral("ClassID"), QStringLiteral("StartDate")}}},
+        QStringLiteral("UPDATE tblOpening SET ClassID = "
+                       "(SELECT m.ClassID FROM tblClassStudents m JOIN tblClassMaster c ON c.ClassID = m.ClassID "
+                       "WHERE m.StudentID = tblOpening.StudentID ORDER BY c.StartDate DESC, m.ClassID DESC%1) "
+                       "WHERE ClassID IS NULL"),
+        [](const db::Dialect &d) { return d.limit(1); });
 }
 
 // Students without a category get the one with the lowest id; none while there is none.
 Action studentCategoryFromLowest()
 {
-    return statement({{QStringLiteral("tblStudent"), {QStringLiteral("StudentCategoryID")}},
-                      {QStringLiteral("tblStudentCategory"), {QStringLiteral("Categoryid")}}},
-                     QStringLiteral("UPDATE tblStudent SET StudentCategoryID = (SELECT MIN(Categoryid) FROM tblStudentCategory) "
-                                    "WHERE StudentCategoryID IS NULL"));
+    return statement(
+        {{QStringLiteral("tblStudent"), {QStringLiteral("StudentCategoryID")}},
+         {QStringLiteral("tblStudentCategory"), {QStringLiteral("Categoryid")}}},
+        QStringLiteral("UPDATE tblStudent SET StudentCategoryID = (SELECT MIN(Categoryid) FROM tblStudentCategory) "
+                       "WHERE StudentCategoryID IS NULL"));
 }
 
 } // namespace
@@ -277,16 +294,22 @@ std::vector<Step> stepsProfilesAndSms()
         {351, addColumn(QStringLiteral("tblCourse"), QStringLiteral("CourseCategoryID"), 0)},
         {352, addColumn(QStringLiteral("tblCourseDetail"), QStringLiteral("Class"), EmptyText)},
         {353, setWhereNull(QStringLiteral("tblVchType"), QStringLiteral("ShortKey"), EmptyText)},
-        {354, insertIfMissing(QStringLiteral("tblFees"),
-                              {{QStringLiteral("FeesID"), 1}, {QStringLiteral("FeesName"), QStringLiteral("BUS FEES")},
-                               {QStringLiteral("Feesgroup"), QStringLiteral("SCHOOL FEES")},
-                               {QStringLiteral("CollectionPeriod"), QStringLiteral("Monthly")},
-                               {QStringLiteral("FineChargeable"), 0}, {QStringLiteral("Amount"), 0},
-                               {QStringLiteral("GracePeriod"), 0}, {QStringLiteral("Fine"), 0},
-                               {QStringLiteral("SortOrder"), 1}, {QStringLiteral("LedgerID"), 0},
-                               {QStringLiteral("DefaultYes"), 1}, {QStringLiteral("ShowInPrint"), 1},
-                               {QStringLiteral("CCID"), 1}},
-                              {QStringLiteral("FeesID"), QStringLiteral("FeesName")})},
+        {354,
+         insertIfMissing(QStringLiteral("tblFees"),
+                         {{QStringLiteral("FeesID"), 1},
+                          {QStringLiteral("FeesName"), QStringLiteral("BUS FEES")},
+                          {QStringLiteral("Feesgroup"), QStringLiteral("SCHOOL FEES")},
+                          {QStringLiteral("CollectionPeriod"), QStringLiteral("Monthly")},
+                          {QStringLiteral("FineChargeable"), 0},
+                          {QStringLiteral("Amount"), 0},
+                          {QStringLiteral("GracePeriod"), 0},
+                          {QStringLiteral("Fine"), 0},
+                          {QStringLiteral("SortOrder"), 1},
+                          {QStringLiteral("LedgerID"), 0},
+                          {QStringLiteral("DefaultYes"), 1},
+                          {QStringLiteral("ShowInPrint"), 1},
+                          {QStringLiteral("CCID"), 1}},
+                         {QStringLiteral("FeesID"), QStringLiteral("FeesName")})},
     };
 }
 

@@ -63,7 +63,8 @@ Action dropUnusedColumn(const QString &table, const QString &column)
             return;
         const QString t = cn.checkedTable(table);
         const QString c = cn.checkedColumn(table, column);
-        if (!cn.query(QStringLiteral("SELECT 1 FROM %1 WHERE %2 IS NOT NULL").arg(t, c) + cn.dialect().limit(1)).isEmpty())
+        if (!cn.query(QStringLiteral("SELECT 1 FROM %1 WHERE %2 IS NOT NULL").arg(t, c) + cn.dialect().limit(1))
+                 .isEmpty())
             return;
         cn.execute(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(t, c));
     };
@@ -92,27 +93,57 @@ struct WaitingDocuments
     QString id;
     QString number;
     QString date;
-    QString party; // empty: the document has no party
+    QString party;      // empty: the document has no party
     QStringList amount; // summed
-    bool savedByUser; // the document keeps the user who saved it
+    bool savedByUser;   // the document keeps the user who saved it
 };
 
 const QList<WaitingDocuments> &waitingDocuments()
 {
     static const QList<WaitingDocuments> documents{
-        {QStringLiteral("tblPurchase"), QStringLiteral("InvID"), QStringLiteral("InvNo"), QStringLiteral("InvDate"),
-         QStringLiteral("Party"), {QStringLiteral("BillAmt")}, true},
-        {QStringLiteral("tblStockJournal"), QStringLiteral("InvID"), QStringLiteral("InvNo"), QStringLiteral("InvDate"),
-         QStringLiteral("Party"), {QStringLiteral("BillAmt")}, true},
-        {QStringLiteral("tblSales"), QStringLiteral("InvID"), QStringLiteral("InvNo"), QStringLiteral("InvDate"),
-         QStringLiteral("Party"), {QStringLiteral("BillAmt")}, true},
-        {QStringLiteral("tblNotes"), QStringLiteral("VchId"), QStringLiteral("VchNo"), QStringLiteral("Vchdate"),
-         QStringLiteral("narration"), {QStringLiteral("amount")}, true},
-        {QStringLiteral("tblService"), QStringLiteral("VchId"), QStringLiteral("VchNo"), QStringLiteral("Vchdate"),
-         QStringLiteral("Party"), {QStringLiteral("NETAMOUNT")}, true},
+        {QStringLiteral("tblPurchase"),
+         QStringLiteral("InvID"),
+         QStringLiteral("InvNo"),
+         QStringLiteral("InvDate"),
+         QStringLiteral("Party"),
+         {QStringLiteral("BillAmt")},
+         true},
+        {QStringLiteral("tblStockJournal"),
+         QStringLiteral("InvID"),
+         QStringLiteral("InvNo"),
+         QStringLiteral("InvDate"),
+         QStringLiteral("Party"),
+         {QStringLiteral("BillAmt")},
+         true},
+        {QStringLiteral("tblSales"),
+         QStringLiteral("InvID"),
+         QStringLiteral("InvNo"),
+         QStringLiteral("InvDate"),
+         QStringLiteral("Party"),
+         {QStringLiteral("BillAmt")},
+         true},
+        {QStringLiteral("tblNotes"),
+         QStringLiteral("VchId"),
+         QStringLiteral("VchNo"),
+         QStringLiteral("Vchdate"),
+         QStringLiteral("narration"),
+         {QStringLiteral("amount")},
+         true},
+        {QStringLiteral("tblService"),
+         QStringLiteral("VchId"),
+         QStringLiteral("VchNo"),
+         QStringLiteral("Vchdate"),
+         QStringLiteral("Party"),
+         {QStringLiteral("NETAMOUNT")},
+         true},
         // Staff advances: the row's own number stands for the document's id and number.
-        {StaffAttendance, QStringLiteral("ID"), QStringLiteral("ID"), QStringLiteral("TrDate"), QString(),
-         {QStringLiteral("SalaryAdvance"), QStringLiteral("IncentiveAdvance"), QStringLiteral("AllowanceAdvance")}, false},
+        {StaffAttendance,
+         QStringLiteral("ID"),
+         QStringLiteral("ID"),
+         QStringLiteral("TrDate"),
+         QString(),
+         {QStringLiteral("SalaryAdvance"), QStringLiteral("IncentiveAdvance"), QStringLiteral("AllowanceAdvance")},
+         false},
     };
     return documents;
 }
@@ -120,11 +151,16 @@ const QList<WaitingDocuments> &waitingDocuments()
 // Every table and column the view reads.
 Needs authorisationViewNeeds()
 {
-    Needs needs{{QStringLiteral("tblVchType"), {QStringLiteral("VchTypeID"), QStringLiteral("ParentID"), QStringLiteral("VchType")}},
-                       {QStringLiteral("tblUserMaster"), {QStringLiteral("UserID"), QStringLiteral("UserName")}}};
+    Needs needs{{QStringLiteral("tblVchType"),
+                 {QStringLiteral("VchTypeID"), QStringLiteral("ParentID"), QStringLiteral("VchType")}},
+                {QStringLiteral("tblUserMaster"), {QStringLiteral("UserID"), QStringLiteral("UserName")}}};
     for (const WaitingDocuments &d : waitingDocuments()) {
-        QStringList columns{QStringLiteral("CCID"), QStringLiteral("VchTypeID"), QStringLiteral("BlnWaitForAuthorisation"),
-                            d.id, d.number, d.date};
+        QStringList columns{QStringLiteral("CCID"),
+                            QStringLiteral("VchTypeID"),
+                            QStringLiteral("BlnWaitForAuthorisation"),
+                            d.id,
+                            d.number,
+                            d.date};
         columns += d.amount;
         if (!d.party.isEmpty())
             columns.append(d.party);
@@ -145,13 +181,13 @@ QString waitingForAuthorisationView(const db::Dialect &)
         QStringList amount;
         for (const QString &column : d.amount)
             amount.append(QStringLiteral("d.") + column);
-        QString sql = QStringLiteral("SELECT d.CCID AS CCID, t.ParentID AS ParentID, d.%1 AS InvID, t.VchTypeID AS VchTypeID, "
-                                     "CAST(d.%2 AS TEXT) AS InvNo, d.%3 AS InvDate, t.VchType AS VchType, %4 AS Party, "
-                                     "%5 AS BillAmt, %6 AS UserName FROM %7 d JOIN tblVchType t ON t.VchTypeID = d.VchTypeID")
-                          .arg(d.id, d.number, d.date,
-                               d.party.isEmpty() ? QStringLiteral("''") : QStringLiteral("d.") + d.party,
-                               amount.join(QStringLiteral(" + ")),
-                               d.savedByUser ? QStringLiteral("u.UserName") : QStringLiteral("'<NONE>'"), d.table);
+        QString sql =
+            QStringLiteral("SELECT d.CCID AS CCID, t.ParentID AS ParentID, d.%1 AS InvID, t.VchTypeID AS VchTypeID, "
+                           "CAST(d.%2 AS TEXT) AS InvNo, d.%3 AS InvDate, t.VchType AS VchType, %4 AS Party, "
+                           "%5 AS BillAmt, %6 AS UserName FROM %7 d JOIN tblVchType t ON t.VchTypeID = d.VchTypeID")
+                .arg(d.id, d.number, d.date, d.party.isEmpty() ? QStringLiteral("''") : QStringLiteral("d.") + d.party,
+                     amount.join(QStringLiteral(" + ")),
+                     d.savedByUser ? QStringLiteral("u.UserName") : QStringLiteral("'<NONE>'"), d.table);
         // An outer join: a document saved by a user who has since been deleted still waits
         // for someone to authorise it, and must not drop out of sight.
         if (d.savedByUser)
@@ -181,9 +217,9 @@ Action authorisationViewIfMissing()
 
 const QStringList &exciseColumns()
 {
-    static const QStringList columns{QStringLiteral("ExciseDutyPer"),  QStringLiteral("EDCessPer"),
-                                     QStringLiteral("EDCessPer2"),     QStringLiteral("PExciseDutyPer"),
-                                     QStringLiteral("PEDCessPer"),     QStringLiteral("PEDCessPer2")};
+    static const QStringList columns{QStringLiteral("ExciseDutyPer"), QStringLiteral("EDCessPer"),
+                                     QStringLiteral("EDCessPer2"),    QStringLiteral("PExciseDutyPer"),
+                                     QStringLiteral("PEDCessPer"),    QStringLiteral("PEDCessPer2")};
     return columns;
 }
 
@@ -198,8 +234,8 @@ Action zeroExciseRates()
         zeros.append(0.0);
     }
     return dataWhere({{QStringLiteral("tblTaxClass"), exciseColumns()}},
-                           QStringLiteral("UPDATE tblTaxClass SET %1 WHERE PEDCessPer2 IS NULL").arg(assignments.join(u", ")),
-                           zeros);
+                     QStringLiteral("UPDATE tblTaxClass SET %1 WHERE PEDCessPer2 IS NULL").arg(assignments.join(u", ")),
+                     zeros);
 }
 
 QStringList modelDescriptions()
@@ -214,9 +250,10 @@ QStringList modelDescriptions()
 // to them.
 Action deleteEmptyOpeningLayers()
 {
-    return dataWhere({{QStringLiteral("tblItemRates"), {QStringLiteral("Qty"), QStringLiteral("RefID"), QStringLiteral("VchTypeID")}}},
-                           QStringLiteral("DELETE FROM tblItemRates WHERE Qty = ? AND RefID = ? AND VchTypeID = ?"),
-                           {0, 0, 1005});
+    return dataWhere({{QStringLiteral("tblItemRates"),
+                       {QStringLiteral("Qty"), QStringLiteral("RefID"), QStringLiteral("VchTypeID")}}},
+                     QStringLiteral("DELETE FROM tblItemRates WHERE Qty = ? AND RefID = ? AND VchTypeID = ?"),
+                     {0, 0, 1005});
 }
 
 // A rate layer without a cost centre takes the one of the stock movement it was opened by.
@@ -229,10 +266,10 @@ Action layerCostCentres()
             {QStringLiteral("tblStockHistory"),
              {QStringLiteral("CCID"), QStringLiteral("VchTypeID"), QStringLiteral("RefId"), QStringLiteral("ItemID")}}};
         dataWhere(needs,
-                        QStringLiteral("UPDATE tblItemRates SET CCID = (SELECT h.CCID FROM tblStockHistory h "
-                                       "WHERE h.VchTypeID = tblItemRates.VchTypeID AND h.RefId = tblItemRates.RefID "
-                                       "AND h.ItemID = tblItemRates.ItemID%1) WHERE CCID IS NULL")
-                            .arg(context.company.dialect().limit(1)))(context);
+                  QStringLiteral("UPDATE tblItemRates SET CCID = (SELECT h.CCID FROM tblStockHistory h "
+                                 "WHERE h.VchTypeID = tblItemRates.VchTypeID AND h.RefId = tblItemRates.RefID "
+                                 "AND h.ItemID = tblItemRates.ItemID%1) WHERE CCID IS NULL")
+                      .arg(context.company.dialect().limit(1)))(context);
     };
 }
 
@@ -292,9 +329,10 @@ std::vector<Step> stepsStockAndAuthorisation()
         {374, createTable(salaryStatement)},
         {375, dropView(AuthorisationView)},
         {376, authorisationView()},
-        {377, steps({addToEach(authorisedDocuments + QStringList{salaryStatement, StaffAttendance},
-                               QStringLiteral("blnWaitforAuthorisation")),
-                     authorisationViewIfMissing()})},
+        {377,
+         steps({addToEach(authorisedDocuments + QStringList{salaryStatement, StaffAttendance},
+                          QStringLiteral("blnWaitforAuthorisation")),
+                authorisationViewIfMissing()})},
         {378, addToEach(authorisedDocuments, QStringLiteral("UserIDAuth"))},
         {379, addColumn(salaryStatement, QStringLiteral("UserID"))},
         {380, addColumn(StaffAttendance, QStringLiteral("UserID"))},
@@ -316,13 +354,17 @@ std::vector<Step> stepsStockAndAuthorisation()
         {396, addColumn(cardLedger, QStringLiteral("CustomerID"))},
         {397, addColumn(cardLedger, QStringLiteral("InvDate"))},
         {398, addColumn(cardLedger, QStringLiteral("VchTypeID"))},
-        {399, insertIfMissing(QStringLiteral("tblCurrency"),
-                              {{QStringLiteral("CurrencyID"), 0}, {QStringLiteral("FormalName"), QStringLiteral("NONE")},
-                               {QStringLiteral("MajorSymbol"), QStringLiteral("NONE")},
-                               {QStringLiteral("MinirSymbol"), QStringLiteral("NONE")}, {QStringLiteral("Conversion"), 1.0},
-                               {QStringLiteral("Description"), EmptyText}, {QStringLiteral("CurrencySymbol"), EmptyText},
-                               {QStringLiteral("blnMillion"), 0}},
-                              {QStringLiteral("CurrencyID"), QStringLiteral("FormalName")})},
+        {399,
+         insertIfMissing(QStringLiteral("tblCurrency"),
+                         {{QStringLiteral("CurrencyID"), 0},
+                          {QStringLiteral("FormalName"), QStringLiteral("NONE")},
+                          {QStringLiteral("MajorSymbol"), QStringLiteral("NONE")},
+                          {QStringLiteral("MinirSymbol"), QStringLiteral("NONE")},
+                          {QStringLiteral("Conversion"), 1.0},
+                          {QStringLiteral("Description"), EmptyText},
+                          {QStringLiteral("CurrencySymbol"), EmptyText},
+                          {QStringLiteral("blnMillion"), 0}},
+                         {QStringLiteral("CurrencyID"), QStringLiteral("FormalName")})},
         {400, createTable(QStringLiteral("tblTransformSetting"))},
         {401, deleteEmptyOpeningLayers()},
         {402, layerCostCentres()},
@@ -355,11 +397,12 @@ std::vector<Step> stepsStockAndAuthorisation()
         {428, dropUnusedColumn(itemMaster, QStringLiteral("GSTPER"))},
         {429, addServerNumbering(stockHistory, QStringLiteral("ID"))},
         {430, setWhereNull(stock, QStringLiteral("SupplierID"), 101)},
-        {431, steps({dropUnusedColumn(itemMaster, QStringLiteral("CSTPER")),
-                     dropUnusedColumn(itemMaster, QStringLiteral("RateInclusive")),
-                     dropUnusedColumn(itemMaster, QStringLiteral("PSTPer")),
-                     dropUnusedColumn(itemMaster, QStringLiteral("RateInclusivePurchase")),
-                     dropUnusedColumn(itemMaster, QStringLiteral("blnCessOnTax"))})},
+        {431,
+         steps({dropUnusedColumn(itemMaster, QStringLiteral("CSTPER")),
+                dropUnusedColumn(itemMaster, QStringLiteral("RateInclusive")),
+                dropUnusedColumn(itemMaster, QStringLiteral("PSTPer")),
+                dropUnusedColumn(itemMaster, QStringLiteral("RateInclusivePurchase")),
+                dropUnusedColumn(itemMaster, QStringLiteral("blnCessOnTax"))})},
     };
 }
 

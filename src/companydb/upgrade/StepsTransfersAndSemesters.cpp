@@ -40,8 +40,8 @@ Action fillFromLookup(Fill fill)
         if (!present(cn, fill.needs))
             return;
         QVariantList params = fill.lookupParams;
-        QString sql = QStringLiteral("UPDATE %1 SET %2 = (%3) WHERE ")
-                          .arg(fill.table, fill.column, fill.lookup(cn.dialect()));
+        QString sql =
+            QStringLiteral("UPDATE %1 SET %2 = (%3) WHERE ").arg(fill.table, fill.column, fill.lookup(cn.dialect()));
         if (fill.zeroToo) {
             sql += QStringLiteral("(%1 IS NULL OR %1 = ?)").arg(fill.column);
             params.append(0);
@@ -105,7 +105,8 @@ Action transferCostCentre(const QString &ccColumn, const QString &feesColumn)
                                          .arg(feesColumn)
                                   + d.limit(1);
                           },
-                      .needs = {{transfer, {feesColumn}}, {QStringLiteral("tblFees"), {QStringLiteral("FeesID"), QStringLiteral("CCID")}}},
+                      .needs = {{transfer, {feesColumn}},
+                                {QStringLiteral("tblFees"), {QStringLiteral("FeesID"), QStringLiteral("CCID")}}},
                   })});
 }
 
@@ -114,12 +115,18 @@ Action transferCostCentre(const QString &ccColumn, const QString &feesColumn)
 Action seedVoucherType(int id, const QString &name)
 {
     const QVariantMap row{
-        {QStringLiteral("VchTypeID"), id},         {QStringLiteral("VchType"), name},
-        {QStringLiteral("ParentID"), id},          {QStringLiteral("Description"), EmptyText},
-        {QStringLiteral("ActiveStatus"), 1},       {QStringLiteral("SortOrder"), id},
-        {QStringLiteral("ShortKey"), EmptyText},   {QStringLiteral("numberingCode"), 0},
-        {QStringLiteral("Prefix"), EmptyText},     {QStringLiteral("Sufix"), EmptyText},
-        {QStringLiteral("DebitGroupIDs"), EmptyText}, {QStringLiteral("CreditGroupIDs"), EmptyText},
+        {QStringLiteral("VchTypeID"), id},
+        {QStringLiteral("VchType"), name},
+        {QStringLiteral("ParentID"), id},
+        {QStringLiteral("Description"), EmptyText},
+        {QStringLiteral("ActiveStatus"), 1},
+        {QStringLiteral("SortOrder"), id},
+        {QStringLiteral("ShortKey"), EmptyText},
+        {QStringLiteral("numberingCode"), 0},
+        {QStringLiteral("Prefix"), EmptyText},
+        {QStringLiteral("Sufix"), EmptyText},
+        {QStringLiteral("DebitGroupIDs"), EmptyText},
+        {QStringLiteral("CreditGroupIDs"), EmptyText},
     };
     return insertIfMissing(QStringLiteral("tblVchType"), row, {QStringLiteral("VchTypeID"), QStringLiteral("VchType")});
 }
@@ -144,7 +151,8 @@ Action reshapeColumn(const QString &table, const QString &column)
         if (companyColumn(table, column).notNull) {
             const QString t = cn.checkedTable(table);
             const QString c = cn.checkedColumn(table, column);
-            if (!cn.query(QStringLiteral("SELECT 1 FROM %1 WHERE %2 IS NULL").arg(t, c) + cn.dialect().limit(1)).isEmpty())
+            if (!cn.query(QStringLiteral("SELECT 1 FROM %1 WHERE %2 IS NULL").arg(t, c) + cn.dialect().limit(1))
+                     .isEmpty())
                 return;
             db::setColumnNullable(cn, table, column, false);
             return;
@@ -167,12 +175,15 @@ Action receiptLineJoiningSemester(ClassOf classOf)
 {
     const QString line = QStringLiteral("tblFeesReceiptDetails");
     Needs needs{{line, {QStringLiteral("VchID")}},
-                {QStringLiteral("tblFeesReceipt"), {QStringLiteral("VchID"), QStringLiteral("StudentID"), QStringLiteral("ClassID")}},
+                {QStringLiteral("tblFeesReceipt"),
+                 {QStringLiteral("VchID"), QStringLiteral("StudentID"), QStringLiteral("ClassID")}},
                 {QStringLiteral("tblFeesJoining"),
-                 {QStringLiteral("SemesterID"), QStringLiteral("ClassID"), QStringLiteral("StudentID"), QStringLiteral("Vchdate")}}};
+                 {QStringLiteral("SemesterID"), QStringLiteral("ClassID"), QStringLiteral("StudentID"),
+                  QStringLiteral("Vchdate")}}};
     if (classOf == ClassOf::Line)
         needs.append({line, {QStringLiteral("ClassID")}});
-    const QString classColumn = classOf == ClassOf::Line ? QStringLiteral("tblFeesReceiptDetails.ClassID") : QStringLiteral("r.ClassID");
+    const QString classColumn = classOf == ClassOf::Line ? QStringLiteral("tblFeesReceiptDetails.ClassID")
+                                                         : QStringLiteral("r.ClassID");
     return fillFromLookup({
         .table = line,
         .column = QStringLiteral("FJSemID"),
@@ -241,10 +252,14 @@ std::vector<Step> stepsTransfersAndSemesters()
         // second certificate type from saving its first certificate.
         {189, uniqueKey(certificate, QStringLiteral("IX_TBLTC"), {vchNo, vchTypeId})},
         {190, dropKey(QStringLiteral("tblSubject"), QStringLiteral("IX_tblSubject_1"))},
-        {191, uniqueKey(QStringLiteral("tblStudentCategory"), QStringLiteral("IX_tblStudentCategory"), {QStringLiteral("Category")})},
+        {191,
+         uniqueKey(QStringLiteral("tblStudentCategory"), QStringLiteral("IX_tblStudentCategory"),
+                   {QStringLiteral("Category")})},
         // A paper is saved as one row per line, all under its VchID: a key on VchID alone would
         // refuse every paper of more than one line, so the line number is part of it.
-        {192, uniqueKey(QStringLiteral("tblQuestionPaper"), QStringLiteral("PK_TBLQuestionPaper"), {vchId, QStringLiteral("SlNo")})},
+        {192,
+         uniqueKey(QStringLiteral("tblQuestionPaper"), QStringLiteral("PK_TBLQuestionPaper"),
+                   {vchId, QStringLiteral("SlNo")})},
         {193, reshapeColumn(promotion, vchId)},
         {194, primaryKey(promotion, QStringLiteral("PK_tblPromotion"), {vchId})},
         // Promotion results are numbered within their voucher type, as certificates are.
@@ -267,43 +282,46 @@ std::vector<Step> stepsTransfersAndSemesters()
         {205, semesterColumn(QStringLiteral("tblStudent"), Students::Positive)},
         // Extra fees without a class take the class of the student's latest membership,
         // whatever class that is.
-        {206, fillFromLookup({
-                  .table = QStringLiteral("tblExtraFees"),
-                  .column = QStringLiteral("ClassID"),
-                  .lookup =
-                      [](const db::Dialect &d) {
-                          return QStringLiteral("SELECT m.ClassID FROM tblClassStudents m WHERE m.StudentID = tblExtraFees.StudentID")
-                              + latestFirst(d, QStringLiteral("m.SemStartDate"));
-                      },
-                  .needs = {{QStringLiteral("tblExtraFees"), {QStringLiteral("StudentID")}},
-                            {QStringLiteral("tblClassStudents"),
-                             {QStringLiteral("ClassID"), QStringLiteral("StudentID"), QStringLiteral("SemStartDate")}}},
-                  .condition = QStringLiteral("StudentID > ?"),
-                  .conditionParams = {0},
-              })},
+        {206,
+         fillFromLookup({
+             .table = QStringLiteral("tblExtraFees"),
+             .column = QStringLiteral("ClassID"),
+             .lookup =
+                 [](const db::Dialect &d) {
+                     return QStringLiteral(
+                                "SELECT m.ClassID FROM tblClassStudents m WHERE m.StudentID = tblExtraFees.StudentID")
+                         + latestFirst(d, QStringLiteral("m.SemStartDate"));
+                 },
+             .needs = {{QStringLiteral("tblExtraFees"), {QStringLiteral("StudentID")}},
+                       {QStringLiteral("tblClassStudents"),
+                        {QStringLiteral("ClassID"), QStringLiteral("StudentID"), QStringLiteral("SemStartDate")}}},
+             .condition = QStringLiteral("StudentID > ?"),
+             .conditionParams = {0},
+         })},
         {207, semesterColumn(QStringLiteral("tblExtraFees"), Students::Positive)},
         {208, semesterColumn(receipt, Students::Positive)},
         {209, addColumn(QStringLiteral("tblNotes"), QStringLiteral("Cancelled"), 0)},
         {210, addColumn(QStringLiteral("tblNotes"), QStringLiteral("BillWiseDetail"), "0")},
         // A receipt line takes the semester of its receipt's latest membership.
-        {211, steps({addColumn(receiptLine, QStringLiteral("SemesterID")),
-                     fillFromLookup({
-                         .table = receiptLine,
-                         .column = QStringLiteral("SemesterID"),
-                         .lookup =
-                             [](const db::Dialect &d) {
-                                 return QStringLiteral("SELECT m.SemesterID FROM tblFeesReceipt r, tblClassStudents m "
-                                                       "WHERE r.VchID = tblFeesReceiptDetails.VchID AND r.StudentID > ? "
-                                                       "AND m.ClassID = r.ClassID AND m.StudentID = r.StudentID")
-                                     + latestFirst(d, QStringLiteral("m.SemStartDate"));
-                             },
-                         .lookupParams = {0},
-                         .needs = {{receiptLine, {vchId}},
-                                   {receipt, {vchId, QStringLiteral("ClassID"), QStringLiteral("StudentID")}},
-                                   {QStringLiteral("tblClassStudents"),
-                                    {QStringLiteral("ClassID"), QStringLiteral("StudentID"), QStringLiteral("SemesterID"),
-                                     QStringLiteral("SemStartDate")}}},
-                     })})},
+        {211,
+         steps({addColumn(receiptLine, QStringLiteral("SemesterID")),
+                fillFromLookup({
+                    .table = receiptLine,
+                    .column = QStringLiteral("SemesterID"),
+                    .lookup =
+                        [](const db::Dialect &d) {
+                            return QStringLiteral("SELECT m.SemesterID FROM tblFeesReceipt r, tblClassStudents m "
+                                                  "WHERE r.VchID = tblFeesReceiptDetails.VchID AND r.StudentID > ? "
+                                                  "AND m.ClassID = r.ClassID AND m.StudentID = r.StudentID")
+                                + latestFirst(d, QStringLiteral("m.SemStartDate"));
+                        },
+                    .lookupParams = {0},
+                    .needs = {{receiptLine, {vchId}},
+                              {receipt, {vchId, QStringLiteral("ClassID"), QStringLiteral("StudentID")}},
+                              {QStringLiteral("tblClassStudents"),
+                               {QStringLiteral("ClassID"), QStringLiteral("StudentID"), QStringLiteral("SemesterID"),
+                                QStringLiteral("SemStartDate")}}},
+                })})},
         {212, addColumn(receiptLine, QStringLiteral("FJSemID"))},
         {213, addColumn(certificate, QStringLiteral("Template"), EmptyText)},
         // The old key gives way to one on the student and the voucher date. Where VchDate is
@@ -335,41 +353,48 @@ std::vector<Step> stepsTransfersAndSemesters()
         {235, addColumn(QStringLiteral("tblMarkListDetails"), vchId, Value::of(QStringLiteral("MarkListID")))},
         // Takes the semester from tblCourse by class and semester start: the course window keeps
         // neither, so this fills only where a course table carries them.
-        {236, steps({addColumn(examTemplate, QStringLiteral("SemesterID")),
-                     fillFromLookup({
-                         .table = examTemplate,
-                         .column = QStringLiteral("SemesterID"),
-                         .lookup =
-                             [](const db::Dialect &d) {
-                                 return QStringLiteral("SELECT c.SemesterID FROM tblCourse c WHERE c.ClassID = tblExamTemplate.CourseID")
-                                     + latestFirst(d, QStringLiteral("c.SemStartDate"));
-                             },
-                         .needs = {{examTemplate, {QStringLiteral("CourseID")}},
-                                   {QStringLiteral("tblCourse"),
-                                    {QStringLiteral("ClassID"), QStringLiteral("SemesterID"), QStringLiteral("SemStartDate")}}},
-                     })})},
+        {236,
+         steps(
+             {addColumn(examTemplate, QStringLiteral("SemesterID")),
+              fillFromLookup({
+                  .table = examTemplate,
+                  .column = QStringLiteral("SemesterID"),
+                  .lookup =
+                      [](const db::Dialect &d) {
+                          return QStringLiteral(
+                                     "SELECT c.SemesterID FROM tblCourse c WHERE c.ClassID = tblExamTemplate.CourseID")
+                              + latestFirst(d, QStringLiteral("c.SemStartDate"));
+                      },
+                  .needs = {{examTemplate, {QStringLiteral("CourseID")}},
+                            {QStringLiteral("tblCourse"),
+                             {QStringLiteral("ClassID"), QStringLiteral("SemesterID"),
+                              QStringLiteral("SemStartDate")}}},
+              })})},
         {237, addColumn(attendance, vchDate, Value::of(QStringLiteral("Date")))},
         // Opening dues entered before they had a date take the working date of the login that
         // upgrades the company. The runner gives today when no login has set one yet, so the
         // rows never get a date left behind by an earlier login or a placeholder date.
-        {238, [opening, vchDate](Context &context) {
+        {238,
+         [opening, vchDate](Context &context) {
              QVariant date = context.workingDate;
              if (companyColumn(opening, vchDate).type == db::ColumnType::DateTime)
                  date = context.workingDate.startOfDay();
              addColumn(opening, vchDate, Value(date))(context);
          }},
         // Rows whose fee head has no period end with an empty text (step 240).
-        {239, steps({addColumn(opening, QStringLiteral("Period")),
-                     fillFromLookup({
-                         .table = opening,
-                         .column = QStringLiteral("Period"),
-                         .lookup =
-                             [](const db::Dialect &d) {
-                                 return QStringLiteral("SELECT f.Period FROM tblFees f WHERE f.FeesID = tblOpening.FeesID") + d.limit(1);
-                             },
-                         .needs = {{opening, {QStringLiteral("FeesID")}},
-                                   {QStringLiteral("tblFees"), {QStringLiteral("FeesID"), QStringLiteral("Period")}}},
-                     })})},
+        {239,
+         steps({addColumn(opening, QStringLiteral("Period")),
+                fillFromLookup({
+                    .table = opening,
+                    .column = QStringLiteral("Period"),
+                    .lookup =
+                        [](const db::Dialect &d) {
+                            return QStringLiteral("SELECT f.Period FROM tblFees f WHERE f.FeesID = tblOpening.FeesID")
+                                + d.limit(1);
+                        },
+                    .needs = {{opening, {QStringLiteral("FeesID")}},
+                              {QStringLiteral("tblFees"), {QStringLiteral("FeesID"), QStringLiteral("Period")}}},
+                })})},
         {240, setWhereNull(opening, QStringLiteral("Period"), EmptyText)},
         {241, semesterColumn(documents, Students::All)},
         {242, addColumn(documents, QStringLiteral("StaffID"), 0)},
@@ -382,22 +407,28 @@ std::vector<Step> stepsTransfersAndSemesters()
         // the line's class. Only where the line has none yet: the receipt window writes no
         // SemesterID but does write the due's own voucher type (bus joining, opening dues, extra
         // fees), which a later run must not turn into the fee joining's.
-        {248, fillFromLookup({
-                  .table = receiptLine,
-                  .column = QStringLiteral("FJVchtypeID"),
-                  .lookup =
-                      [](const db::Dialect &d) {
-                          return QStringLiteral("SELECT j.VchtypeID FROM tblFeesJoining j WHERE j.ClassID = tblFeesReceiptDetails.ClassID "
-                                                "AND j.StudentID = tblFeesReceiptDetails.StudentID")
-                              + latestFirst(d, QStringLiteral("j.Vchdate"));
-                      },
-                  .needs = {{receiptLine, {QStringLiteral("ClassID"), QStringLiteral("StudentID"), QStringLiteral("SemesterID")}},
-                            {QStringLiteral("tblFeesJoining"),
-                             {QStringLiteral("VchtypeID"), QStringLiteral("ClassID"), QStringLiteral("StudentID"), QStringLiteral("Vchdate")}}},
-                  .condition = QStringLiteral("SemesterID IS NULL"),
-              })},
+        {248,
+         fillFromLookup({
+             .table = receiptLine,
+             .column = QStringLiteral("FJVchtypeID"),
+             .lookup =
+                 [](const db::Dialect &d) {
+                     return QStringLiteral("SELECT j.VchtypeID FROM tblFeesJoining j WHERE j.ClassID = "
+                                           "tblFeesReceiptDetails.ClassID "
+                                           "AND j.StudentID = tblFeesReceiptDetails.StudentID")
+                         + latestFirst(d, QStringLiteral("j.Vchdate"));
+                 },
+             .needs = {{receiptLine,
+                        {QStringLiteral("ClassID"), QStringLiteral("StudentID"), QStringLiteral("SemesterID")}},
+                       {QStringLiteral("tblFeesJoining"),
+                        {QStringLiteral("VchtypeID"), QStringLiteral("ClassID"), QStringLiteral("StudentID"),
+                         QStringLiteral("Vchdate")}}},
+             .condition = QStringLiteral("SemesterID IS NULL"),
+         })},
         {249, setWhereNull(receiptLine, QStringLiteral("FJVchtypeID"), 27)},
-        {250, data({receiptLine}, QStringLiteral("UPDATE tblFeesReceiptDetails SET FJVchtypeID = ? WHERE FJVchtypeID = ?"), {27, 0})},
+        {250,
+         data({receiptLine}, QStringLiteral("UPDATE tblFeesReceiptDetails SET FJVchtypeID = ? WHERE FJVchtypeID = ?"),
+              {27, 0})},
         // The due's semester from the fee joining, first by the line's class, then by the
         // receipt's class for the lines still without one.
         {251, receiptLineJoiningSemester(ClassOf::Line)},

@@ -50,7 +50,8 @@ QVariant typedValue(const QString &table, const QString &column, const QVariant 
     case db::ColumnType::Bit: return value.toLongLong();
     case db::ColumnType::Real: return value.toDouble();
     case db::ColumnType::Date: return value.toDate();
-    case db::ColumnType::DateTime: return value.typeId() == QMetaType::QDate ? QVariant(value.toDate().startOfDay()) : value;
+    case db::ColumnType::DateTime:
+        return value.typeId() == QMetaType::QDate ? QVariant(value.toDate().startOfDay()) : value;
     default: return value;
     }
 }
@@ -78,7 +79,8 @@ void fill(Context &context, const QString &table, const QString &column, const V
     sql += QStringLiteral(" WHERE %1 IS NULL").arg(c);
     if (zeroToo) {
         sql += QStringLiteral(" OR %1 = ?").arg(c);
-        params.append(companyColumn(table, column).type == db::ColumnType::Text ? QVariant(QStringLiteral("0")) : QVariant(0));
+        params.append(companyColumn(table, column).type == db::ColumnType::Text ? QVariant(QStringLiteral("0"))
+                                                                                : QVariant(0));
     }
     cn.execute(sql, params);
 }
@@ -202,7 +204,8 @@ bool insertUnlessTaken(db::Connection &cn, const QString &table, const QVariantM
         conditions.append(cn.checkedColumn(table, column) + QStringLiteral(" = ?"));
         keys.append(typed(table, column, row.value(column)));
     }
-    if (!cn.query(QStringLiteral("SELECT 1 FROM %1 WHERE %2").arg(t, conditions.join(QStringLiteral(" OR "))), keys).isEmpty())
+    if (!cn.query(QStringLiteral("SELECT 1 FROM %1 WHERE %2").arg(t, conditions.join(QStringLiteral(" OR "))), keys)
+             .isEmpty())
         return false;
     QVariantMap values;
     for (auto it = row.cbegin(); it != row.cend(); ++it)
@@ -242,7 +245,8 @@ Action dataWhere(const Needs &needs, const QString &sql, const QVariantList &par
 
 QString latestFirst(const db::Dialect &dialect, const QString &dateColumn)
 {
-    return QStringLiteral(" ORDER BY CASE WHEN %1 IS NULL THEN 1 ELSE 0 END, %1 DESC").arg(dateColumn) + dialect.limit(1);
+    return QStringLiteral(" ORDER BY CASE WHEN %1 IS NULL THEN 1 ELSE 0 END, %1 DESC").arg(dateColumn)
+        + dialect.limit(1);
 }
 
 Action data(const QStringList &tables, const QString &sql, const QVariantList &params)

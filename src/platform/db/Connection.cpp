@@ -82,7 +82,7 @@ bool is(const QStringList &words, qsizetype at, const char16_t *word)
 struct SchemaTouch
 {
     bool understood = false; // when not, anything may have changed
-    QStringList tables; // tables and views whose columns may be different now
+    QStringList tables;      // tables and views whose columns may be different now
 };
 
 SchemaTouch schemaTouch(const QString &sql)
@@ -178,16 +178,12 @@ QVariant bindable(const QVariant &value, Engine engine)
     if (value.isNull())
         return value;
     switch (value.typeId()) {
-    case QMetaType::Bool:
-        return value.toBool() ? 1 : 0;
-    case QMetaType::QDate:
-        return engine == Engine::Sqlite ? QVariant(value.toDate().toString(Qt::ISODate)) : value;
+    case QMetaType::Bool: return value.toBool() ? 1 : 0;
+    case QMetaType::QDate: return engine == Engine::Sqlite ? QVariant(value.toDate().toString(Qt::ISODate)) : value;
     case QMetaType::QDateTime:
-        return engine == Engine::Sqlite
-            ? QVariant(value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
-            : value;
-    default:
-        return value;
+        return engine == Engine::Sqlite ? QVariant(value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
+                                        : value;
+    default: return value;
     }
 }
 
@@ -199,8 +195,7 @@ Connection::Connection(ServerAddress server, QString catalog, Credentials creden
     , m_credentials(std::move(credentials))
     , m_dialect(m_server.engine)
     , m_name(QStringLiteral("tavrin-%1").arg(++connectionCounter))
-{
-}
+{}
 
 Connection::~Connection()
 {
@@ -223,33 +218,106 @@ bool Connection::isPlainIdentifier(const QString &name)
 QString Connection::sqlName(const QString &name)
 {
     // Words PostgreSQL reserves even as column names; SQLite accepts all of them quoted.
-    static const QSet<QString> reserved{
-        QStringLiteral("all"), QStringLiteral("analyse"), QStringLiteral("analyze"), QStringLiteral("and"),
-        QStringLiteral("any"), QStringLiteral("array"), QStringLiteral("as"), QStringLiteral("asc"),
-        QStringLiteral("asymmetric"), QStringLiteral("authorization"), QStringLiteral("binary"), QStringLiteral("both"),
-        QStringLiteral("case"), QStringLiteral("cast"), QStringLiteral("check"), QStringLiteral("collate"),
-        QStringLiteral("collation"), QStringLiteral("column"), QStringLiteral("concurrently"), QStringLiteral("constraint"),
-        QStringLiteral("create"), QStringLiteral("cross"), QStringLiteral("current_catalog"), QStringLiteral("current_date"),
-        QStringLiteral("current_role"), QStringLiteral("current_schema"), QStringLiteral("current_time"),
-        QStringLiteral("current_timestamp"), QStringLiteral("current_user"), QStringLiteral("default"),
-        QStringLiteral("deferrable"), QStringLiteral("desc"), QStringLiteral("distinct"), QStringLiteral("do"),
-        QStringLiteral("else"), QStringLiteral("end"), QStringLiteral("except"), QStringLiteral("false"),
-        QStringLiteral("fetch"), QStringLiteral("for"), QStringLiteral("foreign"), QStringLiteral("freeze"),
-        QStringLiteral("from"), QStringLiteral("full"), QStringLiteral("grant"), QStringLiteral("group"),
-        QStringLiteral("having"), QStringLiteral("ilike"), QStringLiteral("in"), QStringLiteral("initially"),
-        QStringLiteral("inner"), QStringLiteral("intersect"), QStringLiteral("into"), QStringLiteral("is"),
-        QStringLiteral("isnull"), QStringLiteral("join"), QStringLiteral("lateral"), QStringLiteral("leading"),
-        QStringLiteral("left"), QStringLiteral("like"), QStringLiteral("limit"), QStringLiteral("localtime"),
-        QStringLiteral("localtimestamp"), QStringLiteral("natural"), QStringLiteral("not"), QStringLiteral("notnull"),
-        QStringLiteral("null"), QStringLiteral("offset"), QStringLiteral("on"), QStringLiteral("only"),
-        QStringLiteral("or"), QStringLiteral("order"), QStringLiteral("outer"), QStringLiteral("overlaps"),
-        QStringLiteral("placing"), QStringLiteral("primary"), QStringLiteral("references"), QStringLiteral("returning"),
-        QStringLiteral("right"), QStringLiteral("select"), QStringLiteral("session_user"), QStringLiteral("similar"),
-        QStringLiteral("some"), QStringLiteral("symmetric"), QStringLiteral("table"), QStringLiteral("tablesample"),
-        QStringLiteral("then"), QStringLiteral("to"), QStringLiteral("trailing"), QStringLiteral("true"),
-        QStringLiteral("union"), QStringLiteral("unique"), QStringLiteral("user"), QStringLiteral("using"),
-        QStringLiteral("variadic"), QStringLiteral("verbose"), QStringLiteral("when"), QStringLiteral("where"),
-        QStringLiteral("window"), QStringLiteral("with")};
+    static const QSet<QString> reserved{QStringLiteral("all"),
+                                        QStringLiteral("analyse"),
+                                        QStringLiteral("analyze"),
+                                        QStringLiteral("and"),
+                                        QStringLiteral("any"),
+                                        QStringLiteral("array"),
+                                        QStringLiteral("as"),
+                                        QStringLiteral("asc"),
+                                        QStringLiteral("asymmetric"),
+                                        QStringLiteral("authorization"),
+                                        QStringLiteral("binary"),
+                                        QStringLiteral("both"),
+                                        QStringLiteral("case"),
+                                        QStringLiteral("cast"),
+                                        QStringLiteral("check"),
+                                        QStringLiteral("collate"),
+                                        QStringLiteral("collation"),
+                                        QStringLiteral("column"),
+                                        QStringLiteral("concurrently"),
+                                        QStringLiteral("constraint"),
+                                        QStringLiteral("create"),
+                                        QStringLiteral("cross"),
+                                        QStringLiteral("current_catalog"),
+                                        QStringLiteral("current_date"),
+                                        QStringLiteral("current_role"),
+                                        QStringLiteral("current_schema"),
+                                        QStringLiteral("current_time"),
+                                        QStringLiteral("current_timestamp"),
+                                        QStringLiteral("current_user"),
+                                        QStringLiteral("default"),
+                                        QStringLiteral("deferrable"),
+                                        QStringLiteral("desc"),
+                                        QStringLiteral("distinct"),
+                                        QStringLiteral("do"),
+                                        QStringLiteral("else"),
+                                        QStringLiteral("end"),
+                                        QStringLiteral("except"),
+                                        QStringLiteral("false"),
+                                        QStringLiteral("fetch"),
+                                        QStringLiteral("for"),
+                                        QStringLiteral("foreign"),
+                                        QStringLiteral("freeze"),
+                                        QStringLiteral("from"),
+                                        QStringLiteral("full"),
+                                        QStringLiteral("grant"),
+                                        QStringLiteral("group"),
+                                        QStringLiteral("having"),
+                                        QStringLiteral("ilike"),
+                                        QStringLiteral("in"),
+                                        QStringLiteral("initially"),
+                                        QStringLiteral("inner"),
+                                        QStringLiteral("intersect"),
+                                        QStringLiteral("into"),
+                                        QStringLiteral("is"),
+                                        QStringLiteral("isnull"),
+                                        QStringLiteral("join"),
+                                        QStringLiteral("lateral"),
+                                        QStringLiteral("leading"),
+                                        QStringLiteral("left"),
+                                        QStringLiteral("like"),
+                                        QStringLiteral("limit"),
+                                        QStringLiteral("localtime"),
+                                        QStringLiteral("localtimestamp"),
+                                        QStringLiteral("natural"),
+                                        QStringLiteral("not"),
+                                        QStringLiteral("notnull"),
+                                        QStringLiteral("null"),
+                                        QStringLiteral("offset"),
+                                        QStringLiteral("on"),
+                                        QStringLiteral("only"),
+                                        QStringLiteral("or"),
+                                        QStringLiteral("order"),
+                                        QStringLiteral("outer"),
+                                        QStringLiteral("overlaps"),
+                                        QStringLiteral("placing"),
+                                        QStringLiteral("primary"),
+                                        QStringLiteral("references"),
+                                        QStringLiteral("returning"),
+                                        QStringLiteral("right"),
+                                        QStringLiteral("select"),
+                                        QStringLiteral("session_user"),
+                                        QStringLiteral("similar"),
+                                        QStringLiteral("some"),
+                                        QStringLiteral("symmetric"),
+                                        QStringLiteral("table"),
+                                        QStringLiteral("tablesample"),
+                                        QStringLiteral("then"),
+                                        QStringLiteral("to"),
+                                        QStringLiteral("trailing"),
+                                        QStringLiteral("true"),
+                                        QStringLiteral("union"),
+                                        QStringLiteral("unique"),
+                                        QStringLiteral("user"),
+                                        QStringLiteral("using"),
+                                        QStringLiteral("variadic"),
+                                        QStringLiteral("verbose"),
+                                        QStringLiteral("when"),
+                                        QStringLiteral("where"),
+                                        QStringLiteral("window"),
+                                        QStringLiteral("with")};
     const QString lower = name.toLower();
     return reserved.contains(lower) ? u'"' + lower + u'"' : name;
 }
@@ -263,7 +331,8 @@ void Connection::open()
 {
     close();
     if (!isPlainIdentifier(m_catalog))
-        throw DbError(ErrorKind::InvalidIdentifier, QStringLiteral("'%1' is not a valid database name.").arg(m_catalog));
+        throw DbError(ErrorKind::InvalidIdentifier,
+                      QStringLiteral("'%1' is not a valid database name.").arg(m_catalog));
 
     if (m_server.engine == Engine::Sqlite) {
         const QString file = m_server.sqliteFile(m_catalog);
@@ -747,7 +816,7 @@ bool Connection::hasColumn(const QString &table, const QString &column)
     if (found != m_catalogue.end() && holds(&found->second))
         return true;
     if (m_catalogueHeld && !m_staleTables.contains(key))
-        return false; // a table we changed is stale, and no one else can have changed it
+        return false;               // a table we changed is stale, and no one else can have changed it
     return holds(readTable(table)); // it may have been added since we read the table
 }
 
@@ -771,8 +840,7 @@ QString Connection::checkedTable(const QString &table)
 QString Connection::checkedColumn(const QString &table, const QString &column)
 {
     if (!isPlainIdentifier(column) || !hasColumn(table, column))
-        throw DbError(ErrorKind::InvalidIdentifier,
-                      QStringLiteral("Table %1 has no column %2.").arg(table, column));
+        throw DbError(ErrorKind::InvalidIdentifier, QStringLiteral("Table %1 has no column %2.").arg(table, column));
     return sqlName(column);
 }
 

@@ -71,7 +71,8 @@ void clearStaleTemporaryFiles(const QString &folder)
     const QFileInfoList files = QDir(folder).entryInfoList({QStringLiteral("*.tmp-*")}, QDir::Files | QDir::Hidden);
     for (const QFileInfo &file : files) {
         const QRegularExpressionMatch match = ours.match(file.fileName());
-        const bool deadHere = match.hasMatch() && match.captured(1) == hostTag() && !processRuns(match.captured(2).toLongLong());
+        const bool deadHere = match.hasMatch() && match.captured(1) == hostTag()
+            && !processRuns(match.captured(2).toLongLong());
         if (deadHere || file.lastModified() < dayAgo)
             QFile::remove(file.filePath());
     }
@@ -110,7 +111,8 @@ void copySqlitePages(Connection &source, const QString &target)
     const QVariant handle = source.database().driver()->handle();
     sqlite3 *from = handle.isValid() ? *static_cast<sqlite3 *const *>(handle.constData()) : nullptr;
     if (!from)
-        throw DbError(ErrorKind::ConnectionLost, QStringLiteral("The connection to %1 is not open.").arg(source.catalog()));
+        throw DbError(ErrorKind::ConnectionLost,
+                      QStringLiteral("The connection to %1 is not open.").arg(source.catalog()));
     sqlite3 *to = nullptr;
     int result = sqlite3_open_v2(QFile::encodeName(target).constData(), &to, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
                                  nullptr);
@@ -215,8 +217,7 @@ private:
 DatabaseServer::DatabaseServer(ServerAddress server, Credentials credentials)
     : m_server(std::move(server))
     , m_credentials(std::move(credentials))
-{
-}
+{}
 
 DatabaseServer::~DatabaseServer() = default;
 
@@ -262,8 +263,7 @@ bool DatabaseServer::exists(const QString &catalog)
     if (m_server.engine == Engine::Sqlite)
         return QFileInfo::exists(m_server.sqliteFile(catalog));
     return !maintenance()
-                .query(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"),
-                       {m_server.databaseName(catalog)})
+                .query(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"), {m_server.databaseName(catalog)})
                 .isEmpty();
 }
 
@@ -271,7 +271,8 @@ QStringList DatabaseServer::list()
 {
     QStringList names;
     if (m_server.engine == Engine::Sqlite) {
-        const QStringList files = QDir(m_server.dataFolder).entryList({QStringLiteral("*.sqlite")}, QDir::Files, QDir::Name);
+        const QStringList files =
+            QDir(m_server.dataFolder).entryList({QStringLiteral("*.sqlite")}, QDir::Files, QDir::Name);
         for (const QString &file : files)
             names.append(file.chopped(7));
         return names;
@@ -293,7 +294,8 @@ void DatabaseServer::create(const QString &catalog)
         throw DbError(ErrorKind::DatabaseExists, QStringLiteral("Database %1 already exists.").arg(catalog));
     if (m_server.engine == Engine::Sqlite) {
         if (!QDir().mkpath(m_server.dataFolder))
-            throw DbError(ErrorKind::PermissionDenied, QStringLiteral("Cannot create the folder %1.").arg(m_server.dataFolder));
+            throw DbError(ErrorKind::PermissionDenied,
+                          QStringLiteral("Cannot create the folder %1.").arg(m_server.dataFolder));
         clearStaleTemporaryFiles(m_server.dataFolder);
         QFile file(m_server.dataFolder + catalog + QStringLiteral(".sqlite"));
         if (!file.open(QIODevice::NewOnly))
@@ -383,8 +385,7 @@ void DatabaseServer::copyFrom(DatabaseServer &source, const QString &from, const
         return;
     }
     maintenance().execute(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2")
-                              .arg(m_server.databaseName(to),
-                                   source.m_server.databaseName(from)));
+                              .arg(m_server.databaseName(to), source.m_server.databaseName(from)));
 }
 
 void DatabaseServer::runTool(const QString &program, const QStringList &arguments)
@@ -422,8 +423,8 @@ void DatabaseServer::backup(const QString &catalog, const QString &file)
             open(catalog)->execute(QStringLiteral("VACUUM INTO ?"), {temporary});
         } else {
             runTool(QStringLiteral("pg_dump"),
-                    {QStringLiteral("--format=custom"), QStringLiteral("--no-owner"), QStringLiteral("--file"), temporary,
-                     QStringLiteral("--dbname"), m_server.databaseName(catalog)});
+                    {QStringLiteral("--format=custom"), QStringLiteral("--no-owner"), QStringLiteral("--file"),
+                     temporary, QStringLiteral("--dbname"), m_server.databaseName(catalog)});
         }
     } catch (...) {
         QFile::remove(temporary);
@@ -491,18 +492,20 @@ void DatabaseServer::restore(const QString &file, const QString &catalog)
     }
 
     const QString name = m_server.databaseName(catalog);
-    const QString stagingCatalog = catalog.left(30) + QStringLiteral("_restore_%1").arg(QCoreApplication::applicationPid());
+    const QString stagingCatalog = catalog.left(30)
+        + QStringLiteral("_restore_%1").arg(QCoreApplication::applicationPid());
     const QString staging = m_server.databaseName(stagingCatalog);
     if (exists(stagingCatalog))
         drop(stagingCatalog);
     maintenance().execute(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0").arg(staging));
     try {
         runTool(QStringLiteral("pg_restore"),
-                {QStringLiteral("--no-owner"), QStringLiteral("--exit-on-error"), QStringLiteral("--single-transaction"),
-                 QStringLiteral("--dbname"), staging, file});
+                {QStringLiteral("--no-owner"), QStringLiteral("--exit-on-error"),
+                 QStringLiteral("--single-transaction"), QStringLiteral("--dbname"), staging, file});
     } catch (const DbError &error) {
         maintenance().execute(QStringLiteral("DROP DATABASE ") + staging);
-        throw DbError(ErrorKind::CorruptFile, QStringLiteral("%1 is not a usable backup: %2").arg(file, error.message()));
+        throw DbError(ErrorKind::CorruptFile,
+                      QStringLiteral("%1 is not a usable backup: %2").arg(file, error.message()));
     }
     try {
         if (exists(catalog))
@@ -517,7 +520,8 @@ void DatabaseServer::restore(const QString &file, const QString &catalog)
 void DatabaseServer::shrink(const QString &catalog)
 {
     requireExists(catalog);
-    open(catalog)->execute(m_server.engine == Engine::Sqlite ? QStringLiteral("VACUUM") : QStringLiteral("VACUUM FULL"));
+    open(catalog)->execute(m_server.engine == Engine::Sqlite ? QStringLiteral("VACUUM")
+                                                             : QStringLiteral("VACUUM FULL"));
 }
 
 QStringList DatabaseServer::check(const QString &catalog)
@@ -567,8 +571,7 @@ qint64 DatabaseServer::spaceUsed(const QString &catalog)
         return QFileInfo(file).size() + QFileInfo(file + QStringLiteral("-wal")).size();
     }
     return maintenance()
-        .scalar(QStringLiteral("SELECT pg_database_size(CAST(? AS TEXT))"),
-                {m_server.databaseName(catalog)})
+        .scalar(QStringLiteral("SELECT pg_database_size(CAST(? AS TEXT))"), {m_server.databaseName(catalog)})
         .toLongLong();
 }
 
@@ -637,10 +640,12 @@ void DatabaseServer::rename(const QString &from, const QString &to)
         {
             ExclusiveHold hold(file, from);
             std::error_code error;
-            std::filesystem::rename(file.toStdString(), (m_server.dataFolder + to + QStringLiteral(".sqlite")).toStdString(), error);
+            std::filesystem::rename(file.toStdString(),
+                                    (m_server.dataFolder + to + QStringLiteral(".sqlite")).toStdString(), error);
             if (error)
-                throw DbError(ErrorKind::PermissionDenied, QStringLiteral("Cannot rename database %1: %2")
-                                                               .arg(from, QString::fromStdString(error.message())));
+                throw DbError(
+                    ErrorKind::PermissionDenied,
+                    QStringLiteral("Cannot rename database %1: %2").arg(from, QString::fromStdString(error.message())));
         }
         open(to); // back to WAL
         return;
@@ -657,13 +662,15 @@ bool DatabaseServer::tryLock(const QString &name)
         return true;
     if (m_server.engine == Engine::Sqlite) {
         if (!QDir().mkpath(m_server.dataFolder))
-            throw DbError(ErrorKind::PermissionDenied, QStringLiteral("Cannot create the folder %1.").arg(m_server.dataFolder));
+            throw DbError(ErrorKind::PermissionDenied,
+                          QStringLiteral("Cannot create the folder %1.").arg(m_server.dataFolder));
         auto file = std::make_unique<QLockFile>(m_server.dataFolder + name + QStringLiteral(".lock"));
         // Held as long as the work takes; a lock whose program has died is taken over.
         file->setStaleLockTime(0);
         if (!file->tryLock(0)) {
             if (file->error() == QLockFile::PermissionError)
-                throw DbError(ErrorKind::PermissionDenied, QStringLiteral("Cannot write in the folder %1.").arg(m_server.dataFolder));
+                throw DbError(ErrorKind::PermissionDenied,
+                              QStringLiteral("Cannot write in the folder %1.").arg(m_server.dataFolder));
             return false;
         }
         m_locks.emplace(name, std::move(file));
@@ -676,7 +683,8 @@ bool DatabaseServer::tryLock(const QString &name)
         m_lockConnection = std::make_unique<Connection>(server, QStringLiteral("postgres"), m_credentials);
         m_lockConnection->open();
     }
-    if (!m_lockConnection->scalar(QStringLiteral("SELECT pg_try_advisory_lock(CAST(? AS BIGINT))"), {lockKey(name)}).toBool())
+    if (!m_lockConnection->scalar(QStringLiteral("SELECT pg_try_advisory_lock(CAST(? AS BIGINT))"), {lockKey(name)})
+             .toBool())
         return false;
     m_locks.emplace(name, nullptr);
     return true;
@@ -727,8 +735,9 @@ QByteArray preparedPassword(const QString &password)
     mapped = mapped.normalized(QString::NormalizationForm_KC);
     for (const QChar c : std::as_const(mapped)) {
         const QChar::Category category = c.category();
-        if (category == QChar::Other_Control || category == QChar::Other_PrivateUse || category == QChar::Other_Surrogate
-            || category == QChar::Other_NotAssigned || (category == QChar::Separator_Space && c != u' '))
+        if (category == QChar::Other_Control || category == QChar::Other_PrivateUse
+            || category == QChar::Other_Surrogate || category == QChar::Other_NotAssigned
+            || (category == QChar::Separator_Space && c != u' '))
             return password.toUtf8();
     }
     return mapped.toUtf8();

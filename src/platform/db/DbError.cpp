@@ -9,8 +9,7 @@ DbError::DbError(ErrorKind kind, const QString &message, const QString &nativeCo
     , m_kind(kind)
     , m_message(message)
     , m_nativeCode(nativeCode)
-{
-}
+{}
 
 QString errorKindName(ErrorKind kind)
 {
@@ -55,8 +54,7 @@ ErrorKind kindFromSqliteCode(int code)
         return ErrorKind::ForeignKeyViolation;
     case 1299: // SQLITE_CONSTRAINT_NOTNULL
         return ErrorKind::NotNullViolation;
-    default:
-        break;
+    default: break;
     }
     switch (code & 0xff) {
     case 5: // SQLITE_BUSY
@@ -77,32 +75,48 @@ ErrorKind kindFromSqliteCode(int code)
         return ErrorKind::ConstraintViolation;
     case 23: // SQLITE_AUTH
         return ErrorKind::PermissionDenied;
-    default:
-        return ErrorKind::Unknown;
+    default: return ErrorKind::Unknown;
     }
 }
 
 ErrorKind kindFromSqlState(const QString &state)
 {
-    if (state == u"23505") return ErrorKind::UniqueViolation;
-    if (state == u"23503") return ErrorKind::ForeignKeyViolation;
-    if (state == u"23502") return ErrorKind::NotNullViolation;
-    if (state.startsWith(u"23")) return ErrorKind::ConstraintViolation;
-    if (state == u"42P01") return ErrorKind::MissingTable;
-    if (state == u"42703") return ErrorKind::MissingColumn;
-    if (state == u"3D000") return ErrorKind::MissingDatabase;
-    if (state == u"42P04") return ErrorKind::DatabaseExists;
-    if (state == u"55006") return ErrorKind::DatabaseInUse;
-    if (state == u"40P01") return ErrorKind::Deadlock;
-    if (state == u"55P03" || state == u"40001") return ErrorKind::Busy;
-    if (state == u"42601") return ErrorKind::SyntaxError;
-    if (state == u"42501") return ErrorKind::PermissionDenied;
-    if (state == u"28P01" || state == u"28000") return ErrorKind::AuthenticationFailed;
-    if (state == u"25006") return ErrorKind::ReadOnly;
-    if (state.startsWith(u"53")) return ErrorKind::DiskFull;
+    if (state == u"23505")
+        return ErrorKind::UniqueViolation;
+    if (state == u"23503")
+        return ErrorKind::ForeignKeyViolation;
+    if (state == u"23502")
+        return ErrorKind::NotNullViolation;
+    if (state.startsWith(u"23"))
+        return ErrorKind::ConstraintViolation;
+    if (state == u"42P01")
+        return ErrorKind::MissingTable;
+    if (state == u"42703")
+        return ErrorKind::MissingColumn;
+    if (state == u"3D000")
+        return ErrorKind::MissingDatabase;
+    if (state == u"42P04")
+        return ErrorKind::DatabaseExists;
+    if (state == u"55006")
+        return ErrorKind::DatabaseInUse;
+    if (state == u"40P01")
+        return ErrorKind::Deadlock;
+    if (state == u"55P03" || state == u"40001")
+        return ErrorKind::Busy;
+    if (state == u"42601")
+        return ErrorKind::SyntaxError;
+    if (state == u"42501")
+        return ErrorKind::PermissionDenied;
+    if (state == u"28P01" || state == u"28000")
+        return ErrorKind::AuthenticationFailed;
+    if (state == u"25006")
+        return ErrorKind::ReadOnly;
+    if (state.startsWith(u"53"))
+        return ErrorKind::DiskFull;
     if (state.startsWith(u"08") || state == u"57P01" || state == u"57P02" || state == u"57P03")
         return ErrorKind::ConnectionLost;
-    if (state.startsWith(u"XX")) return ErrorKind::CorruptFile;
+    if (state.startsWith(u"XX"))
+        return ErrorKind::CorruptFile;
     return ErrorKind::Unknown;
 }
 

@@ -18,8 +18,8 @@ QString Dialect::monthName(const QString &d) const
 {
     if (m_engine == Engine::Postgres)
         return QStringLiteral("TO_CHAR(%1, 'FMMonth')").arg(d);
-    static const char *const names[] = {"January", "February", "March", "April", "May", "June", "July",
-                                        "August", "September", "October", "November", "December"};
+    static const char *const names[] = {"January", "February", "March",     "April",   "May",      "June",
+                                        "July",    "August",   "September", "October", "November", "December"};
     QString sql = QStringLiteral("CASE ") + monthNumber(d);
     for (int m = 0; m < 12; ++m)
         sql += QStringLiteral(" WHEN %1 THEN '%2'").arg(m + 1).arg(QLatin1String(names[m]));
@@ -34,15 +34,13 @@ QString Dialect::startOfMonth(const QString &d) const
 
 QString Dialect::dateOnly(const QString &e) const
 {
-    return m_engine == Engine::Sqlite ? QStringLiteral("date(%1)").arg(e)
-                                      : QStringLiteral("CAST(%1 AS DATE)").arg(e);
+    return m_engine == Engine::Sqlite ? QStringLiteral("date(%1)").arg(e) : QStringLiteral("CAST(%1 AS DATE)").arg(e);
 }
 
 QString Dialect::addDays(const QString &d, const QString &days) const
 {
-    return m_engine == Engine::Sqlite
-        ? QStringLiteral("date(%1, CAST(%2 AS INTEGER) || ' days')").arg(d, days)
-        : QStringLiteral("(CAST(%1 AS DATE) + CAST(%2 AS INTEGER))").arg(d, days);
+    return m_engine == Engine::Sqlite ? QStringLiteral("date(%1, CAST(%2 AS INTEGER) || ' days')").arg(d, days)
+                                      : QStringLiteral("(CAST(%1 AS DATE) + CAST(%2 AS INTEGER))").arg(d, days);
 }
 
 QString Dialect::addMinutes(const QString &d, const QString &minutes) const
@@ -97,7 +95,8 @@ QString Dialect::escapeLike(const QString &text)
 
 QString Dialect::serverVersion() const
 {
-    return m_engine == Engine::Postgres ? QStringLiteral("current_setting('server_version')") : QStringLiteral("sqlite_version()");
+    return m_engine == Engine::Postgres ? QStringLiteral("current_setting('server_version')")
+                                        : QStringLiteral("sqlite_version()");
 }
 
 QString Dialect::engineName() const

@@ -78,9 +78,9 @@ int updateRow(Connection &connection, const QString &table, const QVariantMap &r
     }
     const Where::Sql condition = where.render(connection, table);
     values.append(condition.params);
-    return connection.execute(
-        QStringLiteral("UPDATE %1 SET %2%3").arg(connection.checkedTable(table), assignments.join(u", "), condition.text),
-        values);
+    return connection.execute(QStringLiteral("UPDATE %1 SET %2%3")
+                                  .arg(connection.checkedTable(table), assignments.join(u", "), condition.text),
+                              values);
 }
 
 SelectOne buildSelectOne(Connection &connection, const QString &table, const Field &field, const Where &where)

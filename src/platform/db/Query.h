@@ -84,7 +84,6 @@ struct SelectOne
     QString sql;
     QVariantList params;
 };
-SelectOne buildSelectOne(Connection &connection, const QString &table, const Field &field,
-                         const Where &where = {});
+SelectOne buildSelectOne(Connection &connection, const QString &table, const Field &field, const Where &where = {});
 
 } // namespace tavrin::db

@@ -113,11 +113,26 @@ QVariant Recordset::value(int row, const QString &field) const
     return m_rows.at(size_t(row)).value(checkedIndex(field));
 }
 
-QString Recordset::text(const QString &field) const { return value(field).toString(); }
-double Recordset::number(const QString &field) const { return value(field).toDouble(); }
-qint64 Recordset::integer(const QString &field) const { return value(field).toLongLong(); }
-QDate Recordset::date(const QString &field) const { return toDate(value(field)); }
-QDateTime Recordset::dateTime(const QString &field) const { return toDateTime(value(field)); }
+QString Recordset::text(const QString &field) const
+{
+    return value(field).toString();
+}
+double Recordset::number(const QString &field) const
+{
+    return value(field).toDouble();
+}
+qint64 Recordset::integer(const QString &field) const
+{
+    return value(field).toLongLong();
+}
+QDate Recordset::date(const QString &field) const
+{
+    return toDate(value(field));
+}
+QDateTime Recordset::dateTime(const QString &field) const
+{
+    return toDateTime(value(field));
+}
 
 bool Recordset::find(const QString &field, const QVariant &wanted)
 {

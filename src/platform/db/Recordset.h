@@ -18,8 +18,7 @@ public:
     using Row = QVariantList;
 
     Recordset() = default;
-    Recordset(QStringList fieldNames, std::vector<Row> rows,
-              QList<QMetaType::Type> fieldTypes = {});
+    Recordset(QStringList fieldNames, std::vector<Row> rows, QList<QMetaType::Type> fieldTypes = {});
 
     int recordCount() const { return int(m_rows.size()); }
     int fieldCount() const { return int(m_names.size()); }
@@ -35,8 +34,16 @@ public:
     int position() const { return m_pos; }
     void moveFirst() { m_pos = 0; }
     void moveLast() { m_pos = recordCount() - 1; }
-    void moveNext() { if (m_pos < recordCount()) ++m_pos; }
-    void movePrevious() { if (m_pos >= 0) --m_pos; }
+    void moveNext()
+    {
+        if (m_pos < recordCount())
+            ++m_pos;
+    }
+    void movePrevious()
+    {
+        if (m_pos >= 0)
+            --m_pos;
+    }
     void move(int row) { m_pos = row; }
 
     // Values of the current row. An unknown field name throws, as a misspelt name should.

@@ -37,10 +37,8 @@ QString defaultSql(const ColumnDef &column, Engine engine)
     case QMetaType::Int:
     case QMetaType::LongLong:
     case QMetaType::UInt:
-    case QMetaType::ULongLong:
-        return QStringLiteral(" DEFAULT %1").arg(column.defaultValue.toLongLong());
-    case QMetaType::Double:
-        return QStringLiteral(" DEFAULT %1").arg(column.defaultValue.toDouble(), 0, 'g', 17);
+    case QMetaType::ULongLong: return QStringLiteral(" DEFAULT %1").arg(column.defaultValue.toLongLong());
+    case QMetaType::Double: return QStringLiteral(" DEFAULT %1").arg(column.defaultValue.toDouble(), 0, 'g', 17);
     default: {
         // Defaults are constants of the schema, never data: keep them to plain characters,
         // since DDL cannot take a bound value.
@@ -64,7 +62,8 @@ QString columnTypeSql(ColumnType type, Engine engine)
     case ColumnType::Integer:
     case ColumnType::Bit: return QStringLiteral("INTEGER");
     case ColumnType::Real: return lite ? QStringLiteral("REAL") : QStringLiteral("DOUBLE PRECISION");
-    case ColumnType::Text: return lite ? QStringLiteral("TEXT COLLATE ") + QLatin1String(FoldingCollation) : QStringLiteral("CITEXT");
+    case ColumnType::Text:
+        return lite ? QStringLiteral("TEXT COLLATE ") + QLatin1String(FoldingCollation) : QStringLiteral("CITEXT");
     case ColumnType::Date: return lite ? QStringLiteral("TEXT") : QStringLiteral("DATE");
     case ColumnType::DateTime: return lite ? QStringLiteral("TEXT") : QStringLiteral("TIMESTAMP(0)");
     case ColumnType::Blob: return lite ? QStringLiteral("BLOB") : QStringLiteral("BYTEA");
@@ -141,7 +140,8 @@ bool dropIndexOfTable(Connection &connection, const QString &table, const QStrin
         throw DbError(ErrorKind::InvalidIdentifier, index);
     const bool postgres = connection.engine() == Engine::Postgres;
     const QString sql = postgres
-        ? QStringLiteral("SELECT 1 FROM pg_indexes WHERE schemaname = current_schema() AND indexname = ? AND tablename = ?")
+        ? QStringLiteral(
+            "SELECT 1 FROM pg_indexes WHERE schemaname = current_schema() AND indexname = ? AND tablename = ?")
         : QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ? COLLATE NOCASE "
                          "AND tbl_name = ? COLLATE NOCASE");
     if (connection.query(sql, {postgres ? index.toLower() : index, postgres ? table.toLower() : table}).isEmpty())
@@ -353,8 +353,8 @@ QString plainDeclaredType(const QString &type)
 
 QList<DeclaredColumn> sqliteColumns(Connection &connection, const QString &table)
 {
-    const Recordset rs =
-        connection.query(QStringLiteral("SELECT name, type, \"notnull\" FROM pragma_table_info(?) ORDER BY cid"), {table});
+    const Recordset rs = connection.query(
+        QStringLiteral("SELECT name, type, \"notnull\" FROM pragma_table_info(?) ORDER BY cid"), {table});
     QList<DeclaredColumn> columns;
     for (int r = 0; r < rs.recordCount(); ++r) {
         const Recordset::Row row = rs.row(r);
@@ -456,8 +456,8 @@ void addIdentityByCopy(Connection &connection, const TableDef &description, cons
     }
 
     QList<IndexDef> indexes;
-    const Recordset list =
-        connection.query(QStringLiteral("SELECT name, \"unique\" FROM pragma_index_list(?) WHERE origin = 'c'"), {t});
+    const Recordset list = connection.query(
+        QStringLiteral("SELECT name, \"unique\" FROM pragma_index_list(?) WHERE origin = 'c'"), {t});
     for (int r = 0; r < list.recordCount(); ++r) {
         const QString name = list.row(r).value(0).toString();
         indexes.append({name, indexColumns(connection, name), list.row(r).value(1).toInt() != 0});
@@ -501,12 +501,14 @@ void numberRowsInStoredOrder(Connection &connection, const QString &table, const
     const QString t = connection.checkedTable(table);
     const QString c = connection.checkedColumn(table, column);
     if (connection.engine() == Engine::Sqlite) {
-        connection.execute(QStringLiteral("UPDATE %1 SET %2 = (SELECT COUNT(*) FROM %1 x WHERE x.rowid <= %1.rowid)").arg(t, c));
+        connection.execute(
+            QStringLiteral("UPDATE %1 SET %2 = (SELECT COUNT(*) FROM %1 x WHERE x.rowid <= %1.rowid)").arg(t, c));
         return;
     }
-    connection.execute(QStringLiteral("UPDATE %1 SET %2 = n.number FROM (SELECT ctid AS place, ROW_NUMBER() OVER (ORDER BY ctid) "
-                                      "AS number FROM %1) n WHERE %1.ctid = n.place")
-                           .arg(t, c));
+    connection.execute(
+        QStringLiteral("UPDATE %1 SET %2 = n.number FROM (SELECT ctid AS place, ROW_NUMBER() OVER (ORDER BY ctid) "
+                       "AS number FROM %1) n WHERE %1.ctid = n.place")
+            .arg(t, c));
 }
 
 } // namespace tavrin::db

@@ -21,8 +21,8 @@ struct ColumnDef
     QString name;
     ColumnType type = ColumnType::Text;
     bool notNull = false;
-    bool identity = false; // numbered by the server; must be the table's only key column
-    QVariant defaultValue; // a number, or a short plain text
+    bool identity = false;   // numbered by the server; must be the table's only key column
+    QVariant defaultValue;   // a number, or a short plain text
     bool defaultNow = false; // the server's local date and time
 };
 

@@ -44,7 +44,8 @@ ServerAddress ServerAddress::parse(const QString &serverName)
     address.databasePrefix = query.queryItemValue(QStringLiteral("dbprefix"), QUrl::FullyDecoded).toLower();
     for (const QChar c : std::as_const(address.databasePrefix)) {
         if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != u'_')
-            throw DbError(ErrorKind::InvalidArgument, QStringLiteral("The database prefix may hold letters, digits and _ only."));
+            throw DbError(ErrorKind::InvalidArgument,
+                          QStringLiteral("The database prefix may hold letters, digits and _ only."));
     }
     return address;
 }
@@ -57,7 +58,8 @@ bool ServerAddress::isOnComputer(const QString &serverName, const QString &compu
 {
     if (serverName.startsWith(QStringLiteral("postgresql://"), Qt::CaseInsensitive)) {
         const QString host = QUrl(serverName).host();
-        static const QStringList loopback{QStringLiteral("localhost"), QStringLiteral("127.0.0.1"), QStringLiteral("::1")};
+        static const QStringList loopback{QStringLiteral("localhost"), QStringLiteral("127.0.0.1"),
+                                          QStringLiteral("::1")};
         return host.isEmpty() || host.compare(computerName, Qt::CaseInsensitive) == 0
             || loopback.contains(host, Qt::CaseInsensitive);
     }

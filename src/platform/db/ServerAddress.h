@@ -26,7 +26,7 @@ struct ServerAddress
 
     QString host; // PostgreSQL: host name, or a socket folder
     int port = 5432;
-    QString user; // PostgreSQL: the user named in the server name, if any
+    QString user;           // PostgreSQL: the user named in the server name, if any
     QString databasePrefix; // PostgreSQL: put before every catalog's database name
 
     static ServerAddress parse(const QString &serverName);

@@ -57,7 +57,8 @@ char32_t nextCharacter(const unsigned char *s, int n, int &i)
         }
         c = (c << 6) | (next & 0x3F);
     }
-    if ((length == 3 && (c < 0x800 || (c >= 0xD800 && c <= 0xDFFF))) || (length == 4 && (c < 0x10000 || c > 0x10FFFF))) {
+    if ((length == 3 && (c < 0x800 || (c >= 0xD800 && c <= 0xDFFF)))
+        || (length == 4 && (c < 0x10000 || c > 0x10FFFF))) {
         ++i;
         return strayByte(b);
     }
@@ -244,7 +245,8 @@ void likeFolded(sqlite3_context *context, int argc, sqlite3_value **argv)
         sqlite3_set_auxdata(context, 0, compiled, [](void *p) { delete static_cast<Pattern *>(p); });
         compiled = static_cast<Pattern *>(sqlite3_get_auxdata(context, 0));
         if (!compiled) { // SQLite could not keep it and has deleted it already
-            sqlite3_result_int(context, matches(compilePattern(pattern, patternBytes, hasEscape, escape), text, textBytes));
+            sqlite3_result_int(context,
+                               matches(compilePattern(pattern, patternBytes, hasEscape, escape), text, textBytes));
             return;
         }
     }
@@ -294,8 +296,8 @@ bool seesFoldingCollation(Connection &connection, const QStringList &tables)
         for (int r = 0; r < rs.recordCount(); ++r) {
             const char *collation = nullptr;
             if (sqlite3_table_column_metadata(db, nullptr, table.toUtf8().constData(),
-                                              rs.row(r).value(0).toString().toUtf8().constData(), nullptr,
-                                              &collation, nullptr, nullptr, nullptr)
+                                              rs.row(r).value(0).toString().toUtf8().constData(), nullptr, &collation,
+                                              nullptr, nullptr, nullptr)
                     != SQLITE_OK
                 || !collation || sqlite3_stricmp(collation, FoldingCollation) != 0)
                 return false;

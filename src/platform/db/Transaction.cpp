@@ -7,8 +7,7 @@
 
 namespace tavrin::db {
 
-Transaction::Transaction(Connection &connection)
-    : m_connection(connection)
+Transaction::Transaction(Connection &connection) : m_connection(connection)
 {
     if (!m_connection.inTransaction()) {
         m_connection.begin();

@@ -50,8 +50,7 @@ struct XlsxWriter::Impl
     }
 };
 
-XlsxWriter::XlsxWriter(const QString &path, const QString &sheetName)
-    : d(std::make_unique<Impl>())
+XlsxWriter::XlsxWriter(const QString &path, const QString &sheetName) : d(std::make_unique<Impl>())
 {
     d->path = path;
     const QByteArray file = QFile::encodeName(path);
@@ -79,8 +78,8 @@ XlsxWriter::~XlsxWriter()
 void XlsxWriter::writeText(int row, int col, const QString &text, const CellFormat &format)
 {
     const QByteArray utf8 = text.toUtf8();
-    d->note(worksheet_write_string(d->sheet, lxw_row_t(row - 1), lxw_col_t(col - 1), utf8.constData(),
-                                   d->format(format)));
+    d->note(
+        worksheet_write_string(d->sheet, lxw_row_t(row - 1), lxw_col_t(col - 1), utf8.constData(), d->format(format)));
 }
 
 void XlsxWriter::writeNumber(int row, int col, double number, const CellFormat &format)

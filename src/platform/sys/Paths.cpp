@@ -69,8 +69,7 @@ QString configFolder()
     const QString config = fromEnvironment("TAVRIN_CONFIG");
     if (!config.isEmpty())
         return config;
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-        + QStringLiteral("/TavrinERP");
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/TavrinERP");
 }
 
 QString computerName()

@@ -30,8 +30,8 @@ QString ReadWriteTextFile(const QString &path, bool read, const QString &text, b
     if (read)
         return readWhole(path);
     if (append) {
-        const QString block = QStringLiteral("\r\n") + QString::fromUtf16(BlockSeparator)
-            + QStringLiteral("\r\n") + text;
+        const QString block = QStringLiteral("\r\n") + QString::fromUtf16(BlockSeparator) + QStringLiteral("\r\n")
+            + text;
         writeText(path, block, QIODevice::Append);
     } else {
         writeText(path, text, QIODevice::Truncate);

@@ -32,16 +32,14 @@ QString settingsKey(const QString &section, const QString &key)
 
 } // namespace
 
-QString GetSetting(const QString &appName, const QString &section, const QString &key,
-                   const QString &defaultValue)
+QString GetSetting(const QString &appName, const QString &section, const QString &key, const QString &defaultValue)
 {
     const QSettings store(settingsFile(appName), QSettings::IniFormat);
     const QVariant value = store.value(settingsKey(section, key));
     return value.isValid() ? value.toString() : defaultValue;
 }
 
-bool SaveSetting(const QString &appName, const QString &section, const QString &key,
-                 const QString &value)
+bool SaveSetting(const QString &appName, const QString &section, const QString &key, const QString &value)
 {
     QDir().mkpath(configFolder());
     QSettings store(settingsFile(appName), QSettings::IniFormat);

@@ -9,8 +9,7 @@ namespace tavrin::sys {
 QString GetSetting(const QString &appName, const QString &section, const QString &key,
                    const QString &defaultValue = {});
 // False when the store could not be written (the caller reports it).
-bool SaveSetting(const QString &appName, const QString &section, const QString &key,
-                 const QString &value);
+bool SaveSetting(const QString &appName, const QString &section, const QString &key, const QString &value);
 // Without a key the whole section goes.
 bool DeleteSetting(const QString &appName, const QString &section, const QString &key = {});
 

@@ -13,10 +13,9 @@ namespace {
 
 constexpr qint64 MaxPaise = 99'999'999'999'999;
 
-constexpr const char *Units[] = {"",        "One",     "Two",       "Three",    "Four",
-                                 "Five",    "Six",     "Seven",     "Eight",    "Nine",
-                                 "Ten",     "Eleven",  "Twelve",    "Thirteen", "Fourteen",
-                                 "Fifteen", "Sixteen", "Seventeen", "Eighteen", "Nineteen"};
+constexpr const char *Units[] = {"",         "One",     "Two",     "Three",     "Four",     "Five",    "Six",
+                                 "Seven",    "Eight",   "Nine",    "Ten",       "Eleven",   "Twelve",  "Thirteen",
+                                 "Fourteen", "Fifteen", "Sixteen", "Seventeen", "Eighteen", "Nineteen"};
 constexpr const char *Tens[] = {"", "", "Twenty", "Thirty", "Forty", "Fifty", "Sixty", "Seventy", "Eighty", "Ninety"};
 
 struct Scale
@@ -64,7 +63,7 @@ void appendBelowThousand(QStringList &words, int number)
 }
 
 // A whole number above 0 in the style's scales; nothing for 0.
-template<std::size_t N>
+template <std::size_t N>
 void appendWhole(QStringList &words, qint64 number, const Scale (&scales)[N])
 {
     for (const Scale &scale : scales) {

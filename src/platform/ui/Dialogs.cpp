@@ -35,12 +35,14 @@ void setDialogService(DialogService *service)
     installed = service;
 }
 
-std::optional<QString> DesktopDialogs::openFileName(const QString &caption, const QString &folder, const QString &filter)
+std::optional<QString> DesktopDialogs::openFileName(const QString &caption, const QString &folder,
+                                                    const QString &filter)
 {
     return chosen(QFileDialog::getOpenFileName(QApplication::activeWindow(), caption, folder, filter));
 }
 
-std::optional<QString> DesktopDialogs::saveFileName(const QString &caption, const QString &folder, const QString &filter)
+std::optional<QString> DesktopDialogs::saveFileName(const QString &caption, const QString &folder,
+                                                    const QString &filter)
 {
     return chosen(QFileDialog::getSaveFileName(QApplication::activeWindow(), caption, folder, filter));
 }

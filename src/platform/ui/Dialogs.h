@@ -16,8 +16,10 @@ class DialogService
 {
 public:
     virtual ~DialogService() = default;
-    virtual std::optional<QString> openFileName(const QString &caption, const QString &folder, const QString &filter) = 0;
-    virtual std::optional<QString> saveFileName(const QString &caption, const QString &folder, const QString &filter) = 0;
+    virtual std::optional<QString> openFileName(const QString &caption, const QString &folder,
+                                                const QString &filter) = 0;
+    virtual std::optional<QString> saveFileName(const QString &caption, const QString &folder,
+                                                const QString &filter) = 0;
     virtual std::optional<QString> existingFolder(const QString &caption, const QString &folder) = 0;
     virtual std::optional<QColor> color(const QColor &initial) = 0;
     virtual std::optional<QFont> font(const QFont &initial) = 0;

@@ -83,8 +83,8 @@ protected:
     {
         QStyledItemDelegate::initStyleOption(option, index);
         const QVariant own = index.data(Qt::TextAlignmentRole);
-        const Qt::Alignment alignment =
-            own.isValid() ? Qt::Alignment(own.toInt()) : m_grid->colAlignment(index.column());
+        const Qt::Alignment alignment = own.isValid() ? Qt::Alignment(own.toInt())
+                                                      : m_grid->colAlignment(index.column());
         option->displayAlignment = resolvedAlignment(alignment, index.data(Qt::DisplayRole).toString());
         if (m_grid->isFixedTableCell(index.row(), index.column())) {
             if (!index.data(Qt::BackgroundRole).isValid())
@@ -245,8 +245,8 @@ QVariant FlexGrid::cellData(int row, int col, int role) const
 void FlexGrid::setCellData(int row, int col, int role, const QVariant &value)
 {
     if (!isCell(row, col)) {
-        qWarning("FlexGrid %s: cell (%d, %d) is outside the grid of %d rows and %d columns",
-                 qPrintable(objectName()), row, col, rows(), cols());
+        qWarning("FlexGrid %s: cell (%d, %d) is outside the grid of %d rows and %d columns", qPrintable(objectName()),
+                 row, col, rows(), cols());
         return;
     }
     cell(row, col)->setData(role, value);
@@ -587,7 +587,8 @@ void FlexGrid::sort(int col, Qt::SortOrder order)
 // sortItems sorts every table row, so the fixed rows below the heading step aside meanwhile.
 void FlexGrid::sortDataRows(int col, Qt::SortOrder order)
 {
-    struct SetAside {
+    struct SetAside
+    {
         QList<QTableWidgetItem *> cells;
         int height;
         bool hidden;

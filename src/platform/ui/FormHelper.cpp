@@ -29,17 +29,32 @@ struct Cell
     bool operator==(const Cell &) const = default;
 };
 
-int headerRows(const FlexGrid *grid) { return grid->fixedRows() > 0 ? 1 : 0; }
-int firstLine(const FlexGrid *grid) { return grid->fixedRows(); }
-int lastLine(const FlexGrid *grid) { return grid->rows() - 1; }
-int lineCount(const FlexGrid *grid) { return grid->rows() - grid->fixedRows(); }
+int headerRows(const FlexGrid *grid)
+{
+    return grid->fixedRows() > 0 ? 1 : 0;
+}
+int firstLine(const FlexGrid *grid)
+{
+    return grid->fixedRows();
+}
+int lastLine(const FlexGrid *grid)
+{
+    return grid->rows() - 1;
+}
+int lineCount(const FlexGrid *grid)
+{
+    return grid->rows() - grid->fixedRows();
+}
 
 QWidget *editorOfColumn(const CellEditorSet &editors, int col)
 {
     return col >= 0 && col < editors.size() ? editors.at(col) : nullptr;
 }
 
-bool isOpen(const QWidget *editor) { return editor && editor->property(OpenProperty).toBool(); }
+bool isOpen(const QWidget *editor)
+{
+    return editor && editor->property(OpenProperty).toBool();
+}
 
 QWidget *openEditorOf(const CellEditorSet &editors)
 {
@@ -216,7 +231,10 @@ void removeLine(FlexGrid *grid, const CellEditorSet &editors, Cell at)
     enterCell(grid, editors);
 }
 
-bool isEnterKey(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
+bool isEnterKey(int key)
+{
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
 
 } // namespace
 
@@ -296,7 +314,9 @@ int DaysInMonth(const QDate &date)
 }
 
 FormHelper::FormHelper(FlexGrid *grid, CellEditorSet editors, QObject *parent)
-    : QObject(parent ? parent : grid), m_grid(grid), m_editors(std::move(editors))
+    : QObject(parent ? parent : grid)
+    , m_grid(grid)
+    , m_editors(std::move(editors))
 {
     QSet<QWidget *> prepared; // one editor may serve several columns
     for (QWidget *editor : std::as_const(m_editors)) {
@@ -316,11 +336,20 @@ FormHelper::FormHelper(FlexGrid *grid, CellEditorSet editors, QObject *parent)
     });
 }
 
-void FormHelper::openEditor() { enterCell(m_grid, m_editors); }
+void FormHelper::openEditor()
+{
+    enterCell(m_grid, m_editors);
+}
 
-void FormHelper::closeEditor() { leaveCell(m_grid, m_editors); }
+void FormHelper::closeEditor()
+{
+    leaveCell(m_grid, m_editors);
+}
 
-void FormHelper::cancelEditor() { CancelCellEditor(m_grid, m_editors); }
+void FormHelper::cancelEditor()
+{
+    CancelCellEditor(m_grid, m_editors);
+}
 
 bool FormHelper::eventFilter(QObject *watched, QEvent *event)
 {

@@ -65,15 +65,19 @@ MsgResult DesktopMessages::msgBox(const QString &text, int style, const QString 
     switch (msgButtons(style)) {
     case MsgOkCancel: choices = {{QMessageBox::Ok, MsgResult::Ok}, {QMessageBox::Cancel, MsgResult::Cancel}}; break;
     case MsgAbortRetryIgnore:
-        choices = {{QMessageBox::Abort, MsgResult::Abort}, {QMessageBox::Retry, MsgResult::Retry},
+        choices = {{QMessageBox::Abort, MsgResult::Abort},
+                   {QMessageBox::Retry, MsgResult::Retry},
                    {QMessageBox::Ignore, MsgResult::Ignore}};
         break;
     case MsgYesNoCancel:
-        choices = {{QMessageBox::Yes, MsgResult::Yes}, {QMessageBox::No, MsgResult::No},
+        choices = {{QMessageBox::Yes, MsgResult::Yes},
+                   {QMessageBox::No, MsgResult::No},
                    {QMessageBox::Cancel, MsgResult::Cancel}};
         break;
     case MsgYesNo: choices = {{QMessageBox::Yes, MsgResult::Yes}, {QMessageBox::No, MsgResult::No}}; break;
-    case MsgRetryCancel: choices = {{QMessageBox::Retry, MsgResult::Retry}, {QMessageBox::Cancel, MsgResult::Cancel}}; break;
+    case MsgRetryCancel:
+        choices = {{QMessageBox::Retry, MsgResult::Retry}, {QMessageBox::Cancel, MsgResult::Cancel}};
+        break;
     default: choices = {{QMessageBox::Ok, MsgResult::Ok}}; break;
     }
     QMessageBox::StandardButtons buttons;
@@ -92,7 +96,8 @@ MsgResult DesktopMessages::msgBox(const QString &text, int style, const QString 
     return buttons.testFlag(QMessageBox::Cancel) ? MsgResult::Cancel : choices.last().result;
 }
 
-std::optional<QString> DesktopMessages::inputBox(const QString &prompt, const QString &title, const QString &defaultText)
+std::optional<QString> DesktopMessages::inputBox(const QString &prompt, const QString &title,
+                                                 const QString &defaultText)
 {
     bool ok = false;
     const QString text = QInputDialog::getText(dialogParent(), title, prompt, QLineEdit::Normal, defaultText, &ok);

@@ -29,8 +29,14 @@ enum MsgStyle : int {
 
 enum class MsgResult { Ok = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 6, No = 7 };
 
-inline int msgButtons(int style) { return style & 0x0f; }
-inline int msgIcon(int style) { return style & 0x70; }
+inline int msgButtons(int style)
+{
+    return style & 0x0f;
+}
+inline int msgIcon(int style)
+{
+    return style & 0x70;
+}
 
 // The program's name, the title of a message that names none.
 QString applicationTitle();

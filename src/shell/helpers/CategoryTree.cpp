@@ -44,10 +44,8 @@ bool isNumericType(QMetaType::Type type)
     case QMetaType::Short:
     case QMetaType::UShort:
     case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return false;
+    case QMetaType::Float: return true;
+    default: return false;
     }
 }
 
@@ -85,8 +83,8 @@ void setImage(QTreeWidgetItem *node, const CategoryImages *images, int number)
 // Reads the rows once and files each under its parent's key: an id parent as "<id>Key", a
 // path parent as the path itself, which is the key of the node it names.
 void readRows(Fill &fill, db::Connection &connection, const QString &table, const QString &idColumn,
-              const QString &nameColumn, const QString &parentColumn, const QString &rootKey,
-              const db::Where &filter, bool numeric)
+              const QString &nameColumn, const QString &parentColumn, const QString &rootKey, const db::Where &filter,
+              bool numeric)
 {
     const db::Where::Sql where = filter.render(connection, table);
     // Siblings of the same name keep the order of their ids on both engines.
@@ -178,7 +176,8 @@ bool FillCategoryTree(QTreeWidget &tree, db::Connection &connection, const QStri
         return fill.ok;
     } catch (const db::DbError &error) {
         if (showErrors)
-            ui::MsgBox(QStringLiteral("%1 : %2").arg(db::errorKindName(error.kind()), error.message()), ui::MsgCritical);
+            ui::MsgBox(QStringLiteral("%1 : %2").arg(db::errorKindName(error.kind()), error.message()),
+                       ui::MsgCritical);
         return false;
     }
 }

@@ -38,11 +38,10 @@ struct CategoryImages
 // under the root. Table and columns are checked against the database first.
 // False when the image list is too short (the tree stays empty) or when something failed;
 // failures are shown only when showErrors is set.
-bool FillCategoryTree(QTreeWidget &tree, db::Connection &connection, const QString &table,
-                      const QString &idColumn, const QString &nameColumn, const QString &parentColumn,
-                      const QString &rootText, const QString &rootColor, const QString &rootKey,
-                      const QString &excludedName, const CategoryImages *images, bool showErrors,
-                      const db::Where &filter = {});
+bool FillCategoryTree(QTreeWidget &tree, db::Connection &connection, const QString &table, const QString &idColumn,
+                      const QString &nameColumn, const QString &parentColumn, const QString &rootText,
+                      const QString &rootColor, const QString &rootKey, const QString &excludedName,
+                      const CategoryImages *images, bool showErrors, const db::Where &filter = {});
 
 // The key a node carries.
 QString CategoryNodeKey(const QTreeWidgetItem *node);

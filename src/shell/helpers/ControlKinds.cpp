@@ -100,12 +100,19 @@ Kind kindOf(const QWidget *w)
 bool isField(Kind kind)
 {
     switch (kind) {
-    case Kind::TextBox: case Kind::MultiLineBox: case Kind::RichTextBox: case Kind::SpinBox:
-    case Kind::DatePicker: case Kind::ComboBox: case Kind::ListBox: case Kind::ListView:
-    case Kind::TreeView: case Kind::Grid: case Kind::CheckBox: case Kind::OptionButton:
-        return true;
-    default:
-        return false;
+    case Kind::TextBox:
+    case Kind::MultiLineBox:
+    case Kind::RichTextBox:
+    case Kind::SpinBox:
+    case Kind::DatePicker:
+    case Kind::ComboBox:
+    case Kind::ListBox:
+    case Kind::ListView:
+    case Kind::TreeView:
+    case Kind::Grid:
+    case Kind::CheckBox:
+    case Kind::OptionButton: return true;
+    default: return false;
     }
 }
 

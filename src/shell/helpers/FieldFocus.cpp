@@ -25,16 +25,18 @@ void setBackColor(QWidget *widget, Kind kind, const QColor &color)
         // A drop-down list paints its face with the button colour, an editable one its box with the base.
         setRoleColor(widget, {QPalette::Base, QPalette::Button}, color);
         break;
-    case Kind::TextBox: case Kind::MultiLineBox: case Kind::RichTextBox: case Kind::SpinBox:
-    case Kind::ListBox: case Kind::ListView: case Kind::TreeView: case Kind::Grid:
-        setRoleColor(widget, {QPalette::Base}, color);
-        break;
+    case Kind::TextBox:
+    case Kind::MultiLineBox:
+    case Kind::RichTextBox:
+    case Kind::SpinBox:
+    case Kind::ListBox:
+    case Kind::ListView:
+    case Kind::TreeView:
+    case Kind::Grid: setRoleColor(widget, {QPalette::Base}, color); break;
     case Kind::CommandButton:
         // A standard button shows no colour of its own.
         break;
-    default:
-        setRoleColor(widget, {widget->backgroundRole()}, color);
-        break;
+    default: setRoleColor(widget, {widget->backgroundRole()}, color); break;
     }
 }
 
@@ -94,14 +96,13 @@ void gainFocusLook(QWidget *control, Kind kind, const GlobalSettings &settings)
         // The choices are in view as soon as the user reaches the box.
         DropDownCombo(*static_cast<QComboBox *>(control));
         break;
-    case Kind::RichTextBox: case Kind::SpinBox: case Kind::ListBox: case Kind::ListView: case Kind::Grid:
-        setBackColor(control, kind, back);
-        break;
-    case Kind::DatePicker:
-        setCalendarBackColor(control, back);
-        break;
-    default:
-        break;
+    case Kind::RichTextBox:
+    case Kind::SpinBox:
+    case Kind::ListBox:
+    case Kind::ListView:
+    case Kind::Grid: setBackColor(control, kind, back); break;
+    case Kind::DatePicker: setCalendarBackColor(control, back); break;
+    default: break;
     }
 }
 
@@ -109,15 +110,9 @@ void loseFocusLook(QWidget *control, Kind kind)
 {
     setForeColor(control, QColor(Qt::black));
     switch (kind) {
-    case Kind::DatePicker:
-        setCalendarBackColor(control, systemWindowBackground());
-        break;
-    case Kind::CommandButton:
-        setBold(control, false);
-        break;
-    default:
-        setBackColor(control, kind, systemWindowBackground());
-        break;
+    case Kind::DatePicker: setCalendarBackColor(control, systemWindowBackground()); break;
+    case Kind::CommandButton: setBold(control, false); break;
+    default: setBackColor(control, kind, systemWindowBackground()); break;
     }
 }
 
@@ -181,10 +176,8 @@ void HighlightFocus(QWidget *control, bool gotFocus, bool applyCasingFlag)
 QString ApplyTextCasing(const QString &text, int casing)
 {
     switch (casing) {
-    case 1:
-        return text.toLower();
-    case 2:
-        return text.toUpper();
+    case 1: return text.toLower();
+    case 2: return text.toUpper();
     case 3: {
         // A word starts after a blank, a tab, a line break or a form feed.
         QString cased = text.toLower();
@@ -196,8 +189,7 @@ QString ApplyTextCasing(const QString &text, int casing)
         }
         return cased;
     }
-    default:
-        return text;
+    default: return text;
     }
 }
 

@@ -59,15 +59,12 @@ QString ColumnSortKind(const QString &fieldName, QMetaType::Type fieldType)
     switch (fieldType) {
     case QMetaType::QString:
         return fieldName.contains(QLatin1String("DATE"), Qt::CaseInsensitive) ? QStringLiteral("Date")
-                                                                               : QStringLiteral("Text");
+                                                                              : QStringLiteral("Text");
     case QMetaType::QDate:
-    case QMetaType::QDateTime:
-        return QStringLiteral("Date");
+    case QMetaType::QDateTime: return QStringLiteral("Date");
     case QMetaType::Double:
-    case QMetaType::Float:
-        return QStringLiteral("Float");
-    default:
-        return QStringLiteral("Numeric");
+    case QMetaType::Float: return QStringLiteral("Float");
+    default: return QStringLiteral("Numeric");
     }
 }
 

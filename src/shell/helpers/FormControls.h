@@ -13,7 +13,7 @@ class QWidget;
 namespace tavrin::shell {
 
 // Gives a new control the name the code and the tests know it by.
-template<typename T>
+template <typename T>
 T *Named(T *control, const char *name)
 {
     control->setObjectName(QString::fromLatin1(name));
@@ -21,7 +21,7 @@ T *Named(T *control, const char *name)
 }
 
 // The same for a control of a control array, whose name carries its index (chkNED_3).
-template<typename T>
+template <typename T>
 T *Named(T *control, const QString &name)
 {
     control->setObjectName(name);

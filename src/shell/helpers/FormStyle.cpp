@@ -43,12 +43,30 @@ QColor systemColor(int index)
 {
     // The system colours by their index, on the nearest role of the desktop's palette.
     static const std::array<QPalette::ColorRole, 25> roles = {
-        QPalette::Button,          QPalette::Dark,        QPalette::Highlight,  QPalette::Mid,
-        QPalette::Window,          QPalette::Base,        QPalette::Shadow,     QPalette::WindowText,
-        QPalette::Text,            QPalette::HighlightedText, QPalette::Window, QPalette::Window,
-        QPalette::Dark,            QPalette::Highlight,   QPalette::HighlightedText, QPalette::Button,
-        QPalette::Dark,            QPalette::PlaceholderText, QPalette::ButtonText, QPalette::Text,
-        QPalette::Light,           QPalette::Shadow,      QPalette::Midlight,   QPalette::ToolTipText,
+        QPalette::Button,
+        QPalette::Dark,
+        QPalette::Highlight,
+        QPalette::Mid,
+        QPalette::Window,
+        QPalette::Base,
+        QPalette::Shadow,
+        QPalette::WindowText,
+        QPalette::Text,
+        QPalette::HighlightedText,
+        QPalette::Window,
+        QPalette::Window,
+        QPalette::Dark,
+        QPalette::Highlight,
+        QPalette::HighlightedText,
+        QPalette::Button,
+        QPalette::Dark,
+        QPalette::PlaceholderText,
+        QPalette::ButtonText,
+        QPalette::Text,
+        QPalette::Light,
+        QPalette::Shadow,
+        QPalette::Midlight,
+        QPalette::ToolTipText,
         QPalette::ToolTipBase,
     };
     const QPalette palette = QGuiApplication::palette();
@@ -86,23 +104,33 @@ bool holdsControls(Kind kind)
 bool movesOnEnter(Kind kind)
 {
     switch (kind) {
-    case Kind::TextBox: case Kind::SpinBox: case Kind::DatePicker: case Kind::ComboBox:
-    case Kind::ListBox: case Kind::CheckBox: case Kind::OptionButton:
-        return true;
-    default:
-        return false;
+    case Kind::TextBox:
+    case Kind::SpinBox:
+    case Kind::DatePicker:
+    case Kind::ComboBox:
+    case Kind::ListBox:
+    case Kind::CheckBox:
+    case Kind::OptionButton: return true;
+    default: return false;
     }
 }
 
 bool takesRecordFont(Kind kind)
 {
     switch (kind) {
-    case Kind::Label: case Kind::TextBox: case Kind::MultiLineBox: case Kind::RichTextBox: case Kind::SpinBox:
-    case Kind::ListBox: case Kind::ComboBox: case Kind::Grid: case Kind::CheckBox: case Kind::OptionButton:
-    case Kind::Frame: case Kind::TabControl:
-        return true;
-    default:
-        return false;
+    case Kind::Label:
+    case Kind::TextBox:
+    case Kind::MultiLineBox:
+    case Kind::RichTextBox:
+    case Kind::SpinBox:
+    case Kind::ListBox:
+    case Kind::ComboBox:
+    case Kind::Grid:
+    case Kind::CheckBox:
+    case Kind::OptionButton:
+    case Kind::Frame:
+    case Kind::TabControl: return true;
+    default: return false;
     }
 }
 
@@ -130,11 +158,7 @@ class FieldFilter : public QObject
     Q_OBJECT
 
 public:
-    explicit FieldFilter(QWidget *form)
-        : QObject(form)
-    {
-        setObjectName(QStringLiteral("tavrinFieldFilter"));
-    }
+    explicit FieldFilter(QWidget *form) : QObject(form) { setObjectName(QStringLiteral("tavrinFieldFilter")); }
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
@@ -142,16 +166,10 @@ public:
         if (!field)
             return false;
         switch (event->type()) {
-        case QEvent::KeyPress:
-            return keyPress(field, static_cast<QKeyEvent *>(event));
-        case QEvent::FocusIn:
-            focusIn(field, static_cast<QFocusEvent *>(event)->reason());
-            break;
-        case QEvent::FocusOut:
-            focusOut(field, static_cast<QFocusEvent *>(event)->reason());
-            break;
-        default:
-            break;
+        case QEvent::KeyPress: return keyPress(field, static_cast<QKeyEvent *>(event));
+        case QEvent::FocusIn: focusIn(field, static_cast<QFocusEvent *>(event)->reason()); break;
+        case QEvent::FocusOut: focusOut(field, static_cast<QFocusEvent *>(event)->reason()); break;
+        default: break;
         }
         return false;
     }
@@ -233,8 +251,11 @@ Look lookFromSettings(GlobalSettings &settings)
         settings.WindowFontBold = QStringLiteral("True");
     if (settings.WindowForeColor.isEmpty())
         settings.WindowForeColor = QStringLiteral("0");
-    return {ColorFromNumber(settings.WindowBackColor), ColorFromNumber(settings.GridBackColor),
-            ColorFromNumber(settings.WindowForeColor), settings.WindowFontName, settings.WindowFontSize,
+    return {ColorFromNumber(settings.WindowBackColor),
+            ColorFromNumber(settings.GridBackColor),
+            ColorFromNumber(settings.WindowForeColor),
+            settings.WindowFontName,
+            settings.WindowFontSize,
             boldFromText(settings.WindowFontBold)};
 }
 
@@ -263,7 +284,8 @@ void limitToFinancialYear(QDateTimeEdit *picker, const GlobalSettings &settings)
 {
     if (settings.FinYearStart.isValid() && settings.FinYearEnd.isValid()) {
         picker->setDateRange(settings.FinYearStart, settings.FinYearEnd);
-        picker->setToolTip(englishDate(settings.FinYearStart) + QStringLiteral(" To ") + englishDate(settings.FinYearEnd));
+        picker->setToolTip(englishDate(settings.FinYearStart) + QStringLiteral(" To ")
+                           + englishDate(settings.FinYearEnd));
     }
     if (settings.FinYearEnd.isValid() && settings.WorkingDate.isValid() && settings.FinYearEnd < settings.WorkingDate) {
         ui::MsgBox(QStringLiteral("Current Date is higher than Financial Year Ending Date. Please Change financial "
@@ -297,13 +319,14 @@ void styleByKind(QWidget *control, Kind kind, const Look &look, const GlobalSett
         if (static_cast<QLabel *>(control)->frameShape() == QFrame::NoFrame)
             control->setAutoFillBackground(false);
         break;
-    case Kind::Frame: case Kind::PictureBox: case Kind::TabControl:
+    case Kind::Frame:
+    case Kind::PictureBox:
+    case Kind::TabControl:
         setRoleColor(control, {QPalette::Window}, look.windowBack);
         control->setAutoFillBackground(kind != Kind::TabControl);
         break;
-    case Kind::TextBox: case Kind::SpinBox:
-        FlatBorder(control);
-        break;
+    case Kind::TextBox:
+    case Kind::SpinBox: FlatBorder(control); break;
     case Kind::MultiLineBox:
         FlatBorder(control);
         // A text box never takes a Tab character: Tab moves on.
@@ -321,27 +344,22 @@ void styleByKind(QWidget *control, Kind kind, const Look &look, const GlobalSett
         if (!static_cast<QComboBox *>(control)->isEditable())
             setRoleColor(control, {QPalette::Button}, systemWindowBackground());
         break;
-    case Kind::CheckBox: case Kind::OptionButton:
-        setRoleColor(control, {QPalette::Window, QPalette::Button}, look.windowBack);
-        break;
+    case Kind::CheckBox:
+    case Kind::OptionButton: setRoleColor(control, {QPalette::Window, QPalette::Button}, look.windowBack); break;
     case Kind::CommandButton:
         FlatBorder(control);
         setRoleColor(control, {QPalette::Button}, look.windowBack);
         setFontLook(control, look.fontName, look.fontSize, look.bold);
         break;
-    case Kind::Grid:
-        styleGrid(static_cast<QTableView *>(control), look);
-        break;
-    case Kind::DatePicker:
-        styleDatePicker(static_cast<QDateTimeEdit *>(control), look, settings);
-        break;
-    case Kind::TreeView: case Kind::ListView:
+    case Kind::Grid: styleGrid(static_cast<QTableView *>(control), look); break;
+    case Kind::DatePicker: styleDatePicker(static_cast<QDateTimeEdit *>(control), look, settings); break;
+    case Kind::TreeView:
+    case Kind::ListView:
         FlatBorder(control);
         setFontLook(control, look.fontName, look.fontSize, kind == Kind::ListView || look.bold);
         setRoleColor(control, {QPalette::Text}, look.windowFore);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 

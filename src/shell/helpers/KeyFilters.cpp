@@ -52,9 +52,7 @@ class NumericFilter : public QObject
     Q_OBJECT
 
 public:
-    NumericFilter(QLineEdit *box, bool integersOnly)
-        : QObject(box)
-        , integersOnly(integersOnly)
+    NumericFilter(QLineEdit *box, bool integersOnly) : QObject(box), integersOnly(integersOnly)
     {
         setObjectName(QStringLiteral("tavrinNumericFilter"));
     }
@@ -76,8 +74,7 @@ class TypeAheadFilter : public QObject
     Q_OBJECT
 
 public:
-    explicit TypeAheadFilter(QComboBox *combo)
-        : QObject(combo)
+    explicit TypeAheadFilter(QComboBox *combo) : QObject(combo)
     {
         setObjectName(QStringLiteral("tavrinTypeAheadFilter"));
     }
@@ -153,8 +150,7 @@ QChar FilterNumericKey(QChar key, QLineEdit *box, bool integersOnly)
     }
     const bool kept = (key >= QLatin1Char('0') && key <= QLatin1Char('9'))
         || (key == QLatin1Char('-') && !text.contains(QLatin1Char('-')))
-        || (key == QLatin1Char('.') && !integersOnly && !text.contains(QLatin1Char('.')))
-        || key == QLatin1Char('\b');
+        || (key == QLatin1Char('.') && !integersOnly && !text.contains(QLatin1Char('.'))) || key == QLatin1Char('\b');
     return kept ? key : QChar();
 }
 
@@ -162,7 +158,8 @@ void InstallNumericFilter(QLineEdit *box, bool integersOnly)
 {
     if (!box)
         return;
-    if (auto *filter = box->findChild<NumericFilter *>(QStringLiteral("tavrinNumericFilter"), Qt::FindDirectChildrenOnly)) {
+    if (auto *filter = box->findChild<NumericFilter *>(QStringLiteral("tavrinNumericFilter"),
+                                                       Qt::FindDirectChildrenOnly)) {
         filter->integersOnly = integersOnly;
         return;
     }
@@ -248,7 +245,8 @@ bool ComboTypeAhead(QComboBox *combo, const QKeyEvent &event)
 
 void InstallComboTypeAhead(QComboBox *combo)
 {
-    if (!combo || combo->findChild<TypeAheadFilter *>(QStringLiteral("tavrinTypeAheadFilter"), Qt::FindDirectChildrenOnly))
+    if (!combo
+        || combo->findChild<TypeAheadFilter *>(QStringLiteral("tavrinTypeAheadFilter"), Qt::FindDirectChildrenOnly))
         return;
     // Our own completion replaces Qt's, and typing never adds an item.
     combo->setInsertPolicy(QComboBox::NoInsert);

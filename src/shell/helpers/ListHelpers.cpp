@@ -111,8 +111,8 @@ double itemNumber(const QTreeWidgetItem *item, int column)
 // The ways a list shows its dates.
 const QStringList ListDateFormats = {
     QStringLiteral("dd-MMM-yyyy"), QStringLiteral("d-MMM-yyyy"), QStringLiteral("dd/MMM/yyyy"),
-    QStringLiteral("dd/MM/yyyy"), QStringLiteral("d/M/yyyy"), QStringLiteral("dd-MM-yyyy"),
-    QStringLiteral("yyyy-MM-dd"), QStringLiteral("dd-MMM-yy"), QStringLiteral("dd/MM/yy"),
+    QStringLiteral("dd/MM/yyyy"),  QStringLiteral("d/M/yyyy"),   QStringLiteral("dd-MM-yyyy"),
+    QStringLiteral("yyyy-MM-dd"),  QStringLiteral("dd-MMM-yy"),  QStringLiteral("dd/MM/yy"),
 };
 
 QDate itemDate(const QTreeWidgetItem *item, int column)
@@ -129,7 +129,7 @@ QDate itemDate(const QTreeWidgetItem *item, int column)
 }
 
 // Sorts the rows in place, keeping the selection and the current row.
-template<typename Less>
+template <typename Less>
 void sortRows(QTreeWidget &list, Less less)
 {
     QTreeWidgetItem *current = list.currentItem();
@@ -155,7 +155,7 @@ void advanceSortState(QTreeWidget &list, int index)
         setSortState(list, index - 1, true);
 }
 
-template<typename Value>
+template <typename Value>
 void sortByValue(QTreeWidget &list, Value value)
 {
     const int column = sortKey(list);
@@ -292,8 +292,9 @@ void setListColumns(QTreeWidget *view, const db::Recordset &rs)
         const QString key = QString::number(c + 1) + ColumnSortKind(rs, field);
         header->setText(c, rs.fieldNames().at(field));
         header->setData(c, Qt::UserRole, key);
-        header->setTextAlignment(c, key.contains(QLatin1String("Float")) ? Qt::AlignRight | Qt::AlignVCenter
-                                                                         : Qt::AlignLeft | Qt::AlignVCenter);
+        header->setTextAlignment(c,
+                                 key.contains(QLatin1String("Float")) ? Qt::AlignRight | Qt::AlignVCenter
+                                                                      : Qt::AlignLeft | Qt::AlignVCenter);
         view->setColumnHidden(c, false);
         view->setColumnWidth(c, ListColumnWidth);
         if (rs.fieldNames().at(field).compare(QLatin1String("SortNumber"), Qt::CaseInsensitive) == 0) {
@@ -386,8 +387,7 @@ void sendKey(QWidget &target, int key, Qt::KeyboardModifiers modifiers)
 class DroppedListKeys : public QObject
 {
 public:
-    DroppedListKeys(QComboBox *combo, QObject *parent)
-        : QObject(parent), m_combo(combo)
+    DroppedListKeys(QComboBox *combo, QObject *parent) : QObject(parent), m_combo(combo)
     {
         setObjectName(QStringLiteral("tavrinDroppedListKeys"));
     }
@@ -429,11 +429,13 @@ private:
     static bool editsTheBox(const QKeyEvent &key)
     {
         switch (key.key()) {
-        case Qt::Key_Backspace: case Qt::Key_Delete: case Qt::Key_Left: case Qt::Key_Right:
-        case Qt::Key_Home: case Qt::Key_End:
-            return true;
-        default:
-            return !key.text().isEmpty() && key.text().at(0).isPrint();
+        case Qt::Key_Backspace:
+        case Qt::Key_Delete:
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_Home:
+        case Qt::Key_End: return true;
+        default: return !key.text().isEmpty() && key.text().at(0).isPrint();
         }
     }
 
@@ -498,7 +500,8 @@ void writeListCell(office::XlsxWriter &book, int row, int col, const QString &co
     const QString text = shown.trimmed();
     const bool number = columnKey.contains(QLatin1String("Float")) || columnKey.contains(QLatin1String("Numeric"));
     if (!text.isEmpty() && number) {
-        if (const std::optional<double> value = numberIn(QString(text).replace(QLatin1String("(-)"), QLatin1String("-")))) {
+        if (const std::optional<double> value = numberIn(
+                QString(text).replace(QLatin1String("(-)"), QLatin1String("-")))) {
             office::CellFormat look;
             look.numberFormat = spreadsheetNumberFormat(text);
             book.writeNumber(row, col, *value, look);
@@ -680,8 +683,7 @@ QString ListToCsv(QListWidget &list, bool setMode, const QString &ids)
     return QString();
 }
 
-void ListSelectionSetting(QListWidget &list, const QString &windowName, const QString &key, bool save,
-                          QString &value)
+void ListSelectionSetting(QListWidget &list, const QString &windowName, const QString &key, bool save, QString &value)
 {
     const QString appName = globalSettings().SettingsAppName;
     if (save) {

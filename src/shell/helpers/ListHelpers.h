@@ -38,8 +38,8 @@ QString ListItemKey(const QTreeWidget &list, int row);
 //   row's text, the others its sub-items; every column key carries its sort kind
 //   (Text, Date, Float, Numeric); a field named SortNumber gets a hidden column.
 // - flex grid: a heading row of the field names, one row per record, one empty row at the end.
-int FillControl(QWidget *control, db::Connection &connection, const QString &sql,
-                const QVariantList &params = {}, bool showProgress = false, bool append = false);
+int FillControl(QWidget *control, db::Connection &connection, const QString &sql, const QVariantList &params = {},
+                bool showProgress = false, bool append = false);
 
 // Sorts a list view by a column (1-based) according to the sort kind in its column key:
 // numbers by their value, dates chronologically (blank first, non-dates last when ascending),
@@ -51,8 +51,8 @@ void SortDateColumn(QTreeWidget &list, int index);
 // Writes the list view into a new workbook (path, or a new temporary file when empty) under
 // a title with the period, then hands it to the desktop. Returns the file written, empty when
 // the list has no columns or the export failed (the reason is shown).
-QString ListViewToExcel(const QTreeWidget &list, const QString &title, const QDate &fromDate,
-                        const QDate &toDate, const QString &path = {});
+QString ListViewToExcel(const QTreeWidget &list, const QString &title, const QDate &fromDate, const QDate &toDate,
+                        const QString &path = {});
 
 // Scales every visible column so that together they fill the grid's width less a margin.
 void FitGridColumns(ui::FlexGrid &grid);
@@ -68,8 +68,7 @@ QString ListToCsv(QListWidget &list, bool setMode, const QString &ids = {});
 
 // Remembers (save) or restores a list box's selection per user, under the company's settings
 // and the window's name. On restore, value receives the stored id list.
-void ListSelectionSetting(QListWidget &list, const QString &windowName, const QString &key, bool save,
-                          QString &value);
+void ListSelectionSetting(QListWidget &list, const QString &windowName, const QString &key, bool save, QString &value);
 
 // The right mouse button gives every item the selection state of the current item.
 void ApplySelectionToAll(Qt::MouseButton button, QListWidget &list);

@@ -13,8 +13,14 @@ namespace tavrin::shell {
 
 // A twip is 1/1440 inch; a screen pixel (Qt's device-independent pixel, 1/96 inch) is 15.
 inline constexpr double TwipsPerPixel = 15.0;
-inline int TwipsToPixels(double twips) { return qRound(twips / TwipsPerPixel); }
-inline double PixelsToTwips(int pixels) { return pixels * TwipsPerPixel; }
+inline int TwipsToPixels(double twips)
+{
+    return qRound(twips / TwipsPerPixel);
+}
+inline double PixelsToTwips(int pixels)
+{
+    return pixels * TwipsPerPixel;
+}
 
 // The main window's status bar, whose height AvailableClientHeight leaves out. The main
 // window sets it when it loads; without one nothing is left out.

@@ -76,9 +76,10 @@ private Q_SLOTS:
     void valuesRoundTripUnchangedAndTouchNothingElse()
     {
         cn->execute(QStringLiteral("INSERT INTO tblPeople (ID, Name) VALUES (?, ?)"), {1, QStringLiteral("Other")});
-        cn->execute(QStringLiteral("INSERT INTO tblPeople (ID, Name, Amount, Joined, Stamp, Photo) VALUES (?, ?, ?, ?, ?, ?)"),
-                    {2, Awkward, 1234.56, QDate(2026, 3, 10), QDateTime(QDate(2026, 3, 10), QTime(20, 15, 5)),
-                     QByteArray("\x00\x01\xff", 3)});
+        cn->execute(
+            QStringLiteral("INSERT INTO tblPeople (ID, Name, Amount, Joined, Stamp, Photo) VALUES (?, ?, ?, ?, ?, ?)"),
+            {2, Awkward, 1234.56, QDate(2026, 3, 10), QDateTime(QDate(2026, 3, 10), QTime(20, 15, 5)),
+             QByteArray("\x00\x01\xff", 3)});
         QCOMPARE(cn->execute(QStringLiteral("UPDATE tblPeople SET Amount = ? WHERE Name = ?"), {99.5, Awkward}), 1);
 
         Recordset rs = cn->query(QStringLiteral("SELECT * FROM tblPeople WHERE Name = ?"), {Awkward});
@@ -98,12 +99,14 @@ private Q_SLOTS:
 
     void textComparesWithoutRegardToCase()
     {
-        cn->execute(QStringLiteral("INSERT INTO tblPeople (ID, Name) VALUES (?, ?)"), {1, QStringLiteral("Anand Kumar")});
+        cn->execute(QStringLiteral("INSERT INTO tblPeople (ID, Name) VALUES (?, ?)"),
+                    {1, QStringLiteral("Anand Kumar")});
         QCOMPARE(cn->query(QStringLiteral("SELECT ID FROM tblPeople WHERE Name = ?"), {QStringLiteral("ANAND kumar")})
                      .recordCount(),
                  1);
         expectKind(ErrorKind::UniqueViolation, [&] {
-            cn->execute(QStringLiteral("INSERT INTO tblPeople (ID, Name) VALUES (?, ?)"), {2, QStringLiteral("anand KUMAR")});
+            cn->execute(QStringLiteral("INSERT INTO tblPeople (ID, Name) VALUES (?, ?)"),
+                        {2, QStringLiteral("anand KUMAR")});
         });
     }
 
@@ -118,7 +121,8 @@ private Q_SLOTS:
         });
         expectKind(ErrorKind::MissingDatabase, [&] { install->server().open(QStringLiteral("NoSuchCompany")); });
         expectKind(ErrorKind::InvalidIdentifier, [&] { cn->checkedTable(QStringLiteral("tblPeople; DROP TABLE x")); });
-        expectKind(ErrorKind::InvalidIdentifier, [&] { cn->checkedColumn(QStringLiteral("tblPeople"), QStringLiteral("Nope")); });
+        expectKind(ErrorKind::InvalidIdentifier,
+                   [&] { cn->checkedColumn(QStringLiteral("tblPeople"), QStringLiteral("Nope")); });
     }
 
     // A statement that outruns the command time-out is stopped with an error, on a connection
@@ -140,10 +144,12 @@ private Q_SLOTS:
         QCOMPARE(connection.scalar(QStringLiteral("SELECT 1")).toInt(), 1);
 
         connection.setCommandTimeout(0);
-        QCOMPARE(connection.scalar(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000) "
-                                          "SELECT COUNT(*) FROM n"))
-                     .toInt(),
-                 1000);
+        QCOMPARE(
+            connection
+                .scalar(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000) "
+                                       "SELECT COUNT(*) FROM n"))
+                .toInt(),
+            1000);
     }
 
     void transactionRollsBackUnlessCommitted()
@@ -183,11 +189,19 @@ private Q_SLOTS:
         QCOMPARE(NextId(tx, QStringLiteral("tblPeople"), QStringLiteral("ID")), 1);
         cn->execute(QStringLiteral("INSERT INTO tblPeople (ID, ParentID, Name) VALUES (5, 7, 'a'), (9, 8, 'b')"));
         QCOMPARE(NextId(tx, QStringLiteral("tblPeople"), QStringLiteral("ID")), 10);
-        QCOMPARE(NextId(tx, QStringLiteral("tblPeople"), QStringLiteral("ID"), Where().eq(QStringLiteral("ParentID"), 7)), 6);
-        QCOMPARE(NextId(tx, QStringLiteral("tblPeople"), QStringLiteral("ID"), Where().eq(QStringLiteral("ParentID"), 70)), 1);
-        QCOMPARE(NextId(tx, QStringLiteral("tblPeople"), QStringLiteral("ID"), Where().eq(QStringLiteral("Name"), Awkward)), 1);
-        expectKind(ErrorKind::InvalidIdentifier, [&] { NextId(tx, QStringLiteral("tblPeople"), QStringLiteral("ID) + 1 --")); });
-        expectKind(ErrorKind::InvalidIdentifier, [&] { NextId(tx, QStringLiteral("tblMissing"), QStringLiteral("ID")); });
+        QCOMPARE(
+            NextId(tx, QStringLiteral("tblPeople"), QStringLiteral("ID"), Where().eq(QStringLiteral("ParentID"), 7)),
+            6);
+        QCOMPARE(
+            NextId(tx, QStringLiteral("tblPeople"), QStringLiteral("ID"), Where().eq(QStringLiteral("ParentID"), 70)),
+            1);
+        QCOMPARE(
+            NextId(tx, QStringLiteral("tblPeople"), QStringLiteral("ID"), Where().eq(QStringLiteral("Name"), Awkward)),
+            1);
+        expectKind(ErrorKind::InvalidIdentifier,
+                   [&] { NextId(tx, QStringLiteral("tblPeople"), QStringLiteral("ID) + 1 --")); });
+        expectKind(ErrorKind::InvalidIdentifier,
+                   [&] { NextId(tx, QStringLiteral("tblMissing"), QStringLiteral("ID")); });
     }
 
     // Two workstations saving at the same moment: each takes the next id inside its own
@@ -233,13 +247,15 @@ private Q_SLOTS:
 
     void dialectFunctionsAgreeOnBothEngines()
     {
-        cn->execute(QStringLiteral("INSERT INTO tblPeople (ID, Name, Joined, Stamp) VALUES (?, ?, ?, ?)"),
-                    {1, QStringLiteral("50% off_sale"), QDate(2024, 2, 29), QDateTime(QDate(2024, 2, 29), QTime(23, 30))});
+        cn->execute(
+            QStringLiteral("INSERT INTO tblPeople (ID, Name, Joined, Stamp) VALUES (?, ?, ?, ?)"),
+            {1, QStringLiteral("50% off_sale"), QDate(2024, 2, 29), QDateTime(QDate(2024, 2, 29), QTime(23, 30))});
         cn->execute(QStringLiteral("INSERT INTO tblPeople (ID, Name, Joined) VALUES (?, ?, ?)"),
                     {2, QStringLiteral("50 percent"), QDate(2024, 12, 1)});
         const Dialect &d = cn->dialect();
         const Recordset rs = cn->query(
-            QStringLiteral("SELECT %1 AS M, %2 AS Y, %3 AS MN, %4 AS SOM, %5 AS PLUS, %6 AS DAYS, %7 AS LATER FROM tblPeople WHERE ID = 1")
+            QStringLiteral("SELECT %1 AS M, %2 AS Y, %3 AS MN, %4 AS SOM, %5 AS PLUS, %6 AS DAYS, %7 AS LATER FROM "
+                           "tblPeople WHERE ID = 1")
                 .arg(d.monthNumber(QStringLiteral("Joined")), d.yearNumber(QStringLiteral("Joined")),
                      d.monthName(QStringLiteral("Joined")), d.startOfMonth(QStringLiteral("Joined")),
                      d.addDays(QStringLiteral("Joined"), QStringLiteral("?")),
@@ -255,11 +271,17 @@ private Q_SLOTS:
         QCOMPARE(rs.dateTime(QStringLiteral("LATER")), QDateTime(QDate(2024, 3, 1), QTime(0, 15)));
 
         // A user's text with wildcards matches only itself; case is ignored.
-        const QString like = QStringLiteral("SELECT ID FROM tblPeople WHERE ") + d.likeInsensitive(QStringLiteral("Name"), QStringLiteral("?"))
-            + QStringLiteral(" ORDER BY ID") + d.limit(5);
-        QCOMPARE(cn->query(like, {QStringLiteral("%") + Dialect::escapeLike(QStringLiteral("% OFF_")) + QStringLiteral("%")}).recordCount(), 1);
+        const QString like = QStringLiteral("SELECT ID FROM tblPeople WHERE ")
+            + d.likeInsensitive(QStringLiteral("Name"), QStringLiteral("?")) + QStringLiteral(" ORDER BY ID")
+            + d.limit(5);
+        QCOMPARE(
+            cn->query(like, {QStringLiteral("%") + Dialect::escapeLike(QStringLiteral("% OFF_")) + QStringLiteral("%")})
+                .recordCount(),
+            1);
         QCOMPARE(cn->query(like, {QStringLiteral("50%")}).recordCount(), 2);
-        QCOMPARE(cn->query(QStringLiteral("SELECT ID FROM tblPeople ORDER BY ID DESC") + d.limit(1)).row(0).value(0).toInt(), 2);
+        QCOMPARE(
+            cn->query(QStringLiteral("SELECT ID FROM tblPeople ORDER BY ID DESC") + d.limit(1)).row(0).value(0).toInt(),
+            2);
     }
 
     // The column and index changes of an upgrade: done where the engine keeps such facts, a
@@ -275,7 +297,8 @@ private Q_SLOTS:
         QCOMPARE(changeColumnType(connection, QStringLiteral("tblOld"), code), postgres);
         QVERIFY(!changeColumnType(connection, QStringLiteral("tblOld"), code));
         connection.execute(QStringLiteral("INSERT INTO tblOld (ID, Code) VALUES (1, 'Ab')"));
-        QCOMPARE(connection.scalar(QStringLiteral("SELECT COUNT(*) FROM tblOld WHERE Code = 'aB'")).toInt(), postgres ? 1 : 0);
+        QCOMPARE(connection.scalar(QStringLiteral("SELECT COUNT(*) FROM tblOld WHERE Code = 'aB'")).toInt(),
+                 postgres ? 1 : 0);
 
         QCOMPARE(setColumnNullable(connection, QStringLiteral("tblOld"), QStringLiteral("ID"), true), postgres);
         QVERIFY(!setColumnNullable(connection, QStringLiteral("tblOld"), QStringLiteral("ID"), true));
@@ -283,14 +306,16 @@ private Q_SLOTS:
             connection.execute(QStringLiteral("INSERT INTO tblOld (ID, Code) VALUES (NULL, 'x')"));
         QCOMPARE(setColumnNullable(connection, QStringLiteral("tblOld"), QStringLiteral("Code"), false), postgres);
         if (postgres)
-            QVERIFY_THROWS_EXCEPTION(DbError, connection.execute(QStringLiteral("INSERT INTO tblOld (ID, Code) VALUES (2, NULL)")));
+            QVERIFY_THROWS_EXCEPTION(
+                DbError, connection.execute(QStringLiteral("INSERT INTO tblOld (ID, Code) VALUES (2, NULL)")));
 
         QVERIFY(!dropIndexOfTable(connection, QStringLiteral("tblPeople"), QStringLiteral("IX_Shared")));
         QVERIFY(hasIndex(connection, QStringLiteral("IX_Shared")));
         QVERIFY(dropIndexOfTable(connection, QStringLiteral("tblOld"), QStringLiteral("IX_Shared")));
         QVERIFY(!hasIndex(connection, QStringLiteral("IX_Shared")));
         QVERIFY(!dropIndexOfTable(connection, QStringLiteral("tblOld"), QStringLiteral("IX_Shared")));
-        QVERIFY_THROWS_EXCEPTION(DbError, dropIndexOfTable(connection, QStringLiteral("tblOld"), QStringLiteral("x; DROP TABLE tblOld")));
+        QVERIFY_THROWS_EXCEPTION(
+            DbError, dropIndexOfTable(connection, QStringLiteral("tblOld"), QStringLiteral("x; DROP TABLE tblOld")));
     }
 
     void schemaStepsRunTwiceChangeNothing()
@@ -309,7 +334,8 @@ private Q_SLOTS:
         QCOMPARE(cn->scalar(QStringLiteral("SELECT FeeAmount FROM tblPeople")).toDouble(), 0.0);
 
         // Defaults are schema constants: anything that could end the statement is refused.
-        const ColumnDef hostile{QStringLiteral("Note"), ColumnType::Text, false, false, QStringLiteral("x'); DROP TABLE tblPeople; --")};
+        const ColumnDef hostile{QStringLiteral("Note"), ColumnType::Text, false, false,
+                                QStringLiteral("x'); DROP TABLE tblPeople; --")};
         expectKind(ErrorKind::InvalidArgument, [&] { addColumnIfMissing(*cn, QStringLiteral("tblPeople"), hostile); });
         QVERIFY(cn->hasTable(QStringLiteral("tblPeople")));
     }
@@ -402,8 +428,9 @@ private Q_SLOTS:
 
     void recordsetMovesFindsSortsAndSavesNulls()
     {
-        cn->execute(QStringLiteral("INSERT INTO tblPeople (ID, Name, Amount, Joined) VALUES (1, 'beta', 2.5, '2024-01-02'), "
-                                   "(2, 'Alpha', NULL, NULL), (3, 'gamma', -1, '2023-12-31')"));
+        cn->execute(
+            QStringLiteral("INSERT INTO tblPeople (ID, Name, Amount, Joined) VALUES (1, 'beta', 2.5, '2024-01-02'), "
+                           "(2, 'Alpha', NULL, NULL), (3, 'gamma', -1, '2023-12-31')"));
         Recordset rs = cn->query(QStringLiteral("SELECT ID, Name, Amount, Joined FROM tblPeople ORDER BY ID"));
         QVERIFY(rs.find(QStringLiteral("Name"), QStringLiteral("ALPHA")));
         QCOMPARE(rs.integer(QStringLiteral("ID")), 2);
@@ -415,9 +442,8 @@ private Q_SLOTS:
         rs.moveNext();
         QCOMPARE(rs.integer(QStringLiteral("ID")), 3);
 
-        const Recordset positive = rs.filtered([](const Recordset &r, int row) {
-            return r.value(row, QStringLiteral("Amount")).toDouble() > 0;
-        });
+        const Recordset positive = rs.filtered(
+            [](const Recordset &r, int row) { return r.value(row, QStringLiteral("Amount")).toDouble() > 0; });
         QCOMPARE(positive.recordCount(), 1);
 
         const QString file = install->folder() + QStringLiteral("/people.xml");

@@ -32,11 +32,13 @@ TableDef ledgerTable()
 
 QStringList rowsOf(Connection &cn)
 {
-    const Recordset rs = cn.query(QStringLiteral("SELECT LedgerID, LedgerName, Opening FROM tblLedger ORDER BY LedgerID"));
+    const Recordset rs = cn.query(
+        QStringLiteral("SELECT LedgerID, LedgerName, Opening FROM tblLedger ORDER BY LedgerID"));
     QStringList rows;
     for (int r = 0; r < rs.recordCount(); ++r)
-        rows.append(QStringLiteral("%1|%2|%3").arg(rs.row(r).value(0).toString(), rs.row(r).value(1).toString(),
-                                                   rs.row(r).value(2).toString()));
+        rows.append(
+            QStringLiteral("%1|%2|%3")
+                .arg(rs.row(r).value(0).toString(), rs.row(r).value(1).toString(), rs.row(r).value(2).toString()));
     return rows;
 }
 
@@ -112,8 +114,10 @@ private Q_SLOTS:
 
         QCOMPARE(kindOf([&] { server().drop(QStringLiteral("NoSuchSchool")); }), ErrorKind::MissingDatabase);
         QCOMPARE(kindOf([&] { server().create(QStringLiteral("SchoolA")); }), ErrorKind::DatabaseExists);
-        QCOMPARE(kindOf([&] { server().copy(QStringLiteral("NoSuchSchool"), QStringLiteral("X")); }), ErrorKind::MissingDatabase);
-        QCOMPARE(kindOf([&] { server().copy(QStringLiteral("SchoolA"), QStringLiteral("SchoolA")); }), ErrorKind::DatabaseExists);
+        QCOMPARE(kindOf([&] { server().copy(QStringLiteral("NoSuchSchool"), QStringLiteral("X")); }),
+                 ErrorKind::MissingDatabase);
+        QCOMPARE(kindOf([&] { server().copy(QStringLiteral("SchoolA"), QStringLiteral("SchoolA")); }),
+                 ErrorKind::DatabaseExists);
         QCOMPARE(kindOf([&] { server().create(QStringLiteral("a;DROP DATABASE x")); }), ErrorKind::InvalidIdentifier);
         QCOMPARE(kindOf([&] { server().create(QStringLiteral("../../etc")); }), ErrorKind::InvalidIdentifier);
 
@@ -124,7 +128,9 @@ private Q_SLOTS:
             file.write(QByteArray(4096, 'x'));
         }
         QCOMPARE(kindOf([&] { server().restore(damaged, QStringLiteral("SchoolA")); }), ErrorKind::CorruptFile);
-        QCOMPARE(kindOf([&] { server().restore(install->folder() + QStringLiteral("/missing.bak"), QStringLiteral("SchoolA")); }),
+        QCOMPARE(kindOf([&] {
+                     server().restore(install->folder() + QStringLiteral("/missing.bak"), QStringLiteral("SchoolA"));
+                 }),
                  ErrorKind::InvalidArgument);
 
         // A backup cut short is no backup either.
@@ -153,12 +159,15 @@ private Q_SLOTS:
         QStringList columns;
         for (const ColumnInfo &column : server().columns(QStringLiteral("SchoolA"), QStringLiteral("tblLedger")))
             columns.append(column.name.toLower());
-        QCOMPARE(columns, (QStringList{QStringLiteral("ledgerid"), QStringLiteral("ledgername"), QStringLiteral("opening")}));
+        QCOMPARE(columns,
+                 (QStringList{QStringLiteral("ledgerid"), QStringLiteral("ledgername"), QStringLiteral("opening")}));
 
-        server().renameColumn(QStringLiteral("SchoolA"), QStringLiteral("tblLedger"), QStringLiteral("Opening"), QStringLiteral("OpBalance"));
+        server().renameColumn(QStringLiteral("SchoolA"), QStringLiteral("tblLedger"), QStringLiteral("Opening"),
+                              QStringLiteral("OpBalance"));
         auto cn = server().open(QStringLiteral("SchoolA"));
         QVERIFY(cn->hasColumn(QStringLiteral("tblLedger"), QStringLiteral("OpBalance")));
-        QCOMPARE(cn->scalar(QStringLiteral("SELECT SUM(OpBalance) FROM tblLedger")).toDouble(), 13068.75); // 10.25 * (1 + ... + 50)
+        QCOMPARE(cn->scalar(QStringLiteral("SELECT SUM(OpBalance) FROM tblLedger")).toDouble(),
+                 13068.75); // 10.25 * (1 + ... + 50)
         cn.reset();
 
         server().drop(QStringLiteral("SchoolA"));
@@ -180,11 +189,15 @@ private Q_SLOTS:
 
         clerk->execute(QStringLiteral("INSERT INTO tblLedger (LedgerID, LedgerName, Opening) VALUES (51, 'after', 1)"));
         clerk.reset();
-        QCOMPARE(server().open(QStringLiteral("SchoolA"))->scalar(QStringLiteral("SELECT COUNT(*) FROM tblLedger")).toInt(), 51);
+        QCOMPARE(
+            server().open(QStringLiteral("SchoolA"))->scalar(QStringLiteral("SELECT COUNT(*) FROM tblLedger")).toInt(),
+            51);
 
         // Once no one has it, both go ahead.
         server().restore(backup, QStringLiteral("SchoolA"));
-        QCOMPARE(server().open(QStringLiteral("SchoolA"))->scalar(QStringLiteral("SELECT COUNT(*) FROM tblLedger")).toInt(), 50);
+        QCOMPARE(
+            server().open(QStringLiteral("SchoolA"))->scalar(QStringLiteral("SELECT COUNT(*) FROM tblLedger")).toInt(),
+            50);
         server().drop(QStringLiteral("SchoolA"));
         QVERIFY(!server().exists(QStringLiteral("SchoolA")));
     }
@@ -193,7 +206,8 @@ private Q_SLOTS:
     {
         const QStringList rows = makeCompany(QStringLiteral("SchoolA"));
         makeCompany(QStringLiteral("SchoolB"));
-        QCOMPARE(kindOf([&] { server().rename(QStringLiteral("SchoolA"), QStringLiteral("SchoolB")); }), ErrorKind::DatabaseExists);
+        QCOMPARE(kindOf([&] { server().rename(QStringLiteral("SchoolA"), QStringLiteral("SchoolB")); }),
+                 ErrorKind::DatabaseExists);
         server().rename(QStringLiteral("SchoolA"), QStringLiteral("SchoolC"));
         QVERIFY(!server().exists(QStringLiteral("SchoolA")));
         QCOMPARE(rowsOf(*server().open(QStringLiteral("SchoolC"))), rows);
@@ -210,7 +224,8 @@ private Q_SLOTS:
         QString host = QSysInfo::machineHostName();
         host.removeIf([](QChar c) { return !(c.isLetterOrNumber() && c.unicode() < 128); });
         const QString dead = folder + QStringLiteral("SchoolB.sqlite.tmp-%1-2147483600-0123456789ab").arg(host);
-        const QString live = folder + QStringLiteral("SchoolC.sqlite.tmp-%1-%2-0123456789ab").arg(host).arg(QCoreApplication::applicationPid());
+        const QString live = folder
+            + QStringLiteral("SchoolC.sqlite.tmp-%1-%2-0123456789ab").arg(host).arg(QCoreApplication::applicationPid());
         const QString realJournal = folder + QStringLiteral("SchoolX.sqlite-journal");
         for (const QString &file : {dead, dead + QStringLiteral("-journal"), live, realJournal}) {
             QFile f(file);
@@ -247,12 +262,16 @@ private Q_SLOTS:
         QByteArray counting(16, 0);
         for (int i = 0; i < 16; ++i)
             counting[i] = char(i);
-        QTest::newRow("pencil") << QStringLiteral("pencil") << counting
-                                << QStringLiteral("SCRAM-SHA-256$4096:AAECAwQFBgcICQoLDA0ODw==$zHCdol2044/ZyWzPLi7oxApCkamKw9Z+E4U/QApd/5Y=:"
-                                                  "dd5peBOitVnLNFu7VmwP+HiDaaw4OUCv396eVCWhYiE=");
-        QTest::newRow("quote and percent") << QStringLiteral("O'Brien 100%") << QByteArray("saltsaltsaltsalt")
-                                           << QStringLiteral("SCRAM-SHA-256$4096:c2FsdHNhbHRzYWx0c2FsdA==$jQn6kTw0RbSQc8auGLxMRSn2yAbOwLv8Vxf2svxaNO4=:"
-                                                             "v3wSkYmEZkXeGiZo+0b4D6qfDHP7rq0osSNl+ByCcqo=");
+        QTest::newRow("pencil")
+            << QStringLiteral("pencil") << counting
+            << QStringLiteral(
+                   "SCRAM-SHA-256$4096:AAECAwQFBgcICQoLDA0ODw==$zHCdol2044/ZyWzPLi7oxApCkamKw9Z+E4U/QApd/5Y=:"
+                   "dd5peBOitVnLNFu7VmwP+HiDaaw4OUCv396eVCWhYiE=");
+        QTest::newRow("quote and percent")
+            << QStringLiteral("O'Brien 100%") << QByteArray("saltsaltsaltsalt")
+            << QStringLiteral(
+                   "SCRAM-SHA-256$4096:c2FsdHNhbHRzYWx0c2FsdA==$jQn6kTw0RbSQc8auGLxMRSn2yAbOwLv8Vxf2svxaNO4=:"
+                   "v3wSkYmEZkXeGiZo+0b4D6qfDHP7rq0osSNl+ByCcqo=");
     }
 
     void scramVerifier()
@@ -273,15 +292,18 @@ private Q_SLOTS:
         const QString password = QStringLiteral("Secret-Travel-42");
         makeCompany(QStringLiteral("SchoolA"));
         auto cn = server().open(QStringLiteral("SchoolA"));
-        cn->execute(cn->scalar(QStringLiteral("SELECT format('CREATE ROLE %I LOGIN', CAST(? AS TEXT))"), {role}).toString());
+        cn->execute(
+            cn->scalar(QStringLiteral("SELECT format('CREATE ROLE %I LOGIN', CAST(? AS TEXT))"), {role}).toString());
         const auto dropRole = qScopeGuard([&] {
-            cn->execute(cn->scalar(QStringLiteral("SELECT format('DROP ROLE %I', CAST(? AS TEXT))"), {role}).toString());
+            cn->execute(
+                cn->scalar(QStringLiteral("SELECT format('DROP ROLE %I', CAST(? AS TEXT))"), {role}).toString());
         });
 
         server().setAdminPassword(role, password);
         // The server's own connection is still open: its last statement is the one it ran.
-        const Recordset ran = cn->query(QStringLiteral("SELECT query FROM pg_stat_activity WHERE query LIKE ? AND pid <> pg_backend_pid()"),
-                                        {QStringLiteral("%ALTER ROLE %") + role + u'%'});
+        const Recordset ran = cn->query(
+            QStringLiteral("SELECT query FROM pg_stat_activity WHERE query LIKE ? AND pid <> pg_backend_pid()"),
+            {QStringLiteral("%ALTER ROLE %") + role + u'%'});
         QCOMPARE(ran.recordCount(), 1);
         const QString statement = ran.row(0).value(0).toString();
         QVERIFY2(statement.contains(QStringLiteral("SCRAM-SHA-256$4096:")), qPrintable(statement));
@@ -297,7 +319,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("refused");
         QTest::newRow("user and password") << QStringLiteral("postgresql://tavrin:s3cret@db.school:5432") << true;
         QTest::newRow("empty user, password") << QStringLiteral("postgresql://:s3cret@db.school") << true;
-        QTest::newRow("password in the query") << QStringLiteral("postgresql://tavrin@db.school?password=s3cret") << true;
+        QTest::newRow("password in the query")
+            << QStringLiteral("postgresql://tavrin@db.school?password=s3cret") << true;
         QTest::newRow("user only") << QStringLiteral("postgresql://tavrin@db.school:5432") << false;
         QTest::newRow("socket folder") << QStringLiteral("postgresql://tavrin@localhost?host=/run/postgresql") << false;
     }

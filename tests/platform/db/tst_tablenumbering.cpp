@@ -57,7 +57,8 @@ protected:
         cn->execute(QStringLiteral("CREATE INDEX IX_tblLog_ItemID ON tblLog (ItemID)"));
         cn->execute(QStringLiteral("CREATE VIEW vwLog AS SELECT ItemID, Qty FROM tblLog"));
         // Written in this order; the second row is gone again, so stored order is not the item order.
-        for (const auto &[item, qty, note] : {std::tuple{30, 1.5, "a"}, {99, 0.0, "gone"}, {10, 2.0, "b"}, {20, 3.0, "c"}})
+        for (const auto &[item, qty, note] :
+             {std::tuple{30, 1.5, "a"}, {99, 0.0, "gone"}, {10, 2.0, "b"}, {20, 3.0, "c"}})
             cn->execute(QStringLiteral("INSERT INTO tblLog (ItemID, Qty, Note) VALUES (?, ?, ?)"),
                         {item, qty, QString::fromLatin1(note)});
         cn->execute(QStringLiteral("DELETE FROM tblLog WHERE ItemID = 99"));
@@ -86,7 +87,8 @@ private Q_SLOTS:
         // The server goes on numbering after the rows it numbered, and the kept column still refuses NULL.
         cn->execute(QStringLiteral("INSERT INTO tblLog (ItemID, Qty) VALUES (?, ?)"), {40, 4.0});
         QCOMPARE(cn->scalar(QStringLiteral("SELECT ID FROM tblLog WHERE ItemID = 40")).toInt(), 4);
-        QVERIFY_THROWS_EXCEPTION(DbError, cn->execute(QStringLiteral("INSERT INTO tblLog (ItemID, Qty) VALUES (50, NULL)")));
+        QVERIFY_THROWS_EXCEPTION(DbError,
+                                 cn->execute(QStringLiteral("INSERT INTO tblLog (ItemID, Qty) VALUES (50, NULL)")));
     }
 
     void plainColumnNumbersTheRowsInTheOrderWritten()

@@ -123,7 +123,8 @@ private Q_SLOTS:
 
         const Recordset found = cn->query(QStringLiteral("SELECT Name FROM tblNames WHERE Name = ?"), {typed});
         QCOMPARE(texts(found), same ? QStringList{stored} : QStringList{});
-        QCOMPARE(cn->scalar(QStringLiteral("SELECT COUNT(*) FROM tblNames WHERE Name IN (?)"), {typed}).toInt(), same ? 1 : 0);
+        QCOMPARE(cn->scalar(QStringLiteral("SELECT COUNT(*) FROM tblNames WHERE Name IN (?)"), {typed}).toInt(),
+                 same ? 1 : 0);
 
         if (same) {
             QCOMPARE(kindOf([&] { insert({typed}); }), ErrorKind::UniqueViolation);
@@ -142,9 +143,12 @@ private Q_SLOTS:
         QTest::newRow("Ü and ü") << QStringList{QStringLiteral("Üb"), QStringLiteral("üa"), QStringLiteral("Üc")}
                                  << QStringList{QStringLiteral("üa"), QStringLiteral("Üb"), QStringLiteral("Üc")};
         QTest::newRow("Ñ and ñ") << QStringList{QStringLiteral("Ñandú"), QStringLiteral("ñame"), QStringLiteral("ÑAPA")}
-                                 << QStringList{QStringLiteral("ñame"), QStringLiteral("Ñandú"), QStringLiteral("ÑAPA")};
-        QTest::newRow("É and é") << QStringList{QStringLiteral("Étoile"), QStringLiteral("école"), QStringLiteral("ÉCRAN")}
-                                 << QStringList{QStringLiteral("école"), QStringLiteral("ÉCRAN"), QStringLiteral("Étoile")};
+                                 << QStringList{QStringLiteral("ñame"), QStringLiteral("Ñandú"),
+                                                QStringLiteral("ÑAPA")};
+        QTest::newRow("É and é") << QStringList{QStringLiteral("Étoile"), QStringLiteral("école"),
+                                                QStringLiteral("ÉCRAN")}
+                                 << QStringList{QStringLiteral("école"), QStringLiteral("ÉCRAN"),
+                                                QStringLiteral("Étoile")};
         QTest::newRow("plain ASCII") << QStringList{QStringLiteral("Bb"), QStringLiteral("ab"), QStringLiteral("Ac")}
                                      << QStringList{QStringLiteral("ab"), QStringLiteral("Ac"), QStringLiteral("Bb")};
     }
@@ -178,8 +182,8 @@ private Q_SLOTS:
         QTest::newRow("plain ASCII") << QStringLiteral("an%") << QStringList{anand};
         QTest::newRow("a wildcard typed by the user matches itself")
             << QStringLiteral("%") + Dialect::escapeLike(QStringLiteral("über 100% _X_")) << QStringList{uber};
-        QTest::newRow("an escaped wildcard is no wildcard") << Dialect::escapeLike(QStringLiteral("ÜBER 1_0")) + u'%'
-                                                           << QStringList{};
+        QTest::newRow("an escaped wildcard is no wildcard")
+            << Dialect::escapeLike(QStringLiteral("ÜBER 1_0")) + u'%' << QStringList{};
         QTest::newRow("an accent is not a case") << QStringLiteral("%nandu%") << QStringList{};
     }
 
@@ -187,9 +191,11 @@ private Q_SLOTS:
     {
         QFETCH(QString, pattern);
         QFETCH(QStringList, matched);
-        insert({QStringLiteral("Zoë Ñandú"), QStringLiteral("ÜBER 100% _x_"), QStringLiteral("émile"), QStringLiteral("Anand")});
+        insert({QStringLiteral("Zoë Ñandú"), QStringLiteral("ÜBER 100% _x_"), QStringLiteral("émile"),
+                QStringLiteral("Anand")});
         const QString viaDialect = QStringLiteral("SELECT Name FROM tblNames WHERE ")
-            + cn->dialect().likeInsensitive(QStringLiteral("Name"), QStringLiteral("?")) + QStringLiteral(" ORDER BY ID");
+            + cn->dialect().likeInsensitive(QStringLiteral("Name"), QStringLiteral("?"))
+            + QStringLiteral(" ORDER BY ID");
         QCOMPARE(texts(cn->query(viaDialect, {pattern})), matched);
         // A LIKE written plainly in a module's SQL behaves the same on a text column.
         QCOMPARE(texts(cn->query(QStringLiteral("SELECT Name FROM tblNames WHERE Name LIKE ? ESCAPE '\\' ORDER BY ID"),
@@ -209,11 +215,13 @@ private Q_SLOTS:
         install->server().copy(Catalog, QStringLiteral("CaseCopied"));
         for (const QString &catalog : {QStringLiteral("CaseRestored"), QStringLiteral("CaseCopied")}) {
             auto other = install->server().open(catalog);
-            QCOMPARE(other->scalar(QStringLiteral("SELECT Name FROM tblNames WHERE Name = ?"), {QStringLiteral("ZOË ÑANDÚ")})
-                         .toString(),
-                     QStringLiteral("Zoë Ñandú"));
+            QCOMPARE(
+                other->scalar(QStringLiteral("SELECT Name FROM tblNames WHERE Name = ?"), {QStringLiteral("ZOË ÑANDÚ")})
+                    .toString(),
+                QStringLiteral("Zoë Ñandú"));
             QCOMPARE(kindOf([&] {
-                         other->execute(QStringLiteral("INSERT INTO tblNames (Name) VALUES (?)"), {QStringLiteral("zoë ñandú")});
+                         other->execute(QStringLiteral("INSERT INTO tblNames (Name) VALUES (?)"),
+                                        {QStringLiteral("zoë ñandú")});
                      }),
                      ErrorKind::UniqueViolation);
         }
@@ -257,7 +265,9 @@ private Q_SLOTS:
         QCOMPARE(texts(cn->query(QStringLiteral("SELECT Name FROM tblOld WHERE Name = ? OR Note = ?"),
                                  {QStringLiteral("ÜBEL"), QStringLiteral("zoË")})),
                  (QStringList{QStringLiteral("Übel"), QStringLiteral("Zoë")}));
-        QCOMPARE(kindOf([&] { cn->execute(QStringLiteral("INSERT INTO tblOld (Name) VALUES (?)"), {QStringLiteral("ÑU")}); }),
+        QCOMPARE(kindOf([&] {
+                     cn->execute(QStringLiteral("INSERT INTO tblOld (Name) VALUES (?)"), {QStringLiteral("ÑU")});
+                 }),
                  ErrorKind::UniqueViolation);
         QCOMPARE(texts(cn->query(QStringLiteral("SELECT Name FROM tblOld ORDER BY Name"))),
                  (QStringList{QStringLiteral("Zoë"), QStringLiteral("ñu"), QStringLiteral("Übel")}));
@@ -278,7 +288,9 @@ private Q_SLOTS:
         QCOMPARE(cn->scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
         QCOMPARE(texts(cn->query(QStringLiteral("SELECT Name FROM tblOld ORDER BY ID"))),
                  (QStringList{QStringLiteral("Übel"), QStringLiteral("übel")}));
-        QCOMPARE(cn->scalar(QStringLiteral("SELECT COUNT(*) FROM tblOld WHERE Name = ?"), {QStringLiteral("üBEL")}).toInt(), 1);
+        QCOMPARE(
+            cn->scalar(QStringLiteral("SELECT COUNT(*) FROM tblOld WHERE Name = ?"), {QStringLiteral("üBEL")}).toInt(),
+            1);
         // The rest of the file follows the new rule.
         insert({QStringLiteral("Ñandú")});
         QCOMPARE(kindOf([&] { insert({QStringLiteral("ñANDÚ")}); }), ErrorKind::UniqueViolation);

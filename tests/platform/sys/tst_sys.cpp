@@ -44,7 +44,8 @@ private Q_SLOTS:
         QCOMPARE(driveC(), home + QStringLiteral("/drive_c"));
         QCOMPARE(driveCPath(QStringLiteral("C:\\rEPORT.TXT")), home + QStringLiteral("/drive_c/rEPORT.TXT"));
         QCOMPARE(driveCPath(QStringLiteral("c:\\OrvData\\Data")), home + QStringLiteral("/drive_c/OrvData/Data"));
-        QCOMPARE(embeddedDataFolder(QStringLiteral("PC1\\Pexo2005")), home + QStringLiteral("/drive_c/OrvData/Data/PC1Pexo2005/"));
+        QCOMPARE(embeddedDataFolder(QStringLiteral("PC1\\Pexo2005")),
+                 home + QStringLiteral("/drive_c/OrvData/Data/PC1Pexo2005/"));
         QCOMPARE(configFolder(), home + QStringLiteral("/config"));
 
         const QByteArray saved = qgetenv("TAVRIN_DRIVE_C");
@@ -57,28 +58,39 @@ private Q_SLOTS:
 
     void perUserSettingsKeepTextExactly()
     {
-        QCOMPARE(GetSetting(QStringLiteral("TESTCO"), QStringLiteral("Settings"), QStringLiteral("CN"), QStringLiteral("none")),
+        QCOMPARE(GetSetting(QStringLiteral("TESTCO"), QStringLiteral("Settings"), QStringLiteral("CN"),
+                            QStringLiteral("none")),
                  QStringLiteral("none"));
         QVERIFY(SaveSetting(QStringLiteral("TESTCO"), QStringLiteral("Settings"), QStringLiteral("CN"), Awkward));
-        QVERIFY(SaveSetting(QStringLiteral("TESTCO"), QStringLiteral("Settings"), QStringLiteral("ADD"), QStringLiteral("Main Road")));
-        QVERIFY(SaveSetting(QStringLiteral("TESTCO"), QStringLiteral("Settings\\frmStudent"), QStringLiteral("lstClass"), QStringLiteral("1,2,3")));
-        QVERIFY(SaveSetting(QStringLiteral("OTHERCO"), QStringLiteral("Settings"), QStringLiteral("CN"), QStringLiteral("Other")));
+        QVERIFY(SaveSetting(QStringLiteral("TESTCO"), QStringLiteral("Settings"), QStringLiteral("ADD"),
+                            QStringLiteral("Main Road")));
+        QVERIFY(SaveSetting(QStringLiteral("TESTCO"), QStringLiteral("Settings\\frmStudent"),
+                            QStringLiteral("lstClass"), QStringLiteral("1,2,3")));
+        QVERIFY(SaveSetting(QStringLiteral("OTHERCO"), QStringLiteral("Settings"), QStringLiteral("CN"),
+                            QStringLiteral("Other")));
 
         QCOMPARE(GetSetting(QStringLiteral("TESTCO"), QStringLiteral("Settings"), QStringLiteral("CN")), Awkward);
-        QCOMPARE(GetSetting(QStringLiteral("TESTCO"), QStringLiteral("Settings\\frmStudent"), QStringLiteral("lstClass")), QStringLiteral("1,2,3"));
-        QCOMPARE(GetSetting(QStringLiteral("OTHERCO"), QStringLiteral("Settings"), QStringLiteral("CN")), QStringLiteral("Other"));
+        QCOMPARE(
+            GetSetting(QStringLiteral("TESTCO"), QStringLiteral("Settings\\frmStudent"), QStringLiteral("lstClass")),
+            QStringLiteral("1,2,3"));
+        QCOMPARE(GetSetting(QStringLiteral("OTHERCO"), QStringLiteral("Settings"), QStringLiteral("CN")),
+                 QStringLiteral("Other"));
 
         QVERIFY(DeleteSetting(QStringLiteral("TESTCO"), QStringLiteral("Settings"), QStringLiteral("CN")));
         QCOMPARE(GetSetting(QStringLiteral("TESTCO"), QStringLiteral("Settings"), QStringLiteral("CN")), QString());
-        QCOMPARE(GetSetting(QStringLiteral("TESTCO"), QStringLiteral("Settings"), QStringLiteral("ADD")), QStringLiteral("Main Road"));
+        QCOMPARE(GetSetting(QStringLiteral("TESTCO"), QStringLiteral("Settings"), QStringLiteral("ADD")),
+                 QStringLiteral("Main Road"));
         QVERIFY(DeleteSetting(QStringLiteral("TESTCO"), QStringLiteral("Settings")));
         QCOMPARE(GetSetting(QStringLiteral("TESTCO"), QStringLiteral("Settings"), QStringLiteral("ADD")), QString());
-        QCOMPARE(GetSetting(QStringLiteral("OTHERCO"), QStringLiteral("Settings"), QStringLiteral("CN")), QStringLiteral("Other"));
+        QCOMPARE(GetSetting(QStringLiteral("OTHERCO"), QStringLiteral("Settings"), QStringLiteral("CN")),
+                 QStringLiteral("Other"));
 
         // An application name is a file name inside the settings folder, never a path.
-        QVERIFY(SaveSetting(QStringLiteral("../../escape"), QStringLiteral("Settings"), QStringLiteral("k"), QStringLiteral("v")));
+        QVERIFY(SaveSetting(QStringLiteral("../../escape"), QStringLiteral("Settings"), QStringLiteral("k"),
+                            QStringLiteral("v")));
         QVERIFY(!QFile::exists(install->folder() + QStringLiteral("/escape.ini")));
-        QCOMPARE(GetSetting(QStringLiteral("../../escape"), QStringLiteral("Settings"), QStringLiteral("k")), QStringLiteral("v"));
+        QCOMPARE(GetSetting(QStringLiteral("../../escape"), QStringLiteral("Settings"), QStringLiteral("k")),
+                 QStringLiteral("v"));
     }
 
     void appendedBlocksAreSeparated()
@@ -114,7 +126,9 @@ private Q_SLOTS:
         ReadWriteTextFile(empty, false, QString(), false);
         QCOMPARE(ReadWriteTextFile(empty, true), QString());
         // A missing folder reports nothing and writes nothing.
-        QCOMPARE(ReadWriteTextFile(install->folder() + QStringLiteral("/no/such/file.txt"), false, QStringLiteral("x"), true), QString());
+        QCOMPARE(ReadWriteTextFile(install->folder() + QStringLiteral("/no/such/file.txt"), false, QStringLiteral("x"),
+                                   true),
+                 QString());
     }
 
     void serverNameIsTheFirstLine()

@@ -80,8 +80,9 @@ private Q_SLOTS:
         lakhsWithNames("half paisa alone", 0.005, "Paise One Only");
         lakhsWithNames("less than half a paisa", 0.004, "Rupees Zero Only");
         lakhsWithNames("computed sum", 0.1 + 0.2, "Paise Thirty Only");
-        lakhsWithNames("paise of a computed total", 1234567.4 + 0.1, "Rupees Twelve Lakh Thirty Four Thousand Five "
-                                                                     "Hundred Sixty Seven and Paise Fifty Only");
+        lakhsWithNames("paise of a computed total", 1234567.4 + 0.1,
+                       "Rupees Twelve Lakh Thirty Four Thousand Five "
+                       "Hundred Sixty Seven and Paise Fifty Only");
 
         // Negative amounts say so in front; what rounds to nothing has no sign.
         lakhsWithNames("negative", -10.5, "Minus Rupees Ten and Paise Fifty Only");

@@ -86,8 +86,9 @@ private Q_SLOTS:
 
         grid.setRows(5);
         grid.setCols(4);
-        QCOMPARE(gridTexts(grid), (QStringList{u"0.0\t0.1\t0.2\t"_qs, u"1.0\t1.1\t1.2\t"_qs, u"2.0\t2.1\t2.2\t"_qs,
-                                               u"\t\t\t"_qs, u"\t\t\t"_qs}));
+        QCOMPARE(gridTexts(grid),
+                 (QStringList{u"0.0\t0.1\t0.2\t"_qs, u"1.0\t1.1\t1.2\t"_qs, u"2.0\t2.1\t2.2\t"_qs, u"\t\t\t"_qs,
+                              u"\t\t\t"_qs}));
         QCOMPARE(grid.rowData(2), 42);
         QCOMPARE(grid.colData(2), 7);
 

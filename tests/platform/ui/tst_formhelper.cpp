@@ -72,10 +72,7 @@ struct LineWindow
         return nullptr;
     }
 
-    QPoint cellCentre(int row, int col) const
-    {
-        return grid->visualRect(grid->model()->index(row - 1, col)).center();
-    }
+    QPoint cellCentre(int row, int col) const { return grid->visualRect(grid->model()->index(row - 1, col)).center(); }
 };
 
 // Keys go where the user's keys go: to the widget that has the focus.
@@ -84,7 +81,10 @@ void press(int key, Qt::KeyboardModifiers modifiers = {})
     QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), modifiers);
 }
 
-void type(const QString &text) { QTest::keyClicks(QApplication::focusWidget(), text); }
+void type(const QString &text)
+{
+    QTest::keyClicks(QApplication::focusWidget(), text);
+}
 
 } // namespace
 
@@ -124,19 +124,30 @@ private Q_SLOTS:
         QTest::addColumn<int>("rows");
 
         const int shift = Qt::ShiftModifier;
-        QTest::newRow("enter: next editable column") << Cell(1, 2) << u"25"_qs << int(Qt::Key_Return) << 0 << false << Cell(1, 3) << 4;
-        QTest::newRow("keypad enter too") << Cell(1, 2) << u"25"_qs << int(Qt::Key_Enter) << 0 << false << Cell(1, 3) << 4;
-        QTest::newRow("enter after the last column wraps") << Cell(1, 3) << u"x"_qs << int(Qt::Key_Return) << 0 << false << Cell(2, 1) << 4;
-        QTest::newRow("enter on the last cell stays") << Cell(3, 3) << u"end"_qs << int(Qt::Key_Return) << 0 << false << Cell(3, 3) << 4;
-        QTest::newRow("enter on the last cell adds a line") << Cell(3, 3) << u"end"_qs << int(Qt::Key_Return) << 0 << true << Cell(4, 1) << 5;
-        QTest::newRow("shift+enter goes back a column") << Cell(1, 3) << u"x"_qs << int(Qt::Key_Return) << shift << false << Cell(1, 2) << 4;
-        QTest::newRow("shift+enter wraps to the line above") << Cell(2, 1) << QString() << int(Qt::Key_Return) << shift << false << Cell(1, 3) << 4;
-        QTest::newRow("shift+enter on the first cell stays") << Cell(1, 1) << QString() << int(Qt::Key_Return) << shift << false << Cell(1, 1) << 4;
+        QTest::newRow("enter: next editable column")
+            << Cell(1, 2) << u"25"_qs << int(Qt::Key_Return) << 0 << false << Cell(1, 3) << 4;
+        QTest::newRow("keypad enter too")
+            << Cell(1, 2) << u"25"_qs << int(Qt::Key_Enter) << 0 << false << Cell(1, 3) << 4;
+        QTest::newRow("enter after the last column wraps")
+            << Cell(1, 3) << u"x"_qs << int(Qt::Key_Return) << 0 << false << Cell(2, 1) << 4;
+        QTest::newRow("enter on the last cell stays")
+            << Cell(3, 3) << u"end"_qs << int(Qt::Key_Return) << 0 << false << Cell(3, 3) << 4;
+        QTest::newRow("enter on the last cell adds a line")
+            << Cell(3, 3) << u"end"_qs << int(Qt::Key_Return) << 0 << true << Cell(4, 1) << 5;
+        QTest::newRow("shift+enter goes back a column")
+            << Cell(1, 3) << u"x"_qs << int(Qt::Key_Return) << shift << false << Cell(1, 2) << 4;
+        QTest::newRow("shift+enter wraps to the line above")
+            << Cell(2, 1) << QString() << int(Qt::Key_Return) << shift << false << Cell(1, 3) << 4;
+        QTest::newRow("shift+enter on the first cell stays")
+            << Cell(1, 1) << QString() << int(Qt::Key_Return) << shift << false << Cell(1, 1) << 4;
         QTest::newRow("down") << Cell(1, 2) << u"5"_qs << int(Qt::Key_Down) << 0 << false << Cell(2, 2) << 4;
         QTest::newRow("up") << Cell(3, 3) << u"up"_qs << int(Qt::Key_Up) << 0 << false << Cell(2, 3) << 4;
-        QTest::newRow("up never reaches the heading") << Cell(1, 2) << u"5"_qs << int(Qt::Key_Up) << 0 << false << Cell(1, 2) << 4;
-        QTest::newRow("down stops at the last line") << Cell(3, 2) << u"5"_qs << int(Qt::Key_Down) << 0 << true << Cell(3, 2) << 4;
-        QTest::newRow("down in the list column") << Cell(1, 1) << QString() << int(Qt::Key_Down) << 0 << false << Cell(2, 1) << 4;
+        QTest::newRow("up never reaches the heading")
+            << Cell(1, 2) << u"5"_qs << int(Qt::Key_Up) << 0 << false << Cell(1, 2) << 4;
+        QTest::newRow("down stops at the last line")
+            << Cell(3, 2) << u"5"_qs << int(Qt::Key_Down) << 0 << true << Cell(3, 2) << 4;
+        QTest::newRow("down in the list column")
+            << Cell(1, 1) << QString() << int(Qt::Key_Down) << 0 << false << Cell(2, 1) << 4;
     }
 
     void keysWriteTheCellAndMove()

@@ -67,7 +67,8 @@ private Q_SLOTS:
         QCOMPARE(desktop.msgBox(QStringLiteral("Quit?"), MsgYesNoCancel, QStringLiteral("t")), MsgResult::Cancel);
 
         whenBoxShows([](QMessageBox *box) { QTest::keyClick(box, Qt::Key_Return); });
-        QCOMPARE(desktop.msgBox(QStringLiteral("Delete?"), MsgYesNo + MsgDefaultButton2 + MsgExclamation, QStringLiteral("t")),
+        QCOMPARE(desktop.msgBox(QStringLiteral("Delete?"), MsgYesNo + MsgDefaultButton2 + MsgExclamation,
+                                QStringLiteral("t")),
                  MsgResult::No);
     }
 
@@ -76,7 +77,8 @@ private Q_SLOTS:
         test::ScriptedMessages scripted;
         scripted.answer(MsgResult::Yes);
         QCOMPARE(MsgBox(QStringLiteral("Saved."), MsgInformation), MsgResult::Ok); // nothing to answer
-        QCOMPARE(MsgBox(QStringLiteral("Delete this entry?"), MsgYesNo + MsgQuestion, QStringLiteral("Delete")), MsgResult::Yes);
+        QCOMPARE(MsgBox(QStringLiteral("Delete this entry?"), MsgYesNo + MsgQuestion, QStringLiteral("Delete")),
+                 MsgResult::Yes);
         QVERIFY(scripted.allAnswersUsed());
         QCOMPARE(scripted.texts(), (QStringList{QStringLiteral("Saved."), QStringLiteral("Delete this entry?")}));
         QCOMPARE(scripted.shown().at(0).title, applicationTitle());
