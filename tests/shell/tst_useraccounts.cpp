@@ -30,12 +30,6 @@ qint64 count(db::Connection &company, const QString &table)
     return company.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toLongLong();
 }
 
-qint64 idOf(db::Connection &company, const QString &userName)
-{
-    return company.scalar(QStringLiteral("SELECT UserID FROM tblUserMaster WHERE UserName = ?"), {userName})
-        .toLongLong();
-}
-
 qint64 groupIdOf(db::Connection &company, const QString &name)
 {
     return company.scalar(QStringLiteral("SELECT ID FROM tblUserGroupMaster WHERE GroupName = ?"), {name}).toLongLong();
