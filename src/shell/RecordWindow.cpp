@@ -112,6 +112,11 @@ void RecordWindow::afterSave(bool wasNew)
         close();
 }
 
+bool RecordWindow::loadVoucher(const VoucherLoad &)
+{
+    throw std::logic_error("This window is not opened with a voucher type.");
+}
+
 void RecordWindow::deleteEntry(db::Transaction &)
 {
     throw std::logic_error("This window deletes no records.");

@@ -10,6 +10,7 @@ class QPushButton;
 
 namespace tavrin::db {
 class Connection;
+class Recordset;
 class Transaction;
 } // namespace tavrin::db
 
@@ -48,6 +49,38 @@ public:
     // record refID in edit mode, and returns True; a record that is not there leaves the
     // window as it is. Never shows the window: the caller does.
     bool LoadWindow(qint64 refID, bool blnEditMode);
+
+    // What a transaction window is opened with: its voucher type, and a new entry or the
+    // document refID to edit. Fields a window has no use for are ignored by it.
+    struct VoucherLoad
+    {
+        // The voucher type's name; it becomes the window's caption.
+        QString vchType;
+        bool editMode = false;
+        qint64 refID = 0;
+        QString adnlRefNo;
+        // The accounts voucher window skips its own repeat of the open and date rights.
+        bool suppressUserPermission = false;
+        qint64 vchTypeId = 0;
+        // The voucher type's kind (its parent voucher type).
+        qint64 parentVchTypeId = 0;
+        bool disableBeginTrans = false;
+        // Lines read from an exchange file; read only by the accounts voucher window.
+        const db::Recordset *import = nullptr;
+        bool fromFile = false;
+        // Trailing flags of the fee-receipt and fees-joining windows.
+        bool changeDatesToFirst = false;
+        bool yearlyFirstTime = false;
+        bool joinAllDefaultFees = false;
+        // The class window takes these in place of the record id.
+        qint64 classId = 0;
+        qint64 semesterId = 0;
+        int loadType = 0;
+    };
+    // A transaction window's LoadWindow: checks its rights, loads its voucher type's settings
+    // and proposes a new number or loads the document. False when a check refused (the window
+    // has said why). Never shows the window.
+    bool LoadWindow(const VoucherLoad &request) { return loadVoucher(request); }
     // True when the entry was written.
     bool cmdSave_Click();
 
@@ -84,6 +117,9 @@ protected:
     virtual QWidget *keyField() const = 0;
 
     // ---- Steps with a common default -----------------------------------------------------
+    // A transaction window's load. A master window is never opened this way, and says so by
+    // throwing.
+    virtual bool loadVoucher(const VoucherLoad &request);
     // The end of every LoadWindow that was allowed. Nothing by default: the caller shows the window.
     virtual void loaded();
     // The right to save: Create for a new entry, Update for a stored one.

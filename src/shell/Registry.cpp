@@ -16,6 +16,7 @@ struct Registry
 {
     QHash<QString, Action> actions;
     QHash<QString, WindowFactory> windows;
+    QHash<QString, RecordWindowFactory> recordWindows;
     NavigationHandler navigation;
     EditWindowHandler editWindow;
     FirstRunDatabases firstRunDatabases;
@@ -110,6 +111,21 @@ QWidget *createRegisteredWindow(const QString &name)
     return factory();
 }
 
+void registerRecordWindow(const QString &className, RecordWindowFactory factory)
+{
+    insertOnce(registry().recordWindows, className, std::move(factory));
+}
+
+bool hasRecordWindow(const QString &className)
+{
+    return registry().recordWindows.contains(className);
+}
+
+RecordWindowFactory recordWindowFactory(const QString &className)
+{
+    return registry().recordWindows.value(className);
+}
+
 void setNavigationHandler(NavigationHandler handler)
 {
     setOnce(registry().navigation, std::move(handler), "FillListBox");
@@ -199,6 +215,7 @@ void clearRegistry()
     Registry &r = registry();
     r.actions.clear();
     r.windows.clear();
+    r.recordWindows.clear();
     r.navigation = {};
     r.editWindow = {};
     r.firstRunDatabases = {};

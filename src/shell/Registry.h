@@ -8,6 +8,10 @@
 class QDate;
 class QWidget;
 
+namespace tavrin::shell {
+class RecordWindow;
+}
+
 namespace tavrin::db {
 class DatabaseServer;
 }
@@ -53,6 +57,14 @@ void registerWindow(const QString &name, WindowFactory factory);
 bool hasWindow(const QString &name);
 // A new window of that name, or nullptr after telling the user nothing is registered.
 QWidget *createRegisteredWindow(const QString &name);
+
+// Record windows (masters and transaction windows) by their class name (WindowNames.h): the
+// opener and the dispatcher make them through here. The factory makes a new window.
+using RecordWindowFactory = std::function<RecordWindow *()>;
+void registerRecordWindow(const QString &className, RecordWindowFactory factory);
+bool hasRecordWindow(const QString &className);
+// The factory of that class, or an empty one when nothing is registered under it.
+RecordWindowFactory recordWindowFactory(const QString &className);
 
 // The navigation dispatcher's call (FillListBox): what the menus and the explorer ask for.
 struct NavigationRequest
