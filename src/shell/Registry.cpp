@@ -1,5 +1,7 @@
 #include "Registry.h"
 
+#include "ExplorerView.h"
+
 #include "platform/ui/Messages.h"
 
 #include <QCoreApplication>
@@ -21,6 +23,7 @@ struct Registry
     EditWindowHandler editWindow;
     FirstRunDatabases firstRunDatabases;
     TransactionViewHandler transactionView;
+    ExplorerView *explorer = nullptr;
     std::function<void()> programEnd;
     bool ending = false;
 };
@@ -205,6 +208,16 @@ bool ProgramEnding()
     return registry().ending;
 }
 
+void setExplorerView(ExplorerView *view)
+{
+    registry().explorer = view;
+}
+
+ExplorerView *explorerView()
+{
+    return registry().explorer;
+}
+
 void setProgramEndHandler(std::function<void()> handler)
 {
     registry().programEnd = std::move(handler);
@@ -220,6 +233,7 @@ void clearRegistry()
     r.editWindow = {};
     r.firstRunDatabases = {};
     r.transactionView = {};
+    r.explorer = nullptr;
     r.programEnd = {};
     r.ending = false;
 }
