@@ -1,6 +1,7 @@
 #include "Registry.h"
 
 #include "ExplorerView.h"
+#include "WindowNames.h"
 
 #include "platform/ui/Messages.h"
 
@@ -21,6 +22,7 @@ struct Registry
     QHash<QString, RecordWindowFactory> recordWindows;
     NavigationHandler navigation;
     EditWindowHandler editWindow;
+    StatementOpener statementOpener;
     FirstRunDatabases firstRunDatabases;
     TransactionViewHandler transactionView;
     ExplorerView *explorer = nullptr;
@@ -159,6 +161,27 @@ void DisplayEditData(const QString &kind, qint64 vchTypeId, const QString &login
     handler(kind, vchTypeId, loginName);
 }
 
+void setStatementOpener(StatementOpener opener)
+{
+    setOnce(registry().statementOpener, std::move(opener), "StatementOpener");
+}
+
+bool hasStatementOpener()
+{
+    return bool(registry().statementOpener);
+}
+
+bool OpenStatement(const StatementRequest &request)
+{
+    const StatementOpener opener = registry().statementOpener;
+    if (!opener) {
+        sayNothingRegistered(QString::fromLatin1(WindowAccDisplay));
+        return false;
+    }
+    opener(request);
+    return true;
+}
+
 void OpenOptionsWindow()
 {
     const QString name = QString::fromLatin1(WindowApplicationSettings);
@@ -231,6 +254,7 @@ void clearRegistry()
     r.recordWindows.clear();
     r.navigation = {};
     r.editWindow = {};
+    r.statementOpener = {};
     r.firstRunDatabases = {};
     r.transactionView = {};
     r.explorer = nullptr;

@@ -1,11 +1,11 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 
 #include <functional>
 #include <stdexcept>
 
-class QDate;
 class QWidget;
 
 namespace tavrin::shell {
@@ -90,6 +90,57 @@ inline void FillListBox(const QString &key, qint64 selId = 0, qint64 vchTypeId =
 using EditWindowHandler = std::function<void(const QString &kind, qint64 vchTypeId, const QString &loginName)>;
 void setEditWindowHandler(EditWindowHandler handler);
 void DisplayEditData(const QString &kind, qint64 vchTypeId, const QString &loginName = {});
+
+// What a window opened by the dispatcher is asked to be beyond shown, where its row asks more
+// than the shell can do for any window. The windows of those rows implement it; the dispatcher
+// refuses to open one of them that does not.
+class NavigationTarget
+{
+public:
+    enum class Purpose {
+        // The company window: a new company, its settings tabs hidden.
+        CreateCompany,
+        // The company window: the company to delete, its details tab hidden.
+        DeleteCompany,
+        // The company window editing the open company.
+        CompanySettings,
+        // The edit window with its first voucher type, its "Advanced" search pressed and run.
+        AdvancedSearch,
+        // The edit window with its first voucher type, "Advanced" released.
+        PlainSearch,
+        // The stock-history window in its cheque-register mode, laid out for it.
+        ChequeRegister,
+        // The report designer with every report type in its tree.
+        AllReports,
+    };
+
+    virtual ~NavigationTarget() = default;
+    virtual void PrepareFor(Purpose purpose) = 0;
+};
+
+// An accounting statement the dispatcher asks for: the report subsystem opens a new report
+// window for each request (so two requests give two windows), runs the statement on it for
+// the dates and flags given, and shows it.
+struct StatementRequest
+{
+    // The report window's method: TrialBalance, ReceiptPayment, IncomeExpenditure,
+    // PandLAccount, BalanceSheet, FillDayBook, FillRatioz, FillFundFlow, FillCashFlow,
+    // FillNegativeBalance.
+    QString statement;
+    QDate from;
+    QDate to;
+    double grossProfit = 0;
+    bool detailed = false;
+    bool showOnly = false;
+    // The new window takes the focus.
+    bool focused = true;
+};
+using StatementOpener = std::function<void(const StatementRequest &)>;
+void setStatementOpener(StatementOpener opener);
+bool hasStatementOpener();
+// Hands the request on; without an opener, tells the user nothing is registered for the report
+// window and returns false.
+bool OpenStatement(const StatementRequest &request);
 
 // The options window, by its one road: the registered window, shown; nothing while no
 // subsystem has registered it.
