@@ -4,6 +4,7 @@
 #include "companydb/upgrade/SchemaUpgrade.h"
 #include "shell/FirstRun.h"
 #include "shell/Registry.h"
+#include "shell/frmExplorer.h"
 
 namespace tavrin::app {
 
@@ -11,6 +12,7 @@ void registerSubsystems()
 {
     shell::setFirstRunDatabases(&companydb::createFirstRunDatabases);
     shell::registerAction(QString::fromLatin1(shell::ActionUpgradeCompany), [] { companydb::databaseupdation(); });
+    shell::registerExplorer();
 }
 
 } // namespace tavrin::app
