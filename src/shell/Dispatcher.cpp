@@ -17,7 +17,9 @@
 #include "platform/db/Query.h"
 #include "platform/ui/Messages.h"
 
+#include <QApplication>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QRegularExpression>
 
 #include <memory>
@@ -676,12 +678,23 @@ qint64 voucherKindOf(qint64 voucherTypeId)
     return leadingNumber(kind.toString());
 }
 
-// Gives the window the focus, or leaves it where the opening put it.
-void focusWindow(QWidget *window)
+// The main window gives a window it shows the focus; a row that says "not focused" hands it
+// back to where it was before the request.
+class FocusKeeper
 {
-    window->activateWindow();
-    window->setFocus(Qt::OtherFocusReason);
-}
+public:
+    explicit FocusKeeper(bool keep) : m_before(keep ? QApplication::focusWidget() : nullptr) {}
+    ~FocusKeeper()
+    {
+        if (m_before)
+            m_before->setFocus(Qt::OtherFocusReason);
+    }
+    FocusKeeper(const FocusKeeper &) = delete;
+    FocusKeeper &operator=(const FocusKeeper &) = delete;
+
+private:
+    QPointer<QWidget> m_before;
+};
 
 // The window shown by the main window: an open one of the name is brought forward, otherwise a
 // new one is made. Nullptr after telling the user that nothing is registered under the name.
@@ -714,6 +727,7 @@ NavigationTarget *targetFor(QWidget *window, const QString &name)
 void openWindow(const Row &row)
 {
     frmMDIMain &main = mainWindow();
+    const FocusKeeper focus(!row.focused);
     // A window just made that fails before it is shown goes with the failure.
     const bool wasOpen = SharedWindow(main, row.target) && !row.closeOpenFirst;
     QWidget *window = registeredWindow(main, row.target, row.closeOpenFirst);
@@ -728,8 +742,6 @@ void openWindow(const Row &row)
     main.AddChild(fresh ? fresh.release() : window);
     if (target && row.prepareAfterShow)
         target->PrepareFor(*row.purpose);
-    if (row.focused)
-        focusWindow(window);
 }
 
 void openRecordWindow(const Row &row)
@@ -741,6 +753,7 @@ void openRecordWindow(const Row &row)
     }
     // The right is asked by the opener, before any window is touched; the window's own answer
     // to LoadWindow is not waited for: it is shown whatever it says.
+    const FocusKeeper focus(!row.focused);
     OpenRecordWindow(mainWindow(),
                      {.className = row.target,
                       .make = make,
@@ -852,7 +865,6 @@ void showOnlyVoucherWindow(frmMDIMain &main, const VoucherRow &row)
     if (!window)
         return;
     main.AddChild(window);
-    focusWindow(window);
     focusField(window, row);
 }
 
@@ -884,7 +896,6 @@ void openVoucherWindow(const VoucherRow &row, const QString &voucherName, const 
                                    .loadType = row.loadType};
     if (window->LoadWindow(load)) {
         main.AddChild(fresh ? fresh.release() : window);
-        focusWindow(window);
         focusField(window, row);
     } else if (row.closeWhenRefused) {
         if (!fresh)
