@@ -1,8 +1,13 @@
 #include "WindowOpener.h"
 
-#include "ErrorText.h"
-#include "RecordWindow.h"
+#include "AppContext.h"
+#include "Registry.h"
+#include "UserAction.h"
+#include "VoucherTypeRows.h"
+#include "WindowNames.h"
 #include "frmMDIMain.h"
+#include "frmUserGroups.h"
+#include "frmUsers.h"
 #include "helpers/WaitCursor.h"
 
 #include "platform/ui/Messages.h"
@@ -10,6 +15,7 @@
 #include <QMdiSubWindow>
 
 #include <memory>
+#include <stdexcept>
 
 namespace tavrin::shell {
 
@@ -44,6 +50,22 @@ RecordWindow *windowFor(frmMDIMain &main, const RecordWindowRequest &request, bo
     return request.make();
 }
 
+bool load(RecordWindow &window, const RecordWindowRequest &request)
+{
+    if (request.voucher)
+        return window.LoadWindow(*request.voucher);
+    return window.LoadWindow(request.refID, request.editMode);
+}
+
+void focusField(RecordWindow &window, const RecordWindowRequest &request)
+{
+    if (request.focusField.isEmpty())
+        return;
+    QWidget *field = window.findChild<QWidget *>(request.focusField);
+    if (field && field->isEnabled() && (!request.focusFieldMustBeVisible || field->isVisible()))
+        field->setFocus(Qt::OtherFocusReason);
+}
+
 } // namespace
 
 QWidget *SharedWindow(const frmMDIMain &main, const QString &className)
@@ -67,15 +89,23 @@ bool OpenRecordWindow(frmMDIMain &main, const RecordWindowRequest &request)
         RecordWindow *window = windowFor(main, request, made);
         if (made)
             fresh.reset(window);
+        const auto show = [&] { main.AddChild(fresh ? fresh.release() : window); };
         if (request.showBeforeLoad) {
-            main.AddChild(fresh ? fresh.release() : window);
-            window->LoadWindow(request.refID, request.editMode);
+            show();
+            load(*window, request);
             // The focus goes where the loaded entry wants it, not where it was while empty.
             main.AddChild(window);
+            focusField(*window, request);
             return true;
         }
-        if (window->LoadWindow(request.refID, request.editMode)) {
-            main.AddChild(fresh ? fresh.release() : window);
+        const bool ready = load(*window, request);
+        if (ready || request.showWhenRefused) {
+            show();
+            if (ready && request.loadAgainAfterShowing) {
+                load(*window, request);
+                main.AddChild(window);
+            }
+            focusField(*window, request);
         } else if (request.unloadWhenRefused) {
             if (!fresh)
                 unload(window);
@@ -85,7 +115,337 @@ bool OpenRecordWindow(frmMDIMain &main, const RecordWindowRequest &request)
         }
         return true;
     } catch (const std::exception &error) {
-        ui::MsgBox(ErrorText(error), ui::MsgExclamation);
+        ShowUserError(error);
+        return false;
+    }
+}
+
+// ---- The entry-window opener ---------------------------------------------------------------
+
+namespace {
+
+const QString ActionNew = QStringLiteral("New");
+const QString ActionEdit = QStringLiteral("Edit");
+const QString ActionDelete = QStringLiteral("Delete");
+
+// What becomes of a master window whose LoadWindow refused an edit.
+enum class EditRefused { KeptUnshown, Unloaded, ShownAnyway };
+
+// Where "New" of a master leads.
+enum class NewRoad {
+    Window,
+    // The main window's own menu action, which goes on to the dispatcher.
+    DayBookMenu,
+    EmployeeMenu,
+    // The window shown and focused as it is: it has no entry to prepare.
+    ShowOnly,
+};
+
+struct MasterEntry
+{
+    const char *name;
+    const char *className;
+    // "Edit" takes the voucher path, as for a name the table does not hold.
+    bool editByVoucherPath = false;
+    WindowInstance editInstance = WindowInstance::Shared;
+    RightAction editRight = RightView;
+    const char *editRightsKey{};
+    EditRefused editRefused = EditRefused::KeptUnshown;
+    bool editLoadsAgain = false;
+    NewRoad newRoad = NewRoad::Window;
+    WindowInstance newInstance = WindowInstance::Shared;
+    RightAction newRight = RightCreate;
+    const char *newRightsKey{};
+    // Shown before its LoadWindow (it is shown whatever LoadWindow says in any case).
+    bool newShowsBeforeLoad = false;
+};
+
+constexpr WindowInstance UnloadFirst = WindowInstance::UnloadFirst;
+
+// Masters by the name the edit window and the reports pass. Most of them are discarded and
+// opened afresh each time; the rights keys are the groups window's, except "Student" and
+// "Documents", which no group is offered, so that only administrators pass them.
+const QList<MasterEntry> &masterEntries()
+{
+    static const QList<MasterEntry> entries{
+        {.name = "User Group", .className = WindowUserGroups, .editInstance = UnloadFirst,
+         .editRefused = EditRefused::Unloaded, .newRightsKey = "User Group", .newShowsBeforeLoad = true},
+        {.name = "User", .className = WindowUsers, .editRefused = EditRefused::Unloaded, .newRightsKey = "User",
+         .newShowsBeforeLoad = true},
+        {.name = "SmsScheme", .className = WindowSmsScheme, .editInstance = UnloadFirst, .editRight = RightUpdate,
+         .editRightsKey = "SmsScheme", .editRefused = EditRefused::ShownAnyway, .newInstance = UnloadFirst,
+         .newRightsKey = "SmsScheme"},
+        {.name = "Day Book", .className = "", .editByVoucherPath = true, .newRoad = NewRoad::DayBookMenu,
+         .newRight = RightView, .newRightsKey = "Day Book"},
+        {.name = "Student Category", .className = WindowStudentCategory, .editInstance = UnloadFirst,
+         .newInstance = UnloadFirst, .newRightsKey = "Student Category"},
+        {.name = "Admission", .className = WindowStudent, .editInstance = UnloadFirst, .newInstance = UnloadFirst,
+         .newRightsKey = "Student"},
+        {.name = "Document", .className = WindowDocuments, .editInstance = UnloadFirst, .editRightsKey = "Documents",
+         .newInstance = UnloadFirst, .newRightsKey = "Document"},
+        {.name = "Fees Head", .className = WindowFeeHead, .editInstance = UnloadFirst, .newInstance = UnloadFirst,
+         .newRightsKey = "Fees Head"},
+        {.name = "Fees Structure", .className = WindowFeeStructure, .editInstance = UnloadFirst,
+         .newInstance = UnloadFirst, .newRightsKey = "Fees Structure"},
+        {.name = "Concession Template", .className = WindowConcessionTemplate, .editInstance = UnloadFirst,
+         .newInstance = UnloadFirst, .newRightsKey = "Concession Template"},
+        {.name = "CourseCategory", .className = WindowCourseCategory, .editInstance = UnloadFirst,
+         .newInstance = UnloadFirst, .newRightsKey = "CourseCategory"},
+        {.name = "Course", .className = WindowCourse, .editInstance = UnloadFirst, .newInstance = UnloadFirst,
+         .newRightsKey = "Course"},
+        {.name = "Semester", .className = WindowSemester, .editInstance = UnloadFirst, .newInstance = UnloadFirst,
+         .newRightsKey = "Semester"},
+        {.name = "Department", .className = WindowDepartment, .editInstance = UnloadFirst,
+         .newInstance = UnloadFirst, .newRightsKey = "Department"},
+        {.name = "Carrier", .className = WindowCarrier, .editInstance = UnloadFirst, .newInstance = UnloadFirst,
+         .newRightsKey = "Carrier"},
+        {.name = "Bus Route", .className = WindowBusRoute, .editInstance = UnloadFirst, .newInstance = UnloadFirst,
+         .newRightsKey = "Bus Route"},
+        {.name = "Bus Stop", .className = WindowBusStop, .editInstance = UnloadFirst, .newInstance = UnloadFirst,
+         .newRightsKey = "Bus Stop"},
+        {.name = "Subject", .className = WindowSubject, .editInstance = UnloadFirst, .newInstance = UnloadFirst,
+         .newRightsKey = "Subject"},
+        {.name = "Accredited University", .className = WindowUniversity, .editInstance = UnloadFirst,
+         .newInstance = UnloadFirst, .newRightsKey = "Accredited University"},
+        // Its view type 0 is the window's own default.
+        {.name = "Ledger", .className = WindowLedger, .editInstance = UnloadFirst, .newInstance = UnloadFirst,
+         .newRightsKey = "Ledger"},
+        {.name = "Employee", .className = WindowEmployee, .newRoad = NewRoad::EmployeeMenu,
+         .newRightsKey = "Employee"},
+        {.name = "EmployeeCategory", .className = WindowEmployeeCategory, .newRightsKey = "EmployeeCategory"},
+        {.name = "Question Classification", .className = WindowClassification, .newInstance = UnloadFirst,
+         .newRightsKey = "Question Classification"},
+        {.name = "Certificate Template", .className = WindowCertificateTemplate, .newInstance = UnloadFirst,
+         .newRightsKey = "Certificate Template"},
+        {.name = "Question", .className = WindowQuestion, .newInstance = UnloadFirst, .newRightsKey = "Question"},
+        {.name = "Account Group", .className = WindowAccountGroup, .newRightsKey = "Account Group"},
+        // Its tree is only laid out once it is on screen: the record is loaded again then.
+        {.name = "CostCentre", .className = WindowCostCentre, .editLoadsAgain = true, .newRightsKey = "CostCentre"},
+        // Not inheriting from another type is the window's own default.
+        {.name = "VoucherType", .className = WindowVoucherType, .editInstance = WindowInstance::New,
+         .newInstance = WindowInstance::New, .newRightsKey = "VoucherType"},
+        {.name = "Bank Reconciliation", .className = WindowBankReconciliation, .editByVoucherPath = true,
+         .newRoad = NewRoad::ShowOnly},
+    };
+    return entries;
+}
+
+const MasterEntry *masterEntry(const QString &name)
+{
+    for (const MasterEntry &entry : masterEntries())
+        if (name == QLatin1String(entry.name))
+            return &entry;
+    return nullptr;
+}
+
+enum class VoucherInstance {
+    Shared,
+    // A window of its own for each new entry, so several can be typed at once; an edit uses
+    // the shared one.
+    NewForNewEntries,
+    Always,
+};
+
+struct VoucherEntry
+{
+    QList<qint64> kinds;
+    const char *className;
+    VoucherInstance instance = VoucherInstance::Shared;
+    const char *focusNew{};
+    const char *focusEdit{};
+    bool focusMustBeVisible = false;
+    // An edit the window refused leaves it as it is instead of closing it.
+    bool keptWhenEditRefused = false;
+    // Takes the class and semester in place of the document id.
+    bool classShape = false;
+};
+
+// Transaction windows by voucher kind; the kinds that are missing (31, 39 ...) open nothing.
+const QList<VoucherEntry> &voucherEntries()
+{
+    static const QList<VoucherEntry> entries{
+        {.kinds = {7, 8, 9, 10}, .className = WindowReceipt, .instance = VoucherInstance::NewForNewEntries,
+         .focusNew = "dtpVchDate", .focusEdit = "dtpVchDate", .focusMustBeVisible = true,
+         .keptWhenEditRefused = true},
+        {.kinds = {23}, .className = WindowClass, .focusNew = "trvMain", .classShape = true},
+        {.kinds = {24}, .className = WindowFeesReceipt, .instance = VoucherInstance::NewForNewEntries,
+         .focusNew = "txtRecieptNo", .focusEdit = "txtRecieptNo"},
+        {.kinds = {25, 37}, .className = WindowDocumentManage, .focusNew = "txtVchNo", .focusEdit = "txtVchNo"},
+        {.kinds = {26}, .className = WindowBusJoining, .focusNew = "txtVchNo", .focusEdit = "txtVchNo"},
+        {.kinds = {27}, .className = WindowFeesJoining, .focusNew = "txtRecieptNo", .focusEdit = "txtRecieptNo"},
+        {.kinds = {29}, .className = WindowWorkingDays, .focusNew = "txtVchNo", .focusEdit = "txtVchNo"},
+        {.kinds = {30}, .className = WindowAttendance, .focusNew = "txtVchNo", .focusEdit = "dtpdate"},
+        {.kinds = {32}, .className = WindowQuestionPaper, .focusNew = "txtQuestionNo", .focusEdit = "txtQuestionNo"},
+        {.kinds = {33}, .className = WindowExamTemplate, .focusNew = "txtVchNo", .focusEdit = "txtVchNo"},
+        {.kinds = {34}, .className = WindowMarkList, .focusNew = "txtVchNo", .focusEdit = "txtVchNo"},
+        {.kinds = {35}, .className = WindowPromotion, .focusNew = "txtVchNo", .focusEdit = "txtVchNo"},
+        {.kinds = {36}, .className = WindowCertificate, .focusNew = "txtVchNo", .focusEdit = "txtVchNo"},
+        {.kinds = {38}, .className = WindowOpening, .focusNew = "txtVchNo", .focusEdit = "txtVchNo"},
+        {.kinds = {40}, .className = WindowExtraFees, .focusNew = "txtVchNo", .focusEdit = "txtVchNo"},
+        {.kinds = {45}, .className = WindowAttendance, .instance = VoucherInstance::Always, .focusNew = "dtpdate",
+         .focusEdit = "dtpdate"},
+        {.kinds = {50}, .className = WindowFeeTransfer, .focusNew = "txtVchNo", .focusEdit = "txtVchNo"},
+        {.kinds = {51}, .className = WindowSmsSender, .focusNew = "txtVchNo", .focusEdit = "txtVchNo"},
+    };
+    return entries;
+}
+
+const VoucherEntry *voucherEntry(qint64 kind)
+{
+    for (const VoucherEntry &entry : voucherEntries())
+        if (entry.kinds.contains(kind))
+            return &entry;
+    return nullptr;
+}
+
+// An empty key asks nothing.
+bool askRight(RightAction action, const QString &rightsKey)
+{
+    return rightsKey.isEmpty() || CheckRight(action, rightsKey);
+}
+
+// How to make a window of the class; empty, after telling the user, when this program has
+// none. The shell's own two record windows need no registration.
+RecordWindowFactory factoryOf(const QString &className)
+{
+    if (RecordWindowFactory factory = recordWindowFactory(className))
+        return factory;
+    if (className == QLatin1String(WindowUsers))
+        return [] { return new frmUsers; };
+    if (className == QLatin1String(WindowUserGroups))
+        return [] { return new frmUserGroups; };
+    ui::MsgBox(NothingRegisteredText(className), ui::MsgInformation);
+    return {};
+}
+
+bool editMaster(frmMDIMain &main, const MasterEntry &entry, qint64 refID)
+{
+    if (!askRight(entry.editRight, entry.editRightsKey))
+        return false;
+    const QString className = QString::fromLatin1(entry.className);
+    RecordWindowFactory make = factoryOf(className);
+    if (!make)
+        return true;
+    RecordWindowRequest request{.className = className,
+                                .make = std::move(make),
+                                .instance = entry.editInstance,
+                                .editMode = true,
+                                .refID = refID};
+    request.unloadWhenRefused = entry.editRefused == EditRefused::Unloaded;
+    request.showWhenRefused = entry.editRefused == EditRefused::ShownAnyway;
+    request.loadAgainAfterShowing = entry.editLoadsAgain;
+    return OpenRecordWindow(main, request);
+}
+
+// A window without an entry to prepare: the open one brought forward, or a new one shown.
+bool showPlainWindow(frmMDIMain &main, const QString &className)
+{
+    QWidget *window = SharedWindow(main, className);
+    if (!window) {
+        window = createRegisteredWindow(className);
+        if (!window)
+            return true;
+        window->setObjectName(className);
+    }
+    main.AddChild(window);
+    return true;
+}
+
+bool newMaster(frmMDIMain &main, const MasterEntry &entry)
+{
+    if (!askRight(entry.newRight, entry.newRightsKey))
+        return false;
+    const QString className = QString::fromLatin1(entry.className);
+    switch (entry.newRoad) {
+    case NewRoad::DayBookMenu: main.mnuDayBookMaster_Click(); return true;
+    case NewRoad::EmployeeMenu: main.mnuEmployee_Click(); return true;
+    case NewRoad::ShowOnly: return showPlainWindow(main, className);
+    case NewRoad::Window: break;
+    }
+    RecordWindowFactory make = factoryOf(className);
+    if (!make)
+        return true;
+    RecordWindowRequest request{.className = className, .make = std::move(make), .instance = entry.newInstance};
+    request.showBeforeLoad = entry.newShowsBeforeLoad;
+    request.showWhenRefused = true;
+    return OpenRecordWindow(main, request);
+}
+
+bool openVoucher(frmMDIMain &main, bool edit, qint64 refID, qint64 vchTypeId, const VoucherTypeRow &type)
+{
+    if (!CheckRight(RightView, VoucherTypeRightsKey(vchTypeId)))
+        return false;
+    const VoucherEntry *entry = voucherEntry(type.parentId);
+    if (!entry)
+        return true;
+    const QString className = QString::fromLatin1(entry->className);
+    RecordWindowFactory make = factoryOf(className);
+    if (!make)
+        return true;
+
+    RecordWindow::VoucherLoad load{.vchType = type.name,
+                                   .editMode = edit,
+                                   .refID = edit ? refID : 0,
+                                   .vchTypeId = vchTypeId,
+                                   .parentVchTypeId = type.parentId};
+    if (entry->classShape) {
+        load.refID = 0;
+        load.classId = edit ? refID : 0;
+        load.semesterId = 0;
+        // Selects the class in the window's tree.
+        load.loadType = 3;
+    }
+    const bool ownWindow = entry->instance == VoucherInstance::Always
+                           || (!edit && entry->instance == VoucherInstance::NewForNewEntries);
+    RecordWindowRequest request{.className = className,
+                                .make = std::move(make),
+                                .instance = ownWindow ? WindowInstance::New : WindowInstance::Shared,
+                                .editMode = edit,
+                                .refID = load.refID};
+    request.unloadWhenRefused = !(edit && entry->keptWhenEditRefused);
+    request.voucher = load;
+    request.focusField = QString::fromLatin1(edit ? entry->focusEdit : entry->focusNew);
+    request.focusFieldMustBeVisible = entry->focusMustBeVisible;
+    return OpenRecordWindow(main, request);
+}
+
+bool openEntry(const QString &action, qint64 vchTypeId, qint64 refID, const QString &windowName)
+{
+    VoucherTypeRow type;
+    if (vchTypeId > 0) {
+        if (const std::optional<VoucherTypeRow> row = ReadVoucherType(CompanyConnection(), vchTypeId))
+            type = *row;
+    }
+    const bool edit = action == ActionEdit;
+    if ((edit || action == ActionDelete) && refID == 0) {
+        ui::MsgBox(QStringLiteral("Select a ") + windowName + QStringLiteral(" to ") + action.toLower()
+                       + QLatin1Char('.'),
+                   ui::MsgInformation);
+        return false;
+    }
+    if (!edit && action != ActionNew)
+        return true;
+
+    frmMDIMain *main = MainWindow();
+    if (!main)
+        throw std::runtime_error("The main window is not open.");
+    if (const MasterEntry *master = masterEntry(windowName); master && !(edit && master->editByVoucherPath))
+        return edit ? editMaster(*main, *master, refID) : newMaster(*main, *master);
+    return openVoucher(*main, edit, refID, vchTypeId, type);
+}
+
+} // namespace
+
+bool OpenEntryWindow(const QString &strAction, bool, qint64 VchtypeID, qint64 refID, const QString &strWindowName,
+                     const QString &)
+{
+    if (strAction.isEmpty())
+        return true;
+    WaitCursor hourglass;
+    try {
+        return openEntry(strAction, VchtypeID, refID, strWindowName);
+    } catch (const std::exception &error) {
+        ShowUserError(error);
         return false;
     }
 }

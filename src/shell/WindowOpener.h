@@ -1,16 +1,17 @@
 #pragma once
 
+#include "RecordWindow.h"
 #include "Rights.h"
 
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class QWidget;
 
 namespace tavrin::shell {
 
-class RecordWindow;
 class frmMDIMain;
 
 // Which window of a kind a request gets.
@@ -43,6 +44,18 @@ struct RecordWindowRequest
     // What happens to a window whose LoadWindow refused (it has told the user why): closed,
     // or left as it is, loaded and not shown.
     bool unloadWhenRefused = true;
+    // The window is shown after its LoadWindow whatever LoadWindow says.
+    bool showWhenRefused = false;
+    // A transaction window is loaded with its voucher type instead of a record id and edit
+    // flag (refID and editMode are then not used).
+    std::optional<RecordWindow::VoucherLoad> voucher;
+    // A window that only fills some of its parts until it is on screen: loaded once more
+    // after it is shown, when the first load was allowed.
+    bool loadAgainAfterShowing = false;
+    // The control (by objectName) that gets the focus once the window is shown, when it is
+    // enabled, and visible too when the flag says so.
+    QString focusField;
+    bool focusFieldMustBeVisible = false;
 };
 
 // The one road by which the main window opens record windows: the right, the window of the
@@ -50,6 +63,17 @@ struct RecordWindowRequest
 // shown and focused. False when nothing was opened because the right was refused or an error
 // occurred (its text shown); true otherwise, also when the window itself refused to load.
 bool OpenRecordWindow(frmMDIMain &main, const RecordWindowRequest &request);
+
+// The entry-window opener of the edit window, the dispatcher and the report windows:
+// strAction "New" or "Edit" (or "Delete", which opens nothing) of the master window named
+// strWindowName (its name in the opener's table: "Fees Head", "CostCentre" ...), or, for any
+// other name, of the transaction window of voucher type VchtypeID. Rights are asked before
+// any window is touched. False when nothing was opened because a selection was missing, a
+// right was refused or an error occurred (each told to the user); true otherwise, also when
+// the window itself refused to load, or no window of the kind is part of this program (told).
+// blnFlag and strExtra are taken for the callers' sake and not used.
+bool OpenEntryWindow(const QString &strAction, bool blnFlag, qint64 VchtypeID, qint64 refID,
+                     const QString &strWindowName, const QString &strExtra = {});
 
 // The open window of that object name among the main window's children, or nullptr.
 QWidget *SharedWindow(const frmMDIMain &main, const QString &className);

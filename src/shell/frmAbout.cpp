@@ -1,6 +1,7 @@
 #include "frmAbout.h"
 
 #include "AuditLog.h"
+#include "HotKeys.h"
 #include "Version.h"
 #include "helpers/FormControls.h"
 #include "helpers/ScreenHelpers.h"
@@ -8,6 +9,7 @@
 #include "platform/ui/Messages.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QSysInfo>
@@ -74,6 +76,12 @@ void ShowSystemInfo()
                              .arg(QSysInfo::prettyProductName(), QSysInfo::kernelType(), QSysInfo::kernelVersion(),
                                   QSysInfo::currentCpuArchitecture(), QSysInfo::machineHostName());
     ui::MsgBox(text, ui::MsgInformation, QStringLiteral("System Information"));
+}
+
+void frmAbout::keyPressEvent(QKeyEvent *event)
+{
+    QDialog::keyPressEvent(event);
+    VchTypeShortKey(event->key(), event->modifiers());
 }
 
 } // namespace tavrin::shell

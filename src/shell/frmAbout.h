@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+class QKeyEvent;
 class QLabel;
 class QPushButton;
 
@@ -20,6 +21,10 @@ public:
     QPushButton *cmdSysInfo;
 
     void cmdSysInfo_Click();
+
+protected:
+    // After the window's own keys, a voucher type's hot key opens it.
+    void keyPressEvent(QKeyEvent *event) override;
 };
 
 // Shows the system information of this computer.

@@ -1,5 +1,6 @@
 #include "frmInitialize.h"
 
+#include "HotKeys.h"
 #include "helpers/FormControls.h"
 #include "helpers/ScreenHelpers.h"
 #include "helpers/WindowFrames.h"
@@ -7,6 +8,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -73,6 +75,12 @@ void frmInitialize::closeEvent(QCloseEvent *event)
     // Closing hides the window anyway, so the flag goes without showing it again.
     setWindowFlag(Qt::WindowStaysOnTopHint, false);
     event->accept();
+}
+
+void frmInitialize::keyPressEvent(QKeyEvent *event)
+{
+    QWidget::keyPressEvent(event);
+    VchTypeShortKey(event->key(), event->modifiers());
 }
 
 } // namespace tavrin::shell

@@ -2,6 +2,7 @@
 
 #include "AppContext.h"
 #include "Connections.h"
+#include "HotKeys.h"
 #include "PasswordWindowParts.h"
 #include "Passwords.h"
 #include "RecentList.h"
@@ -13,6 +14,7 @@
 
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -106,6 +108,12 @@ bool frmPassword::Confirm(QWidget *parent, bool sayIncorrect)
     if (!confirmed && sayIncorrect)
         ui::MsgBox(QStringLiteral("Incorrect password"));
     return confirmed;
+}
+
+void frmPassword::keyPressEvent(QKeyEvent *event)
+{
+    QDialog::keyPressEvent(event);
+    VchTypeShortKey(event->key(), event->modifiers());
 }
 
 } // namespace tavrin::shell

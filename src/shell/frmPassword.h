@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+class QKeyEvent;
 class QLineEdit;
 class QPushButton;
 
@@ -32,6 +33,8 @@ public:
     static bool Confirm(QWidget *parent = nullptr, bool sayIncorrect = true);
 
 protected:
+    // After the window's own keys, a voucher type's hot key opens it.
+    void keyPressEvent(QKeyEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:

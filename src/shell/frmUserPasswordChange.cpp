@@ -2,6 +2,7 @@
 
 #include "AppContext.h"
 #include "Connections.h"
+#include "HotKeys.h"
 #include "PasswordWindowParts.h"
 #include "Passwords.h"
 #include "RecentList.h"
@@ -13,6 +14,7 @@
 
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -148,6 +150,12 @@ void frmUserPasswordChange::reject()
         return;
     clearPasswordBoxes();
     QDialog::reject();
+}
+
+void frmUserPasswordChange::keyPressEvent(QKeyEvent *event)
+{
+    QDialog::keyPressEvent(event);
+    VchTypeShortKey(event->key(), event->modifiers());
 }
 
 } // namespace tavrin::shell

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+class QKeyEvent;
 class QLineEdit;
 class QPushButton;
 
@@ -33,6 +34,10 @@ public:
     void cmdCancel_Click();
 
     void reject() override;
+
+protected:
+    // After the window's own keys, a voucher type's hot key opens it.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     bool oldPasswordMatches();

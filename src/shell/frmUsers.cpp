@@ -3,6 +3,7 @@
 #include "AppContext.h"
 #include "AuditLog.h"
 #include "ColumnLimits.h"
+#include "HotKeys.h"
 #include "Passwords.h"
 #include "Registry.h"
 #include "UserAccounts.h"
@@ -18,6 +19,7 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -370,6 +372,12 @@ bool frmUsers::lblShowUserActivity_Click()
     }
     DisplayEditData(QStringLiteral("Activity Monitor"), 0, name);
     return true;
+}
+
+void frmUsers::keyPressEvent(QKeyEvent *event)
+{
+    RecordWindow::keyPressEvent(event);
+    VchTypeShortKey(event->key(), event->modifiers());
 }
 
 } // namespace tavrin::shell

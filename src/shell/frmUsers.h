@@ -6,6 +6,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -46,6 +47,8 @@ public:
     bool lblShowUserActivity_Click();
 
 protected:
+    // After the window's own keys, a voucher type's hot key opens it.
+    void keyPressEvent(QKeyEvent *event) override;
     void clearEntry() override { ClearWindow(); }
     bool loadEntry(qint64 refID) override;
     bool maySave() override;

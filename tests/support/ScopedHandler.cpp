@@ -32,6 +32,12 @@ ScopedHandler installWindow(const QString &name, shell::WindowFactory factory)
     return ScopedHandler([name] { shell::registerWindow(name, {}); });
 }
 
+ScopedHandler installRecordWindow(const QString &className, shell::RecordWindowFactory factory)
+{
+    shell::registerRecordWindow(className, std::move(factory));
+    return ScopedHandler([className] { shell::registerRecordWindow(className, {}); });
+}
+
 ScopedHandler installProgramEndHandler(std::function<void()> handler)
 {
     shell::setProgramEndHandler(std::move(handler));

@@ -34,6 +34,7 @@ ScopedHandler installEditWindowHandler(shell::EditWindowHandler handler);
 ScopedHandler installTransactionViewHandler(shell::TransactionViewHandler handler);
 ScopedHandler installAction(const QString &name, shell::Action action);
 ScopedHandler installWindow(const QString &name, shell::WindowFactory factory);
+ScopedHandler installRecordWindow(const QString &className, shell::RecordWindowFactory factory);
 // These two stand in for the program's default, which comes back afterwards.
 ScopedHandler installProgramEndHandler(std::function<void()> handler);
 ScopedHandler installCompanionLauncher(shell::CompanionLauncher launcher);
