@@ -4,6 +4,7 @@
 #include "ErrorText.h"
 #include "ExplorerLists.h"
 #include "RecentList.h"
+#include "Session.h"
 #include "Registry.h"
 #include "UserAction.h"
 #include "WindowNames.h"
@@ -608,6 +609,10 @@ void buildExplorer()
 
 void InitExplorer()
 {
+    // With nobody logged in (closing the windows at a login to another company) there is
+    // nothing to list; that login builds the pane again when it completes.
+    if (!SessionActive())
+        return;
     // A failure ends the build where it stands: the lists not yet filled stay empty.
     try {
         buildExplorer();
@@ -618,6 +623,8 @@ void InitExplorer()
 
 void ShowExplorer()
 {
+    if (!SessionActive())
+        return;
     frmExplorer *pane = Explorer();
     if (!pane)
         return;
