@@ -2,6 +2,7 @@
 
 #include "companydb/CompanyDatabases.h"
 #include "companydb/upgrade/SchemaUpgrade.h"
+#include "shell/Dispatcher.h"
 #include "shell/FirstRun.h"
 #include "shell/Registry.h"
 #include "shell/frmExplorer.h"
@@ -13,6 +14,7 @@ void registerSubsystems()
     shell::setFirstRunDatabases(&companydb::createFirstRunDatabases);
     shell::registerAction(QString::fromLatin1(shell::ActionUpgradeCompany), [] { companydb::databaseupdation(); });
     shell::registerExplorer();
+    shell::registerDispatcher();
 }
 
 } // namespace tavrin::app
