@@ -5,9 +5,11 @@
 
 #include "app/Wiring.h"
 #include "shell/AppContext.h"
+#include "shell/Dispatcher.h"
 #include "shell/FirstRun.h"
 #include "shell/Registry.h"
 #include "shell/Rights.h"
+#include "shell/WindowNames.h"
 #include "shell/frmMDIMain.h"
 
 #include <QMap>
@@ -32,14 +34,79 @@ const QStringList NotBuiltYet{
     QStringLiteral("frmAutoFeesJoining"),
     QStringLiteral("frmCommandWindow"),
     QStringLiteral("frmImportExport"),
-    // The dispatcher itself: until it is registered, every key of the menus waits for it.
-    QStringLiteral("FillListBox"),
+    // Windows the dispatcher opens by name.
+    QStringLiteral("frmCompanySettings"),
+    QStringLiteral("ApplicationSettings"),
+    QStringLiteral("frmStudentSubWindow"),
+    QStringLiteral("frmBusFeesChanging"),
+    QStringLiteral("frmClassShifting"),
+    QStringLiteral("frmFeesHistory"),
+    QStringLiteral("FrmStudentHistory"),
+    QStringLiteral("frmSearchStudent"),
+    QStringLiteral("frmStockHistory"),
+    QStringLiteral("frmBankReconciliation"),
+    QStringLiteral("frmAccountsReport"),
+    QStringLiteral("frmBusReport"),
+    QStringLiteral("frmStudentReport"),
+    QStringLiteral("frmFeesReport"),
+    QStringLiteral("frmExamReports"),
+    QStringLiteral("frmReportDesigner"),
+    // The report window of the accounting statements.
+    QStringLiteral("frmAccDisplay"),
+    // Master windows.
+    QStringLiteral("frmLedger"),
+    QStringLiteral("frmStudentCategory"),
+    QStringLiteral("frmStudent"),
+    QStringLiteral("frmFeeHead"),
+    QStringLiteral("frmFeeStructure"),
+    QStringLiteral("frmConcessionTemplate"),
+    QStringLiteral("frmSubject"),
+    QStringLiteral("frmUniversity"),
+    QStringLiteral("frmCourseCategory"),
+    QStringLiteral("frmCourse"),
+    QStringLiteral("frmSemester"),
+    QStringLiteral("frmDepartment"),
+    QStringLiteral("frmDocuments"),
+    QStringLiteral("frmBusStop"),
+    QStringLiteral("frmBusRoute"),
+    QStringLiteral("frmCarrier"),
+    QStringLiteral("frmSMSScheme"),
+    QStringLiteral("frmEmployee"),
+    QStringLiteral("frmEmployeeCategory"),
+    QStringLiteral("frmClassification"),
+    QStringLiteral("FrmCertificateTemplate"),
+    QStringLiteral("frmQuestion"),
+    QStringLiteral("frmCostCentre"),
+    QStringLiteral("frmVoucherType"),
+    QStringLiteral("frmAccountGroup"),
+    // Transaction windows, by the voucher kinds they take.
+    QStringLiteral("frmReceipt"),
+    QStringLiteral("frmClass"),
+    QStringLiteral("frmFeesReceipt"),
+    QStringLiteral("frmDocumentManage"),
+    QStringLiteral("frmBusJoining"),
+    QStringLiteral("frmFeesJoining"),
+    QStringLiteral("frmWorkingDays"),
+    QStringLiteral("frmAttendance"),
+    QStringLiteral("frmTimeTable"),
+    QStringLiteral("frmQuestionPaper"),
+    QStringLiteral("frmExamTemplate"),
+    QStringLiteral("frmMarkList"),
+    QStringLiteral("frmPromotion"),
+    QStringLiteral("frmCertificate"),
+    QStringLiteral("frmOpening"),
+    QStringLiteral("frmExtraFees"),
+    QStringLiteral("frmFeeTransfer"),
+    QStringLiteral("frmSMSSender"),
 };
 
 // Rights keys the program asks that the user groups window never offers, so that only
 // administrators pass them: not a gap to fill but how the groups are meant to work.
 const QStringList OfferedToNoGroup{
     QStringLiteral("Graphical Reports"),
+    QStringLiteral("Student History"),
+    QStringLiteral("BusStop"),
+    QStringLiteral("BusRoute"),
 };
 
 bool navigationRegistered()
@@ -64,6 +131,37 @@ QSet<QString> unresolvedMenuTargets(const frmMDIMain &main)
         if (target.kind == frmMDIMain::ForwardTarget::Dispatcher && !dispatcher)
             unresolved << QStringLiteral("FillListBox");
     }
+    return unresolved;
+}
+
+// What the dispatcher's rows and voucher kinds reach that nothing registers: the record windows
+// and windows by their class names, the statements by their report window. Lists, the main
+// window's commands and the companion programs are there in every build.
+QSet<QString> unresolvedDispatchTargets()
+{
+    QSet<QString> unresolved;
+    for (const DispatchTarget &row : DispatchTargets()) {
+        switch (row.kind) {
+        case DispatchTarget::Kind::RecordWindow:
+            if (!hasRecordWindow(row.target))
+                unresolved << row.target;
+            break;
+        case DispatchTarget::Kind::Window:
+            if (!hasWindow(row.target))
+                unresolved << row.target;
+            break;
+        case DispatchTarget::Kind::Statement:
+            if (!hasStatementOpener())
+                unresolved << QString::fromLatin1(WindowAccDisplay);
+            break;
+        case DispatchTarget::Kind::List:
+        case DispatchTarget::Kind::Command:
+        case DispatchTarget::Kind::Companion: break;
+        }
+    }
+    for (const VoucherTarget &voucher : VoucherTargets())
+        if (voucher.recordWindow ? !hasRecordWindow(voucher.className) : !hasWindow(voucher.className))
+            unresolved << voucher.className;
     return unresolved;
 }
 
@@ -118,6 +216,31 @@ private Q_SLOTS:
         QVERIFY(main.ForwardTargets().size() > 50);
     }
 
+    // Every row of the dispatcher, and every voucher kind it opens a window for, reaches
+    // something registered, or is named on the list of what is not built yet.
+    void everyDispatcherTargetResolves()
+    {
+        QVERIFY(navigationRegistered());
+        QStringList missing;
+        for (const QString &name : unresolvedDispatchTargets())
+            if (!NotBuiltYet.contains(name))
+                missing << name;
+        QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("not wired: ") + missing.join(u',')));
+        // Every table is read: its rows, their targets and their rights keys.
+        QCOMPARE(DispatchTargets().size(), 85);
+        QCOMPARE(VoucherTargets().size(), 23);
+        QStringList keys;
+        for (const DispatchTarget &row : DispatchTargets())
+            if (!row.rightsKey.isEmpty())
+                keys << row.rightsKey;
+        const AskedKeys asked = askedRightsKeys();
+        QStringList askedKeys;
+        for (const AskedKey &key : asked.keys)
+            askedKeys << key.key;
+        for (const QString &key : keys)
+            QVERIFY2(askedKeys.contains(key), qPrintable(key + QStringLiteral(" is not read from the dispatcher")));
+    }
+
     // Every rights key the program asks is one the user groups window lets a group hold: a
     // misspelt key would refuse every user but the administrators, whatever their group says.
     // A key may instead be offered to no group on purpose, or wait on the list of what is not
@@ -160,7 +283,7 @@ private Q_SLOTS:
     {
         test::ShellFixture shell;
         frmMDIMain main;
-        QSet<QString> missing = unresolvedMenuTargets(main);
+        QSet<QString> missing = unresolvedMenuTargets(main) + unresolvedDispatchTargets();
         const QMap<QString, QStringList> ungranted = ungrantedRightsKeys(askedRightsKeys(),
                                                                          offeredRightsKeys(shell.company()));
         for (auto it = ungranted.cbegin(); it != ungranted.cend(); ++it)
