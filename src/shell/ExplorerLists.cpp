@@ -69,7 +69,8 @@ bool listed(const db::Recordset &types, int row, const GlobalSettings &settings,
 ListedVoucherType typeAt(const db::Recordset &types, int row, bool child)
 {
     return {types.value(row, QStringLiteral("VchTypeID")).toLongLong(),
-            types.value(row, QStringLiteral("ParentID")).toLongLong(), types.value(row, QStringLiteral("VchType")).toString(),
+            types.value(row, QStringLiteral("ParentID")).toLongLong(),
+            types.value(row, QStringLiteral("VchType")).toString(),
             types.value(row, QStringLiteral("ShortKey")).toString(), child};
 }
 
@@ -113,88 +114,95 @@ ExplorerLists FixedExplorerLists(const GlobalSettings &settings)
     const bool documents = settings.DocumentsEnabled;
     const bool questions = settings.QuestionsEnabled;
     ExplorerLists lists;
-    lists.main = slotList(12, {{0, "Settings"},
-                               {1, "Masters"},
-                               {2, "Transactions"},
-                               {3, "Analysis"},
-                               {4, "Accounts"},
-                               {5, "Reports"},
-                               {6, "User Admin"},
-                               {7, "Recent"},
-                               {8, "Tools"},
-                               {9, "Exit"}});
-    lists.settings =
-        slotList(7, {{0, "Create Company"}, {1, "Delete Company"}, {3, "Application Settings"}, {5, "End Of Year"}});
+    lists.main = slotList(12,
+                          {{0, "Settings"},
+                           {1, "Masters"},
+                           {2, "Transactions"},
+                           {3, "Analysis"},
+                           {4, "Accounts"},
+                           {5, "Reports"},
+                           {6, "User Admin"},
+                           {7, "Recent"},
+                           {8, "Tools"},
+                           {9, "Exit"}});
+    lists.settings = slotList(
+        7, {{0, "Create Company"}, {1, "Delete Company"}, {3, "Application Settings"}, {5, "End Of Year"}});
     lists.masters = slotList(6, {{0, "Bus"}, {1, "Fees"}, {2, "Student"}, {3, "CourseGroup"}, {4, "All"}}, false);
     lists.bus = slotList(8, {{0, "Bus Stop", bus}, {1, "Bus Route", bus}, {2, "Carrier", bus}});
     lists.fees = slotList(8, {{0, "Fees Head"}, {1, "Fees Structure"}, {2, "Concession Template"}});
     lists.student = slotList(8, {{0, "Admission"}, {1, "Student Category"}, {2, "Document", documents}});
-    lists.courseGroup = slotList(8, {{0, "Subject"},
-                                     {1, "Accredited University"},
-                                     {2, "CourseCategory"},
-                                     {3, "Course"},
-                                     {4, "Semester"},
-                                     {5, "Department"}});
-    lists.allMasters = slotList(27, {{0, "Admission"},
-                                     {1, "Student Category"},
-                                     {2, "Fees Head"},
-                                     {3, "Fees Structure"},
-                                     {4, "Concession Template"},
-                                     {5, "Subject"},
-                                     {6, "Accredited University"},
-                                     {7, "Document", documents},
-                                     {8, "CourseCategory"},
-                                     {9, "Course"},
-                                     {10, "Semester"},
-                                     {11, "Department"},
-                                     {12, "Bus Stop", bus},
-                                     {13, "Bus Route", bus},
-                                     {14, "Carrier", bus},
-                                     {15, "EmployeeCategory"},
-                                     {16, "Employee"},
-                                     {17, "Ledger"},
-                                     {18, "Account Group"},
-                                     {20, "Question Classification", questions},
-                                     {21, "Question", questions},
-                                     {22, "Certificate Template", settings.CertificatesEnabled},
-                                     {23, "SmsScheme", settings.SmsEnabled},
-                                     {24, "CostCentre", settings.CostCentreEnabled},
-                                     {25, "VoucherType"}});
-    lists.analysis = slotList(13, {{0, "Qel Search"},
-                                   {1, "Search Student"},
-                                   {2, "Student Subwindow"},
-                                   {3, "Edit Window"},
-                                   {4, "Fees History"},
-                                   {5, "Class Shifting"},
-                                   {7, "Cheque Register"},
-                                   {8, "Budget"},
-                                   {9, "Asset Register"}});
-    lists.accounts = slotList(13, {{0, "Trial Balance"},
-                                   {1, "Receipt & Payments Account"},
-                                   {2, "Profit & Loss A/C"},
-                                   {3, "Balance Sheet"},
-                                   {4, "Income & Expenditure Account"},
-                                   {5, "Day Book"},
-                                   {6, "Negative Ledger"},
-                                   {7, "Bank Reconciliation"},
-                                   {8, "Ratio Analysis"},
-                                   {9, "Fund Flow"},
-                                   {10, "Cash Flow"}});
-    lists.reports = slotList(21, {{0, "Student Reports"},
-                                  {1, "Bus  Reports"},
-                                  {2, "Fees Reports"},
-                                  {3, "Exam Reports"},
-                                  {4, "Account Reports"}});
-    lists.userAdmin =
-        slotList(10, {{0, "User Group"}, {1, "User"}, {2, "Change Password"}, {3, "Logout"}, {4, "Exit"}});
-    lists.tools = slotList(13, {{0, "AddPrinter"},
-                                {1, "Transaparent"},
-                                {2, "CommandWindow"},
-                                {3, "Backup Database"},
-                                {4, "Restore Database"},
-                                {5, "BackupAll"},
-                                {6, "RestoreAll"},
-                                {7, "Calculator"}});
+    lists.courseGroup = slotList(8,
+                                 {{0, "Subject"},
+                                  {1, "Accredited University"},
+                                  {2, "CourseCategory"},
+                                  {3, "Course"},
+                                  {4, "Semester"},
+                                  {5, "Department"}});
+    lists.allMasters = slotList(27,
+                                {{0, "Admission"},
+                                 {1, "Student Category"},
+                                 {2, "Fees Head"},
+                                 {3, "Fees Structure"},
+                                 {4, "Concession Template"},
+                                 {5, "Subject"},
+                                 {6, "Accredited University"},
+                                 {7, "Document", documents},
+                                 {8, "CourseCategory"},
+                                 {9, "Course"},
+                                 {10, "Semester"},
+                                 {11, "Department"},
+                                 {12, "Bus Stop", bus},
+                                 {13, "Bus Route", bus},
+                                 {14, "Carrier", bus},
+                                 {15, "EmployeeCategory"},
+                                 {16, "Employee"},
+                                 {17, "Ledger"},
+                                 {18, "Account Group"},
+                                 {20, "Question Classification", questions},
+                                 {21, "Question", questions},
+                                 {22, "Certificate Template", settings.CertificatesEnabled},
+                                 {23, "SmsScheme", settings.SmsEnabled},
+                                 {24, "CostCentre", settings.CostCentreEnabled},
+                                 {25, "VoucherType"}});
+    lists.analysis = slotList(13,
+                              {{0, "Qel Search"},
+                               {1, "Search Student"},
+                               {2, "Student Subwindow"},
+                               {3, "Edit Window"},
+                               {4, "Fees History"},
+                               {5, "Class Shifting"},
+                               {7, "Cheque Register"},
+                               {8, "Budget"},
+                               {9, "Asset Register"}});
+    lists.accounts = slotList(13,
+                              {{0, "Trial Balance"},
+                               {1, "Receipt & Payments Account"},
+                               {2, "Profit & Loss A/C"},
+                               {3, "Balance Sheet"},
+                               {4, "Income & Expenditure Account"},
+                               {5, "Day Book"},
+                               {6, "Negative Ledger"},
+                               {7, "Bank Reconciliation"},
+                               {8, "Ratio Analysis"},
+                               {9, "Fund Flow"},
+                               {10, "Cash Flow"}});
+    lists.reports = slotList(21,
+                             {{0, "Student Reports"},
+                              {1, "Bus  Reports"},
+                              {2, "Fees Reports"},
+                              {3, "Exam Reports"},
+                              {4, "Account Reports"}});
+    lists.userAdmin = slotList(10,
+                               {{0, "User Group"}, {1, "User"}, {2, "Change Password"}, {3, "Logout"}, {4, "Exit"}});
+    lists.tools = slotList(13,
+                           {{0, "AddPrinter"},
+                            {1, "Transaparent"},
+                            {2, "CommandWindow"},
+                            {3, "Backup Database"},
+                            {4, "Restore Database"},
+                            {5, "BackupAll"},
+                            {6, "RestoreAll"},
+                            {7, "Calculator"}});
     return lists;
 }
 

@@ -1,8 +1,10 @@
 #include "frmExplorer.h"
 
 #include "AppContext.h"
+#include "CashSummaryPanel.h"
 #include "ErrorText.h"
 #include "ExplorerLists.h"
+#include "HotKeys.h"
 #include "RecentList.h"
 #include "Session.h"
 #include "Registry.h"
@@ -65,21 +67,23 @@ struct QuickLink
 // Spot 6 starts the backup instead.
 constexpr int BackupSpot = 6;
 constexpr QuickLink QuickLinks[] = {
-    {"Recent", 0},       {"Masters", 0},      {"Transactions", 0}, {"Accounts", 0}, {"Reports", 0},
-    {"Qel Search", 0},   {"", 0},             {"Admission", 0},    {"ExtraFree", 40}, {"FeeTransfer", 50},
-    {"Fee Receipt", 24}, {"Logout", 0},       {"Exit", 0},
+    {"Recent", 0},       {"Masters", 0}, {"Transactions", 0}, {"Accounts", 0},   {"Reports", 0},
+    {"Qel Search", 0},   {"", 0},        {"Admission", 0},    {"ExtraFree", 40}, {"FeeTransfer", 50},
+    {"Fee Receipt", 24}, {"Logout", 0},  {"Exit", 0},
 };
 
 // Entries on which the edit-window shortcut has nothing to list.
 const QStringList &notListedInEditWindow()
 {
     static const QStringList texts{
-        QStringLiteral("Change Password"), QStringLiteral("Activity Monitor"), QStringLiteral("Logout"),
-        QStringLiteral("Exit"),            QStringLiteral("Cheque Register"),  QStringLiteral("Stock History"),
-        QStringLiteral("Item View"),       QStringLiteral("Customer View"),    QStringLiteral("Supplier View"),
-        QStringLiteral("Budget"),          QStringLiteral("Asset Register"),   QStringLiteral("Clear all Data"),
-        QStringLiteral("Transaparent"),    QStringLiteral("Backup Database"),  QStringLiteral("Restore Database"),
-        QStringLiteral("Calculator"),
+        QStringLiteral("Change Password"),  QStringLiteral("Activity Monitor"),
+        QStringLiteral("Logout"),           QStringLiteral("Exit"),
+        QStringLiteral("Cheque Register"),  QStringLiteral("Stock History"),
+        QStringLiteral("Item View"),        QStringLiteral("Customer View"),
+        QStringLiteral("Supplier View"),    QStringLiteral("Budget"),
+        QStringLiteral("Asset Register"),   QStringLiteral("Clear all Data"),
+        QStringLiteral("Transaparent"),     QStringLiteral("Backup Database"),
+        QStringLiteral("Restore Database"), QStringLiteral("Calculator"),
     };
     return texts;
 }
@@ -146,8 +150,11 @@ frmExplorer::frmExplorer(QWidget *parent)
     , lsvExplorer(new QTreeWidget(Frame1))
     , lblDate(new QLabel(this))
     , cmdResize(new QPushButton(this))
+    , CashSummary(new CashSummaryPanel(this))
 {
     buildWindow();
+    // The settings were read before the pane was made, so the summary takes its state here.
+    CashSummary->ShowTansactionView(globalSettings().ShowTransactionGadget);
     setExplorerView(this);
     if (parent)
         parent->installEventFilter(this);
@@ -314,13 +321,12 @@ void frmExplorer::cmdNewEditBack_Click(int Index)
 
 bool frmExplorer::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::KeyPress && (watched == lsvExplorer || watched == this)) {
+    if (event->type() == QEvent::KeyPress && watched == lsvExplorer) {
         // The window sees the key first and leaves it to the list, on whatever list the
         // window's own step left shown.
         const auto *key = static_cast<QKeyEvent *>(event);
         windowKey(key);
-        if (watched == lsvExplorer)
-            listKey(key);
+        listKey(key);
         return false;
     }
     if (watched == ImgStrech && event->type() == QEvent::MouseButtonDblClick) {
@@ -344,8 +350,7 @@ void frmExplorer::windowKey(const QKeyEvent *event)
         default: break;
         }
     }
-    // HOT KEYS: every key goes on to the voucher-type hot keys (VchTypeShortKey) here, once
-    // the hot-key table is part of the program.
+    VchTypeShortKey(event->key(), event->modifiers());
 }
 
 void frmExplorer::listKey(const QKeyEvent *event)
@@ -468,6 +473,8 @@ void frmExplorer::placeParts()
     cmdResize->move(w - cmdResize->width() - px(50), 0);
     lblDate->adjustSize();
     lblDate->move(Frame1->geometry().right() + px(2500), Frame1->y() - px(1250));
+    CashSummary->adjustSize();
+    CashSummary->move(Frame1->geometry().right() + px(300), Frame1->y());
     // Spots 0 to 4 along the top of the picture, 5 to 12 along its bottom.
     static constexpr int TopLefts[] = {1550, 3300, 5050, 6800, 8550};
     static constexpr int BottomLefts[] = {70, 1550, 3080, 4560, 6150, 7700, 9200, 10680};
@@ -476,6 +483,7 @@ void frmExplorer::placeParts()
     for (int index = 0; index < 8; ++index)
         lblMenu.at(index + 5)->setGeometry(px(BottomLefts[index]), px(7400), px(1000), px(1000));
     Frame1->raise();
+    CashSummary->raise();
     lblDate->raise();
     cmdResize->raise();
 }
@@ -505,11 +513,10 @@ void frmExplorer::loadWallpaper()
 void frmExplorer::chooseWallpaper()
 {
     const QString fileName = m_wallpaper.isEmpty() ? QStringLiteral("Tavrin.jpg") : QFileInfo(m_wallpaper).fileName();
-    const std::optional<QString> chosen =
-        ui::dialogs().openFileName(QStringLiteral("Choose Tavrin Background"),
-                                   sys::programFolder() + QStringLiteral("/Graphics/") + fileName,
-                                   QStringLiteral("JPEG Files Format (*.jpg *.jpeg);;Bitmap Files (*.bmp);;"
-                                                  "Graphics Interchange Format (*.gif)"));
+    const std::optional<QString> chosen = ui::dialogs().openFileName(
+        QStringLiteral("Choose Tavrin Background"), sys::programFolder() + QStringLiteral("/Graphics/") + fileName,
+        QStringLiteral("JPEG Files Format (*.jpg *.jpeg);;Bitmap Files (*.bmp);;"
+                       "Graphics Interchange Format (*.gif)"));
     // Cancelling, or a picture that will not load, takes the wallpaper away.
     m_wallpaper = chosen && !QPixmap(*chosen).isNull() ? *chosen : QString();
     showWallpaper(m_wallpaper);
@@ -599,7 +606,7 @@ void buildExplorer()
     lists.userAdmin = fixed.userAdmin;
     lists.tools = fixed.tools;
 
-    // HOT KEYS: the hot-key table is loaded here, once it is part of the program.
+    LoadHotKeyTable(CompanyConnection());
 
     if (settings.StartWithRecent)
         FillListBox(NavigationRequest{true, true, QStringLiteral("Recent"), 0, false, 0});
@@ -640,8 +647,9 @@ void registerExplorer()
 {
     registerAction(QString::fromLatin1(ActionInitExplorer), [] { InitExplorer(); });
     registerAction(QString::fromLatin1(ActionShowExplorer), [] { ShowExplorer(); });
-    registerAction(QString::fromLatin1(ActionShowRecentList),
-                   [] { FillListBox(NavigationRequest{true, true, QStringLiteral("Recent"), 0, false, 0}); });
+    registerAction(QString::fromLatin1(ActionShowRecentList), [] {
+        FillListBox(NavigationRequest{true, true, QStringLiteral("Recent"), 0, false, 0});
+    });
 }
 
 } // namespace tavrin::shell

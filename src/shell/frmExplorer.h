@@ -14,6 +14,8 @@ class QTreeWidget;
 
 namespace tavrin::shell {
 
+class CashSummaryPanel;
+
 // "Explorer": the home screen of a logged-in user, lying behind every other window of the
 // main window. It shows one explorer list at a time in lsvExplorer; every move and every
 // opening goes through the dispatcher (FillListBox). Around the list: the wallpaper, the
@@ -34,6 +36,8 @@ public:
     QPushButton *cmdResize;
     // The quick-link spots lblMenu_0 .. lblMenu_12, over the central picture.
     QList<QPushButton *> lblMenu;
+    // The day's cash summary beside the list, shown while the computer's setting asks for it.
+    CashSummaryPanel *CashSummary;
 
     // Shows the list (its slots) and picks its entry at position iSelIndex + 1 of those
     // shown; blnTransmenu keys the entries by the Transactions ids, blNRECENT by the Recent

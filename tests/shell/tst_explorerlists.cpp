@@ -105,9 +105,9 @@ private Q_SLOTS:
         QFETCH(QStringList, menus);
         QFETCH(bool, inBusList);
         QFETCH(bool, inStudentList);
-        static constexpr SettingFlag Flags[] = {&GlobalSettings::BusEnabled,          &GlobalSettings::DocumentsEnabled,
-                                                &GlobalSettings::QuestionsEnabled,    &GlobalSettings::CertificatesEnabled,
-                                                &GlobalSettings::SmsEnabled,          &GlobalSettings::CostCentreEnabled};
+        static constexpr SettingFlag Flags[] = {&GlobalSettings::BusEnabled,       &GlobalSettings::DocumentsEnabled,
+                                                &GlobalSettings::QuestionsEnabled, &GlobalSettings::CertificatesEnabled,
+                                                &GlobalSettings::SmsEnabled,       &GlobalSettings::CostCentreEnabled};
         for (const bool on : {true, false}) {
             GlobalSettings settings;
             settings.*Flags[flag] = on;
@@ -135,15 +135,24 @@ private Q_SLOTS:
         QTest::addColumn<QString>("filter");
         QTest::addColumn<bool>("child");
         QTest::addColumn<bool>("allowed");
-        QTest::newRow("none named") << "" << " where CCID not in (1,2)" << false << true;
-        QTest::newRow("no filter") << "3" << "" << false << true;
-        QTest::newRow("one allowed") << "1,3" << " where CCID not in (1,2)" << false << true;
-        QTest::newRow("all excluded") << "1,2" << " where CCID not in (1,2)" << false << false;
-        QTest::newRow("blank item names none") << "1," << " where CCID not in (1)" << false << false;
-        QTest::newRow("parent zero counts") << "0" << " where CCID not in (1)" << false << true;
-        QTest::newRow("child zero skipped") << "0,1" << " where CCID not in (1)" << true << false;
-        QTest::newRow("child zero alone") << "0" << "" << true << false;
-        QTest::newRow("child allowed") << "0,4" << " where CCID not in (1)" << true << true;
+        QTest::newRow("none named") << ""
+                                    << " where CCID not in (1,2)" << false << true;
+        QTest::newRow("no filter") << "3"
+                                   << "" << false << true;
+        QTest::newRow("one allowed") << "1,3"
+                                     << " where CCID not in (1,2)" << false << true;
+        QTest::newRow("all excluded") << "1,2"
+                                      << " where CCID not in (1,2)" << false << false;
+        QTest::newRow("blank item names none") << "1,"
+                                               << " where CCID not in (1)" << false << false;
+        QTest::newRow("parent zero counts") << "0"
+                                            << " where CCID not in (1)" << false << true;
+        QTest::newRow("child zero skipped") << "0,1"
+                                            << " where CCID not in (1)" << true << false;
+        QTest::newRow("child zero alone") << "0"
+                                          << "" << true << false;
+        QTest::newRow("child allowed") << "0,4"
+                                       << " where CCID not in (1)" << true << true;
     }
 
     void costCentreTest()
@@ -167,23 +176,26 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("hidden");
         const QStringList derived{"->Hostel Fees", "->Bus Fees"};
         QTest::newRow("admin sees every active one")
-            << true << "" << " where CCID not in (1,5,6)" << true
+            << true << ""
+            << " where CCID not in (1,5,6)" << true
             << QStringList{"Fees Receipt", "->Hostel Fees", "->Bus Fees", "Receipt", "Class", "SMSSender"}
             << QStringList{"->Closed Fees", "Time Table", "ClassShifting", "Sales"};
         QTest::newRow("rights and cost centres decide")
-            << false << "><24Key|><101Key|><102Key|><103Key|><7Key|><8Key|E|" << " where CCID not in (5)" << true
-            << QStringList{"Fees Receipt", "->Bus Fees", "Receipt", "Payment"}
+            << false << "><24Key|><101Key|><102Key|><103Key|><7Key|><8Key|E|"
+            << " where CCID not in (5)" << true << QStringList{"Fees Receipt", "->Bus Fees", "Receipt", "Payment"}
             << QStringList{"->Hostel Fees", "->Closed Fees", "Class", "Contra", "Journal"};
         QTest::newRow("excluded parent hides its children")
-            << false << "><24Key|><101Key|><102Key|><7Key|" << " where CCID not in (1)" << true
-            << QStringList{"Receipt"} << QStringList{"Fees Receipt", "->Hostel Fees", "->Bus Fees"};
-        QTest::newRow("child only under a granted parent")
-            << false << "><101Key|><102Key|><7Key|" << "" << true << QStringList{"Receipt"}
+            << false << "><24Key|><101Key|><102Key|><7Key|"
+            << " where CCID not in (1)" << true << QStringList{"Receipt"}
             << QStringList{"Fees Receipt", "->Hostel Fees", "->Bus Fees"};
+        QTest::newRow("child only under a granted parent")
+            << false << "><101Key|><102Key|><7Key|"
+            << "" << true << QStringList{"Receipt"} << QStringList{"Fees Receipt", "->Hostel Fees", "->Bus Fees"};
         QTest::newRow("inactive parent hides active children")
-            << true << "" << "" << false << QStringList{"Receipt"} << QStringList{"Fees Receipt"} + derived;
-        QTest::newRow("nothing granted") << false << "><Fees Head|" << "" << true << QStringList{}
-                                         << QStringList{"Fees Receipt", "Receipt"};
+            << true << ""
+            << "" << false << QStringList{"Receipt"} << QStringList{"Fees Receipt"} + derived;
+        QTest::newRow("nothing granted") << false << "><Fees Head|"
+                                         << "" << true << QStringList{} << QStringList{"Fees Receipt", "Receipt"};
     }
 
     void voucherTypesListed()
@@ -240,7 +252,8 @@ private Q_SLOTS:
         QCOMPARE(lists.transactions.size(), 36);
         QCOMPARE(lists.transactions.at(0), QString());
         QCOMPARE(lists.transactionIds.mid(1, 2), QStringList({"24", "101"}));
-        QCOMPARE(ShownEntries(lists.transactions), QStringList({"\u2022 Fees Receipt", "\u00A0\u00A0\u2022Hostel Fees"}));
+        QCOMPARE(ShownEntries(lists.transactions),
+                 QStringList({"\u2022 Fees Receipt", "\u00A0\u00A0\u2022Hostel Fees"}));
 
         const auto align = [](const QString &text) { return text + QStringLiteral("|"); };
         QCOMPARE(VoucherTypeMenuItem(parent, align),
