@@ -107,6 +107,9 @@ const QStringList OfferedToNoGroup{
     QStringLiteral("Student History"),
     QStringLiteral("BusStop"),
     QStringLiteral("BusRoute"),
+    // The entry-window opener's admission and document keys.
+    QStringLiteral("Student"),
+    QStringLiteral("Documents"),
 };
 
 bool navigationRegistered()
