@@ -4,6 +4,7 @@
 #include "TestMain.h"
 
 #include "shell/AppContext.h"
+#include "shell/Dispatcher.h"
 #include "shell/ExplorerLists.h"
 #include "shell/RecentList.h"
 #include "shell/Registry.h"
@@ -525,6 +526,34 @@ private Q_SLOTS:
         QVERIFY(fixture.shell.messages.shown().isEmpty());
         QVERIFY(explorerLists().tools.isEmpty());
         QCOMPARE(ShownEntries(explorerLists().main), before);
+    }
+
+    // With the program's own dispatcher the keys walk the lists; one Esc on a master whose way
+    // back is the Masters list goes back twice, the window's step and then the list's.
+    void walkingTheListsWithTheDispatcher()
+    {
+        test::ShellFixture shell;
+        globalSettings().UserName = QStringLiteral("ADMIN");
+        globalSettings().IsAdmin = true;
+        frmMDIMain main;
+        main.show();
+        registerDispatcher();
+        InitExplorer();
+        ShowExplorer();
+        frmExplorer &pane = *Explorer();
+        pane.ShowList(ExplorerView::List::Main, QStringLiteral("Masters"));
+        QTest::keyClick(pane.lsvExplorer, Qt::Key_Return);
+        QCOMPARE(entriesOf(pane.lsvExplorer), QStringList({"Bus", "Fees", "Student", "CourseGroup", "All"}));
+        pane.ShowList(ExplorerView::List::Masters, QStringLiteral("Fees"));
+        QTest::keyClick(pane.lsvExplorer, Qt::Key_Return);
+        QCOMPARE(pane.SelectedText(), QStringLiteral("Fees Head"));
+        QTest::keyClick(pane.lsvExplorer, Qt::Key_Backspace);
+        QCOMPARE(pane.SelectedText(), QStringLiteral("Fees"));
+        QTest::keyClick(pane.lsvExplorer, Qt::Key_Return);
+        QTest::keyClick(pane.lsvExplorer, Qt::Key_Escape);
+        QCOMPARE(entriesOf(pane.lsvExplorer).first(), QStringLiteral("Settings"));
+        QCOMPARE(pane.SelectedText(), QStringLiteral("Settings"));
+        QVERIFY(shell.messages.shown().isEmpty());
     }
 
     void theRoutinesAreRegisteredByName()
