@@ -908,14 +908,27 @@ void openVoucherWindow(const VoucherRow &row, const QString &voucherName, const 
     }
 }
 
+// The text without the blanks at its ends. Only blanks: the no-break spaces that indent a
+// child entry of the Transactions list are part of its text.
+QString trimBlanks(const QString &text)
+{
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && text.at(start) == u' ')
+        ++start;
+    while (end > start && text.at(end - 1) == u' ')
+        --end;
+    return text.mid(start, end - start);
+}
+
 // The name a voucher type's window takes: a parent entry of the Transactions list loses its
-// bullet.
+// bullet; a child entry, indented, keeps its indent and bullet.
 QString voucherNameOf(const QString &key)
 {
-    QString name = key;
-    if (name.trimmed().startsWith(u'\u2022'))
-        name = name.trimmed().mid(1);
-    return name.trimmed();
+    QString name = trimBlanks(key);
+    if (name.startsWith(u'\u2022'))
+        name = name.mid(1);
+    return trimBlanks(name);
 }
 
 // False when the right to the voucher type was refused.
@@ -944,7 +957,7 @@ const Row *rowOf(const QString &key)
 void dispatchSteps(const NavigationRequest &request, NavigationResult &result)
 {
     ExplorerView *view = explorerView();
-    const QString selectedText = view ? view->SelectedText().trimmed() : QString();
+    const QString selectedText = view ? trimBlanks(view->SelectedText()) : QString();
     const QString selectedKey = view ? view->SelectedKey() : QString();
     const bool selected = !selectedText.isEmpty() || !selectedKey.isEmpty();
     if (result.key.isEmpty())
@@ -959,7 +972,7 @@ void dispatchSteps(const NavigationRequest &request, NavigationResult &result)
         }
         result.key.remove(u'\u00AB');
     }
-    const QString key = result.key.trimmed();
+    const QString key = trimBlanks(result.key);
     if (const Row *row = rowOf(key)) {
         dispatchRow(*row, request);
         if (view)

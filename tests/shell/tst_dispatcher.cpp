@@ -137,7 +137,8 @@ public:
     QString SelectedText() const override { return selectedText; }
     QString SelectedKey() const override { return selectedKey; }
     bool ShowsVoucherList() const override { return voucherList; }
-    void FocusList() override {}
+    void FocusList() override { ++focused; }
+    int focused = 0;
 
     static QString listName(List list)
     {
@@ -674,6 +675,70 @@ private Q_SLOTS:
         main.show();
         FillListBox(request(QStringLiteral("Term Fees "), forward, isNew, kind, 24));
         QCOMPARE(outcome(main, fixture), expected);
+    }
+
+    // The voucher type's name the window gets: blanks removed, a parent entry's bullet dropped,
+    // a child entry's indent of no-break spaces and its bullet kept.
+    void theVoucherTypeNameHandedOn_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("plain") << "Term Fees"
+                               << "TermFees";
+        QTest::newRow("parent") << QStringLiteral("\u2022 Term Fees") << "TermFees";
+        QTest::newRow("parent with blanks") << QStringLiteral("  \u2022 Term Fees ") << "TermFees";
+        QTest::newRow("child") << QStringLiteral("\u00A0\u00A0\u2022 Term Fees")
+                               << QStringLiteral("\u00A0\u00A0\u2022TermFees");
+    }
+
+    void theVoucherTypeNameHandedOn()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QString, name);
+        test::ShellFixture fixture;
+        logInAs(QStringLiteral("ADMIN"), true, {});
+        registerFakes();
+        FakeExplorer explorer;
+        frmMDIMain main;
+        FillListBox(request(entry, true, true, 24, 124));
+        QCOMPARE(
+            trace(),
+            QStringList{
+                QStringLiteral("voucher frmFeesReceipt %1 type 124 kind 24 edit false ref 0 loadType 0").arg(name)});
+    }
+
+    // The explorer's list takes the focus back at the end of a request, unless the voucher
+    // type's right was refused.
+    void theListTakesTheFocusBack_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("rights");
+        QTest::addColumn<int>("focused");
+        QTest::addColumn<int>("messages");
+        QTest::newRow("key") << "Fees"
+                             << "Nothing|" << 1 << 0;
+        QTest::newRow("key refused") << "FeesHistory"
+                                     << "Nothing|" << 1 << 1;
+        QTest::newRow("voucher type") << "Term Fees"
+                                      << "124Key|" << 1 << 0;
+        QTest::newRow("voucher type refused") << "Term Fees"
+                                              << "Nothing|" << 0 << 1;
+    }
+
+    void theListTakesTheFocusBack()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, rights);
+        QFETCH(int, focused);
+        QFETCH(int, messages);
+        test::ShellFixture fixture;
+        logInAs(QStringLiteral("CLERK"), false, rights);
+        registerFakes();
+        FakeExplorer explorer;
+        frmMDIMain main;
+        FillListBox(request(key, true, true, 24, 124));
+        QCOMPARE(explorer.focused, focused);
+        QCOMPARE(fixture.messages.texts().size(), messages);
     }
 
     // Blanks anywhere are removed before the key is compared, and a Recent entry's marks too;
