@@ -72,7 +72,8 @@ private:
     void cmdResize_Click();
     void storeSizeMode() const;
     void editWindowShortcut();
-    // The window's own keys: false when the key is not one of them.
+    // The window's keys, then the hot keys; the list's own keys after them. Neither takes
+    // the key away from the list.
     void windowKey(const QKeyEvent *event);
     void listKey(const QKeyEvent *event);
     void bringOthersForward();
