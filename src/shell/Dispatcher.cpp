@@ -797,8 +797,21 @@ void startGuardedCompanion(const Row &row)
     WriteUserLog(row.auditKind, row.auditText);
 }
 
-void openForward(const Row &row)
+// The hourglass of a request, dropped before a step that waits on the user: a question, a
+// password, a window of its own.
+class Hourglass
 {
+public:
+    void drop() { m_cursor.reset(); }
+
+private:
+    std::optional<WaitCursor> m_cursor{std::in_place};
+};
+
+void openForward(const Row &row, Hourglass &hourglass)
+{
+    if (row.opens == Opens::Command || row.opens == Opens::GuardedCompanion)
+        hourglass.drop();
     switch (row.opens) {
     case Opens::List: break;
     case Opens::RecordWindow: openRecordWindow(row); break;
@@ -815,7 +828,7 @@ bool granted(const Row &row)
     return row.rightsKey.isEmpty() || CheckRight(row.action, row.rightsKey);
 }
 
-void dispatchRow(const Row &row, const NavigationRequest &request)
+void dispatchRow(const Row &row, const NavigationRequest &request, Hourglass &hourglass)
 {
     if (row.opens == Opens::List) {
         if (!request.forward) {
@@ -838,7 +851,7 @@ void dispatchRow(const Row &row, const NavigationRequest &request)
     // A record window's right is asked by the opener itself, once.
     if (!row.rightBeforeNew && row.opens != Opens::RecordWindow && !granted(row))
         return;
-    openForward(row);
+    openForward(row, hourglass);
 }
 
 // ---- Voucher types -------------------------------------------------------------------------
@@ -954,7 +967,7 @@ const Row *rowOf(const QString &key)
     return nullptr;
 }
 
-void dispatchSteps(const NavigationRequest &request, NavigationResult &result)
+void dispatchSteps(const NavigationRequest &request, NavigationResult &result, Hourglass &hourglass)
 {
     ExplorerView *view = explorerView();
     const QString selectedText = view ? trimBlanks(view->SelectedText()) : QString();
@@ -974,13 +987,14 @@ void dispatchSteps(const NavigationRequest &request, NavigationResult &result)
     }
     const QString key = trimBlanks(result.key);
     if (const Row *row = rowOf(key)) {
-        dispatchRow(*row, request);
+        dispatchRow(*row, request, hourglass);
         if (view)
             view->FocusList();
         return;
     }
     if (key == QLatin1String("Exit")) {
         // The main window's own close asks whether to end the program.
+        hourglass.drop();
         mainWindow().close();
         return;
     }
@@ -1000,8 +1014,8 @@ NavigationResult Dispatch(const NavigationRequest &request)
 {
     NavigationResult result{request.key, request.selId, request.vchTypeId};
     try {
-        WaitCursor hourglass;
-        dispatchSteps(request, result);
+        Hourglass hourglass;
+        dispatchSteps(request, result, hourglass);
     } catch (const std::exception &error) {
         // The pointer is back to normal before the user reads why; windows a failing request
         // already opened stay as they are.

@@ -1101,6 +1101,8 @@ private Q_SLOTS:
                 auto *window = qobject_cast<frmPassword *>(QApplication::activeModalWidget());
                 QVERIFY(window);
                 asked = true;
+                // The password is typed with the ordinary pointer, not the hourglass.
+                QVERIFY(!QGuiApplication::overrideCursor());
                 QTest::keyClicks(window->txtPassword, typed);
                 QTest::mouseClick(typed.isEmpty() ? window->cmdCancel : window->cmdOK, Qt::LeftButton);
             });
