@@ -34,25 +34,63 @@ const LineQuery &queryOf(CashLine line)
 {
     static const QList<int> AccountsVouchers{7, 8, 9, 10};
     static const std::array<LineQuery, CashLineCount> queries{{
-        {.table = "tblSales", .amount = "BillAmt", .dateColumn = "InvDate", .dateComparison = "=", .payment = "=",
-         .kinds = {1, 44}, .notCancelled = true},
-        {.table = "tblSales", .amount = "BillAmt", .dateColumn = "InvDate", .dateComparison = "=", .payment = "<>",
-         .kinds = {1}, .notCancelled = true},
-        {.table = "tblPurchase", .amount = "BillAmt", .dateColumn = "StockDate", .dateComparison = "=",
-         .payment = "=", .kinds = {2}},
-        {.table = "tblPurchase", .amount = "BillAmt", .dateColumn = "StockDate", .dateComparison = "=",
-         .payment = "<>", .kinds = {2}},
-        {.table = "tblPurchase", .amount = "BillAmt", .dateColumn = "InvDate", .dateComparison = "=", .payment = "=",
+        {.table = "tblSales",
+         .amount = "BillAmt",
+         .dateColumn = "InvDate",
+         .dateComparison = "=",
+         .payment = "=",
+         .kinds = {1, 44},
+         .notCancelled = true},
+        {.table = "tblSales",
+         .amount = "BillAmt",
+         .dateColumn = "InvDate",
+         .dateComparison = "=",
+         .payment = "<>",
+         .kinds = {1},
+         .notCancelled = true},
+        {.table = "tblPurchase",
+         .amount = "BillAmt",
+         .dateColumn = "StockDate",
+         .dateComparison = "=",
+         .payment = "=",
+         .kinds = {2}},
+        {.table = "tblPurchase",
+         .amount = "BillAmt",
+         .dateColumn = "StockDate",
+         .dateComparison = "=",
+         .payment = "<>",
+         .kinds = {2}},
+        {.table = "tblPurchase",
+         .amount = "BillAmt",
+         .dateColumn = "InvDate",
+         .dateComparison = "=",
+         .payment = "=",
          .kinds = {4}},
-        {.table = "tblSales", .amount = "BillAmt", .dateColumn = "InvDate", .dateComparison = "=", .payment = "=",
+        {.table = "tblSales",
+         .amount = "BillAmt",
+         .dateColumn = "InvDate",
+         .dateComparison = "=",
+         .payment = "=",
          .kinds = {3}},
-        {.table = "tblVoucher", .amount = "AmountD - AmountC", .dateColumn = "TrDate", .dateComparison = "=",
-         .kinds = AccountsVouchers, .cashLedgerColumn = "DrLID", .debitLinesOnly = true},
-        {.table = "tblVoucher", .amount = "AmountD - AmountC", .dateColumn = "TrDate", .dateComparison = "=",
-         .kinds = AccountsVouchers, .cashLedgerColumn = "CrLID", .debitLinesOnly = true},
-        {.table = "tblService", .amount = "NetAmount", .dateColumn = "Vchdate", .dateComparison = "=",
-         .payment = "="},
-        {.table = "tblVoucher", .amount = "AmountD - AmountC", .dateColumn = "TrDate", .dateComparison = "<",
+        {.table = "tblVoucher",
+         .amount = "AmountD - AmountC",
+         .dateColumn = "TrDate",
+         .dateComparison = "=",
+         .kinds = AccountsVouchers,
+         .cashLedgerColumn = "DrLID",
+         .debitLinesOnly = true},
+        {.table = "tblVoucher",
+         .amount = "AmountD - AmountC",
+         .dateColumn = "TrDate",
+         .dateComparison = "=",
+         .kinds = AccountsVouchers,
+         .cashLedgerColumn = "CrLID",
+         .debitLinesOnly = true},
+        {.table = "tblService", .amount = "NetAmount", .dateColumn = "Vchdate", .dateComparison = "=", .payment = "="},
+        {.table = "tblVoucher",
+         .amount = "AmountD - AmountC",
+         .dateColumn = "TrDate",
+         .dateComparison = "<",
          .cashLedgerColumn = "DrLID"},
     }};
     return queries[std::size_t(line)];
@@ -67,10 +105,10 @@ double term(const CashSums &sums, CashLine line, int decimals)
 
 const QList<CashLine> &CashLines()
 {
-    static const QList<CashLine> lines{CashLine::CashSales,      CashLine::CreditSales,        CashLine::CashPurchase,
-                                       CashLine::CreditPurchase, CashLine::PurchaseReturnCash, CashLine::SalesReturnCash,
-                                       CashLine::Receipts,       CashLine::Payments,           CashLine::ServiceReceipt,
-                                       CashLine::OpeningCash};
+    static const QList<CashLine> lines{
+        CashLine::CashSales,          CashLine::CreditSales,     CashLine::CashPurchase, CashLine::CreditPurchase,
+        CashLine::PurchaseReturnCash, CashLine::SalesReturnCash, CashLine::Receipts,     CashLine::Payments,
+        CashLine::ServiceReceipt,     CashLine::OpeningCash};
     return lines;
 }
 
@@ -107,10 +145,10 @@ std::optional<double> ReadCashSum(db::Connection &company, CashLine line, const 
     conditions << QStringLiteral("%1 %2 ?").arg(QLatin1String(q.dateColumn), QLatin1String(q.dateComparison));
     params << date;
 
-    const QVariant sum = company.scalar(QStringLiteral("SELECT SUM(%1) AS Amount FROM %2 WHERE %3")
-                                            .arg(QLatin1String(q.amount), QLatin1String(q.table),
-                                                 conditions.join(QStringLiteral(" AND "))),
-                                        params);
+    const QVariant sum = company.scalar(
+        QStringLiteral("SELECT SUM(%1) AS Amount FROM %2 WHERE %3")
+            .arg(QLatin1String(q.amount), QLatin1String(q.table), conditions.join(QStringLiteral(" AND "))),
+        params);
     if (sum.isNull())
         return std::nullopt;
     return sum.toDouble();
@@ -127,9 +165,9 @@ CashSums ReadCashSums(db::Connection &company, const QDate &date)
 double DailyCashBalance(const CashSums &sums, int decimals)
 {
     const double in = term(sums, CashLine::CashSales, decimals) + term(sums, CashLine::ServiceReceipt, decimals)
-                      + term(sums, CashLine::PurchaseReturnCash, decimals) + term(sums, CashLine::Receipts, decimals);
+        + term(sums, CashLine::PurchaseReturnCash, decimals) + term(sums, CashLine::Receipts, decimals);
     const double out = term(sums, CashLine::Payments, decimals) + term(sums, CashLine::SalesReturnCash, decimals)
-                       + term(sums, CashLine::CashPurchase, decimals);
+        + term(sums, CashLine::CashPurchase, decimals);
     return roundAmount(in - out, decimals);
 }
 

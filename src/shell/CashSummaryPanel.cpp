@@ -77,9 +77,9 @@ CashSummaryPanel::Pair CashSummaryPanel::makePair(const char *name, const QStrin
 
 QList<CashSummaryPanel::Pair> CashSummaryPanel::pairs() const
 {
-    return {lblOpeningCash,     lblCashSales,          lblCreditSales, lblCashPurchase,
-            lblCreditPurchase,  lblSalesReturnCash,    lblPurchaseReturnCash, lblReceipts,
-            lblPayments,        lblServiceReceipt,     lblCashBalance, lblTotalCashBalance};
+    return {lblOpeningCash,    lblCashSales,       lblCreditSales,        lblCashPurchase,
+            lblCreditPurchase, lblSalesReturnCash, lblPurchaseReturnCash, lblReceipts,
+            lblPayments,       lblServiceReceipt,  lblCashBalance,        lblTotalCashBalance};
 }
 
 void CashSummaryPanel::ShowTansactionView(bool show)

@@ -128,8 +128,8 @@ private Q_SLOTS:
         // In the order of CashLines(); a negative figure stands for no sum.
         QTest::newRow("the day") << Day << QList<double>{120, 80, 60, 40, 15, 25, 700, 300, 35, 1150} << 485.0
                                  << 1635.0;
-        QTest::newRow("a day without cash") << Day.addDays(-40) << QList<double>{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1}
-                                            << 0.0 << 0.0;
+        QTest::newRow("a day without cash")
+            << Day.addDays(-40) << QList<double>{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1} << 0.0 << 0.0;
         QTest::newRow("the day after") << Day.addDays(1) << QList<double>{-1, -1, -1, -1, -1, -1, 90, -1, -1, 2850}
                                        << 90.0 << 2940.0;
     }

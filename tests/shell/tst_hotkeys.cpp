@@ -74,8 +74,8 @@ private Q_SLOTS:
         QTest::newRow("Ctrl+Shift+A") << int(Qt::Key_A) << ctrlShift << "Ctrl+Shift+A" << qint64(902);
         QTest::newRow("Ctrl+A") << int(Qt::Key_A) << ctrl << "Ctrl+A" << qint64(0);
         QTest::newRow("Ctrl+1") << int(Qt::Key_1) << ctrl << "Ctrl+1" << qint64(903);
-        QTest::newRow("Ctrl+1 on the keypad") << int(Qt::Key_1) << (ctrl | Qt::KeypadModifier) << "Ctrl+"
-                                              << qint64(904);
+        QTest::newRow("Ctrl+1 on the keypad")
+            << int(Qt::Key_1) << (ctrl | Qt::KeypadModifier) << "Ctrl+" << qint64(904);
         QTest::newRow("Ctrl+F12") << int(Qt::Key_F12) << ctrl << "Ctrl+F12" << qint64(0);
         QTest::newRow("Ctrl+F13") << int(Qt::Key_F13) << ctrl << "Ctrl+" << qint64(904);
         QTest::newRow("Ctrl+B, stored in small letters") << int(Qt::Key_B) << ctrl << "Ctrl+B" << qint64(0);
@@ -97,8 +97,8 @@ private Q_SLOTS:
         test::ShellFixture fixture;
         addHotKeyTypes(fixture.company());
         QList<NavigationRequest> requests;
-        const auto navigation =
-            test::installNavigationHandler([&requests](const NavigationRequest &request) { requests << request; });
+        const auto navigation = test::installNavigationHandler(
+            [&requests](const NavigationRequest &request) { requests << request; });
         LoadHotKeyTable(fixture.company());
 
         QCOMPARE(VchTypeShortKey(key, modifiers), text);

@@ -54,9 +54,7 @@ QList<LoadCall> &loadCalls()
 class FakeEntryWindow : public RecordWindow
 {
 public:
-    explicit FakeEntryWindow(const QString &className)
-        : RecordWindow({.rightsKey = FakeKey})
-        , serial(++made)
+    explicit FakeEntryWindow(const QString &className) : RecordWindow({.rightsKey = FakeKey}), serial(++made)
     {
         setObjectName(className);
         auto *layout = new QVBoxLayout(this);
@@ -185,9 +183,8 @@ private Q_SLOTS:
 
         const QString edit = QStringLiteral("Edit");
         const QString create = QStringLiteral("New");
-        auto row = [](const QString &action, const char *name, const char *className, int right,
-                      const char *rightsKey, Instance instance, bool shownBeforeLoad, Refused refused,
-                      int loadsPerOpening = 1) {
+        auto row = [](const QString &action, const char *name, const char *className, int right, const char *rightsKey,
+                      Instance instance, bool shownBeforeLoad, Refused refused, int loadsPerOpening = 1) {
             QTest::addRow("%s %s", qPrintable(action), name)
                 << action << QString::fromLatin1(name) << QString::fromLatin1(className) << right
                 << QString::fromLatin1(rightsKey) << int(instance) << shownBeforeLoad << int(refused)
@@ -225,7 +222,8 @@ private Q_SLOTS:
         }
         row(edit, "Employee", WindowEmployee, 0, "", Shared, false, KeptUnshown, 1);
         row(edit, "EmployeeCategory", WindowEmployeeCategory, 0, "", Shared, false, KeptUnshown, 1);
-        row(create, "EmployeeCategory", WindowEmployeeCategory, RightCreate, "EmployeeCategory", Shared, false, ShownAnyway, 1);
+        row(create, "EmployeeCategory", WindowEmployeeCategory, RightCreate, "EmployeeCategory", Shared, false,
+            ShownAnyway, 1);
         const QList<QPair<const char *, const char *>> freshWhenNew{
             {"Question Classification", WindowClassification},
             {"Certificate Template", WindowCertificateTemplate},
@@ -269,14 +267,14 @@ private Q_SLOTS:
                 logInWith({FakeKey});
             } else {
                 logInWith({FakeKey});
-                globalSettings().AccessLevel +=
-                    rightsKey + (right == RightCreate ? QStringLiteral("|N><") : QStringLiteral("|E><"));
+                globalSettings().AccessLevel += rightsKey
+                    + (right == RightCreate ? QStringLiteral("|N><") : QStringLiteral("|E><"));
             }
             const int madeBefore = FakeEntryWindow::made;
             QVERIFY(!OpenEntryWindow(action, false, 0, refID, name));
-            const QString message = right == RightCreate   ? QStringLiteral("User Permission denied for Creating New.")
-                                    : right == RightUpdate ? QStringLiteral("User Permission denied for Updation.")
-                                                           : Denied;
+            const QString message = right == RightCreate ? QStringLiteral("User Permission denied for Creating New.")
+                : right == RightUpdate                   ? QStringLiteral("User Permission denied for Updation.")
+                                                         : Denied;
             QCOMPARE(fixture.messages.texts(), QStringList{message});
             QCOMPARE(FakeEntryWindow::made, madeBefore);
             QVERIFY(loadCalls().isEmpty());
@@ -441,8 +439,7 @@ private Q_SLOTS:
         QTest::addColumn<bool>("hide");
         QTest::newRow("disabled number") << 34 << QString::fromLatin1(WindowMarkList) << QStringLiteral("txtVchNo")
                                          << false;
-        QTest::newRow("hidden date") << 7 << QString::fromLatin1(WindowReceipt) << QStringLiteral("dtpVchDate")
-                                     << true;
+        QTest::newRow("hidden date") << 7 << QString::fromLatin1(WindowReceipt) << QStringLiteral("dtpVchDate") << true;
     }
 
     void focusOnlyOnABoxThatCanTakeIt()
@@ -559,8 +556,8 @@ private Q_SLOTS:
     {
         test::ShellFixture fixture;
         QList<NavigationRequest> requests;
-        const auto navigation =
-            test::installNavigationHandler([&requests](const NavigationRequest &request) { requests << request; });
+        const auto navigation = test::installNavigationHandler(
+            [&requests](const NavigationRequest &request) { requests << request; });
         int made = 0;
         const auto bank = test::installWindow(QString::fromLatin1(WindowBankReconciliation), [&made] {
             ++made;
@@ -609,8 +606,9 @@ private Q_SLOTS:
 
         QVERIFY(OpenEntryWindow(QStringLiteral("New"), false, 0, 0, QStringLiteral("Fees Head")));
         QVERIFY(OpenEntryWindow(QStringLiteral("Edit"), false, type, 8, QStringLiteral("Type of kind 24")));
-        QCOMPARE(fixture.messages.texts(), (QStringList{NothingRegisteredText(QString::fromLatin1(WindowFeeHead)),
-                                                        NothingRegisteredText(QString::fromLatin1(WindowFeesReceipt))}));
+        QCOMPARE(fixture.messages.texts(),
+                 (QStringList{NothingRegisteredText(QString::fromLatin1(WindowFeeHead)),
+                              NothingRegisteredText(QString::fromLatin1(WindowFeesReceipt))}));
         QCOMPARE(countWindows(main), 0);
 
         QVERIFY(OpenEntryWindow(QStringLiteral("New"), false, 0, 0, QStringLiteral("User")));
