@@ -524,7 +524,6 @@ bool OpenEntryWindow(const QString &strAction, bool, qint64 VchtypeID, qint64 re
 {
     if (strAction.isEmpty())
         return true;
-    WaitCursor hourglass;
     try {
         return openEntry(strAction, VchtypeID, refID, strWindowName);
     } catch (const std::exception &error) {
