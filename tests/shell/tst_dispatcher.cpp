@@ -69,6 +69,7 @@ class FakeRecordWindow : public RecordWindow
 {
 public:
     static inline bool voucherAnswer = true;
+    static inline bool voucherFails = false;
 
     explicit FakeRecordWindow(const QString &className) : RecordWindow({.rightsKey = QStringLiteral("0Key")})
     {
@@ -92,6 +93,8 @@ protected:
                        .arg(yesNo(load.editMode))
                        .arg(load.refID)
                        .arg(load.loadType);
+        if (voucherFails)
+            throw std::runtime_error("The voucher numbering could not be read.");
         return voucherAnswer;
     }
     bool validate() override { return true; }
@@ -443,6 +446,7 @@ protected:
         trace().clear();
         registerDispatcher();
         FakeRecordWindow::voucherAnswer = true;
+        FakeRecordWindow::voucherFails = false;
     }
 
     void tearDown() override { trace().clear(); }
@@ -927,6 +931,22 @@ private Q_SLOTS:
         FillListBox(request(QStringLiteral("Fees History")));
         QCOMPARE(outcome(main, fixture),
                  (QStringList{"list Main Transactions", "message The fees history could not be read."}));
+        QCOMPARE(fixture.messages.shown().constFirst().icon(), int(ui::MsgInformation));
+    }
+
+    // A voucher window that fails while loading: the same edge, and the new window goes.
+    void aVoucherWindowFailingToLoadIsToldOnce()
+    {
+        test::ShellFixture fixture;
+        logInAs(QStringLiteral("ADMIN"), true, {});
+        registerFakes();
+        FakeRecordWindow::voucherFails = true;
+        FakeExplorer explorer;
+        frmMDIMain main;
+        FillListBox(request(QStringLiteral("Receipt"), true, true, 7, 7));
+        QCOMPARE(outcome(main, fixture),
+                 (QStringList{"voucher frmReceipt Receipt type 7 kind 7 edit false ref 0 loadType 0",
+                              "list Main Transactions", "message The voucher numbering could not be read."}));
         QCOMPARE(fixture.messages.shown().constFirst().icon(), int(ui::MsgInformation));
     }
 
