@@ -88,7 +88,6 @@ struct Row
     // An open window of the kind is closed first, so the request starts from a fresh one.
     bool closeOpenFirst = false;
     From from = From::FinYearStart;
-    bool detailed = false;
     bool showOnly = false;
     void (frmMDIMain::*command)() = nullptr;
     // A companion's argument text; none for the all-companies backup and restore.
@@ -751,16 +750,11 @@ void openRecordWindow(const Row &row)
         sayNothingRegistered(row.target);
         return;
     }
-    // The right is asked by the opener, before any window is touched; the window's own answer
-    // to LoadWindow is not waited for: it is shown whatever it says.
+    // The right was asked before anything else; the window's own answer to LoadWindow is not
+    // waited for: it is shown whatever it says.
     const FocusKeeper focus(!row.focused);
     OpenRecordWindow(mainWindow(),
-                     {.className = row.target,
-                      .make = make,
-                      .instance = row.instance,
-                      .right = RightAction(row.action),
-                      .rightsKey = row.rightsKey,
-                      .showBeforeLoad = true});
+                     {.className = row.target, .make = make, .instance = row.instance, .showBeforeLoad = true});
 }
 
 void openStatement(const Row &row)
@@ -774,7 +768,6 @@ void openStatement(const Row &row)
     OpenStatement({.statement = row.target,
                    .from = from,
                    .to = settings.WorkingDate,
-                   .detailed = row.detailed,
                    .showOnly = row.showOnly,
                    .focused = row.focused});
 }
@@ -848,8 +841,7 @@ void dispatchRow(const Row &row, const NavigationRequest &request, Hourglass &ho
         return;
     if (row.needsNew && !request.isNew)
         return;
-    // A record window's right is asked by the opener itself, once.
-    if (!row.rightBeforeNew && row.opens != Opens::RecordWindow && !granted(row))
+    if (!row.rightBeforeNew && !granted(row))
         return;
     openForward(row, hourglass);
 }

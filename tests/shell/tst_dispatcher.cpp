@@ -916,6 +916,12 @@ private Q_SLOTS:
         FillListBox(request(key, true, true, kind, kind));
         QCOMPARE(outcome(main, fixture), QStringList{QStringLiteral("message ") + NothingRegisteredText(name)});
         QCOMPARE(fixture.messages.shown().constFirst().icon(), int(ui::MsgInformation));
+
+        // The right comes first: a user without it hears only that.
+        fixture.messages.clear();
+        logInAs(QStringLiteral("CLERK"), false, QStringLiteral("Nothing|"));
+        FillListBox(request(key, true, true, kind, kind));
+        QCOMPARE(fixture.messages.texts(), QStringList{Denied});
     }
 
     // An error inside is told once with its own text and the information icon, and the explorer
