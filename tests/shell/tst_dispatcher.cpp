@@ -526,6 +526,30 @@ private Q_SLOTS:
         QCOMPARE(outcome(main, fixture), expected);
     }
 
+    // The SMS scheme asks the right to create, not the right to open.
+    void theSmsSchemeAsksTheRightToCreate_data()
+    {
+        QTest::addColumn<QString>("rights");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("create withheld") << "SmsScheme|N"
+                                         << QStringList{"message User Permission denied for Creating New."};
+        QTest::newRow("update withheld") << "SmsScheme|E" << master("frmSMSScheme");
+    }
+
+    void theSmsSchemeAsksTheRightToCreate()
+    {
+        QFETCH(QString, rights);
+        QFETCH(QStringList, expected);
+        test::ShellFixture fixture;
+        logInAs(QStringLiteral("CLERK"), false, rights);
+        registerFakes();
+        FakeExplorer explorer;
+        frmMDIMain main;
+        main.show();
+        FillListBox(request(QStringLiteral("SmsScheme")));
+        QCOMPARE(outcome(main, fixture), expected);
+    }
+
     // The explorer's lists: going forward shows the list with its first entry; the lists
     // inside Masters lead back to the main list at Settings.
     void listsAreShown_data()
