@@ -155,7 +155,8 @@ void DisplayEditData(const QString &kind, qint64 vchTypeId, const QString &login
 {
     const EditWindowHandler handler = registry().editWindow;
     if (!handler) {
-        sayNothingRegistered(kind);
+        sayNothingRegistered(
+            QString::fromLatin1(WindowEditWindow)); // the window that is missing, not the list asked of it
         return;
     }
     handler(kind, vchTypeId, loginName);

@@ -474,6 +474,18 @@ private Q_SLOTS:
         QCOMPARE(fixture.messages.texts(), QStringList{QStringLiteral("Out of window handles.")});
         QCOMPARE(fakeWindows(main).size(), 1);
     }
+
+    // Without the edit window in this program F2 says which window is missing, not which list.
+    void listingWithoutTheEditWindowNamesIt()
+    {
+        test::ShellFixture fixture;
+        logInAs(QStringLiteral("ADMIN"), true);
+        frmFake window;
+        QVERIFY(window.LoadWindow(0, false));
+        window.show();
+        QTest::keyClick(window.txtName, Qt::Key_F2);
+        QCOMPARE(fixture.messages.texts(), QStringList{NothingRegisteredText(QStringLiteral("frmEditWindow"))});
+    }
 };
 
 TAVRIN_REGISTER_TEST(RecordWindowTest)
