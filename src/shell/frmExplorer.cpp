@@ -418,7 +418,9 @@ void frmExplorer::bringOthersForward()
                 continue;
             if (auto *frame = qobject_cast<QMdiSubWindow *>(window->parentWidget()))
                 main->MDIArea->setActiveSubWindow(frame);
-            window->setFocus(Qt::OtherFocusReason);
+            // The box the window last had in focus, so what the user types lands there.
+            QWidget *field = window->focusWidget();
+            (field && window->isAncestorOf(field) ? field : window)->setFocus(Qt::OtherFocusReason);
             any = true;
         }
         if (any)

@@ -10,6 +10,7 @@
 #include "shell/Registry.h"
 #include "shell/frmExplorer.h"
 #include "shell/frmMDIMain.h"
+#include "shell/frmUsers.h"
 
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
@@ -553,6 +554,34 @@ private Q_SLOTS:
         QTest::keyClick(pane.lsvExplorer, Qt::Key_Escape);
         QCOMPARE(entriesOf(pane.lsvExplorer).first(), QStringLiteral("Settings"));
         QCOMPARE(pane.SelectedText(), QStringLiteral("Settings"));
+        QVERIFY(shell.messages.shown().isEmpty());
+    }
+
+    // A window opened from the list takes what the user types next, though the list takes
+    // the focus back at the end of every request: the pane never keeps it from an open window.
+    void aWindowOpenedFromTheListTakesTheKeys()
+    {
+        test::ShellFixture shell;
+        globalSettings().UserName = QStringLiteral("ADMIN");
+        globalSettings().IsAdmin = true;
+        frmMDIMain main;
+        main.show();
+        main.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&main));
+        registerDispatcher();
+        InitExplorer();
+        ShowExplorer();
+        frmExplorer &pane = *Explorer();
+        pane.ShowList(ExplorerView::List::UserAdmin, QStringLiteral("User"));
+        pane.lsvExplorer->setFocus();
+        QTest::keyClick(pane.lsvExplorer, Qt::Key_Return);
+        QCOMPARE(main.ChildWindows().size(), 1);
+        auto *users = qobject_cast<frmUsers *>(main.ChildWindows().first());
+        QVERIFY(users);
+        QCOMPARE(QApplication::focusWidget(), users->txtUserName);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("CLERK"));
+        QCOMPARE(users->txtUserName->text(), QStringLiteral("CLERK"));
+        QCOMPARE(pane.SelectedText(), QStringLiteral("User"));
         QVERIFY(shell.messages.shown().isEmpty());
     }
 

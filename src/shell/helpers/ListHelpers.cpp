@@ -239,11 +239,25 @@ public:
         if (!show)
             return;
         m_caption = QStringLiteral("Loading %1 Items. Please wait....").arg(count);
-        m_window = std::make_unique<frmInitialize>(QApplication::activeWindow());
+        m_previous = QApplication::activeWindow();
+        m_window = std::make_unique<frmInitialize>(m_previous);
+        // Only a sign of progress: the window the user works in keeps the keyboard.
+        m_window->setAttribute(Qt::WA_ShowWithoutActivating);
         m_window->prg->setRange(0, count);
         m_window->show();
         m_window->ShowProgress(m_caption, 0);
     }
+    ~Progress()
+    {
+        m_window.reset();
+        // Where a desktop made the progress window active anyway, the window the user was in
+        // takes the keyboard back: nothing else would, and the next keys would go nowhere.
+        if (m_previous && !QApplication::activeWindow())
+            QApplication::setActiveWindow(m_previous);
+    }
+    Progress(const Progress &) = delete;
+    Progress &operator=(const Progress &) = delete;
+
     void step()
     {
         if (m_window)
@@ -252,6 +266,7 @@ public:
 
 private:
     QString m_caption;
+    QPointer<QWidget> m_previous;
     std::unique_ptr<frmInitialize> m_window;
 };
 
