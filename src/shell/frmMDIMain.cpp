@@ -715,6 +715,16 @@ void frmMDIMain::mnuCloseallZ_Click()
 void frmMDIMain::mnuCacade_Click()
 {
     MDIArea->cascadeSubWindows();
+    // Cascading gives each window its preferred height, which may run past the area's bottom
+    // edge and hide its buttons: a window ends inside the area where its layout allows.
+    const QRect area = MDIArea->viewport()->rect();
+    for (QMdiSubWindow *frame : MDIArea->subWindowList()) {
+        if (!frame->isVisible() || frame->isMinimized() || frame->isMaximized())
+            continue;
+        const QRect place = frame->geometry();
+        frame->resize(qMin(place.width(), qMax(0, area.right() - place.left() + 1)),
+                      qMin(place.height(), qMax(0, area.bottom() - place.top() + 1)));
+    }
 }
 
 // Horizontal tiling stacks the windows one above the other, vertical puts them side by side.

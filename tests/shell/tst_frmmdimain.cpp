@@ -327,6 +327,28 @@ private Q_SLOTS:
         QVERIFY(fixture.window.ChildWindows().first()->isVisible());
     }
 
+    // Cascaded windows end inside the area, so a tall window keeps its buttons in reach.
+    void cascadedWindowsStayInsideTheArea()
+    {
+        MainFixture fixture;
+        struct Tall : QWidget
+        {
+            QSize sizeHint() const override { return {300, 5000}; }
+        };
+        auto *tall = new Tall;
+        tall->setMinimumSize(100, 100);
+        tall->setObjectName(QStringLiteral("frmTall"));
+        fixture.window.AddChild(tall);
+        auto *small = new QLabel(QStringLiteral("small"));
+        small->setObjectName(QStringLiteral("frmSmall"));
+        fixture.window.AddChild(small);
+        fixture.window.mnuCacade_Click();
+        const QRect area = fixture.window.MDIArea->viewport()->rect();
+        for (QMdiSubWindow *frame : fixture.window.MDIArea->subWindowList())
+            QVERIFY2(area.contains(frame->geometry()), qPrintable(frame->widget()->objectName()));
+        QVERIFY(small->parentWidget()->pos() != tall->parentWidget()->pos());
+    }
+
     void userAdminWindowsNeedTheRight_data()
     {
         QTest::addColumn<QString>("item");
