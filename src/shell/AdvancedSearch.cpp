@@ -3,6 +3,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 
+#include <QHash>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QStringList>
@@ -15,20 +16,24 @@ namespace tavrin::shell {
 namespace {
 
 // Each kind's fields in one line: "Table.Column" or "Column" (the kind's own table), then
-// " N" for a number or " D" for a date; text otherwise.
+// " N" for a number or " D" for a date; text otherwise. The aliases are the names the
+// kind's listing gives its tables ("tblStudent s"), so that a condition reaches the listing's
+// own rows; a table without one is named as it is.
 struct KindFields
 {
     const char *kind; // a master kind, or empty for a voucher kind
     int parentKind;   // the voucher kind, or 0 for a master
     const char *table;
     const char *fields;
+    const char *aliases = "";
 };
 
 constexpr KindFields Kinds[] = {
     {"Admission", 0, "tblStudent",
      "StudentID N, AdmissionNo, StudentName, MiddleName, LastName, AddressPemanent, NameOfFather, Cast, Nationality, "
      "Religion, Location, AdmissionTo, Division, Sex, MotherName, PhoneNo, Deactive N, RollNumber, MiddleName, "
-     "LastName, title, Mobile, Email, PH N, ClassNo, Medium"},
+     "LastName, title, Mobile, Email, PH N, ClassNo N, Medium",
+     "tblStudent s"},
     {"Student Category", 0, "tblStudentCategory", "Categoryid N, Category, Description"},
     {"Fees Head", 0, "tblFees", "FeesID N, FeesName, Feesgroup, CollectionPeriod, FineChargeable N, SortOrder N"},
     {"Fees Structure", 0, "tblFeesStructure", "FSID N, FSName, FromDate D, ToDate D"},
@@ -41,7 +46,7 @@ constexpr KindFields Kinds[] = {
     {"Semester", 0, "tblSemester", "SemesterID N, Semester, Remarks"},
     {"Department", 0, "tblDepartment", "DepartmentID N, DepartmentName, HeadOfDept, Location"},
     {"Bus Stop", 0, "tblBusStop", "StopID N, StopName, Description, Fees N"},
-    {"Bus Route", 0, "tblBusRoute", "RouteID N, RouteName, ArrivalTime, DepartureTime"},
+    {"Bus Route", 0, "tblBusRoute", "RouteID N, RouteName, ArrivalTime D, DepartureTime D"},
     {"Carrier", 0, "tblCarrier",
      "CarrierID N, CarrierName, CarrierNO, SeatingCapacity N, RentedFrom D, RentedTo D, Model, ChassisNo, EngineNo, "
      "InsuranceNo, InsuranceExpiry D, TaxExpiryDate D, BusInCharge, OwnerName, OwnerAddress"},
@@ -55,11 +60,15 @@ constexpr KindFields Kinds[] = {
      "lid N, LedgerName, LedgerAliasName, AccountGroup, Nature, OPBalance N, Address, CreditDays N, Phone, TaxNo, "
      "Area, Notes, EmailAddress, MobileNo"},
     {"Employee", 0, "tblEmployee",
-     "EmpID N, Name, Address, NameOfFather, PhNo, MaritialStatus, NameOFNominee, Spouse, SpouseEmployed, "
-     "OwnerOfResidence, PANNo, BloodGroup, Designation, Qualification, Sex"},
+     "EmpID N, Name, Address, NameOfFather, PhNo, MaritialStatus, NameOFNominee, Spouse, SpouseEmployed N, "
+     "OwnerOfResidence N, PANNo, BloodGroup, Designation, Qualification, Sex"},
     {"EmployeeCategory", 0, "tblPayCategories", "categoryid N, category, remarks"},
     {"Account Group", 0, "tblAccountGroup", "AccountGroupID N, AccountGroup, Nature, SortOrder N"},
-    {"CostCentre", 0, "tblCostCentre", "ccid N, Description1, Description2, Description3"},
+    {"CostCentre", 0, "tblCostCentre", "CCID N, CCName, Description1, Description2, Description3"},
+    {"VoucherType", 0, "tblVchType", "VchTypeID N, VchType, SortOrder N, ShortKey", "tblVchType v"},
+    {"SmsScheme", 0, "tbltransSMSScheme",
+     "SMSSchID N, SMSName, SendingScenario, SenderCompany, productName, SendingScenarioID N, SMSTemplate, ID N, "
+     "MobileNUmber, APIString, SchemeName"},
     {"User Group", 0, "tblUserGroupMaster", "ID N, GroupName"},
     {"User", 0, "tblUserMaster", "UserID N, UserName"},
     {"Activity Monitor", 0, "tblUserLog",
@@ -70,36 +79,43 @@ constexpr KindFields Kinds[] = {
      "VoucherNo, VchDate D, DRLedger, CRLedger, Amount N, narration, ChequeNo, BankName, ChequeStatus, Notes, CCName, "
      "AutoNum N"},
     {"", 23, "tblClassMaster",
-     "ClassID N, ClassName, tblCourse.CourseName, startDate D, EndDate D, Deactive N, tblCourse.TotalDurationMonths N"},
+     "ClassID N, ClassName, tblCourse.CourseName, startDate D, EndDate D, Deactive N, tblCourse.TotalDurationMonths N",
+     "tblClassMaster k, tblCourse c"},
     {"", 24, "tblFeesReceipt",
-     "VchID N, VchNO, VchDate D, FeesDate D, tblStudent.AdmissionNo, tblStudent.StudentName, tblStudent.MiddleName, "
+     "VchID N, VchNO N, VchDate D, FeesDate D, tblStudent.AdmissionNo, tblStudent.StudentName, tblStudent.MiddleName, "
      "tblStudent.LastName, TotalAmount N, tblClassMaster.ClassName, tblSemester.Semester, TotDiscount N, Cancelled N, "
-     "CollectedDate D, MOP, ChequeNo, BankName, ChequeStatus"},
+     "CollectedDate D, MOP, ChequeNo, BankName, ChequeStatus",
+     "tblFeesReceipt r, tblStudent s, tblClassMaster k, tblSemester m"},
     {"", 25, "tblDocumentHistory",
-     "VchID N, VchNo, VchDate D, SlNo N, IdNo, Received N, Delivered N, Vchtype, Remarks, Narration"},
+     "VchID N, VchNo N, VchDate D, SlNo N, IdNo, Received N, Delivered N, Vchtype, Remarks, Narration",
+     "tblDocumentHistory h, tblStudent s"},
     {"", 26, "tblBusJoining",
-     "vchid N, VchNo, VchDate D, tblStudent.StudentName, tblStudent.MiddleName, tblStudent.LastName, "
-     "tblStudent.AdmissionNo, tblClassMaster.ClassName, FromDate D, ToDate D, Fees N, FineDate D, Fine N, "
-     "ConcessionPer N, ConcessionAmt N"},
+     "vchid N, VchNo N, VchDate D, tblStudent.StudentName, tblStudent.MiddleName, tblStudent.LastName, "
+     "tblStudent.AdmissionNo, tblClassMaster.ClassName, FromDate D, ToDate D, Fees N, FineDate N, Fine N, "
+     "ConcessionPer N, ConcessionAmt N",
+     "tblBusJoining b, tblClassMaster k"},
     {"", 27, "tblFeesJoining",
-     "VchID N, VchNo, Vchdate D, tblStudent.AdmissionNo, tblStudent.StudentName, tblStudent.MiddleName, "
-     "tblStudent.LastName, ClosingDate D, FromDate D, Joined N, ConcessionPer N, ConcessionAmt N"},
-    {"", 29, "tblWorkingDays", "ID N, VchNo, VchDate D, Date D, SLNO N, WorkingDays N"},
-    {"", 30, "tblAttendance", "id N, VchNo, SLNO N, VchDate D, ForeNoon N, AfterNoon N, Remarks"},
-    {"", 32, "tblQuestionPaper", "VchID N, VchNo, VchDate D, tblClassMaster.ClassName, tblSubject.SubjectCode"},
-    {"", 33, "tblExamTemplate", "VchID N, VchNo, VchDate D, ExamTemplate"},
-    {"", 34, "tblMarkList", "VchID N, VchNo, VchDate D"},
-    {"", 35, "tblPromotion", "VchID N, VchNo, VchDate D, tblClassMaster.ClassName, FromDate D, ToDate D"},
-    {"", 36, "tblTC", "VchID N, VchNO, VchDate D, TCDate D, ApplyAate D, IssueDate D"},
+     "VchID N, VchNo N, Vchdate D, tblStudent.AdmissionNo, tblStudent.StudentName, tblStudent.MiddleName, "
+     "tblStudent.LastName, ClosingDate D, FromDate D, Joined, ConcessionPer N, ConcessionAmt N",
+     "tblFeesJoining j, tblStudent s, tblClassMaster k"},
+    {"", 29, "tblWorkingDays", "ID N, VchNo N, VchDate D, Date D, SLNO N, WorkingDays N", "tblWorkingDays w"},
+    {"", 30, "tblAttendance", "id N, VchNo N, SLNO N, VchDate D, ForeNoon, AfterNoon, Remarks", "tblAttendance a"},
+    {"", 32, "tblQuestionPaper", "VchID N, VchNo N, VchDate D, tblClassMaster.ClassName, tblSubject.SubjectCode",
+     "tblQuestionPaper q, tblClassMaster k, tblSubject s"},
+    {"", 33, "tblExamTemplate", "VchID N, VchNo N, VchDate D, ExamTemplate", "tblExamTemplate e"},
+    {"", 34, "tblMarkList", "VchID N, VchNo N, VchDate D", "tblMarkList l"},
+    {"", 35, "tblPromotion", "VchID N, VchNo N, VchDate D, tblClassMaster.ClassName, FromDate D, ToDate D",
+     "tblPromotion p, tblClassMaster k"},
+    {"", 36, "tblTC", "VchID N, VchNO N, VchDate D, TCDate D, ApplyAate D, IssueDate D", "tblTC t"},
     {"", 37, "tblDocumentHistory",
-     "VchID N, VchNo, VchDate D, SlNo N, IdNo, Received N, Delivered N, Vchtype, Remarks, Narration"},
+     "VchID N, VchNo N, VchDate D, SlNo N, IdNo, Received N, Delivered N, Vchtype, Remarks, Narration",
+     "tblDocumentHistory h, tblStudent s"},
     {"", 38, "tblOpening",
-     "VchID N, VchNo, tblStudent.AdmissionNo, VchDate D, SlNo N, tblFees.FeesName, Amount N, DueDate D, "
-     "FeesDueDate D, Period"},
-    {"", 40, "tblExtraFees",
-     "VchID N, VchNo, VchDate D, UserName, SlNo N, tblFees.FeesName, Amount N"},
-    {"", 50, "tblFeeTransfer", "VchID N, VchNo, VchDate D, UserName, tblFees.FeesName"},
-    {"", 51, "tblSendSMS", "id N, VchNo, VchDate D, SMSScheme"},
+     "VchID N, VchNo N, tblStudent.AdmissionNo, VchDate D, SlNo N, Amount N, DueDate, FeesDueDate D, Period",
+     "tblOpening o, tblStudent s"},
+    {"", 40, "tblExtraFees", "VchID N, VchNo N, VchDate D, UserName, SlNo N, Amount N", "tblExtraFees x"},
+    {"", 50, "tblFeeTransfer", "VchID N, VchNo N, VchDate D, UserName, tblFees.FeesName", "tblFeeTransfer t, tblFees f"},
+    {"", 51, "tblSendSMS", "id N, VchNo N, VchDate D, SMSScheme", "tblSendSMS x, tblStudent s"},
 };
 
 const KindFields *findKind(const QString &kind, int parentKind)
@@ -114,7 +130,7 @@ const KindFields *findKind(const QString &kind, int parentKind)
     return nullptr;
 }
 
-SearchField parseField(const QString &spec, const QString &ownTable)
+SearchField parseField(const QString &spec, const QString &ownTable, const QHash<QString, QString> &aliases)
 {
     const QStringList parts = spec.trimmed().split(u' ', Qt::SkipEmptyParts);
     SearchField field;
@@ -124,6 +140,7 @@ SearchField parseField(const QString &spec, const QString &ownTable)
     field.name = dot < 0 ? qualified : qualified.mid(dot + 1);
     const QString type = parts.value(1);
     field.type = type == u"N" ? SearchType::Numeric : type == u"D" ? SearchType::Date : SearchType::Text;
+    field.qualifier = aliases.value(field.table.toLower(), field.table);
     return field;
 }
 
@@ -137,11 +154,11 @@ bool isVoucherDate(const SearchField &field)
 QString columnSql(const SearchField &field)
 {
     if (!db::Connection::isPlainIdentifier(field.name)
-        || (!field.table.isEmpty() && !db::Connection::isPlainIdentifier(field.table)))
+        || (!field.qualifier.isEmpty() && !db::Connection::isPlainIdentifier(field.qualifier)))
         throw db::DbError(db::ErrorKind::InvalidIdentifier,
                           QStringLiteral("Not a search field: %1").arg(field.name));
     const QString column = db::Connection::sqlName(field.name);
-    return field.table.isEmpty() ? column : db::Connection::sqlName(field.table) + u'.' + column;
+    return field.qualifier.isEmpty() ? column : db::Connection::sqlName(field.qualifier) + u'.' + column;
 }
 
 } // namespace
@@ -172,9 +189,14 @@ std::vector<SearchField> SearchFields(const QString &kind, int parentKind)
     if (!k)
         return fields;
     const QString table = QString::fromLatin1(k->table);
+    QHash<QString, QString> aliases;
+    for (const QString &pair : QString::fromLatin1(k->aliases).split(u',', Qt::SkipEmptyParts)) {
+        const QStringList parts = pair.trimmed().split(u' ');
+        aliases.insert(parts.value(0).toLower(), parts.value(1));
+    }
     const QStringList specs = QString::fromLatin1(k->fields).split(u',', Qt::SkipEmptyParts);
     for (const QString &spec : specs)
-        fields.push_back(parseField(spec, table));
+        fields.push_back(parseField(spec, table, aliases));
     return fields;
 }
 

@@ -39,7 +39,8 @@ struct SearchField
 {
     QString name;     // as the grid shows it and the listing's query names it
     SearchType type = SearchType::Text;
-    QString table;    // the table that holds it in the listing's query; empty: the name alone
+    QString table;     // the table that holds it; empty for a view's column
+    QString qualifier; // what the listing's query calls that table; empty: the name alone
 };
 
 struct SearchRow

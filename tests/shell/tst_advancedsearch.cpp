@@ -3,6 +3,7 @@
 #include "TestMain.h"
 
 #include "shell/AdvancedSearch.h"
+#include "shell/EditLists.h"
 
 #include "companydb/CompanySchema.h"
 #include "platform/db/Connection.h"
@@ -10,6 +11,8 @@
 #include "platform/db/Query.h"
 
 #include <QSet>
+
+#include <algorithm>
 #include <QTest>
 
 using namespace tavrin;
@@ -17,9 +20,8 @@ using namespace tavrin::shell;
 
 namespace {
 
-// The ids a kind's table gives for one search row.
-QList<qint64> found(db::Connection &cn, const QString &table, const QString &idColumn, const QString &kind,
-                    int parentKind, const QString &field, const QString &value)
+// The ids the kind's listing gives, in order, for one filled search row.
+QList<qint64> found(db::Connection &cn, const QString &kind, int parentKind, const QString &field, const QString &value)
 {
     std::vector<SearchRow> rows = SearchRows(kind, parentKind, {});
     bool named = false;
@@ -32,11 +34,15 @@ QList<qint64> found(db::Connection &cn, const QString &table, const QString &idC
     if (!named)
         throw std::logic_error("no such search field");
     const SearchFilter filter = BuildSearchFilter(rows, cn.dialect());
-    const db::Recordset rs = cn.query(
-        QStringLiteral("SELECT %1 FROM %2 WHERE 1 = 1%3 ORDER BY %1").arg(idColumn, table, filter.text), filter.params);
+    const ListingFilter listingFilter{filter.text, filter.params};
+    const std::optional<Listing> listing = parentKind > 0
+                                               ? VoucherListing(parentKind, parentKind, listingFilter, false, {}, {}, true)
+                                               : MasterListing(kind, listingFilter, {}, {});
+    const db::Recordset rs = cn.query(listing->sql, listing->params);
     QList<qint64> ids;
     for (int i = 0; i < rs.recordCount(); ++i)
         ids.append(rs.row(i).at(0).toLongLong());
+    std::sort(ids.begin(), ids.end());
     return ids;
 }
 
@@ -44,7 +50,7 @@ const QStringList MasterKinds = {"Admission", "Student Category", "Fees Head", "
                                  "Subject", "Accredited University", "Document", "CourseCategory", "Course", "Semester",
                                  "Department", "Bus Stop", "Bus Route", "Carrier", "Question Classification",
                                  "Question", "Certificate Template", "Area", "Category", "Ledger", "Employee",
-                                 "EmployeeCategory", "Account Group", "CostCentre", "User Group", "User",
+                                 "EmployeeCategory", "Account Group", "CostCentre", "VoucherType", "SmsScheme", "User Group", "User",
                                  "Activity Monitor"};
 const QList<int> VoucherKinds = {7, 8, 9, 10, 23, 24, 25, 26, 27, 29, 30, 32, 33, 34, 35, 36, 37, 38, 40, 50, 51};
 
@@ -102,7 +108,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, value);
         QFETCH(QList<qint64>, ids);
-        QCOMPARE(found(cn(), "tblSubject", "SubjectID", "Subject", 0, "SubjectName", value), ids);
+        QCOMPARE(found(cn(), "Subject", 0, "SubjectName", value), ids);
     }
 
     // Dates are compared as dates: a range between two dates, one date as both bounds, "to"
@@ -125,37 +131,147 @@ private Q_SLOTS:
     {
         QFETCH(QString, value);
         QFETCH(QList<qint64>, ids);
-        QCOMPARE(found(cn(), "tblMarkList", "VchID", "Mark List", 34, "VchDate", value), ids);
+        QCOMPARE(found(cn(), "Mark List", 34, "VchDate", value), ids);
     }
 
     // Numbers compare as numbers, read as far as the text is one.
     void numbersCompareAsNumbers_data()
     {
-        QTest::addColumn<QString>("table");
-        QTest::addColumn<QString>("id");
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("value");
         QTest::addColumn<QList<qint64>>("ids");
-        QTest::newRow("whole") << "tblSubject" << "SubjectID" << "Subject" << "SubjectPriority" << "12" << QList<qint64>{1};
-        QTest::newRow("trailing letters") << "tblSubject" << "SubjectID" << "Subject" << "SubjectPriority" << "12abc"
+        QTest::newRow("whole") << "Subject" << "SubjectPriority" << "12" << QList<qint64>{1};
+        QTest::newRow("trailing letters") << "Subject" << "SubjectPriority" << "12abc"
                                           << QList<qint64>{1};
-        QTest::newRow("no number is zero") << "tblSubject" << "SubjectID" << "Subject" << "SubjectPriority" << "abc"
+        QTest::newRow("no number is zero") << "Subject" << "SubjectPriority" << "abc"
                                            << QList<qint64>{4};
-        QTest::newRow("fraction against whole numbers") << "tblSubject" << "SubjectID" << "Subject" << "SubjectPriority"
+        QTest::newRow("fraction against whole numbers") << "Subject" << "SubjectPriority"
                                                         << "12.5" << QList<qint64>{};
-        QTest::newRow("decimal") << "tblBusStop" << "StopID" << "Bus Stop" << "Fees" << "12.5" << QList<qint64>{1};
-        QTest::newRow("decimal as whole") << "tblBusStop" << "StopID" << "Bus Stop" << "Fees" << " 12" << QList<qint64>{2};
+        QTest::newRow("decimal") << "Bus Stop" << "Fees" << "12.5" << QList<qint64>{1};
+        QTest::newRow("decimal as whole") << "Bus Stop" << "Fees" << " 12" << QList<qint64>{2};
     }
     void numbersCompareAsNumbers()
     {
-        QFETCH(QString, table);
-        QFETCH(QString, id);
         QFETCH(QString, kind);
         QFETCH(QString, field);
         QFETCH(QString, value);
         QFETCH(QList<qint64>, ids);
-        QCOMPARE(found(cn(), table, id, kind, 0, field, value), ids);
+        QCOMPARE(found(cn(), kind, 0, field, value), ids);
+    }
+
+    // Every kind's fields are columns of the tables they name, searched by the type the
+    // column holds, and a search with every row filled runs on both engines.
+    void everyKindSearchesItsOwnColumns_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("parentKind");
+        QTest::addColumn<QString>("view");
+        for (const QString &kind : MasterKinds)
+            QTest::newRow(qPrintable(kind)) << kind << 0 << (kind == u"Ledger" ? QStringLiteral("LEDGER") : QString());
+        for (const int parent : VoucherKinds)
+            QTest::newRow(qPrintable(QString::number(parent)))
+                << QStringLiteral("Type") << parent << (parent <= 10 ? QStringLiteral("AccVouchers") : QString());
+    }
+    void everyKindSearchesItsOwnColumns()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, parentKind);
+        QFETCH(QString, view);
+        std::vector<SearchRow> rows = SearchRows(kind, parentKind, QDate(2021, 1, 1));
+        QVERIFY(!rows.empty());
+        QStringList wrong;
+        for (SearchRow &row : rows) {
+            const SearchField &field = row.field;
+            if (field.table.isEmpty()) {
+                if (!cn().hasColumn(view, field.name))
+                    wrong.append(field.name);
+            } else {
+                const db::ColumnType type = companydb::companyColumn(field.table, field.name).type;
+                const SearchType expected = type == db::ColumnType::Date || type == db::ColumnType::DateTime
+                                                ? SearchType::Date
+                                                : type == db::ColumnType::Text ? SearchType::Text : SearchType::Numeric;
+                if (field.type != expected)
+                    wrong.append(field.table + u'.' + field.name);
+            }
+            row.value = field.type == SearchType::Date ? QStringLiteral("01-Jan-2021 to 02-Jan-2021")
+                                                       : QStringLiteral("1");
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u", ")));
+        const SearchFilter filter = BuildSearchFilter(rows, cn().dialect());
+        QCOMPARE(filter.text.count(u'?'), filter.params.size());
+        QVERIFY(filter.params.size() >= qsizetype(rows.size()));
+        // Inside the kind's own listing, as the edit window runs it.
+        const ListingFilter listingFilter{filter.text, filter.params};
+        const QDate day(2021, 1, 1);
+        const std::optional<Listing> listing = parentKind > 0
+                                                   ? VoucherListing(parentKind, parentKind, listingFilter, false, day,
+                                                                    day, true)
+                                                   : MasterListing(kind, listingFilter, day, day);
+        QVERIFY(listing);
+        cn().query(listing->sql, listing->params);
+    }
+
+    // A search reaches the listing's rows through the names the listing gives its tables,
+    // a column named with a reserved word included.
+    void searchNarrowsTheListing()
+    {
+        db::insertRow(cn(), QStringLiteral("tblStudent"),
+                      {{"StudentID", 1}, {"AdmissionNo", "A_1"}, {"StudentName", "Asha"}, {"Cast", "X"},
+                       {"AdmissionDate", QDate(2021, 1, 5)}});
+        db::insertRow(cn(), QStringLiteral("tblStudent"),
+                      {{"StudentID", 2}, {"AdmissionNo", "A21"}, {"StudentName", "Ravi"}, {"Cast", "Y"},
+                       {"AdmissionDate", QDate(2021, 1, 6)}});
+        const auto ids = [&](const QString &field, const QString &value) {
+            std::vector<SearchRow> rows = SearchRows(QStringLiteral("Admission"), 0, {});
+            for (SearchRow &row : rows)
+                if (row.field.name == field)
+                    row.value = value;
+            const SearchFilter filter = BuildSearchFilter(rows, cn().dialect());
+            const std::optional<Listing> listing = MasterListing(
+                QStringLiteral("Admission"), {filter.text, filter.params}, QDate(2021, 1, 1), QDate(2021, 1, 31));
+            const db::Recordset rs = cn().query(listing->sql, listing->params);
+            QList<qint64> result;
+            for (int i = 0; i < rs.recordCount(); ++i)
+                result.append(rs.row(i).at(0).toLongLong());
+            return result;
+        };
+        QCOMPARE(ids(QStringLiteral("AdmissionNo"), QStringLiteral("A_")), QList<qint64>{1});
+        QCOMPARE(ids(QStringLiteral("Cast"), QStringLiteral("y")), QList<qint64>{2});
+        QCOMPARE(ids(QStringLiteral("StudentID"), QStringLiteral("2")), QList<qint64>{2});
+        QCOMPARE(ids(QStringLiteral("StudentName"), QString()), (QList<qint64>{2, 1})); // by admission number
+    }
+
+    // A fresh grid: the fields in the kind's order, a voucher date from the working date to
+    // itself, every other value empty; kinds without a listing have no search.
+    void freshRowsStartFromTheWorkingDate()
+    {
+        const std::vector<SearchRow> marks = SearchRows(QStringLiteral("Mark List"), 34, QDate(2021, 3, 9));
+        QCOMPARE(marks.size(), size_t(3));
+        QCOMPARE(marks.at(0).field.name, QStringLiteral("VchID"));
+        QCOMPARE(marks.at(2).value, QStringLiteral("09-Mar-2021 To 09-Mar-2021"));
+        QVERIFY(marks.at(0).value.isEmpty());
+        QCOMPARE(SearchTypeText(marks.at(2).field.type), QStringLiteral("Date"));
+
+        const std::vector<SearchRow> fees = SearchRows(QStringLiteral("Fees Structure"), 0, QDate(2021, 3, 9));
+        QCOMPARE(fees.at(2).field.name, QStringLiteral("FromDate"));
+        QVERIFY(fees.at(2).value.isEmpty());
+
+        QVERIFY(SearchRows(QStringLiteral("Time Table"), 31, QDate(2021, 3, 9)).empty());
+        QVERIFY(SearchRows(QStringLiteral("Class Shifting"), 39, QDate(2021, 3, 9)).empty());
+        QVERIFY(SearchRows(QStringLiteral("No Such Kind"), 0, QDate(2021, 3, 9)).empty());
+    }
+
+    // A name that is not a plain identifier never reaches the SQL text.
+    void aForeignFieldNameIsRefused()
+    {
+        const std::vector<SearchRow> rows = {{{QStringLiteral("x) or (1=1"), SearchType::Text, {}}, QStringLiteral("a")}};
+        try {
+            BuildSearchFilter(rows, cn().dialect());
+            QFAIL("built a filter on a foreign name");
+        } catch (const db::DbError &e) {
+            QCOMPARE(e.kind(), db::ErrorKind::InvalidIdentifier);
+        }
     }
 };
 
