@@ -6,6 +6,7 @@
 #include "shell/FirstRun.h"
 #include "shell/Registry.h"
 #include "shell/frmExplorer.h"
+#include "shell/frmOptions.h"
 
 namespace tavrin::app {
 
@@ -15,6 +16,7 @@ void registerSubsystems()
     shell::registerAction(QString::fromLatin1(shell::ActionUpgradeCompany), [] { companydb::databaseupdation(); });
     shell::registerExplorer();
     shell::registerDispatcher();
+    shell::registerOptionsWindow();
 }
 
 } // namespace tavrin::app

@@ -36,7 +36,6 @@ const QStringList NotBuiltYet{
     QStringLiteral("frmImportExport"),
     // Windows the dispatcher opens by name.
     QStringLiteral("frmCompanySettings"),
-    QStringLiteral("ApplicationSettings"),
     QStringLiteral("frmStudentSubWindow"),
     QStringLiteral("frmBusFeesChanging"),
     QStringLiteral("frmClassShifting"),

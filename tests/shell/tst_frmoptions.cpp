@@ -1,0 +1,384 @@
+#include "TestCase.h"
+#include "TestInstall.h"
+#include "TestMain.h"
+
+#include "platform/db/Connection.h"
+#include "shell/AppContext.h"
+#include "shell/ApplicationSettings.h"
+#include "shell/Passwords.h"
+#include "shell/Registry.h"
+#include "shell/frmOptions.h"
+#include "shell/frmPassword.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+using namespace tavrin;
+using namespace tavrin::shell;
+
+namespace {
+
+const QString NameRequired = QStringLiteral("Please enter company name to proceed");
+const QString ZeroDecimals = QStringLiteral(
+    "Are you sure to Set the currency format to Zero Decimals, It may seriously affect the values, (if decimal values "
+    "entered).");
+
+void logInAsAdmin()
+{
+    globalSettings().UserName = QStringLiteral("ADMIN");
+    globalSettings().IsAdmin = true;
+}
+
+// The company's row in a company list of its own.
+void openCompanyList(test::ShellFixture &fixture)
+{
+    app().system = fixture.install.createSystemDatabase();
+    app().system->execute(QStringLiteral("INSERT INTO tblCompany (CompanyID, CompanyCode, CompanyName) VALUES (?, ?, ?)"),
+                          {1, QStringLiteral("TESTCO"), QStringLiteral("Before")});
+}
+
+QVariant option(db::Connection &company, const QString &key)
+{
+    // The key as written, letter for letter.
+    const db::Recordset rs = company.query(QStringLiteral("SELECT KeyName, ValueName FROM tblAppSettings"));
+    for (int row = 0; row < rs.recordCount(); ++row)
+        if (rs.value(row, QStringLiteral("KeyName")).toString() == key)
+            return rs.value(row, QStringLiteral("ValueName"));
+    return {};
+}
+
+QString profileName(db::Connection &company)
+{
+    return company.scalar(QStringLiteral("SELECT CompanyName FROM tblCompanyMaster")).toString();
+}
+
+void type(QLineEdit *box, const QString &text)
+{
+    box->selectAll();
+    QTest::keyClicks(box, text);
+}
+
+void click(QPushButton *button)
+{
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+QStringList pageKeys(const frmOptions &window)
+{
+    QStringList keys;
+    for (int i = 0; i < window.tvwOptions->topLevelItemCount(); ++i)
+        keys << window.tvwOptions->topLevelItem(i)->text(0);
+    return keys;
+}
+
+int auditRows(db::Connection &company, const QString &action)
+{
+    return company.scalar(QStringLiteral("SELECT COUNT(*) FROM tbluserlog WHERE Action = ?"), {action}).toInt();
+}
+
+} // namespace
+
+class FrmOptionsTest : public tavrin::test::TestCase
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void everyPageStoredUnderItsKeysAndReadBackAfterANewLogin()
+    {
+        test::ShellFixture fixture;
+        logInAsAdmin();
+        openCompanyList(fixture);
+        db::Connection &company = fixture.company();
+        int rebuilt = 0;
+        registerAction(QString::fromLatin1(ActionInitExplorer), [&rebuilt] { ++rebuilt; });
+        QTemporaryDir backups;
+
+        {
+            frmOptions window;
+            QCOMPARE(pageKeys(window), (QStringList{"CompanyProfile", "General", "Currency", "Accounts", "Reports",
+                                                    "Aesthetics", "Auto Backup"}));
+            type(window.txtCompanyName, QStringLiteral("St. Mary's 100% School"));
+            type(window.txtCity, QStringLiteral("Kochi"));
+            window.dtpFystart->setDate(QDate(2026, 4, 1));
+            window.dtpFyEnd->setDate(QDate(2027, 3, 31));
+            window.chkCostCentre->setChecked(true);
+            window.chkAttendance->setChecked(true);
+            QVERIFY(window.chkSubjectWiseAttendance->isEnabled());
+            window.chkSubjectWiseAttendance->setChecked(true);
+            window.txtCurrencyFormat->setCurrentText(QStringLiteral("3"));
+            window.cboCurrencyFormat->setCurrentIndex(0);
+            type(window.txtMajorCurrency, QStringLiteral("Dollars"));
+            window.chkVerticalStatements->setChecked(true);
+            window.cboPeriod->setCurrentIndex(2);
+            window.chkUserWiseVchtypesInreports->setChecked(true);
+            type(window.txtLeft, QStringLiteral("1"));
+            type(window.txtTop, QStringLiteral("0"));
+            window.chkShowCompanyName->setChecked(true);
+            type(window.txtFont, QStringLiteral("Verdana"));
+            type(window.txtSize, QStringLiteral("10"));
+            frmOptions::SetSwatch(window.shpgridColor, QStringLiteral("255"));
+            window.cboBackupInterval->setCurrentIndex(4);
+            type(window.txtbackupPath, backups.path());
+            window.txtbackupPath2->clear();
+            window.txtbackupPath3->clear();
+            window.txtbackupPath4->clear();
+            window.chkAutobackup->setChecked(true);
+            click(window.cmdApply);
+            QVERIFY(window.cmdApply->isEnabled());
+        }
+        QVERIFY(fixture.messages.shown().isEmpty());
+
+        QCOMPARE(profileName(company), QStringLiteral("St. Mary's 100% School"));
+        const QList<std::pair<QString, QString>> expected{
+            {"BLNCOSTCENTRE", "1"},        {"BLNSUBJECTATTENDANCE", "1"},      {"BLNBUS", "0"},
+            {"QelAMT", "3"},               {"QelINWORDS", "0"},                {"MAJORCURRENCY", "Dollars"},
+            {"BLNVERTICAL", "1"},          {"ReportPeriod", "2"},              {"UserWiseVchtypesInreports", "1"},
+            {"StrReportSettings", "1845<>92.25<>0<>92.25<>1<>0<>"},                {"STRWINDOWFONT", "Verdana"},
+            {"STRWINDOWFONTSIZE", "10"},   {"STRGRIDCOLOR", "255"},            {"intBackupInterval", "7"},
+            {"StrBackupString", backups.path()},                               {"BLNAUTOBACKUP", "1"}};
+        for (const auto &[key, value] : expected)
+            QCOMPARE(option(company, key).toString(), value);
+        const db::Recordset listed = app().system->query(
+            QStringLiteral("SELECT CompanyName, FyStartDate FROM tblCompany WHERE CompanyCode = ?"), {"TESTCO"});
+        QCOMPARE(listed.value(0, QStringLiteral("CompanyName")).toString(), QStringLiteral("St. Mary's 100% School"));
+        QCOMPARE(db::toDate(listed.value(0, QStringLiteral("FyStartDate"))), QDate(2026, 4, 1));
+        QCOMPARE(auditRows(company, QStringLiteral("Updated Application Settings")), 1);
+        QCOMPARE(rebuilt, 1);
+        QVERIFY(globalSettings().CostCentreEnabled);
+        QCOMPARE(globalSettings().FinYearEnd, QDate(2027, 3, 31));
+
+        // The next login: a cleared record, the loader, then the window again.
+        globalSettings().CompanyName.clear();
+        globalSettings().MajorCurrency.clear();
+        LoadApplicationSettings();
+        QCOMPARE(globalSettings().CompanyName, QStringLiteral("St. Mary's 100% School"));
+        QCOMPARE(globalSettings().MajorCurrency, QStringLiteral("Dollars"));
+        frmOptions again;
+        QCOMPARE(again.txtCompanyName->text(), QStringLiteral("St. Mary's 100% School"));
+        QCOMPARE(again.dtpFyEnd->date(), QDate(2027, 3, 31));
+        QVERIFY(again.chkCostCentre->isChecked());
+        QVERIFY(!again.chkBus->isChecked());
+        QCOMPARE(again.txtCurrencyFormat->currentText(), QStringLiteral("3"));
+        QCOMPARE(again.cboCurrencyFormat->currentIndex(), 0);
+        QCOMPARE(again.cboPeriod->currentIndex(), 2);
+        QCOMPARE(again.txtLeft->text(), QStringLiteral("1.00"));
+        QCOMPARE(again.txtTop->text(), QStringLiteral("0"));
+        QVERIFY(again.chkShowCompanyName->isChecked());
+        QVERIFY(!again.chkShowCompanyAddress->isChecked());
+        QCOMPARE(again.txtFont->text(), QStringLiteral("Verdana"));
+        QCOMPARE(frmOptions::SwatchNumber(again.shpgridColor), QStringLiteral("255"));
+        QCOMPARE(again.cboBackupInterval->currentData().toInt(), 7);
+        QVERIFY(again.chkAutobackup->isChecked());
+    }
+
+    void zeroDecimalsAskedBeforeStoring_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("yes");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("zero, yes") << "0" << true << "0";
+        QTest::newRow("zero, no") << "0" << false << "2";
+        QTest::newRow("emptied, no") << "" << false << "2";
+    }
+
+    void zeroDecimalsAskedBeforeStoring()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, yes);
+        QFETCH(QString, stored);
+        test::ShellFixture fixture;
+        logInAsAdmin();
+        openCompanyList(fixture);
+        frmOptions window;
+        type(window.txtCompanyName, QStringLiteral("School"));
+        window.txtCurrencyFormat->setCurrentText(typed);
+        fixture.messages.answer(yes ? ui::MsgResult::Yes : ui::MsgResult::No);
+        QVERIFY(window.cmdApply_Click());
+        QCOMPARE(fixture.messages.texts(), QStringList{ZeroDecimals});
+        QCOMPARE(option(fixture.company(), QStringLiteral("QelAMT")).toString(), stored);
+    }
+
+    void blankNameRefusedAndNothingStored()
+    {
+        test::ShellFixture fixture;
+        logInAsAdmin();
+        db::Connection &company = fixture.company();
+        const QString before = profileName(company);
+        const int options = company.scalar(QStringLiteral("SELECT COUNT(*) FROM tblAppSettings")).toInt();
+        frmOptions window;
+        type(window.txtCompanyName, QStringLiteral("   "));
+        click(window.cmdApply);
+        QCOMPARE(fixture.messages.texts(), QStringList{NameRequired});
+        QCOMPARE(profileName(company), before);
+        QCOMPARE(company.scalar(QStringLiteral("SELECT COUNT(*) FROM tblAppSettings")).toInt(), options);
+    }
+
+    void failedProfileWriteKeepsTheOldProfileAndTheButtons()
+    {
+        test::ShellFixture fixture;
+        logInAsAdmin();
+        openCompanyList(fixture);
+        db::Connection &company = fixture.company();
+        {
+            frmOptions window;
+            type(window.txtCompanyName, QStringLiteral("Old Name"));
+            QVERIFY(window.cmdApply_Click());
+        }
+        // The database refuses the new profile row once the old one is deleted.
+        if (test::onPostgres()) {
+            company.execute(QStringLiteral("CREATE OR REPLACE FUNCTION injected_failure() RETURNS trigger AS $$ "
+                                           "BEGIN RAISE EXCEPTION 'injected failure'; END $$ LANGUAGE plpgsql"));
+            company.execute(QStringLiteral("CREATE TRIGGER injected BEFORE INSERT ON tblCompanyMaster FOR EACH ROW "
+                                           "EXECUTE FUNCTION injected_failure()"));
+        } else {
+            company.execute(QStringLiteral("CREATE TRIGGER injected BEFORE INSERT ON tblCompanyMaster "
+                                           "BEGIN SELECT RAISE(ABORT, 'injected failure'); END"));
+        }
+        frmOptions window;
+        type(window.txtCompanyName, QStringLiteral("New Name"));
+        type(window.txtMajorCurrency, QStringLiteral("Dollars"));
+        QVERIFY(!window.cmdApply_Click());
+        QCOMPARE(fixture.messages.shown().size(), 1);
+        QVERIFY(fixture.messages.texts().constFirst().contains(QStringLiteral("injected failure")));
+        QCOMPARE(profileName(company), QStringLiteral("Old Name"));
+        QCOMPARE(option(company, QStringLiteral("MAJORCURRENCY")).toString(), QStringLiteral("Rupees"));
+        QCOMPARE(app().system->scalar(QStringLiteral("SELECT CompanyName FROM tblCompany")).toString(),
+                 QStringLiteral("Old Name"));
+        QVERIFY(window.cmdApply->isEnabled());
+        QVERIFY(window.cmdOK->isEnabled());
+    }
+
+    void companyListFailureIsReportedAfterTheCommit()
+    {
+        test::ShellFixture fixture;
+        logInAsAdmin();
+        // No system database is open: the company's own write still stands.
+        frmOptions window;
+        type(window.txtCompanyName, QStringLiteral("Kept"));
+        QVERIFY(window.cmdApply_Click());
+        QCOMPARE(fixture.messages.shown().size(), 1);
+        QVERIFY(fixture.messages.texts().constFirst().startsWith(
+            QStringLiteral("The settings are saved, but the company list could not be updated")));
+        QCOMPARE(profileName(fixture.company()), QStringLiteral("Kept"));
+    }
+
+    void backupFoldersCheckedOnlyWithAnInterval_data()
+    {
+        QTest::addColumn<int>("interval");
+        QTest::addColumn<bool>("firstExists");
+        QTest::addColumn<QString>("third");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("none, nothing checked") << 0 << false << "missing" << QString();
+        QTest::newRow("first missing") << 1 << false << "" << "Please choose a correct first backup path";
+        QTest::newRow("third missing") << 1 << true << "missing" << "Please choose a correct third backup path";
+        QTest::newRow("empty others accepted") << 2 << true << "" << QString();
+    }
+
+    void backupFoldersCheckedOnlyWithAnInterval()
+    {
+        QFETCH(int, interval);
+        QFETCH(bool, firstExists);
+        QFETCH(QString, third);
+        QFETCH(QString, refusal);
+        test::ShellFixture fixture;
+        logInAsAdmin();
+        openCompanyList(fixture);
+        QTemporaryDir folder;
+        const QString missing = folder.filePath(QStringLiteral("no such folder"));
+        frmOptions window;
+        type(window.txtCompanyName, QStringLiteral("School"));
+        window.cboBackupInterval->setCurrentIndex(window.cboBackupInterval->findData(interval));
+        type(window.txtbackupPath, firstExists ? folder.path() : missing);
+        window.txtbackupPath2->clear();
+        window.txtbackupPath3->clear();
+        QTest::keyClicks(window.txtbackupPath3, third == QLatin1String("missing") ? missing : third);
+        window.txtbackupPath4->clear();
+        QCOMPARE(window.cmdApply_Click(), refusal.isEmpty());
+        QCOMPARE(fixture.messages.texts(), refusal.isEmpty() ? QStringList() : QStringList{refusal});
+        QCOMPARE(window.cmdApply->isEnabled(), true);
+        QCOMPARE(option(fixture.company(), QStringLiteral("intBackupInterval")).isNull(), !refusal.isEmpty());
+    }
+
+    void clientInstallHasNoBackupPageAndStoresNoFolders()
+    {
+        test::ShellFixture fixture;
+        logInAsAdmin();
+        openCompanyList(fixture);
+        globalSettings().IsServerInstall = false;
+        frmOptions window;
+        QVERIFY(!pageKeys(window).contains(QStringLiteral("Auto Backup")));
+        type(window.txtCompanyName, QStringLiteral("School"));
+        window.chkAutobackup->setChecked(true);
+        QVERIFY(window.cmdApply_Click());
+        QVERIFY(option(fixture.company(), QStringLiteral("intBackupInterval")).isNull());
+        QVERIFY(option(fixture.company(), QStringLiteral("StrBackupString")).isNull());
+        QCOMPARE(option(fixture.company(), QStringLiteral("BLNAUTOBACKUP")).toString(), QStringLiteral("1"));
+    }
+
+    void decimalsLockedOnceTheCompanyHasFeeReceipts()
+    {
+        test::ShellFixture fixture;
+        {
+            frmOptions window;
+            QVERIFY(window.txtCurrencyFormat->isEnabled());
+        }
+        fixture.company().execute(QStringLiteral("INSERT INTO tblFeesReceipt (VchID, VchNO, VchtypeID) VALUES (?, ?, ?)"),
+                                  {1, 1, 1});
+        frmOptions window;
+        QVERIFY(!window.txtCurrencyFormat->isEnabled());
+    }
+
+    void purgeTakesOnlyThisCompanysBackupsAfterThePassword()
+    {
+        test::ShellFixture fixture;
+        logInAsAdmin();
+        SetUserPassword(fixture.company(), QStringLiteral("ADMIN"), QStringLiteral("tulip"));
+        QTemporaryDir folder;
+        for (const char *name : {"TESTCO.bak", "TESTCO_20261214.bak", "TESTCO7.bak", "TESTCO notes.txt"}) {
+            QFile file(folder.filePath(QString::fromLatin1(name)));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        frmOptions window;
+        type(window.txtbackupPath, folder.path());
+
+        QTimer::singleShot(0, [] {
+            auto *password = qobject_cast<frmPassword *>(QApplication::activeModalWidget());
+            QVERIFY(password);
+            QTest::keyClicks(password->txtPassword, QStringLiteral("tulip"));
+            QTest::mouseClick(password->cmdOK, Qt::LeftButton);
+        });
+        QCOMPARE(window.cmdPurgebackups_Click(), 2);
+        QCOMPARE(fixture.messages.texts(), QStringList{"Empty RecycleBin for getting more free space"});
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files),
+                 (QStringList{"TESTCO notes.txt", "TESTCO7.bak"}));
+        QCOMPARE(auditRows(fixture.company(), QStringLiteral("Purged 2 backup files of TESTCO")), 1);
+
+        // Anyone else is refused before any question.
+        globalSettings().IsAdmin = false;
+        QCOMPARE(window.cmdPurgebackups_Click(), -1);
+        QCOMPARE(fixture.messages.texts().constLast(), QStringLiteral("Only an administrator can purge the backups."));
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files).size(), 2);
+    }
+
+    void registeredAsTheOptionsWindow()
+    {
+        test::ShellFixture fixture;
+        registerOptionsWindow();
+        std::unique_ptr<QWidget> window(createRegisteredWindow(QString::fromLatin1(WindowApplicationSettings)));
+        QVERIFY(qobject_cast<frmOptions *>(window.get()));
+        QCOMPARE(window->windowTitle(), QStringLiteral("Application Settings"));
+    }
+};
+
+TAVRIN_REGISTER_TEST(FrmOptionsTest)
+#include "tst_frmoptions.moc"
