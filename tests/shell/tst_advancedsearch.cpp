@@ -3,6 +3,7 @@
 #include "TestMain.h"
 
 #include "shell/AdvancedSearch.h"
+#include "shell/AdvancedSearchGrid.h"
 #include "shell/EditLists.h"
 
 #include "companydb/CompanySchema.h"
@@ -13,6 +14,8 @@
 #include <QSet>
 
 #include <algorithm>
+#include <QLineEdit>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace tavrin;
@@ -272,6 +275,109 @@ private Q_SLOTS:
         } catch (const db::DbError &e) {
             QCOMPARE(e.kind(), db::ErrorKind::InvalidIdentifier);
         }
+    }
+
+    // The grid as the user meets it: the heading, a row per field with its type, the voucher
+    // date filled, an empty row at the end, the editor over the first value.
+    void gridShowsTheKindsFields()
+    {
+        AdvancedSearchGrid grid;
+        grid.resize(600, 300);
+        grid.show();
+        QVERIFY(grid.BuildSearchFields(QStringLiteral("Mark List"), 34, QDate(2021, 1, 31)));
+        QCOMPARE(grid.rows(), 5);
+        QCOMPARE(grid.textMatrix(0, 0), QStringLiteral("Filed Name      "));
+        QCOMPARE(grid.textMatrix(1, 0), QStringLiteral("VchID"));
+        QCOMPARE(grid.textMatrix(1, 1), QStringLiteral("Numeric"));
+        QCOMPARE(grid.textMatrix(3, 1), QStringLiteral("Date"));
+        QCOMPARE(grid.textMatrix(3, 2), QStringLiteral("31-Jan-2021 To 31-Jan-2021"));
+        QVERIFY(grid.textMatrix(4, 0).isEmpty());
+        QCOMPARE(grid.row(), 1);
+        QCOMPARE(grid.col(), 2);
+        QVERIFY(grid.txtFloat->isVisible());
+        // The working date's own documents, then none of the other kinds' fields.
+        QCOMPARE(found(cn(), "Mark List", 34, "VchDate", grid.textMatrix(3, 2)), QList<qint64>{2});
+        QVERIFY(!grid.BuildSearchFields(QStringLiteral("Time Table"), 31, QDate(2021, 1, 31)));
+        QCOMPARE(grid.rows(), 2);
+    }
+
+    // Typing in the editor writes the value cell and asks for the search again, whose filter
+    // then narrows the listing; Enter and Shift+Enter move through the cells; building the
+    // same kind again keeps what was typed, another kind starts afresh.
+    void typingSearchesAgain()
+    {
+        AdvancedSearchGrid grid;
+        grid.resize(600, 300);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        grid.BuildSearchFields(QStringLiteral("Subject"), 0, QDate(2021, 1, 31));
+        QSignalSpy changed(&grid, &AdvancedSearchGrid::searchChanged);
+
+        // Down to the name's value: Enter from a value goes to the next row's type, then on.
+        QTest::keyClick(grid.txtFloat, Qt::Key_Return);
+        QCOMPARE(grid.row(), 2);
+        QCOMPARE(grid.col(), 1);
+        QVERIFY(!grid.txtFloat->isVisible());
+        QTest::keyClick(&grid, Qt::Key_Return);
+        QCOMPARE(grid.col(), 2);
+        QVERIFY(grid.txtFloat->isVisible());
+        QTest::keyClick(grid.txtFloat, Qt::Key_Return);
+        QTest::keyClick(&grid, Qt::Key_Return);
+        QCOMPARE(grid.row(), 3);
+        QCOMPARE(grid.col(), 2);
+        QVERIFY(grid.txtFloat->isVisible());
+        QTest::keyClicks(grid.txtFloat, QStringLiteral("a_b"));
+        QCOMPARE(grid.textMatrix(3, 2), QStringLiteral("a_b"));
+        QCOMPARE(changed.count(), 3);
+
+        const SearchFilter filter = grid.filter(cn().dialect());
+        const std::optional<Listing> listing =
+            MasterListing(QStringLiteral("Subject"), {filter.text, filter.params}, {}, {});
+        const db::Recordset rs = cn().query(listing->sql, listing->params);
+        QCOMPARE(rs.recordCount(), 1);
+        QCOMPARE(rs.row(0).at(0).toLongLong(), 1);
+
+        QTest::keyClick(grid.txtFloat, Qt::Key_Return, Qt::ShiftModifier);
+        QCOMPARE(grid.col(), 1);
+        QTest::keyClick(&grid, Qt::Key_Return, Qt::ShiftModifier);
+        QCOMPARE(grid.col(), 0);
+        QTest::keyClick(&grid, Qt::Key_Return, Qt::ShiftModifier);
+        QCOMPARE(grid.row(), 2);
+        QCOMPARE(grid.col(), 2);
+        QVERIFY(grid.txtFloat->isVisible());
+
+        grid.BuildSearchFields(QStringLiteral("Subject"), 0, QDate(2021, 1, 31));
+        QCOMPARE(grid.textMatrix(3, 2), QStringLiteral("a_b"));
+        grid.BuildSearchFields(QStringLiteral("Course"), 0, QDate(2021, 1, 31));
+        QCOMPARE(grid.textMatrix(1, 0), QStringLiteral("CourseID"));
+        QVERIFY(grid.textMatrix(3, 2).isEmpty());
+    }
+
+    // Enter at the last cell adds a row only when asked to; Shift+Enter never reaches the
+    // heading.
+    void navigationAtTheEdges()
+    {
+        ui::FlexGrid grid;
+        grid.setFormatString(QStringLiteral("a|b|c"));
+        grid.setRows(3);
+        grid.setRow(2);
+        grid.setCol(2);
+        NavigateCtrl(false, grid, false);
+        QCOMPARE(grid.rows(), 3);
+        QCOMPARE(grid.row(), 2);
+        NavigateCtrl(false, grid, true);
+        QCOMPARE(grid.rows(), 4);
+        QCOMPARE(grid.row(), 3);
+        QCOMPARE(grid.col(), 1);
+        grid.setRow(1);
+        grid.setCol(0);
+        NavigateCtrl(true, grid, false);
+        QCOMPARE(grid.row(), 1);
+        QCOMPARE(grid.col(), 0);
+        grid.setRow(2);
+        NavigateCtrl(true, grid, false);
+        QCOMPARE(grid.row(), 1);
+        QCOMPARE(grid.col(), 2);
     }
 };
 
