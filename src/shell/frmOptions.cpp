@@ -34,6 +34,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTreeWidget>
@@ -387,7 +388,41 @@ frmOptions::frmOptions(QWidget *parent)
     layout->addLayout(buttons);
 
     StyleForm(this);
+    // Names and codes keep the letters as typed.
+    for (QLineEdit *box : findChildren<QLineEdit *>())
+        SetCasingOnLeave(box, false);
+    // Installed after the styler's, so these keys are seen before Enter moves on.
+    for (QWidget *watched : std::initializer_list<QWidget *>{tvwOptions, txtFax, chkMultiCurrency})
+        watched->installEventFilter(this);
+    resize(640, 330);
     loadWindow();
+}
+
+bool frmOptions::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    const auto *key = static_cast<QKeyEvent *>(event);
+    const bool enter = (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+                       !(key->modifiers() & Qt::ShiftModifier);
+    if (!enter)
+        return QWidget::eventFilter(watched, event);
+    if (watched == tvwOptions) {
+        const QHash<QString, QWidget *> firstField{{QStringLiteral("CompanyProfile"), txtCompanyName},
+                                                   {QStringLiteral("General"), chkDocument},
+                                                   {QStringLiteral("Currency"), txtCurrencyFormat},
+                                                   {QStringLiteral("Accounts"), chkUseToByInDayBook},
+                                                   {QStringLiteral("Reports"), txtTop},
+                                                   {QStringLiteral("Aesthetics"), txtFont},
+                                                   {QStringLiteral("Auto Backup"), cboBackupInterval}};
+        const QTreeWidgetItem *item = tvwOptions->currentItem();
+        if (QWidget *field = item ? firstField.value(item->text(0)) : nullptr; field && field->isEnabled())
+            field->setFocus();
+        return true;
+    }
+    ShowPage(watched == txtFax ? QStringLiteral("General") : QStringLiteral("Aesthetics"));
+    tvwOptions->setFocus();
+    return true;
 }
 
 void frmOptions::ShowPage(const QString &key)
@@ -825,7 +860,13 @@ void frmOptions::keyPressEvent(QKeyEvent *event)
 
 void registerOptionsWindow()
 {
-    registerWindow(QString::fromLatin1(WindowApplicationSettings), [] { return new frmOptions; });
+    // One options window at a time: a second request brings back the one already open.
+    registerWindow(QString::fromLatin1(WindowApplicationSettings), [] {
+        static QPointer<frmOptions> open;
+        if (!open)
+            open = new frmOptions;
+        return open.data();
+    });
 }
 
 } // namespace tavrin::shell

@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -368,6 +369,92 @@ private Q_SLOTS:
         QCOMPARE(window.cmdPurgebackups_Click(), -1);
         QCOMPARE(fixture.messages.texts().constLast(), QStringLiteral("Only an administrator can purge the backups."));
         QCOMPARE(QDir(folder.path()).entryList(QDir::Files).size(), 2);
+    }
+
+    void okAndCancelCloseWithoutStoringWhatWasRefused_data()
+    {
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("OK with a blank name") << true;
+        QTest::newRow("Cancel") << false;
+    }
+
+    void okAndCancelCloseWithoutStoringWhatWasRefused()
+    {
+        QFETCH(bool, ok);
+        test::ShellFixture fixture;
+        logInAsAdmin();
+        const QString before = profileName(fixture.company());
+        QPointer<frmOptions> window = new frmOptions;
+        window->show();
+        type(window->txtCompanyName, ok ? QStringLiteral(" ") : QStringLiteral("Typed"));
+        type(window->txtMajorCurrency, QStringLiteral("Dollars"));
+        click(ok ? window->cmdOK : window->cmdCancel);
+        QTRY_VERIFY(!window);
+        QCOMPARE(fixture.messages.texts(), ok ? QStringList{NameRequired} : QStringList());
+        QCOMPARE(profileName(fixture.company()), before);
+        QVERIFY(option(fixture.company(), QStringLiteral("MAJORCURRENCY")).toString() != QStringLiteral("Dollars"));
+    }
+
+    void enterMovesBetweenPagesAndFields_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("page list, profile") << "tvwOptions" << "CompanyProfile" << "txtCompanyName";
+        QTest::newRow("page list, report") << "tvwOptions" << "Reports" << "txtTop";
+        QTest::newRow("fax") << "txtFax" << "General" << "tvwOptions";
+        QTest::newRow("multi currency") << "chkMultiCurrency" << "Aesthetics" << "tvwOptions";
+    }
+
+    void enterMovesBetweenPagesAndFields()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, page);
+        QFETCH(QString, focus);
+        test::ShellFixture fixture;
+        frmOptions window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        if (from == QLatin1String("tvwOptions"))
+            window.ShowPage(page);
+        else
+            window.ShowPage(from == QLatin1String("txtFax") ? QStringLiteral("CompanyProfile") : QStringLiteral("Currency"));
+        auto *source = window.findChild<QWidget *>(from);
+        source->setFocus();
+        QTest::keyClick(source, Qt::Key_Return);
+        QCOMPARE(window.tvwOptions->currentItem()->text(0), page);
+        QCOMPARE(QApplication::focusWidget()->objectName(), focus);
+    }
+
+    void hiddenCombinationUnlocksTheDecimals()
+    {
+        test::ShellFixture fixture;
+        fixture.company().execute(QStringLiteral("INSERT INTO tblFeesReceipt (VchID, VchNO, VchtypeID) VALUES (?, ?, ?)"),
+                                  {1, 1, 1});
+        frmOptions window;
+        QVERIFY(!window.txtCurrencyFormat->isEnabled());
+        QTest::keyClick(&window, Qt::Key_U, Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
+        QCOMPARE(fixture.messages.texts(), QStringList{"Unlocked"});
+        QVERIFY(window.txtCurrencyFormat->isEnabled());
+    }
+
+    void cancelledGridColourFallsBackToTheSystemColour()
+    {
+        test::ShellFixture fixture;
+        logInAsAdmin();
+        openCompanyList(fixture);
+        frmOptions window;
+        type(window.txtCompanyName, QStringLiteral("School"));
+        frmOptions::SetSwatch(window.shpgridColor, QStringLiteral("255"));
+        frmOptions::SetSwatch(window.shpFocusColor, QStringLiteral("255"));
+        fixture.dialogs.answer(QVariant());
+        fixture.dialogs.answer(QVariant());
+        click(window.shpgridColor);
+        click(window.shpFocusColor);
+        QVERIFY(window.cmdApply_Click());
+        QCOMPARE(option(fixture.company(), QStringLiteral("STRGRIDCOLOR")).toString(),
+                 QString::number(qint32(0x80000005)));
+        QCOMPARE(option(fixture.company(), QStringLiteral("STRWINDOWFONTFOCUSCOLOR")).toString(), QStringLiteral("255"));
     }
 
     void registeredAsTheOptionsWindow()
