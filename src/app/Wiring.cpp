@@ -5,6 +5,7 @@
 #include "shell/Dispatcher.h"
 #include "shell/FirstRun.h"
 #include "shell/Registry.h"
+#include "shell/frmEditWindow.h"
 #include "shell/frmExplorer.h"
 #include "shell/frmOptions.h"
 
@@ -16,6 +17,7 @@ void registerSubsystems()
     shell::registerAction(QString::fromLatin1(shell::ActionUpgradeCompany), [] { companydb::databaseupdation(); });
     shell::registerExplorer();
     shell::registerDispatcher();
+    shell::registerEditWindow();
     shell::registerOptionsWindow();
 }
 

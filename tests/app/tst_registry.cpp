@@ -30,7 +30,6 @@ namespace {
 const QStringList NotBuiltYet{
     // Windows opened by name.
     QStringLiteral("FrmEndofPeriod"),
-    QStringLiteral("frmEditWindow"),
     QStringLiteral("frmAutoFeesJoining"),
     QStringLiteral("frmCommandWindow"),
     QStringLiteral("frmImportExport"),
@@ -314,7 +313,6 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(DuplicateRegistration,
                                  registerAction(QString::fromLatin1(ActionUpgradeCompany), [] {}));
         QVERIFY_THROWS_EXCEPTION(DuplicateRegistration, app::registerSubsystems());
-        setEditWindowHandler([](const QString &, qint64, const QString &) {});
         QVERIFY_THROWS_EXCEPTION(DuplicateRegistration,
                                  setEditWindowHandler([](const QString &, qint64, const QString &) {}));
         setEditWindowHandler({});

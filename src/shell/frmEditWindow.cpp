@@ -1,0 +1,551 @@
+#include "frmEditWindow.h"
+
+#include "AppContext.h"
+#include "ExplorerLists.h"
+#include "GlobalSettings.h"
+#include "RecordWindow.h"
+#include "Rights.h"
+#include "UserAction.h"
+#include "WindowOpener.h"
+#include "frmMDIMain.h"
+#include "frmPassword.h"
+#include "helpers/FormControls.h"
+#include "helpers/FormStyle.h"
+#include "helpers/ListHelpers.h"
+#include "helpers/WaitCursor.h"
+
+#include "platform/ui/Messages.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QElapsedTimer>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPointer>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace tavrin::shell {
+
+namespace {
+
+const QString Separator = QStringLiteral("================");
+
+MasterDeleter &masterDeleter()
+{
+    static MasterDeleter deleter;
+    return deleter;
+}
+
+// The numeric value a key starts with: "17Key3" is record 17.
+qint64 leadingNumber(const QString &text)
+{
+    int end = 0;
+    while (end < text.size() && text.at(end).isDigit())
+        ++end;
+    return text.left(end).toLongLong();
+}
+
+// A voucher type's name as the explorer lists it, without its indent and bullet.
+QString voucherName(const QString &entry)
+{
+    QString name = entry;
+    name.remove(NoBreakSpace).remove(Bullet);
+    return name.trimmed();
+}
+
+void showStatus(const QString &text)
+{
+    if (frmMDIMain *main = MainWindow())
+        main->ShowStatus(text);
+}
+
+// Every voucher window offers deletion; the base keeps DeleteEntry for the windows that
+// show it, so the edit window reaches it through this one door.
+struct VoucherDeletion : RecordWindow
+{
+    static bool run(RecordWindow &window) { return (window.*(&VoucherDeletion::DeleteEntry))(); }
+};
+
+} // namespace
+
+void setMasterDeleter(MasterDeleter deleter)
+{
+    masterDeleter() = std::move(deleter);
+}
+
+frmEditWindow::frmEditWindow(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QString::fromLatin1(WindowEditWindow));
+    setWindowTitle(QStringLiteral("Edit Window"));
+
+    tbToolBar = Named(new QToolBar(this), "tbToolBar");
+    const auto button = [this](const char *key, const QString &caption, const QString &tip) {
+        QAction *action = tbToolBar->addAction(caption);
+        action->setObjectName(QString::fromLatin1(key));
+        action->setToolTip(tip);
+        connect(action, &QAction::triggered, this, [this, key] { tbToolBar_ButtonClick(QString::fromLatin1(key)); });
+        return action;
+    };
+    button("New", QStringLiteral("&New "), QStringLiteral("New [Ctrl+N]"));
+    button("Edit", QStringLiteral("Edit [F2]"), QStringLiteral("Edit [F2]"));
+    button("Delete", QStringLiteral("Delete"), QStringLiteral("Delete [Del]"));
+    button("Refresh", QStringLiteral("Refresh F8"), QStringLiteral("Refresh [F8]"));
+    button("ExportToExcel", QStringLiteral("Excel"), QStringLiteral("Export To Excel"));
+    button("Advanced", QStringLiteral("Advanced"), QStringLiteral("Advanced"))->setCheckable(true);
+    button("Close", QStringLiteral("Close"), QStringLiteral("Close [Alt+C]"));
+
+    trvMain = Named(new QTreeWidget(this), "trvMain");
+    trvMain->setHeaderHidden(true);
+    cboVchType = Named(new QComboBox(this), "cboVchType");
+    lsvMain = Named(new QTreeWidget(this), "lsvMain");
+    lsvMain->setRootIsDecorated(false);
+    lsvMain->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    lsvMain->installEventFilter(this);
+    dtpFrom = Named(new QDateEdit(this), "dtpFrom");
+    dtpTo = Named(new QDateEdit(this), "dtpTo");
+    for (QDateEdit *date : {dtpFrom, dtpTo}) {
+        date->setDisplayFormat(QStringLiteral("dd-MMM-yyyy"));
+        date->setCalendarPopup(true);
+        date->setDate(globalSettings().WorkingDate);
+    }
+
+    auto *dates = Named(new QWidget(this), "picboxDateHolder");
+    auto *dateRow = new QHBoxLayout(dates);
+    dateRow->setContentsMargins(0, 0, 0, 0);
+    dateRow->addWidget(new QLabel(QStringLiteral("&From:"), dates));
+    dateRow->addWidget(dtpFrom);
+    dateRow->addWidget(new QLabel(QStringLiteral("&To:"), dates));
+    dateRow->addWidget(dtpTo);
+    dateRow->addStretch();
+
+    auto *left = new QVBoxLayout;
+    left->addWidget(new QLabel(QStringLiteral("Searchable Things:"), this));
+    left->addWidget(trvMain);
+    auto *right = new QVBoxLayout;
+    right->addWidget(cboVchType);
+    right->addWidget(dates);
+    right->addWidget(new QLabel(QStringLiteral("Result Set:"), this));
+    right->addWidget(lsvMain, 1);
+    auto *body = new QHBoxLayout;
+    body->addLayout(left, 1);
+    body->addLayout(right, 3);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(tbToolBar);
+    layout->addLayout(body, 1);
+
+    connect(trvMain, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) { treeItemClicked(item); });
+    connect(cboVchType, qOverload<int>(&QComboBox::activated), this, [this](int index) { selectorActivated(index); });
+    connect(lsvMain, &QTreeWidget::itemDoubleClicked, this, [this] { tbToolBar_ButtonClick(QStringLiteral("Edit")); });
+    connect(lsvMain->header(), &QHeaderView::sectionClicked, this, [this](int column) {
+        // A sort that fails leaves the list as it was.
+        try {
+            SortListViewColumn(*lsvMain, column + 1);
+        } catch (...) {
+        }
+    });
+
+    AddForms();
+    StyleForm(this);
+    resize(900, 560);
+}
+
+QAction *frmEditWindow::ToolButton(const QString &key) const
+{
+    return tbToolBar->findChild<QAction *>(key);
+}
+
+void frmEditWindow::AddForms()
+{
+    const ExplorerLists &lists = explorerLists();
+    const QStringList masterKinds = ShownEntries(lists.allMasters);
+    const QStringList userKinds{QStringLiteral("User Group"), QStringLiteral("User"),
+                                QStringLiteral("Activity Monitor")};
+    trvMain->clear();
+    cboVchType->clear();
+    const auto root = [this](const QString &name) {
+        auto *item = new QTreeWidgetItem(trvMain, {name + QString(50, QLatin1Char(' '))});
+        item->setData(0, Qt::UserRole, name);
+        return item;
+    };
+    QTreeWidgetItem *masters = root(QStringLiteral("Masters"));
+    for (const QString &kind : masterKinds) {
+        auto *item = new QTreeWidgetItem(masters, {kind});
+        item->setData(0, Qt::UserRole, kind);
+        cboVchType->addItem(kind, 0);
+    }
+    cboVchType->addItem(Separator, 0);
+    QTreeWidgetItem *transactions = root(QStringLiteral("Transactions"));
+    for (int slot = 0; slot < lists.transactions.size() && slot < lists.transactionIds.size(); ++slot) {
+        const QString name = voucherName(lists.transactions.at(slot));
+        const qint64 id = lists.transactionIds.at(slot).toLongLong();
+        if (name.isEmpty() || id <= 0)
+            continue;
+        auto *item = new QTreeWidgetItem(transactions, {name});
+        item->setData(0, Qt::UserRole, QString::number(id) + QStringLiteral("Key"));
+        cboVchType->addItem(name, id);
+    }
+    cboVchType->addItem(Separator, 0);
+    for (const QString &entry : ShownEntries(lists.userAdmin))
+        if (entry.contains(QLatin1String("User")) || entry.contains(QLatin1String("Activity")))
+            if (entry != QLatin1String("Activity Monitor"))
+                cboVchType->addItem(entry, 0);
+    cboVchType->addItem(QStringLiteral("Bank Reconciliation"), 0);
+    cboVchType->addItem(QStringLiteral("Activity Monitor"), 0);
+    QTreeWidgetItem *users = root(QStringLiteral("User Admin"));
+    for (const QString &kind : userKinds) {
+        auto *item = new QTreeWidgetItem(users, {kind});
+        item->setData(0, Qt::UserRole, kind);
+    }
+    trvMain->expandAll();
+    cboVchType->setCurrentIndex(-1);
+}
+
+void frmEditWindow::selectTreeNode(const QString &key)
+{
+    for (QTreeWidgetItemIterator it(trvMain); *it; ++it)
+        if ((*it)->parent() && (*it)->data(0, Qt::UserRole).toString() == key) {
+            trvMain->setCurrentItem(*it);
+            return;
+        }
+}
+
+void frmEditWindow::DisplayEditData(const QString &strMenuText, qint64 VchtypeID, const ListingFilter &filter)
+{
+    const QString kind = strMenuText.trimmed();
+    if (VchtypeID > 0) {
+        const int index = cboVchType->findData(VchtypeID);
+        if (index >= 0)
+            cboVchType->setCurrentIndex(index);
+    } else {
+        const int index = cboVchType->findText(kind);
+        if (index >= 0)
+            cboVchType->setCurrentIndex(index);
+    }
+    setWindowTitle(QStringLiteral("Tavrin Edit Window ") + kind);
+    m_currentKind = kind;
+    dtpFrom->setEnabled(true);
+    dtpTo->setEnabled(true);
+    const bool advanced = ToolButton(QStringLiteral("Advanced"))->isChecked();
+
+    RunUserAction([&] {
+        std::optional<Listing> listing;
+        if (IsMasterListKind(kind)) {
+            listing = MasterListing(kind, filter, dtpFrom->date(), dtpTo->date());
+            selectTreeNode(kind);
+        } else {
+            qint64 vchTypeId = VchtypeID;
+            if (vchTypeId <= 0) {
+                if (cboVchType->currentIndex() <= 0)
+                    return;
+                vchTypeId = cboVchType->currentData().toLongLong();
+            }
+            if (vchTypeId <= 0)
+                return;
+            const int parentKind = VoucherParentKind(CompanyConnection(), vchTypeId);
+            selectTreeNode(QString::number(vchTypeId) + QStringLiteral("Key"));
+            listing = VoucherListing(parentKind, vchTypeId, filter, filter.sql.isEmpty() && !advanced,
+                                     dtpFrom->date(), dtpTo->date(), advanced);
+        }
+        if (listing)
+            showResultSet(*listing);
+    });
+}
+
+void frmEditWindow::showResultSet(const Listing &listing)
+{
+    showStatus(QStringLiteral("Loading Edit window"));
+    QElapsedTimer timer;
+    timer.start();
+    FillControl(lsvMain, CompanyConnection(), listing.sql, listing.params, true);
+    showStatus(QStringLiteral("Edit window loaded in %1 Seconds").arg(timer.elapsed() / 1000));
+}
+
+QString frmEditWindow::selectedKeys() const
+{
+    QString keys;
+    for (int row = 0; row < lsvMain->topLevelItemCount(); ++row)
+        if (lsvMain->topLevelItem(row)->isSelected())
+            keys += ListItemKey(*lsvMain, row) + QLatin1Char(',');
+    return keys;
+}
+
+void frmEditWindow::tbToolBar_ButtonClick(const QString &key)
+{
+    if (key == QLatin1String("Close")) {
+        close();
+        return;
+    }
+    if (cboVchType->currentIndex() < 0)
+        return;
+    RunUserAction([&] {
+        const qint64 vchTypeId = cboVchType->currentData().toLongLong();
+        const int parentKind =
+            cboVchType->currentIndex() > 0 && vchTypeId >= 1 ? VoucherParentKind(CompanyConnection(), vchTypeId) : 0;
+        qint64 record = 0;
+        if (QTreeWidgetItem *current = lsvMain->currentItem(); current && current->isSelected())
+            record = leadingNumber(ListItemKey(*lsvMain, lsvMain->indexOfTopLevelItem(current)));
+        else if (lsvMain->selectedItems().size() > 0)
+            record = leadingNumber(ListItemKey(*lsvMain, lsvMain->indexOfTopLevelItem(lsvMain->selectedItems().first())));
+        if (QTreeWidgetItem *node = trvMain->currentItem(); node && node->parent())
+            m_currentKind = node->text(0).trimmed();
+
+        if ((key == QLatin1String("Edit") || key == QLatin1String("Delete")) && record == 0) {
+            ui::MsgBox(QStringLiteral("Select a %1 to %2.").arg(m_currentKind, key.toLower()), ui::MsgInformation);
+            return;
+        }
+        if (key == QLatin1String("New") || key == QLatin1String("Edit")) {
+            QElapsedTimer timer;
+            timer.start();
+            showStatus(QStringLiteral("Loading%1 ......").arg(m_currentKind));
+            bool opened = false;
+            {
+                const WaitCursor wait;
+                setEnabled(false);
+                opened = OpenEntryWindow(key, false, vchTypeId, key == QLatin1String("Edit") ? record : 0,
+                                         m_currentKind);
+                setEnabled(true);
+            }
+            if (!opened)
+                ui::MsgBox(QStringLiteral("Window could not be opened. Please try again."), ui::MsgInformation);
+            showStatus(QStringLiteral("%1 Fetched in %2 Seconds").arg(m_currentKind).arg(timer.elapsed() / 1000));
+        } else if (key == QLatin1String("Delete")) {
+            const QString keys = selectedKeys();
+            if (parentKind < 1) {
+                deleteMasters(keys);
+            } else {
+                QString deleted;
+                QString message;
+                if (deleteSelectedVouchers(parentKind, vchTypeId, m_currentKind, keys, deleted, message)) {
+                    removeDeletedRows(deleted);
+                    if (!message.isEmpty())
+                        ui::MsgBox(message, ui::MsgExclamation);
+                }
+            }
+            if (lsvMain->isEnabled() && lsvMain->isVisible())
+                lsvMain->setFocus();
+        } else if (key == QLatin1String("Refresh")) {
+            const WaitCursor wait;
+            m_selectorLocked = true;
+            DisplayEditData(m_currentKind, 0);
+            m_selectorLocked = false;
+        } else if (key == QLatin1String("ExportToExcel")) {
+            if (lsvMain->columnCount() == 0 || lsvMain->headerItem()->text(0).isEmpty())
+                return;
+            if (ui::MsgBox(QStringLiteral("Do you want to export the displayed data to 'Excel'."),
+                           ui::MsgYesNo | ui::MsgQuestion) == ui::MsgResult::Yes)
+                ListViewToExcel(*lsvMain, m_currentKind, dtpFrom->date(), dtpTo->date());
+        }
+    });
+}
+
+void frmEditWindow::deleteMasters(const QString &keys)
+{
+    // The edit window's own delete right is on a key every group holds: the deleter asks the
+    // right on the kind itself.
+    if (!CheckRight(RightDelete, QStringLiteral("0Key")))
+        return;
+    if (!frmPassword::Confirm(this, false)) {
+        ui::MsgBox(QStringLiteral("Incorrect password"), ui::MsgExclamation);
+        return;
+    }
+    const MasterDeleter deleter = masterDeleter();
+    if (!deleter) {
+        ui::MsgBox(NothingRegisteredText(QStringLiteral("DeleteMasters")), ui::MsgInformation);
+        return;
+    }
+    QString deleted;
+    QString message;
+    if (deleter(m_currentKind, keys, deleted, message))
+        removeDeletedRows(deleted);
+    if (!message.isEmpty())
+        ui::MsgBox(message, ui::MsgExclamation);
+}
+
+void frmEditWindow::removeDeletedRows(const QString &deleted)
+{
+    QStringList gone;
+    for (const QString &entry : deleted.split(QLatin1Char(','), Qt::SkipEmptyParts))
+        if (leadingNumber(entry) > 0)
+            gone << entry;
+    for (int row = lsvMain->topLevelItemCount() - 1; row >= 0; --row)
+        if (gone.contains(ListItemKey(*lsvMain, row)))
+            delete lsvMain->takeTopLevelItem(row);
+}
+
+bool frmEditWindow::deleteSelectedVouchers(int parentKind, qint64 vchTypeId, const QString &vchType,
+                                           const QString &keys, QString &deleted, QString &message)
+{
+    if (!CheckRight(RightDelete, VoucherTypeRightsKey(vchTypeId)))
+        return false;
+    if (ui::MsgBox(QStringLiteral("Are you sure to delete this %1 entry").arg(vchType),
+                   ui::MsgYesNo | ui::MsgQuestion | ui::MsgDefaultButton2) != ui::MsgResult::Yes)
+        return false;
+    QStringList entries = keys.split(QLatin1Char(','));
+    entries.removeLast();
+    int count = 0;
+    if (parentKind == 23) {
+        ui::MsgBox(QStringLiteral("Please open the class and delete semester and class separately."),
+                   ui::MsgInformation);
+    } else if (const QString className = VoucherWindowClass(parentKind); !className.isEmpty()) {
+        const RecordWindowFactory make = recordWindowFactory(className);
+        if (!make) {
+            ui::MsgBox(NothingRegisteredText(className), ui::MsgInformation);
+            return false;
+        }
+        // One window, loaded silently for each entry, and gone after the last.
+        std::unique_ptr<RecordWindow> window(make());
+        for (const QString &entry : entries) {
+            RecordWindow::VoucherLoad load;
+            load.vchType = vchType;
+            load.editMode = true;
+            load.refID = leadingNumber(entry);
+            load.vchTypeId = vchTypeId;
+            load.parentVchTypeId = parentKind;
+            if (window->LoadWindow(load) && VoucherDeletion::run(*window)) {
+                deleted += QLatin1Char(',') + entry;
+                ++count;
+            }
+        }
+    }
+    if (entries.size() > 1)
+        message += QStringLiteral("Deleted %1 %2Out of %3\r\n").arg(count).arg(vchType).arg(entries.size());
+    if (count == 0) {
+        ui::MsgBox(QStringLiteral("Unable to delete %1 (s). ").arg(vchType) + message, ui::MsgExclamation);
+        return false;
+    }
+    return true;
+}
+
+void frmEditWindow::treeItemClicked(QTreeWidgetItem *item)
+{
+    if (!item || !item->parent())
+        return;
+    const QString text = item->text(0).trimmed();
+    if (text == m_treeTag)
+        return;
+    const int index = cboVchType->findText(text);
+    cboVchType->setCurrentIndex(index);
+    DisplayEditData(text, leadingNumber(item->data(0, Qt::UserRole).toString()));
+    m_treeTag = text;
+}
+
+void frmEditWindow::selectorActivated(int index)
+{
+    if (m_selectorLocked || index < 0)
+        return;
+    const QString text = cboVchType->itemText(index);
+    if (text == Separator)
+        return;
+    m_selectorLocked = true;
+    {
+        const WaitCursor wait;
+        DisplayEditData(text, cboVchType->itemData(index).toLongLong());
+    }
+    m_selectorLocked = false;
+}
+
+void frmEditWindow::PrepareFor(Purpose purpose)
+{
+    if (purpose != Purpose::AdvancedSearch && purpose != Purpose::PlainSearch)
+        return;
+    // The first voucher type of the selector.
+    for (int index = 0; index < cboVchType->count(); ++index)
+        if (cboVchType->itemData(index).toLongLong() > 0) {
+            cboVchType->setCurrentIndex(index);
+            DisplayEditData(cboVchType->itemText(index), cboVchType->itemData(index).toLongLong());
+            break;
+        }
+}
+
+void frmEditWindow::keyPressEvent(QKeyEvent *event)
+{
+    const int key = event->key();
+    const Qt::KeyboardModifiers mods = event->modifiers();
+    if (key == Qt::Key_N && mods == Qt::ControlModifier)
+        tbToolBar_ButtonClick(QStringLiteral("New"));
+    else if (key == Qt::Key_F2)
+        tbToolBar_ButtonClick(QStringLiteral("Edit"));
+    else if (key == Qt::Key_F8)
+        tbToolBar_ButtonClick(QStringLiteral("Refresh"));
+    else if (key == Qt::Key_Escape || (key == Qt::Key_C && mods == Qt::AltModifier))
+        close();
+    else
+        QWidget::keyPressEvent(event);
+}
+
+bool frmEditWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == lsvMain && event->type() == QEvent::KeyPress) {
+        auto *keyEvent = static_cast<QKeyEvent *>(event);
+        if (keyEvent->key() == Qt::Key_Delete) {
+            tbToolBar_ButtonClick(QStringLiteral("Delete"));
+            return true;
+        }
+        if ((keyEvent->key() == Qt::Key_Return || keyEvent->key() == Qt::Key_Enter) &&
+            lsvMain->topLevelItemCount() > 0) {
+            tbToolBar_ButtonClick(QStringLiteral("Edit"));
+            return true;
+        }
+        if (keyEvent->key() == Qt::Key_A && keyEvent->modifiers() == Qt::ControlModifier) {
+            lsvMain->selectAll();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void frmEditWindow::closeEvent(QCloseEvent *event)
+{
+    if (lsvMain->topLevelItemCount() > 10 &&
+        ui::MsgBox(QStringLiteral("Are you sure to unload this window"), ui::MsgYesNo | ui::MsgQuestion) !=
+            ui::MsgResult::Yes) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
+}
+
+namespace {
+
+// The one edit window: the main window's child of that name, or one of its own when the
+// main window is not open.
+frmEditWindow *editWindow()
+{
+    static QPointer<frmEditWindow> alone;
+    if (frmMDIMain *main = MainWindow()) {
+        if (auto *open = qobject_cast<frmEditWindow *>(SharedWindow(*main, QString::fromLatin1(WindowEditWindow))))
+            return open;
+        auto *window = new frmEditWindow;
+        main->AddChild(window);
+        return window;
+    }
+    if (!alone) {
+        alone = new frmEditWindow;
+        alone->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    return alone;
+}
+
+} // namespace
+
+void registerEditWindow()
+{
+    registerWindow(QString::fromLatin1(WindowEditWindow), [] { return new frmEditWindow; });
+    setEditWindowHandler([](const QString &kind, qint64 vchTypeId, const QString &loginName) {
+        frmEditWindow *window = editWindow();
+        window->DisplayEditData(kind, vchTypeId, loginName.isEmpty() ? ListingFilter{} : ActivityOfUser(loginName));
+        window->show();
+        window->raise();
+    });
+}
+
+} // namespace tavrin::shell

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "EditLists.h"
+#include "Registry.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+class QAction;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QToolBar;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace tavrin::shell {
+
+// Where the edit window finds records of any kind and acts on them: a tree and a selector of
+// the kinds, the list of the chosen kind (vouchers within a period), and a toolbar that opens,
+// deletes, refreshes and exports. It never writes a table itself: records open through
+// OpenEntryWindow, masters are deleted by the master deleter, vouchers by their own windows.
+class frmEditWindow : public QWidget, public NavigationTarget
+{
+    Q_OBJECT
+
+public:
+    explicit frmEditWindow(QWidget *parent = nullptr);
+
+    QTreeWidget *trvMain;
+    QComboBox *cboVchType;
+    QTreeWidget *lsvMain;
+    QDateEdit *dtpFrom;
+    QDateEdit *dtpTo;
+    QToolBar *tbToolBar;
+
+    // Lists the records of a kind: a master kind's name, or a voucher type's name with its
+    // id. The filter (" AND ..." with its values) limits the listing; without one a voucher
+    // list is limited to the period.
+    void DisplayEditData(const QString &strMenuText, qint64 VchtypeID, const ListingFilter &filter = {});
+    // Runs the toolbar action of that key: New, Edit, Delete, Refresh, ExportToExcel, Advanced,
+    // Close.
+    void tbToolBar_ButtonClick(const QString &key);
+    QAction *ToolButton(const QString &key) const;
+
+    // The kind the toolbar last acted on.
+    QString CurrentKind() const { return m_currentKind; }
+
+    void PrepareFor(Purpose purpose) override;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void AddForms();
+    void showResultSet(const Listing &listing);
+    bool deleteSelectedVouchers(int parentKind, qint64 vchTypeId, const QString &vchType, const QString &keys,
+                                QString &deleted, QString &message);
+    void deleteMasters(const QString &keys);
+    void removeDeletedRows(const QString &deleted);
+    void treeItemClicked(QTreeWidgetItem *item);
+    void selectorActivated(int index);
+    void selectTreeNode(const QString &key);
+    QString selectedKeys() const;
+
+    QString m_currentKind;
+    QString m_treeTag;
+    bool m_selectorLocked = false;
+};
+
+// Deletes master records of a kind: the keys ("17Key1,18Key2,"), the keys it deleted
+// (",17Key1"), and a message for the user; true when it deleted any. The maintenance
+// subsystem registers it; without one the edit window says that nothing is registered.
+using MasterDeleter =
+    std::function<bool(const QString &kind, const QString &keys, QString &deleted, QString &message)>;
+void setMasterDeleter(MasterDeleter deleter);
+
+// Registers the edit window and its DisplayEditData with the registry.
+void registerEditWindow();
+
+} // namespace tavrin::shell

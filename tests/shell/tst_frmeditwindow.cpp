@@ -1,0 +1,408 @@
+#include "ScopedHandler.h"
+#include "TestCase.h"
+#include "TestInstall.h"
+#include "TestMain.h"
+
+#include "shell/AppContext.h"
+#include "shell/AuditLog.h"
+#include "shell/ExplorerLists.h"
+#include "shell/RecordWindow.h"
+#include "shell/Registry.h"
+#include "shell/WindowNames.h"
+#include "shell/frmEditWindow.h"
+#include "shell/frmMDIMain.h"
+#include "shell/frmPassword.h"
+#include "shell/frmUserGroups.h"
+#include "shell/frmUsers.h"
+#include "shell/helpers/ListHelpers.h"
+
+#include "platform/db/Connection.h"
+#include "platform/db/Query.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <stdexcept>
+
+using namespace tavrin;
+using namespace tavrin::shell;
+
+namespace {
+
+const QDate Today(2026, 2, 10);
+const qint64 WorkingDaysType = 1029;
+
+void logInAsAdmin()
+{
+    GlobalSettings &settings = globalSettings();
+    settings.UserName = QStringLiteral("ADMIN");
+    settings.IsAdmin = true;
+    settings.WorkingDate = Today;
+}
+
+void listKinds()
+{
+    ExplorerLists &lists = explorerLists();
+    lists.allMasters = {QStringLiteral("Fees Head"), QStringLiteral("Subject"), QString()};
+    lists.transactions = {QStringLiteral(" \u2022 Term Days")};
+    lists.transactionIds = {QString::number(WorkingDaysType)};
+    lists.userAdmin = {QStringLiteral("User Group"), QStringLiteral("User"), QString()};
+}
+
+QStringList column(const QTreeWidget &list, int index)
+{
+    QStringList values;
+    for (int row = 0; row < list.topLevelItemCount(); ++row)
+        values << list.topLevelItem(row)->text(index);
+    return values;
+}
+
+// A voucher window that deletes working-day entries, and refuses one of them.
+class FakeWorkingDays : public RecordWindow
+{
+public:
+    FakeWorkingDays() : RecordWindow({.rightsKey = QStringLiteral("Term Days")}) { ++made; }
+    static inline qint64 refused = 0;
+    static inline int made = 0;
+
+protected:
+    void clearEntry() override {}
+    bool loadEntry(qint64 refID) override
+    {
+        return CompanyConnection().scalar(QStringLiteral("SELECT COUNT(*) FROM tblWorkingDays WHERE id = ?"), {refID})
+                   .toInt() > 0;
+    }
+    bool loadVoucher(const VoucherLoad &request) override
+    {
+        return LoadWindow(request.refID, request.editMode);
+    }
+    bool validate() override { return true; }
+    void saveEntry(db::Transaction &) override {}
+    QWidget *keyField() const override { return nullptr; }
+    void deleteEntry(db::Transaction &) override
+    {
+        CompanyConnection().execute(QStringLiteral("DELETE FROM tblWorkingDays WHERE id = ?"), {RecordId()});
+        if (RecordId() == refused)
+            throw std::runtime_error("The entry is marked in the register.");
+    }
+};
+
+// A master window that notes what it was opened for.
+class FakeFeeHead : public RecordWindow
+{
+public:
+    FakeFeeHead() : RecordWindow({.rightsKey = QStringLiteral("Fees Head")}) { setObjectName(WindowFeeHead); }
+    static inline QList<qint64> loaded;
+
+protected:
+    void clearEntry() override { loaded << 0; }
+    bool loadEntry(qint64 refID) override
+    {
+        loaded << refID;
+        return true;
+    }
+    bool validate() override { return true; }
+    void saveEntry(db::Transaction &) override {}
+    QWidget *keyField() const override { return nullptr; }
+};
+
+} // namespace
+
+class FrmEditWindowTest : public test::TestCase
+{
+    Q_OBJECT
+
+    std::unique_ptr<test::ShellFixture> fixture;
+
+    db::Connection &company() { return fixture->company(); }
+
+    void setUp() override
+    {
+        fixture = std::make_unique<test::ShellFixture>();
+        logInAsAdmin();
+        listKinds();
+        setMasterDeleter({});
+        company().execute(QStringLiteral("DELETE FROM tblFees"));
+        db::insertRow(company(), QStringLiteral("tblVchType"),
+                      {{"VchTypeID", WorkingDaysType}, {"VchType", "Term Days"}, {"ParentID", 29}, {"ActiveStatus", 1}});
+        for (int id : {1, 2, 3})
+            db::insertRow(company(), QStringLiteral("tblWorkingDays"),
+                          {{"id", id}, {"VchNo", id}, {"VchDate", Today}, {"VchtypeID", WorkingDaysType}});
+        db::insertRow(company(), QStringLiteral("tblWorkingDays"),
+                      {{"id", 4}, {"VchNo", 4}, {"VchDate", Today.addMonths(-1)}, {"VchtypeID", WorkingDaysType}});
+        FakeWorkingDays::refused = 0;
+        FakeWorkingDays::made = 0;
+        FakeFeeHead::loaded.clear();
+        registerRecordWindow(WindowWorkingDays, [] { return new FakeWorkingDays; });
+    }
+    void tearDown() override
+    {
+        setMasterDeleter({});
+        fixture.reset();
+    }
+
+    QList<qint64> workingDays()
+    {
+        QList<qint64> ids;
+        const db::Recordset rows = company().query(QStringLiteral("SELECT id FROM tblWorkingDays ORDER BY id"));
+        for (int row = 0; row < rows.recordCount(); ++row)
+            ids << rows.value(row, QStringLiteral("id")).toLongLong();
+        return ids;
+    }
+
+private Q_SLOTS:
+    // The tree holds the kinds under their three roots, the selector the same kinds flat.
+    void kindsInTreeAndSelector()
+    {
+        frmEditWindow window;
+        QCOMPARE(window.trvMain->topLevelItemCount(), 3);
+        QCOMPARE(window.trvMain->topLevelItem(0)->text(0).trimmed(), QStringLiteral("Masters"));
+        QCOMPARE(column(*window.trvMain, 0).size(), 3);
+        QCOMPARE(window.trvMain->topLevelItem(1)->child(0)->text(0), QStringLiteral("Term Days"));
+        QCOMPARE(window.trvMain->topLevelItem(2)->childCount(), 3);
+        QStringList items;
+        for (int index = 0; index < window.cboVchType->count(); ++index)
+            items << window.cboVchType->itemText(index);
+        QCOMPARE(items, (QStringList{"Fees Head", "Subject", "================", "Term Days", "================",
+                                     "User Group", "User", "Bank Reconciliation", "Activity Monitor"}));
+        QCOMPARE(window.cboVchType->itemData(3).toLongLong(), WorkingDaysType);
+    }
+
+    // A voucher type lists its entries of the period; a tree click on a kind lists it.
+    void voucherTypeListsItsPeriod()
+    {
+        frmEditWindow window;
+        window.show();
+        window.DisplayEditData(QStringLiteral("Term Days"), WorkingDaysType);
+        QCOMPARE(column(*window.lsvMain, 0), (QStringList{"1", "2", "3"}));
+        QCOMPARE(window.windowTitle(), QStringLiteral("Tavrin Edit Window Term Days"));
+        window.dtpFrom->setDate(Today.addMonths(-2));
+        QTest::keyClick(&window, Qt::Key_F8);
+        QCOMPARE(column(*window.lsvMain, 0), (QStringList{"1", "2", "3", "4"}));
+
+        db::insertRow(company(), QStringLiteral("tblSubject"), {{"SubjectID", 7}, {"SubjectCode", "PHY"}});
+        QTreeWidgetItem *subject = window.trvMain->topLevelItem(0)->child(1);
+        window.trvMain->setFocus();
+        QTest::mouseClick(window.trvMain->viewport(), Qt::LeftButton, {},
+                          window.trvMain->visualItemRect(subject).center());
+        QCOMPARE(window.cboVchType->currentText(), QStringLiteral("Subject"));
+        QCOMPARE(column(*window.lsvMain, 0), QStringList{"PHY"});
+    }
+
+    // Three entries, one refused by its window: the other two go, the refused one stays
+    // listed and stored, and the count is told.
+    void deletingThreeVouchersOfWhichOneRefuses()
+    {
+        frmEditWindow window;
+        window.show();
+        window.DisplayEditData(QStringLiteral("Term Days"), WorkingDaysType);
+        FakeWorkingDays::refused = 2;
+        fixture->messages.answer(ui::MsgResult::Yes);
+        window.lsvMain->setFocus();
+        QTest::keyClick(window.lsvMain, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(window.lsvMain, Qt::Key_Delete);
+        const QStringList texts = fixture->messages.texts();
+        QCOMPARE(texts.size(), 3);
+        QCOMPARE(texts.at(0), QStringLiteral("Are you sure to delete this Term Days entry"));
+        QVERIFY2(texts.at(1).contains(QStringLiteral("marked in the register")), qPrintable(texts.at(1)));
+        QCOMPARE(texts.at(2), QStringLiteral("Deleted 2 Term DaysOut of 3\r\n"));
+        QCOMPARE(workingDays(), (QList<qint64>{2, 4}));
+        QCOMPARE(column(*window.lsvMain, 0), QStringList{"2"});
+        QCOMPARE(FakeWorkingDays::made, 1);
+    }
+
+    // One entry gets no count; nothing deleted says so; No deletes nothing.
+    void deletingOneVoucher_data()
+    {
+        QTest::addColumn<qint64>("refused");
+        QTest::addColumn<bool>("confirm");
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<QList<qint64>>("left");
+        const QString ask = QStringLiteral("Are you sure to delete this Term Days entry");
+        QTest::newRow("deleted") << qint64(0) << true << QStringList{ask} << QList<qint64>{2, 3, 4};
+        QTest::newRow("refused") << qint64(1) << true
+                                 << QStringList{ask, "The entry is marked in the register.",
+                                                "Unable to delete Term Days (s). "}
+                                 << QList<qint64>{1, 2, 3, 4};
+        QTest::newRow("not confirmed") << qint64(0) << false << QStringList{ask} << QList<qint64>{1, 2, 3, 4};
+    }
+    void deletingOneVoucher()
+    {
+        QFETCH(qint64, refused);
+        QFETCH(bool, confirm);
+        QFETCH(QStringList, texts);
+        QFETCH(QList<qint64>, left);
+        frmEditWindow window;
+        window.show();
+        window.DisplayEditData(QStringLiteral("Term Days"), WorkingDaysType);
+        FakeWorkingDays::refused = refused;
+        fixture->messages.answer(confirm ? ui::MsgResult::Yes : ui::MsgResult::No);
+        window.lsvMain->setCurrentItem(window.lsvMain->topLevelItem(0));
+        window.ToolButton(QStringLiteral("Delete"))->trigger();
+        QStringList shown = fixture->messages.texts();
+        for (QString &text : shown)
+            if (text.contains(QLatin1String("marked")))
+                text = QStringLiteral("The entry is marked in the register.");
+        QCOMPARE(shown, texts);
+        QCOMPARE(workingDays(), left);
+        QCOMPARE(window.lsvMain->topLevelItemCount(), left.contains(1) ? 3 : 2);
+    }
+
+    // Edit and Delete with nothing listed name the kind.
+    void editOrDeleteNeedsARow_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("edit") << "Edit" << "Select a Fees Head to edit.";
+        QTest::newRow("delete") << "Delete" << "Select a Fees Head to delete.";
+    }
+    void editOrDeleteNeedsARow()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, text);
+        frmEditWindow window;
+        window.DisplayEditData(QStringLiteral("Fees Head"), 0);
+        window.ToolButton(button)->trigger();
+        QCOMPARE(fixture->messages.texts(), QStringList{text});
+    }
+
+    // New and Edit open the kind's own window through the entry-window opener.
+    void newAndEditOpenTheKindsWindow()
+    {
+        db::insertRow(company(), QStringLiteral("tblFees"), {{"FeesID", 41}, {"FeesName", "Tuition"}});
+        registerRecordWindow(WindowFeeHead, [] { return new FakeFeeHead; });
+        frmMDIMain main;
+        frmEditWindow window;
+        window.DisplayEditData(QStringLiteral("Fees Head"), 0);
+        QCOMPARE(column(*window.lsvMain, 0), QStringList{"Tuition"});
+        window.lsvMain->setCurrentItem(window.lsvMain->topLevelItem(0));
+        QTest::keyClick(&window, Qt::Key_F2);
+        QTest::keyClick(&window, Qt::Key_N, Qt::ControlModifier);
+        QCOMPARE(FakeFeeHead::loaded, (QList<qint64>{41, 0}));
+        QVERIFY(fixture->messages.texts().isEmpty());
+    }
+
+    // A master is deleted only after the password is confirmed; the deleted rows leave the list.
+    void masterDeleteNeedsThePassword_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<QStringList>("asked");
+        QTest::newRow("cancelled") << QString() << QStringList{"Incorrect password"} << QStringList();
+        QTest::newRow("wrong") << "rose" << QStringList{"Incorrect password"} << QStringList();
+        QTest::newRow("confirmed") << "tulip" << QStringList{"1 Fees Head deleted"}
+                                   << QStringList{"Fees Head|41Key1,42Key2,"};
+    }
+    void masterDeleteNeedsThePassword()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, texts);
+        QFETCH(QStringList, asked);
+        for (const auto &[id, name] : {std::pair{41, "Tuition"}, std::pair{42, "Uniform"}})
+            db::insertRow(company(), QStringLiteral("tblFees"), {{"FeesID", id}, {"FeesName", name}});
+        QStringList calls;
+        setMasterDeleter([&calls](const QString &kind, const QString &keys, QString &deleted, QString &message) {
+            calls << kind + u'|' + keys;
+            deleted = QStringLiteral(",41Key1");
+            message = QStringLiteral("1 Fees Head deleted");
+            return true;
+        });
+        frmEditWindow window;
+        window.show();
+        window.DisplayEditData(QStringLiteral("Fees Head"), 0);
+        window.lsvMain->selectAll();
+        QTimer::singleShot(0, [&] {
+            auto *password = qobject_cast<frmPassword *>(QApplication::activeModalWidget());
+            QVERIFY(password);
+            QTest::keyClicks(password->txtPassword, typed);
+            QTest::mouseClick(typed.isEmpty() ? password->cmdCancel : password->cmdOK, Qt::LeftButton);
+        });
+        window.ToolButton(QStringLiteral("Delete"))->trigger();
+        QStringList shown = fixture->messages.texts();
+        shown.removeAll(QString()); // a refused password may say so itself first
+        QCOMPARE(shown.last(), texts.last());
+        QCOMPARE(calls, asked);
+        QCOMPARE(column(*window.lsvMain, 0),
+                 asked.isEmpty() ? QStringList({"Tuition", "Uniform"}) : QStringList{"Uniform"});
+    }
+
+    // A column header click sorts the list by that column.
+    void headerClickSorts()
+    {
+        for (const auto &[id, name] : {std::pair{41, "Tuition"}, std::pair{42, "Bus"}, std::pair{43, "Lab"}})
+            db::insertRow(company(), QStringLiteral("tblFees"), {{"FeesID", id}, {"FeesName", name}, {"SortOrder", 50 - id}});
+        frmEditWindow window;
+        window.show();
+        window.DisplayEditData(QStringLiteral("Fees Head"), 0);
+        QCOMPARE(column(*window.lsvMain, 0), (QStringList{"Bus", "Lab", "Tuition"}));
+        const int sortOrder = 4;
+        QCOMPARE(window.lsvMain->headerItem()->text(sortOrder), QStringLiteral("SortOrder"));
+        window.lsvMain->header()->sectionClicked(sortOrder);
+        QCOMPARE(column(*window.lsvMain, 0), (QStringList{"Lab", "Bus", "Tuition"}));
+    }
+
+    // Closing a long list asks first; No keeps the window.
+    void closingALongListAsks()
+    {
+        for (int id = 5; id <= 12; ++id)
+            db::insertRow(company(), QStringLiteral("tblWorkingDays"),
+                          {{"id", id}, {"VchNo", id}, {"VchDate", Today}, {"VchtypeID", WorkingDaysType}});
+        frmEditWindow window;
+        window.show();
+        window.DisplayEditData(QStringLiteral("Term Days"), WorkingDaysType);
+        QCOMPARE(window.lsvMain->topLevelItemCount(), 11);
+        fixture->messages.answer(ui::MsgResult::No);
+        QTest::keyClick(&window, Qt::Key_Escape);
+        QCOMPARE(fixture->messages.texts(), QStringList{"Are you sure to unload this window"});
+        QVERIFY(window.isVisible());
+        fixture->messages.clear();
+        delete window.lsvMain->takeTopLevelItem(0);
+        QTest::keyClick(&window, Qt::Key_Escape);
+        QVERIFY(!window.isVisible());
+        QVERIFY(fixture->messages.texts().isEmpty());
+    }
+
+    // "Show User Activity" of the users window lists the typed user's rows here, through the
+    // registry; F2 of the user groups window lists the groups.
+    void usersWindowsListHere()
+    {
+        registerEditWindow();
+        db::insertRow(company(), QStringLiteral("tblUserMaster"), {{"UserID", 77}, {"UserName", "O'Brien"}, {"Status", 1}});
+        for (const char *user : {"O'Brien", "ADMIN", "O'Brien"}) {
+            globalSettings().UserName = QString::fromLatin1(user);
+            WriteUserLog(UserLogLogin, QStringLiteral("Login"), QStringLiteral("Successfull user login"));
+        }
+        globalSettings().UserName = QStringLiteral("ADMIN");
+        frmUsers users;
+        QVERIFY(users.LoadWindow(0, false));
+        users.txtUserName->setText(QStringLiteral("O'Brien"));
+        QVERIFY(users.lblShowUserActivity_Click());
+        frmEditWindow *window = nullptr;
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (auto *edit = qobject_cast<frmEditWindow *>(top); edit && edit->isVisible())
+                window = edit;
+        QVERIFY(window);
+        QCOMPARE(column(*window->lsvMain, 1), (QStringList{"O'Brien", "O'Brien"}));
+        QCOMPARE(window->windowTitle(), QStringLiteral("Tavrin Edit Window Activity Monitor"));
+
+        frmUserGroups groups;
+        QVERIFY(groups.LoadWindow(0, false));
+        groups.show();
+        QTest::keyClick(groups.txtGroupName, Qt::Key_F2);
+        QCOMPARE(window->windowTitle(), QStringLiteral("Tavrin Edit Window User Group"));
+        QCOMPARE(window->lsvMain->headerItem()->text(0), QStringLiteral("GroupName"));
+        QVERIFY(window->lsvMain->topLevelItemCount() > 0);
+        window->close();
+    }
+};
+
+TAVRIN_REGISTER_TEST(FrmEditWindowTest)
+#include "tst_frmeditwindow.moc"
