@@ -9,7 +9,6 @@
 #include <QStringList>
 
 #include <cmath>
-#include <limits>
 
 namespace tavrin::shell {
 
@@ -171,15 +170,6 @@ QString SearchTypeText(SearchType type)
     case SearchType::Text: break;
     }
     return QStringLiteral("Text");
-}
-
-SearchType SearchTypeOfFieldType(int fieldType)
-{
-    if (fieldType == 135)
-        return SearchType::Date;
-    if (fieldType == 129 || fieldType == 200)
-        return SearchType::Text;
-    return SearchType::Numeric;
 }
 
 std::vector<SearchField> SearchFields(const QString &kind, int parentKind)

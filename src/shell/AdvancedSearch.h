@@ -58,10 +58,6 @@ struct SearchFilter
 // "Text", "Numeric" or "Date", as the grid's type column shows it.
 QString SearchTypeText(SearchType type);
 
-// The search type of a column type number of the system's recordsets: 135 (date and time)
-// is a date, 129 and 200 (fixed and variable character) are text, anything else a number.
-SearchType SearchTypeOfFieldType(int fieldType);
-
 // The search fields of a kind: a master kind's name ("Admission"), or for a voucher type
 // the kind's parent (its base type, 7 to 51) with kind naming the voucher type. Empty when
 // the kind has no search.
