@@ -1,5 +1,6 @@
 #include "frmEditWindow.h"
 
+#include "AdvancedSearchGrid.h"
 #include "AppContext.h"
 #include "ExplorerLists.h"
 #include "GlobalSettings.h"
@@ -14,6 +15,7 @@
 #include "helpers/ListHelpers.h"
 #include "helpers/WaitCursor.h"
 
+#include "platform/ui/FlexGrid.h"
 #include "platform/ui/Messages.h"
 
 #include <QAction>
@@ -118,6 +120,15 @@ frmEditWindow::frmEditWindow(QWidget *parent)
         date->setDate(globalSettings().WorkingDate);
     }
 
+    msgFields = Named(new AdvancedSearchGrid(this), "msgFields");
+    mshg = Named(new ui::FlexGrid(this), "mshg");
+    mshg->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    msgFields->hide();
+    mshg->hide();
+    connect(msgFields, &AdvancedSearchGrid::searchChanged, this,
+            [this] { DisplayEditData(m_currentKind, cboVchType->currentData().toLongLong(), searchFilter()); });
+    connect(mshg, &QTableWidget::cellDoubleClicked, this, [this] { tbToolBar_ButtonClick(QStringLiteral("Edit")); });
+
     auto *dates = Named(new QWidget(this), "picboxDateHolder");
     auto *dateRow = new QHBoxLayout(dates);
     dateRow->setContentsMargins(0, 0, 0, 0);
@@ -135,6 +146,10 @@ frmEditWindow::frmEditWindow(QWidget *parent)
     right->addWidget(dates);
     right->addWidget(new QLabel(QStringLiteral("Result Set:"), this));
     right->addWidget(lsvMain, 1);
+    auto *search = new QHBoxLayout;
+    search->addWidget(msgFields, 1);
+    search->addWidget(mshg, 2);
+    right->addLayout(search, 1);
     auto *body = new QHBoxLayout;
     body->addLayout(left, 1);
     body->addLayout(right, 3);
@@ -234,7 +249,7 @@ void frmEditWindow::DisplayEditData(const QString &strMenuText, qint64 VchtypeID
     m_currentKind = kind;
     dtpFrom->setEnabled(true);
     dtpTo->setEnabled(true);
-    const bool advanced = ToolButton(QStringLiteral("Advanced"))->isChecked();
+    const bool advanced = this->advanced();
 
     RunUserAction([&] {
         std::optional<Listing> listing;
@@ -265,13 +280,60 @@ void frmEditWindow::showResultSet(const Listing &listing)
     showStatus(QStringLiteral("Loading Edit window"));
     QElapsedTimer timer;
     timer.start();
-    FillControl(lsvMain, CompanyConnection(), listing.sql, listing.params, true);
+    if (advanced()) {
+        FillControl(mshg, CompanyConnection(), listing.sql, listing.params);
+        // The record id is kept for the actions, not shown.
+        mshg->setColWidth(0, 0);
+        mshg->setWordWrap(false);
+        for (int column = 1; column < mshg->cols(); ++column)
+            mshg->setColWidth(column, 1800);
+        mshg->show();
+        lsvMain->hide();
+    } else {
+        FillControl(lsvMain, CompanyConnection(), listing.sql, listing.params, true);
+        mshg->hide();
+        lsvMain->show();
+    }
     showStatus(QStringLiteral("Edit window loaded in %1 Seconds").arg(timer.elapsed() / 1000));
 }
 
+bool frmEditWindow::advanced() const
+{
+    return ToolButton(QStringLiteral("Advanced"))->isChecked();
+}
+
+ListingFilter frmEditWindow::searchFilter() const
+{
+    const SearchFilter filter = msgFields->filter(CompanyConnection().dialect());
+    return {filter.text, filter.params};
+}
+
+int frmEditWindow::parentKindOfSelection()
+{
+    const qint64 vchTypeId = cboVchType->currentData().toLongLong();
+    return cboVchType->currentIndex() > 0 && vchTypeId >= 1 ? VoucherParentKind(CompanyConnection(), vchTypeId) : 0;
+}
+
+// In the Advanced mode the rows picked in the result grid (its current row when none is
+// picked), never what the hidden list still holds selected.
 QString frmEditWindow::selectedKeys() const
 {
     QString keys;
+    if (advanced()) {
+        QList<int> rows;
+        // The grid's heading row is the table's header, so a table row is one grid row up.
+        const int heading = mshg->fixedRows() > 0 ? 1 : 0;
+        for (const QModelIndex &index : mshg->selectionModel()->selectedIndexes())
+            if (const int row = index.row() + heading; !rows.contains(row) && row >= 1)
+                rows << row;
+        if (rows.isEmpty() && mshg->row() >= 1)
+            rows << mshg->row();
+        std::sort(rows.begin(), rows.end());
+        for (int row : rows)
+            if (const qint64 id = leadingNumber(mshg->textMatrix(row, 0)); id > 0)
+                keys += QStringLiteral("%1Key%2,").arg(id).arg(row);
+        return keys;
+    }
     for (int row = 0; row < lsvMain->topLevelItemCount(); ++row)
         if (lsvMain->topLevelItem(row)->isSelected())
             keys += ListItemKey(*lsvMain, row) + QLatin1Char(',');
@@ -284,18 +346,25 @@ void frmEditWindow::tbToolBar_ButtonClick(const QString &key)
         close();
         return;
     }
-    if (cboVchType->currentIndex() < 0)
+    if (cboVchType->currentIndex() < 0) {
+        if (key == QLatin1String("Advanced"))
+            ToolButton(key)->setChecked(!ToolButton(key)->isChecked());
         return;
+    }
     RunUserAction([&] {
         const qint64 vchTypeId = cboVchType->currentData().toLongLong();
-        const int parentKind =
-            cboVchType->currentIndex() > 0 && vchTypeId >= 1 ? VoucherParentKind(CompanyConnection(), vchTypeId) : 0;
+        const int parentKind = parentKindOfSelection();
         qint64 record = 0;
-        if (QTreeWidgetItem *current = lsvMain->currentItem(); current && current->isSelected())
+        const bool keepKind = advanced() && mshg->rows() < 2;
+        if (advanced()) {
+            if (!keepKind && mshg->row() >= 1)
+                record = leadingNumber(mshg->textMatrix(mshg->row(), 0));
+        } else if (QTreeWidgetItem *current = lsvMain->currentItem(); current && current->isSelected()) {
             record = leadingNumber(ListItemKey(*lsvMain, lsvMain->indexOfTopLevelItem(current)));
-        else if (lsvMain->selectedItems().size() > 0)
+        } else if (lsvMain->selectedItems().size() > 0) {
             record = leadingNumber(ListItemKey(*lsvMain, lsvMain->indexOfTopLevelItem(lsvMain->selectedItems().first())));
-        if (QTreeWidgetItem *node = trvMain->currentItem(); node && node->parent())
+        }
+        if (QTreeWidgetItem *node = trvMain->currentItem(); node && node->parent() && !keepKind)
             m_currentKind = node->text(0).trimmed();
 
         if ((key == QLatin1String("Edit") || key == QLatin1String("Delete")) && record == 0) {
@@ -326,6 +395,8 @@ void frmEditWindow::tbToolBar_ButtonClick(const QString &key)
                 QString message;
                 if (deleteSelectedVouchers(parentKind, vchTypeId, m_currentKind, keys, deleted, message)) {
                     removeDeletedRows(deleted);
+                    if (advanced())
+                        DisplayEditData(m_currentKind, vchTypeId, searchFilter());
                     if (!message.isEmpty())
                         ui::MsgBox(message, ui::MsgExclamation);
                 }
@@ -335,6 +406,8 @@ void frmEditWindow::tbToolBar_ButtonClick(const QString &key)
         } else if (key == QLatin1String("Refresh")) {
             const WaitCursor wait;
             m_selectorLocked = true;
+            if (advanced())
+                msgFields->BuildSearchFields(m_currentKind, parentKind, globalSettings().WorkingDate);
             DisplayEditData(m_currentKind, 0);
             m_selectorLocked = false;
         } else if (key == QLatin1String("ExportToExcel")) {
@@ -343,8 +416,29 @@ void frmEditWindow::tbToolBar_ButtonClick(const QString &key)
             if (ui::MsgBox(QStringLiteral("Do you want to export the displayed data to 'Excel'."),
                            ui::MsgYesNo | ui::MsgQuestion) == ui::MsgResult::Yes)
                 ListViewToExcel(*lsvMain, m_currentKind, dtpFrom->date(), dtpTo->date());
+        } else if (key == QLatin1String("Advanced")) {
+            setAdvanced(advanced());
         }
     });
+}
+
+void frmEditWindow::setAdvanced(bool pressed)
+{
+    ToolButton(QStringLiteral("Advanced"))->setChecked(pressed);
+    const qint64 vchTypeId = cboVchType->currentData().toLongLong();
+    if (pressed) {
+        lsvMain->hide();
+        findChild<QWidget *>(QStringLiteral("picboxDateHolder"))->hide();
+        msgFields->show();
+        msgFields->BuildSearchFields(m_currentKind, parentKindOfSelection(), globalSettings().WorkingDate);
+        DisplayEditData(m_currentKind, vchTypeId, searchFilter());
+    } else {
+        msgFields->hide();
+        mshg->hide();
+        DisplayEditData(m_currentKind, vchTypeId);
+        findChild<QWidget *>(QStringLiteral("picboxDateHolder"))->show();
+        lsvMain->show();
+    }
 }
 
 void frmEditWindow::deleteMasters(const QString &keys)
@@ -434,7 +528,16 @@ void frmEditWindow::treeItemClicked(QTreeWidgetItem *item)
         return;
     const int index = cboVchType->findText(text);
     cboVchType->setCurrentIndex(index);
-    DisplayEditData(text, leadingNumber(item->data(0, Qt::UserRole).toString()));
+    const qint64 vchTypeId = leadingNumber(item->data(0, Qt::UserRole).toString());
+    ListingFilter filter;
+    if (advanced()) {
+        RunUserAction([&] {
+            msgFields->BuildSearchFields(text, vchTypeId > 0 ? VoucherParentKind(CompanyConnection(), vchTypeId) : 0,
+                                         globalSettings().WorkingDate);
+            filter = searchFilter();
+        });
+    }
+    DisplayEditData(text, vchTypeId, filter);
     m_treeTag = text;
 }
 
@@ -461,7 +564,9 @@ void frmEditWindow::PrepareFor(Purpose purpose)
     for (int index = 0; index < cboVchType->count(); ++index)
         if (cboVchType->itemData(index).toLongLong() > 0) {
             cboVchType->setCurrentIndex(index);
-            DisplayEditData(cboVchType->itemText(index), cboVchType->itemData(index).toLongLong());
+            m_currentKind = cboVchType->itemText(index);
+            selectTreeNode(QString::number(cboVchType->itemData(index).toLongLong()) + QStringLiteral("Key"));
+            RunUserAction([&] { setAdvanced(purpose == Purpose::AdvancedSearch); });
             break;
         }
 }

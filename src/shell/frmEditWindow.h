@@ -16,7 +16,13 @@ class QToolBar;
 class QTreeWidget;
 class QTreeWidgetItem;
 
+namespace tavrin::ui {
+class FlexGrid;
+}
+
 namespace tavrin::shell {
+
+class AdvancedSearchGrid;
 
 // Where the edit window finds records of any kind and acts on them: a tree and a selector of
 // the kinds, the list of the chosen kind (vouchers within a period), and a toolbar that opens,
@@ -35,6 +41,9 @@ public:
     QDateEdit *dtpFrom;
     QDateEdit *dtpTo;
     QToolBar *tbToolBar;
+    // The Advanced mode: the search grid and the grid of the records it finds.
+    AdvancedSearchGrid *msgFields;
+    ui::FlexGrid *mshg;
 
     // Lists the records of a kind: a master kind's name, or a voucher type's name with its
     // id. The filter (" AND ..." with its values) limits the listing; without one a voucher
@@ -66,6 +75,10 @@ private:
     void selectorActivated(int index);
     void selectTreeNode(const QString &key);
     QString selectedKeys() const;
+    bool advanced() const;
+    void setAdvanced(bool pressed);
+    ListingFilter searchFilter() const;
+    int parentKindOfSelection();
 
     QString m_currentKind;
     QString m_treeTag;

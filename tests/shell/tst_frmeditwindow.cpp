@@ -3,6 +3,7 @@
 #include "TestInstall.h"
 #include "TestMain.h"
 
+#include "shell/AdvancedSearchGrid.h"
 #include "shell/AppContext.h"
 #include "shell/AuditLog.h"
 #include "shell/ExplorerLists.h"
@@ -254,6 +255,36 @@ private Q_SLOTS:
         QCOMPARE(shown, texts);
         QCOMPARE(workingDays(), left);
         QCOMPARE(window.lsvMain->topLevelItemCount(), left.contains(1) ? 3 : 2);
+    }
+
+    // The Advanced mode lists what the search finds; Delete takes the rows picked in its
+    // result grid, not what the hidden list still holds selected.
+    void advancedDeleteTakesTheResultGridsRows()
+    {
+        frmEditWindow window;
+        window.show();
+        window.DisplayEditData(QStringLiteral("Term Days"), WorkingDaysType);
+        window.lsvMain->setCurrentItem(window.lsvMain->topLevelItem(0));
+        window.ToolButton(QStringLiteral("Advanced"))->trigger();
+        QVERIFY(window.mshg->isVisible());
+        QVERIFY(!window.lsvMain->isVisible());
+        QVERIFY(window.msgFields->isVisible());
+        // The fresh search holds the working date: the entry of the month before is not found.
+        QStringList found;
+        for (int row = 1; row < window.mshg->rows(); ++row)
+            found << window.mshg->textMatrix(row, 0);
+        QCOMPARE(found, (QStringList{"1", "2", "3", ""}));
+        window.mshg->setRow(3);
+        fixture->messages.answer(ui::MsgResult::Yes);
+        window.ToolButton(QStringLiteral("Delete"))->trigger();
+        QCOMPARE(fixture->messages.texts(), QStringList{"Are you sure to delete this Term Days entry"});
+        QCOMPARE(workingDays(), (QList<qint64>{1, 2, 4}));
+        QCOMPARE(window.mshg->rows(), 4);
+
+        window.ToolButton(QStringLiteral("Advanced"))->trigger();
+        QVERIFY(window.lsvMain->isVisible());
+        QVERIFY(!window.mshg->isVisible());
+        QCOMPARE(column(*window.lsvMain, 0), (QStringList{"1", "2"}));
     }
 
     // Edit and Delete with nothing listed name the kind.
