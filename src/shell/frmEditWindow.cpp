@@ -22,6 +22,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDropEvent>
 #include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -112,6 +113,7 @@ frmEditWindow::frmEditWindow(QWidget *parent)
     lsvMain->setRootIsDecorated(false);
     lsvMain->setSelectionMode(QAbstractItemView::ExtendedSelection);
     lsvMain->installEventFilter(this);
+    lsvMain->viewport()->installEventFilter(this);
     dtpFrom = Named(new QDateEdit(this), "dtpFrom");
     dtpTo = Named(new QDateEdit(this), "dtpTo");
     for (QDateEdit *date : {dtpFrom, dtpTo}) {
@@ -589,8 +591,30 @@ void frmEditWindow::keyPressEvent(QKeyEvent *event)
 
 bool frmEditWindow::eventFilter(QObject *watched, QEvent *event)
 {
+    // A row dropped on another would merge two records: that is never allowed from here, and
+    // the list keeps its rows whatever was dropped.
+    if (watched == lsvMain->viewport() && event->type() == QEvent::Drop) {
+        auto *drop = static_cast<QDropEvent *>(event);
+        QTreeWidgetItem *source = lsvMain->currentItem();
+        QTreeWidgetItem *target = lsvMain->itemAt(drop->position().toPoint());
+        if (source && target) {
+            const qint64 from = leadingNumber(ListItemKey(*lsvMain, lsvMain->indexOfTopLevelItem(source)));
+            const qint64 to = leadingNumber(ListItemKey(*lsvMain, lsvMain->indexOfTopLevelItem(target)));
+            if (from != to)
+                ui::MsgBox(QStringLiteral("Permission Denied"));
+        }
+        drop->setDropAction(Qt::IgnoreAction);
+        drop->accept();
+        return true;
+    }
     if (watched == lsvMain && event->type() == QEvent::KeyPress) {
         auto *keyEvent = static_cast<QKeyEvent *>(event);
+        if (keyEvent->modifiers() == Qt::ShiftModifier) {
+            lsvMain->setDragEnabled(true);
+            lsvMain->setAcceptDrops(true);
+            lsvMain->viewport()->setAcceptDrops(true);
+            lsvMain->setDragDropMode(QAbstractItemView::DragDrop);
+        }
         if (keyEvent->key() == Qt::Key_Delete) {
             tbToolBar_ButtonClick(QStringLiteral("Delete"));
             return true;

@@ -24,6 +24,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
@@ -287,6 +289,46 @@ private Q_SLOTS:
         QCOMPARE(column(*window.lsvMain, 0), (QStringList{"1", "2"}));
     }
 
+    // The Qel Search entry opens the first voucher type with the search run; the plain entry
+    // lists it within the period.
+    void preparedForTheSearch()
+    {
+        frmEditWindow window;
+        window.show();
+        window.PrepareFor(NavigationTarget::Purpose::AdvancedSearch);
+        QVERIFY(window.ToolButton(QStringLiteral("Advanced"))->isChecked());
+        QVERIFY(window.mshg->isVisible());
+        QCOMPARE(window.mshg->textMatrix(1, 0), QStringLiteral("1"));
+        QCOMPARE(window.cboVchType->currentText(), QStringLiteral("Term Days"));
+        window.PrepareFor(NavigationTarget::Purpose::PlainSearch);
+        QVERIFY(!window.ToolButton(QStringLiteral("Advanced"))->isChecked());
+        QCOMPARE(column(*window.lsvMain, 0), (QStringList{"1", "2", "3"}));
+    }
+
+    // Class entries are not deleted from here.
+    void classEntriesAreDeletedInTheirWindow()
+    {
+        db::insertRow(company(), QStringLiteral("tblVchType"),
+                      {{"VchTypeID", 1023}, {"VchType", "Term Class"}, {"ParentID", 23}, {"ActiveStatus", 1}});
+        db::insertRow(company(), QStringLiteral("tblCourse"), {{"CourseID", 901}, {"CourseName", "BSc"}});
+        db::insertRow(company(), QStringLiteral("tblClassMaster"),
+                      {{"ClassID", 901}, {"ClassName", "BSc A"}, {"CourseID", 901}, {"VchtypeID", 1023}});
+        ExplorerLists &lists = explorerLists();
+        lists.transactions << QStringLiteral(" \u2022 Term Class");
+        lists.transactionIds << QStringLiteral("1023");
+        frmEditWindow window;
+        window.DisplayEditData(QStringLiteral("Term Class"), 1023);
+        QCOMPARE(column(*window.lsvMain, 0), QStringList{"BSc A"});
+        window.lsvMain->setCurrentItem(window.lsvMain->topLevelItem(0));
+        fixture->messages.answer(ui::MsgResult::Yes);
+        window.ToolButton(QStringLiteral("Delete"))->trigger();
+        QCOMPARE(fixture->messages.texts(),
+                 (QStringList{"Are you sure to delete this Term Class entry",
+                              "Please open the class and delete semester and class separately.",
+                              "Unable to delete Term Class (s). "}));
+        QCOMPARE(window.lsvMain->topLevelItemCount(), 1);
+    }
+
     // Edit and Delete with nothing listed name the kind.
     void editOrDeleteNeedsARow_data()
     {
@@ -378,6 +420,34 @@ private Q_SLOTS:
         QCOMPARE(window.lsvMain->headerItem()->text(sortOrder), QStringLiteral("SortOrder"));
         window.lsvMain->header()->sectionClicked(sortOrder);
         QCOMPARE(column(*window.lsvMain, 0), (QStringList{"Lab", "Bus", "Tuition"}));
+    }
+
+    // Dropping a row on another would merge them: refused, and the list keeps its rows.
+    void droppingARowOnAnotherIsRefused()
+    {
+        frmEditWindow window;
+        window.show();
+        window.DisplayEditData(QStringLiteral("Term Days"), WorkingDaysType);
+        window.lsvMain->setFocus();
+        QTest::keyClick(window.lsvMain, Qt::Key_Shift, Qt::ShiftModifier);
+        QVERIFY(window.lsvMain->dragEnabled());
+        window.lsvMain->setCurrentItem(window.lsvMain->topLevelItem(0));
+        const auto dropOn = [&](int row) {
+            QMimeData data;
+            data.setData(QStringLiteral("application/x-qabstractitemmodeldatalist"), QByteArray());
+            const QPointF at = window.lsvMain->visualItemRect(window.lsvMain->topLevelItem(row)).center();
+            // The drag enters the list first: a drop is only delivered where a drag is.
+            QDragEnterEvent enter(at.toPoint(), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(window.lsvMain->viewport(), &enter);
+            QDropEvent drop(at, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(window.lsvMain->viewport(), &drop);
+        };
+        dropOn(0);
+        QVERIFY(fixture->messages.texts().isEmpty());
+        dropOn(2);
+        QCOMPARE(fixture->messages.texts(), QStringList{"Permission Denied"});
+        QCOMPARE(column(*window.lsvMain, 0), (QStringList{"1", "2", "3"}));
+        QCOMPARE(workingDays(), (QList<qint64>{1, 2, 3, 4}));
     }
 
     // Closing a long list asks first; No keeps the window.
