@@ -108,6 +108,7 @@ frmEditWindow::frmEditWindow(QWidget *parent)
 
     trvMain = Named(new QTreeWidget(this), "trvMain");
     trvMain->setHeaderHidden(true);
+    trvMain->installEventFilter(this);
     cboVchType = Named(new QComboBox(this), "cboVchType");
     lsvMain = Named(new QTreeWidget(this), "lsvMain");
     lsvMain->setRootIsDecorated(false);
@@ -160,6 +161,7 @@ frmEditWindow::frmEditWindow(QWidget *parent)
     layout->addLayout(body, 1);
 
     connect(trvMain, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) { treeItemClicked(item); });
+    connect(trvMain, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *item) { openNewOfKind(item); });
     connect(cboVchType, qOverload<int>(&QComboBox::activated), this, [this](int index) { selectorActivated(index); });
     connect(lsvMain, &QTreeWidget::itemDoubleClicked, this, [this] { tbToolBar_ButtonClick(QStringLiteral("Edit")); });
     connect(lsvMain->header(), &QHeaderView::sectionClicked, this, [this](int column) {
@@ -416,8 +418,26 @@ void frmEditWindow::tbToolBar_ButtonClick(const QString &key)
             if (lsvMain->columnCount() == 0 || lsvMain->headerItem()->text(0).isEmpty())
                 return;
             if (ui::MsgBox(QStringLiteral("Do you want to export the displayed data to 'Excel'."),
-                           ui::MsgYesNo | ui::MsgQuestion) == ui::MsgResult::Yes)
+                           ui::MsgYesNo | ui::MsgQuestion) != ui::MsgResult::Yes)
+                return;
+            if (!advanced()) {
                 ListViewToExcel(*lsvMain, m_currentKind, dtpFrom->date(), dtpTo->date());
+            } else {
+                // What the result grid shows goes out as a list of its own: its heading and
+                // rows, without the record ids and the empty last row.
+                QTreeWidget shown;
+                QStringList heading;
+                for (int column = 1; column < mshg->cols(); ++column)
+                    heading << mshg->textMatrix(0, column);
+                shown.setHeaderLabels(heading);
+                for (int row = 1; row < mshg->rows() - 1; ++row) {
+                    QStringList cells;
+                    for (int column = 1; column < mshg->cols(); ++column)
+                        cells << mshg->textMatrix(row, column);
+                    shown.addTopLevelItem(new QTreeWidgetItem(cells));
+                }
+                ListViewToExcel(shown, m_currentKind, dtpFrom->date(), dtpTo->date());
+            }
         } else if (key == QLatin1String("Advanced")) {
             setAdvanced(advanced());
         }
@@ -543,6 +563,24 @@ void frmEditWindow::treeItemClicked(QTreeWidgetItem *item)
     m_treeTag = text;
 }
 
+void frmEditWindow::openNewOfKind(QTreeWidgetItem *item)
+{
+    if (!item || !item->parent())
+        return;
+    const qint64 id = leadingNumber(item->data(0, Qt::UserRole).toString());
+    const WaitCursor wait;
+    setEnabled(false);
+    RunUserAction([&] {
+        FillListBox(NavigationRequest{.forward = true,
+                                      .isNew = true,
+                                      .key = item->text(0).trimmed(),
+                                      .selId = id,
+                                      .transMenu = id > 0,
+                                      .vchTypeId = id});
+    });
+    setEnabled(true);
+}
+
 void frmEditWindow::selectorActivated(int index)
 {
     if (m_selectorLocked || index < 0)
@@ -591,6 +629,13 @@ void frmEditWindow::keyPressEvent(QKeyEvent *event)
 
 bool frmEditWindow::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == trvMain && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            openNewOfKind(trvMain->currentItem());
+            return true;
+        }
+    }
     // A row dropped on another would merge two records: that is never allowed from here, and
     // the list keeps its rows whatever was dropped.
     if (watched == lsvMain->viewport() && event->type() == QEvent::Drop) {

@@ -73,6 +73,7 @@ private:
     void removeDeletedRows(const QString &deleted);
     void treeItemClicked(QTreeWidgetItem *item);
     void selectorActivated(int index);
+    void openNewOfKind(QTreeWidgetItem *item);
     void selectTreeNode(const QString &key);
     QString selectedKeys() const;
     bool advanced() const;

@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFile>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QHeaderView>
@@ -327,6 +328,46 @@ private Q_SLOTS:
                               "Please open the class and delete semester and class separately.",
                               "Unable to delete Term Class (s). "}));
         QCOMPARE(window.lsvMain->topLevelItemCount(), 1);
+    }
+
+    // A double-click or Enter on a kind opens its window for a new entry through the dispatcher.
+    void kindNodeOpensANewEntry()
+    {
+        QStringList asked;
+        const auto navigation = test::installNavigationHandler([&asked](const NavigationRequest &request) {
+            asked << QStringLiteral("%1|%2|%3|%4").arg(request.key).arg(request.selId).arg(request.transMenu).arg(
+                         request.isNew);
+        });
+        frmEditWindow window;
+        window.show();
+        QTreeWidgetItem *voucher = window.trvMain->topLevelItem(1)->child(0);
+        const QPoint at = window.trvMain->visualItemRect(voucher).center();
+        // A double-click comes after the press of its first click.
+        QTest::mousePress(window.trvMain->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseRelease(window.trvMain->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(window.trvMain->viewport(), Qt::LeftButton, {}, at);
+        window.trvMain->setCurrentItem(window.trvMain->topLevelItem(0)->child(0));
+        QTest::keyClick(window.trvMain, Qt::Key_Return);
+        QCOMPARE(asked, (QStringList{"Term Days|1029|1|1", "Fees Head|0|0|1"}));
+    }
+
+    // Export asks first; in the Advanced mode it writes what the result grid shows.
+    void exportAsksAndWritesTheShownRows()
+    {
+        frmEditWindow window;
+        window.show();
+        window.DisplayEditData(QStringLiteral("Term Days"), WorkingDaysType);
+        fixture->messages.answer(ui::MsgResult::No);
+        window.ToolButton(QStringLiteral("ExportToExcel"))->trigger();
+        QCOMPARE(fixture->dialogs.openedDocuments().size(), 0);
+        window.ToolButton(QStringLiteral("Advanced"))->trigger();
+        fixture->messages.answer(ui::MsgResult::Yes);
+        window.ToolButton(QStringLiteral("ExportToExcel"))->trigger();
+        QCOMPARE(fixture->messages.texts(),
+                 (QStringList{"Do you want to export the displayed data to 'Excel'.",
+                              "Do you want to export the displayed data to 'Excel'."}));
+        QCOMPARE(fixture->dialogs.openedDocuments().size(), 1);
+        QFile::remove(fixture->dialogs.openedDocuments().first());
     }
 
     // Edit and Delete with nothing listed name the kind.
