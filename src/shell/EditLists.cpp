@@ -74,8 +74,9 @@ const QHash<QString, MasterDef> &masters()
                   QStringLiteral("s.AdmissionDate BETWEEN ? AND ?"), QStringLiteral("s.AdmissionNo")});
         auto plain = [&](const char *kind, bool distinct, QString columns, const char *table, const char *condition,
                          const char *order) {
-            d.insert(QString::fromLatin1(kind), {distinct, std::move(columns), QString::fromLatin1(table),
-                                                 QString::fromLatin1(condition), QString::fromLatin1(order)});
+            d.insert(QString::fromLatin1(kind),
+                     {distinct, std::move(columns), QString::fromLatin1(table), QString::fromLatin1(condition),
+                      QString::fromLatin1(order)});
         };
         plain("Student Category", false, selectList("CategoryID", {{"Category"}, {"Description"}}),
               "tblStudentCategory", "1=1", "Category");
@@ -106,20 +107,21 @@ const QHash<QString, MasterDef> &masters()
         plain("Bus Route", true, selectList("RouteID", {{"RouteName"}, {"TotalKMS"}, {"TotalTime"}}), "tblBusRoute",
               "1=1", "2");
         plain("Carrier", false,
-              selectList("CarrierID", {{"CarrierName"},
-                                       {"CarrierNO"},
-                                       {"SeatingCapacity"},
-                                       {"RentedFrom"},
-                                       {"RentedTo"},
-                                       {"Model"},
-                                       {"ChassisNo"},
-                                       {"EngineNo"},
-                                       {"InsuranceNo"},
-                                       {"InsuranceExpiry"},
-                                       {"TaxExpiryDate"},
-                                       {"BusInCharge"},
-                                       {"OwnerName"},
-                                       {"OwnerAddress"}}),
+              selectList("CarrierID",
+                         {{"CarrierName"},
+                          {"CarrierNO"},
+                          {"SeatingCapacity"},
+                          {"RentedFrom"},
+                          {"RentedTo"},
+                          {"Model"},
+                          {"ChassisNo"},
+                          {"EngineNo"},
+                          {"InsuranceNo"},
+                          {"InsuranceExpiry"},
+                          {"TaxExpiryDate"},
+                          {"BusInCharge"},
+                          {"OwnerName"},
+                          {"OwnerAddress"}}),
               "tblCarrier", "1=1", "2");
         plain("Question Classification", false,
               selectList("ClassificationID", {{"ClassificationName"}, {"Description"}, {"Mark"}, {"NegativeMark"}}),
@@ -133,54 +135,58 @@ const QHash<QString, MasterDef> &masters()
         plain("Category", false, selectList("CategoryID", {{"Category"}, {"Remarks"}}), "tblCategories", "1=1",
               "Category");
         plain("Ledger", false,
-              selectList("LID", {{"LedgerName"},
-                                 {"LedgerAliasName"},
-                                 {"AccountGroup"},
-                                 {"Nature"},
-                                 {"OPBalance"},
-                                 {"Address"},
-                                 {"CreditDays"},
-                                 {"Phone"},
-                                 {"TaxNo"},
-                                 {"Area"},
-                                 {"Notes"},
-                                 {"EmailAddress"},
-                                 {"MobileNo"}}),
+              selectList("LID",
+                         {{"LedgerName"},
+                          {"LedgerAliasName"},
+                          {"AccountGroup"},
+                          {"Nature"},
+                          {"OPBalance"},
+                          {"Address"},
+                          {"CreditDays"},
+                          {"Phone"},
+                          {"TaxNo"},
+                          {"Area"},
+                          {"Notes"},
+                          {"EmailAddress"},
+                          {"MobileNo"}}),
               "LEDGER", "LID NOT IN (45, 46, 47, 48)", "LedgerName");
         // Every column of the scheme table, named: a bare * would repeat the id first.
         plain("SmsScheme", false,
-              selectList("SMSSchID", {{"SMSSchID"},
-                                      {"SMSName"},
-                                      {"SendingScenario"},
-                                      {"SenderCompany"},
-                                      {"productName"},
-                                      {"SendingScenarioID"},
-                                      {"SMSTemplate"},
-                                      {"MobileNUmber"},
-                                      {"APIString"},
-                                      {"SchemeName"}}),
+              selectList("SMSSchID",
+                         {{"SMSSchID"},
+                          {"SMSName"},
+                          {"SendingScenario"},
+                          {"SenderCompany"},
+                          {"productName"},
+                          {"SendingScenarioID"},
+                          {"SMSTemplate"},
+                          {"MobileNUmber"},
+                          {"APIString"},
+                          {"SchemeName"}}),
               "tbltransSMSScheme", "1=1", "SMSName");
         plain("Employee", false,
-              selectList("EmpID", {{"EmpCode"},
-                                   {"Name"},
-                                   {"Address"},
-                                   {"NameOfFather"},
-                                   {"PhNo"},
-                                   {"MaritialStatus"},
-                                   {"NameOFNominee"},
-                                   {"Spouse"},
-                                   {"SpouseEmployed"},
-                                   {"OwnerOfResidence"},
-                                   {"PANNo"},
-                                   {"BloodGroup"},
-                                   {"Designation"},
-                                   {"Qualification"},
-                                   {"Sex"}}),
+              selectList("EmpID",
+                         {{"EmpCode"},
+                          {"Name"},
+                          {"Address"},
+                          {"NameOfFather"},
+                          {"PhNo"},
+                          {"MaritialStatus"},
+                          {"NameOFNominee"},
+                          {"Spouse"},
+                          {"SpouseEmployed"},
+                          {"OwnerOfResidence"},
+                          {"PANNo"},
+                          {"BloodGroup"},
+                          {"Designation"},
+                          {"Qualification"},
+                          {"Sex"}}),
               "tblEmployee", "1=1", "Name");
         plain("EmployeeCategory", false,
-              selectList("CategoryID", {{"Category"},
-                                        {"Remarks"},
-                                        {"CASE blnTeachingStaff WHEN 1 THEN 'Yes' ELSE 'No' END", "TeachingStaff"}}),
+              selectList("CategoryID",
+                         {{"Category"},
+                          {"Remarks"},
+                          {"CASE blnTeachingStaff WHEN 1 THEN 'Yes' ELSE 'No' END", "TeachingStaff"}}),
               "tblPayCategories", "1=1", "Category");
         plain("Account Group", false, selectList("AccountGroupID", {{"AccountGroup"}, {"Nature"}, {"SortOrder"}}),
               "tblAccountGroup", "1=1", "AccountGroup");
@@ -188,13 +194,13 @@ const QHash<QString, MasterDef> &masters()
               selectList("CCID", {{"CCName", "Name"}, {"Description1"}, {"Description2"}, {"Description3"}}),
               "tblCostCentre", "1=1", "CCName");
         plain("VoucherType", false,
-              selectList("v.VchTypeID",
-                         {{"v.VchType", "VoucherType"},
-                          {"(SELECT MIN(p.VchType) FROM tblVchType p WHERE p.VchTypeID = v.ParentID)",
-                           "ParentVoucherType"},
-                          {"CASE v.ActiveStatus WHEN 1 THEN 'Active' ELSE 'De Active' END", "Status"},
-                          {"v.SortOrder"},
-                          {"v.ShortKey"}}),
+              selectList(
+                  "v.VchTypeID",
+                  {{"v.VchType", "VoucherType"},
+                   {"(SELECT MIN(p.VchType) FROM tblVchType p WHERE p.VchTypeID = v.ParentID)", "ParentVoucherType"},
+                   {"CASE v.ActiveStatus WHEN 1 THEN 'Active' ELSE 'De Active' END", "Status"},
+                   {"v.SortOrder"},
+                   {"v.ShortKey"}}),
               "tblVchType v",
               "v.ParentID IN (23, 24, 25, 26, 27, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 50, 51, 7, 8, 9, 10)",
               "v.SortOrder, v.ParentID");
@@ -204,14 +210,15 @@ const QHash<QString, MasterDef> &masters()
               "tblUserMaster", "1=1", "");
         // The log has no key of its own and its rows are never opened or deleted from here: 0.
         plain("Activity Monitor", false,
-              selectList("0", {{"SystemName"},
-                               {"LoginName"},
-                               {"DateOf"},
-                               {"TimeOF", "Timeof"},
-                               {"Action"},
-                               {"TypeofAction"},
-                               {"OldData"},
-                               {"NewData"}}),
+              selectList("0",
+                         {{"SystemName"},
+                          {"LoginName"},
+                          {"DateOf"},
+                          {"TimeOF", "Timeof"},
+                          {"Action"},
+                          {"TypeofAction"},
+                          {"OldData"},
+                          {"NewData"}}),
               "tbluserlog", "1=1", "DateOf, SystemName, LoginName");
         return d;
     }();
@@ -231,93 +238,95 @@ std::optional<VoucherDef> voucherDef(int parentKind)
 {
     using F = VoucherDef::Filter;
     const auto studentDocs = [](bool withType) {
-        return withType ? selectList("h.VchID", {{"h.VchNo"},
-                                                 {"h.VchDate"},
-                                                 {"h.Vchtype"},
-                                                 {"s.AdmissionNo"},
-                                                 {"s.StudentName"},
-                                                 {"s.MiddleName"},
-                                                 {"s.LastName"}})
-                        : selectList("h.VchID", {{"h.VchNo"},
-                                                 {"h.VchDate"},
-                                                 {"s.AdmissionNo"},
-                                                 {"s.StudentName"},
-                                                 {"s.MiddleName"},
-                                                 {"s.LastName"}});
+        return withType
+            ? selectList("h.VchID",
+                         {{"h.VchNo"},
+                          {"h.VchDate"},
+                          {"h.Vchtype"},
+                          {"s.AdmissionNo"},
+                          {"s.StudentName"},
+                          {"s.MiddleName"},
+                          {"s.LastName"}})
+            : selectList(
+                "h.VchID",
+                {{"h.VchNo"}, {"h.VchDate"}, {"s.AdmissionNo"}, {"s.StudentName"}, {"s.MiddleName"}, {"s.LastName"}});
     };
-    const QString docSource = QStringLiteral("tblDocumentHistory h INNER JOIN tblStudent s ON s.StudentID = h.StudentID");
+    const QString docSource = QStringLiteral(
+        "tblDocumentHistory h INNER JOIN tblStudent s ON s.StudentID = h.StudentID");
     switch (parentKind) {
     case 7:
     case 8:
     case 9:
     case 10:
-        return VoucherDef{selectList("a.ID", {{"a.VoucherNo"},
-                                              {"a.VchDate"},
-                                              {"a.DRLedger"},
-                                              {"a.CRLedger"},
-                                              {"a.Amount"},
-                                              {"a.narration"},
-                                              {"a.ChequeNo"},
-                                              {"a.BankName"},
-                                              {"a.ChequeStatus"},
-                                              {"a.Notes"},
-                                              {"a.CCName"},
-                                              {"a.AutoNum"}}),
+        return VoucherDef{selectList("a.ID",
+                                     {{"a.VoucherNo"},
+                                      {"a.VchDate"},
+                                      {"a.DRLedger"},
+                                      {"a.CRLedger"},
+                                      {"a.Amount"},
+                                      {"a.narration"},
+                                      {"a.ChequeNo"},
+                                      {"a.BankName"},
+                                      {"a.ChequeStatus"},
+                                      {"a.Notes"},
+                                      {"a.CCName"},
+                                      {"a.AutoNum"}}),
                           QStringLiteral("AccVouchers a"), QStringLiteral("a"),
                           QStringLiteral("a.VchDate, a.AutoNum, a.VoucherNo")};
     case 23:
-        return VoucherDef{selectList("k.ClassID", {{"k.ClassName"},
-                                                   {"c.CourseName"},
-                                                   {"k.StartDate"},
-                                                   {"k.EndDate"},
-                                                   {"k.Deactive"},
-                                                   {"c.TotalDurationMonths"}}),
+        return VoucherDef{selectList("k.ClassID",
+                                     {{"k.ClassName"},
+                                      {"c.CourseName"},
+                                      {"k.StartDate"},
+                                      {"k.EndDate"},
+                                      {"k.Deactive"},
+                                      {"c.TotalDurationMonths"}}),
                           QStringLiteral("tblClassMaster k INNER JOIN tblCourse c ON c.CourseID = k.CourseID"),
                           QStringLiteral("k"), QStringLiteral("k.ClassName"), F::AdvancedOnly};
     case 24:
         return VoucherDef{
-            selectList("r.VchID", {{"r.VchNO"},
-                                   {"r.VchDate"},
-                                   {"r.FeesDate"},
-                                   {"s.AdmissionNo"},
-                                   {"s.StudentName"},
-                                   {"s.MiddleName"},
-                                   {"s.LastName"},
-                                   {"r.TotalAmount"},
-                                   {"k.ClassName"},
-                                   {"m.Semester"},
-                                   {"r.TotDiscount"},
-                                   {"r.Cancelled"},
-                                   {"r.CollectedDate"},
-                                   {"r.MOP"},
-                                   {"r.ChequeNo"},
-                                   {"r.BankName"},
-                                   {"r.ChequeStatus"}}),
-            QStringLiteral("tblFeesReceipt r INNER JOIN tblStudent s ON s.StudentID = r.StudentID"
-                           " INNER JOIN tblClassMaster k ON k.ClassID = r.ClassID"
-                           " LEFT OUTER JOIN tblClassStudents cs ON cs.ClassID = r.ClassID AND cs.StudentID = r.StudentID"
-                           " INNER JOIN tblSemester m ON m.SemesterID = cs.SemesterID AND m.SemesterID = r.SemesterID"),
+            selectList("r.VchID",
+                       {{"r.VchNO"},
+                        {"r.VchDate"},
+                        {"r.FeesDate"},
+                        {"s.AdmissionNo"},
+                        {"s.StudentName"},
+                        {"s.MiddleName"},
+                        {"s.LastName"},
+                        {"r.TotalAmount"},
+                        {"k.ClassName"},
+                        {"m.Semester"},
+                        {"r.TotDiscount"},
+                        {"r.Cancelled"},
+                        {"r.CollectedDate"},
+                        {"r.MOP"},
+                        {"r.ChequeNo"},
+                        {"r.BankName"},
+                        {"r.ChequeStatus"}}),
+            QStringLiteral(
+                "tblFeesReceipt r INNER JOIN tblStudent s ON s.StudentID = r.StudentID"
+                " INNER JOIN tblClassMaster k ON k.ClassID = r.ClassID"
+                " LEFT OUTER JOIN tblClassStudents cs ON cs.ClassID = r.ClassID AND cs.StudentID = r.StudentID"
+                " INNER JOIN tblSemester m ON m.SemesterID = cs.SemesterID AND m.SemesterID = r.SemesterID"),
             QStringLiteral("r"), QStringLiteral("r.VchNO")};
     case 25: return VoucherDef{studentDocs(true), docSource, QStringLiteral("h"), QStringLiteral("h.VchNo")};
     case 37: return VoucherDef{studentDocs(false), docSource, QStringLiteral("h"), QStringLiteral("h.VchNo")};
     case 26:
-        return VoucherDef{selectList("b.VchID", {{"b.VchNo"},
-                                                 {"b.VchDate"},
-                                                 {"k.ClassName"},
-                                                 {"m.Semester"},
-                                                 {"b.FineDate"},
-                                                 {"b.Fine"}}),
-                          QStringLiteral("tblBusJoining b INNER JOIN tblClassMaster k ON k.ClassID = b.ClassID"
-                                         " INNER JOIN tblSemester m ON m.SemesterID = b.SemesterID"),
-                          QStringLiteral("b"), QStringLiteral("b.VchNo"), F::Never};
+        return VoucherDef{
+            selectList("b.VchID",
+                       {{"b.VchNo"}, {"b.VchDate"}, {"k.ClassName"}, {"m.Semester"}, {"b.FineDate"}, {"b.Fine"}}),
+            QStringLiteral("tblBusJoining b INNER JOIN tblClassMaster k ON k.ClassID = b.ClassID"
+                           " INNER JOIN tblSemester m ON m.SemesterID = b.SemesterID"),
+            QStringLiteral("b"), QStringLiteral("b.VchNo"), F::Never};
     case 27:
-        return VoucherDef{selectList("j.VchID", {{"s.AdmissionNo"},
-                                                 {"s.StudentName"},
-                                                 {"s.MiddleName"},
-                                                 {"s.LastName"},
-                                                 {"k.ClassName"},
-                                                 {"m.Semester"},
-                                                 {"f.FSName"}}),
+        return VoucherDef{selectList("j.VchID",
+                                     {{"s.AdmissionNo"},
+                                      {"s.StudentName"},
+                                      {"s.MiddleName"},
+                                      {"s.LastName"},
+                                      {"k.ClassName"},
+                                      {"m.Semester"},
+                                      {"f.FSName"}}),
                           QStringLiteral("tblFeesJoining j INNER JOIN tblSemester m ON m.SemesterID = j.SemesterID"
                                          " INNER JOIN tblFeesStructure f ON f.FSID = j.FSID"
                                          " INNER JOIN tblClassMaster k ON k.ClassID = j.ClassID"
@@ -327,15 +336,12 @@ std::optional<VoucherDef> voucherDef(int parentKind)
         return VoucherDef{selectList("w.id", {{"w.VchNo"}, {"w.VchDate"}, {"w.Date"}}),
                           QStringLiteral("tblWorkingDays w"), QStringLiteral("w"), QStringLiteral("w.VchNo")};
     case 30:
-        return VoucherDef{selectList("a.ID", {{"a.VchNo"},
-                                              {"a.VchDate"},
-                                              {"k.ClassName"},
-                                              {"m.Semester"},
-                                              {"s.SubjectName"}}),
-                          QStringLiteral("tblAttendance a INNER JOIN tblClassMaster k ON k.ClassID = a.ClassID"
-                                         " INNER JOIN tblSemester m ON m.SemesterID = a.SemesterID"
-                                         " LEFT OUTER JOIN tblSubject s ON s.SubjectID = a.SubjectID"),
-                          QStringLiteral("a"), QStringLiteral("a.VchNo")};
+        return VoucherDef{
+            selectList("a.ID", {{"a.VchNo"}, {"a.VchDate"}, {"k.ClassName"}, {"m.Semester"}, {"s.SubjectName"}}),
+            QStringLiteral("tblAttendance a INNER JOIN tblClassMaster k ON k.ClassID = a.ClassID"
+                           " INNER JOIN tblSemester m ON m.SemesterID = a.SemesterID"
+                           " LEFT OUTER JOIN tblSubject s ON s.SubjectID = a.SubjectID"),
+            QStringLiteral("a"), QStringLiteral("a.VchNo")};
     case 32:
         // Each paper once, with its own subject's code.
         return VoucherDef{selectList("q.VchID", {{"q.VchNo"}, {"q.VchDate"}, {"k.ClassName"}, {"s.SubjectCode"}}),
@@ -356,7 +362,8 @@ std::optional<VoucherDef> voucherDef(int parentKind)
             QStringLiteral("p.VchNo")};
     case 36:
         return VoucherDef{
-            selectList("t.VchID", {{"t.VchNo", "VchNO"}, {"t.VchDate"}, {"t.TCDate"}, {"t.ApplyAate"}, {"t.IssueDate"}}),
+            selectList("t.VchID",
+                       {{"t.VchNo", "VchNO"}, {"t.VchDate"}, {"t.TCDate"}, {"t.ApplyAate"}, {"t.IssueDate"}}),
             QStringLiteral("tblTC t"), QStringLiteral("t"), QStringLiteral("t.VchNo")};
     case 38:
         // The fees table adds no column; joined to nothing it only multiplied the rows.
@@ -364,13 +371,14 @@ std::optional<VoucherDef> voucherDef(int parentKind)
                           QStringLiteral("tblOpening o INNER JOIN tblStudent s ON s.StudentID = o.StudentID"),
                           QStringLiteral("o"), QStringLiteral("o.VchNo")};
     case 40:
-        return VoucherDef{selectList("x.VchID", {{"x.VchNo"},
-                                                 {"x.VchDate"},
-                                                 {"s.AdmissionNo"},
-                                                 {"s.StudentName"},
-                                                 {"s.MiddleName"},
-                                                 {"s.LastName"},
-                                                 {"x.UserName"}}),
+        return VoucherDef{selectList("x.VchID",
+                                     {{"x.VchNo"},
+                                      {"x.VchDate"},
+                                      {"s.AdmissionNo"},
+                                      {"s.StudentName"},
+                                      {"s.MiddleName"},
+                                      {"s.LastName"},
+                                      {"x.UserName"}}),
                           QStringLiteral("tblExtraFees x INNER JOIN tblStudent s ON s.StudentID = x.StudentID"),
                           QStringLiteral("x"), QStringLiteral("x.VchNo")};
     case 50:
@@ -391,14 +399,36 @@ std::optional<VoucherDef> voucherDef(int parentKind)
 
 const QStringList &MasterListKinds()
 {
-    static const QStringList kinds{
-        "Admission",  "Student Category", "Fees Head",        "Fees Structure", "Concession Template",
-        "Subject",    "Accredited University", "Document",    "CourseCategory", "Course",
-        "Semester",   "Department",       "Bus Stop",         "Bus Route",      "Carrier",
-        "Question Classification",       "Question",         "Certificate Template", "Area",
-        "Category",   "Ledger",           "SmsScheme",        "Employee",       "EmployeeCategory",
-        "Account Group", "CostCentre",    "VoucherType",      "User Group",     "User",
-        "Activity Monitor"};
+    static const QStringList kinds{"Admission",
+                                   "Student Category",
+                                   "Fees Head",
+                                   "Fees Structure",
+                                   "Concession Template",
+                                   "Subject",
+                                   "Accredited University",
+                                   "Document",
+                                   "CourseCategory",
+                                   "Course",
+                                   "Semester",
+                                   "Department",
+                                   "Bus Stop",
+                                   "Bus Route",
+                                   "Carrier",
+                                   "Question Classification",
+                                   "Question",
+                                   "Certificate Template",
+                                   "Area",
+                                   "Category",
+                                   "Ledger",
+                                   "SmsScheme",
+                                   "Employee",
+                                   "EmployeeCategory",
+                                   "Account Group",
+                                   "CostCentre",
+                                   "VoucherType",
+                                   "User Group",
+                                   "User",
+                                   "Activity Monitor"};
     return kinds;
 }
 
@@ -434,11 +464,11 @@ std::optional<Listing> VoucherListing(int parentKind, qint64 vchTypeId, const Li
     if (!def)
         return std::nullopt;
     Listing listing;
-    listing.sql = QStringLiteral("SELECT DISTINCT %1 FROM %2 WHERE %3.VchtypeID = ?")
-                      .arg(def->columns, def->source, def->table);
+    listing.sql =
+        QStringLiteral("SELECT DISTINCT %1 FROM %2 WHERE %3.VchtypeID = ?").arg(def->columns, def->source, def->table);
     listing.params << vchTypeId;
-    const bool filtered = def->filter == VoucherDef::Filter::Always ||
-                          (def->filter == VoucherDef::Filter::AdvancedOnly && advanced);
+    const bool filtered = def->filter == VoucherDef::Filter::Always
+        || (def->filter == VoucherDef::Filter::AdvancedOnly && advanced);
     if (filtered) {
         if (withPeriod) {
             listing.sql += QStringLiteral(" AND %1.VchDate BETWEEN ? AND ?").arg(def->table);

@@ -84,8 +84,7 @@ void setMasterDeleter(MasterDeleter deleter)
     masterDeleter() = std::move(deleter);
 }
 
-frmEditWindow::frmEditWindow(QWidget *parent)
-    : QWidget(parent)
+frmEditWindow::frmEditWindow(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QString::fromLatin1(WindowEditWindow));
     setWindowTitle(QStringLiteral("Edit Window"));
@@ -271,8 +270,8 @@ void frmEditWindow::DisplayEditData(const QString &strMenuText, qint64 VchtypeID
                 return;
             const int parentKind = VoucherParentKind(CompanyConnection(), vchTypeId);
             selectTreeNode(QString::number(vchTypeId) + QStringLiteral("Key"));
-            listing = VoucherListing(parentKind, vchTypeId, filter, filter.sql.isEmpty() && !advanced,
-                                     dtpFrom->date(), dtpTo->date(), advanced);
+            listing = VoucherListing(parentKind, vchTypeId, filter, filter.sql.isEmpty() && !advanced, dtpFrom->date(),
+                                     dtpTo->date(), advanced);
         }
         if (listing)
             showResultSet(*listing);
@@ -366,7 +365,8 @@ void frmEditWindow::tbToolBar_ButtonClick(const QString &key)
         } else if (QTreeWidgetItem *current = lsvMain->currentItem(); current && current->isSelected()) {
             record = leadingNumber(ListItemKey(*lsvMain, lsvMain->indexOfTopLevelItem(current)));
         } else if (lsvMain->selectedItems().size() > 0) {
-            record = leadingNumber(ListItemKey(*lsvMain, lsvMain->indexOfTopLevelItem(lsvMain->selectedItems().first())));
+            record = leadingNumber(
+                ListItemKey(*lsvMain, lsvMain->indexOfTopLevelItem(lsvMain->selectedItems().first())));
         }
         if (QTreeWidgetItem *node = trvMain->currentItem(); node && node->parent() && !keepKind)
             m_currentKind = node->text(0).trimmed();
@@ -418,7 +418,8 @@ void frmEditWindow::tbToolBar_ButtonClick(const QString &key)
             if (lsvMain->columnCount() == 0 || lsvMain->headerItem()->text(0).isEmpty())
                 return;
             if (ui::MsgBox(QStringLiteral("Do you want to export the displayed data to 'Excel'."),
-                           ui::MsgYesNo | ui::MsgQuestion) != ui::MsgResult::Yes)
+                           ui::MsgYesNo | ui::MsgQuestion)
+                != ui::MsgResult::Yes)
                 return;
             if (!advanced()) {
                 ListViewToExcel(*lsvMain, m_currentKind, dtpFrom->date(), dtpTo->date());
@@ -503,7 +504,8 @@ bool frmEditWindow::deleteSelectedVouchers(int parentKind, qint64 vchTypeId, con
     if (!CheckRight(RightDelete, VoucherTypeRightsKey(vchTypeId)))
         return false;
     if (ui::MsgBox(QStringLiteral("Are you sure to delete this %1 entry").arg(vchType),
-                   ui::MsgYesNo | ui::MsgQuestion | ui::MsgDefaultButton2) != ui::MsgResult::Yes)
+                   ui::MsgYesNo | ui::MsgQuestion | ui::MsgDefaultButton2)
+        != ui::MsgResult::Yes)
         return false;
     QStringList entries = keys.split(QLatin1Char(','));
     entries.removeLast();
@@ -664,8 +666,8 @@ bool frmEditWindow::eventFilter(QObject *watched, QEvent *event)
             tbToolBar_ButtonClick(QStringLiteral("Delete"));
             return true;
         }
-        if ((keyEvent->key() == Qt::Key_Return || keyEvent->key() == Qt::Key_Enter) &&
-            lsvMain->topLevelItemCount() > 0) {
+        if ((keyEvent->key() == Qt::Key_Return || keyEvent->key() == Qt::Key_Enter)
+            && lsvMain->topLevelItemCount() > 0) {
             tbToolBar_ButtonClick(QStringLiteral("Edit"));
             return true;
         }
@@ -679,9 +681,9 @@ bool frmEditWindow::eventFilter(QObject *watched, QEvent *event)
 
 void frmEditWindow::closeEvent(QCloseEvent *event)
 {
-    if (lsvMain->topLevelItemCount() > 10 &&
-        ui::MsgBox(QStringLiteral("Are you sure to unload this window"), ui::MsgYesNo | ui::MsgQuestion) !=
-            ui::MsgResult::Yes) {
+    if (lsvMain->topLevelItemCount() > 10
+        && ui::MsgBox(QStringLiteral("Are you sure to unload this window"), ui::MsgYesNo | ui::MsgQuestion)
+            != ui::MsgResult::Yes) {
         event->ignore();
         return;
     }

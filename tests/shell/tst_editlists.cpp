@@ -58,9 +58,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("columns");
         const auto row = [](const char *kind, const char *columns) { QTest::newRow(kind) << kind << columns; };
-        row("Admission", "AdmissionNo StudentName MiddleName LastName CourseName Semester AddressPemanent NameOfFather "
-                         "Cast Nationality Religion Location AdmissionTo Sex MotherName PhoneNo Deactive RollNumber "
-                         "title Mobile Email PH ClassNo Medium");
+        row("Admission",
+            "AdmissionNo StudentName MiddleName LastName CourseName Semester AddressPemanent NameOfFather "
+            "Cast Nationality Religion Location AdmissionTo Sex MotherName PhoneNo Deactive RollNumber "
+            "title Mobile Email PH ClassNo Medium");
         row("Student Category", "Category Description");
         row("Fees Head", "FeesName Feesgroup CollectionPeriod FineChargeable SortOrder");
         row("Fees Structure", "FSName FromDate ToDate");
@@ -74,19 +75,23 @@ private Q_SLOTS:
         row("Department", "DepartmentName HeadOfDept Location");
         row("Bus Stop", "StopName Description Fees");
         row("Bus Route", "RouteName TotalKMS TotalTime");
-        row("Carrier", "CarrierName CarrierNO SeatingCapacity RentedFrom RentedTo Model ChassisNo EngineNo InsuranceNo "
-                       "InsuranceExpiry TaxExpiryDate BusInCharge OwnerName OwnerAddress");
+        row("Carrier",
+            "CarrierName CarrierNO SeatingCapacity RentedFrom RentedTo Model ChassisNo EngineNo InsuranceNo "
+            "InsuranceExpiry TaxExpiryDate BusInCharge OwnerName OwnerAddress");
         row("Question Classification", "ClassificationName Description Mark NegativeMark");
         row("Question", "QuestionName ClassificationID CourseID Chapter");
         row("Certificate Template", "TemplateName TemplateValue");
         row("Area", "Area Remarks");
         row("Category", "Category Remarks");
-        row("Ledger", "LedgerName LedgerAliasName AccountGroup Nature OPBalance Address CreditDays Phone TaxNo Area "
-                      "Notes EmailAddress MobileNo");
-        row("SmsScheme", "SMSSchID SMSName SendingScenario SenderCompany productName SendingScenarioID SMSTemplate "
-                         "MobileNUmber APIString SchemeName");
-        row("Employee", "EmpCode Name Address NameOfFather PhNo MaritialStatus NameOFNominee Spouse SpouseEmployed "
-                        "OwnerOfResidence PANNo BloodGroup Designation Qualification Sex");
+        row("Ledger",
+            "LedgerName LedgerAliasName AccountGroup Nature OPBalance Address CreditDays Phone TaxNo Area "
+            "Notes EmailAddress MobileNo");
+        row("SmsScheme",
+            "SMSSchID SMSName SendingScenario SenderCompany productName SendingScenarioID SMSTemplate "
+            "MobileNUmber APIString SchemeName");
+        row("Employee",
+            "EmpCode Name Address NameOfFather PhNo MaritialStatus NameOFNominee Spouse SpouseEmployed "
+            "OwnerOfResidence PANNo BloodGroup Designation Qualification Sex");
         row("EmployeeCategory", "Category Remarks TeachingStaff");
         row("Account Group", "AccountGroup Nature SortOrder");
         row("CostCentre", "Name Description1 Description2 Description3");
@@ -119,11 +124,13 @@ private Q_SLOTS:
             QTest::newRow(qPrintable(QString::number(kind))) << kind << columns;
         };
         for (int accounts : {7, 8, 9, 10})
-            row(accounts, "VoucherNo VchDate DRLedger CRLedger Amount narration ChequeNo BankName ChequeStatus Notes "
-                          "CCName AutoNum");
+            row(accounts,
+                "VoucherNo VchDate DRLedger CRLedger Amount narration ChequeNo BankName ChequeStatus Notes "
+                "CCName AutoNum");
         row(23, "ClassName CourseName StartDate EndDate Deactive TotalDurationMonths");
-        row(24, "VchNO VchDate FeesDate AdmissionNo StudentName MiddleName LastName TotalAmount ClassName Semester "
-                "TotDiscount Cancelled CollectedDate MOP ChequeNo BankName ChequeStatus");
+        row(24,
+            "VchNO VchDate FeesDate AdmissionNo StudentName MiddleName LastName TotalAmount ClassName Semester "
+            "TotDiscount Cancelled CollectedDate MOP ChequeNo BankName ChequeStatus");
         row(25, "VchNo VchDate Vchtype AdmissionNo StudentName MiddleName LastName");
         row(26, "VchNo VchDate ClassName Semester FineDate Fine");
         row(27, "AdmissionNo StudentName MiddleName LastName ClassName Semester FSName");
@@ -161,7 +168,11 @@ private Q_SLOTS:
     void questionPaperListsItsOwnSubject()
     {
         add("tblQuestionPaper",
-            {{"VchID", 71}, {"VchNo", 1}, {"VchDate", QDate(2026, 2, 3)}, {"CourseID", 5}, {"SubjectID", 2},
+            {{"VchID", 71},
+             {"VchNo", 1},
+             {"VchDate", QDate(2026, 2, 3)},
+             {"CourseID", 5},
+             {"SubjectID", 2},
              {"VchtypeID", 1032}});
         const db::Recordset rows = run(*company, *VoucherListing(32, 1032, {}, true, From, To));
         QCOMPARE(rows.recordCount(), 1);
@@ -177,8 +188,13 @@ private Q_SLOTS:
         for (const auto &[id, date] : {std::pair{1, QDate(2026, 1, 31)}, std::pair{2, QDate(2026, 2, 10)},
                                        std::pair{3, QDate(2026, 2, 28)}, std::pair{4, QDate(2026, 3, 1)}}) {
             add("tblWorkingDays", {{"id", id}, {"VchNo", id}, {"VchDate", date}, {"VchtypeID", 1029}});
-            add("tblBusJoining", {{"VchID", id}, {"VchNo", id}, {"VchDate", date}, {"ClassID", 5}, {"SemesterID", 1},
-                                  {"VchtypeID", 1026}});
+            add("tblBusJoining",
+                {{"VchID", id},
+                 {"VchNo", id},
+                 {"VchDate", date},
+                 {"ClassID", 5},
+                 {"SemesterID", 1},
+                 {"VchtypeID", 1026}});
         }
         add("tblWorkingDays", {{"id", 9}, {"VchNo", 9}, {"VchDate", QDate(2026, 2, 11)}, {"VchtypeID", 1030}});
         db::Recordset rows = run(*company, *VoucherListing(29, 1029, {}, true, From, To));
@@ -203,10 +219,14 @@ private Q_SLOTS:
     void activityOfOneUser()
     {
         for (const char *user : {"O'Brien", "admin", "O'Brien"})
-            add("tbluserlog", {{"SystemName", "PC1"}, {"LoginName", user}, {"DateOf", QDate(2026, 2, 2)},
-                               {"TimeOF", "10:00"}, {"Action", "Login"}});
-        const db::Recordset rows =
-            run(*company, *MasterListing(QStringLiteral("Activity Monitor"), ActivityOfUser("O'Brien"), From, To));
+            add("tbluserlog",
+                {{"SystemName", "PC1"},
+                 {"LoginName", user},
+                 {"DateOf", QDate(2026, 2, 2)},
+                 {"TimeOF", "10:00"},
+                 {"Action", "Login"}});
+        const db::Recordset rows = run(
+            *company, *MasterListing(QStringLiteral("Activity Monitor"), ActivityOfUser("O'Brien"), From, To));
         QCOMPARE(rows.recordCount(), 2);
         QCOMPARE(rows.text(QStringLiteral("LoginName")), QStringLiteral("O'Brien"));
     }
@@ -214,9 +234,14 @@ private Q_SLOTS:
     // Admissions are limited to the period by their admission date.
     void admissionsWithinThePeriod()
     {
-        add("tblStudent", {{"StudentID", 1}, {"AdmissionNo", "A1"}, {"AdmissionDate", QDate(2026, 2, 5)}, {"CourseID", 1},
-                           {"SemesterID", 1}});
-        add("tblStudent", {{"StudentID", 2}, {"AdmissionNo", "A2"}, {"AdmissionDate", QDate(2025, 6, 5)}, {"Division", "D"}});
+        add("tblStudent",
+            {{"StudentID", 1},
+             {"AdmissionNo", "A1"},
+             {"AdmissionDate", QDate(2026, 2, 5)},
+             {"CourseID", 1},
+             {"SemesterID", 1}});
+        add("tblStudent",
+            {{"StudentID", 2}, {"AdmissionNo", "A2"}, {"AdmissionDate", QDate(2025, 6, 5)}, {"Division", "D"}});
         db::Recordset rows = run(*company, *MasterListing(QStringLiteral("Admission"), {}, From, To));
         QCOMPARE(rows.recordCount(), 1);
         QCOMPARE(rows.text(QStringLiteral("Semester")), QStringLiteral("Sem 1"));

@@ -81,13 +81,12 @@ protected:
     void clearEntry() override {}
     bool loadEntry(qint64 refID) override
     {
-        return CompanyConnection().scalar(QStringLiteral("SELECT COUNT(*) FROM tblWorkingDays WHERE id = ?"), {refID})
-                   .toInt() > 0;
+        return CompanyConnection()
+                   .scalar(QStringLiteral("SELECT COUNT(*) FROM tblWorkingDays WHERE id = ?"), {refID})
+                   .toInt()
+            > 0;
     }
-    bool loadVoucher(const VoucherLoad &request) override
-    {
-        return LoadWindow(request.refID, request.editMode);
-    }
+    bool loadVoucher(const VoucherLoad &request) override { return LoadWindow(request.refID, request.editMode); }
     bool validate() override { return true; }
     void saveEntry(db::Transaction &) override {}
     QWidget *keyField() const override { return nullptr; }
@@ -135,8 +134,9 @@ class FrmEditWindowTest : public test::TestCase
         listKinds();
         setMasterDeleter({});
         company().execute(QStringLiteral("DELETE FROM tblFees"));
-        db::insertRow(company(), QStringLiteral("tblVchType"),
-                      {{"VchTypeID", WorkingDaysType}, {"VchType", "Term Days"}, {"ParentID", 29}, {"ActiveStatus", 1}});
+        db::insertRow(
+            company(), QStringLiteral("tblVchType"),
+            {{"VchTypeID", WorkingDaysType}, {"VchType", "Term Days"}, {"ParentID", 29}, {"ActiveStatus", 1}});
         for (int id : {1, 2, 3})
             db::insertRow(company(), QStringLiteral("tblWorkingDays"),
                           {{"id", id}, {"VchNo", id}, {"VchDate", Today}, {"VchtypeID", WorkingDaysType}});
@@ -175,8 +175,9 @@ private Q_SLOTS:
         QStringList items;
         for (int index = 0; index < window.cboVchType->count(); ++index)
             items << window.cboVchType->itemText(index);
-        QCOMPARE(items, (QStringList{"Fees Head", "Subject", "================", "Term Days", "================",
-                                     "User Group", "User", "Bank Reconciliation", "Activity Monitor"}));
+        QCOMPARE(items,
+                 (QStringList{"Fees Head", "Subject", "================", "Term Days", "================", "User Group",
+                              "User", "Bank Reconciliation", "Activity Monitor"}));
         QCOMPARE(window.cboVchType->itemData(3).toLongLong(), WorkingDaysType);
     }
 
@@ -232,9 +233,8 @@ private Q_SLOTS:
         QTest::addColumn<QList<qint64>>("left");
         const QString ask = QStringLiteral("Are you sure to delete this Term Days entry");
         QTest::newRow("deleted") << qint64(0) << true << QStringList{ask} << QList<qint64>{2, 3, 4};
-        QTest::newRow("refused") << qint64(1) << true
-                                 << QStringList{ask, "The entry is marked in the register.",
-                                                "Unable to delete Term Days (s). "}
+        QTest::newRow("refused") << qint64(
+            1) << true << QStringList{ask, "The entry is marked in the register.", "Unable to delete Term Days (s). "}
                                  << QList<qint64>{1, 2, 3, 4};
         QTest::newRow("not confirmed") << qint64(0) << false << QStringList{ask} << QList<qint64>{1, 2, 3, 4};
     }
@@ -335,8 +335,11 @@ private Q_SLOTS:
     {
         QStringList asked;
         const auto navigation = test::installNavigationHandler([&asked](const NavigationRequest &request) {
-            asked << QStringLiteral("%1|%2|%3|%4").arg(request.key).arg(request.selId).arg(request.transMenu).arg(
-                         request.isNew);
+            asked << QStringLiteral("%1|%2|%3|%4")
+                         .arg(request.key)
+                         .arg(request.selId)
+                         .arg(request.transMenu)
+                         .arg(request.isNew);
         });
         frmEditWindow window;
         window.show();
@@ -375,8 +378,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("text");
-        QTest::newRow("edit") << "Edit" << "Select a Fees Head to edit.";
-        QTest::newRow("delete") << "Delete" << "Select a Fees Head to delete.";
+        QTest::newRow("edit") << "Edit"
+                              << "Select a Fees Head to edit.";
+        QTest::newRow("delete") << "Delete"
+                                << "Select a Fees Head to delete.";
     }
     void editOrDeleteNeedsARow()
     {
@@ -452,7 +457,8 @@ private Q_SLOTS:
     void headerClickSorts()
     {
         for (const auto &[id, name] : {std::pair{41, "Tuition"}, std::pair{42, "Bus"}, std::pair{43, "Lab"}})
-            db::insertRow(company(), QStringLiteral("tblFees"), {{"FeesID", id}, {"FeesName", name}, {"SortOrder", 50 - id}});
+            db::insertRow(company(), QStringLiteral("tblFees"),
+                          {{"FeesID", id}, {"FeesName", name}, {"SortOrder", 50 - id}});
         frmEditWindow window;
         window.show();
         window.DisplayEditData(QStringLiteral("Fees Head"), 0);
@@ -517,7 +523,8 @@ private Q_SLOTS:
     void usersWindowsListHere()
     {
         registerEditWindow();
-        db::insertRow(company(), QStringLiteral("tblUserMaster"), {{"UserID", 77}, {"UserName", "O'Brien"}, {"Status", 1}});
+        db::insertRow(company(), QStringLiteral("tblUserMaster"),
+                      {{"UserID", 77}, {"UserName", "O'Brien"}, {"Status", 1}});
         for (const char *user : {"O'Brien", "ADMIN", "O'Brien"}) {
             globalSettings().UserName = QString::fromLatin1(user);
             WriteUserLog(UserLogLogin, QStringLiteral("Login"), QStringLiteral("Successfull user login"));
