@@ -4,6 +4,7 @@
 #include "AppContext.h"
 #include "ExplorerLists.h"
 #include "GlobalSettings.h"
+#include "RecentList.h"
 #include "RecordWindow.h"
 #include "Rights.h"
 #include "UserAction.h"
@@ -173,6 +174,7 @@ frmEditWindow::frmEditWindow(QWidget *parent) : QWidget(parent)
 
     AddForms();
     StyleForm(this);
+    AddRecentWindow(0, QStringLiteral("EditWindow"));
     resize(900, 560);
 }
 

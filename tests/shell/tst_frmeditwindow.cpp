@@ -8,6 +8,7 @@
 #include "shell/AuditLog.h"
 #include "shell/ExplorerLists.h"
 #include "shell/RecordWindow.h"
+#include "shell/RecentList.h"
 #include "shell/Registry.h"
 #include "shell/WindowNames.h"
 #include "shell/frmEditWindow.h"
@@ -179,6 +180,35 @@ private Q_SLOTS:
                  (QStringList{"Fees Head", "Subject", "================", "Term Days", "================", "User Group",
                               "User", "Bank Reconciliation", "Activity Monitor"}));
         QCOMPARE(window.cboVchType->itemData(3).toLongLong(), WorkingDaysType);
+    }
+
+    // The window is recorded among the recent windows as it opens.
+    void openingIsRecorded()
+    {
+        globalSettings().ShowRecent = true;
+        FillRecent();
+        frmEditWindow window;
+        FillRecent();
+        QVERIFY(recentLists().captions.join(u'|').contains(QStringLiteral("EditWindow")));
+    }
+
+    // The selector lists the kind chosen in it; its separator lines list nothing.
+    void selectorListsItsKind()
+    {
+        db::insertRow(company(), QStringLiteral("tblSubject"), {{"SubjectID", 7}, {"SubjectCode", "PHY"}});
+        frmEditWindow window;
+        window.show();
+        window.DisplayEditData(QStringLiteral("Fees Head"), 0);
+        window.cboVchType->setFocus();
+        QTest::keyClick(window.cboVchType, Qt::Key_Down);
+        QCOMPARE(window.cboVchType->currentText(), QStringLiteral("Subject"));
+        QCOMPARE(column(*window.lsvMain, 0), QStringList{"PHY"});
+        QTest::keyClick(window.cboVchType, Qt::Key_Down);
+        QCOMPARE(column(*window.lsvMain, 0), QStringList{"PHY"});
+        QTest::keyClick(window.cboVchType, Qt::Key_Down);
+        QCOMPARE(window.cboVchType->currentText(), QStringLiteral("Term Days"));
+        QCOMPARE(column(*window.lsvMain, 0), (QStringList{"1", "2", "3"}));
+        QCOMPARE(window.trvMain->currentItem()->text(0), QStringLiteral("Term Days"));
     }
 
     // A voucher type lists its entries of the period; a tree click on a kind lists it.
