@@ -135,9 +135,15 @@ frmEditWindow::frmEditWindow(QWidget *parent) : QWidget(parent)
     auto *dates = Named(new QWidget(this), "picboxDateHolder");
     auto *dateRow = new QHBoxLayout(dates);
     dateRow->setContentsMargins(0, 0, 0, 0);
-    dateRow->addWidget(new QLabel(QStringLiteral("&From:"), dates));
+    // Each label is its box's buddy, so Alt+F and Alt+T reach the dates and the "&" marks
+    // the letter instead of showing itself.
+    auto *fromLabel = new QLabel(QStringLiteral("&From:"), dates);
+    fromLabel->setBuddy(dtpFrom);
+    auto *toLabel = new QLabel(QStringLiteral("&To:"), dates);
+    toLabel->setBuddy(dtpTo);
+    dateRow->addWidget(fromLabel);
     dateRow->addWidget(dtpFrom);
-    dateRow->addWidget(new QLabel(QStringLiteral("&To:"), dates));
+    dateRow->addWidget(toLabel);
     dateRow->addWidget(dtpTo);
     dateRow->addStretch();
 

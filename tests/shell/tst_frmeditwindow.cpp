@@ -31,6 +31,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QLabel>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -180,6 +181,13 @@ private Q_SLOTS:
                  (QStringList{"Fees Head", "Subject", "================", "Term Days", "================", "User Group",
                               "User", "Bank Reconciliation", "Activity Monitor"}));
         QCOMPARE(window.cboVchType->itemData(3).toLongLong(), WorkingDaysType);
+        // The period's labels lead to their dates.
+        QStringList buddies;
+        for (const QLabel *label : window.findChildren<QLabel *>())
+            if (label->buddy())
+                buddies << label->text() + QLatin1Char('>') + label->buddy()->objectName();
+        QVERIFY(buddies.contains(QStringLiteral("&From:>dtpFrom")));
+        QVERIFY(buddies.contains(QStringLiteral("&To:>dtpTo")));
     }
 
     // The window is recorded among the recent windows as it opens.
