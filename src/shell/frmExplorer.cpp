@@ -158,6 +158,18 @@ frmExplorer::frmExplorer(QWidget *parent)
     setExplorerView(this);
     if (parent)
         parent->installEventFilter(this);
+    // When the last open window closes the keyboard comes back to the list; nothing else
+    // in the main window would take it, and the user's next keys would go nowhere.
+    if (auto *area = qobject_cast<QMdiArea *>(parent ? parent->parentWidget() : nullptr)) {
+        connect(area, &QMdiArea::subWindowActivated, this, [this, area](QMdiSubWindow *active) {
+            if (active || !isVisible() || !area->window()->isActiveWindow())
+                return;
+            for (const QMdiSubWindow *frame : area->subWindowList())
+                if (frame->isVisible() && !frame->isMinimized())
+                    return;
+            FocusList();
+        });
+    }
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
         const bool fromOutside = !old || (old != this && !isAncestorOf(old));
         if (now && (now == this || isAncestorOf(now)) && fromOutside)

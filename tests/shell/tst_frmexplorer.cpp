@@ -585,6 +585,23 @@ private Q_SLOTS:
         QVERIFY(shell.messages.shown().isEmpty());
     }
 
+    // Closing the last open window gives the keyboard back to the list.
+    void theListTakesTheKeysWhenTheLastWindowCloses()
+    {
+        ExplorerFixture fixture;
+        frmExplorer &pane = fixture.start();
+        fixture.main.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&fixture.main));
+        auto *other = new QLineEdit;
+        other->setObjectName(QStringLiteral("frmOther"));
+        fixture.main.AddChild(other);
+        other->setFocus();
+        QCOMPARE(QApplication::focusWidget(), other);
+        other->parentWidget()->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(QApplication::focusWidget(), pane.lsvExplorer);
+    }
+
     void theRoutinesAreRegisteredByName()
     {
         ExplorerFixture fixture;
