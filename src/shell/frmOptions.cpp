@@ -3,6 +3,7 @@
 #include "AppContext.h"
 #include "ApplicationSettings.h"
 #include "AuditLog.h"
+#include "Connections.h"
 #include "ErrorText.h"
 #include "HotKeys.h"
 #include "Registry.h"
@@ -36,6 +37,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStackedWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -182,24 +184,24 @@ frmOptions::frmOptions(QWidget *parent)
             return box;
         };
         chkAvoidNegativeBalance = check("chkAvoidNegativeBalance", QStringLiteral("Avoid Negative Balance"));
-        chkShowAllClassOnShifting =
-            check("chkShowAllClassOnShifting", QStringLiteral("Show all classes on class shifting"));
+        chkShowAllClassOnShifting = check("chkShowAllClassOnShifting",
+                                          QStringLiteral("Show all classes on class shifting"));
         chkCostCentre = check("chkCostCentre", QStringLiteral("Cost Centre"));
-        chkShowExistingStudents =
-            check("chkShowExistingStudents", QStringLiteral("List Existing on New Student Entry"));
+        chkShowExistingStudents = check("chkShowExistingStudents",
+                                        QStringLiteral("List Existing on New Student Entry"));
         chkBus = check("chkBus", QStringLiteral("Enable Bus"));
         chkCertificate = check("chkCertificate", QStringLiteral("Certificate Template"));
-        chkSelectedClassFees =
-            check("chkSelectedClassFees", QStringLiteral("Show Fees Pending of Selected Class Only"));
+        chkSelectedClassFees = check("chkSelectedClassFees",
+                                     QStringLiteral("Show Fees Pending of Selected Class Only"));
         chkAttendance = check("chkAttendance", QStringLiteral("Attendance Register"));
-        chkSubjectWiseAttendance =
-            check("chkSubjectWiseAttendance", QStringLiteral("Subject Wise Attendance Register"));
+        chkSubjectWiseAttendance = check("chkSubjectWiseAttendance",
+                                         QStringLiteral("Subject Wise Attendance Register"));
         chkDocument = check("chkDocument", QStringLiteral("Document Management (Register for certificates)"));
         chkQuestion = check("chkQuestion", QStringLiteral("Question Maker"));
         chkExams = check("chkExams", QStringLiteral("Exams, MarkList, Promotion"));
         chkSubwindowOrder = check("chkSubwindowOrder", QStringLiteral("Order By Student Name In Subwindow"));
-        chkOpenFeesReceiptOnAdmission =
-            check("chkOpenFeesReceiptOnAdmission", QStringLiteral("Open Fees Receipt After Admission"));
+        chkOpenFeesReceiptOnAdmission = check("chkOpenFeesReceiptOnAdmission",
+                                              QStringLiteral("Open Fees Receipt After Admission"));
         column->addStretch();
     }
     connect(chkAttendance, &QCheckBox::toggled, chkSubjectWiseAttendance, &QWidget::setEnabled);
@@ -236,8 +238,8 @@ frmOptions::frmOptions(QWidget *parent)
     QGroupBox *accounts = page(pages, QStringLiteral("Accounts"), QStringLiteral("Accounts"));
     chkSMS = Named(new QCheckBox(QStringLiteral("Enable SMS ")), "chkSMS");
     chkUseToByInDayBook = Named(new QCheckBox(QStringLiteral("&Use To && By In Day Book")), "chkUseToByInDayBook");
-    chkVerticalStatements =
-        Named(new QCheckBox(QStringLiteral("&Vertical Statements of Accounts")), "chkVerticalStatements");
+    chkVerticalStatements = Named(new QCheckBox(QStringLiteral("&Vertical Statements of Accounts")),
+                                  "chkVerticalStatements");
     {
         auto *column = new QVBoxLayout(accounts);
         column->addWidget(chkSMS);
@@ -251,9 +253,9 @@ frmOptions::frmOptions(QWidget *parent)
     cboPeriod = Named(new QComboBox, "cboPeriod");
     cboPeriod->addItems(
         {QStringLiteral("Current Date"), QStringLiteral("Current Month"), QStringLiteral("Current Financial Year")});
-    chkUserWiseVchtypesInreports =
-        Named(new QCheckBox(QStringLiteral("Show User Wise VoucherTypes only in Reports Window.")),
-              "chkUserWiseVchtypesInreports");
+    chkUserWiseVchtypesInreports = Named(
+        new QCheckBox(QStringLiteral("Show User Wise VoucherTypes only in Reports Window.")),
+        "chkUserWiseVchtypesInreports");
     txtLeft = Named(new QLineEdit, "txtLeft");
     txtRight = Named(new QLineEdit, "txtRight");
     txtTop = Named(new QLineEdit, "txtTop");
@@ -318,7 +320,7 @@ frmOptions::frmOptions(QWidget *parent)
     // AutoBackup
     QGroupBox *backup = page(pages, QStringLiteral("AutoBackup"), QStringLiteral("Auto Backup"));
     cboBackupInterval = Named(new QComboBox, "cboBackupInterval");
-    const std::pair<const char *, int> intervals[] = {{"<None>", 0},       {"Daily", 1},          {"TwoDaysBlock", 2},
+    const std::pair<const char *, int> intervals[] = {{"<None>", 0},        {"Daily", 1},          {"TwoDaysBlock", 2},
                                                       {"FourDaysBlock", 4}, {"SevenDaysBlock", 7}, {"FifteenDays", 15}};
     for (const auto &[text, days] : intervals)
         cboBackupInterval->addItem(QString::fromLatin1(text), days);
@@ -335,8 +337,10 @@ frmOptions::frmOptions(QWidget *parent)
     {
         auto *form = new QFormLayout(backup);
         AddFormRow(form, QStringLiteral("Backup Interval:"), cboBackupInterval);
-        const std::pair<QLineEdit *, QPushButton *> folders[] = {
-            {txtbackupPath, Command3}, {txtbackupPath2, Command1}, {txtbackupPath3, Command2}, {txtbackupPath4, Command4}};
+        const std::pair<QLineEdit *, QPushButton *> folders[] = {{txtbackupPath, Command3},
+                                                                 {txtbackupPath2, Command1},
+                                                                 {txtbackupPath3, Command2},
+                                                                 {txtbackupPath4, Command4}};
         const QString captions[] = {QStringLiteral("Backup Path 1 :"), QStringLiteral("Backup Path 2:"),
                                     QStringLiteral("Backup Path 3:"), QStringLiteral("Backup Path 4 :")};
         for (int i = 0; i < 4; ++i) {
@@ -403,8 +407,8 @@ bool frmOptions::eventFilter(QObject *watched, QEvent *event)
     if (event->type() != QEvent::KeyPress)
         return QWidget::eventFilter(watched, event);
     const auto *key = static_cast<QKeyEvent *>(event);
-    const bool enter = (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
-                       !(key->modifiers() & Qt::ShiftModifier);
+    const bool enter = (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+        && !(key->modifiers() & Qt::ShiftModifier);
     if (!enter)
         return QWidget::eventFilter(watched, event);
     if (watched == tvwOptions) {
@@ -590,8 +594,8 @@ void frmOptions::DisableAndEnableOnetimeSettings()
 {
     try {
         db::Connection &company = CompanyConnection();
-        const bool receipts = !company.query(QStringLiteral("SELECT * FROM tblFeesReceipt") + company.dialect().limit(1))
-                                   .isEmpty();
+        const bool receipts =
+            !company.query(QStringLiteral("SELECT * FROM tblFeesReceipt") + company.dialect().limit(1)).isEmpty();
         txtCurrencyFormat->setEnabled(!receipts);
     } catch (const db::DbError &error) {
         ui::MsgBox(error.message(), ui::MsgExclamation);
@@ -600,8 +604,8 @@ void frmOptions::DisableAndEnableOnetimeSettings()
 
 void frmOptions::ShowBrowseFolder(QLineEdit *txtbox)
 {
-    const std::optional<QString> folder =
-        ui::dialogs().existingFolder(QStringLiteral("Select the folder to backup"), txtbox->text());
+    const std::optional<QString> folder = ui::dialogs().existingFolder(QStringLiteral("Select the folder to backup"),
+                                                                       txtbox->text());
     if (!folder)
         return;
     txtbox->setText(*folder);
@@ -650,7 +654,8 @@ void frmOptions::chooseFont()
 
 void frmOptions::chooseLogo()
 {
-    const std::optional<QString> file = ui::dialogs().openFileName(QStringLiteral("Logo Path"), txtLogoPath->text(), {});
+    const std::optional<QString> file = ui::dialogs().openFileName(QStringLiteral("Logo Path"), txtLogoPath->text(),
+                                                                   {});
     if (file && QFileInfo::exists(*file))
         txtLogoPath->setText(*file);
 }
@@ -724,7 +729,9 @@ bool frmOptions::backupFoldersValid()
 {
     if (!globalSettings().IsServerInstall || cboBackupInterval->currentData().toInt() == 0)
         return true;
-    const auto exists = [](QLineEdit *box) { return QDir(box->text().trimmed()).exists() && !box->text().trimmed().isEmpty(); };
+    const auto exists = [](QLineEdit *box) {
+        return QDir(box->text().trimmed()).exists() && !box->text().trimmed().isEmpty();
+    };
     const auto refuse = [](const QString &text) {
         ui::MsgBox(text, ui::MsgCritical);
         return false;
@@ -746,10 +753,10 @@ QString frmOptions::decimalsToStore()
     const QString text = txtCurrencyFormat->currentText();
     if (text.trimmed().toDouble() != 0)
         return text;
-    const ui::MsgResult answer =
-        ui::MsgBox(QStringLiteral("Are you sure to Set the currency format to Zero Decimals, It may seriously affect the "
-                                  "values, (if decimal values entered)."),
-                   ui::MsgYesNo | ui::MsgQuestion);
+    const ui::MsgResult answer = ui::MsgBox(
+        QStringLiteral("Are you sure to Set the currency format to Zero Decimals, It may seriously affect the "
+                       "values, (if decimal values entered)."),
+        ui::MsgYesNo | ui::MsgQuestion);
     return answer == ui::MsgResult::Yes ? text : QStringLiteral("2");
 }
 
@@ -776,8 +783,8 @@ bool frmOptions::cmdApply_Click()
 
     setBusy(true);
     WaitCursor wait;
-    const bool stored =
-        RunUserAction([&] { SaveCompanySettings(CompanyConnection(), code, profile, options); }, ui::MsgInformation);
+    const bool stored = RunUserAction([&] { SaveCompanySettings(CompanyConnection(), code, profile, options); },
+                                      ui::MsgInformation);
     if (!stored) {
         setBusy(false);
         return false;
@@ -785,10 +792,20 @@ bool frmOptions::cmdApply_Click()
     // The company list lives in another database: the profile is already committed, so a
     // failure here is told as what it is and does not undo it.
     try {
+        // The login lets the system database go once it is done with it: the list is updated
+        // on a link of its own, let go again afterwards.
+        AppContext &context = app();
+        const bool wasOpen = context.system && context.system->isOpen();
+        if (!wasOpen)
+            OpenSystemConnection();
+        const auto letGo = qScopeGuard([&context, wasOpen] {
+            if (!wasOpen)
+                context.system.reset();
+        });
         UpdateCompanyList(SystemConnection(), code, profile);
     } catch (const std::exception &error) {
-        ui::MsgBox(QStringLiteral("The settings are saved, but the company list could not be updated:\n") +
-                       ErrorText(error),
+        ui::MsgBox(QStringLiteral("The settings are saved, but the company list could not be updated:\n")
+                       + ErrorText(error),
                    ui::MsgExclamation);
     }
     LoadApplicationSettings();

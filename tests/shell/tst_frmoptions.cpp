@@ -44,8 +44,9 @@ void logInAsAdmin()
 void openCompanyList(test::ShellFixture &fixture)
 {
     app().system = fixture.install.createSystemDatabase();
-    app().system->execute(QStringLiteral("INSERT INTO tblCompany (CompanyID, CompanyCode, CompanyName) VALUES (?, ?, ?)"),
-                          {1, QStringLiteral("TESTCO"), QStringLiteral("Before")});
+    app().system->execute(
+        QStringLiteral("INSERT INTO tblCompany (CompanyID, CompanyCode, CompanyName) VALUES (?, ?, ?)"),
+        {1, QStringLiteral("TESTCO"), QStringLiteral("Before")});
 }
 
 QVariant option(db::Connection &company, const QString &key)
@@ -106,8 +107,9 @@ private Q_SLOTS:
 
         {
             frmOptions window;
-            QCOMPARE(pageKeys(window), (QStringList{"CompanyProfile", "General", "Currency", "Accounts", "Reports",
-                                                    "Aesthetics", "Auto Backup"}));
+            QCOMPARE(pageKeys(window),
+                     (QStringList{"CompanyProfile", "General", "Currency", "Accounts", "Reports", "Aesthetics",
+                                  "Auto Backup"}));
             type(window.txtCompanyName, QStringLiteral("St. Mary's 100% School"));
             type(window.txtCity, QStringLiteral("Kochi"));
             window.dtpFystart->setDate(QDate(2026, 4, 1));
@@ -140,13 +142,22 @@ private Q_SLOTS:
         QVERIFY(fixture.messages.shown().isEmpty());
 
         QCOMPARE(profileName(company), QStringLiteral("St. Mary's 100% School"));
-        const QList<std::pair<QString, QString>> expected{
-            {"BLNCOSTCENTRE", "1"},        {"BLNSUBJECTATTENDANCE", "1"},      {"BLNBUS", "0"},
-            {"QelAMT", "3"},               {"QelINWORDS", "0"},                {"MAJORCURRENCY", "Dollars"},
-            {"BLNVERTICAL", "1"},          {"ReportPeriod", "2"},              {"UserWiseVchtypesInreports", "1"},
-            {"StrReportSettings", "1845<>92.25<>0<>92.25<>1<>0<>"},                {"STRWINDOWFONT", "Verdana"},
-            {"STRWINDOWFONTSIZE", "10"},   {"STRGRIDCOLOR", "255"},            {"intBackupInterval", "7"},
-            {"StrBackupString", backups.path()},                               {"BLNAUTOBACKUP", "1"}};
+        const QList<std::pair<QString, QString>> expected{{"BLNCOSTCENTRE", "1"},
+                                                          {"BLNSUBJECTATTENDANCE", "1"},
+                                                          {"BLNBUS", "0"},
+                                                          {"QelAMT", "3"},
+                                                          {"QelINWORDS", "0"},
+                                                          {"MAJORCURRENCY", "Dollars"},
+                                                          {"BLNVERTICAL", "1"},
+                                                          {"ReportPeriod", "2"},
+                                                          {"UserWiseVchtypesInreports", "1"},
+                                                          {"StrReportSettings", "1845<>92.25<>0<>92.25<>1<>0<>"},
+                                                          {"STRWINDOWFONT", "Verdana"},
+                                                          {"STRWINDOWFONTSIZE", "10"},
+                                                          {"STRGRIDCOLOR", "255"},
+                                                          {"intBackupInterval", "7"},
+                                                          {"StrBackupString", backups.path()},
+                                                          {"BLNAUTOBACKUP", "1"}};
         for (const auto &[key, value] : expected)
             QCOMPARE(option(company, key).toString(), value);
         const db::Recordset listed = app().system->query(
@@ -259,11 +270,30 @@ private Q_SLOTS:
         QVERIFY(window.cmdOK->isEnabled());
     }
 
+    // After a login the system database is let go: Apply opens it for the list and lets it
+    // go again.
+    void companyListUpdatedAfterTheLoginLetTheSystemDatabaseGo()
+    {
+        test::ShellFixture fixture;
+        logInAsAdmin();
+        openCompanyList(fixture);
+        app().system.reset();
+        frmOptions window;
+        type(window.txtCompanyName, QStringLiteral("After Login"));
+        QVERIFY(window.cmdApply_Click());
+        QCOMPARE(fixture.messages.texts(), QStringList());
+        QVERIFY(!app().system);
+        db::Connection system(fixture.install.address(), QStringLiteral("OrvStartup"), fixture.install.credentials());
+        system.open();
+        QCOMPARE(system.scalar(QStringLiteral("SELECT CompanyName FROM tblCompany")).toString(),
+                 QStringLiteral("After Login"));
+    }
+
     void companyListFailureIsReportedAfterTheCommit()
     {
         test::ShellFixture fixture;
         logInAsAdmin();
-        // No system database is open: the company's own write still stands.
+        // No system database to open: the company's own write still stands.
         frmOptions window;
         type(window.txtCompanyName, QStringLiteral("Kept"));
         QVERIFY(window.cmdApply_Click());
@@ -280,8 +310,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("third");
         QTest::addColumn<QString>("refusal");
         QTest::newRow("none, nothing checked") << 0 << false << "missing" << QString();
-        QTest::newRow("first missing") << 1 << false << "" << "Please choose a correct first backup path";
-        QTest::newRow("third missing") << 1 << true << "missing" << "Please choose a correct third backup path";
+        QTest::newRow("first missing") << 1 << false << ""
+                                       << "Please choose a correct first backup path";
+        QTest::newRow("third missing") << 1 << true << "missing"
+                                       << "Please choose a correct third backup path";
         QTest::newRow("empty others accepted") << 2 << true << "" << QString();
     }
 
@@ -333,8 +365,8 @@ private Q_SLOTS:
             frmOptions window;
             QVERIFY(window.txtCurrencyFormat->isEnabled());
         }
-        fixture.company().execute(QStringLiteral("INSERT INTO tblFeesReceipt (VchID, VchNO, VchtypeID) VALUES (?, ?, ?)"),
-                                  {1, 1, 1});
+        fixture.company().execute(
+            QStringLiteral("INSERT INTO tblFeesReceipt (VchID, VchNO, VchtypeID) VALUES (?, ?, ?)"), {1, 1, 1});
         frmOptions window;
         QVERIFY(!window.txtCurrencyFormat->isEnabled());
     }
@@ -360,8 +392,7 @@ private Q_SLOTS:
         });
         QCOMPARE(window.cmdPurgebackups_Click(), 2);
         QCOMPARE(fixture.messages.texts(), QStringList{"Empty RecycleBin for getting more free space"});
-        QCOMPARE(QDir(folder.path()).entryList(QDir::Files),
-                 (QStringList{"TESTCO notes.txt", "TESTCO7.bak"}));
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files), (QStringList{"TESTCO notes.txt", "TESTCO7.bak"}));
         QCOMPARE(auditRows(fixture.company(), QStringLiteral("Purged 2 backup files of TESTCO")), 1);
 
         // Anyone else is refused before any question.
@@ -400,10 +431,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("from");
         QTest::addColumn<QString>("page");
         QTest::addColumn<QString>("focus");
-        QTest::newRow("page list, profile") << "tvwOptions" << "CompanyProfile" << "txtCompanyName";
-        QTest::newRow("page list, report") << "tvwOptions" << "Reports" << "txtTop";
-        QTest::newRow("fax") << "txtFax" << "General" << "tvwOptions";
-        QTest::newRow("multi currency") << "chkMultiCurrency" << "Aesthetics" << "tvwOptions";
+        QTest::newRow("page list, profile") << "tvwOptions"
+                                            << "CompanyProfile"
+                                            << "txtCompanyName";
+        QTest::newRow("page list, report") << "tvwOptions"
+                                           << "Reports"
+                                           << "txtTop";
+        QTest::newRow("fax") << "txtFax"
+                             << "General"
+                             << "tvwOptions";
+        QTest::newRow("multi currency") << "chkMultiCurrency"
+                                        << "Aesthetics"
+                                        << "tvwOptions";
     }
 
     void enterMovesBetweenPagesAndFields()
@@ -418,7 +457,8 @@ private Q_SLOTS:
         if (from == QLatin1String("tvwOptions"))
             window.ShowPage(page);
         else
-            window.ShowPage(from == QLatin1String("txtFax") ? QStringLiteral("CompanyProfile") : QStringLiteral("Currency"));
+            window.ShowPage(from == QLatin1String("txtFax") ? QStringLiteral("CompanyProfile")
+                                                            : QStringLiteral("Currency"));
         auto *source = window.findChild<QWidget *>(from);
         source->setFocus();
         QTest::keyClick(source, Qt::Key_Return);
@@ -429,8 +469,8 @@ private Q_SLOTS:
     void hiddenCombinationUnlocksTheDecimals()
     {
         test::ShellFixture fixture;
-        fixture.company().execute(QStringLiteral("INSERT INTO tblFeesReceipt (VchID, VchNO, VchtypeID) VALUES (?, ?, ?)"),
-                                  {1, 1, 1});
+        fixture.company().execute(
+            QStringLiteral("INSERT INTO tblFeesReceipt (VchID, VchNO, VchtypeID) VALUES (?, ?, ?)"), {1, 1, 1});
         frmOptions window;
         QVERIFY(!window.txtCurrencyFormat->isEnabled());
         QTest::keyClick(&window, Qt::Key_U, Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
@@ -454,7 +494,8 @@ private Q_SLOTS:
         QVERIFY(window.cmdApply_Click());
         QCOMPARE(option(fixture.company(), QStringLiteral("STRGRIDCOLOR")).toString(),
                  QString::number(qint32(0x80000005)));
-        QCOMPARE(option(fixture.company(), QStringLiteral("STRWINDOWFONTFOCUSCOLOR")).toString(), QStringLiteral("255"));
+        QCOMPARE(option(fixture.company(), QStringLiteral("STRWINDOWFONTFOCUSCOLOR")).toString(),
+                 QStringLiteral("255"));
     }
 
     void registeredAsTheOptionsWindow()
