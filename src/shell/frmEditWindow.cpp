@@ -112,6 +112,8 @@ frmEditWindow::frmEditWindow(QWidget *parent) : QWidget(parent)
     cboVchType = Named(new QComboBox(this), "cboVchType");
     lsvMain = Named(new QTreeWidget(this), "lsvMain");
     lsvMain->setRootIsDecorated(false);
+    // Blank until a listing names its columns, not the column's number.
+    lsvMain->setHeaderLabels({QString()});
     lsvMain->setSelectionMode(QAbstractItemView::ExtendedSelection);
     lsvMain->installEventFilter(this);
     lsvMain->viewport()->installEventFilter(this);

@@ -181,6 +181,7 @@ private Q_SLOTS:
                  (QStringList{"Fees Head", "Subject", "================", "Term Days", "================", "User Group",
                               "User", "Bank Reconciliation", "Activity Monitor"}));
         QCOMPARE(window.cboVchType->itemData(3).toLongLong(), WorkingDaysType);
+        QCOMPARE(window.lsvMain->headerItem()->text(0), QString());
         // The period's labels lead to their dates.
         QStringList buddies;
         for (const QLabel *label : window.findChildren<QLabel *>())
