@@ -3,6 +3,7 @@
 #include "AppContext.h"
 #include "AuditLog.h"
 #include "Companions.h"
+#include "ExplorerLists.h"
 #include "ExplorerView.h"
 #include "RecordWindow.h"
 #include "Rights.h"
@@ -913,27 +914,14 @@ void openVoucherWindow(const VoucherRow &row, const QString &voucherName, const 
     }
 }
 
-// The text without the blanks at its ends. Only blanks: the no-break spaces that indent a
-// child entry of the Transactions list are part of its text.
-QString trimBlanks(const QString &text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && text.at(start) == u' ')
-        ++start;
-    while (end > start && text.at(end - 1) == u' ')
-        --end;
-    return text.mid(start, end - start);
-}
-
 // The name a voucher type's window takes: a parent entry of the Transactions list loses its
 // bullet; a child entry, indented, keeps its indent and bullet.
 QString voucherNameOf(const QString &key)
 {
-    QString name = trimBlanks(key);
+    QString name = TrimBlanks(key);
     if (name.startsWith(u'\u2022'))
         name = name.mid(1);
-    return trimBlanks(name);
+    return TrimBlanks(name);
 }
 
 // False when the right to the voucher type was refused.
@@ -962,7 +950,7 @@ const Row *rowOf(const QString &key)
 void dispatchSteps(const NavigationRequest &request, NavigationResult &result, Hourglass &hourglass)
 {
     ExplorerView *view = explorerView();
-    const QString selectedText = view ? trimBlanks(view->SelectedText()) : QString();
+    const QString selectedText = view ? TrimBlanks(view->SelectedText()) : QString();
     const QString selectedKey = view ? view->SelectedKey() : QString();
     const bool selected = !selectedText.isEmpty() || !selectedKey.isEmpty();
     if (result.key.isEmpty())
@@ -977,7 +965,7 @@ void dispatchSteps(const NavigationRequest &request, NavigationResult &result, H
         }
         result.key.remove(u'\u00AB');
     }
-    const QString key = trimBlanks(result.key);
+    const QString key = TrimBlanks(result.key);
     if (const Row *row = rowOf(key)) {
         dispatchRow(*row, request, hourglass);
         if (view)

@@ -1,5 +1,6 @@
 #include "EditLists.h"
 
+#include "VoucherTypeRows.h"
 #include "WindowNames.h"
 
 #include "platform/db/Connection.h"
@@ -488,7 +489,8 @@ ListingFilter ActivityOfUser(const QString &loginName)
 
 int VoucherParentKind(db::Connection &company, qint64 vchTypeId)
 {
-    return company.scalar(QStringLiteral("SELECT ParentID FROM tblVchType WHERE VchTypeID = ?"), {vchTypeId}).toInt();
+    const std::optional<VoucherTypeRow> type = ReadVoucherType(company, vchTypeId);
+    return type ? int(type->parentId) : 0;
 }
 
 QString VoucherWindowClass(int parentKind)
