@@ -3,6 +3,7 @@
 #include "helpers/Money.h"
 
 #include "platform/db/Connection.h"
+#include "platform/db/Query.h"
 
 #include <QStringList>
 
@@ -122,13 +123,10 @@ std::optional<double> ReadCashSum(db::Connection &company, CashLine line, const 
         params << Cash;
     }
     if (!q.kinds.isEmpty()) {
-        QStringList marks;
-        for (int kind : q.kinds) {
-            marks << QStringLiteral("?");
+        for (int kind : q.kinds)
             params << kind;
-        }
         conditions << QStringLiteral("VchTypeID IN (SELECT VchTypeID FROM tblVchType WHERE ParentID IN (%1))")
-                          .arg(marks.join(QLatin1Char(',')));
+                          .arg(db::placeholders(q.kinds.size()));
     }
     if (q.notCancelled) {
         conditions << QStringLiteral("Cancelled = ?");

@@ -4,6 +4,7 @@
 #include "Rights.h"
 
 #include "platform/db/Connection.h"
+#include "platform/db/Query.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -243,19 +244,16 @@ bool CostCentresAllow(const QString &primaryCostCentres, const QString &costCent
 QList<ListedVoucherType> ListedVoucherTypes(db::Connection &company, const GlobalSettings &settings,
                                             const std::function<void()> &between)
 {
-    QVariantList params{1};
-    QStringList marks;
-    for (int kind : listedKinds()) {
-        params.append(kind);
-        marks.append(QStringLiteral("?"));
-    }
+    QVariantList kinds;
+    for (int kind : listedKinds())
+        kinds.append(kind);
     const db::Recordset parents = company.query(
         QStringLiteral("SELECT VchTypeID, VchType, ParentID, COALESCE(PrimaryCCIDS, '') AS PrimaryCCIDS, SortOrder,"
                        " ActiveStatus, ShortKey FROM tblVchType"
                        " WHERE ParentID = VchTypeID AND ActiveStatus = ? AND ParentID IN (%1)"
                        " ORDER BY SortOrder, VchType")
-            .arg(marks.join(u',')),
-        params);
+            .arg(db::placeholders(kinds.size())),
+        QVariantList{1} + kinds);
 
     QList<ListedVoucherType> types;
     for (int row = 0; row < parents.recordCount(); ++row) {

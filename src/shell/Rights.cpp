@@ -3,6 +3,7 @@
 #include "AppContext.h"
 
 #include "platform/db/Connection.h"
+#include "platform/db/Query.h"
 #include "platform/ui/Messages.h"
 
 #include <optional>
@@ -124,18 +125,15 @@ RightsKey voucherTypeKey(const db::Recordset &types, int row)
 // Each active base type, followed straight away by its active derived types.
 RightsKeyGroup transactionsGroup(db::Connection &company)
 {
-    QVariantList params{1};
-    QStringList marks;
-    for (int kind : grantableKinds()) {
-        params.append(kind);
-        marks.append(QStringLiteral("?"));
-    }
+    QVariantList kinds;
+    for (int kind : grantableKinds())
+        kinds.append(kind);
     const db::Recordset bases = company.query(
         QStringLiteral("SELECT VchTypeID, VchType, ParentID FROM tblVchType"
                        " WHERE ParentID = VchTypeID AND ActiveStatus = ? AND ParentID IN (%1)"
                        " ORDER BY SortOrder, VchType")
-            .arg(marks.join(QLatin1Char(','))),
-        params);
+            .arg(db::placeholders(kinds.size())),
+        QVariantList{1} + kinds);
 
     RightsKeyGroup group{QStringLiteral("Transactions"), {}};
     for (int row = 0; row < bases.recordCount(); ++row) {

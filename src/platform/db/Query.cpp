@@ -35,10 +35,7 @@ Where::Sql Where::render(Connection &connection, const QString &table) const
             if (c.values.isEmpty()) {
                 parts.append(QStringLiteral("1 = 0"));
             } else {
-                QStringList marks;
-                for (qsizetype i = 0; i < c.values.size(); ++i)
-                    marks.append(QStringLiteral("?"));
-                parts.append(column + QStringLiteral(" IN (") + marks.join(u", ") + u')');
+                parts.append(column + QStringLiteral(" IN (") + placeholders(c.values.size()) + u')');
             }
             break;
         }
@@ -49,18 +46,24 @@ Where::Sql Where::render(Connection &connection, const QString &table) const
     return sql;
 }
 
+QString placeholders(qsizetype count)
+{
+    QStringList marks;
+    for (qsizetype i = 0; i < count; ++i)
+        marks.append(QStringLiteral("?"));
+    return marks.join(u", ");
+}
+
 int insertRow(Connection &connection, const QString &table, const QVariantMap &row)
 {
     QStringList columns;
-    QStringList marks;
     QVariantList values;
     for (auto it = row.cbegin(); it != row.cend(); ++it) {
         columns.append(connection.checkedColumn(table, it.key()));
-        marks.append(QStringLiteral("?"));
         values.append(it.value());
     }
     return connection.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                  .arg(connection.checkedTable(table), columns.join(u", "), marks.join(u", ")),
+                                  .arg(connection.checkedTable(table), columns.join(u", "), placeholders(row.size())),
                               values);
 }
 

@@ -69,6 +69,9 @@ private:
     std::vector<Condition> m_conditions;
 };
 
+// "?, ?, ?": one placeholder for each of count bound values, for an IN list or a VALUES list.
+QString placeholders(qsizetype count);
+
 // INSERT INTO <table> (<columns>) VALUES (?, ...): the columns checked against the table,
 // every value bound. Returns the rows inserted.
 int insertRow(Connection &connection, const QString &table, const QVariantMap &row);
