@@ -246,6 +246,10 @@ void frmEditWindow::selectTreeNode(const QString &key)
         }
 }
 
+// A listing that fails offers Abort, Retry and Ignore; each ends the listing, since there is no
+// later step left to go on with.
+constexpr auto ListingFailedStyle = ui::MsgStyle(ui::MsgAbortRetryIgnore | ui::MsgExclamation);
+
 void frmEditWindow::DisplayEditData(const QString &strMenuText, qint64 VchtypeID, const ListingFilter &filter)
 {
     const QString kind = strMenuText.trimmed();
@@ -264,28 +268,30 @@ void frmEditWindow::DisplayEditData(const QString &strMenuText, qint64 VchtypeID
     dtpTo->setEnabled(true);
     const bool advanced = this->advanced();
 
-    RunUserAction([&] {
-        std::optional<Listing> listing;
-        if (IsMasterListKind(kind)) {
-            listing = MasterListing(kind, filter, dtpFrom->date(), dtpTo->date());
-            selectTreeNode(kind);
-        } else {
-            qint64 vchTypeId = VchtypeID;
-            if (vchTypeId <= 0) {
-                if (cboVchType->currentIndex() <= 0)
+    RunUserAction(
+        [&] {
+            std::optional<Listing> listing;
+            if (IsMasterListKind(kind)) {
+                listing = MasterListing(kind, filter, dtpFrom->date(), dtpTo->date());
+                selectTreeNode(kind);
+            } else {
+                qint64 vchTypeId = VchtypeID;
+                if (vchTypeId <= 0) {
+                    if (cboVchType->currentIndex() <= 0)
+                        return;
+                    vchTypeId = cboVchType->currentData().toLongLong();
+                }
+                if (vchTypeId <= 0)
                     return;
-                vchTypeId = cboVchType->currentData().toLongLong();
+                const int parentKind = VoucherParentKind(CompanyConnection(), vchTypeId);
+                selectTreeNode(QString::number(vchTypeId) + QStringLiteral("Key"));
+                listing = VoucherListing(parentKind, vchTypeId, filter, filter.sql.isEmpty() && !advanced,
+                                         dtpFrom->date(), dtpTo->date(), advanced);
             }
-            if (vchTypeId <= 0)
-                return;
-            const int parentKind = VoucherParentKind(CompanyConnection(), vchTypeId);
-            selectTreeNode(QString::number(vchTypeId) + QStringLiteral("Key"));
-            listing = VoucherListing(parentKind, vchTypeId, filter, filter.sql.isEmpty() && !advanced, dtpFrom->date(),
-                                     dtpTo->date(), advanced);
-        }
-        if (listing)
-            showResultSet(*listing);
-    });
+            if (listing)
+                showResultSet(*listing);
+        },
+        ListingFailedStyle);
 }
 
 void frmEditWindow::showResultSet(const Listing &listing)
@@ -631,9 +637,11 @@ void frmEditWindow::keyPressEvent(QKeyEvent *event)
         tbToolBar_ButtonClick(QStringLiteral("New"));
     else if (key == Qt::Key_F2)
         tbToolBar_ButtonClick(QStringLiteral("Edit"));
-    else if (key == Qt::Key_F8)
+    else if (key == Qt::Key_F8) {
+        if (cboVchType->hasFocus())
+            dtpFrom->setFocus();
         tbToolBar_ButtonClick(QStringLiteral("Refresh"));
-    else if (key == Qt::Key_Escape || (key == Qt::Key_C && mods == Qt::AltModifier))
+    } else if (key == Qt::Key_Escape || (key == Qt::Key_C && mods == Qt::AltModifier))
         close();
     else
         QWidget::keyPressEvent(event);
@@ -648,22 +656,8 @@ bool frmEditWindow::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     }
-    // A row dropped on another would merge two records: that is never allowed from here, and
-    // the list keeps its rows whatever was dropped.
-    if (watched == lsvMain->viewport() && event->type() == QEvent::Drop) {
-        auto *drop = static_cast<QDropEvent *>(event);
-        QTreeWidgetItem *source = lsvMain->currentItem();
-        QTreeWidgetItem *target = lsvMain->itemAt(drop->position().toPoint());
-        if (source && target) {
-            const qint64 from = leadingNumber(ListItemKey(*lsvMain, lsvMain->indexOfTopLevelItem(source)));
-            const qint64 to = leadingNumber(ListItemKey(*lsvMain, lsvMain->indexOfTopLevelItem(target)));
-            if (from != to)
-                ui::MsgBox(QStringLiteral("Permission Denied"));
-        }
-        drop->setDropAction(Qt::IgnoreAction);
-        drop->accept();
+    if (watched == lsvMain->viewport() && dragEvent(event))
         return true;
-    }
     if (watched == lsvMain && event->type() == QEvent::KeyPress) {
         auto *keyEvent = static_cast<QKeyEvent *>(event);
         if (keyEvent->modifiers() == Qt::ShiftModifier) {
@@ -687,6 +681,67 @@ bool frmEditWindow::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+// A row dropped on another would merge two records: that is never allowed from here, and the
+// list keeps its rows whatever was dropped. The dragged row shows red and the row it lands on
+// green until the refusal has been read.
+namespace {
+
+// An empty brush gives the row back the list's own text colour.
+void paintRow(QTreeWidgetItem *item, const QBrush &brush)
+{
+    if (item)
+        for (int column = 0; column < item->columnCount(); ++column)
+            item->setForeground(column, brush);
+}
+
+} // namespace
+
+bool frmEditWindow::dragEvent(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::DragEnter:
+        if (!m_dragSource && lsvMain->currentItem()) {
+            m_dragSource = lsvMain->currentItem();
+            paintRow(m_dragSource, Qt::red);
+        }
+        static_cast<QDragEnterEvent *>(event)->acceptProposedAction();
+        return true;
+    case QEvent::DragMove: {
+        auto *move = static_cast<QDragMoveEvent *>(event);
+        if (QTreeWidgetItem *under = lsvMain->itemAt(move->position().toPoint()))
+            lsvMain->setCurrentItem(under);
+        move->acceptProposedAction();
+        return true;
+    }
+    case QEvent::DragLeave: endDrag(); return true;
+    case QEvent::Drop: {
+        auto *drop = static_cast<QDropEvent *>(event);
+        m_dropTarget = lsvMain->itemAt(drop->position().toPoint());
+        paintRow(m_dropTarget, Qt::green);
+        if (m_dragSource && m_dropTarget) {
+            const qint64 from = leadingNumber(ListItemKey(*lsvMain, lsvMain->indexOfTopLevelItem(m_dragSource)));
+            const qint64 to = leadingNumber(ListItemKey(*lsvMain, lsvMain->indexOfTopLevelItem(m_dropTarget)));
+            if (from != to)
+                ui::MsgBox(QStringLiteral("Permission Denied"));
+        }
+        endDrag();
+        drop->setDropAction(Qt::IgnoreAction);
+        drop->accept();
+        return true;
+    }
+    default: return false;
+    }
+}
+
+void frmEditWindow::endDrag()
+{
+    for (QTreeWidgetItem *item : {m_dragSource, m_dropTarget})
+        if (item && lsvMain->indexOfTopLevelItem(item) >= 0)
+            paintRow(item, QBrush());
+    m_dragSource = nullptr;
+    m_dropTarget = nullptr;
 }
 
 void frmEditWindow::closeEvent(QCloseEvent *event)

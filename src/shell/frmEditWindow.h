@@ -71,6 +71,8 @@ private:
                                 QString &deleted, QString &message);
     void deleteMasters(const QString &keys);
     void removeDeletedRows(const QString &deleted);
+    bool dragEvent(QEvent *event);
+    void endDrag();
     void treeItemClicked(QTreeWidgetItem *item);
     void selectorActivated(int index);
     void openNewOfKind(QTreeWidgetItem *item);
@@ -83,6 +85,9 @@ private:
 
     QString m_currentKind;
     QString m_treeTag;
+    // The row a drag started from and the row it was dropped on, coloured while the drag lasts.
+    QTreeWidgetItem *m_dragSource = nullptr;
+    QTreeWidgetItem *m_dropTarget = nullptr;
     bool m_selectorLocked = false;
 };
 

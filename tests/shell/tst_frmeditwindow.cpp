@@ -508,7 +508,9 @@ private Q_SLOTS:
         QCOMPARE(column(*window.lsvMain, 0), (QStringList{"Lab", "Bus", "Tuition"}));
     }
 
-    // Dropping a row on another would merge them: refused, and the list keeps its rows.
+    // Dropping a row on another would merge them: refused, and the list keeps its rows. The
+    // dragged row shows red while it travels, the row under the pointer is selected, and both
+    // rows take the list's colour again afterwards.
     void droppingARowOnAnotherIsRefused()
     {
         frmEditWindow window;
@@ -517,23 +519,63 @@ private Q_SLOTS:
         window.lsvMain->setFocus();
         QTest::keyClick(window.lsvMain, Qt::Key_Shift, Qt::ShiftModifier);
         QVERIFY(window.lsvMain->dragEnabled());
-        window.lsvMain->setCurrentItem(window.lsvMain->topLevelItem(0));
-        const auto dropOn = [&](int row) {
+        const auto row = [&](int index) { return window.lsvMain->topLevelItem(index); };
+        const auto at = [&](int index) { return window.lsvMain->visualItemRect(row(index)).center(); };
+        const auto dragFrom = [&](int from, int over) {
+            window.lsvMain->setCurrentItem(row(from));
             QMimeData data;
             data.setData(QStringLiteral("application/x-qabstractitemmodeldatalist"), QByteArray());
-            const QPointF at = window.lsvMain->visualItemRect(window.lsvMain->topLevelItem(row)).center();
             // The drag enters the list first: a drop is only delivered where a drag is.
-            QDragEnterEvent enter(at.toPoint(), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QDragEnterEvent enter(at(from), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
             QApplication::sendEvent(window.lsvMain->viewport(), &enter);
-            QDropEvent drop(at, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QCOMPARE(row(from)->foreground(0).color(), QColor(Qt::red));
+            QDragMoveEvent move(at(over), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(window.lsvMain->viewport(), &move);
+            QCOMPARE(window.lsvMain->currentItem(), row(over));
+            QDropEvent drop(QPointF(at(over)), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
             QApplication::sendEvent(window.lsvMain->viewport(), &drop);
+            for (int index = 0; index < window.lsvMain->topLevelItemCount(); ++index)
+                QCOMPARE(row(index)->foreground(0).style(), Qt::NoBrush);
         };
-        dropOn(0);
+        dragFrom(0, 0);
         QVERIFY(fixture->messages.texts().isEmpty());
-        dropOn(2);
+        // The row the drag started from counts, not the one selected on the way.
+        dragFrom(1, 2);
         QCOMPARE(fixture->messages.texts(), QStringList{"Permission Denied"});
         QCOMPARE(column(*window.lsvMain, 0), (QStringList{"1", "2", "3"}));
         QCOMPARE(workingDays(), (QList<qint64>{1, 2, 3, 4}));
+    }
+
+    // F8 lists again; pressed in the kind selector, it takes the user to the From date first.
+    void refreshFromTheSelectorGoesToTheFromDate()
+    {
+        frmEditWindow window;
+        window.show();
+        QApplication::setActiveWindow(&window);
+        window.DisplayEditData(QStringLiteral("Term Days"), WorkingDaysType);
+        window.dtpFrom->setDate(Today.addMonths(-2));
+        window.cboVchType->setFocus();
+        QTest::keyClick(window.cboVchType, Qt::Key_F8);
+        QCOMPARE(QApplication::focusWidget(), window.dtpFrom);
+        QCOMPARE(column(*window.lsvMain, 0), (QStringList{"1", "2", "3", "4"}));
+    }
+
+    // A listing that fails before its rows are read (here the voucher type's kind cannot be
+    // read) offers Abort, Retry and Ignore; the rows' own read reports as every list does.
+    void failedListingOffersAbortRetryIgnore()
+    {
+        frmEditWindow window;
+        window.show();
+        window.DisplayEditData(QStringLiteral("Term Days"), WorkingDaysType);
+        company().execute(QStringLiteral("DROP TABLE tblVchType"));
+        fixture->messages.answer(ui::MsgResult::Retry);
+        window.DisplayEditData(QStringLiteral("Term Days"), WorkingDaysType);
+        QCOMPARE(fixture->messages.shown().size(), 1);
+        const test::ShownMessage &box = fixture->messages.shown().constFirst();
+        QCOMPARE(box.buttons(), int(ui::MsgAbortRetryIgnore));
+        QCOMPARE(box.icon(), int(ui::MsgExclamation));
+        QVERIFY(box.text.contains(QStringLiteral("tblVchType"), Qt::CaseInsensitive));
+        QVERIFY(fixture->messages.allAnswersUsed());
     }
 
     // Closing a long list asks first; No keeps the window.
