@@ -1,0 +1,169 @@
+#include "VoucherLines.h"
+
+#include "PostingRefused.h"
+
+#include "platform/db/Connection.h"
+#include "platform/db/NextId.h"
+#include "platform/db/Transaction.h"
+#include "shell/AppContext.h"
+#include "shell/GlobalSettings.h"
+#include "shell/helpers/Money.h"
+
+#include <cmath>
+
+namespace tavrin::vouchertypes::mdlAccounts {
+
+namespace {
+
+const QString VoucherTable = QStringLiteral("tblVoucher");
+
+const QString NoVoucherType = QStringLiteral("Voucher type not identified. Please re open the window");
+const QString SaveAborted = QStringLiteral("voucher save aborted. ");
+const QString Unbalanced =
+    QStringLiteral("The debits and credits of this voucher do not agree (Dr %1, Cr %2). voucher save aborted. ");
+
+// Both rows of a posting in one statement text: the columns are fixed, every value is bound.
+const QString InsertLine = QStringLiteral(
+    "INSERT INTO tblVoucher (MainID, TrID, TrType, VchTypeID, TrDate, DrLID, CrLID, Particulars, Narration, "
+    "AmountD, AmountC, UserNarration, SortOrder, SalesManID, Optional, CCID, currencyID, Conversion, Reconciled, "
+    "StudentID, ChequeNo) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+
+// Every posting writes an empty TrType, so TrID runs over all lines the program has posted.
+const QString PostedTrType = QStringLiteral("");
+
+QString companyAmountMask()
+{
+    return shell::amountMask(shell::globalSettings().AmountFormat);
+}
+
+// The decimals the company's amount mask shows: what every amount is brought to.
+int amountDecimals()
+{
+    const QString mask = companyAmountMask();
+    const qsizetype point = mask.indexOf(u'.');
+    return point < 0 ? 0 : int(mask.size() - point - 1);
+}
+
+// A document id is a number other than 0; anything else would file the lines under no
+// document, where no edit or deletion of it could ever find them again.
+bool isDocumentId(const QString &particulars)
+{
+    bool ok = false;
+    const double value = particulars.trimmed().toDouble(&ok);
+    return ok && std::isfinite(value) && value != 0;
+}
+
+qint64 orOne(qint64 value)
+{
+    return value == 0 ? 1 : value;
+}
+
+} // namespace
+
+std::optional<qint64> PostVoucher(db::Transaction &transaction, const VoucherPosting &posting)
+{
+    // Tested on the amount as the caller passed it: an amount too small for the company's
+    // decimals still posts, as two lines of zero.
+    if (posting.amount == 0)
+        return std::nullopt;
+    if (posting.vchTypeId == 0)
+        throw PostingRefused(NoVoucherType);
+    if (!isDocumentId(posting.particulars))
+        throw PostingRefused(SaveAborted);
+
+    const double amount = shell::roundAmount(posting.amount, amountDecimals());
+    const qint64 trId = db::NextId(transaction, VoucherTable, QStringLiteral("TrID"),
+                                   db::Where().eq(QStringLiteral("TrType"), PostedTrType));
+    const qint64 mainId = db::NextId(transaction, VoucherTable, QStringLiteral("MainID"));
+
+    // The two rows differ only in whose line they are, the side of the amount and the
+    // reconciliation mark.
+    struct Side
+    {
+        qint64 own;
+        qint64 contra;
+        double debit;
+        double credit;
+        int reconciled;
+    };
+    const Side sides[] = {
+        {posting.drLid, posting.crLid, amount, 0.0, 0},
+        {posting.crLid, posting.drLid, 0.0, amount, 1},
+    };
+    db::Connection &connection = transaction.connection();
+    for (const Side &side : sides) {
+        connection.execute(InsertLine,
+                           {mainId,
+                            trId,
+                            PostedTrType,
+                            posting.vchTypeId,
+                            posting.date,
+                            side.own,
+                            side.contra,
+                            posting.particulars,
+                            posting.narration,
+                            side.debit,
+                            side.credit,
+                            posting.userNarration,
+                            0,
+                            orOne(posting.salesManId),
+                            posting.optional ? 1 : 0,
+                            posting.ccid,
+                            orOne(posting.currencyId),
+                            posting.conversion == 0 ? 1.0 : posting.conversion,
+                            side.reconciled,
+                            posting.studentId,
+                            posting.chequeNo});
+    }
+    return mainId;
+}
+
+bool DeleteVoucherPostings(db::Transaction &transaction, qint64 vchTypeId, const QString &particulars,
+                           bool byWindowOnly)
+{
+    const int removed = transaction.connection().execute(
+        QStringLiteral("DELETE FROM tblVoucher WHERE VchTypeID = ? AND Particulars = ?"), {vchTypeId, particulars});
+    Q_UNUSED(byWindowOnly);
+    return removed > 0;
+}
+
+void CheckVoucherBalance(db::Transaction &transaction, qint64 vchTypeId, const QString &particulars)
+{
+    const db::Recordset sums = transaction.connection().query(
+        QStringLiteral("SELECT SUM(AmountD) AS Debit, SUM(AmountC) AS Credit FROM tblVoucher "
+                       "WHERE VchTypeID = ? AND Particulars = ?"),
+        {vchTypeId, particulars});
+    const int decimals = amountDecimals();
+    const double debit = shell::roundAmount(sums.value(QStringLiteral("Debit")).toDouble(), decimals);
+    const double credit = shell::roundAmount(sums.value(QStringLiteral("Credit")).toDouble(), decimals);
+    if (shell::compareAmount(debit, credit, decimals) != 0) {
+        const QString mask = companyAmountMask();
+        throw PostingRefused(Unbalanced.arg(shell::formatWithMask(debit, mask), shell::formatWithMask(credit, mask)));
+    }
+}
+
+QString LedgerBalanceAsOn(db::Connection &connection, qint64 ledgerId, const QDate &asOn)
+{
+    // The ledger's own rows: the rows naming it as the contra ledger would need the other
+    // ledger to exist, and so lose every opening posted against ledger 0.
+    const QVariant sum = connection.scalar(
+        QStringLiteral("SELECT SUM(AmountD - AmountC) AS Balance FROM tblVoucher "
+                       "WHERE DrLID = ? AND Optional = ? AND TrDate <= ?"),
+        {ledgerId, 0, asOn});
+    if (sum.isNull())
+        return QStringLiteral("0.00");
+    const int decimals = amountDecimals();
+    const double balance = shell::roundAmount(sum.toDouble(), decimals);
+    // A balance of exactly zero is marked "Cr", as a settled ledger always showed.
+    const QString mark = shell::compareAmount(balance, 0, decimals) > 0 ? QStringLiteral("Dr") : QStringLiteral("Cr");
+    return shell::formatWithMask(std::fabs(balance), companyAmountMask()) + QStringLiteral("  ") + mark;
+}
+
+QString GetLedgerAliasName(db::Connection &connection, qint64 ledgerId)
+{
+    return connection.scalar(QStringLiteral("SELECT lAliasName FROM tblLedger WHERE LID = ?"), {ledgerId})
+        .toString()
+        .toUpper();
+}
+
+} // namespace tavrin::vouchertypes::mdlAccounts
