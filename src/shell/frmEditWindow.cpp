@@ -65,12 +65,6 @@ QString voucherName(const QString &entry)
     return name.trimmed();
 }
 
-void showStatus(const QString &text)
-{
-    if (frmMDIMain *main = MainWindow())
-        main->ShowStatus(text);
-}
-
 // Every voucher window offers deletion; the base keeps DeleteEntry for the windows that
 // show it, so the edit window reaches it through this one door.
 struct VoucherDeletion : RecordWindow
@@ -296,7 +290,7 @@ void frmEditWindow::DisplayEditData(const QString &strMenuText, qint64 VchtypeID
 
 void frmEditWindow::showResultSet(const Listing &listing)
 {
-    showStatus(QStringLiteral("Loading Edit window"));
+    ShowMainStatus(QStringLiteral("Loading Edit window"));
     QElapsedTimer timer;
     timer.start();
     if (advanced()) {
@@ -313,7 +307,7 @@ void frmEditWindow::showResultSet(const Listing &listing)
         mshg->hide();
         lsvMain->show();
     }
-    showStatus(QStringLiteral("Edit window loaded in %1 Seconds").arg(timer.elapsed() / 1000));
+    ShowMainStatus(QStringLiteral("Edit window loaded in %1 Seconds").arg(timer.elapsed() / 1000));
 }
 
 bool frmEditWindow::advanced() const
@@ -394,7 +388,7 @@ void frmEditWindow::tbToolBar_ButtonClick(const QString &key)
         if (key == QLatin1String("New") || key == QLatin1String("Edit")) {
             QElapsedTimer timer;
             timer.start();
-            showStatus(QStringLiteral("Loading%1 ......").arg(m_currentKind));
+            ShowMainStatus(QStringLiteral("Loading%1 ......").arg(m_currentKind));
             bool opened = false;
             {
                 const WaitCursor wait;
@@ -405,7 +399,7 @@ void frmEditWindow::tbToolBar_ButtonClick(const QString &key)
             }
             if (!opened)
                 ui::MsgBox(QStringLiteral("Window could not be opened. Please try again."), ui::MsgInformation);
-            showStatus(QStringLiteral("%1 Fetched in %2 Seconds").arg(m_currentKind).arg(timer.elapsed() / 1000));
+            ShowMainStatus(QStringLiteral("%1 Fetched in %2 Seconds").arg(m_currentKind).arg(timer.elapsed() / 1000));
         } else if (key == QLatin1String("Delete")) {
             const QString keys = selectedKeys();
             if (parentKind < 1) {

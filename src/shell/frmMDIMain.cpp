@@ -117,6 +117,12 @@ frmMDIMain *MainWindow()
     return theMainWindow;
 }
 
+void ShowMainStatus(const QString &text)
+{
+    if (theMainWindow)
+        theMainWindow->ShowStatus(text);
+}
+
 frmMDIMain::frmMDIMain(QWidget *parent) : QMainWindow(parent), MDIArea(new QMdiArea(this)), tmrRecent(new QTimer(this))
 {
     setObjectName(QStringLiteral("frmMDIMain"));

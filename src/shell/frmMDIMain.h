@@ -184,4 +184,7 @@ private:
 // The main window while it exists; nullptr before and after.
 frmMDIMain *MainWindow();
 
+// The main window's status text, when there is a main window to show it.
+void ShowMainStatus(const QString &text);
+
 } // namespace tavrin::shell

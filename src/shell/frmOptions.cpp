@@ -9,7 +9,9 @@
 #include "Registry.h"
 #include "Rights.h"
 #include "UserAction.h"
+#include "Startup.h"
 #include "frmExplorer.h"
+#include "frmMDIMain.h"
 #include "frmPassword.h"
 #include "helpers/FieldValues.h"
 #include "helpers/FormControls.h"
@@ -27,6 +29,7 @@
 #include <QCoreApplication>
 #include <QDateEdit>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -473,6 +476,9 @@ void frmOptions::setDefaults()
 
 void frmOptions::loadWindow()
 {
+    ShowMainStatus(QStringLiteral("Loading Application settings Window"));
+    QElapsedTimer timer;
+    timer.start();
     WaitCursor wait;
     ShowPage(QStringLiteral("CompanyProfile"));
     setDefaults();
@@ -513,6 +519,7 @@ void frmOptions::loadWindow()
     }
     chkSubjectWiseAttendance->setEnabled(chkAttendance->isChecked());
     DisableAndEnableOnetimeSettings();
+    ShowMainStatus(QStringLiteral("Options Fetched in %1 Seconds").arg(timer.elapsed() / 1000));
 }
 
 void frmOptions::applyOption(const QString &storedKey, const QString &value)
@@ -813,6 +820,9 @@ bool frmOptions::cmdApply_Click()
         explorer->cmdNewEditBack_Click(1);
     WriteUserLog(UserLogUpdate, QStringLiteral("Updated Application Settings"));
     runAction(QString::fromLatin1(ActionInitExplorer), true);
+    // An install without its marker file takes one Apply and no more.
+    if (MissingInstallFiles().contains(QStringLiteral("classic.swf")))
+        return true;
     setBusy(false);
     return true;
 }

@@ -7,6 +7,8 @@
 #include "shell/ApplicationSettings.h"
 #include "shell/Passwords.h"
 #include "shell/Registry.h"
+#include "platform/sys/Paths.h"
+#include "shell/frmMDIMain.h"
 #include "shell/frmOptions.h"
 #include "shell/frmPassword.h"
 
@@ -19,6 +21,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -496,6 +499,32 @@ private Q_SLOTS:
                  QString::number(qint32(0x80000005)));
         QCOMPARE(option(fixture.company(), QStringLiteral("STRWINDOWFONTFOCUSCOLOR")).toString(),
                  QStringLiteral("255"));
+    }
+
+    // The main window's status line tells that the options are being read, then how long it took.
+    void loadingIsToldInTheStatusLine()
+    {
+        test::ShellFixture fixture;
+        logInAsAdmin();
+        frmMDIMain main;
+        frmOptions window;
+        const QRegularExpression told(QStringLiteral("^Options Fetched in \\d+ Seconds$"));
+        QVERIFY(told.match(main.PanelText(frmMDIMain::StatusPanel::Message)).hasMatch());
+    }
+
+    // Without the install's marker file, Apply still stores but then leaves Apply and OK off.
+    void installWithoutItsMarkerAppliesOnce()
+    {
+        test::ShellFixture fixture;
+        logInAsAdmin();
+        openCompanyList(fixture);
+        QVERIFY(QFile::remove(sys::resourcesFolder() + QStringLiteral("/classic.swf")));
+        frmOptions window;
+        type(window.txtCompanyName, QStringLiteral("Marker School"));
+        click(window.cmdApply);
+        QCOMPARE(profileName(fixture.company()), QStringLiteral("Marker School"));
+        QVERIFY(!window.cmdApply->isEnabled());
+        QVERIFY(!window.cmdOK->isEnabled());
     }
 
     void registeredAsTheOptionsWindow()
