@@ -1,5 +1,6 @@
 #include "VoucherLines.h"
 
+#include "BillWise.h"
 #include "PostingRefused.h"
 
 #include "platform/db/Connection.h"
@@ -44,13 +45,18 @@ int amountDecimals()
     return point < 0 ? 0 : int(mask.size() - point - 1);
 }
 
+// The document id as the bill-wise rows hold it; 0 for text that is no id, which names no
+// document there.
+qint64 documentNumber(const QString &particulars)
+{
+    return particulars.trimmed().toLongLong();
+}
+
 // A document id is a number other than 0; anything else would file the lines under no
 // document, where no edit or deletion of it could ever find them again.
 bool isDocumentId(const QString &particulars)
 {
-    bool ok = false;
-    const double value = particulars.trimmed().toDouble(&ok);
-    return ok && std::isfinite(value) && value != 0;
+    return documentNumber(particulars) != 0;
 }
 
 qint64 orOne(qint64 value)
@@ -123,7 +129,8 @@ bool DeleteVoucherPostings(db::Transaction &transaction, qint64 vchTypeId, const
 {
     const int removed = transaction.connection().execute(
         QStringLiteral("DELETE FROM tblVoucher WHERE VchTypeID = ? AND Particulars = ?"), {vchTypeId, particulars});
-    Q_UNUSED(byWindowOnly);
+    // Whether or not the document had lines, what it booked against references goes with it.
+    DeleteBillWiseSettlement(transaction, vchTypeId, documentNumber(particulars), byWindowOnly);
     return removed > 0;
 }
 

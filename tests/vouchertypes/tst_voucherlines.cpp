@@ -2,6 +2,7 @@
 #include "TestInstall.h"
 #include "TestMain.h"
 
+#include "vouchertypes/BillWise.h"
 #include "vouchertypes/PostingRefused.h"
 #include "vouchertypes/VoucherLines.h"
 
@@ -321,6 +322,66 @@ private Q_SLOTS:
             transaction.commit();
         }
         QCOMPARE(count(company), 4);
+    }
+
+    // The document's bill-wise rows go with its lines, even when it has none: a save takes
+    // only the rows the document wrote, a cancellation or deletion also those naming it as
+    // the bill; references left without rows go too.
+    void deleteAlsoRemovesTheDocumentsBillWiseRows_data()
+    {
+        QTest::addColumn<bool>("withLines");
+        QTest::addColumn<bool>("byWindowOnly");
+        QTest::addColumn<QStringList>("referencesLeft");
+
+        const QString other = QStringLiteral("8(Receipt)");
+        const QString namingIt = QStringLiteral("3(Journal)");
+        QTest::newRow("save, with lines") << true << true << QStringList{namingIt, other};
+        QTest::newRow("save, no lines") << false << true << QStringList{namingIt, other};
+        QTest::newRow("deletion, with lines") << true << false << QStringList{other};
+        QTest::newRow("deletion, no lines") << false << false << QStringList{other};
+    }
+    void deleteAlsoRemovesTheDocumentsBillWiseRows()
+    {
+        QFETCH(bool, withLines);
+        QFETCH(bool, byWindowOnly);
+        QFETCH(QStringList, referencesLeft);
+        test::ShellFixture fixture;
+        db::Connection &company = fixture.company();
+        auto entry = [](const QString &ref, qint64 windowType, qint64 windowId, qint64 billType, qint64 billId) {
+            BillWiseEntry e;
+            e.refNoBatch = ref;
+            e.partyId = 53;
+            e.debit = 100;
+            e.vchTypeId = billType;
+            e.refId = billId;
+            e.windowVchTypeId = windowType;
+            e.windowRefId = windowId;
+            e.vchDate = e.dueDate = QDate(2026, 4, 10);
+            return e;
+        };
+        {
+            db::Transaction transaction(company);
+            SaveBillWise(transaction, entry(QStringLiteral("7(Receipt)"), Receipt, 7, Receipt, 7));
+            SaveBillWise(transaction, entry(QStringLiteral("3(Journal)"), Journal, 3, Receipt, 7));
+            SaveBillWise(transaction, entry(QStringLiteral("8(Receipt)"), Receipt, 8, Receipt, 8));
+            transaction.commit();
+        }
+        if (withLines)
+            saveDocument(company, {posting(Receipt, QStringLiteral("7"), Cash, 53, 100)});
+
+        db::Transaction transaction(company);
+        QCOMPARE(DeleteVoucherPostings(transaction, Receipt, QStringLiteral("7"), byWindowOnly), withLines);
+        transaction.commit();
+
+        QCOMPARE(count(company), 0);
+        QStringList left;
+        const db::Recordset references =
+            company.query(QStringLiteral("SELECT RefNoBatch FROM tblBillWise ORDER BY RefNoBatch"));
+        for (int r = 0; r < references.recordCount(); ++r)
+            left.append(references.value(r, QStringLiteral("RefNoBatch")).toString());
+        QCOMPARE(left, referencesLeft);
+        QCOMPARE(company.scalar(QStringLiteral("SELECT COUNT(*) FROM tblBillWiseSettlement")).toInt(),
+                 referencesLeft.size());
     }
 
     // Whatever is posted and removed, in whatever order, every posting, every document and
