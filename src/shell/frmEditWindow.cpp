@@ -29,6 +29,8 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -760,7 +762,9 @@ frmEditWindow *editWindow()
         if (auto *open = qobject_cast<frmEditWindow *>(SharedWindow(*main, QString::fromLatin1(WindowEditWindow))))
             return open;
         auto *window = new frmEditWindow;
-        main->AddChild(window);
+        // The lists are the window's work: it takes the whole of the main window's area.
+        if (QMdiSubWindow *frame = main->AddChild(window))
+            frame->setGeometry(QRect(QPoint(0, 0), main->MDIArea->viewport()->size()));
         return window;
     }
     if (!alone) {

@@ -27,6 +27,8 @@
 #include <QDateEdit>
 #include <QFile>
 #include <QDropEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMimeData>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -597,6 +599,19 @@ private Q_SLOTS:
         QTest::keyClick(&window, Qt::Key_Escape);
         QVERIFY(!window.isVisible());
         QVERIFY(fixture->messages.texts().isEmpty());
+    }
+
+    // Opened in the main window, the edit window takes the main window's whole area.
+    void takesTheWholeArea()
+    {
+        registerEditWindow();
+        frmMDIMain main;
+        main.resize(1000, 700);
+        main.show();
+        DisplayEditData(QStringLiteral("Fees Head"), 0);
+        QMdiSubWindow *frame = main.MDIArea->activeSubWindow();
+        QVERIFY(frame && qobject_cast<frmEditWindow *>(frame->widget()));
+        QCOMPARE(frame->geometry(), QRect(QPoint(0, 0), main.MDIArea->viewport()->size()));
     }
 
     // "Show User Activity" of the users window lists the typed user's rows here, through the
