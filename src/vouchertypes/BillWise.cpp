@@ -21,6 +21,18 @@ namespace {
 const QString BillWiseTable = QStringLiteral("tblBillWise");
 const QString SettlementTable = QStringLiteral("tblBillWiseSettlement");
 
+// On a server two saves must never each hold a lock the other waits for. A save that books
+// references also posts voucher lines, in whichever order its window chooses (the ledger
+// window books the reference first, since its posting is narrated with it), so every path
+// here takes the locks in one order: voucher lines, references, then the settlement ids
+// through NextId. Holding the references' lock from the look-up to the commit also keeps a
+// reference found here from being swept away as empty before its settlement row is written.
+void lockReferences(db::Transaction &transaction)
+{
+    transaction.lock(QStringLiteral("tblVoucher"));
+    transaction.lock(BillWiseTable);
+}
+
 QString companyAmountMask()
 {
     return shell::amountMask(shell::globalSettings().AmountFormat);
@@ -109,10 +121,7 @@ QString SharedReferenceQuestion(db::Connection &connection, const QString &refNo
 QString SaveBillWise(db::Transaction &transaction, const BillWiseEntry &entry, SharedReferenceAnswer answer)
 {
     db::Connection &connection = transaction.connection();
-    // Every writer of the references takes this lock first and the settlement ids' lock after
-    // it, so a save that removes and rewrites its references never waits on one that waits
-    // for it; and a reference found here cannot vanish before its settlement row is written.
-    transaction.lock(BillWiseTable);
+    lockReferences(transaction);
     const qint64 settlementId = db::NextId(transaction, SettlementTable, QStringLiteral("BillWiseSID"));
 
     QString refNoBatch = entry.refNoBatch;
@@ -143,9 +152,7 @@ QString SaveBillWise(db::Transaction &transaction, const BillWiseEntry &entry, S
 void DeleteBillWiseSettlement(db::Transaction &transaction, qint64 vchTypeId, qint64 refId, bool byWindowOnly)
 {
     db::Connection &connection = transaction.connection();
-    // Taken before anything is removed: a reference another save has just found and is
-    // booking against must not be swept away as empty before that save commits.
-    transaction.lock(BillWiseTable);
+    lockReferences(transaction);
     connection.execute(QStringLiteral("DELETE FROM tblBillWiseSettlement WHERE WindowVchTypeID = ? AND WindowRefID = ?"),
                        {vchTypeId, refId});
     if (!byWindowOnly)

@@ -3,6 +3,7 @@
 #include "TestMain.h"
 
 #include "vouchertypes/BillWise.h"
+#include "vouchertypes/VoucherLines.h"
 
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
@@ -354,10 +355,11 @@ private Q_SLOTS:
         QCOMPARE(BillWiseBalanceAsOn(company, party, asOn), shown);
     }
 
-    // Eight workstations saving at once, each writing its own bill and booking against a bill
-    // that all of them open at the same moment, and re-saving (remove, write again) as they
-    // go: no two get one BillWiseID or BillWiseSID, no save fails, and the shared bill is
-    // opened once.
+    // Eight workstations saving at once, as the windows save: each posts its lines and books
+    // its own bill and a bill that all of them open at the same moment, half of them booking
+    // before posting (as the ledger window does) and half after, and every third save is an
+    // edit that first removes the document. No two get one BillWiseID or BillWiseSID, no save
+    // fails (nor is picked as a deadlock's victim), and the shared bill is opened once.
     void eightConnectionsNeverShareIds()
     {
         db::Connection &company = fixture->company();
@@ -375,19 +377,38 @@ private Q_SLOTS:
                 own.open();
                 for (int i = 0; i < Saves; ++i) {
                     const qint64 vchId = writerNo * 1000 + i;
+                    const qint64 party = 100 + writerNo;
+                    VoucherPosting line;
+                    line.vchTypeId = Receipt;
+                    line.date = QDate(2024, 4, 1);
+                    line.drLid = 3;
+                    line.crLid = party;
+                    line.particulars = QString::number(vchId);
+                    line.amount = 100;
+                    const auto book = [&](db::Transaction &transaction) {
+                        SaveBillWise(transaction, bill(QStringLiteral("W%1-%2").arg(writerNo).arg(i), party, 1,
+                                                       Receipt, vchId));
+                        SaveBillWise(transaction,
+                                     bill(QStringLiteral("SHARED-%1").arg(i), 100, 1, Receipt, vchId, 0, 1));
+                    };
+
                     db::Transaction transaction(own);
-                    if (i % 3 == 2) // an edit of the previous save
-                        DeleteBillWiseSettlement(transaction, Receipt, vchId - 1, true);
-                    SaveBillWise(transaction, bill(QStringLiteral("W%1-%2").arg(writerNo).arg(i), 100 + writerNo, 1,
-                                                   Receipt, vchId));
-                    SaveBillWise(transaction, bill(QStringLiteral("SHARED-%1").arg(i), 100, 1, Receipt, vchId, 0, 1));
+                    if (i % 3 == 2) // an edit of the save before
+                        DeleteVoucherPostings(transaction, Receipt, QString::number(vchId - 1), true);
+                    if (writerNo % 2 == 0) {
+                        PostVoucher(transaction, line);
+                        book(transaction);
+                    } else {
+                        book(transaction);
+                        PostVoucher(transaction, line);
+                    }
                     QThread::usleep(200); // widen the window between the reads and the commit
                     transaction.commit();
                 }
-            } catch (const db::DbError &error) {
+            } catch (const std::exception &error) {
                 ++failures;
                 QMutexLocker locker(&errorsLock);
-                errors.append(error.message());
+                errors.append(QString::fromUtf8(error.what()));
             }
         };
         std::vector<std::unique_ptr<QThread>> threads;
