@@ -14,6 +14,7 @@
 #include "helpers/FormControls.h"
 #include "helpers/FormStyle.h"
 #include "helpers/ListHelpers.h"
+#include "helpers/ScreenHelpers.h"
 #include "helpers/WaitCursor.h"
 
 #include "platform/ui/FlexGrid.h"
@@ -152,11 +153,13 @@ frmEditWindow::frmEditWindow(QWidget *parent) : QWidget(parent)
     right->addWidget(cboVchType);
     right->addWidget(dates);
     right->addWidget(new QLabel(QStringLiteral("Result Set:"), this));
-    right->addWidget(lsvMain, 1);
-    auto *search = new QHBoxLayout;
-    search->addWidget(msgFields, 1);
-    search->addWidget(mshg, 2);
-    right->addLayout(search, 1);
+    // The list, or in the Advanced mode the search grid and its result grid, in one place:
+    // what is hidden gives its room to what is shown.
+    auto *results = new QHBoxLayout;
+    results->addWidget(lsvMain, 3);
+    results->addWidget(msgFields, 1);
+    results->addWidget(mshg, 2);
+    right->addLayout(results, 1);
     auto *body = new QHBoxLayout;
     body->addLayout(left, 1);
     body->addLayout(right, 3);
@@ -301,7 +304,7 @@ void frmEditWindow::showResultSet(const Listing &listing)
         mshg->setColWidth(0, 0);
         mshg->setWordWrap(false);
         for (int column = 1; column < mshg->cols(); ++column)
-            mshg->setColWidth(column, 1800);
+            mshg->setColWidth(column, TwipsToPixels(1800));
         mshg->show();
         lsvMain->hide();
     } else {

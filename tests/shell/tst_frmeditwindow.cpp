@@ -13,6 +13,7 @@
 #include "shell/WindowNames.h"
 #include "shell/frmEditWindow.h"
 #include "shell/frmMDIMain.h"
+#include "shell/helpers/ScreenHelpers.h"
 #include "shell/frmPassword.h"
 #include "shell/frmUserGroups.h"
 #include "shell/frmUsers.h"
@@ -341,6 +342,8 @@ private Q_SLOTS:
         QVERIFY(window.ToolButton(QStringLiteral("Advanced"))->isChecked());
         QVERIFY(window.mshg->isVisible());
         QCOMPARE(window.mshg->textMatrix(1, 0), QStringLiteral("1"));
+        // Result columns are 1800 twips wide, not 1800 pixels.
+        QCOMPARE(window.mshg->colWidth(1), TwipsToPixels(1800));
         QCOMPARE(window.cboVchType->currentText(), QStringLiteral("Term Days"));
         window.PrepareFor(NavigationTarget::Purpose::PlainSearch);
         QVERIFY(!window.ToolButton(QStringLiteral("Advanced"))->isChecked());
