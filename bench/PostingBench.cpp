@@ -1,0 +1,334 @@
+// The books' two hot paths: saving a voucher of twenty rows (each a posting of two lines,
+// numbered inside the save, then the save's balance check), and the balance shown beside a
+// picked ledger, the cash ledger's over a year of a million voucher lines. Each beside the
+// same statements run through the bare Qt driver.
+
+#include "BenchDatabase.h"
+#include "Interleaved.h"
+
+#include "companydb/CompanySchema.h"
+#include "vouchertypes/VoucherLines.h"
+
+#include "platform/db/DbError.h"
+#include "platform/db/Transaction.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+namespace tavrin::bench {
+
+namespace {
+
+using namespace vouchertypes::mdlAccounts;
+
+constexpr qint64 Receipt = 7;
+constexpr qint64 CashLedger = 3;
+constexpr int RowsPerVoucher = 20;
+constexpr int Vouchers = 100;
+constexpr int LedgerLines = 1000000;
+const QDate YearStart(2025, 4, 1);
+const QDate AsOn(2026, 3, 31);
+
+const db::TableDef &voucherTable()
+{
+    static const db::TableDef table = [] {
+        for (const db::TableDef &def : companydb::accountTables()) {
+            if (def.name.compare(QLatin1String("tblVoucher"), Qt::CaseInsensitive) == 0)
+                return def;
+        }
+        throw db::DbError(db::ErrorKind::MissingTable, QStringLiteral("the company schema has no tblVoucher"));
+    }();
+    return table;
+}
+
+[[noreturn]] void fail(const QSqlQuery &q)
+{
+    throw db::DbError(db::ErrorKind::Unknown, q.lastError().text());
+}
+
+// --- posting a voucher ---
+
+// Row r of voucher v: cash received against one of twenty fee ledgers; multiples of a
+// quarter, so the totals are exact on both sides.
+double amountOf(int voucher, int row)
+{
+    return double((voucher * 31 + row * 7) % 400 + 1) * 0.25;
+}
+
+VoucherPosting rowOf(int voucher, int row)
+{
+    VoucherPosting p;
+    p.vchTypeId = Receipt;
+    p.date = YearStart.addDays(voucher % 365);
+    p.drLid = CashLedger;
+    p.crLid = 100 + row;
+    p.particulars = QString::number(voucher + 1);
+    p.narration = QStringLiteral("R/%1").arg(voucher + 1);
+    p.amount = amountOf(voucher, row);
+    p.userNarration = QStringLiteral("Fees for April");
+    p.ccid = 1;
+    return p;
+}
+
+void postThroughLayer(db::Connection &cn)
+{
+    for (int v = 0; v < Vouchers; ++v) {
+        db::Transaction transaction(cn);
+        for (int r = 0; r < RowsPerVoucher; ++r)
+            PostVoucher(transaction, rowOf(v, r));
+        CheckVoucherBalance(transaction, Receipt, QString::number(v + 1));
+        transaction.commit();
+    }
+}
+
+const QString InsertLine = QStringLiteral(
+    "INSERT INTO tblVoucher (MainID, TrID, TrType, VchTypeID, TrDate, DrLID, CrLID, Particulars, Narration, "
+    "AmountD, AmountC, UserNarration, SortOrder, SalesManID, Optional, CCID, currencyID, Conversion, Reconciled, "
+    "StudentID, ChequeNo) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+
+struct RawPosting
+{
+    explicit RawPosting(db::Connection &cn)
+        : control(cn.database()), lock(cn.database()), nextTr(cn.database()), nextMain(cn.database()),
+          insert(cn.database()), sums(cn.database())
+    {
+        for (QSqlQuery *q : {&control, &lock, &nextTr, &nextMain, &insert, &sums})
+            q->setForwardOnly(true);
+        if (!lock.prepare(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext('tblvoucher'))")) && postgres(cn))
+            fail(lock);
+        if (!nextTr.prepare(QStringLiteral("SELECT MAX(TrID) FROM tblVoucher WHERE TrType = ?")))
+            fail(nextTr);
+        if (!nextMain.prepare(QStringLiteral("SELECT MAX(MainID) FROM tblVoucher")))
+            fail(nextMain);
+        if (!insert.prepare(InsertLine))
+            fail(insert);
+        if (!sums.prepare(QStringLiteral("SELECT SUM(AmountD), SUM(AmountC) FROM tblVoucher "
+                                         "WHERE VchTypeID = ? AND Particulars = ?")))
+            fail(sums);
+    }
+    static bool postgres(db::Connection &cn) { return cn.engine() == db::Engine::Postgres; }
+
+    qint64 next(QSqlQuery &q)
+    {
+        if (!q.exec() || !q.next())
+            fail(q);
+        const QVariant max = q.value(0);
+        q.finish();
+        return max.isNull() ? 1 : max.toLongLong() + 1;
+    }
+
+    void post(const VoucherPosting &p)
+    {
+        nextTr.bindValue(0, QStringLiteral(""));
+        const qint64 trId = next(nextTr);
+        const qint64 mainId = next(nextMain);
+        const double amount = std::round(p.amount * 100) / 100;
+        for (int side = 0; side < 2; ++side) {
+            const QVariantList values{mainId, trId, QStringLiteral(""), p.vchTypeId, p.date,
+                                      side == 0 ? p.drLid : p.crLid, side == 0 ? p.crLid : p.drLid,
+                                      p.particulars, p.narration, side == 0 ? amount : 0.0, side == 0 ? 0.0 : amount,
+                                      p.userNarration, 0, 1, 0, p.ccid, 1, 1.0, side, p.studentId, p.chequeNo};
+            for (int i = 0; i < values.size(); ++i)
+                insert.bindValue(i, values[i]);
+            if (!insert.exec())
+                fail(insert);
+        }
+    }
+
+    void postAll(db::Connection &cn)
+    {
+        const QString begin = postgres(cn) ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE");
+        try {
+            for (int v = 0; v < Vouchers; ++v) {
+                if (!control.exec(begin))
+                    fail(control);
+                if (postgres(cn)) {
+                    if (!lock.exec())
+                        fail(lock);
+                    lock.finish();
+                }
+                for (int r = 0; r < RowsPerVoucher; ++r)
+                    post(rowOf(v, r));
+                sums.bindValue(0, Receipt);
+                sums.bindValue(1, QString::number(v + 1));
+                if (!sums.exec() || !sums.next())
+                    fail(sums);
+                const bool balanced = std::round(sums.value(0).toDouble() * 100) == std::round(sums.value(1).toDouble() * 100);
+                sums.finish();
+                if (!balanced)
+                    throw db::DbError(db::ErrorKind::Unknown, QStringLiteral("an unbalanced voucher"));
+                if (!control.exec(QStringLiteral("COMMIT")))
+                    fail(control);
+            }
+        } catch (const db::DbError &) {
+            QSqlQuery(cn.database()).exec(QStringLiteral("ROLLBACK"));
+            throw;
+        }
+    }
+
+    QSqlQuery control, lock, nextTr, nextMain, insert, sums;
+};
+
+void checkPosted(db::Connection &cn)
+{
+    double expected = 0;
+    for (int v = 0; v < Vouchers; ++v)
+        for (int r = 0; r < RowsPerVoucher; ++r)
+            expected += amountOf(v, r);
+    const db::Recordset rs = cn.query(
+        QStringLiteral("SELECT COUNT(*) AS N, COUNT(DISTINCT MainID) AS Postings, MAX(TrID) AS TopTr, "
+                       "SUM(AmountD) AS D, SUM(AmountC) AS C FROM tblVoucher"));
+    const int postings = Vouchers * RowsPerVoucher;
+    if (rs.integer(QStringLiteral("N")) != 2 * postings || rs.integer(QStringLiteral("Postings")) != postings
+        || rs.integer(QStringLiteral("TopTr")) != postings || rs.number(QStringLiteral("D")) != expected
+        || rs.number(QStringLiteral("C")) != expected)
+        throw db::DbError(db::ErrorKind::Unknown, QStringLiteral("the voucher lines are not the ones posted"));
+}
+
+void postVouchers(benchmark::State &state)
+{
+    BenchDatabase &database = BenchDatabase::current();
+    db::Connection &cn = database.connection();
+    try {
+        database.recreate(voucherTable());
+        RawPosting raw(cn);
+        runInterleaved(state,
+                       {.prepare = [&] { database.recreate(voucherTable()); },
+                        .layer = [&] { postThroughLayer(cn); },
+                        .raw = [&] { raw.postAll(cn); },
+                        .check = [&] { checkPosted(cn); }});
+    } catch (const db::DbError &error) {
+        state.SkipWithError(qPrintable(error.message()));
+        return;
+    }
+    state.SetItemsProcessed(state.iterations() * Vouchers * 2);
+}
+
+// --- a ledger's balance over a year of lines ---
+
+// Posting p of the year, as the fill below writes it: a third debit cash, a third credit it,
+// a third pass between other ledgers; one in fifty is an uncollected cheque (Optional).
+double postingAmount(qint64 p)
+{
+    return double((p * 37) % 1000) * 0.25;
+}
+
+QString expectedCashBalance()
+{
+    double balance = 0;
+    for (qint64 p = 0; p < LedgerLines / 2; ++p) {
+        if (p % 50 == 7 || YearStart.addDays(p % 365) > AsOn)
+            continue;
+        if (p % 3 == 0)
+            balance += postingAmount(p);
+        else if (p % 3 == 1)
+            balance -= postingAmount(p);
+    }
+    return QString::number(std::fabs(balance), 'f', 2) + (balance > 0 ? QStringLiteral("  Dr") : QStringLiteral("  Cr"));
+}
+
+// Filled once per run by the server itself, both rows of every posting.
+void ensureYearOfLines(BenchDatabase &database)
+{
+    static bool filled = false;
+    if (filled)
+        return;
+    database.recreate(voucherTable());
+    db::Connection &cn = database.connection();
+    const QString own = QStringLiteral("CASE p % 3 WHEN 0 THEN 3 WHEN 1 THEN 100 + p % 50 ELSE 200 + p % 20 END");
+    const QString contra = QStringLiteral("CASE p % 3 WHEN 0 THEN 100 + p % 50 WHEN 1 THEN 3 ELSE 100 + p % 50 END");
+    const QString amount = QStringLiteral("((p * 37) % 1000) * 0.25");
+    const QString date = database.onPostgres() ? QStringLiteral("DATE '2025-04-01' + CAST(p % 365 AS INTEGER)")
+                                               : QStringLiteral("date('2025-04-01', '+' || (p % 365) || ' days')");
+    const QString columns = QStringLiteral(
+        "(MainID, TrID, TrType, VchTypeID, TrDate, DrLID, CrLID, Particulars, Narration, AmountD, AmountC, "
+        "UserNarration, SortOrder, SalesManID, Optional, CCID, currencyID, Conversion, Reconciled, StudentID, "
+        "ChequeNo) ");
+    const QString values =
+        QStringLiteral("SELECT p + 1, p + 1, '', 7 + p % 4, %1, CASE WHEN s = 0 THEN %2 ELSE %3 END, "
+                       "CASE WHEN s = 0 THEN %3 ELSE %2 END, CAST(p / 2 + 1 AS TEXT), 'R', "
+                       "CASE WHEN s = 0 THEN %4 ELSE 0 END, CASE WHEN s = 0 THEN 0 ELSE %4 END, '', 0, 1, "
+                       "CASE WHEN p % 50 = 7 THEN 1 ELSE 0 END, 1, 1, 1, s, 0, '' FROM ")
+            .arg(date, own, contra, amount);
+    const QString rows = QString::number(LedgerLines - 1);
+    db::Transaction transaction(cn);
+    if (database.onPostgres()) {
+        cn.execute(QStringLiteral("INSERT INTO tblVoucher %1 %2 (SELECT x / 2 AS p, x % 2 AS s FROM "
+                                  "generate_series(0, %3) AS g(x)) AS n")
+                       .arg(columns, values, rows));
+    } else {
+        cn.execute(QStringLiteral("WITH RECURSIVE g(x) AS (SELECT 0 UNION ALL SELECT x + 1 FROM g WHERE x < %3) "
+                                  "INSERT INTO tblVoucher %1 %2 (SELECT x / 2 AS p, x % 2 AS s FROM g) AS n")
+                       .arg(columns, values, rows));
+    }
+    transaction.commit();
+    cn.execute(database.onPostgres() ? QStringLiteral("VACUUM ANALYZE tblVoucher") : QStringLiteral("ANALYZE"));
+    LedgerBalanceAsOn(cn, CashLedger, AsOn);
+    filled = true;
+}
+
+QString balanceThroughDriver(QSqlQuery &q)
+{
+    q.bindValue(0, CashLedger);
+    q.bindValue(1, 0);
+    q.bindValue(2, AsOn);
+    if (!q.exec() || !q.next())
+        fail(q);
+    const QVariant sum = q.value(0);
+    q.finish();
+    if (sum.isNull())
+        return QStringLiteral("0.00");
+    const double balance = std::round(sum.toDouble() * 100) / 100;
+    return QString::number(std::fabs(balance), 'f', 2) + (balance > 0 ? QStringLiteral("  Dr") : QStringLiteral("  Cr"));
+}
+
+void cashBalance(benchmark::State &state)
+{
+    BenchDatabase &database = BenchDatabase::current();
+    db::Connection &cn = database.connection();
+    const QString expected = expectedCashBalance();
+    QString text;
+    try {
+        ensureYearOfLines(database);
+        QSqlQuery q(cn.database());
+        q.setForwardOnly(true);
+        if (!q.prepare(QStringLiteral("SELECT SUM(AmountD - AmountC) FROM tblVoucher "
+                                      "WHERE DrLID = ? AND Optional = ? AND TrDate <= ?")))
+            fail(q);
+        runInterleaved(state,
+                       {.prepare = {},
+                        .layer = [&] { text = LedgerBalanceAsOn(cn, CashLedger, AsOn); },
+                        .raw = [&] { text = balanceThroughDriver(q); },
+                        .check =
+                            [&] {
+                                if (text != expected)
+                                    throw db::DbError(db::ErrorKind::Unknown,
+                                                      QStringLiteral("balance %1, expected %2").arg(text, expected));
+                            }});
+    } catch (const db::DbError &error) {
+        state.SkipWithError(qPrintable(error.message()));
+        return;
+    }
+    state.SetItemsProcessed(state.iterations() * 2);
+}
+
+// Registered with the others before main runs them; the bodies reach the database only then.
+const bool Registered = [] {
+    benchmark::RegisterBenchmark("PostVoucher20Rows", postVouchers)
+        ->Iterations(4)
+        ->Unit(benchmark::kMillisecond)
+        ->UseManualTime();
+    benchmark::RegisterBenchmark("LedgerBalanceAsOnCash", cashBalance)
+        ->Iterations(20)
+        ->Unit(benchmark::kMillisecond)
+        ->UseManualTime();
+    return true;
+}();
+
+} // namespace
+
+} // namespace tavrin::bench
