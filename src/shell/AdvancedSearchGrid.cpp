@@ -3,6 +3,7 @@
 #include "helpers/ListHelpers.h"
 #include "helpers/ScreenHelpers.h"
 
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QSignalBlocker>
@@ -63,6 +64,8 @@ AdvancedSearchGrid::AdvancedSearchGrid(QWidget *parent) : ui::FlexGrid(parent)
     txtFloat->setObjectName(QStringLiteral("txtFloat"));
     txtFloat->hide();
     txtFloat->installEventFilter(this);
+    // The values are typed in the last column: it takes the room the names leave.
+    horizontalHeader()->setStretchLastSection(true);
     connect(txtFloat, &QLineEdit::textChanged, this, &AdvancedSearchGrid::floatTextChanged);
     connect(this, &ui::FlexGrid::rowColChange, this, [this] {
         // Errors of a cell being entered are of no consequence: there is nothing to report.
@@ -98,6 +101,9 @@ bool AdvancedSearchGrid::BuildSearchFields(const QString &kind, int parentKind, 
     if (m_fields.empty())
         return false;
     FitGridColumns(*this);
+    // The heading's blanks would make the value column wider than the grid, and the names
+    // would scroll out of sight as soon as a value is typed: it stretches over what is left.
+    setColWidth(ValueColumn, TwipsToPixels(1000));
     setRow(1);
     setCol(ValueColumn);
     return true;

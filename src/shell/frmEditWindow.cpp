@@ -157,8 +157,8 @@ frmEditWindow::frmEditWindow(QWidget *parent) : QWidget(parent)
     // what is hidden gives its room to what is shown.
     auto *results = new QHBoxLayout;
     results->addWidget(lsvMain, 3);
-    results->addWidget(msgFields, 1);
-    results->addWidget(mshg, 2);
+    results->addWidget(msgFields, 2);
+    results->addWidget(mshg, 3);
     right->addLayout(results, 1);
     auto *body = new QHBoxLayout;
     body->addLayout(left, 1);
