@@ -145,16 +145,19 @@ StoredVoucherType storedOf(const StoredRow &row)
     const QString color = row.text("gridColor");
     r.gridColor = color.isEmpty() ? QStringLiteral("16777215") : color;
 
+    // Controls that keep what they show when their column is null.
     if (!row.isNull("numberingCode"))
-        r.numberingCode = int(*(stored.numberingCode = int(row.number("numberingCode"))));
+        stored.numberingCode = int(row.number("numberingCode"));
     if (!row.isNull("SortOrder"))
-        r.sortOrder = *(stored.sortOrder = row.number("SortOrder"));
-    if (!row.isNull("DEFMOPID")) {
+        stored.sortOrder = row.number("SortOrder");
+    if (!row.isNull("DEFMOPID"))
         stored.defaultMop = int(row.number("DEFMOPID"));
-        r.defaultMop = qAbs(*stored.defaultMop);
-    }
     if (!row.isNull("ActiCFasCostLedger"))
-        r.useAsCostFactor = *(stored.useAsCostFactor = row.value("ActiCFasCostLedger").toDouble() == 1.0);
+        stored.useAsCostFactor = row.value("ActiCFasCostLedger").toDouble() == 1.0;
+    r.numberingCode = stored.numberingCode.value_or(0);
+    r.sortOrder = stored.sortOrder.value_or(0);
+    r.defaultMop = qAbs(stored.defaultMop.value_or(0));
+    r.useAsCostFactor = stored.useAsCostFactor.value_or(false);
     stored.vehicleCheckList = row.optionalText("VehicleCheckList");
     stored.jobCardType = row.optionalText("JobCardType");
     stored.jobCardStatus = row.optionalText("JObCardStatus");

@@ -198,8 +198,6 @@ private:
     const db::Recordset &m_rows;
 };
 
-constexpr qint64 Int16Min = std::numeric_limits<qint16>::min();
-constexpr qint64 Int16Max = std::numeric_limits<qint16>::max();
 constexpr qint64 Int32Min = std::numeric_limits<qint32>::min();
 constexpr qint64 Int32Max = std::numeric_limits<qint32>::max();
 
