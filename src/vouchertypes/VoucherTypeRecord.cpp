@@ -281,6 +281,24 @@ std::optional<StoredVoucherType> ReadVoucherTypeRecord(db::Connection &company, 
     return storedOf(StoredRow(rows));
 }
 
+GroupsInUse AccountGroupsInUse(db::Connection &company, qint64 vchTypeId)
+{
+    // A posting's debit line carries the debited ledger in DrLID and the credited one in CrLID.
+    const auto groups = [&company, vchTypeId](const QString &ledgerColumn, const QString &amountCondition) {
+        const db::Recordset rows = company.query(
+            QStringLiteral("SELECT DISTINCT L.AccountGroupID FROM tblLedger L JOIN tblVoucher V ON V.") + ledgerColumn
+                + QStringLiteral(" = L.LID WHERE ") + amountCondition
+                + QStringLiteral(" AND V.VchTypeID = ? ORDER BY L.AccountGroupID"),
+            {vchTypeId});
+        QList<qint64> ids;
+        for (int row = 0; row < rows.recordCount(); ++row)
+            ids.append(rows.value(row, QStringLiteral("AccountGroupID")).toLongLong());
+        return ids;
+    };
+    return {groups(QStringLiteral("DrLID"), QStringLiteral("V.AmountD <> 0")),
+            groups(QStringLiteral("CrLID"), QStringLiteral("V.AmountC = 0"))};
+}
+
 VoucherTypeMissing::VoucherTypeMissing(qint64 vchTypeId)
     : std::runtime_error(QStringLiteral("This voucher type is no longer there (id %1): it may have been deleted "
                                         "from another computer. Nothing was saved.")

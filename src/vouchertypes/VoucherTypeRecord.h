@@ -129,6 +129,16 @@ struct StoredVoucherType
 // Throws DbError.
 std::optional<StoredVoucherType> ReadVoucherTypeRecord(db::Connection &company, qint64 vchTypeId);
 
+// The account groups an accounts voucher type's postings already use, which the window
+// shows ticked and marked: the groups of the debited ledgers and of the credited ones, each
+// in the order of their ids. Both come from the debit line of every posting.
+struct GroupsInUse
+{
+    QList<qint64> debit;
+    QList<qint64> credit;
+};
+GroupsInUse AccountGroupsInUse(db::Connection &company, qint64 vchTypeId);
+
 // An edit whose voucher type is no longer there (deleted from another workstation, or an id
 // that never had a row): nothing is saved.
 class VoucherTypeMissing : public std::runtime_error

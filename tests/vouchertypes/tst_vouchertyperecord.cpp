@@ -351,6 +351,41 @@ private Q_SLOTS:
         QVERIFY(!sparse->useAsCostFactor);
         QVERIFY(!sparse->vehicleCheckList);
     }
+
+    // The groups shown as in use are those of the ledgers debited and credited by the type's
+    // own postings, read from each posting's debit line; other types' postings do not count.
+    void accountGroupsInUse()
+    {
+        test::TestInstall install;
+        const auto company = install.createModelCompany(QStringLiteral("TESTCO"));
+        const QList<QPair<qint64, qint64>> ledgers{{9001, 16}, {9002, 7}, {9003, 10}};
+        for (const auto &[lid, group] : ledgers)
+            db::insertRow(*company, QStringLiteral("tblLedger"),
+                          {{QStringLiteral("LID"), lid},
+                           {QStringLiteral("LAliasName"), QStringLiteral("L%1").arg(lid)},
+                           {QStringLiteral("LName"), QStringLiteral("L%1").arg(lid)},
+                           {QStringLiteral("AccountGroupID"), group}});
+        // Each posting is its debit line and the mirrored credit line.
+        const auto post = [&company](qint64 vchTypeId, qint64 debited, qint64 credited, double amount) {
+            for (const bool debitLine : {true, false})
+                db::insertRow(*company, QStringLiteral("tblVoucher"),
+                              {{QStringLiteral("VchTypeID"), vchTypeId},
+                               {QStringLiteral("DrLID"), debitLine ? debited : credited},
+                               {QStringLiteral("CrLID"), debitLine ? credited : debited},
+                               {QStringLiteral("AmountD"), debitLine ? amount : 0.0},
+                               {QStringLiteral("AmountC"), debitLine ? 0.0 : amount},
+                               {QStringLiteral("Particulars"), QStringLiteral("1")}});
+        };
+        post(7, 9001, 9002, 100);
+        post(7, 9001, 9003, 50);
+        post(8, 9003, 9002, 20);
+
+        const GroupsInUse receipt = AccountGroupsInUse(*company, 7);
+        QCOMPARE(receipt.debit, QList<qint64>{16});
+        QCOMPARE(receipt.credit, (QList<qint64>{7, 10}));
+        const GroupsInUse contra = AccountGroupsInUse(*company, 9);
+        QVERIFY(contra.debit.isEmpty() && contra.credit.isEmpty());
+    }
 };
 
 TAVRIN_REGISTER_TEST(VoucherTypeRecordTest)
