@@ -2,6 +2,7 @@
 
 #include "companydb/CompanyDatabases.h"
 #include "companydb/upgrade/SchemaUpgrade.h"
+#include "periodend/DeleteMasters.h"
 #include "shell/Dispatcher.h"
 #include "shell/FirstRun.h"
 #include "shell/Registry.h"
@@ -18,6 +19,7 @@ void registerSubsystems()
     shell::registerExplorer();
     shell::registerDispatcher();
     shell::registerEditWindow();
+    periodend::registerMasterDeleter();
     shell::registerOptionsWindow();
 }
 

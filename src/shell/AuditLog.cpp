@@ -47,19 +47,6 @@ QString currentTimeText()
     return QLocale::c().toString(QTime::currentTime(), QStringLiteral("hh:mm:ss AP"));
 }
 
-void insertUserLog(int kind, const QString &action, const QString &oldData, const QString &newData)
-{
-    const GlobalSettings &settings = globalSettings();
-    const QVariantList values{
-        settings.ComputerName, settings.UserName,     QDate::currentDate(),     action.left(ActionLength),
-        currentTimeText(),     UserLogKindText(kind), oldData.left(DataLength), newData.left(DataLength),
-    };
-    CompanyConnection().execute(
-        QStringLiteral("INSERT INTO tbluserlog (SystemName, LoginName, DateOf, Action, TimeOF, TypeofAction, "
-                       "OldData, NewData) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-        values);
-}
-
 } // namespace
 
 QString UserLogKindText(int kind)
@@ -77,11 +64,25 @@ QString UserLogKindText(int kind)
     }
 }
 
+void InsertUserLog(db::Connection &company, int kind, const QString &action, const QString &oldData,
+                   const QString &newData)
+{
+    const GlobalSettings &settings = globalSettings();
+    const QVariantList values{
+        settings.ComputerName, settings.UserName,     QDate::currentDate(),     action.left(ActionLength),
+        currentTimeText(),     UserLogKindText(kind), oldData.left(DataLength), newData.left(DataLength),
+    };
+    company.execute(
+        QStringLiteral("INSERT INTO tbluserlog (SystemName, LoginName, DateOf, Action, TimeOF, TypeofAction, "
+                       "OldData, NewData) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+        values);
+}
+
 void WriteUserLog(int kind, const QString &action, const QString &oldData, const QString &newData)
 {
     offerToEndOnClosedConnection();
     try {
-        insertUserLog(kind, action, oldData, newData);
+        InsertUserLog(CompanyConnection(), kind, action, oldData, newData);
     } catch (const db::DbError &error) {
         ui::MsgBox(error.message(), ui::MsgExclamation);
         ReopenOnConnectionError(error);

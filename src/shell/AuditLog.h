@@ -6,6 +6,10 @@
 
 #include <functional>
 
+namespace tavrin::db {
+class Connection;
+}
+
 namespace tavrin::shell {
 
 // The kinds of audit row, the first argument of WriteUserLog.
@@ -27,6 +31,11 @@ QString UserLogKindText(int kind);
 // with the computer's own clock. Never throws: a failure is shown and the caller goes on,
 // because the action being logged has already happened.
 void WriteUserLog(int kind, const QString &action, const QString &oldData = {}, const QString &newData = {});
+
+// The same row on the given connection, throwing DbError: for a change that writes its audit
+// row inside its own transaction, so the row and the change stand or fall together.
+void InsertUserLog(db::Connection &company, int kind, const QString &action, const QString &oldData = {},
+                   const QString &newData = {});
 
 // The rows of the users window's activity view for one user, oldest day first, with the
 // day and time joined in the ID field as the activity list expects. Throws DbError; the
