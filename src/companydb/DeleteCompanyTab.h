@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QWidget>
+
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+class QTreeWidget;
+class QKeyEvent;
+
+namespace tavrin::companydb {
+
+// The company window's "DeleteCompany" tab: lists the client's companies and drops one after
+// the deletion right and the ADMIN password are confirmed.
+class DeleteCompanyTab : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit DeleteCompanyTab(QWidget *parent = nullptr);
+
+    // Reads the workstation's companies into the list again.
+    void refresh();
+
+    QTreeWidget *lvwCompanyList = nullptr;
+    QPushButton *cmdDelete = nullptr;
+    QPushButton *cmdCancel = nullptr;
+    QGroupBox *Frame1 = nullptr;
+    QLineEdit *txtPassword = nullptr;
+    QPushButton *cmdPassOK = nullptr;
+
+Q_SIGNALS:
+    void closeRequested();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void deleteSelected();
+    void confirmPassword();
+};
+
+} // namespace tavrin::companydb
