@@ -59,8 +59,7 @@ QVariant referencePattern(const QString &refNoBatch)
 }
 
 // The party that holds the reference in the cost centre when it is not this one.
-std::optional<qint64> otherPartyOf(db::Connection &connection, const QString &refNoBatch, qint64 ccid,
-                                   qint64 partyId)
+std::optional<qint64> otherPartyOf(db::Connection &connection, const QString &refNoBatch, qint64 ccid, qint64 partyId)
 {
     const QVariant other = connection.scalar(
         QStringLiteral("SELECT PartyID FROM tblBillWise WHERE CCID = ? AND %1 AND PartyID <> ?")
@@ -153,8 +152,9 @@ void DeleteBillWiseSettlement(db::Transaction &transaction, qint64 vchTypeId, qi
 {
     db::Connection &connection = transaction.connection();
     lockReferences(transaction);
-    connection.execute(QStringLiteral("DELETE FROM tblBillWiseSettlement WHERE WindowVchTypeID = ? AND WindowRefID = ?"),
-                       {vchTypeId, refId});
+    connection.execute(
+        QStringLiteral("DELETE FROM tblBillWiseSettlement WHERE WindowVchTypeID = ? AND WindowRefID = ?"),
+        {vchTypeId, refId});
     if (!byWindowOnly)
         connection.execute(QStringLiteral("DELETE FROM tblBillWiseSettlement WHERE VchTypeID = ? AND RefID = ?"),
                            {vchTypeId, refId});
@@ -179,7 +179,7 @@ QString BillWiseBalanceAsOn(db::Connection &connection, qint64 partyId, const QD
     const double balance = shell::roundAmount(sum.toDouble(), amountDecimals());
     // Debit less credit: what the party owes is a debit balance.
     const QString side = shell::compareAmount(balance, 0.0, amountDecimals()) > 0 ? QStringLiteral("Dr")
-                                                                                 : QStringLiteral("Cr");
+                                                                                  : QStringLiteral("Cr");
     return shell::formatWithMask(std::abs(balance), companyAmountMask()) + QStringLiteral("  ") + side;
 }
 

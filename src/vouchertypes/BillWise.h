@@ -42,8 +42,7 @@ enum class SharedReferenceAnswer { Share, AutoAssign };
 // Read before the save's transaction begins, so the user is never asked while rows are
 // written: the question to put when the reference is used by another party in the same cost
 // centre, empty when it is not. Its answer goes to SaveBillWise.
-QString SharedReferenceQuestion(db::Connection &connection, const QString &refNoBatch, qint64 ccid,
-                                qint64 partyId);
+QString SharedReferenceQuestion(db::Connection &connection, const QString &refNoBatch, qint64 ccid, qint64 partyId);
 
 // Writes one settlement row and, when the reference is new in its cost centre, its
 // tblBillWise row. With AutoAssign a reference of another party is replaced by the next

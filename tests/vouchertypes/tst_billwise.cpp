@@ -67,8 +67,8 @@ void removeDocument(db::Connection &company, qint64 vchTypeId, qint64 refId, boo
 // Every reference as "text/cost centre/party", in the order they were opened.
 QStringList references(db::Connection &company)
 {
-    const db::Recordset rs =
-        company.query(QStringLiteral("SELECT RefNoBatch, CCID, PartyID FROM tblBillWise ORDER BY BillWiseID"));
+    const db::Recordset rs = company.query(
+        QStringLiteral("SELECT RefNoBatch, CCID, PartyID FROM tblBillWise ORDER BY BillWiseID"));
     QStringList out;
     for (int r = 0; r < rs.recordCount(); ++r)
         out.append(QStringLiteral("%1/%2/%3")
@@ -185,18 +185,27 @@ private Q_SLOTS:
 
         const auto share = SharedReferenceAnswer::Share;
         const auto assign = SharedReferenceAnswer::AutoAssign;
-        QTest::newRow("own bill again") << "A1" << qint64(1) << qint64(100) << share << false << "A1" << "";
-        QTest::newRow("own bill, blanks and case apart") << "b2" << qint64(1) << qint64(100) << share << false << "b2" << "";
-        QTest::newRow("own bill, auto-assign not needed") << "A1" << qint64(1) << qint64(100) << assign << false << "A1" << "";
+        QTest::newRow("own bill again") << "A1" << qint64(1) << qint64(100) << share << false << "A1"
+                                        << "";
+        QTest::newRow("own bill, blanks and case apart") << "b2" << qint64(1) << qint64(100) << share << false << "b2"
+                                                         << "";
+        QTest::newRow("own bill, auto-assign not needed") << "A1" << qint64(1) << qint64(100) << assign << false << "A1"
+                                                          << "";
         QTest::newRow("same text in another cost centre") << "A1" << qint64(3) << qint64(200) << share << false << "A1"
                                                           << "A1/3/200";
-        QTest::newRow("another party's bill, shared") << "A1" << qint64(1) << qint64(200) << share << true << "A1" << "";
+        QTest::newRow("another party's bill, shared") << "A1" << qint64(1) << qint64(200) << share << true << "A1"
+                                                      << "";
         QTest::newRow("another party's bill typed with blanks, shared")
-            << " a1 " << qint64(1) << qint64(200) << share << true << " a1 " << "";
+            << " a1 " << qint64(1) << qint64(200) << share << true << " a1 "
+            << "";
         QTest::newRow("another party's bill, auto-assigned")
-            << "A1" << qint64(2) << qint64(200) << assign << true << "5RECEIPT" << "5RECEIPT/2/200";
+            << "A1" << qint64(2) << qint64(200) << assign << true << "5RECEIPT"
+            << "5RECEIPT/2/200";
         QTest::newRow("auto-assigned number also another party's")
-            << "A1" << qint64(1) << qint64(200) << assign << true << "6RECEIPT" << "6RECEIPT/1/200";
+            << "A1" << qint64(1) << qint64(200) << assign << true << "6RECEIPT"
+            << "6RECEIPT/1/200";
+        QTest::newRow("a wildcard is no wildcard") << "A%" << qint64(1) << qint64(200) << share << false << "A%"
+                                                   << "A%/1/200";
         QTest::newRow("a quote in a new bill") << "O'Neil" << qint64(1) << qint64(200) << share << false << "O'Neil"
                                                << "O'Neil/1/200";
     }
@@ -247,14 +256,14 @@ private Q_SLOTS:
 
         const QString bill7 = QStringLiteral("7(RECEIPT)/1/100");
         const QString bill8 = QStringLiteral("8(RECEIPT)/1/101");
-        QTest::newRow("bill re-saved: what it wrote") << Receipt << qint64(7) << true << QList<qint64>{2, 3}
-                                                      << QStringList{bill7, bill8};
-        QTest::newRow("bill deleted: also its settlements") << Receipt << qint64(7) << false << QList<qint64>{3}
-                                                           << QStringList{bill8};
-        QTest::newRow("settling payment deleted") << Payment << qint64(9) << false << QList<qint64>{1, 3}
-                                                  << QStringList{bill7, bill8};
-        QTest::newRow("document with no rows") << Payment << qint64(77) << false << QList<qint64>{1, 2, 3}
-                                               << QStringList{bill7, bill8};
+        QTest::newRow("bill re-saved: what it wrote")
+            << Receipt << qint64(7) << true << QList<qint64>{2, 3} << QStringList{bill7, bill8};
+        QTest::newRow("bill deleted: also its settlements")
+            << Receipt << qint64(7) << false << QList<qint64>{3} << QStringList{bill8};
+        QTest::newRow("settling payment deleted")
+            << Payment << qint64(9) << false << QList<qint64>{1, 3} << QStringList{bill7, bill8};
+        QTest::newRow("document with no rows")
+            << Payment << qint64(77) << false << QList<qint64>{1, 2, 3} << QStringList{bill7, bill8};
     }
 
     void removingADocument()
@@ -272,8 +281,9 @@ private Q_SLOTS:
         settling.windowRefId = 9;
         save(company, settling);
         save(company, bill(QStringLiteral("8(RECEIPT)"), 101, 1, Receipt, 8, 300, 0));
-        company.execute(QStringLiteral("INSERT INTO tblBillWise (BillWiseID, RefNoBatch, PartyID, CCID) VALUES (?, ?, ?, ?)"),
-                        {40, QStringLiteral("STALE"), 102, 1});
+        company.execute(
+            QStringLiteral("INSERT INTO tblBillWise (BillWiseID, RefNoBatch, PartyID, CCID) VALUES (?, ?, ?, ?)"),
+            {40, QStringLiteral("STALE"), 102, 1});
 
         removeDocument(company, vchTypeId, refId, byWindowOnly);
         QCOMPARE(settlementIds(company), rowsLeft);
@@ -288,8 +298,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("resaved");     // an edit: the document's rows are removed first
 
         QTest::newRow("settlement of a new bill refused") << QStringList{QStringLiteral("FAIL")} << false;
-        QTest::newRow("second bill of the save refused") << QStringList{QStringLiteral("N1"), QStringLiteral("FAIL")}
-                                                         << false;
+        QTest::newRow("second bill of the save refused")
+            << QStringList{QStringLiteral("N1"), QStringLiteral("FAIL")} << false;
         QTest::newRow("edited document refused") << QStringList{QStringLiteral("N1"), QStringLiteral("FAIL")} << true;
     }
 
@@ -386,8 +396,8 @@ private Q_SLOTS:
                     line.particulars = QString::number(vchId);
                     line.amount = 100;
                     const auto book = [&](db::Transaction &transaction) {
-                        SaveBillWise(transaction, bill(QStringLiteral("W%1-%2").arg(writerNo).arg(i), party, 1,
-                                                       Receipt, vchId));
+                        SaveBillWise(transaction,
+                                     bill(QStringLiteral("W%1-%2").arg(writerNo).arg(i), party, 1, Receipt, vchId));
                         SaveBillWise(transaction,
                                      bill(QStringLiteral("SHARED-%1").arg(i), 100, 1, Receipt, vchId, 0, 1));
                     };
@@ -423,7 +433,8 @@ private Q_SLOTS:
         // Every third save removed the two rows of the save before it.
         const qint64 rowsKept = Writers * 2 * (Saves - Saves / 3);
         QCOMPARE(count(company, QStringLiteral("tblBillWiseSettlement")), rowsKept);
-        QCOMPARE(company.scalar(QStringLiteral("SELECT COUNT(DISTINCT BillWiseSID) FROM tblBillWiseSettlement")).toLongLong(),
+        QCOMPARE(company.scalar(QStringLiteral("SELECT COUNT(DISTINCT BillWiseSID) FROM tblBillWiseSettlement"))
+                     .toLongLong(),
                  rowsKept);
         const db::Recordset bills = company.query(QStringLiteral("SELECT BillWiseID, RefNoBatch FROM tblBillWise"));
         std::set<qint64> ids;
