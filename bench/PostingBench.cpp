@@ -28,8 +28,17 @@ using namespace vouchertypes::mdlAccounts;
 constexpr qint64 Receipt = 7;
 constexpr qint64 CashLedger = 3;
 constexpr int RowsPerVoucher = 20;
-constexpr int Vouchers = 100;
 constexpr int LedgerLines = 1000000;
+// A save's cost is mostly its key reads, which grow with the table: a hundred vouchers into an
+// empty table for the layer's own cost, a few into a year of lines for what a school pays.
+struct PostingRun
+{
+    int vouchers;
+    qint64 firstDocument;
+    qint64 linesBefore; // MainID and TrID of the lines already there run up to this
+};
+constexpr PostingRun IntoEmptyTable{100, 1, 0};
+constexpr PostingRun IntoAYear{3, 10000001, LedgerLines / 2};
 const QDate YearStart(2025, 4, 1);
 const QDate AsOn(2026, 3, 31);
 
@@ -59,28 +68,29 @@ double amountOf(int voucher, int row)
     return double((voucher * 31 + row * 7) % 400 + 1) * 0.25;
 }
 
-VoucherPosting rowOf(int voucher, int row)
+VoucherPosting rowOf(const PostingRun &run, int voucher, int row)
 {
+    const QString document = QString::number(run.firstDocument + voucher);
     VoucherPosting p;
     p.vchTypeId = Receipt;
     p.date = YearStart.addDays(voucher % 365);
     p.drLid = CashLedger;
     p.crLid = 100 + row;
-    p.particulars = QString::number(voucher + 1);
-    p.narration = QStringLiteral("R/%1").arg(voucher + 1);
+    p.particulars = document;
+    p.narration = QStringLiteral("R/") + document;
     p.amount = amountOf(voucher, row);
     p.userNarration = QStringLiteral("Fees for April");
     p.ccid = 1;
     return p;
 }
 
-void postThroughLayer(db::Connection &cn)
+void postThroughLayer(db::Connection &cn, const PostingRun &run)
 {
-    for (int v = 0; v < Vouchers; ++v) {
+    for (int v = 0; v < run.vouchers; ++v) {
         db::Transaction transaction(cn);
         for (int r = 0; r < RowsPerVoucher; ++r)
-            PostVoucher(transaction, rowOf(v, r));
-        CheckVoucherBalance(transaction, Receipt, QString::number(v + 1));
+            PostVoucher(transaction, rowOf(run, v, r));
+        CheckVoucherBalance(transaction, Receipt, QString::number(run.firstDocument + v));
         transaction.commit();
     }
 }
@@ -139,11 +149,11 @@ struct RawPosting
         }
     }
 
-    void postAll(db::Connection &cn)
+    void postAll(db::Connection &cn, const PostingRun &run)
     {
         const QString begin = postgres(cn) ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE");
         try {
-            for (int v = 0; v < Vouchers; ++v) {
+            for (int v = 0; v < run.vouchers; ++v) {
                 if (!control.exec(begin))
                     fail(control);
                 if (postgres(cn)) {
@@ -152,9 +162,9 @@ struct RawPosting
                     lock.finish();
                 }
                 for (int r = 0; r < RowsPerVoucher; ++r)
-                    post(rowOf(v, r));
+                    post(rowOf(run, v, r));
                 sums.bindValue(0, Receipt);
-                sums.bindValue(1, QString::number(v + 1));
+                sums.bindValue(1, QString::number(run.firstDocument + v));
                 if (!sums.exec() || !sums.next())
                     fail(sums);
                 const bool balanced = std::round(sums.value(0).toDouble() * 100) == std::round(sums.value(1).toDouble() * 100);
@@ -173,39 +183,54 @@ struct RawPosting
     QSqlQuery control, lock, nextTr, nextMain, insert, sums;
 };
 
-void checkPosted(db::Connection &cn)
+void checkPosted(db::Connection &cn, const PostingRun &run)
 {
     double expected = 0;
-    for (int v = 0; v < Vouchers; ++v)
+    for (int v = 0; v < run.vouchers; ++v)
         for (int r = 0; r < RowsPerVoucher; ++r)
             expected += amountOf(v, r);
     const db::Recordset rs = cn.query(
         QStringLiteral("SELECT COUNT(*) AS N, COUNT(DISTINCT MainID) AS Postings, MAX(TrID) AS TopTr, "
-                       "SUM(AmountD) AS D, SUM(AmountC) AS C FROM tblVoucher"));
-    const int postings = Vouchers * RowsPerVoucher;
+                       "SUM(AmountD) AS D, SUM(AmountC) AS C FROM tblVoucher WHERE MainID > ?"),
+        {run.linesBefore});
+    const int postings = run.vouchers * RowsPerVoucher;
     if (rs.integer(QStringLiteral("N")) != 2 * postings || rs.integer(QStringLiteral("Postings")) != postings
-        || rs.integer(QStringLiteral("TopTr")) != postings || rs.number(QStringLiteral("D")) != expected
+        || rs.integer(QStringLiteral("TopTr")) != run.linesBefore + postings
+        || rs.number(QStringLiteral("D")) != expected
         || rs.number(QStringLiteral("C")) != expected)
         throw db::DbError(db::ErrorKind::Unknown, QStringLiteral("the voucher lines are not the ones posted"));
 }
 
-void postVouchers(benchmark::State &state)
+void ensureYearOfLines(BenchDatabase &database);
+
+void postVouchers(benchmark::State &state, const PostingRun &run)
 {
     BenchDatabase &database = BenchDatabase::current();
     db::Connection &cn = database.connection();
+    // Back to the lines there were before: none, or the year's.
+    auto clear = [&] {
+        if (run.linesBefore == 0)
+            database.recreate(voucherTable());
+        else
+            cn.execute(QStringLiteral("DELETE FROM tblVoucher WHERE MainID > ?"), {run.linesBefore});
+    };
     try {
-        database.recreate(voucherTable());
+        if (run.linesBefore > 0)
+            ensureYearOfLines(database);
+        else
+            database.recreate(voucherTable());
         RawPosting raw(cn);
         runInterleaved(state,
-                       {.prepare = [&] { database.recreate(voucherTable()); },
-                        .layer = [&] { postThroughLayer(cn); },
-                        .raw = [&] { raw.postAll(cn); },
-                        .check = [&] { checkPosted(cn); }});
+                       {.prepare = clear,
+                        .layer = [&] { postThroughLayer(cn, run); },
+                        .raw = [&] { raw.postAll(cn, run); },
+                        .check = [&] { checkPosted(cn, run); }});
+        clear();
     } catch (const db::DbError &error) {
         state.SkipWithError(qPrintable(error.message()));
         return;
     }
-    state.SetItemsProcessed(state.iterations() * Vouchers * 2);
+    state.SetItemsProcessed(state.iterations() * run.vouchers * 2);
 }
 
 // --- a ledger's balance over a year of lines ---
@@ -234,11 +259,12 @@ QString expectedCashBalance()
 // Filled once per run by the server itself, both rows of every posting.
 void ensureYearOfLines(BenchDatabase &database)
 {
-    static bool filled = false;
-    if (filled)
+    db::Connection &cn = database.connection();
+    // The posting into an empty table starts it afresh: fill again after it.
+    if (cn.hasTable(QStringLiteral("tblVoucher"))
+        && cn.scalar(QStringLiteral("SELECT MAX(MainID) FROM tblVoucher")).toLongLong() == LedgerLines / 2)
         return;
     database.recreate(voucherTable());
-    db::Connection &cn = database.connection();
     const QString own = QStringLiteral("CASE p % 3 WHEN 0 THEN 3 WHEN 1 THEN 100 + p % 50 ELSE 200 + p % 20 END");
     const QString contra = QStringLiteral("CASE p % 3 WHEN 0 THEN 100 + p % 50 WHEN 1 THEN 3 ELSE 100 + p % 50 END");
     const QString amount = QStringLiteral("((p * 37) % 1000) * 0.25");
@@ -268,7 +294,6 @@ void ensureYearOfLines(BenchDatabase &database)
     transaction.commit();
     cn.execute(database.onPostgres() ? QStringLiteral("VACUUM ANALYZE tblVoucher") : QStringLiteral("ANALYZE"));
     LedgerBalanceAsOn(cn, CashLedger, AsOn);
-    filled = true;
 }
 
 QString balanceThroughDriver(QSqlQuery &q)
@@ -318,8 +343,12 @@ void cashBalance(benchmark::State &state)
 
 // Registered with the others before main runs them; the bodies reach the database only then.
 const bool Registered = [] {
-    benchmark::RegisterBenchmark("PostVoucher20Rows", postVouchers)
+    benchmark::RegisterBenchmark("PostVoucher20Rows", postVouchers, IntoEmptyTable)
         ->Iterations(4)
+        ->Unit(benchmark::kMillisecond)
+        ->UseManualTime();
+    benchmark::RegisterBenchmark("PostVoucher20RowsIntoAYear", postVouchers, IntoAYear)
+        ->Iterations(3)
         ->Unit(benchmark::kMillisecond)
         ->UseManualTime();
     benchmark::RegisterBenchmark("LedgerBalanceAsOnCash", cashBalance)
