@@ -249,8 +249,8 @@ QVariantMap columnsOf(const VoucherTypeRecord &r)
         {QStringLiteral("gridColor"), r.gridColor},
     };
     // Tax modes, agents and price lists have no default on this window.
-    for (const char *column : {"DEFTAXMODEID", "BLNLOCKTAXMODE", "DEFAGENTID", "BLNLOCKAGENT", "DEFPRICELISTID",
-                               "BLNLOCKPRICELIST"})
+    for (const char *column :
+         {"DEFTAXMODEID", "BLNLOCKTAXMODE", "DEFAGENTID", "BLNLOCKAGENT", "DEFPRICELISTID", "BLNLOCKPRICELIST"})
         row.insert(QString::fromLatin1(column), 0);
     const char *customColumns[] = {"CustomField0", "CustomField1", "CustomField2", "CustomField3",
                                    "CustomField4", "CustomField5", "CustomField6", "CustomField7"};
@@ -273,9 +273,10 @@ std::optional<StoredVoucherType> ReadVoucherTypeRecord(db::Connection &company, 
     QVariantList params{vchTypeId};
     for (qint64 kind : VoucherTypeKinds())
         params.append(kind);
-    const db::Recordset rows = company.query(QStringLiteral("SELECT * FROM tblVchType WHERE VchTypeID = ? AND ParentID IN (")
-                                                 + db::placeholders(VoucherTypeKinds().size()) + u')',
-                                             params);
+    const db::Recordset rows = company.query(
+        QStringLiteral("SELECT * FROM tblVchType WHERE VchTypeID = ? AND ParentID IN (")
+            + db::placeholders(VoucherTypeKinds().size()) + u')',
+        params);
     if (rows.isEmpty())
         return std::nullopt;
     return storedOf(StoredRow(rows));
@@ -303,10 +304,9 @@ VoucherTypeMissing::VoucherTypeMissing(qint64 vchTypeId)
     : std::runtime_error(QStringLiteral("This voucher type is no longer there (id %1): it may have been deleted "
                                         "from another computer. Nothing was saved.")
                              .arg(vchTypeId)
-                             .toStdString()),
-      m_vchTypeId(vchTypeId)
-{
-}
+                             .toStdString())
+    , m_vchTypeId(vchTypeId)
+{}
 
 qint64 SaveVoucherType(db::Transaction &transaction, const VoucherTypeRecord &record)
 {

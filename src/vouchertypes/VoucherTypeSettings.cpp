@@ -163,8 +163,8 @@ public:
         try {
             return parse(text);
         } catch (const std::invalid_argument &) {
-            throw LoadFailure(QStringLiteral("Type mismatch (%1: \"%2\" is not a list of ids)")
-                                  .arg(QLatin1String(column), text));
+            throw LoadFailure(
+                QStringLiteral("Type mismatch (%1: \"%2\" is not a list of ids)").arg(QLatin1String(column), text));
         }
     }
 
@@ -278,8 +278,8 @@ QString copyColumns(const Row &row, Settings &s)
     s.ServiceTaxLedger = row.idOr("LServiceTax", 0);
     s.CustomerPointLedger = row.idOr("LCustomerPoint", 0);
     s.GridColor = row.textOr("GridColor", QStringLiteral("0"));
-    s.ExtraAccountsGroupIDs = row.list("ExtraAccountsGroupIDS", row.textOr("ExtraAccountsGroupIDS", QStringLiteral("0")),
-                                       ParseGroupList);
+    s.ExtraAccountsGroupIDs = row.list("ExtraAccountsGroupIDS",
+                                       row.textOr("ExtraAccountsGroupIDS", QStringLiteral("0")), ParseGroupList);
     return settingsText;
 }
 
@@ -345,8 +345,8 @@ IdLimit ParseGroupList(const QString &stored)
 void LoadVoucherTypeSettings(db::Connection &company, qint64 vchTypeId, VoucherTypeSettings &settings)
 {
     try {
-        const db::Recordset rows =
-            company.query(QStringLiteral("SELECT * FROM tblVchType WHERE VchTypeID = ?"), {vchTypeId});
+        const db::Recordset rows = company.query(QStringLiteral("SELECT * FROM tblVchType WHERE VchTypeID = ?"),
+                                                 {vchTypeId});
         QString settingsText;
         if (!rows.isEmpty())
             settingsText = copyColumns(Row(rows), settings);

@@ -248,14 +248,13 @@ private Q_SLOTS:
         QTest::addColumn<QString>("shortKey");
         QTest::addColumn<bool>("saved");
 
-        QTest::newRow("new type takes the key") << qint64(0) << QStringLiteral("Counter") << QStringLiteral("Ctrl+1")
-                                                << true;
-        QTest::newRow("key typed in another case") << qint64(0) << QStringLiteral("Counter")
-                                                   << QStringLiteral("ctrl+1") << true;
-        QTest::newRow("edit takes the key") << qint64(9) << QStringLiteral("Contra") << QStringLiteral("Ctrl+1")
-                                            << true;
-        QTest::newRow("duplicate name") << qint64(0) << QStringLiteral(" Payment") << QStringLiteral("Ctrl+1")
-                                        << false;
+        QTest::newRow("new type takes the key")
+            << qint64(0) << QStringLiteral("Counter") << QStringLiteral("Ctrl+1") << true;
+        QTest::newRow("key typed in another case")
+            << qint64(0) << QStringLiteral("Counter") << QStringLiteral("ctrl+1") << true;
+        QTest::newRow("edit takes the key")
+            << qint64(9) << QStringLiteral("Contra") << QStringLiteral("Ctrl+1") << true;
+        QTest::newRow("duplicate name") << qint64(0) << QStringLiteral(" Payment") << QStringLiteral("Ctrl+1") << false;
         QTest::newRow("edit of a type that is gone")
             << qint64(4321) << QStringLiteral("Counter") << QStringLiteral("Ctrl+1") << false;
     }
@@ -301,10 +300,9 @@ private Q_SLOTS:
             QCOMPARE(column(*company, QStringLiteral("ShortKey"), 7).toString(), QStringLiteral("Ctrl+1"));
             QCOMPARE(rowCount(*company), rowsBefore);
             QVERIFY(column(*company, QStringLiteral("VchTypeID"), id == 0 ? nextId : id).isNull());
-            QCOMPARE(
-                company->scalar(QStringLiteral("SELECT COUNT(*) FROM tblVchType WHERE ShortKey = ?"), {shortKey})
-                    .toLongLong(),
-                1);
+            QCOMPARE(company->scalar(QStringLiteral("SELECT COUNT(*) FROM tblVchType WHERE ShortKey = ?"), {shortKey})
+                         .toLongLong(),
+                     1);
         }
     }
 

@@ -113,21 +113,20 @@ private Q_SLOTS:
 
         QTest::newRow("cost centres") << QStringLiteral("PrimaryCCIDs") << QVariant(QStringLiteral("3,5")) << true
                                       << QList<qint64>{3, 5};
-        QTest::newRow("blank cost centres") << QStringLiteral("PrimaryCCIDs") << QVariant(QStringLiteral("   "))
-                                            << false << QList<qint64>{};
+        QTest::newRow("blank cost centres")
+            << QStringLiteral("PrimaryCCIDs") << QVariant(QStringLiteral("   ")) << false << QList<qint64>{};
         QTest::newRow("destination cost centres, blanks around ids")
             << QStringLiteral("SecondaryCCIDS") << QVariant(QStringLiteral(" 4 , 1 ")) << true << QList<qint64>{4, 1};
-        QTest::newRow("groups between markers") << QStringLiteral("DebitGroupIDs")
-                                                << QVariant(QStringLiteral("-1,7,10,-1")) << true
-                                                << QList<qint64>{7, 10};
-        QTest::newRow("no group ticked") << QStringLiteral("CreditGroupIDs") << QVariant(QStringLiteral("-1-1"))
-                                         << true << QList<qint64>{};
+        QTest::newRow("groups between markers")
+            << QStringLiteral("DebitGroupIDs") << QVariant(QStringLiteral("-1,7,10,-1")) << true
+            << QList<qint64>{7, 10};
+        QTest::newRow("no group ticked") << QStringLiteral("CreditGroupIDs") << QVariant(QStringLiteral("-1-1")) << true
+                                         << QList<qint64>{};
         QTest::newRow("null groups") << QStringLiteral("DebitGroupIDs") << QVariant() << false << QList<qint64>{};
         QTest::newRow("null extra accounts read as group 0")
             << QStringLiteral("ExtraAccountsGroupIDS") << QVariant() << true << QList<qint64>{0};
-        QTest::newRow("staff past 32 bits") << QStringLiteral("StaffIDS")
-                                            << QVariant(QStringLiteral("12,5000000000")) << true
-                                            << QList<qint64>{12, 5000000000LL};
+        QTest::newRow("staff past 32 bits") << QStringLiteral("StaffIDS") << QVariant(QStringLiteral("12,5000000000"))
+                                            << true << QList<qint64>{12, 5000000000LL};
     }
     void idLists()
     {
@@ -255,16 +254,15 @@ private Q_SLOTS:
         QTest::addColumn<bool>("groupsRead");
         QTest::addColumn<bool>("prefixRead");
 
-        QTest::newRow("null prefix") << QStringLiteral("Prefix") << QVariant() << QStringLiteral("Invalid use of Null (Prefix)")
-                                     << true << false;
-        QTest::newRow("numbering past 16 bits")
-            << QStringLiteral("NumberingCode") << QVariant(40000) << QStringLiteral("Overflow (NumberingCode)") << false
-            << false;
+        QTest::newRow("null prefix") << QStringLiteral("Prefix") << QVariant()
+                                     << QStringLiteral("Invalid use of Null (Prefix)") << true << false;
+        QTest::newRow("numbering past 16 bits") << QStringLiteral("NumberingCode") << QVariant(40000)
+                                                << QStringLiteral("Overflow (NumberingCode)") << false << false;
         QTest::newRow("cost centres that are no ids")
             << QStringLiteral("PrimaryCCIDs") << QVariant(QStringLiteral("3) OR (1=1"))
             << QStringLiteral("Type mismatch (PrimaryCCIDs: \"3) OR (1=1\" is not a list of ids)") << true << true;
-        QTest::newRow("null ledger") << QStringLiteral("LCess") << QVariant() << QStringLiteral("Invalid use of Null (LCess)")
-                                     << true << true;
+        QTest::newRow("null ledger") << QStringLiteral("LCess") << QVariant()
+                                     << QStringLiteral("Invalid use of Null (LCess)") << true << true;
     }
     void failedLoadStopsWhereItFailed()
     {
