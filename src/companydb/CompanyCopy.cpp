@@ -1,0 +1,207 @@
+#include "CompanyCopy.h"
+
+#include "SystemDatabase.h"
+
+#include "platform/db/Connection.h"
+#include "platform/db/DatabaseServer.h"
+#include "platform/db/DbError.h"
+#include "platform/db/NextId.h"
+#include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
+
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <exception>
+
+namespace tavrin::companydb {
+
+namespace {
+
+// Companies this window makes are numbered from here up, clear of the numbers the first run
+// and older installations gave their own companies.
+constexpr qint64 FirstCreatedCompanyId = 100;
+
+bool isCodeCharacter(QChar c)
+{
+    return (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
+}
+
+// Only one program at a time makes a database of one name: the check that no such database
+// exists and the copy that makes it are one step for every workstation, so a copy can never
+// land on a database another one has just made, and the clean-up after a failure can only
+// ever meet a database this copy made.
+class NewDatabaseLock
+{
+public:
+    NewDatabaseLock(db::DatabaseServer &server, const QString &code)
+        : m_server(server)
+        , m_name(QStringLiteral("NewCompany_") + code.toUpper())
+        , m_held(server.tryLock(m_name))
+    {
+    }
+    ~NewDatabaseLock()
+    {
+        if (!m_held)
+            return;
+        try {
+            m_server.unlock(m_name);
+        } catch (const std::exception &) {
+            // A lock the server could not release goes with this program's connection anyway.
+        }
+    }
+    NewDatabaseLock(const NewDatabaseLock &) = delete;
+    NewDatabaseLock &operator=(const NewDatabaseLock &) = delete;
+
+    bool held() const { return m_held; }
+
+private:
+    db::DatabaseServer &m_server;
+    QString m_name;
+    bool m_held;
+};
+
+QString busyText(const QString &code)
+{
+    return QStringLiteral("Another workstation is making the database %1 at this moment. Please try again when it "
+                          "has finished.")
+        .arg(code);
+}
+
+QString existsText()
+{
+    return QStringLiteral("The company already exists");
+}
+
+// The copy itself, the lock held and the name known to be free.
+void copyIntoNewDatabase(db::DatabaseServer &server, const QString &sourceDb, const QString &newCode)
+{
+    try {
+        server.copy(sourceDb, newCode);
+    } catch (const db::DbError &error) {
+        if (error.kind() != db::ErrorKind::DatabaseInUse)
+            throw;
+        // A server that copies a database only while no one is connected to it (PostgreSQL
+        // from a template) refuses a company in use, as the logged-in company always is:
+        // its backup is read while others work, through a file of this copy alone.
+        QTemporaryDir folder;
+        if (!folder.isValid())
+            throw db::DbError(db::ErrorKind::PermissionDenied,
+                              QStringLiteral("No temporary folder could be made for the copy of %1.").arg(sourceDb));
+        const QString file = folder.filePath(sourceDb + QStringLiteral(".bak"));
+        server.backup(sourceDb, file);
+        server.restore(file, newCode);
+    }
+}
+
+// After a failure: the new database goes again. The lock guarantees that a database of that
+// name is the one this creation made. The first error is the one the user needs to read.
+[[noreturn]] void dropMadeAndRethrow(db::DatabaseServer &server, const QString &newCode)
+{
+    const std::exception_ptr failure = std::current_exception();
+    try {
+        if (server.exists(newCode))
+            server.drop(newCode);
+    } catch (const db::DbError &dropError) {
+        QString cause;
+        db::ErrorKind kind = db::ErrorKind::Unknown;
+        try {
+            std::rethrow_exception(failure);
+        } catch (const db::DbError &error) {
+            cause = error.message();
+            kind = error.kind();
+        } catch (const std::exception &error) {
+            cause = QString::fromUtf8(error.what());
+        }
+        throw db::DbError(kind, QStringLiteral("%1\nThe unfinished database %2 could not be removed: %3")
+                                    .arg(cause, newCode, dropError.message()));
+    }
+    std::rethrow_exception(failure);
+}
+
+void refuseExisting(db::DatabaseServer &server, const QString &newCode)
+{
+    if (server.exists(newCode))
+        throw db::DbError(db::ErrorKind::DatabaseExists,
+                          QStringLiteral("The database %1 already exists.").arg(newCode));
+}
+
+qint64 registerCompany(db::Connection &system, const NewCompanyRequest &request, const QString &code)
+{
+    db::Transaction transaction(system);
+    const qint64 id = std::max(db::NextId(transaction, QStringLiteral("tblCompany"), QStringLiteral("CompanyID")),
+                               FirstCreatedCompanyId);
+    const QString clientId = request.clientId.trimmed().isEmpty() ? QStringLiteral("DEFAULT") : request.clientId;
+    db::insertRow(system, QStringLiteral("tblCompany"),
+                  {{QStringLiteral("CompanyID"), id},
+                   {QStringLiteral("CompanyCode"), code},
+                   {QStringLiteral("CompanyName"), code},
+                   {QStringLiteral("Application"), QStringLiteral("TavrinENT54")},
+                   {QStringLiteral("ApplicationID"), ApplicationNumber},
+                   {QStringLiteral("ACTIVE"), 1},
+                   {QStringLiteral("ClientID"), clientId}});
+    transaction.commit();
+    return id;
+}
+
+} // namespace
+
+QString FilterCompanyCode(const QString &typed)
+{
+    QString code;
+    for (const QChar c : typed.toUpper()) {
+        if (isCodeCharacter(c))
+            code.append(c);
+    }
+    if (!code.isEmpty() && code.front() >= u'1' && code.front() <= u'9')
+        return {};
+    return code;
+}
+
+bool IsValidCompanyCode(const QString &code)
+{
+    return !code.isEmpty() && FilterCompanyCode(code) == code;
+}
+
+void CopyCompanyDatabase(db::DatabaseServer &server, const QString &sourceDb, const QString &newCode)
+{
+    const NewDatabaseLock lock(server, newCode);
+    if (!lock.held())
+        throw db::DbError(db::ErrorKind::DatabaseInUse, busyText(newCode));
+    refuseExisting(server, newCode);
+    try {
+        copyIntoNewDatabase(server, sourceDb, newCode);
+    } catch (...) {
+        dropMadeAndRethrow(server, newCode);
+    }
+}
+
+shell::Outcome<qint64> CreateCompany(db::DatabaseServer &server, const NewCompanyRequest &request)
+{
+    const QString code = request.code.trimmed();
+    if (code.isEmpty())
+        return shell::Refusal{QStringLiteral("Please Enter company code"), ui::MsgExclamation};
+    if (!IsValidCompanyCode(code))
+        return shell::Refusal{QStringLiteral("A company code takes only the letters A to Z and digits, and cannot "
+                                             "begin with a digit from 1 to 9."),
+                              ui::MsgExclamation};
+    auto system = server.open(QString::fromLatin1(SystemCatalog));
+    if (system->scalar(QStringLiteral("SELECT COUNT(*) FROM tblCompany WHERE CompanyCode = ?"), {code}).toInt() > 0)
+        return shell::Refusal{QStringLiteral("The company Code Already exists"), ui::MsgExclamation};
+
+    const NewDatabaseLock lock(server, code);
+    if (!lock.held())
+        return shell::Refusal{busyText(code), ui::MsgExclamation};
+    if (server.exists(code))
+        return shell::Refusal{existsText(), ui::MsgExclamation};
+    try {
+        copyIntoNewDatabase(server, request.source, code);
+        // The new company must open before it is offered at the login.
+        server.open(code).reset();
+        return registerCompany(*system, request, code);
+    } catch (...) {
+        dropMadeAndRethrow(server, code);
+    }
+}
+
+} // namespace tavrin::companydb
