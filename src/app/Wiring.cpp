@@ -1,6 +1,7 @@
 #include "Wiring.h"
 
 #include "companydb/CompanyDatabases.h"
+#include "companydb/frmCommandWindow.h"
 #include "companydb/upgrade/SchemaUpgrade.h"
 #include "periodend/DeleteMasters.h"
 #include "shell/Dispatcher.h"
@@ -21,6 +22,7 @@ void registerSubsystems()
     shell::registerEditWindow();
     periodend::registerMasterDeleter();
     shell::registerOptionsWindow();
+    companydb::registerMaintenanceWindow();
 }
 
 } // namespace tavrin::app

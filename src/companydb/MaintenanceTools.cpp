@@ -29,21 +29,26 @@ QStringList AlterCollation(db::Connection &company)
     return columns;
 }
 
-QStringList ClearTempReports(db::Connection &company)
+QStringList TempReportTables(db::Connection &company)
 {
-    QStringList dropped;
+    QStringList tables;
     for (const QString &table : company.tables()) {
         const QString upper = table.toUpper();
-        // Prefix alone would also take tblTemplate, the certificate templates: only tables
-        // the company schema does not know are work tables.
         if (!(upper.startsWith(u"TBLREPORTTEMP") || upper.startsWith(u"TBLTEMP")) || findCompanyTable(table))
             continue;
         if (company.isView(table))
             continue;
+        tables.append(table);
+    }
+    return tables;
+}
+
+void ClearTempReports(db::Connection &company, QStringList &dropped)
+{
+    for (const QString &table : TempReportTables(company)) {
         company.execute(QStringLiteral("DROP TABLE ") + company.checkedTable(table));
         dropped.append(table);
     }
-    return dropped;
 }
 
 QStringList removeNullsTables()

@@ -31,7 +31,6 @@ const QStringList NotBuiltYet{
     // Windows opened by name.
     QStringLiteral("FrmEndofPeriod"),
     QStringLiteral("frmAutoFeesJoining"),
-    QStringLiteral("frmCommandWindow"),
     QStringLiteral("frmImportExport"),
     // Windows the dispatcher opens by name.
     QStringLiteral("frmCompanySettings"),

@@ -28,13 +28,14 @@ private Q_SLOTS:
         // A view with a work table's name is not dropped as a table.
         cn->execute(QStringLiteral("CREATE VIEW tblTempView AS SELECT 1 AS x"));
 
-        QStringList dropped = ClearTempReports(*cn);
+        QStringList dropped;
+        ClearTempReports(*cn, dropped);
         dropped.sort(Qt::CaseInsensitive);
         QCOMPARE(dropped.join(u',').toLower(), QStringLiteral("tblreporttemppc1,tbltempledger"));
         // The certificate templates share the prefix and must survive.
         QCOMPARE(cn->scalar(QStringLiteral("SELECT COUNT(*) FROM tblTemplate")).toInt(), 1);
         QVERIFY(!cn->hasTable(QStringLiteral("tblReportTempPC1")));
-        QVERIFY(ClearTempReports(*cn).isEmpty());
+        QVERIFY(TempReportTables(*cn).isEmpty());
         QVERIFY(cn->hasTable(QStringLiteral("tblTempView")));
     }
 

@@ -58,6 +58,11 @@ UpgradeResult runUpgradeSteps(upgrade::Context &context, const std::vector<upgra
     return result;
 }
 
+void forgetFailedUpgrade(const QString &company)
+{
+    failedCompanies().remove(company.toUpper());
+}
+
 bool databaseupdation()
 {
     return databaseupdation(upgradeSteps());

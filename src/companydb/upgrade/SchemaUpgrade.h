@@ -31,5 +31,8 @@ UpgradeResult runUpgradeSteps(upgrade::Context &context, const std::vector<upgra
 bool databaseupdation();
 // The same with another list of steps.
 bool databaseupdation(const std::vector<upgrade::Step> &steps);
+// Lets the next databaseupdation of the company try again after a run that failed in this
+// program run: the maintenance window's button asks for exactly that.
+void forgetFailedUpgrade(const QString &company);
 
 } // namespace tavrin::companydb
