@@ -38,6 +38,10 @@ protected:
 private:
     void deleteSelected();
     void confirmPassword();
+    bool passwordConfirmed();
+
+    // Set by a matching ADMIN password, taken by the deletion it lets through.
+    bool m_passwordConfirmed = false;
 };
 
 } // namespace tavrin::companydb

@@ -26,9 +26,10 @@ public:
     QPushButton *cmdShrink = nullptr;
     QPushButton *cmdChangeToUnlimited = nullptr;
     QPushButton *Command2 = nullptr;
-    QPushButton *cmdClose = nullptr;
 
 Q_SIGNALS:
+    // This tab has no Close button of its own (Esc closes the window); the signal lets the
+    // window treat both of its maintenance tabs alike.
     void closeRequested();
 
 private:
