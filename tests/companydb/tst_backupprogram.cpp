@@ -1,0 +1,415 @@
+#include "ScopedHandler.h"
+#include "TestCase.h"
+#include "TestInstall.h"
+#include "TestMain.h"
+
+#include "companydb/BackupProgram.h"
+
+#include "platform/db/Connection.h"
+#include "platform/db/DatabaseServer.h"
+#include "platform/sys/Paths.h"
+#include "shell/AppContext.h"
+#include "shell/GlobalSettings.h"
+#include "shell/LoginCompletion.h"
+#include "shell/SettingsStores.h"
+#include "shell/frmMDIMain.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+
+using namespace tavrin;
+using namespace tavrin::companydb;
+
+Q_DECLARE_METATYPE(tavrin::companydb::BackupTask)
+
+namespace {
+
+// Every row of every table, each as one line of its values, so that two states of a company
+// compare whole: a restore that loses, adds or alters any row differs.
+QStringList contents(db::Connection &cn)
+{
+    QStringList lines;
+    QStringList tables = cn.tables();
+    tables.sort(Qt::CaseInsensitive);
+    for (const QString &table : tables) {
+        if (cn.isView(table))
+            continue;
+        const db::Recordset rs = cn.query(QStringLiteral("SELECT * FROM ") + cn.checkedTable(table));
+        QStringList rows;
+        for (int r = 0; r < rs.recordCount(); ++r) {
+            QStringList values;
+            for (int f = 0; f < rs.fieldCount(); ++f) {
+                const QVariant value = rs.row(r).at(size_t(f));
+                values.append(value.isNull() ? QStringLiteral("<null>") : value.toString());
+            }
+            rows.append(table.toLower() + u':' + values.join(u'|'));
+        }
+        rows.sort();
+        lines += rows;
+    }
+    return lines;
+}
+
+// Rows of several kinds a company holds: texts with quotes and other scripts, dates, nulls.
+void addRows(db::Connection &cn)
+{
+    cn.execute(QStringLiteral("INSERT INTO tblTemplate (TemplateID, TemplateName) VALUES (?, ?)"),
+               {1, QStringLiteral("Transfer certificate of O'Neil, \"Class X\"")});
+    cn.execute(QStringLiteral("INSERT INTO tblTemplate (TemplateID, TemplateName) VALUES (?, ?)"),
+               {2, QStringLiteral("സ്വഭാവ സർട്ടിഫിക്കറ്റ്")});
+    cn.execute(QStringLiteral("INSERT INTO tblStock (StockId, ItemID, Expiry) VALUES (?, ?, ?)"),
+               {1, 5, QDate(2026, 3, 31)});
+    cn.execute(QStringLiteral("INSERT INTO tblStock (StockId, ItemID) VALUES (?, ?)"), {2, 6});
+    shell::AppSetting(cn, QStringLiteral("StrReportSettings"), true, QStringLiteral("1<>2<>3"));
+}
+
+// What happens to a company after its backup: some rows go, some change, some come.
+void changeRows(db::Connection &cn)
+{
+    cn.execute(QStringLiteral("DELETE FROM tblTemplate WHERE TemplateID = 1"));
+    cn.execute(QStringLiteral("UPDATE tblStock SET ItemID = 99"));
+    cn.execute(QStringLiteral("INSERT INTO tblTemplate (TemplateID, TemplateName) VALUES (3, 'New')"));
+}
+
+QString backupOf(test::TestInstall &install, const QString &catalog)
+{
+    const QString folder = install.folder() + QStringLiteral("/Backups");
+    return BackupCompany(install.server(), catalog, folder);
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class BackupProgramTest : public tavrin::test::TestCase
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void commandLines_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<BackupTask>("task");
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<QString>("catalog");
+        QTest::addColumn<QString>("folder");
+
+        QTest::newRow("scheduled") << "Sendrik.exe" << "PC1\\TAVRINæ/srv/backups/daily copyæABC7" << true
+                                   << BackupTask::Scheduled << "PC1\\TAVRIN" << "ABC7" << "/srv/backups/daily copy";
+        QTest::newRow("menu backup, started by path")
+            << "/opt/tavrin/Halvren.exe" << "PC1\\TAVRIN<>1<>ABC7<>3" << true << BackupTask::Backup << "PC1\\TAVRIN"
+            << "ABC7" << "";
+        QTest::newRow("menu restore") << "VoskBackup54.exe" << "PC1\\TAVRIN<>0<>ABC7<>3" << true
+                                      << BackupTask::Restore << "PC1\\TAVRIN" << "ABC7" << "";
+        QTest::newRow("exit backup, æ form") << "VoskBackup54.exe" << "PC1\\TAVRINæ1æABC7" << true
+                                             << BackupTask::Backup << "PC1\\TAVRIN" << "ABC7" << "";
+        QTest::newRow("second exit backup") << "VoskBackup54a.exe" << "PC1\\TAVRIN<>1<>ABC7<>3" << true
+                                            << BackupTask::Backup << "PC1\\TAVRIN" << "ABC7" << "";
+        QTest::newRow("server of the other engine, name in other case")
+            << "HALVREN.EXE" << "postgresql://tavrin@school:5432<>1<>ABC7<>3" << true << BackupTask::Backup
+            << "postgresql://tavrin@school:5432" << "ABC7" << "";
+        QTest::newRow("mode neither backup nor restore")
+            << "Halvren.exe" << "PC1<>2<>ABC7<>3" << false << BackupTask::Backup << "" << "" << "";
+        QTest::newRow("catalog climbing out of the folder")
+            << "Halvren.exe" << "PC1<>1<>../OrvStartup<>3" << false << BackupTask::Backup << "" << "" << "";
+        QTest::newRow("catalog with SQL") << "Sendrik.exe" << "PC1æ/tmpæABC7; DROP TABLE x" << false
+                                          << BackupTask::Scheduled << "" << "" << "";
+        QTest::newRow("scheduled without its folder")
+            << "Sendrik.exe" << "PC1æABC7" << false << BackupTask::Scheduled << "" << "" << "";
+        QTest::newRow("not one of the names") << "tavrin_companion" << "PC1<>1<>ABC7<>3" << false
+                                              << BackupTask::Backup << "" << "" << "";
+        QTest::newRow("all companies take no arguments")
+            << "Mabrine.exe" << "PC1<>1<>ABC7" << false << BackupTask::AllCompanies << "" << "" << "";
+    }
+
+    void commandLines()
+    {
+        QFETCH(QString, program);
+        QFETCH(QString, text);
+        QFETCH(bool, valid);
+        QString error;
+        const std::optional<BackupRequest> request = ParseBackupCommand(program, text, &error);
+        QCOMPARE(request.has_value(), valid);
+        QCOMPARE(error.isEmpty(), valid);
+        if (!valid)
+            return;
+        QTEST(request->task, "task");
+        QTEST(request->serverName, "server");
+        QTEST(request->catalog, "catalog");
+        QTEST(request->folder, "folder");
+    }
+
+    // The argument texts the main program really writes, read back by the program it starts:
+    // the login's due backup, the Backup and Restore menus, and the backups on exit.
+    void commandLinesAsTheMainProgramWritesThem()
+    {
+        test::ShellFixture fixture;
+        QList<QPair<QString, QStringList>> starts;
+        const auto launcher = test::installCompanionLauncher([&](const QString &program, const QStringList &arguments) {
+            starts.append({QFileInfo(program).fileName(), arguments});
+            return true;
+        });
+        const auto ending = test::installProgramEndHandler([] {});
+        for (const QString &name : BackupProgramNames())
+            writeFile(sys::programFolder() + u'/' + name, QByteArray());
+        shell::globalSettings().IsServerInstall = true;
+        shell::globalSettings().IsAdmin = true;
+        shell::globalSettings().UserName = QStringLiteral("ADMIN");
+        shell::globalSettings().WorkingDate = QDate::currentDate();
+        QVERIFY(QDir().mkpath(sys::programFolder() + QStringLiteral("/Backups")));
+        shell::AppSetting(QStringLiteral("intBackupInterval"), true, QStringLiteral("7"));
+        shell::AppSetting(QStringLiteral("BLNAUTOBACKUP"), true, QStringLiteral("1"));
+
+        QVERIFY(shell::RunScheduledBackup());
+        {
+            shell::frmMDIMain window;
+            window.show();
+            window.MenuItem(QStringLiteral("mnurunbackupZ"))->trigger();
+            fixture.messages.answer(ui::MsgResult::Yes);
+            window.MenuItem(QStringLiteral("mnucompactZ"))->trigger(); // ends the program
+        }
+        {
+            shell::frmMDIMain window;
+            window.show();
+            fixture.messages.answer(ui::MsgResult::Yes);
+            QVERIFY(window.close());
+        }
+        QCOMPARE(fixture.messages.texts().size(), 2); // the restore's and the exit's questions
+
+        const QString server = shell::globalSettings().ServerName;
+        const QList<QPair<QString, BackupTask>> expected{
+            {QStringLiteral("Sendrik.exe"), BackupTask::Scheduled}, {QStringLiteral("Halvren.exe"), BackupTask::Backup},
+            {QStringLiteral("Halvren.exe"), BackupTask::Restore}, {QStringLiteral("VoskBackup54.exe"), BackupTask::Backup},
+            {QStringLiteral("VoskBackup54a.exe"), BackupTask::Backup}, {QStringLiteral("Halvren.exe"), BackupTask::Backup}};
+        QCOMPARE(starts.size(), expected.size());
+        for (qsizetype i = 0; i < starts.size(); ++i) {
+            QCOMPARE(starts.at(i).first, expected.at(i).first);
+            QString error;
+            const std::optional<BackupRequest> request =
+                ParseBackupCommand(starts.at(i).first, starts.at(i).second.join(u' '), &error);
+            QVERIFY2(request, qPrintable(starts.at(i).second.join(u' ') + QStringLiteral(": ") + error));
+            QCOMPARE(request->task, expected.at(i).second);
+            QCOMPARE(request->serverName, server);
+            QCOMPARE(request->catalog, QStringLiteral("TESTCO"));
+        }
+        QCOMPARE(QDir(ParseBackupCommand(QStringLiteral("Sendrik.exe"), starts.first().second.join(u' '))->folder),
+                 QDir(sys::programFolder() + QStringLiteral("/Backups")));
+    }
+
+    void backupThenRestoreGivesBackEveryRow()
+    {
+        test::TestInstall install;
+        test::ScriptedMessages messages;
+        test::ScriptedDialogs dialogs;
+        auto cn = install.createModelCompany(QStringLiteral("ABC7"));
+        addRows(*cn);
+        const QStringList before = contents(*cn);
+        cn.reset();
+
+        QCOMPARE(RunCompanyBackup(install.server(), QStringLiteral("ABC7")), BackupOutcome::Done);
+        const QFileInfoList files =
+            QDir(install.folder() + QStringLiteral("/Backups")).entryInfoList({QStringLiteral("ABC7_*.bak")});
+        QCOMPARE(files.size(), 1);
+        const QString file = files.first().absoluteFilePath();
+        QCOMPARE(messages.texts(),
+                 QStringList{QStringLiteral("ABC7 was backed up to %1.").arg(QDir::toNativeSeparators(file))});
+
+        cn = install.server().open(QStringLiteral("ABC7"));
+        changeRows(*cn);
+        QVERIFY(contents(*cn) != before);
+        cn.reset();
+
+        // The user first thinks better of it: nothing changes.
+        dialogs.answer(file);
+        messages.answer(ui::MsgResult::No);
+        QCOMPARE(RunCompanyRestore(install.server(), QStringLiteral("ABC7")), BackupOutcome::Cancelled);
+        cn = install.server().open(QStringLiteral("ABC7"));
+        QVERIFY(contents(*cn) != before);
+        cn.reset();
+
+        messages.clear();
+        dialogs.answer(file);
+        messages.answer(ui::MsgResult::Yes);
+        QCOMPARE(RunCompanyRestore(install.server(), QStringLiteral("ABC7")), BackupOutcome::Done);
+        QCOMPARE(messages.shown().first().style, ui::MsgYesNo | ui::MsgQuestion | ui::MsgDefaultButton2);
+        QCOMPARE(messages.texts().last(),
+                 QStringLiteral("ABC7 was restored from %1.").arg(QDir::toNativeSeparators(file)));
+        cn = install.server().open(QStringLiteral("ABC7"));
+        QCOMPARE(contents(*cn), before);
+    }
+
+    void damagedBackupRefusedChangingNothing_data()
+    {
+        QTest::addColumn<bool>("truncated");
+        QTest::newRow("not a backup at all") << false;
+        QTest::newRow("a backup cut short") << true;
+    }
+
+    void damagedBackupRefusedChangingNothing()
+    {
+        QFETCH(bool, truncated);
+        test::TestInstall install;
+        test::ScriptedMessages messages;
+        test::ScriptedDialogs dialogs;
+        auto cn = install.createModelCompany(QStringLiteral("ABC7"));
+        addRows(*cn);
+        const QString good = backupOf(install, QStringLiteral("ABC7"));
+        changeRows(*cn);
+        const QStringList before = contents(*cn);
+        cn.reset();
+
+        const QString damaged = install.folder() + QStringLiteral("/Backups/ABC7_damaged.bak");
+        const QByteArray whole = readFile(good);
+        writeFile(damaged, truncated ? whole.left(whole.size() / 2) : QByteArray("Term report, not a backup\n"));
+
+        dialogs.answer(damaged);
+        messages.answer(ui::MsgResult::Yes);
+        QCOMPARE(RunCompanyRestore(install.server(), QStringLiteral("ABC7")), BackupOutcome::Failed);
+        QCOMPARE(messages.shown().last().icon(), int(ui::MsgCritical));
+        QCOMPARE(messages.texts().last(),
+                 QStringLiteral("%1 is damaged or is not a backup made by this program. Nothing was restored; ABC7 "
+                                "is as it was.")
+                     .arg(QDir::toNativeSeparators(damaged)));
+        cn = install.server().open(QStringLiteral("ABC7"));
+        QCOMPARE(contents(*cn), before);
+    }
+
+    // The main program is still closing the company when the restore starts.
+    void restoreWaitsForACompanyStillOpen()
+    {
+        test::TestInstall install;
+        test::ScriptedMessages messages;
+        test::ScriptedDialogs dialogs;
+        auto cn = install.createModelCompany(QStringLiteral("ABC7"));
+        addRows(*cn);
+        const QString file = backupOf(install, QStringLiteral("ABC7"));
+        changeRows(*cn);
+        const QStringList before = contents(*cn);
+
+        dialogs.answer(file);
+        messages.answer(ui::MsgResult::Yes);
+        messages.answer(ui::MsgResult::Cancel);
+        QCOMPARE(RunCompanyRestore(install.server(), QStringLiteral("ABC7")), BackupOutcome::Cancelled);
+        QCOMPARE(messages.shown().last().style, ui::MsgRetryCancel | ui::MsgExclamation);
+        QVERIFY(messages.texts().last().startsWith(
+            QStringLiteral("ABC7 is open in Tavrin on this or another computer. Nothing was restored")));
+        QCOMPARE(contents(*cn), before);
+    }
+
+    void scheduledBackupRecordsItsDate()
+    {
+        test::ShellFixture fixture;
+        const auto launcher =
+            test::installCompanionLauncher([](const QString &, const QStringList &) { return true; });
+        const QString folder = fixture.install.folder() + QStringLiteral("/Backups");
+        QVERIFY(QDir().mkpath(folder));
+        writeFile(sys::programFolder() + QStringLiteral("/Sendrik.exe"), QByteArray());
+        shell::globalSettings().IsServerInstall = true;
+        shell::globalSettings().WorkingDate = QDate::currentDate();
+        shell::AppSetting(QStringLiteral("intBackupInterval"), true, QStringLiteral("1"));
+        QVERIFY(shell::RunScheduledBackup());
+
+        // A backup that cannot be made records nothing.
+        QCOMPARE(RunScheduledBackup(fixture.install.server(), QStringLiteral("TESTCO"), folder + QStringLiteral("/gone")),
+                 BackupOutcome::Failed);
+        QCOMPARE(fixture.messages.texts(),
+                 QStringList{QStringLiteral("The backup folder %1 does not exist. TESTCO was not backed up.")
+                                 .arg(QDir::toNativeSeparators(folder + QStringLiteral("/gone")))});
+        QCOMPARE(shell::AppSetting(QStringLiteral("BackupDate"), false, QStringLiteral("none")), QStringLiteral("none"));
+
+        fixture.messages.clear();
+        QCOMPARE(RunScheduledBackup(fixture.install.server(), QStringLiteral("TESTCO"), folder), BackupOutcome::Done);
+        const QFileInfoList files = QDir(folder).entryInfoList({QStringLiteral("TESTCO_*.bak")});
+        QCOMPARE(files.size(), 1);
+        QCOMPARE(fixture.messages.texts(),
+                 QStringList{QStringLiteral("TESTCO was backed up to %1.")
+                                 .arg(QDir::toNativeSeparators(files.first().absoluteFilePath()))});
+        QCOMPARE(shell::AppSetting(QStringLiteral("BackupDate"), false),
+                 QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+        // The login reads the date back: a backup made today is not due again today.
+        QVERIFY(!shell::RunScheduledBackup());
+    }
+
+    // Backups within the same second, as the exit starts several at once, keep each other.
+    void backupsOfOneSecondKeepEachOther()
+    {
+        test::TestInstall install;
+        install.createModelCompany(QStringLiteral("ABC7"));
+        const QString folder = install.folder() + QStringLiteral("/Backups");
+        const QDateTime when(QDate(2026, 12, 14), QTime(23, 5, 9));
+        const QString first = BackupCompany(install.server(), QStringLiteral("ABC7"), folder, when);
+        const QString second = BackupCompany(install.server(), QStringLiteral("ABC7"), folder, when);
+        QCOMPARE(QFileInfo(first).fileName(), QStringLiteral("ABC7_20261214_230509.bak"));
+        QCOMPARE(QFileInfo(second).fileName(), QStringLiteral("ABC7_20261214_230509_2.bak"));
+        QVERIFY(QFileInfo(first).size() > 0);
+    }
+
+    void allCompaniesBackedUpAndRestored()
+    {
+        test::TestInstall install;
+        test::ScriptedMessages messages;
+        test::ScriptedDialogs dialogs;
+        auto system = install.createSystemDatabase();
+        QStringList before;
+        for (const QString &code : {QStringLiteral("ABC7"), QStringLiteral("SCHOOL2")}) {
+            system->execute(QStringLiteral("INSERT INTO tblCompany (CompanyID, CompanyCode, CompanyName) VALUES (?, ?, ?)"),
+                            {before.size() + 1, code, code});
+            auto cn = install.createModelCompany(code);
+            addRows(*cn);
+            before.append(contents(*cn).join(u'\n'));
+        }
+        system.reset();
+
+        messages.answer(ui::MsgResult::Yes);
+        QCOMPARE(RunAllCompanies(install.server()), BackupOutcome::Done);
+        const QFileInfoList folders =
+            QDir(install.folder() + QStringLiteral("/Backups")).entryInfoList({QStringLiteral("AllCompanies_*")});
+        QCOMPARE(folders.size(), 1);
+        const QString folder = folders.first().absoluteFilePath();
+        QCOMPARE(messages.texts().last(),
+                 QStringLiteral("Backed up into %1: ABC7, SCHOOL2.").arg(QDir::toNativeSeparators(folder)));
+
+        QStringList changed;
+        for (const QString &code : {QStringLiteral("ABC7"), QStringLiteral("SCHOOL2")}) {
+            auto cn = install.server().open(code);
+            changeRows(*cn);
+            changed.append(contents(*cn).join(u'\n'));
+        }
+        // One backup of the set is damaged: the other company is restored, this one kept.
+        writeFile(folder + QStringLiteral("/SCHOOL2.bak"), QByteArray("damaged"));
+
+        messages.clear();
+        messages.answer(ui::MsgResult::No);
+        dialogs.answer(folder);
+        messages.answer(ui::MsgResult::Yes);
+        QCOMPARE(RunAllCompanies(install.server()), BackupOutcome::Failed);
+        QCOMPARE(messages.texts().at(1),
+                 QStringLiteral("Restore these companies from the backups in %1?\nABC7, SCHOOL2\nEverything entered "
+                                "in them since those backups were made will be lost.")
+                     .arg(QDir::toNativeSeparators(folder)));
+        QCOMPARE(messages.texts().last(),
+                 QStringLiteral("Restored: ABC7.\nNot restored:\n%1 is damaged or is not a backup made by this "
+                                "program. Nothing was restored; SCHOOL2 is as it was.")
+                     .arg(QDir::toNativeSeparators(folder + QStringLiteral("/SCHOOL2.bak"))));
+        QCOMPARE(contents(*install.server().open(QStringLiteral("ABC7"))).join(u'\n'), before.at(0));
+        QCOMPARE(contents(*install.server().open(QStringLiteral("SCHOOL2"))).join(u'\n'), changed.at(1));
+    }
+};
+
+TAVRIN_REGISTER_TEST(BackupProgramTest)
+#include "tst_backupprogram.moc"
