@@ -103,8 +103,12 @@ const QString InsertLine = QStringLiteral(
 struct RawPosting
 {
     explicit RawPosting(db::Connection &cn)
-        : control(cn.database()), lock(cn.database()), nextTr(cn.database()), nextMain(cn.database()),
-          insert(cn.database()), sums(cn.database())
+        : control(cn.database())
+        , lock(cn.database())
+        , nextTr(cn.database())
+        , nextMain(cn.database())
+        , insert(cn.database())
+        , sums(cn.database())
     {
         for (QSqlQuery *q : {&control, &lock, &nextTr, &nextMain, &insert, &sums})
             q->setForwardOnly(true);
@@ -138,10 +142,27 @@ struct RawPosting
         const qint64 mainId = next(nextMain);
         const double amount = std::round(p.amount * 100) / 100;
         for (int side = 0; side < 2; ++side) {
-            const QVariantList values{mainId, trId, QStringLiteral(""), p.vchTypeId, p.date,
-                                      side == 0 ? p.drLid : p.crLid, side == 0 ? p.crLid : p.drLid,
-                                      p.particulars, p.narration, side == 0 ? amount : 0.0, side == 0 ? 0.0 : amount,
-                                      p.userNarration, 0, 1, 0, p.ccid, 1, 1.0, side, p.studentId, p.chequeNo};
+            const QVariantList values{mainId,
+                                      trId,
+                                      QStringLiteral(""),
+                                      p.vchTypeId,
+                                      p.date,
+                                      side == 0 ? p.drLid : p.crLid,
+                                      side == 0 ? p.crLid : p.drLid,
+                                      p.particulars,
+                                      p.narration,
+                                      side == 0 ? amount : 0.0,
+                                      side == 0 ? 0.0 : amount,
+                                      p.userNarration,
+                                      0,
+                                      1,
+                                      0,
+                                      p.ccid,
+                                      1,
+                                      1.0,
+                                      side,
+                                      p.studentId,
+                                      p.chequeNo};
             for (int i = 0; i < values.size(); ++i)
                 insert.bindValue(i, values[i]);
             if (!insert.exec())
@@ -167,7 +188,8 @@ struct RawPosting
                 sums.bindValue(1, QString::number(run.firstDocument + v));
                 if (!sums.exec() || !sums.next())
                     fail(sums);
-                const bool balanced = std::round(sums.value(0).toDouble() * 100) == std::round(sums.value(1).toDouble() * 100);
+                const bool balanced = std::round(sums.value(0).toDouble() * 100)
+                    == std::round(sums.value(1).toDouble() * 100);
                 sums.finish();
                 if (!balanced)
                     throw db::DbError(db::ErrorKind::Unknown, QStringLiteral("an unbalanced voucher"));
@@ -196,8 +218,7 @@ void checkPosted(db::Connection &cn, const PostingRun &run)
     const int postings = run.vouchers * RowsPerVoucher;
     if (rs.integer(QStringLiteral("N")) != 2 * postings || rs.integer(QStringLiteral("Postings")) != postings
         || rs.integer(QStringLiteral("TopTr")) != run.linesBefore + postings
-        || rs.number(QStringLiteral("D")) != expected
-        || rs.number(QStringLiteral("C")) != expected)
+        || rs.number(QStringLiteral("D")) != expected || rs.number(QStringLiteral("C")) != expected)
         throw db::DbError(db::ErrorKind::Unknown, QStringLiteral("the voucher lines are not the ones posted"));
 }
 
@@ -253,7 +274,8 @@ QString expectedCashBalance()
         else if (p % 3 == 1)
             balance -= postingAmount(p);
     }
-    return QString::number(std::fabs(balance), 'f', 2) + (balance > 0 ? QStringLiteral("  Dr") : QStringLiteral("  Cr"));
+    return QString::number(std::fabs(balance), 'f', 2)
+        + (balance > 0 ? QStringLiteral("  Dr") : QStringLiteral("  Cr"));
 }
 
 // Filled once per run by the server itself, both rows of every posting.
@@ -274,12 +296,12 @@ void ensureYearOfLines(BenchDatabase &database)
         "(MainID, TrID, TrType, VchTypeID, TrDate, DrLID, CrLID, Particulars, Narration, AmountD, AmountC, "
         "UserNarration, SortOrder, SalesManID, Optional, CCID, currencyID, Conversion, Reconciled, StudentID, "
         "ChequeNo) ");
-    const QString values =
-        QStringLiteral("SELECT p + 1, p + 1, '', 7 + p % 4, %1, CASE WHEN s = 0 THEN %2 ELSE %3 END, "
-                       "CASE WHEN s = 0 THEN %3 ELSE %2 END, CAST(p / 2 + 1 AS TEXT), 'R', "
-                       "CASE WHEN s = 0 THEN %4 ELSE 0 END, CASE WHEN s = 0 THEN 0 ELSE %4 END, '', 0, 1, "
-                       "CASE WHEN p % 50 = 7 THEN 1 ELSE 0 END, 1, 1, 1, s, 0, '' FROM ")
-            .arg(date, own, contra, amount);
+    const QString values = QStringLiteral(
+                               "SELECT p + 1, p + 1, '', 7 + p % 4, %1, CASE WHEN s = 0 THEN %2 ELSE %3 END, "
+                               "CASE WHEN s = 0 THEN %3 ELSE %2 END, CAST(p / 2 + 1 AS TEXT), 'R', "
+                               "CASE WHEN s = 0 THEN %4 ELSE 0 END, CASE WHEN s = 0 THEN 0 ELSE %4 END, '', 0, 1, "
+                               "CASE WHEN p % 50 = 7 THEN 1 ELSE 0 END, 1, 1, 1, s, 0, '' FROM ")
+                               .arg(date, own, contra, amount);
     const QString rows = QString::number(LedgerLines - 1);
     db::Transaction transaction(cn);
     if (database.onPostgres()) {
@@ -308,7 +330,8 @@ QString balanceThroughDriver(QSqlQuery &q)
     if (sum.isNull())
         return QStringLiteral("0.00");
     const double balance = std::round(sum.toDouble() * 100) / 100;
-    return QString::number(std::fabs(balance), 'f', 2) + (balance > 0 ? QStringLiteral("  Dr") : QStringLiteral("  Cr"));
+    return QString::number(std::fabs(balance), 'f', 2)
+        + (balance > 0 ? QStringLiteral("  Dr") : QStringLiteral("  Cr"));
 }
 
 void cashBalance(benchmark::State &state)

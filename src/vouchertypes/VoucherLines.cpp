@@ -20,8 +20,8 @@ const QString VoucherTable = QStringLiteral("tblVoucher");
 
 const QString NoVoucherType = QStringLiteral("Voucher type not identified. Please re open the window");
 const QString SaveAborted = QStringLiteral("voucher save aborted. ");
-const QString Unbalanced =
-    QStringLiteral("The debits and credits of this voucher do not agree (Dr %1, Cr %2). voucher save aborted. ");
+const QString Unbalanced = QStringLiteral(
+    "The debits and credits of this voucher do not agree (Dr %1, Cr %2). voucher save aborted. ");
 
 // Both rows of a posting in one statement text: the columns are fixed, every value is bound.
 const QString InsertLine = QStringLiteral(
@@ -153,10 +153,9 @@ QString LedgerBalanceAsOn(db::Connection &connection, qint64 ledgerId, const QDa
 {
     // The ledger's own rows: the rows naming it as the contra ledger would need the other
     // ledger to exist, and so lose every opening posted against ledger 0.
-    const QVariant sum = connection.scalar(
-        QStringLiteral("SELECT SUM(AmountD - AmountC) AS Balance FROM tblVoucher "
-                       "WHERE DrLID = ? AND Optional = ? AND TrDate <= ?"),
-        {ledgerId, 0, asOn});
+    const QVariant sum = connection.scalar(QStringLiteral("SELECT SUM(AmountD - AmountC) AS Balance FROM tblVoucher "
+                                                          "WHERE DrLID = ? AND Optional = ? AND TrDate <= ?"),
+                                           {ledgerId, 0, asOn});
     if (sum.isNull())
         return QStringLiteral("0.00");
     const int decimals = amountDecimals();

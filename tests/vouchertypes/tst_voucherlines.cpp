@@ -105,8 +105,8 @@ void verifyBooksBalance(db::Connection &company)
                                       documents.value(r, QStringLiteral("C")).toDouble()),
                  0);
     }
-    const db::Recordset all =
-        company.query(QStringLiteral("SELECT SUM(AmountD) AS D, SUM(AmountC) AS C FROM tblVoucher"));
+    const db::Recordset all = company.query(
+        QStringLiteral("SELECT SUM(AmountD) AS D, SUM(AmountC) AS C FROM tblVoucher"));
     QCOMPARE(shell::compareAmount(all.number(QStringLiteral("D")), all.number(QStringLiteral("C"))), 0);
 }
 
@@ -144,8 +144,8 @@ private Q_SLOTS:
         QCOMPARE(first, std::optional<qint64>(1));
         QCOMPARE(next, std::optional<qint64>(2));
 
-        const db::Recordset rows =
-            company.query(QStringLiteral("SELECT * FROM tblVoucher WHERE MainID = ? ORDER BY Reconciled"), {1});
+        const db::Recordset rows = company.query(
+            QStringLiteral("SELECT * FROM tblVoucher WHERE MainID = ? ORDER BY Reconciled"), {1});
         QCOMPARE(rows.recordCount(), 2);
         struct Expected
         {
@@ -178,8 +178,8 @@ private Q_SLOTS:
             QCOMPARE(value("ChequeNo").toString(), p.chequeNo);
             QVERIFY(value("ReconcileDate").isNull());
         }
-        const db::Recordset other =
-            company.query(QStringLiteral("SELECT * FROM tblVoucher WHERE MainID = ? ORDER BY Reconciled"), {2});
+        const db::Recordset other = company.query(
+            QStringLiteral("SELECT * FROM tblVoucher WHERE MainID = ? ORDER BY Reconciled"), {2});
         QCOMPARE(other.recordCount(), 2);
         QCOMPARE(other.value(1, QStringLiteral("TrID")).toLongLong(), 2);
         QCOMPARE(other.value(1, QStringLiteral("SalesManID")).toLongLong(), 9);
@@ -230,7 +230,8 @@ private Q_SLOTS:
         shell::globalSettings().AmountFormat = amountFormat;
 
         db::Transaction transaction(company);
-        const std::optional<qint64> mainId = PostVoucher(transaction, posting(Receipt, QStringLiteral("5"), Cash, 52, amount));
+        const std::optional<qint64> mainId = PostVoucher(transaction,
+                                                         posting(Receipt, QStringLiteral("5"), Cash, 52, amount));
         CheckVoucherBalance(transaction, Receipt, QStringLiteral("5"));
         transaction.commit();
 
@@ -270,8 +271,9 @@ private Q_SLOTS:
 
         try {
             // A posting the save made before the refused one goes with it.
-            saveDocument(company, {posting(Journal, QStringLiteral("12"), Cash, TransferLedger, 40),
-                                   posting(vchTypeId, particulars, Cash, TransferLedger, 100)});
+            saveDocument(company,
+                         {posting(Journal, QStringLiteral("12"), Cash, TransferLedger, 40),
+                          posting(vchTypeId, particulars, Cash, TransferLedger, 100)});
             QFAIL("the save went through");
         } catch (const PostingRefused &refusal) {
             QCOMPARE(refusal.text(), message);
@@ -303,8 +305,9 @@ private Q_SLOTS:
     {
         test::ShellFixture fixture;
         db::Connection &company = fixture.company();
-        saveDocument(company, {posting(Receipt, QStringLiteral("1"), Cash, 52, 10),
-                               posting(Receipt, QStringLiteral("1"), Cash, 53, 20)});
+        saveDocument(
+            company,
+            {posting(Receipt, QStringLiteral("1"), Cash, 52, 10), posting(Receipt, QStringLiteral("1"), Cash, 53, 20)});
         saveDocument(company, {posting(Receipt, QStringLiteral("11"), Cash, 52, 30)});
         saveDocument(company, {posting(Payment, QStringLiteral("1"), 52, Cash, 40)});
 
@@ -375,8 +378,8 @@ private Q_SLOTS:
 
         QCOMPARE(count(company), 0);
         QStringList left;
-        const db::Recordset references =
-            company.query(QStringLiteral("SELECT RefNoBatch FROM tblBillWise ORDER BY RefNoBatch"));
+        const db::Recordset references = company.query(
+            QStringLiteral("SELECT RefNoBatch FROM tblBillWise ORDER BY RefNoBatch"));
         for (int r = 0; r < references.recordCount(); ++r)
             left.append(references.value(r, QStringLiteral("RefNoBatch")).toString());
         QCOMPARE(left, referencesLeft);
@@ -480,23 +483,21 @@ private Q_SLOTS:
 
         const QString two = QStringLiteral("#0.00");
         QTest::newRow("before any row") << two << Cash << QDate(2026, 3, 31) << QStringLiteral("0.00");
-        QTest::newRow("no rows at all, any mask") << QStringLiteral("#0.000") << qint64(61) << QDate(2027, 3, 31)
-                                                  << QStringLiteral("0.00");
+        QTest::newRow("no rows at all, any mask")
+            << QStringLiteral("#0.000") << qint64(61) << QDate(2027, 3, 31) << QStringLiteral("0.00");
         QTest::newRow("debit opening on its day") << two << Cash << QDate(2026, 4, 1) << QStringLiteral("1000.00  Dr");
-        QTest::newRow("receipt, cheque left out") << two << Cash << QDate(2026, 4, 10)
-                                                  << QStringLiteral("1250.50  Dr");
-        QTest::newRow("payment turns it credit") << two << Cash << QDate(2026, 4, 20)
-                                                 << QStringLiteral("349.50  Cr");
-        QTest::newRow("later payment counts after its day") << two << Cash << QDate(2026, 4, 30)
-                                                            << QStringLiteral("749.50  Cr");
+        QTest::newRow("receipt, cheque left out") << two << Cash << QDate(2026, 4, 10) << QStringLiteral("1250.50  Dr");
+        QTest::newRow("payment turns it credit") << two << Cash << QDate(2026, 4, 20) << QStringLiteral("349.50  Cr");
+        QTest::newRow("later payment counts after its day")
+            << two << Cash << QDate(2026, 4, 30) << QStringLiteral("749.50  Cr");
         QTest::newRow("grouped mask") << QStringLiteral("#,##0.00") << Cash << QDate(2026, 4, 10)
                                       << QStringLiteral("1,250.50  Dr");
         QTest::newRow("three decimals") << QStringLiteral("#0.000") << Cash << QDate(2026, 4, 10)
                                         << QStringLiteral("1250.500  Dr");
-        QTest::newRow("credit opening of a party") << two << qint64(53) << QDate(2026, 4, 1)
-                                                   << QStringLiteral("400.00  Cr");
-        QTest::newRow("settled to exactly zero") << two << qint64(53) << QDate(2026, 4, 30)
-                                                 << QStringLiteral("0.00  Cr");
+        QTest::newRow("credit opening of a party")
+            << two << qint64(53) << QDate(2026, 4, 1) << QStringLiteral("400.00  Cr");
+        QTest::newRow("settled to exactly zero")
+            << two << qint64(53) << QDate(2026, 4, 30) << QStringLiteral("0.00  Cr");
         QTest::newRow("contra side") << two << TransferLedger << QDate(2026, 4, 10) << QStringLiteral("250.50  Cr");
     }
     void ledgerBalanceAsOn()
@@ -524,7 +525,8 @@ private Q_SLOTS:
     {
         test::ShellFixture fixture;
         db::Connection &company = fixture.company();
-        db::updateRow(company, QStringLiteral("tblLedger"), {{QStringLiteral("LAliasName"), QStringLiteral("o'Brien fees")}},
+        db::updateRow(company, QStringLiteral("tblLedger"),
+                      {{QStringLiteral("LAliasName"), QStringLiteral("o'Brien fees")}},
                       db::Where().eq(QStringLiteral("LID"), 53));
         QCOMPARE(GetLedgerAliasName(company, 53), QStringLiteral("O'BRIEN FEES"));
         QCOMPARE(GetLedgerAliasName(company, 987654), QString());
