@@ -1,6 +1,7 @@
 #include "Wiring.h"
 
 #include "companydb/CompanyDatabases.h"
+#include "companydb/frmCompanySettings.h"
 #include "companydb/frmCommandWindow.h"
 #include "companydb/upgrade/SchemaUpgrade.h"
 #include "periodend/DeleteMasters.h"
@@ -22,6 +23,7 @@ void registerSubsystems()
     shell::registerEditWindow();
     periodend::registerMasterDeleter();
     shell::registerOptionsWindow();
+    companydb::registerCompanyWindow();
     companydb::registerMaintenanceWindow();
 }
 

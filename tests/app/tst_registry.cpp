@@ -33,7 +33,6 @@ const QStringList NotBuiltYet{
     QStringLiteral("frmAutoFeesJoining"),
     QStringLiteral("frmImportExport"),
     // Windows the dispatcher opens by name.
-    QStringLiteral("frmCompanySettings"),
     QStringLiteral("frmStudentSubWindow"),
     QStringLiteral("frmBusFeesChanging"),
     QStringLiteral("frmClassShifting"),
