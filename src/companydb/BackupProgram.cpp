@@ -263,7 +263,20 @@ QString BackupFileName(const QString &catalog, const QDateTime &when)
 
 QString CompanyBackupFolder(db::Connection &company)
 {
-    const QString chosen = shell::AppSetting(company, QStringLiteral("StrBackupString"), false).trimmed();
+    // Read plainly rather than through the option store, which creates a missing settings
+    // table and shows its errors: this program only looks, and a company about to be restored
+    // may be too damaged to answer.
+    QString chosen;
+    try {
+        if (company.hasTable(QStringLiteral("tblAppSettings"))) {
+            const db::Recordset rs = company.query(
+                QStringLiteral("SELECT ValueName FROM tblAppSettings WHERE KeyName = ?"), {QStringLiteral("StrBackupString")});
+            if (!rs.isEmpty())
+                chosen = rs.row(0).value(0).toString().trimmed();
+        }
+    } catch (const db::DbError &) {
+        chosen.clear();
+    }
     if (!chosen.isEmpty() && QDir(chosen).exists())
         return chosen;
     QDir().mkpath(standardBackupFolder());

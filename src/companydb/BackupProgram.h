@@ -56,8 +56,7 @@ std::optional<BackupRequest> ParseBackupCommand(const QString &programName, cons
 QString BackupFileName(const QString &catalog, const QDateTime &when);
 
 // The company's backup folder: StrBackupString when it names a folder that exists, otherwise
-// Backups in the program folder (made when missing). Throws DbError when the setting cannot
-// be read.
+// Backups in the program folder (made when missing), also when the setting cannot be read.
 QString CompanyBackupFolder(db::Connection &company);
 
 // Writes a backup of the catalog into the folder under a name no earlier backup has; returns

@@ -345,6 +345,30 @@ private Q_SLOTS:
         QVERIFY(!shell::RunScheduledBackup());
     }
 
+    void backupGoesIntoTheCompanysFolder_data()
+    {
+        QTest::addColumn<bool>("folderExists");
+        QTest::newRow("the folder the options name") << true;
+        QTest::newRow("a folder since removed") << false;
+    }
+
+    void backupGoesIntoTheCompanysFolder()
+    {
+        QFETCH(bool, folderExists);
+        test::TestInstall install;
+        test::ScriptedMessages messages;
+        auto cn = install.createModelCompany(QStringLiteral("ABC7"));
+        const QString chosen = install.folder() + QStringLiteral("/usb stick");
+        if (folderExists)
+            QVERIFY(QDir().mkpath(chosen));
+        shell::AppSetting(*cn, QStringLiteral("StrBackupString"), true, chosen);
+        cn.reset();
+        QCOMPARE(RunCompanyBackup(install.server(), QStringLiteral("ABC7")), BackupOutcome::Done);
+        messages.texts();
+        const QString folder = folderExists ? chosen : install.folder() + QStringLiteral("/Backups");
+        QCOMPARE(QDir(folder).entryList({QStringLiteral("ABC7_*.bak")}).size(), 1);
+    }
+
     // Backups within the same second, as the exit starts several at once, keep each other.
     void backupsOfOneSecondKeepEachOther()
     {
