@@ -4,6 +4,7 @@
 #include "PostingRefused.h"
 
 #include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
 #include "platform/db/NextId.h"
 #include "platform/db/Transaction.h"
 #include "shell/AppContext.h"
@@ -153,9 +154,16 @@ QString LedgerBalanceAsOn(db::Connection &connection, qint64 ledgerId, const QDa
 {
     // The ledger's own rows: the rows naming it as the contra ledger would need the other
     // ledger to exist, and so lose every opening posted against ledger 0.
-    const QVariant sum = connection.scalar(QStringLiteral("SELECT SUM(AmountD - AmountC) AS Balance FROM tblVoucher "
-                                                          "WHERE DrLID = ? AND Optional = ? AND TrDate <= ?"),
-                                           {ledgerId, 0, asOn});
+    QVariant sum;
+    try {
+        sum = connection.scalar(QStringLiteral("SELECT SUM(AmountD - AmountC) AS Balance FROM tblVoucher "
+                                               "WHERE DrLID = ? AND Optional = ? AND TrDate <= ?"),
+                                {ledgerId, 0, asOn});
+    } catch (const db::DbError &) {
+        // Only a figure shown beside the ledger being picked: a failed read shows nothing
+        // rather than a wrong balance, and stops no one's typing.
+        return {};
+    }
     if (sum.isNull())
         return QStringLiteral("0.00");
     const int decimals = amountDecimals();

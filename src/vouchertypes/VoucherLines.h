@@ -63,11 +63,12 @@ void CheckVoucherBalance(db::Transaction &transaction, qint64 vchTypeId, const Q
 
 // A ledger's balance up to and including the date, from its own rows (openings against
 // ledger 0 included; Optional rows left out), as "1,250.00  Dr" / "40.00  Cr" with the
-// company's amount format; "0.00" when the ledger has no such rows. Throws on a database
-// error.
+// company's amount format; "0.00" when the ledger has no such rows; empty when it cannot be
+// read.
 QString LedgerBalanceAsOn(db::Connection &connection, qint64 ledgerId, const QDate &asOn);
 
-// The ledger's alias in upper case; empty when there is no such ledger.
+// The ledger's alias in upper case; empty when there is no such ledger. Throws on a database
+// error.
 QString GetLedgerAliasName(db::Connection &connection, qint64 ledgerId);
 
 } // namespace tavrin::vouchertypes::mdlAccounts

@@ -521,6 +521,19 @@ private Q_SLOTS:
         QCOMPARE(LedgerBalanceAsOn(company, ledger, asOn), text);
     }
 
+    // A balance that cannot be read is left blank, never shown as a figure; the alias lookup,
+    // which a save may depend on, fails loudly instead.
+    void unreadableBooksGiveNoBalance()
+    {
+        test::ShellFixture fixture;
+        db::Connection &company = fixture.company();
+        saveDocument(company, {posting(Receipt, QStringLiteral("3"), Cash, TransferLedger, 250.5)});
+        QCOMPARE(LedgerBalanceAsOn(company, Cash, QDate(2026, 4, 30)), QStringLiteral("250.50  Dr"));
+        company.close(); // the server gone
+        QCOMPARE(LedgerBalanceAsOn(company, Cash, QDate(2026, 4, 30)), QString());
+        QVERIFY_THROWS_EXCEPTION(db::DbError, GetLedgerAliasName(company, Cash));
+    }
+
     void ledgerAliasInUpperCase()
     {
         test::ShellFixture fixture;
