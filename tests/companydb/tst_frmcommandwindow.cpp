@@ -1,4 +1,5 @@
 #include "ReportViewNames.h"
+#include "ScopedHandler.h"
 #include "TestCase.h"
 #include "TestInstall.h"
 #include "TestMain.h"
@@ -7,12 +8,14 @@
 #include "companydb/upgrade/SchemaUpgrade.h"
 
 #include "shell/AppContext.h"
+#include "shell/HotKeys.h"
 #include "shell/Passwords.h"
 #include "shell/Registry.h"
 #include "shell/frmPassword.h"
 
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
+#include "platform/db/Query.h"
 #include "platform/sys/UserSettings.h"
 
 #include <QApplication>
@@ -356,6 +359,57 @@ private Q_SLOTS:
                  QStringList{QStringLiteral("Text columns of this company already compare without regard to case, "
                                             "as this program makes them: there is no collation to change.")});
         QCOMPARE(fixture.messages.shown().constFirst().icon(), int(ui::MsgInformation));
+    }
+    // "Update database (OLD)" asks first and puts back the base voucher types without a word;
+    // "Correct 3.6 Migration Issues" asks nothing and says "Done".
+    void olderScriptsFromTheirButtons()
+    {
+        test::ShellFixture fixture;
+        db::Connection &company = fixture.company();
+        logInAs(QStringLiteral("SALES"), false);
+        company.execute(QStringLiteral("DELETE FROM tblVchType"));
+        const QString types = QStringLiteral("SELECT COUNT(*) FROM tblVchType WHERE VchTypeID = ParentID");
+
+        frmCommandWindow window;
+        fixture.messages.answer(ui::MsgResult::No);
+        window.cmdUpdateOldUpdations->click();
+        QCOMPARE(count(company, types), 0);
+        fixture.messages.answer(ui::MsgResult::Yes);
+        window.cmdUpdateOldUpdations->click();
+        QCOMPARE(fixture.messages.texts(), QStringList(2, QStringLiteral("Do you want to Run old Updations")));
+        QCOMPARE(count(company, types), 23);
+
+        fixture.messages.clear();
+        company.execute(QStringLiteral("DROP TABLE tblSemester"));
+        window.cmdMigrationIssue->click();
+        QCOMPARE(fixture.messages.texts(), QStringList{QStringLiteral("Done")});
+        QVERIFY(company.hasTable(QStringLiteral("tblSemester")));
+    }
+
+    // A voucher type's hot key pressed on one of the tools opens that voucher type.
+    void keysGoOnToTheVoucherTypesHotKeys()
+    {
+        test::ShellFixture fixture;
+        db::Connection &company = fixture.company();
+        logInAs(QStringLiteral("ADMIN"), true);
+        db::insertRow(company, QStringLiteral("tblVchType"),
+                      {{QStringLiteral("VchTypeID"), 901},
+                       {QStringLiteral("VchType"), QStringLiteral("Hostel Receipt")},
+                       {QStringLiteral("ParentID"), 24},
+                       {QStringLiteral("ActiveStatus"), 1},
+                       {QStringLiteral("ShortKey"), QStringLiteral("Ctrl+F5")}});
+        QList<qint64> opened;
+        const auto navigation = test::installNavigationHandler(
+            [&opened](const shell::NavigationRequest &request) { opened << request.vchTypeId; });
+        shell::LoadHotKeyTable(company);
+
+        frmCommandWindow window;
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        window.cmdCorrectDatabase->setFocus();
+        QTest::keyClick(window.cmdCorrectDatabase, Qt::Key_F5, Qt::ControlModifier);
+        QCOMPARE(opened, QList<qint64>{901});
     }
 };
 
