@@ -216,12 +216,14 @@ std::vector<MasterKind> buildKinds()
                  "This Student is associated with BusJoining "},
                 {"SELECT StudentID FROM tblFeesReceipt WHERE StudentID = ?",
                  "This Student is associated with FeesReceipt "},
-                {"SELECT InvNo FROM tblSales WHERE LedgerID = ?",
+                // A student without a ledger has no documents of its own: ledger 0 is where
+                // every opening's mirrored line stands, and it would keep any such student.
+                {"SELECT InvNo FROM tblSales WHERE LedgerID = ? AND LedgerID > 0",
                  "This Student is associated with Sales (InvNo s are) ", false, studentLedger},
-                {"SELECT InvNo FROM tblPurchase WHERE LedgerID = ?",
+                {"SELECT InvNo FROM tblPurchase WHERE LedgerID = ? AND LedgerID > 0",
                  "This Student is associated with Purchase (InvNo s are) ", false, studentLedger},
-                {"SELECT DrLID FROM tblVoucher WHERE DrLID = ?", "This Student is associated with Vouchers ", false,
-                 studentLedger},
+                {"SELECT DrLID FROM tblVoucher WHERE DrLID = ? AND DrLID > 0",
+                 "This Student is associated with Vouchers ", false, studentLedger},
             },
         .deletes =
             {

@@ -355,6 +355,12 @@ private Q_SLOTS:
             << Rows{ledger(PartyA, "PUPIL 31"), ledger(PartyB, "PUPIL 32"), student(31, PartyA), student(32, PartyB)}
             << qint64(31) << "Deleted Students " << QStringList{"tblStudent|StudentID|31", "tblLedger|LID|105"}
             << QStringList{"tblStudent|StudentID|32", "tblLedger|LID|106"};
+        QTest::newRow("student without a ledger, with openings in the books")
+            << "Admission"
+            << Rows{ledger(PartyA, "PARTY A"), voucherLine(1005, PartyA, 0, "105", 100),
+                    voucherLine(1005, 0, PartyA, "105", 100), student(33, 0)}
+            << qint64(33) << "Deleted Students " << QStringList{"tblStudent|StudentID|33"}
+            << QStringList{"tblLedger|LID|105", "tblVoucher|Particulars|105"};
         QTest::newRow("fee head with its income ledger")
             << "Fees Head"
             << Rows{ledger(PartyA, "LAB FEES"),

@@ -572,7 +572,8 @@ private Q_SLOTS:
         frmEditWindow window;
         window.show();
         window.DisplayEditData(QStringLiteral("Term Days"), WorkingDaysType);
-        company().execute(QStringLiteral("DROP TABLE tblVchType"));
+        // Renamed rather than dropped: the server keeps views on it from being dropped.
+        company().execute(QStringLiteral("ALTER TABLE tblVchType RENAME TO tblVchTypeGone"));
         fixture->messages.answer(ui::MsgResult::Retry);
         window.DisplayEditData(QStringLiteral("Term Days"), WorkingDaysType);
         QCOMPARE(fixture->messages.shown().size(), 1);
