@@ -93,6 +93,13 @@ int DeleteCompany(db::DatabaseServer &server, db::Connection &system, const QStr
     try {
         server.drop(code);
     } catch (const db::DbError &error) {
+        if (error.kind() == db::ErrorKind::DatabaseInUse)
+            // The servers' own words name the database as the server stores it.
+            throw db::DbError(db::ErrorKind::DatabaseInUse,
+                              QStringLiteral("The company %1 is in use. Close it in every program that has it open, "
+                                             "here and on the other computers, and try again.")
+                                  .arg(code),
+                              error.nativeCode());
         // A database already gone leaves only its row to remove.
         if (error.kind() != db::ErrorKind::MissingDatabase)
             throw;
