@@ -222,6 +222,30 @@ BackupOutcome restoreAll(db::DatabaseServer &server, const QStringList &companie
     return failed.isEmpty() ? BackupOutcome::Done : BackupOutcome::Failed;
 }
 
+const QString BeforeRestoreTag = QStringLiteral("_before_restore");
+
+// The company's present data, backed up before a restore replaces it: the file, an empty text
+// when there is nothing to keep or the user chose to go on without it, nothing when the user
+// stopped.
+std::optional<QString> keepBeforeRestore(db::DatabaseServer &server, const QString &catalog)
+{
+    try {
+        if (!server.exists(catalog))
+            return QString();
+        return BackupCompany(server, catalog, folderFor(server, catalog), QDateTime::currentDateTime(),
+                             BeforeRestoreTag);
+    } catch (const db::DbError &error) {
+        // A damaged company is what a restore is most often for, and it may not back up.
+        if (ui::MsgBox(QStringLiteral("What %1 holds now could not be backed up before the restore: %2\nRestore "
+                                      "anyway, giving up what it holds now?")
+                           .arg(catalog, error.message()),
+                       ui::MsgYesNo | ui::MsgExclamation | ui::MsgDefaultButton2)
+            == ui::MsgResult::Yes)
+            return QString();
+        return std::nullopt;
+    }
+}
+
 } // namespace
 
 QStringList BackupProgramNames()
@@ -284,9 +308,10 @@ QString CompanyBackupFolder(db::Connection &company)
 }
 
 QString BackupCompany(db::DatabaseServer &server, const QString &catalog, const QString &folder,
-                      const QDateTime &when)
+                      const QDateTime &when, const QString &tag)
 {
-    const QString base = QDir(folder).filePath(BackupFileName(catalog, when));
+    QString base = QDir(folder).filePath(BackupFileName(catalog, when));
+    base.insert(base.size() - BackupExtension.size(), tag);
     QString file = base;
     // Two backups within one second (the exit starts several programs at once) keep both.
     for (int n = 2; QFileInfo::exists(file); ++n)
@@ -363,10 +388,16 @@ BackupOutcome RunCompanyRestore(db::DatabaseServer &server, const QString &catal
                    ui::MsgYesNo | ui::MsgQuestion | ui::MsgDefaultButton2)
         != ui::MsgResult::Yes)
         return BackupOutcome::Cancelled;
+    const std::optional<QString> kept = keepBeforeRestore(server, catalog);
+    if (!kept)
+        return BackupOutcome::Cancelled;
     for (;;) {
         try {
             server.restore(*file, catalog);
-            ui::MsgBox(QStringLiteral("%1 was restored from %2.").arg(catalog, shown(*file)), ui::MsgInformation);
+            QString text = QStringLiteral("%1 was restored from %2.").arg(catalog, shown(*file));
+            if (!kept->isEmpty())
+                text += QStringLiteral("\nWhat it held before is kept in %1.").arg(shown(*kept));
+            ui::MsgBox(text, ui::MsgInformation);
             return BackupOutcome::Done;
         } catch (const db::DbError &error) {
             // The main program is still closing when this one starts: the user may wait for it.

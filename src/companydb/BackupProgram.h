@@ -59,10 +59,10 @@ QString BackupFileName(const QString &catalog, const QDateTime &when);
 // Backups in the program folder (made when missing), also when the setting cannot be read.
 QString CompanyBackupFolder(db::Connection &company);
 
-// Writes a backup of the catalog into the folder under a name no earlier backup has; returns
-// the file. Throws DbError; a failed backup leaves no file.
+// Writes a backup of the catalog into the folder under a name no earlier backup has, the tag
+// put before the extension; returns the file. Throws DbError; a failed backup leaves no file.
 QString BackupCompany(db::DatabaseServer &server, const QString &catalog, const QString &folder,
-                      const QDateTime &when = QDateTime::currentDateTime());
+                      const QDateTime &when = QDateTime::currentDateTime(), const QString &tag = {});
 
 // Records the date of a backup that succeeded in the company's BackupDate, the way the login
 // reads it. Throws DbError.
@@ -73,6 +73,8 @@ enum class BackupOutcome { Done, Cancelled, Failed };
 // The tasks, each telling the user its outcome.
 BackupOutcome RunScheduledBackup(db::DatabaseServer &server, const QString &catalog, const QString &folder);
 BackupOutcome RunCompanyBackup(db::DatabaseServer &server, const QString &catalog);
+// Before the chosen backup replaces the company, what it holds now is backed up beside its
+// other backups ("..._before_restore.bak"), so a wrong or too old file costs nothing.
 BackupOutcome RunCompanyRestore(db::DatabaseServer &server, const QString &catalog);
 // The system database's company list names the companies.
 BackupOutcome RunAllCompanies(db::DatabaseServer &server);

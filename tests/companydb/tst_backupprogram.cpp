@@ -231,7 +231,8 @@ private Q_SLOTS:
 
         cn = install.server().open(QStringLiteral("ABC7"));
         changeRows(*cn);
-        QVERIFY(contents(*cn) != before);
+        const QStringList changed = contents(*cn);
+        QVERIFY(changed != before);
         cn.reset();
 
         // The user first thinks better of it: nothing changes.
@@ -247,10 +248,59 @@ private Q_SLOTS:
         messages.answer(ui::MsgResult::Yes);
         QCOMPARE(RunCompanyRestore(install.server(), QStringLiteral("ABC7")), BackupOutcome::Done);
         QCOMPARE(messages.shown().first().style, ui::MsgYesNo | ui::MsgQuestion | ui::MsgDefaultButton2);
-        QCOMPARE(messages.texts().last(),
-                 QStringLiteral("ABC7 was restored from %1.").arg(QDir::toNativeSeparators(file)));
+        const QFileInfoList kept = QDir(install.folder() + QStringLiteral("/Backups"))
+                                       .entryInfoList({QStringLiteral("ABC7_*_before_restore.bak")});
+        QCOMPARE(kept.size(), 1);
+        const QString keptFile = kept.first().absoluteFilePath();
+        QCOMPARE(messages.texts().last(), QStringLiteral("ABC7 was restored from %1.\nWhat it held before is kept in %2.")
+                                              .arg(QDir::toNativeSeparators(file), QDir::toNativeSeparators(keptFile)));
         cn = install.server().open(QStringLiteral("ABC7"));
         QCOMPARE(contents(*cn), before);
+        cn.reset();
+
+        // The wrong backup was chosen after all: the work done since comes back whole.
+        dialogs.answer(keptFile);
+        messages.answer(ui::MsgResult::Yes);
+        QCOMPARE(RunCompanyRestore(install.server(), QStringLiteral("ABC7")), BackupOutcome::Done);
+        messages.texts();
+        QCOMPARE(contents(*install.server().open(QStringLiteral("ABC7"))), changed);
+    }
+
+    void restoreOfACompanyThatCannotBeKeptFirst_data()
+    {
+        QTest::addColumn<bool>("goOn");
+        QTest::newRow("the user stops") << false;
+        QTest::newRow("the user restores anyway") << true;
+    }
+
+    // Here the keeping copy cannot be written (a file stands where the Backups folder should
+    // be), as it cannot for a company too damaged to back up.
+    void restoreOfACompanyThatCannotBeKeptFirst()
+    {
+        QFETCH(bool, goOn);
+        test::TestInstall install;
+        test::ScriptedMessages messages;
+        test::ScriptedDialogs dialogs;
+        auto cn = install.createModelCompany(QStringLiteral("ABC7"));
+        addRows(*cn);
+        const QStringList before = contents(*cn);
+        const QString file = BackupCompany(install.server(), QStringLiteral("ABC7"), install.folder() + QStringLiteral("/stick"));
+        changeRows(*cn);
+        const QStringList changed = contents(*cn);
+        cn.reset();
+        writeFile(install.folder() + QStringLiteral("/Backups"), QByteArray("in the way"));
+
+        dialogs.answer(file);
+        messages.answer(ui::MsgResult::Yes);
+        messages.answer(goOn ? ui::MsgResult::Yes : ui::MsgResult::No);
+        QCOMPARE(RunCompanyRestore(install.server(), QStringLiteral("ABC7")),
+                 goOn ? BackupOutcome::Done : BackupOutcome::Cancelled);
+        const QStringList texts = messages.texts();
+        QVERIFY(texts.at(1).startsWith(QStringLiteral("What ABC7 holds now could not be backed up before the restore: ")));
+        QCOMPARE(messages.shown().at(1).style, ui::MsgYesNo | ui::MsgExclamation | ui::MsgDefaultButton2);
+        if (goOn)
+            QCOMPARE(texts.last(), QStringLiteral("ABC7 was restored from %1.").arg(QDir::toNativeSeparators(file)));
+        QCOMPARE(contents(*install.server().open(QStringLiteral("ABC7"))), goOn ? before : changed);
     }
 
     void damagedBackupRefusedChangingNothing_data()
