@@ -244,6 +244,33 @@ private Q_SLOTS:
         QCOMPARE(count(company, QStringLiteral("SELECT COUNT(*) FROM tblReports")), reports);
     }
 
+    // A work table the server will not drop is told, not passed over; it stays with the
+    // row that holds it, and the audit row of the run stands.
+    void clearTempReportsTellsAFailure()
+    {
+        test::ShellFixture fixture;
+        db::Connection &company = fixture.company();
+        logInAs(QStringLiteral("ADMIN"), true);
+        shell::SetUserPassword(company, QStringLiteral("ADMIN"), Password);
+        company.execute(QStringLiteral("CREATE TABLE TBLTEMPPARENT (ID INTEGER PRIMARY KEY)"));
+        company.execute(QStringLiteral("CREATE TABLE KeptChild (ParentID INTEGER REFERENCES TBLTEMPPARENT (ID))"));
+        company.execute(QStringLiteral("INSERT INTO TBLTEMPPARENT (ID) VALUES (1)"));
+        company.execute(QStringLiteral("INSERT INTO KeptChild (ParentID) VALUES (1)"));
+
+        frmCommandWindow window;
+        fixture.messages.answer(ui::MsgResult::Yes);
+        bool asked = false;
+        typePasswordWhenAsked(Password, asked);
+        window.CMDcLEARTEMPrEPORTS->click();
+
+        const QList<test::ShownMessage> shown = fixture.messages.shown();
+        QCOMPARE(shown.size(), 2);
+        QCOMPARE(shown.at(1).icon(), int(ui::MsgExclamation));
+        QVERIFY(company.hasTable(QStringLiteral("TBLTEMPPARENT")));
+        QCOMPARE(count(company, QStringLiteral("SELECT COUNT(*) FROM TBLTEMPPARENT")), 1);
+        QCOMPARE(auditRows(company, QStringLiteral("User Revoved Report temp tables")), 1);
+    }
+
     // Each table is cleaned on its own: nulls become an empty text, 0 and 1 January 1900 kept
     // as a date; a table that fails is told, stays as it was, and the tables after it are
     // still cleaned before "Done".
