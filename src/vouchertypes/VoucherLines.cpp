@@ -128,6 +128,9 @@ std::optional<qint64> PostVoucher(db::Transaction &transaction, const VoucherPos
 bool DeleteVoucherPostings(db::Transaction &transaction, qint64 vchTypeId, const QString &particulars,
                            bool byWindowOnly)
 {
+    // The voucher lines' lock before any line is touched, as every posting and bill-wise writer
+    // takes it first: two saves of one document then wait in turn instead of deadlocking.
+    transaction.lock(VoucherTable);
     const int removed = transaction.connection().execute(
         QStringLiteral("DELETE FROM tblVoucher WHERE VchTypeID = ? AND Particulars = ?"), {vchTypeId, particulars});
     // Whether or not the document had lines, what it booked against references goes with it.
