@@ -95,6 +95,19 @@ QString standardBackupFolder()
     return sys::programFolder() + QStringLiteral("/Backups");
 }
 
+// A folder for one set of backups that no earlier set uses, so a set is never written over
+// another, nor over the set being restored.
+QString freshSetFolder(const QString &prefix)
+{
+    const QString base = standardBackupFolder() + u'/' + prefix
+        + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss"));
+    QString folder = base;
+    for (int n = 2; QFileInfo::exists(folder); ++n)
+        folder = base + QStringLiteral("_%1").arg(n);
+    QDir().mkpath(folder);
+    return folder;
+}
+
 QString shown(const QString &path)
 {
     return QDir::toNativeSeparators(path);
@@ -153,9 +166,7 @@ void tell(const QStringList &lines, bool allWell)
 
 BackupOutcome backUpAll(db::DatabaseServer &server, const QStringList &companies)
 {
-    const QString folder =
-        standardBackupFolder() + QStringLiteral("/AllCompanies_")
-        + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss"));
+    const QString folder = freshSetFolder(QStringLiteral("AllCompanies_"));
     QStringList done;
     QStringList failed;
     for (const QString &code : companies) {
@@ -202,10 +213,25 @@ BackupOutcome restoreAll(db::DatabaseServer &server, const QStringList &companie
                    ui::MsgYesNo | ui::MsgQuestion | ui::MsgDefaultButton2)
         != ui::MsgResult::Yes)
         return BackupOutcome::Cancelled;
+    // What the companies hold now is kept as a set of the same form, which this program can
+    // restore again should the chosen set be the wrong one.
+    const QString keptFolder = freshSetFolder(QStringLiteral("BeforeRestore_"));
     QStringList done;
     QStringList failed;
+    bool keptAny = false;
     for (const QString &code : found) {
         const QString file = *folder + u'/' + code + BackupExtension;
+        try {
+            if (server.exists(code)) {
+                server.backup(code, keptFolder + u'/' + code + BackupExtension);
+                keptAny = true;
+            }
+        } catch (const db::DbError &error) {
+            failed.append(QStringLiteral("What %1 holds now could not be backed up first: %2 Nothing was restored; %1 "
+                                         "is as it was.")
+                              .arg(code, error.message()));
+            continue;
+        }
         try {
             server.restore(file, code);
             done.append(code);
@@ -216,6 +242,10 @@ BackupOutcome restoreAll(db::DatabaseServer &server, const QStringList &companie
     QStringList lines;
     lines.append(done.isEmpty() ? QStringLiteral("No company was restored.")
                                 : QStringLiteral("Restored: %1.").arg(done.join(u", ")));
+    if (!keptAny)
+        QDir().rmdir(keptFolder);
+    else
+        lines.append(QStringLiteral("What they held before is kept in %1.").arg(shown(keptFolder)));
     if (!failed.isEmpty())
         lines << QStringLiteral("Not restored:") << failed;
     tell(lines, failed.isEmpty());

@@ -76,7 +76,8 @@ BackupOutcome RunCompanyBackup(db::DatabaseServer &server, const QString &catalo
 // Before the chosen backup replaces the company, what it holds now is backed up beside its
 // other backups ("..._before_restore.bak"), so a wrong or too old file costs nothing.
 BackupOutcome RunCompanyRestore(db::DatabaseServer &server, const QString &catalog);
-// The system database's company list names the companies.
+// The system database's company list names the companies; a restore of them first keeps what
+// they hold now as a set of its own under Backups.
 BackupOutcome RunAllCompanies(db::DatabaseServer &server);
 
 // The whole run of a request: the server of its name with the installation's login, then the

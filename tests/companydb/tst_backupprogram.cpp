@@ -476,12 +476,25 @@ private Q_SLOTS:
                  QStringLiteral("Restore these companies from the backups in %1?\nABC7, SCHOOL2\nEverything entered "
                                 "in them since those backups were made will be lost.")
                      .arg(QDir::toNativeSeparators(folder)));
+        const QFileInfoList keptSets =
+            QDir(install.folder() + QStringLiteral("/Backups")).entryInfoList({QStringLiteral("BeforeRestore_*")});
+        QCOMPARE(keptSets.size(), 1);
+        const QString kept = keptSets.first().absoluteFilePath();
         QCOMPARE(messages.texts().last(),
-                 QStringLiteral("Restored: ABC7.\nNot restored:\n%1 is damaged or is not a backup made by this "
-                                "program. Nothing was restored; SCHOOL2 is as it was.")
-                     .arg(QDir::toNativeSeparators(folder + QStringLiteral("/SCHOOL2.bak"))));
+                 QStringLiteral("Restored: ABC7.\nWhat they held before is kept in %1.\nNot restored:\n%2 is damaged "
+                                "or is not a backup made by this program. Nothing was restored; SCHOOL2 is as it was.")
+                     .arg(QDir::toNativeSeparators(kept), QDir::toNativeSeparators(folder + QStringLiteral("/SCHOOL2.bak"))));
         QCOMPARE(contents(*install.server().open(QStringLiteral("ABC7"))).join(u'\n'), before.at(0));
         QCOMPARE(contents(*install.server().open(QStringLiteral("SCHOOL2"))).join(u'\n'), changed.at(1));
+
+        // The kept set is itself a set this program restores.
+        messages.clear();
+        messages.answer(ui::MsgResult::No);
+        dialogs.answer(kept);
+        messages.answer(ui::MsgResult::Yes);
+        QCOMPARE(RunAllCompanies(install.server()), BackupOutcome::Done);
+        QVERIFY(messages.texts().last().startsWith(QStringLiteral("Restored: ABC7, SCHOOL2.")));
+        QCOMPARE(contents(*install.server().open(QStringLiteral("ABC7"))).join(u'\n'), changed.at(0));
     }
 };
 
