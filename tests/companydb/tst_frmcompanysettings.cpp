@@ -8,12 +8,16 @@
 #include "companydb/frmCompanySettings.h"
 
 #include "shell/AppContext.h"
+#include "shell/Dispatcher.h"
+#include "shell/frmLogin.h"
+#include "shell/frmMDIMain.h"
 #include "shell/Registry.h"
 #include "shell/WindowNames.h"
 
 #include "platform/db/Connection.h"
 #include "platform/db/DatabaseServer.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
@@ -303,6 +307,36 @@ private Q_SLOTS:
         QVERIFY(!window.deleteTab->Frame1->isVisible());
         QTest::keyClick(&window, Qt::Key_Escape);
         QVERIFY(!window.isVisible());
+    }
+    // Reached from the main window's menu as the office reaches it; a Yes to the question
+    // after the creation closes every window and offers the login again.
+    void fromTheMenuToTheNewLogin()
+    {
+        CompanyWindowFixture fixture;
+        fixture.shell.install.writeResource(QStringLiteral("dblogv12.txt"), QStringLiteral("Tavrin Mini ERP DATABASE LOADED"));
+        shell::registerDispatcher();
+        registerCompanyWindow();
+        shell::frmMDIMain main;
+        main.resize(1000, 700);
+        main.show();
+        main.MenuItem(QStringLiteral("mnuCreateCompany"))->trigger();
+        QCOMPARE(main.ChildWindows().size(), 1);
+        auto *window = qobject_cast<frmCompanySettings *>(main.ChildWindows().first());
+        QVERIFY(window);
+        QCOMPARE(window->windowTitle(), QStringLiteral("Create Company"));
+        QVERIFY(!window->tabCompany->isTabVisible(1) && !window->tabCompany->isTabVisible(2));
+
+        QTest::keyClicks(window->txtCompCode, QStringLiteral("newco"));
+        fixture.shell.messages.answer(ui::MsgResult::Yes);
+        QTest::keyClick(window->txtCompCode, Qt::Key_F5);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+
+        QCOMPARE(fixture.shell.messages.texts(),
+                 QStringList{QStringLiteral("Company Created Successfully. Do you want to login to new company")});
+        QVERIFY(fixture.listed(QStringLiteral("NEWCO")));
+        QVERIFY(main.ChildWindows().isEmpty());
+        QVERIFY(main.LoginWindow() && main.LoginWindow()->isVisible());
     }
 };
 
