@@ -383,7 +383,23 @@ private Q_SLOTS:
             QCOMPARE(step.number, previous + 1);
             previous = step.number;
         }
-        QCOMPARE(previous, 438);
+        QCOMPARE(previous, 439);
+    }
+
+    // A company made before the posting and balance indexes were described gets them.
+    void olderCompanyGetsThePostingIndexes()
+    {
+        test::TestInstall install;
+        auto cn = install.createModelCompany(QStringLiteral("Unindexed"));
+        const QStringList indexes{QStringLiteral("IX_tblVoucher_TrType_TrID"),
+                                  QStringLiteral("IX_tblVoucher_DrLID_TrDate_Amounts")};
+        for (const QString &index : indexes)
+            QVERIFY(db::dropIndexOfTable(*cn, QStringLiteral("tblVoucher"), index));
+        upgrade::Context context{*cn, nullptr, QDate(2026, 6, 1)};
+        const UpgradeResult result = runUpgradeSteps(context);
+        QVERIFY2(result.succeeded(), qPrintable(result.failures.join(u'\n')));
+        for (const QString &index : indexes)
+            QVERIFY2(db::hasIndex(*cn, index), qPrintable(index));
     }
 
     // The marker is the only record that a company is current: it is written after a run

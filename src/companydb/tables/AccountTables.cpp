@@ -335,6 +335,10 @@ QList<db::TableDef> accountTables()
              {"IX_tblVoucher_DrLID_TrDate", {"DrLID", "TrDate"}},
              {"IX_tblVoucher_CrLID_TrDate", {"CrLID", "TrDate"}},
              {"IX_tblVoucher_MainID", {"MainID"}},
+             // Every posting reads the next TrID of the posted lines.
+             {"IX_tblVoucher_TrType_TrID", {"TrType", "TrID"}},
+             // A ledger's balance as on a date is read from the index alone.
+             {"IX_tblVoucher_DrLID_TrDate_Amounts", {"DrLID", "TrDate", "Optional", "AmountD", "AmountC"}},
          }},
     };
 }

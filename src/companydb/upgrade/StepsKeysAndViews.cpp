@@ -37,6 +37,15 @@ void describedIndexes(db::Connection &cn, const QString &table)
         db::createIndexIfMissing(cn, cn.checkedTable(table), index);
 }
 
+// Every index the description gives the table, made where missing.
+Action indexesAsDescribed(const QString &table)
+{
+    return [table](Context &context) {
+        if (context.company.hasTable(table))
+            describedIndexes(context.company, table);
+    };
+}
+
 // The table's key becomes the one the description gives (a row id of its own, or none), with
 // every row and value kept. Nothing happens once the key is as described.
 Action keyAsDescribed(const QString &table)
@@ -162,6 +171,8 @@ std::vector<Step> stepsKeysAndViews()
         // A deleted course leaves its document rows, and a new course may take its id again.
         {437, keyAsDescribed(QStringLiteral("tblCourseDocuments"))},
         {438, reportViews()},
+        // Companies made before posting and balances had their own indexes get them.
+        {439, indexesAsDescribed(QStringLiteral("tblVoucher"))},
     };
 }
 
