@@ -1,4 +1,5 @@
 #include "BillWise.h"
+#include "CompanyAmounts.h"
 
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
@@ -31,18 +32,6 @@ void lockReferences(db::Transaction &transaction)
 {
     transaction.lock(QStringLiteral("tblVoucher"));
     transaction.lock(BillWiseTable);
-}
-
-QString companyAmountMask()
-{
-    return shell::amountMask(shell::globalSettings().AmountFormat);
-}
-
-int amountDecimals()
-{
-    const QString mask = companyAmountMask();
-    const qsizetype point = mask.indexOf(u'.');
-    return point < 0 ? 0 : int(mask.size() - point - 1);
 }
 
 // A reference is its text without surrounding blanks, case ignored as the column ignores it:

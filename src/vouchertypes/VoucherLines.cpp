@@ -1,4 +1,5 @@
 #include "VoucherLines.h"
+#include "CompanyAmounts.h"
 
 #include "BillWise.h"
 #include "PostingRefused.h"
@@ -32,19 +33,6 @@ const QString InsertLine = QStringLiteral(
 
 // Every posting writes an empty TrType, so TrID runs over all lines the program has posted.
 const QString PostedTrType = QStringLiteral("");
-
-QString companyAmountMask()
-{
-    return shell::amountMask(shell::globalSettings().AmountFormat);
-}
-
-// The decimals the company's amount mask shows: what every amount is brought to.
-int amountDecimals()
-{
-    const QString mask = companyAmountMask();
-    const qsizetype point = mask.indexOf(u'.');
-    return point < 0 ? 0 : int(mask.size() - point - 1);
-}
 
 // The document id as the bill-wise rows hold it; 0 for text that is no id, which names no
 // document there.

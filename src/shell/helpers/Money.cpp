@@ -73,4 +73,11 @@ QString amountMask(const QString &mask)
     return mask.isEmpty() ? QStringLiteral("#0.") + QString(DefaultAmountDecimals, u'0') : mask;
 }
 
+int amountDecimals(const QString &mask)
+{
+    const QString shown = amountMask(mask);
+    const qsizetype point = shown.indexOf(u'.');
+    return point < 0 ? 0 : int(shown.size() - point - 1);
+}
+
 } // namespace tavrin::shell

@@ -25,4 +25,8 @@ inline constexpr int DefaultAmountDecimals = 2;
 // must not lose their paise on the way to the screen.
 QString amountMask(const QString &mask);
 
+// The decimals amounts are brought to under the company's mask (amountMask's): the places
+// after its point.
+int amountDecimals(const QString &mask);
+
 } // namespace tavrin::shell
