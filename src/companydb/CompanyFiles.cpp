@@ -239,8 +239,13 @@ QString TransferName(db::Connection &system, const QString &catalog)
 }
 
 shell::Outcome<Transferred> TransferCompany(db::DatabaseServer &server, db::Connection &oldCompany,
-                                            db::Connection &system, const QString &programFolder)
+                                            db::Connection &system, const QString &programFolder,
+                                            const TransferProgress &progress)
 {
+    const auto report = [&progress](const QString &message, int value) {
+        if (progress)
+            progress(message, value);
+    };
     const QString catalog = oldCompany.catalog();
     Transferred transferred;
     transferred.name = TransferName(system, catalog);
@@ -252,7 +257,9 @@ shell::Outcome<Transferred> TransferCompany(db::DatabaseServer &server, db::Conn
                                   .arg(transferred.name),
                               ui::MsgExclamation};
 
+    report(QString(), 5);
     CopyCompanyDatabase(server, catalog, transferred.name);
+    report(QStringLiteral("Compressing Database ......"), 35);
     try {
         TransferRegistrySettings(server, oldCompany, catalog, transferred.name);
     } catch (...) {

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace tavrin::db {
 class Connection;
 class DatabaseServer;
@@ -106,8 +108,11 @@ struct Transferred
 // programFolder/Resources/PrintSCH and its per-computer settings keys. A name that is already a
 // database or a listed company is refused and nothing is copied. A failure of the copy or of the
 // keys drops the copy again and is thrown; a file that could not be carried is told in files.
-// The copy is not listed in the company list.
+// The copy is not listed in the company list. progress, when given, hears the message and
+// value (0 to 100) to show as the copy goes on.
+using TransferProgress = std::function<void(const QString &message, int value)>;
 shell::Outcome<Transferred> TransferCompany(db::DatabaseServer &server, db::Connection &oldCompany,
-                                            db::Connection &system, const QString &programFolder);
+                                            db::Connection &system, const QString &programFolder,
+                                            const TransferProgress &progress = {});
 
 } // namespace tavrin::companydb

@@ -8,6 +8,7 @@
 #include "shell/InstallSettings.h"
 #include "shell/Registry.h"
 #include "shell/UserAction.h"
+#include "shell/frmInitialize.h"
 #include "shell/frmPassword.h"
 #include "shell/helpers/FormControls.h"
 #include "shell/helpers/ScreenHelpers.h"
@@ -139,7 +140,14 @@ void ManageDbFileTab::shrink()
     const bool copied = shell::RunUserAction([&] {
         const shell::WaitCursor wait;
         auto system = server.open(QString::fromLatin1(SystemCatalog));
-        const shell::Outcome<Transferred> transferred = TransferCompany(server, company, *system, sys::programFolder());
+        shell::frmInitialize progress;
+        // The copy cannot be stopped half way: the close button only hides the window.
+        progress.blnNoClose = true;
+        progress.show();
+        const shell::Outcome<Transferred> transferred = TransferCompany(
+            server, company, *system, sys::programFolder(),
+            [&progress](const QString &message, int value) { progress.ShowProgress(message, value); });
+        progress.close();
         if (!transferred) {
             transferred.refusal().show();
             return;
