@@ -317,6 +317,16 @@ private Q_SLOTS:
         QCOMPARE(keys(*install.server().open(QStringLiteral("NEWCO"))), (QStringList{"GRIDOLDCO", "ANEWCO", "AOLDCO"}));
     }
 
+    void theTransferNameTakesTheNextCompanyNumber()
+    {
+        test::TestInstall install;
+        auto system = install.createSystemDatabase();
+        QCOMPARE(TransferName(*system, QStringLiteral("SCHOOL")), QStringLiteral("SCHOOL2"));
+        listCompany(*system, 37, QStringLiteral("SCHOOL"));
+        listCompany(*system, 9, QStringLiteral("OTHER"), QStringLiteral("C2"));
+        QCOMPARE(TransferName(*system, QStringLiteral("SCHOOL")), QStringLiteral("SCHOOL38"));
+    }
+
     void transferCopiesUnderTheNextNumberWithFilesAndKeys()
     {
         test::ShellFixture fixture(QStringLiteral("SCHOOL"));
