@@ -312,10 +312,12 @@ void frmCompanySettings::keyPressEvent(QKeyEvent *event)
         return;
     }
     if (event->key() == Qt::Key_Escape) {
-        if (deleteTab->Frame1 && deleteTab->Frame1->isVisible())
+        if (deleteTab->Frame1->isVisible()) {
             deleteTab->Frame1->hide();
-        else
+            deleteTab->txtPassword->clear();
+        } else {
             close();
+        }
         return;
     }
     QWidget::keyPressEvent(event);

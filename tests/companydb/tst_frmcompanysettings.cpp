@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTreeWidget>
 #include <QTest>
 
 #include <memory>
@@ -262,12 +263,13 @@ private Q_SLOTS:
         QTest::addColumn<QList<bool>>("tabsShown");
         QTest::addColumn<int>("current");
         QTest::addColumn<bool>("editMode");
+        QTest::addColumn<int>("companiesListed");
         QTest::newRow("create") << int(Purpose::CreateCompany) << "Create Company" << QList<bool>{true, false, false} << 0
-                                << false;
+                                << false << 0;
         QTest::newRow("delete") << int(Purpose::DeleteCompany) << "Delete Company" << QList<bool>{false, true, true} << 1
-                                << false;
+                                << false << 3;
         QTest::newRow("settings") << int(Purpose::CompanySettings) << "Company Settings" << QList<bool>{true, true, true}
-                                  << 0 << true;
+                                  << 0 << true << 0;
     }
     void preparedForEachOpening()
     {
@@ -276,14 +278,22 @@ private Q_SLOTS:
         QFETCH(QList<bool>, tabsShown);
         QFETCH(int, current);
         QFETCH(bool, editMode);
+        QFETCH(int, companiesListed);
         CompanyWindowFixture fixture;
         frmCompanySettings window;
         window.PrepareFor(static_cast<Purpose>(purpose));
+        // The deletion list (every company of this installation numbered above 1) is read
+        // when its tab comes up.
+        QCOMPARE(window.deleteTab->lvwCompanyList->topLevelItemCount(), companiesListed);
         QCOMPARE(window.windowTitle(), caption);
         for (int tab = 0; tab < 3; ++tab)
             QCOMPARE(window.tabCompany->isTabVisible(tab), tabsShown.at(tab));
         QCOMPARE(window.tabCompany->currentIndex(), current);
         QCOMPARE(window.mblnEditMode, editMode);
+        if (purpose == int(Purpose::CompanySettings)) {
+            window.tabCompany->setCurrentIndex(1);
+            QCOMPARE(window.deleteTab->lvwCompanyList->topLevelItemCount(), 3);
+        }
     }
 
     // Both Close buttons and Esc close the window; Esc first takes down the password frame.
@@ -302,9 +312,11 @@ private Q_SLOTS:
 
         window.show();
         window.deleteTab->Frame1->show();
+        window.deleteTab->txtPassword->setText(QStringLiteral("secret"));
         QTest::keyClick(&window, Qt::Key_Escape);
         QVERIFY(window.isVisible());
         QVERIFY(!window.deleteTab->Frame1->isVisible());
+        QVERIFY(window.deleteTab->txtPassword->text().isEmpty());
         QTest::keyClick(&window, Qt::Key_Escape);
         QVERIFY(!window.isVisible());
     }
