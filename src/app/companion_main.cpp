@@ -21,8 +21,8 @@ int main(int argc, char *argv[])
     // come in pieces.
     const QString text = QApplication::arguments().mid(1).join(u' ');
     QString error;
-    const std::optional<tavrin::companydb::BackupRequest> request =
-        tavrin::companydb::ParseBackupCommand(program, text, &error);
+    const std::optional<tavrin::companydb::BackupRequest> request = tavrin::companydb::ParseBackupCommand(program, text,
+                                                                                                          &error);
     if (!request) {
         if (!tavrin::companydb::BackupProgramNames().contains(program, Qt::CaseInsensitive)) {
             std::fprintf(stderr, "%s\n", qPrintable(error));

@@ -48,8 +48,9 @@ std::optional<BackupRequest> parseScheduled(const QString &text, QString *error)
 {
     const QStringList parts = text.split(ScheduledSeparator);
     if (parts.size() != 3 || parts.at(0).trimmed().isEmpty() || parts.at(1).trimmed().isEmpty()) {
-        fail(error, QStringLiteral("Expected the server name, the backup folder and the company database, each "
-                                   "separated by \"æ\"."));
+        fail(error,
+             QStringLiteral("Expected the server name, the backup folder and the company database, each "
+                            "separated by \"æ\"."));
         return std::nullopt;
     }
     return BackupRequest{BackupTask::Scheduled, parts.at(0).trimmed(), parts.at(2).trimmed(), parts.at(1).trimmed()};
@@ -61,8 +62,9 @@ std::optional<BackupRequest> parseBackupOrRestore(const QString &text, QString *
     const QString separator = text.contains(MenuSeparator) ? MenuSeparator : ScheduledSeparator;
     const QStringList parts = text.split(separator);
     if (parts.size() < 3 || parts.size() > 4 || parts.at(0).trimmed().isEmpty()) {
-        fail(error, QStringLiteral("Expected the server name, 1 (backup) or 0 (restore) and the company database, "
-                                   "separated by \"<>\" or \"æ\"."));
+        fail(error,
+             QStringLiteral("Expected the server name, 1 (backup) or 0 (restore) and the company database, "
+                            "separated by \"<>\" or \"æ\"."));
         return std::nullopt;
     }
     const QString mode = parts.at(1).trimmed();
@@ -83,8 +85,9 @@ std::optional<BackupRequest> parseAllCompanies(const QString &text, QString *err
     // Started with nothing on its command line, it serves the installation it was started from.
     const QString server = sys::ReadServerName().trimmed();
     if (server.isEmpty()) {
-        fail(error, QStringLiteral("The installation names no database server (%1 is missing or empty).")
-                        .arg(QDir::toNativeSeparators(sys::resourcePath(QStringLiteral("ServerName.ini")))));
+        fail(error,
+             QStringLiteral("The installation names no database server (%1 is missing or empty).")
+                 .arg(QDir::toNativeSeparators(sys::resourcePath(QStringLiteral("ServerName.ini")))));
         return std::nullopt;
     }
     return BackupRequest{BackupTask::AllCompanies, server, QString(), QString()};
@@ -154,8 +157,7 @@ QString restoreFailure(const db::DbError &error, const QString &catalog, const Q
         return QStringLiteral("%1 is open in Tavrin on this or another computer. Nothing was restored; close it "
                               "everywhere and restore again.")
             .arg(catalog);
-    default:
-        return QStringLiteral("The restore of %1 from %2 failed: %3").arg(catalog, shown(file), error.message());
+    default: return QStringLiteral("The restore of %1 from %2 failed: %3").arg(catalog, shown(file), error.message());
     }
 }
 
@@ -208,7 +210,7 @@ BackupOutcome restoreAll(db::DatabaseServer &server, const QStringList &companie
         return BackupOutcome::Failed;
     }
     if (ui::MsgBox(QStringLiteral("Restore these companies from the backups in %1?\n%2\nEverything entered in them "
-                                  "since those backups were made will be lost.")
+                                  "since those backups were made is replaced; what they hold now is backed up first.")
                        .arg(shown(*folder), found.join(u", ")),
                    ui::MsgYesNo | ui::MsgQuestion | ui::MsgDefaultButton2)
         != ui::MsgResult::Yes)
@@ -285,8 +287,7 @@ QStringList BackupProgramNames()
             QString::fromLatin1(AllCompaniesProgram)};
 }
 
-std::optional<BackupRequest> ParseBackupCommand(const QString &programName, const QString &argumentText,
-                                                QString *error)
+std::optional<BackupRequest> ParseBackupCommand(const QString &programName, const QString &argumentText, QString *error)
 {
     const QString key = programKey(programName);
     const QString text = argumentText.trimmed();
@@ -324,7 +325,8 @@ QString CompanyBackupFolder(db::Connection &company)
     try {
         if (company.hasTable(QStringLiteral("tblAppSettings"))) {
             const db::Recordset rs = company.query(
-                QStringLiteral("SELECT ValueName FROM tblAppSettings WHERE KeyName = ?"), {QStringLiteral("StrBackupString")});
+                QStringLiteral("SELECT ValueName FROM tblAppSettings WHERE KeyName = ?"),
+                {QStringLiteral("StrBackupString")});
             if (!rs.isEmpty())
                 chosen = rs.row(0).value(0).toString().trimmed();
         }
@@ -337,8 +339,8 @@ QString CompanyBackupFolder(db::Connection &company)
     return standardBackupFolder();
 }
 
-QString BackupCompany(db::DatabaseServer &server, const QString &catalog, const QString &folder,
-                      const QDateTime &when, const QString &tag)
+QString BackupCompany(db::DatabaseServer &server, const QString &catalog, const QString &folder, const QDateTime &when,
+                      const QString &tag)
 {
     QString base = QDir(folder).filePath(BackupFileName(catalog, when));
     base.insert(base.size() - BackupExtension.size(), tag);
@@ -362,8 +364,9 @@ void RecordBackupDate(db::Connection &company, const QDate &date)
 BackupOutcome RunScheduledBackup(db::DatabaseServer &server, const QString &catalog, const QString &folder)
 {
     if (!QDir(folder).exists()) {
-        ui::MsgBox(QStringLiteral("The backup folder %1 does not exist. %2 was not backed up.").arg(shown(folder), catalog),
-                   ui::MsgCritical);
+        ui::MsgBox(
+            QStringLiteral("The backup folder %1 does not exist. %2 was not backed up.").arg(shown(folder), catalog),
+            ui::MsgCritical);
         return BackupOutcome::Failed;
     }
     QString file;
@@ -407,13 +410,13 @@ BackupOutcome RunCompanyBackup(db::DatabaseServer &server, const QString &catalo
 
 BackupOutcome RunCompanyRestore(db::DatabaseServer &server, const QString &catalog)
 {
-    const std::optional<QString> file =
-        ui::dialogs().openFileName(QStringLiteral("Select the backup to restore into %1").arg(catalog),
-                                   folderFor(server, catalog), QStringLiteral("Backups (*.bak);;All files (*)"));
+    const std::optional<QString> file = ui::dialogs().openFileName(
+        QStringLiteral("Select the backup to restore into %1").arg(catalog), folderFor(server, catalog),
+        QStringLiteral("Backups (*.bak);;All files (*)"));
     if (!file || file->isEmpty())
         return BackupOutcome::Cancelled;
     if (ui::MsgBox(QStringLiteral("Restore %1 from the backup %2?\nEverything entered in %1 since that backup was "
-                                  "made will be lost.")
+                                  "made is replaced; what it holds now is backed up first.")
                        .arg(catalog, shown(*file)),
                    ui::MsgYesNo | ui::MsgQuestion | ui::MsgDefaultButton2)
         != ui::MsgResult::Yes)
@@ -464,12 +467,9 @@ BackupOutcome RunAllCompanies(db::DatabaseServer &server)
                                       "neither.")
                            .arg(companies.size()),
                        ui::MsgYesNoCancel | ui::MsgQuestion)) {
-    case ui::MsgResult::Yes:
-        return backUpAll(server, companies);
-    case ui::MsgResult::No:
-        return restoreAll(server, companies);
-    default:
-        return BackupOutcome::Cancelled;
+    case ui::MsgResult::Yes: return backUpAll(server, companies);
+    case ui::MsgResult::No: return restoreAll(server, companies);
+    default: return BackupOutcome::Cancelled;
     }
 }
 
@@ -479,23 +479,16 @@ int RunBackupRequest(const BackupRequest &request)
         db::DatabaseServer server(db::ServerAddress::parse(request.serverName), shell::DatabaseLogin());
         BackupOutcome outcome = BackupOutcome::Failed;
         switch (request.task) {
-        case BackupTask::Scheduled:
-            outcome = RunScheduledBackup(server, request.catalog, request.folder);
-            break;
-        case BackupTask::Backup:
-            outcome = RunCompanyBackup(server, request.catalog);
-            break;
-        case BackupTask::Restore:
-            outcome = RunCompanyRestore(server, request.catalog);
-            break;
-        case BackupTask::AllCompanies:
-            outcome = RunAllCompanies(server);
-            break;
+        case BackupTask::Scheduled: outcome = RunScheduledBackup(server, request.catalog, request.folder); break;
+        case BackupTask::Backup: outcome = RunCompanyBackup(server, request.catalog); break;
+        case BackupTask::Restore: outcome = RunCompanyRestore(server, request.catalog); break;
+        case BackupTask::AllCompanies: outcome = RunAllCompanies(server); break;
         }
         return outcome == BackupOutcome::Failed ? 1 : 0;
     } catch (const db::DbError &error) {
-        ui::MsgBox(QStringLiteral("The database server %1 cannot be reached: %2").arg(request.serverName, error.message()),
-                   ui::MsgCritical);
+        ui::MsgBox(
+            QStringLiteral("The database server %1 cannot be reached: %2").arg(request.serverName, error.message()),
+            ui::MsgCritical);
         return 1;
     }
 }

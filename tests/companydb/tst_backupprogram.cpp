@@ -109,32 +109,59 @@ private Q_SLOTS:
         QTest::addColumn<QString>("catalog");
         QTest::addColumn<QString>("folder");
 
-        QTest::newRow("scheduled") << "Sendrik.exe" << "PC1\\TAVRINæ/srv/backups/daily copyæABC7" << true
-                                   << BackupTask::Scheduled << "PC1\\TAVRIN" << "ABC7" << "/srv/backups/daily copy";
+        QTest::newRow("scheduled") << "Sendrik.exe"
+                                   << "PC1\\TAVRINæ/srv/backups/daily copyæABC7" << true << BackupTask::Scheduled
+                                   << "PC1\\TAVRIN"
+                                   << "ABC7"
+                                   << "/srv/backups/daily copy";
         QTest::newRow("menu backup, started by path")
-            << "/opt/tavrin/Halvren.exe" << "PC1\\TAVRIN<>1<>ABC7<>3" << true << BackupTask::Backup << "PC1\\TAVRIN"
-            << "ABC7" << "";
-        QTest::newRow("menu restore") << "VoskBackup54.exe" << "PC1\\TAVRIN<>0<>ABC7<>3" << true
-                                      << BackupTask::Restore << "PC1\\TAVRIN" << "ABC7" << "";
-        QTest::newRow("exit backup, æ form") << "VoskBackup54.exe" << "PC1\\TAVRINæ1æABC7" << true
-                                             << BackupTask::Backup << "PC1\\TAVRIN" << "ABC7" << "";
-        QTest::newRow("second exit backup") << "VoskBackup54a.exe" << "PC1\\TAVRIN<>1<>ABC7<>3" << true
-                                            << BackupTask::Backup << "PC1\\TAVRIN" << "ABC7" << "";
+            << "/opt/tavrin/Halvren.exe"
+            << "PC1\\TAVRIN<>1<>ABC7<>3" << true << BackupTask::Backup << "PC1\\TAVRIN"
+            << "ABC7"
+            << "";
+        QTest::newRow("menu restore") << "VoskBackup54.exe"
+                                      << "PC1\\TAVRIN<>0<>ABC7<>3" << true << BackupTask::Restore << "PC1\\TAVRIN"
+                                      << "ABC7"
+                                      << "";
+        QTest::newRow("exit backup, æ form") << "VoskBackup54.exe"
+                                             << "PC1\\TAVRINæ1æABC7" << true << BackupTask::Backup << "PC1\\TAVRIN"
+                                             << "ABC7"
+                                             << "";
+        QTest::newRow("second exit backup") << "VoskBackup54a.exe"
+                                            << "PC1\\TAVRIN<>1<>ABC7<>3" << true << BackupTask::Backup << "PC1\\TAVRIN"
+                                            << "ABC7"
+                                            << "";
         QTest::newRow("server of the other engine, name in other case")
-            << "HALVREN.EXE" << "postgresql://tavrin@school:5432<>1<>ABC7<>3" << true << BackupTask::Backup
-            << "postgresql://tavrin@school:5432" << "ABC7" << "";
-        QTest::newRow("mode neither backup nor restore")
-            << "Halvren.exe" << "PC1<>2<>ABC7<>3" << false << BackupTask::Backup << "" << "" << "";
+            << "HALVREN.EXE"
+            << "postgresql://tavrin@school:5432<>1<>ABC7<>3" << true << BackupTask::Backup
+            << "postgresql://tavrin@school:5432"
+            << "ABC7"
+            << "";
+        QTest::newRow("mode neither backup nor restore") << "Halvren.exe"
+                                                         << "PC1<>2<>ABC7<>3" << false << BackupTask::Backup << ""
+                                                         << ""
+                                                         << "";
         QTest::newRow("catalog climbing out of the folder")
-            << "Halvren.exe" << "PC1<>1<>../OrvStartup<>3" << false << BackupTask::Backup << "" << "" << "";
-        QTest::newRow("catalog with SQL") << "Sendrik.exe" << "PC1æ/tmpæABC7; DROP TABLE x" << false
-                                          << BackupTask::Scheduled << "" << "" << "";
-        QTest::newRow("scheduled without its folder")
-            << "Sendrik.exe" << "PC1æABC7" << false << BackupTask::Scheduled << "" << "" << "";
-        QTest::newRow("not one of the names") << "tavrin_companion" << "PC1<>1<>ABC7<>3" << false
-                                              << BackupTask::Backup << "" << "" << "";
-        QTest::newRow("all companies take no arguments")
-            << "Mabrine.exe" << "PC1<>1<>ABC7" << false << BackupTask::AllCompanies << "" << "" << "";
+            << "Halvren.exe"
+            << "PC1<>1<>../OrvStartup<>3" << false << BackupTask::Backup << ""
+            << ""
+            << "";
+        QTest::newRow("catalog with SQL") << "Sendrik.exe"
+                                          << "PC1æ/tmpæABC7; DROP TABLE x" << false << BackupTask::Scheduled << ""
+                                          << ""
+                                          << "";
+        QTest::newRow("scheduled without its folder") << "Sendrik.exe"
+                                                      << "PC1æABC7" << false << BackupTask::Scheduled << ""
+                                                      << ""
+                                                      << "";
+        QTest::newRow("not one of the names") << "tavrin_companion"
+                                              << "PC1<>1<>ABC7<>3" << false << BackupTask::Backup << ""
+                                              << ""
+                                              << "";
+        QTest::newRow("all companies take no arguments") << "Mabrine.exe"
+                                                         << "PC1<>1<>ABC7" << false << BackupTask::AllCompanies << ""
+                                                         << ""
+                                                         << "";
     }
 
     void commandLines()
@@ -192,16 +219,18 @@ private Q_SLOTS:
         QCOMPARE(fixture.messages.texts().size(), 2); // the restore's and the exit's questions
 
         const QString server = shell::globalSettings().ServerName;
-        const QList<QPair<QString, BackupTask>> expected{
-            {QStringLiteral("Sendrik.exe"), BackupTask::Scheduled}, {QStringLiteral("Halvren.exe"), BackupTask::Backup},
-            {QStringLiteral("Halvren.exe"), BackupTask::Restore}, {QStringLiteral("VoskBackup54.exe"), BackupTask::Backup},
-            {QStringLiteral("VoskBackup54a.exe"), BackupTask::Backup}, {QStringLiteral("Halvren.exe"), BackupTask::Backup}};
+        const QList<QPair<QString, BackupTask>> expected{{QStringLiteral("Sendrik.exe"), BackupTask::Scheduled},
+                                                         {QStringLiteral("Halvren.exe"), BackupTask::Backup},
+                                                         {QStringLiteral("Halvren.exe"), BackupTask::Restore},
+                                                         {QStringLiteral("VoskBackup54.exe"), BackupTask::Backup},
+                                                         {QStringLiteral("VoskBackup54a.exe"), BackupTask::Backup},
+                                                         {QStringLiteral("Halvren.exe"), BackupTask::Backup}};
         QCOMPARE(starts.size(), expected.size());
         for (qsizetype i = 0; i < starts.size(); ++i) {
             QCOMPARE(starts.at(i).first, expected.at(i).first);
             QString error;
-            const std::optional<BackupRequest> request =
-                ParseBackupCommand(starts.at(i).first, starts.at(i).second.join(u' '), &error);
+            const std::optional<BackupRequest> request = ParseBackupCommand(starts.at(i).first,
+                                                                            starts.at(i).second.join(u' '), &error);
             QVERIFY2(request, qPrintable(starts.at(i).second.join(u' ') + QStringLiteral(": ") + error));
             QCOMPARE(request->task, expected.at(i).second);
             QCOMPARE(request->serverName, server);
@@ -252,8 +281,9 @@ private Q_SLOTS:
                                        .entryInfoList({QStringLiteral("ABC7_*_before_restore.bak")});
         QCOMPARE(kept.size(), 1);
         const QString keptFile = kept.first().absoluteFilePath();
-        QCOMPARE(messages.texts().last(), QStringLiteral("ABC7 was restored from %1.\nWhat it held before is kept in %2.")
-                                              .arg(QDir::toNativeSeparators(file), QDir::toNativeSeparators(keptFile)));
+        QCOMPARE(messages.texts().last(),
+                 QStringLiteral("ABC7 was restored from %1.\nWhat it held before is kept in %2.")
+                     .arg(QDir::toNativeSeparators(file), QDir::toNativeSeparators(keptFile)));
         cn = install.server().open(QStringLiteral("ABC7"));
         QCOMPARE(contents(*cn), before);
         cn.reset();
@@ -284,7 +314,8 @@ private Q_SLOTS:
         auto cn = install.createModelCompany(QStringLiteral("ABC7"));
         addRows(*cn);
         const QStringList before = contents(*cn);
-        const QString file = BackupCompany(install.server(), QStringLiteral("ABC7"), install.folder() + QStringLiteral("/stick"));
+        const QString file = BackupCompany(install.server(), QStringLiteral("ABC7"),
+                                           install.folder() + QStringLiteral("/stick"));
         changeRows(*cn);
         const QStringList changed = contents(*cn);
         cn.reset();
@@ -296,7 +327,8 @@ private Q_SLOTS:
         QCOMPARE(RunCompanyRestore(install.server(), QStringLiteral("ABC7")),
                  goOn ? BackupOutcome::Done : BackupOutcome::Cancelled);
         const QStringList texts = messages.texts();
-        QVERIFY(texts.at(1).startsWith(QStringLiteral("What ABC7 holds now could not be backed up before the restore: ")));
+        QVERIFY(
+            texts.at(1).startsWith(QStringLiteral("What ABC7 holds now could not be backed up before the restore: ")));
         QCOMPARE(messages.shown().at(1).style, ui::MsgYesNo | ui::MsgExclamation | ui::MsgDefaultButton2);
         if (goOn)
             QCOMPARE(texts.last(), QStringLiteral("ABC7 was restored from %1.").arg(QDir::toNativeSeparators(file)));
@@ -364,8 +396,7 @@ private Q_SLOTS:
     void scheduledBackupRecordsItsDate()
     {
         test::ShellFixture fixture;
-        const auto launcher =
-            test::installCompanionLauncher([](const QString &, const QStringList &) { return true; });
+        const auto launcher = test::installCompanionLauncher([](const QString &, const QStringList &) { return true; });
         const QString folder = fixture.install.folder() + QStringLiteral("/Backups");
         QVERIFY(QDir().mkpath(folder));
         writeFile(sys::programFolder() + QStringLiteral("/Sendrik.exe"), QByteArray());
@@ -375,12 +406,14 @@ private Q_SLOTS:
         QVERIFY(shell::RunScheduledBackup());
 
         // A backup that cannot be made records nothing.
-        QCOMPARE(RunScheduledBackup(fixture.install.server(), QStringLiteral("TESTCO"), folder + QStringLiteral("/gone")),
-                 BackupOutcome::Failed);
+        QCOMPARE(
+            RunScheduledBackup(fixture.install.server(), QStringLiteral("TESTCO"), folder + QStringLiteral("/gone")),
+            BackupOutcome::Failed);
         QCOMPARE(fixture.messages.texts(),
                  QStringList{QStringLiteral("The backup folder %1 does not exist. TESTCO was not backed up.")
                                  .arg(QDir::toNativeSeparators(folder + QStringLiteral("/gone")))});
-        QCOMPARE(shell::AppSetting(QStringLiteral("BackupDate"), false, QStringLiteral("none")), QStringLiteral("none"));
+        QCOMPARE(shell::AppSetting(QStringLiteral("BackupDate"), false, QStringLiteral("none")),
+                 QStringLiteral("none"));
 
         fixture.messages.clear();
         QCOMPARE(RunScheduledBackup(fixture.install.server(), QStringLiteral("TESTCO"), folder), BackupOutcome::Done);
@@ -441,8 +474,9 @@ private Q_SLOTS:
         auto system = install.createSystemDatabase();
         QStringList before;
         for (const QString &code : {QStringLiteral("ABC7"), QStringLiteral("SCHOOL2")}) {
-            system->execute(QStringLiteral("INSERT INTO tblCompany (CompanyID, CompanyCode, CompanyName) VALUES (?, ?, ?)"),
-                            {before.size() + 1, code, code});
+            system->execute(
+                QStringLiteral("INSERT INTO tblCompany (CompanyID, CompanyCode, CompanyName) VALUES (?, ?, ?)"),
+                {before.size() + 1, code, code});
             auto cn = install.createModelCompany(code);
             addRows(*cn);
             before.append(contents(*cn).join(u'\n'));
@@ -474,7 +508,8 @@ private Q_SLOTS:
         QCOMPARE(RunAllCompanies(install.server()), BackupOutcome::Failed);
         QCOMPARE(messages.texts().at(1),
                  QStringLiteral("Restore these companies from the backups in %1?\nABC7, SCHOOL2\nEverything entered "
-                                "in them since those backups were made will be lost.")
+                                "in them since those backups were made is replaced; what they hold now is backed up "
+                                "first.")
                      .arg(QDir::toNativeSeparators(folder)));
         const QFileInfoList keptSets =
             QDir(install.folder() + QStringLiteral("/Backups")).entryInfoList({QStringLiteral("BeforeRestore_*")});
@@ -483,7 +518,8 @@ private Q_SLOTS:
         QCOMPARE(messages.texts().last(),
                  QStringLiteral("Restored: ABC7.\nWhat they held before is kept in %1.\nNot restored:\n%2 is damaged "
                                 "or is not a backup made by this program. Nothing was restored; SCHOOL2 is as it was.")
-                     .arg(QDir::toNativeSeparators(kept), QDir::toNativeSeparators(folder + QStringLiteral("/SCHOOL2.bak"))));
+                     .arg(QDir::toNativeSeparators(kept),
+                          QDir::toNativeSeparators(folder + QStringLiteral("/SCHOOL2.bak"))));
         QCOMPARE(contents(*install.server().open(QStringLiteral("ABC7"))).join(u'\n'), before.at(0));
         QCOMPARE(contents(*install.server().open(QStringLiteral("SCHOOL2"))).join(u'\n'), changed.at(1));
 
