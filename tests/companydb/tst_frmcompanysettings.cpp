@@ -4,6 +4,7 @@
 
 #include "companydb/CompanyCopy.h"
 #include "companydb/DeleteCompanyTab.h"
+#include "companydb/ManageDbFileTab.h"
 #include "companydb/SystemDatabase.h"
 #include "companydb/frmCompanySettings.h"
 
@@ -16,6 +17,7 @@
 
 #include "platform/db/Connection.h"
 #include "platform/db/DatabaseServer.h"
+#include "platform/ui/FlexGrid.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -76,6 +78,15 @@ QStringList comboTexts(const QComboBox *combo)
     for (int i = 0; i < combo->count(); ++i)
         texts.append(combo->itemText(i));
     return texts;
+}
+
+bool gridHolds(const QTableWidget *grid, const QString &text)
+{
+    for (int row = 0; row < grid->rowCount(); ++row) {
+        if (grid->item(row, 0) && grid->item(row, 0)->text() == text)
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -293,6 +304,9 @@ private Q_SLOTS:
         if (purpose == int(Purpose::CompanySettings)) {
             window.tabCompany->setCurrentIndex(1);
             QCOMPARE(window.deleteTab->lvwCompanyList->topLevelItemCount(), 3);
+            QVERIFY(!gridHolds(window.manageTab->msgDB, QStringLiteral("Properties")));
+            window.tabCompany->setCurrentIndex(2);
+            QVERIFY(gridHolds(window.manageTab->msgDB, QStringLiteral("Properties")));
         }
     }
 
