@@ -38,8 +38,7 @@ public:
         : m_server(server)
         , m_name(QStringLiteral("NewCompany_") + code.toUpper())
         , m_held(server.tryLock(m_name))
-    {
-    }
+    {}
     ~NewDatabaseLock()
     {
         if (!m_held)
@@ -113,8 +112,9 @@ void copyIntoNewDatabase(db::DatabaseServer &server, const QString &sourceDb, co
         } catch (const std::exception &error) {
             cause = QString::fromUtf8(error.what());
         }
-        throw db::DbError(kind, QStringLiteral("%1\nThe unfinished database %2 could not be removed: %3")
-                                    .arg(cause, newCode, dropError.message()));
+        throw db::DbError(kind,
+                          QStringLiteral("%1\nThe unfinished database %2 could not be removed: %3")
+                              .arg(cause, newCode, dropError.message()));
     }
     std::rethrow_exception(failure);
 }

@@ -173,8 +173,7 @@ void frmCompanySettings::PrepareFor(Purpose purpose)
         for (int tab : {CreateTab, DeleteTab, ManageTab})
             tabCompany->setTabVisible(tab, true);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -201,9 +200,9 @@ void frmCompanySettings::keepCodeAsTyped(const QString &text)
 
 void frmCompanySettings::cmdbrowse_Click()
 {
-    const std::optional<QString> chosen =
-        ui::dialogs().existingFolder(QStringLiteral("Select the file location of the company database"),
-                                     sys::driveCPath(txtbackupPath->text().trimmed()));
+    const std::optional<QString> chosen = ui::dialogs().existingFolder(
+        QStringLiteral("Select the file location of the company database"),
+        sys::driveCPath(txtbackupPath->text().trimmed()));
     if (!chosen)
         return;
     const QString path = QDir::toNativeSeparators(*chosen);
@@ -240,18 +239,17 @@ bool frmCompanySettings::cmdSubmit_Click()
     }
     // The databases live where the server keeps them; the folder named here must still be one
     // that exists, as the office expects of it.
-    if (!QDir(sys::driveCPath(txtbackupPath->text().trimmed())).exists()
-        || txtbackupPath->text().trimmed().isEmpty()) {
+    if (!QDir(sys::driveCPath(txtbackupPath->text().trimmed())).exists() || txtbackupPath->text().trimmed().isEmpty()) {
         ui::MsgBox(QStringLiteral("Database file location does not exist."), ui::MsgExclamation);
         endSave(true);
         return false;
     }
 
-    const NewCompanyRequest request{
-        code,
-        cboExistingCompanies->currentIndex() <= 0 ? QString::fromLatin1(ModelCatalog)
-                                                  : cboExistingCompanies->currentText().trimmed(),
-        clientId()};
+    const NewCompanyRequest request{code,
+                                    cboExistingCompanies->currentIndex() <= 0
+                                        ? QString::fromLatin1(ModelCatalog)
+                                        : cboExistingCompanies->currentText().trimmed(),
+                                    clientId()};
     setEnabled(false);
     ProgressBar1->setVisible(true);
     ProgressBar1->setValue(20);

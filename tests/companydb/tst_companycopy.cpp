@@ -11,7 +11,6 @@
 
 #include <QTest>
 
-
 using namespace tavrin;
 using namespace tavrin::companydb;
 
@@ -60,15 +59,23 @@ private Q_SLOTS:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("kept");
         QTest::addColumn<bool>("valid");
-        QTest::newRow("lower case raised") << "abc7" << "ABC7" << false;
-        QTest::newRow("a proper code") << "ABC7" << "ABC7" << true;
-        QTest::newRow("leading digit 7") << "7abc" << "" << false;
-        QTest::newRow("all digits") << "12" << "" << false;
-        QTest::newRow("leading zero stays") << "0ABC" << "0ABC" << true;
-        QTest::newRow("signs and blanks dropped") << "ab-c 1'" << "ABC1" << false;
-        QTest::newRow("underscore dropped") << "AB_C" << "ABC" << false;
+        QTest::newRow("lower case raised") << "abc7"
+                                           << "ABC7" << false;
+        QTest::newRow("a proper code") << "ABC7"
+                                       << "ABC7" << true;
+        QTest::newRow("leading digit 7") << "7abc"
+                                         << "" << false;
+        QTest::newRow("all digits") << "12"
+                                    << "" << false;
+        QTest::newRow("leading zero stays") << "0ABC"
+                                            << "0ABC" << true;
+        QTest::newRow("signs and blanks dropped") << "ab-c 1'"
+                                                  << "ABC1" << false;
+        QTest::newRow("underscore dropped") << "AB_C"
+                                            << "ABC" << false;
         QTest::newRow("letters beyond Z dropped") << QStringLiteral("Z\u00c9X") << "ZX" << false;
-        QTest::newRow("empty") << "" << "" << false;
+        QTest::newRow("empty") << ""
+                               << "" << false;
     }
     void codeFilter()
     {
@@ -101,7 +108,8 @@ private Q_SLOTS:
                                            "VALUES (?, 'OLDER', 38, 'DEFAULT')"),
                             {highest});
 
-        const auto created = CreateCompany(install.server(), {QStringLiteral("ABC7"), Model, QStringLiteral("SCHOOL1")});
+        const auto created = CreateCompany(install.server(),
+                                           {QStringLiteral("ABC7"), Model, QStringLiteral("SCHOOL1")});
         QVERIFY2(created, qPrintable(created.refusal().text));
         QCOMPARE(created.value(), expected);
 
@@ -110,9 +118,9 @@ private Q_SLOTS:
         QCOMPARE(company->scalar(QStringLiteral("SELECT COUNT(*) FROM tblUserMaster")),
                  install.server().open(Model)->scalar(QStringLiteral("SELECT COUNT(*) FROM tblUserMaster")));
 
-        const db::Recordset row = system->query(
-            QStringLiteral("SELECT CompanyID, CompanyName, Application, ApplicationID, ACTIVE, ClientID FROM tblCompany "
-                           "WHERE CompanyCode = 'ABC7'"));
+        const db::Recordset row = system->query(QStringLiteral(
+            "SELECT CompanyID, CompanyName, Application, ApplicationID, ACTIVE, ClientID FROM tblCompany "
+            "WHERE CompanyCode = 'ABC7'"));
         QCOMPARE(row.recordCount(), 1);
         QCOMPARE(row.row(0).value(0).toLongLong(), expected);
         QCOMPARE(row.text(QStringLiteral("CompanyName")), QStringLiteral("ABC7"));
@@ -128,14 +136,21 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("message");
-        QTest::newRow("empty") << "  " << "Please Enter company code";
+        QTest::newRow("empty") << "  "
+                               << "Please Enter company code";
         QTest::newRow("leading digit")
-            << "7ABC" << "A company code takes only the letters A to Z and digits, and cannot begin with a digit from 1 to 9.";
+            << "7ABC"
+            << "A company code takes only the letters A to Z and digits, and cannot begin with a digit from 1 to 9.";
         QTest::newRow("lower case")
-            << "abc" << "A company code takes only the letters A to Z and digits, and cannot begin with a digit from 1 to 9.";
-        QTest::newRow("quote") << "AB'C" << "A company code takes only the letters A to Z and digits, and cannot begin with a digit from 1 to 9.";
-        QTest::newRow("listed") << "LISTED" << "The company Code Already exists";
-        QTest::newRow("database not listed") << "STRAY" << "The company already exists";
+            << "abc"
+            << "A company code takes only the letters A to Z and digits, and cannot begin with a digit from 1 to 9.";
+        QTest::newRow("quote")
+            << "AB'C"
+            << "A company code takes only the letters A to Z and digits, and cannot begin with a digit from 1 to 9.";
+        QTest::newRow("listed") << "LISTED"
+                                << "The company Code Already exists";
+        QTest::newRow("database not listed") << "STRAY"
+                                             << "The company already exists";
     }
     void refusedCodes()
     {
@@ -147,7 +162,8 @@ private Q_SLOTS:
         system->execute(QStringLiteral("INSERT INTO tblCompany (CompanyID, CompanyCode, ApplicationID, ClientID) "
                                        "VALUES (5, 'LISTED', 38, 'DEFAULT')"));
         auto stray = install.createCompany(QStringLiteral("STRAY"));
-        stray->execute(QStringLiteral("INSERT INTO tblSettings (ID, KeyName, SystemName, valueName) VALUES (9001, 'Kept', 'PC', 'x')"));
+        stray->execute(QStringLiteral(
+            "INSERT INTO tblSettings (ID, KeyName, SystemName, valueName) VALUES (9001, 'Kept', 'PC', 'x')"));
         stray.reset();
 
         const auto created = CreateCompany(install.server(), {code, Model, QStringLiteral("DEFAULT")});
@@ -155,7 +171,11 @@ private Q_SLOTS:
         QCOMPARE(created.refusal().text, message);
         QCOMPARE(system->scalar(QStringLiteral("SELECT COUNT(*) FROM tblCompany")).toInt(), 1);
         QVERIFY(install.server().exists(QStringLiteral("STRAY")));
-        QCOMPARE(install.server().open(QStringLiteral("STRAY"))->scalar(QStringLiteral("SELECT COUNT(*) FROM tblSettings")).toInt(), 1);
+        QCOMPARE(install.server()
+                     .open(QStringLiteral("STRAY"))
+                     ->scalar(QStringLiteral("SELECT COUNT(*) FROM tblSettings"))
+                     .toInt(),
+                 1);
         if (!code.trimmed().isEmpty() && code != u"STRAY" && code != u"LISTED" && IsValidCompanyCode(code))
             QVERIFY(!install.server().exists(code));
     }
@@ -192,7 +212,8 @@ private Q_SLOTS:
         // The source is untouched and a second try, the fault gone, succeeds.
         QVERIFY(install.server().exists(Model));
         if (rowsRefused) {
-            system->execute(QStringLiteral("DROP TRIGGER refuse_company") + (test::onPostgres() ? QStringLiteral(" ON tblCompany") : QString()));
+            system->execute(QStringLiteral("DROP TRIGGER refuse_company")
+                            + (test::onPostgres() ? QStringLiteral(" ON tblCompany") : QString()));
             QVERIFY(CreateCompany(install.server(), {QStringLiteral("NEWCO"), source, QStringLiteral("DEFAULT")}));
             QCOMPARE(listedRows(*system, QStringLiteral("NEWCO")), 1);
         }
@@ -204,13 +225,16 @@ private Q_SLOTS:
     {
         test::TestInstall install;
         auto source = install.createModelCompany(QStringLiteral("SCHOOL"));
-        source->execute(QStringLiteral("INSERT INTO tblSettings (ID, KeyName, SystemName, valueName) VALUES (9001, 'GridSCHOOL', 'PC1', 'a')"));
+        source->execute(QStringLiteral(
+            "INSERT INTO tblSettings (ID, KeyName, SystemName, valueName) VALUES (9001, 'GridSCHOOL', 'PC1', 'a')"));
 
         CopyCompanyDatabase(install.server(), QStringLiteral("SCHOOL"), QStringLiteral("SCHOOL38"));
         auto copy = install.server().open(QStringLiteral("SCHOOL38"));
-        QCOMPARE(copy->scalar(QStringLiteral("SELECT valueName FROM tblSettings WHERE KeyName = 'GridSCHOOL'")).toString(),
-                 QStringLiteral("a"));
-        copy->execute(QStringLiteral("INSERT INTO tblSettings (ID, KeyName, SystemName, valueName) VALUES (9002, 'OnlyInCopy', 'PC1', 'b')"));
+        QCOMPARE(
+            copy->scalar(QStringLiteral("SELECT valueName FROM tblSettings WHERE KeyName = 'GridSCHOOL'")).toString(),
+            QStringLiteral("a"));
+        copy->execute(QStringLiteral(
+            "INSERT INTO tblSettings (ID, KeyName, SystemName, valueName) VALUES (9002, 'OnlyInCopy', 'PC1', 'b')"));
         copy.reset();
 
         try {
@@ -219,8 +243,13 @@ private Q_SLOTS:
         } catch (const db::DbError &e) {
             QCOMPARE(e.kind(), db::ErrorKind::DatabaseExists);
         }
-        QCOMPARE(install.server().open(QStringLiteral("SCHOOL38"))->scalar(QStringLiteral("SELECT COUNT(*) FROM tblSettings WHERE KeyName = 'OnlyInCopy'")).toInt(), 1);
-        QCOMPARE(source->scalar(QStringLiteral("SELECT COUNT(*) FROM tblSettings WHERE KeyName = 'GridSCHOOL'")).toInt(), 1);
+        QCOMPARE(install.server()
+                     .open(QStringLiteral("SCHOOL38"))
+                     ->scalar(QStringLiteral("SELECT COUNT(*) FROM tblSettings WHERE KeyName = 'OnlyInCopy'"))
+                     .toInt(),
+                 1);
+        QCOMPARE(
+            source->scalar(QStringLiteral("SELECT COUNT(*) FROM tblSettings WHERE KeyName = 'GridSCHOOL'")).toInt(), 1);
     }
 
     // While another workstation makes a database of the name, this one neither copies nor
@@ -238,7 +267,8 @@ private Q_SLOTS:
         } catch (const db::DbError &e) {
             QCOMPARE(e.kind(), db::ErrorKind::DatabaseInUse);
         }
-        const auto created = CreateCompany(install.server(), {QStringLiteral("BUSY"), Model, QStringLiteral("DEFAULT")});
+        const auto created = CreateCompany(install.server(),
+                                           {QStringLiteral("BUSY"), Model, QStringLiteral("DEFAULT")});
         QVERIFY(!created);
         QVERIFY(created.refusal().text.startsWith(QStringLiteral("Another workstation is making the database BUSY")));
         QVERIFY(!install.server().exists(QStringLiteral("BUSY")));

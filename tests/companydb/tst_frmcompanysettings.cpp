@@ -38,8 +38,8 @@ namespace {
 
 using Purpose = shell::NavigationTarget::Purpose;
 
-const QString RangeText =
-    QStringLiteral("A company code takes only the letters A to Z and digits, and cannot begin with a digit from 1 to 9.");
+const QString RangeText = QStringLiteral(
+    "A company code takes only the letters A to Z and digits, and cannot begin with a digit from 1 to 9.");
 
 // The open company TESTCO, listed with a neighbour of another installation and a company of
 // another program, the model company, and the default data folder.
@@ -101,7 +101,8 @@ private Q_SLOTS:
         CompanyWindowFixture fixture;
         frmCompanySettings window;
         QCOMPARE(comboTexts(window.cboExistingCompanies),
-                 (QStringList{QStringLiteral("<DefaultModelCompany>"), QStringLiteral("ARCHIVE"), QStringLiteral("TESTCO")}));
+                 (QStringList{QStringLiteral("<DefaultModelCompany>"), QStringLiteral("ARCHIVE"),
+                              QStringLiteral("TESTCO")}));
         QCOMPARE(window.cboExistingCompanies->currentIndex(), 0);
         QCOMPARE(window.cboExistingCompanies->itemData(2).toLongLong(), 7);
         QCOMPARE(window.txtbackupPath->text(), QStringLiteral("C:\\OrvData\\Data"));
@@ -110,7 +111,8 @@ private Q_SLOTS:
         QCOMPARE(window.tabCompany->tabText(2), QStringLiteral("Manage DB File"));
 
         registerCompanyWindow();
-        std::unique_ptr<QWidget> registered(shell::createRegisteredWindow(QString::fromLatin1(shell::WindowCompanySettings)));
+        std::unique_ptr<QWidget> registered(
+            shell::createRegisteredWindow(QString::fromLatin1(shell::WindowCompanySettings)));
         QVERIFY(dynamic_cast<frmCompanySettings *>(registered.get()));
     }
 
@@ -118,9 +120,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("raised") << "abc7" << "ABC7";
-        QTest::newRow("a leading 7 is cleared at once") << "7abc" << "ABC";
-        QTest::newRow("leading zero kept") << "0a-b c" << "0ABC";
+        QTest::newRow("raised") << "abc7"
+                                << "ABC7";
+        QTest::newRow("a leading 7 is cleared at once") << "7abc"
+                                                        << "ABC";
+        QTest::newRow("leading zero kept") << "0a-b c"
+                                           << "0ABC";
     }
     void codeFieldKeepsOnlyACode()
     {
@@ -161,11 +166,13 @@ private Q_SLOTS:
                  QStringList{QStringLiteral("Company Created Successfully. Do you want to login to new company")});
         QVERIFY(!window.isVisible());
         QVERIFY(fixture.listed(QStringLiteral("ABC7")));
-        QCOMPARE(fixture.system->scalar(QStringLiteral("SELECT ClientID FROM tblCompany WHERE CompanyCode = 'ABC7'")).toString(),
+        QCOMPARE(fixture.system->scalar(QStringLiteral("SELECT ClientID FROM tblCompany WHERE CompanyCode = 'ABC7'"))
+                     .toString(),
                  QStringLiteral("SCHOOL1"));
         auto created = fixture.shell.install.server().open(QStringLiteral("ABC7"));
-        QCOMPARE(created->scalar(QStringLiteral("SELECT COUNT(*) FROM tblSettings WHERE KeyName = 'TESTCOMark'")).toInt(),
-                 marked);
+        QCOMPARE(
+            created->scalar(QStringLiteral("SELECT COUNT(*) FROM tblSettings WHERE KeyName = 'TESTCOMark'")).toInt(),
+            marked);
         QVERIFY(created->hasTable(QStringLiteral("tblUserMaster")));
     }
 
@@ -179,15 +186,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         const QString folder = QStringLiteral("C:\\OrvData\\Data");
         QTest::newRow("no code") << "" << folder << "" << false << "Please Enter company code";
-        QTest::newRow("missing folder") << "NEWCO" << "C:\\NoSuchFolder" << "" << false
-                                        << "Database file location does not exist.";
+        QTest::newRow("missing folder") << "NEWCO"
+                                        << "C:\\NoSuchFolder"
+                                        << "" << false << "Database file location does not exist.";
         QTest::newRow("listed code") << "TESTCO" << folder << "" << false << "The company Code Already exists";
         QTest::newRow("listed elsewhere") << "NEIGHBOUR" << folder << "" << false << "The company Code Already exists";
         QTest::newRow("database without a row") << "STRAY" << folder << "" << false << "The company already exists";
-        QTest::newRow("no right to create") << "NEWCO" << folder << "><Create Company|N" << false
-                                            << "User Permission denied for Creating New.";
-        QTest::newRow("no right to update in edit mode") << "NEWCO" << folder << "><Create Company|E" << true
-                                                         << "User Permission denied for Updation.";
+        QTest::newRow("no right to create")
+            << "NEWCO" << folder << "><Create Company|N" << false << "User Permission denied for Creating New.";
+        QTest::newRow("no right to update in edit mode")
+            << "NEWCO" << folder << "><Create Company|E" << true << "User Permission denied for Updation.";
     }
     void refusals()
     {
@@ -233,7 +241,8 @@ private Q_SLOTS:
 
         const QStringList texts = fixture.shell.messages.texts();
         QCOMPARE(texts.size(), 1);
-        QVERIFY2(texts.first().startsWith(QStringLiteral("Required Fileds are not filled properly")), qPrintable(texts.first()));
+        QVERIFY2(texts.first().startsWith(QStringLiteral("Required Fileds are not filled properly")),
+                 qPrintable(texts.first()));
         QVERIFY2(texts.first().endsWith(QStringLiteral("The company was not created.")), qPrintable(texts.first()));
         QVERIFY(!texts.first().contains(QStringLiteral("Successfully")));
         QVERIFY(!fixture.listed(QStringLiteral("NEWCO")));
@@ -246,10 +255,14 @@ private Q_SLOTS:
         QTest::addColumn<QVariant>("chosen");
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("message");
-        QTest::newRow("cancel") << QVariant() << "C:\\OrvData\\Data" << "";
-        QTest::newRow("a root") << QVariant(QStringLiteral("/")) << "" << "Please choose a folder instead of drive roots.";
-        QTest::newRow("a folder") << QVariant(QStringLiteral("/srv/data")) << QDir::toNativeSeparators(QStringLiteral("/srv/data")) << "";
-        QTest::newRow("a blank in it") << QVariant(QStringLiteral("/srv/my data")) << QDir::toNativeSeparators(QStringLiteral("/srv/my data"))
+        QTest::newRow("cancel") << QVariant() << "C:\\OrvData\\Data"
+                                << "";
+        QTest::newRow("a root") << QVariant(QStringLiteral("/")) << ""
+                                << "Please choose a folder instead of drive roots.";
+        QTest::newRow("a folder") << QVariant(QStringLiteral("/srv/data"))
+                                  << QDir::toNativeSeparators(QStringLiteral("/srv/data")) << "";
+        QTest::newRow("a blank in it") << QVariant(QStringLiteral("/srv/my data"))
+                                       << QDir::toNativeSeparators(QStringLiteral("/srv/my data"))
                                        << "Use DOS file/foldernaming conventions (8.3) for better safety";
     }
     void browse()
@@ -275,12 +288,12 @@ private Q_SLOTS:
         QTest::addColumn<int>("current");
         QTest::addColumn<bool>("editMode");
         QTest::addColumn<int>("companiesListed");
-        QTest::newRow("create") << int(Purpose::CreateCompany) << "Create Company" << QList<bool>{true, false, false} << 0
-                                << false << 0;
-        QTest::newRow("delete") << int(Purpose::DeleteCompany) << "Delete Company" << QList<bool>{false, true, true} << 1
-                                << false << 3;
-        QTest::newRow("settings") << int(Purpose::CompanySettings) << "Company Settings" << QList<bool>{true, true, true}
-                                  << 0 << true << 0;
+        QTest::newRow("create") << int(Purpose::CreateCompany) << "Create Company" << QList<bool>{true, false, false}
+                                << 0 << false << 0;
+        QTest::newRow("delete") << int(Purpose::DeleteCompany) << "Delete Company" << QList<bool>{false, true, true}
+                                << 1 << false << 3;
+        QTest::newRow("settings") << int(Purpose::CompanySettings) << "Company Settings"
+                                  << QList<bool>{true, true, true} << 0 << true << 0;
     }
     void preparedForEachOpening()
     {
@@ -339,7 +352,8 @@ private Q_SLOTS:
     void fromTheMenuToTheNewLogin()
     {
         CompanyWindowFixture fixture;
-        fixture.shell.install.writeResource(QStringLiteral("dblogv12.txt"), QStringLiteral("Tavrin Mini ERP DATABASE LOADED"));
+        fixture.shell.install.writeResource(QStringLiteral("dblogv12.txt"),
+                                            QStringLiteral("Tavrin Mini ERP DATABASE LOADED"));
         shell::registerDispatcher();
         registerCompanyWindow();
         shell::frmMDIMain main;
