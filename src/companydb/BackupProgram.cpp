@@ -256,6 +256,44 @@ BackupOutcome restoreAll(db::DatabaseServer &server, const QStringList &companie
 
 const QString BeforeRestoreTag = QStringLiteral("_before_restore");
 
+// Read plainly rather than through the option store, which creates a missing settings table
+// and shows its errors: this program only looks, and a company about to be restored may be
+// too damaged to answer. Empty when there is no value to read.
+QString storedOption(db::Connection &company, const QString &key)
+{
+    try {
+        if (!company.hasTable(QStringLiteral("tblAppSettings")))
+            return {};
+        const db::Recordset rs = company.query(QStringLiteral("SELECT ValueName FROM tblAppSettings WHERE KeyName = ?"),
+                                               {key});
+        return rs.isEmpty() ? QString() : rs.row(0).value(0).toString().trimmed();
+    } catch (const db::DbError &) {
+        return {};
+    }
+}
+
+// The options' further backup folders (2 to 4) get a copy of the scheduled backup; the lines
+// to tell the user, and whether every copy was made.
+bool copyToFurtherFolders(db::Connection &company, const QString &file, QStringList &lines)
+{
+    bool allMade = true;
+    for (const char *key : {"StrBackupString2", "StrBackupString3", "StrBackupString4"}) {
+        const QString folder = storedOption(company, QString::fromLatin1(key));
+        if (folder.isEmpty())
+            continue;
+        const QString copy = QDir(folder).filePath(QFileInfo(file).fileName());
+        // QFile::copy writes under a temporary name and renames, so a failed copy leaves nothing.
+        if (QDir(folder).exists() && QFile::copy(file, copy)) {
+            lines.append(QStringLiteral("Copied to %1.").arg(shown(copy)));
+        } else {
+            lines.append(
+                QStringLiteral("Not copied to %1: the folder does not exist or cannot be written.").arg(shown(folder)));
+            allMade = false;
+        }
+    }
+    return allMade;
+}
+
 // The company's present data, backed up before a restore replaces it: the file, an empty text
 // when there is nothing to keep or the user chose to go on without it, nothing when the user
 // stopped.
@@ -318,21 +356,7 @@ QString BackupFileName(const QString &catalog, const QDateTime &when)
 
 QString CompanyBackupFolder(db::Connection &company)
 {
-    // Read plainly rather than through the option store, which creates a missing settings
-    // table and shows its errors: this program only looks, and a company about to be restored
-    // may be too damaged to answer.
-    QString chosen;
-    try {
-        if (company.hasTable(QStringLiteral("tblAppSettings"))) {
-            const db::Recordset rs = company.query(
-                QStringLiteral("SELECT ValueName FROM tblAppSettings WHERE KeyName = ?"),
-                {QStringLiteral("StrBackupString")});
-            if (!rs.isEmpty())
-                chosen = rs.row(0).value(0).toString().trimmed();
-        }
-    } catch (const db::DbError &) {
-        chosen.clear();
-    }
+    const QString chosen = storedOption(company, QStringLiteral("StrBackupString"));
     if (!chosen.isEmpty() && QDir(chosen).exists())
         return chosen;
     QDir().mkpath(standardBackupFolder());
@@ -377,9 +401,12 @@ BackupOutcome RunScheduledBackup(db::DatabaseServer &server, const QString &cata
                    ui::MsgCritical);
         return BackupOutcome::Failed;
     }
+    QStringList lines{QStringLiteral("%1 was backed up to %2.").arg(catalog, shown(file))};
+    bool allMade = true;
     try {
         auto company = server.open(catalog);
         RecordBackupDate(*company, QDate::currentDate());
+        allMade = copyToFurtherFolders(*company, file, lines);
     } catch (const db::DbError &error) {
         ui::MsgBox(QStringLiteral("%1 was backed up to %2, but the date of the backup could not be recorded: %3\nThe "
                                   "next login will start the backup again.")
@@ -387,8 +414,8 @@ BackupOutcome RunScheduledBackup(db::DatabaseServer &server, const QString &cata
                    ui::MsgExclamation);
         return BackupOutcome::Failed;
     }
-    ui::MsgBox(QStringLiteral("%1 was backed up to %2.").arg(catalog, shown(file)), ui::MsgInformation);
-    return BackupOutcome::Done;
+    tell(lines, allMade);
+    return allMade ? BackupOutcome::Done : BackupOutcome::Failed;
 }
 
 BackupOutcome RunCompanyBackup(db::DatabaseServer &server, const QString &catalog)

@@ -70,6 +70,9 @@ void RecordBackupDate(db::Connection &company, const QDate &date);
 
 enum class BackupOutcome { Done, Cancelled, Failed };
 
+// The scheduled backup also copies its file into the options' backup folders 2 to 4 that are
+// set, telling of any it could not reach; BackupDate follows the backup into the first folder.
+
 // The tasks, each telling the user its outcome.
 BackupOutcome RunScheduledBackup(db::DatabaseServer &server, const QString &catalog, const QString &folder);
 BackupOutcome RunCompanyBackup(db::DatabaseServer &server, const QString &catalog);

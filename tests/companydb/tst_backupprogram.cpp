@@ -422,10 +422,40 @@ private Q_SLOTS:
         QCOMPARE(fixture.messages.texts(),
                  QStringList{QStringLiteral("TESTCO was backed up to %1.")
                                  .arg(QDir::toNativeSeparators(files.first().absoluteFilePath()))});
+        QCOMPARE(fixture.messages.shown().first().icon(), int(ui::MsgInformation));
         QCOMPARE(shell::AppSetting(QStringLiteral("BackupDate"), false),
                  QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
         // The login reads the date back: a backup made today is not due again today.
         QVERIFY(!shell::RunScheduledBackup());
+    }
+
+    // The options' second to fourth folders each get a copy; one out of reach is told of, and
+    // the backup in the first folder still counts.
+    void scheduledBackupCopiedToTheFurtherFolders()
+    {
+        test::ShellFixture fixture;
+        const QString folder = fixture.install.folder() + QStringLiteral("/Backups");
+        const QString second = fixture.install.folder() + QStringLiteral("/usb stick");
+        const QString third = fixture.install.folder() + QStringLiteral("/unplugged");
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(QDir().mkpath(second));
+        shell::AppSetting(QStringLiteral("StrBackupString2"), true, second);
+        shell::AppSetting(QStringLiteral("StrBackupString3"), true, third);
+
+        QCOMPARE(RunScheduledBackup(fixture.install.server(), QStringLiteral("TESTCO"), folder), BackupOutcome::Failed);
+        const QStringList made = QDir(folder).entryList({QStringLiteral("TESTCO_*.bak")});
+        QCOMPARE(made.size(), 1);
+        QCOMPARE(QDir(second).entryList({QStringLiteral("TESTCO_*.bak")}), made);
+        QVERIFY(!QFileInfo::exists(third));
+        QCOMPARE(fixture.messages.texts(),
+                 QStringList{QStringLiteral("TESTCO was backed up to %1.\nCopied to %2.\nNot copied to %3: the folder "
+                                            "does not exist or cannot be written.")
+                                 .arg(QDir::toNativeSeparators(folder + u'/' + made.first()),
+                                      QDir::toNativeSeparators(second + u'/' + made.first()),
+                                      QDir::toNativeSeparators(third))});
+        QCOMPARE(fixture.messages.shown().first().icon(), int(ui::MsgExclamation));
+        QCOMPARE(shell::AppSetting(QStringLiteral("BackupDate"), false),
+                 QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
     }
 
     void backupGoesIntoTheCompanysFolder_data()
