@@ -145,6 +145,16 @@ QString folderFor(db::DatabaseServer &server, const QString &catalog)
     return standardBackupFolder();
 }
 
+// A restore refused before it touched the company leaves it as it was: the copy kept of it
+// only now would be a second copy of the same data.
+void dropKeptCopy(const db::DbError &error, const QString &kept)
+{
+    const bool companyUntouched = error.kind() == db::ErrorKind::CorruptFile
+        || error.kind() == db::ErrorKind::DatabaseInUse;
+    if (companyUntouched && !kept.isEmpty())
+        QFile::remove(kept);
+}
+
 // Why one company of a restore was refused, in words for the user.
 QString restoreFailure(const db::DbError &error, const QString &catalog, const QString &file)
 {
@@ -220,14 +230,11 @@ BackupOutcome restoreAll(db::DatabaseServer &server, const QStringList &companie
     const QString keptFolder = freshSetFolder(QStringLiteral("BeforeRestore_"));
     QStringList done;
     QStringList failed;
-    bool keptAny = false;
     for (const QString &code : found) {
         const QString file = *folder + u'/' + code + BackupExtension;
         try {
-            if (server.exists(code)) {
+            if (server.exists(code))
                 server.backup(code, keptFolder + u'/' + code + BackupExtension);
-                keptAny = true;
-            }
         } catch (const db::DbError &error) {
             failed.append(QStringLiteral("What %1 holds now could not be backed up first: %2 Nothing was restored; %1 "
                                          "is as it was.")
@@ -238,13 +245,15 @@ BackupOutcome restoreAll(db::DatabaseServer &server, const QStringList &companie
             server.restore(file, code);
             done.append(code);
         } catch (const db::DbError &error) {
+            dropKeptCopy(error, keptFolder + u'/' + code + BackupExtension);
             failed.append(restoreFailure(error, code, file));
         }
     }
     QStringList lines;
     lines.append(done.isEmpty() ? QStringLiteral("No company was restored.")
                                 : QStringLiteral("Restored: %1.").arg(done.join(u", ")));
-    if (!keptAny)
+    // Nothing kept, or every kept copy went with a restore that was refused: no set to tell of.
+    if (QDir(keptFolder).isEmpty())
         QDir().rmdir(keptFolder);
     else
         lines.append(QStringLiteral("What they held before is kept in %1.").arg(shown(keptFolder)));
@@ -467,8 +476,10 @@ BackupOutcome RunCompanyRestore(db::DatabaseServer &server, const QString &catal
                                ui::MsgRetryCancel | ui::MsgExclamation)
                     == ui::MsgResult::Retry)
                     continue;
+                dropKeptCopy(error, *kept);
                 return BackupOutcome::Cancelled;
             }
+            dropKeptCopy(error, *kept);
             ui::MsgBox(restoreFailure(error, catalog, *file), ui::MsgCritical);
             return BackupOutcome::Failed;
         }

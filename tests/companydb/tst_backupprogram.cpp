@@ -369,6 +369,9 @@ private Q_SLOTS:
                      .arg(QDir::toNativeSeparators(damaged)));
         cn = install.server().open(QStringLiteral("ABC7"));
         QCOMPARE(contents(*cn), before);
+        // Nor is a copy of the untouched company left beside its backups.
+        QCOMPARE(QDir(install.folder() + QStringLiteral("/Backups")).entryList({QStringLiteral("*_before_restore*")}),
+                 QStringList());
     }
 
     // The main program is still closing the company when the restore starts.
@@ -545,6 +548,8 @@ private Q_SLOTS:
             QDir(install.folder() + QStringLiteral("/Backups")).entryInfoList({QStringLiteral("BeforeRestore_*")});
         QCOMPARE(keptSets.size(), 1);
         const QString kept = keptSets.first().absoluteFilePath();
+        // SCHOOL2 was left untouched, so only ABC7's present data needed keeping.
+        QCOMPARE(QDir(kept).entryList(QDir::Files), QStringList{QStringLiteral("ABC7.bak")});
         QCOMPARE(messages.texts().last(),
                  QStringLiteral("Restored: ABC7.\nWhat they held before is kept in %1.\nNot restored:\n%2 is damaged "
                                 "or is not a backup made by this program. Nothing was restored; SCHOOL2 is as it was.")
@@ -559,7 +564,7 @@ private Q_SLOTS:
         dialogs.answer(kept);
         messages.answer(ui::MsgResult::Yes);
         QCOMPARE(RunAllCompanies(install.server()), BackupOutcome::Done);
-        QVERIFY(messages.texts().last().startsWith(QStringLiteral("Restored: ABC7, SCHOOL2.")));
+        QVERIFY(messages.texts().last().startsWith(QStringLiteral("Restored: ABC7.")));
         QCOMPARE(contents(*install.server().open(QStringLiteral("ABC7"))).join(u'\n'), changed.at(0));
     }
 };
