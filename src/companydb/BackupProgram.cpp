@@ -14,6 +14,7 @@
 #include "shell/SettingsStores.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace tavrin::companydb {

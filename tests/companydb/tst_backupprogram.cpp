@@ -181,6 +181,23 @@ private Q_SLOTS:
         QTEST(request->folder, "folder");
     }
 
+    // Started with no command line, the all-companies program serves the installation's server.
+    void allCompaniesServeTheInstallationsServer()
+    {
+        test::TestInstall install;
+        install.writeResource(QStringLiteral("ServerName.ini"), QStringLiteral("PC1\\TAVRIN\r\n"));
+        const std::optional<BackupRequest> request = ParseBackupCommand(QStringLiteral("Mabrine.exe"),
+                                                                        QStringLiteral(" "));
+        QVERIFY(request);
+        QCOMPARE(request->task, BackupTask::AllCompanies);
+        QCOMPARE(request->serverName, QStringLiteral("PC1\\TAVRIN"));
+
+        install.writeResource(QStringLiteral("ServerName.ini"), QString());
+        QString error;
+        QVERIFY(!ParseBackupCommand(QStringLiteral("Mabrine.exe"), QString(), &error));
+        QVERIFY(error.startsWith(QStringLiteral("The installation names no database server")));
+    }
+
     // The argument texts the main program really writes, read back by the program it starts:
     // the login's due backup, the Backup and Restore menus, and the backups on exit.
     void commandLinesAsTheMainProgramWritesThem()
