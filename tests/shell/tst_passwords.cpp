@@ -250,6 +250,24 @@ private Q_SLOTS:
         QCOMPARE(fixture.messages.texts(), messages);
     }
 
+    // From the keyboard alone: Enter leaves the password for OK, Enter again presses it.
+    void confirmedFromTheKeyboard()
+    {
+        test::ShellFixture fixture;
+        logIn(QStringLiteral("ADMIN"));
+        QTimer::singleShot(0, [&] {
+            auto *window = qobject_cast<frmPassword *>(QApplication::activeModalWidget());
+            QVERIFY(window);
+            QApplication::setActiveWindow(window);
+            window->txtPassword->setFocus();
+            QTest::keyClicks(window->txtPassword, QStringLiteral("tulip"));
+            QTest::keyClick(window->txtPassword, Qt::Key_Return);
+            QCOMPARE(QApplication::focusWidget(), window->cmdOK);
+            QTest::keyClick(window->cmdOK, Qt::Key_Return);
+        });
+        QVERIFY(frmPassword::Confirm());
+    }
+
     void changeOpens()
     {
         test::ShellFixture fixture;

@@ -162,6 +162,8 @@ public:
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        if (auto *button = qobject_cast<QPushButton *>(watched))
+            return event->type() == QEvent::KeyPress && pressedByEnter(button, static_cast<QKeyEvent *>(event));
         auto *field = qobject_cast<QWidget *>(watched);
         if (!field)
             return false;
@@ -176,6 +178,17 @@ public:
 
 private:
     static constexpr char HighlightedProperty[] = "tavrinHighlighted";
+
+    // Enter presses the button that has the focus, as Space does: the keyboard goes Enter,
+    // Enter through a window, from the last box to its button.
+    static bool pressedByEnter(QPushButton *button, QKeyEvent *event)
+    {
+        if (!isEnterKey(event->key()) || shiftState(*event) != Qt::NoModifier)
+            return false;
+        event->accept();
+        button->click();
+        return true;
+    }
 
     static void focusIn(QWidget *field, Qt::FocusReason reason)
     {
@@ -385,7 +398,7 @@ void styleChildren(QWidget *parent, FieldFilter *filter, const Look &look, const
             continue;
         if (kind != Kind::Container)
             styleControl(child, kind, look, settings);
-        if (isField(kind))
+        if (isField(kind) || kind == Kind::CommandButton)
             child->installEventFilter(filter);
         if (holdsControls(kind))
             styleChildren(child, filter, look, settings);
@@ -440,7 +453,7 @@ void StyleField(QWidget *window, QWidget *field)
         return;
     GlobalSettings &settings = globalSettings();
     styleControl(field, kind, lookFromSettings(settings), settings);
-    if (isField(kind))
+    if (isField(kind) || kind == Kind::CommandButton)
         field->installEventFilter(fieldFilterOf(window));
 }
 
