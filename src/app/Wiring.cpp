@@ -11,6 +11,7 @@
 #include "shell/frmEditWindow.h"
 #include "shell/frmExplorer.h"
 #include "shell/frmOptions.h"
+#include "vouchertypes/frmCostCentre.h"
 
 namespace tavrin::app {
 
@@ -25,6 +26,7 @@ void registerSubsystems()
     shell::registerOptionsWindow();
     companydb::registerCompanyWindow();
     companydb::registerMaintenanceWindow();
+    vouchertypes::registerCostCentreWindow();
 }
 
 } // namespace tavrin::app

@@ -72,7 +72,6 @@ const QStringList NotBuiltYet{
     QStringLiteral("frmClassification"),
     QStringLiteral("FrmCertificateTemplate"),
     QStringLiteral("frmQuestion"),
-    QStringLiteral("frmCostCentre"),
     QStringLiteral("frmVoucherType"),
     QStringLiteral("frmAccountGroup"),
     // Transaction windows, by the voucher kinds they take.
