@@ -11,6 +11,8 @@
 #include "shell/frmEditWindow.h"
 #include "shell/frmExplorer.h"
 #include "shell/frmOptions.h"
+#include "vouchertypes/frmAccountGroup.h"
+#include "vouchertypes/frmArea.h"
 #include "vouchertypes/frmCostCentre.h"
 
 namespace tavrin::app {
@@ -27,6 +29,8 @@ void registerSubsystems()
     companydb::registerCompanyWindow();
     companydb::registerMaintenanceWindow();
     vouchertypes::registerCostCentreWindow();
+    vouchertypes::registerAccountGroupWindow();
+    vouchertypes::registerAreaWindow();
 }
 
 } // namespace tavrin::app

@@ -73,7 +73,6 @@ const QStringList NotBuiltYet{
     QStringLiteral("FrmCertificateTemplate"),
     QStringLiteral("frmQuestion"),
     QStringLiteral("frmVoucherType"),
-    QStringLiteral("frmAccountGroup"),
     // Transaction windows, by the voucher kinds they take.
     QStringLiteral("frmReceipt"),
     QStringLiteral("frmClass"),
@@ -105,6 +104,9 @@ const QStringList OfferedToNoGroup{
     // The entry-window opener's admission and document keys.
     QStringLiteral("Student"),
     QStringLiteral("Documents"),
+    // The area window's keys (and its category mode's): only administrators keep them.
+    QStringLiteral("AREA"),
+    QStringLiteral("CATEGORY"),
 };
 
 bool navigationRegistered()
