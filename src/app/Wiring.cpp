@@ -14,6 +14,7 @@
 #include "vouchertypes/frmAccountGroup.h"
 #include "vouchertypes/frmArea.h"
 #include "vouchertypes/frmCostCentre.h"
+#include "vouchertypes/frmLedgerSubWindow.h"
 
 namespace tavrin::app {
 
@@ -31,6 +32,7 @@ void registerSubsystems()
     vouchertypes::registerCostCentreWindow();
     vouchertypes::registerAccountGroupWindow();
     vouchertypes::registerAreaWindow();
+    vouchertypes::registerLedgerPickList();
 }
 
 } // namespace tavrin::app
