@@ -14,6 +14,7 @@
 #include "vouchertypes/frmAccountGroup.h"
 #include "vouchertypes/frmArea.h"
 #include "vouchertypes/frmCostCentre.h"
+#include "vouchertypes/frmLedger.h"
 #include "vouchertypes/frmLedgerSubWindow.h"
 
 namespace tavrin::app {
@@ -30,6 +31,7 @@ void registerSubsystems()
     companydb::registerCompanyWindow();
     companydb::registerMaintenanceWindow();
     vouchertypes::registerCostCentreWindow();
+    vouchertypes::registerLedgerWindow();
     vouchertypes::registerAccountGroupWindow();
     vouchertypes::registerAreaWindow();
     vouchertypes::registerLedgerPickList();

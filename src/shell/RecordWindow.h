@@ -98,6 +98,8 @@ protected:
     // Empties the window for a new entry, as LoadWindow(0, false) does without asking the right again.
     void startNewEntry();
     const Options &options() const { return m_options; }
+    // For a window whose caller chooses among views with rights keys of their own.
+    void setRightsKey(const QString &rightsKey) { m_options.rightsKey = rightsKey; }
 
     // Deletes the record loaded in edit mode: the right to delete, the module's delete in one
     // transaction, the audit rows, then the window closes. True when it was deleted. Windows

@@ -50,7 +50,6 @@ const QStringList NotBuiltYet{
     // The report window of the accounting statements.
     QStringLiteral("frmAccDisplay"),
     // Master windows.
-    QStringLiteral("frmLedger"),
     QStringLiteral("frmStudentCategory"),
     QStringLiteral("frmStudent"),
     QStringLiteral("frmFeeHead"),
@@ -107,6 +106,9 @@ const QStringList OfferedToNoGroup{
     // The area window's keys (and its category mode's): only administrators keep them.
     QStringLiteral("AREA"),
     QStringLiteral("CATEGORY"),
+    // The ledger window's supplier and customer views.
+    QStringLiteral("Supplier"),
+    QStringLiteral("Customer"),
 };
 
 bool navigationRegistered()
