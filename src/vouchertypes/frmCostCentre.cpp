@@ -32,7 +32,7 @@ namespace tavrin::vouchertypes {
 namespace {
 
 const QString RightsKeyName = QStringLiteral("CostCentre");
-const QString VoucherTypeRightsKey = QStringLiteral("VoucherType");
+const QString VoucherTypesKey = QStringLiteral("VoucherType");
 const QString Table = QStringLiteral("tblCostCentre");
 
 // The window's widths: the creator lies beside the fields and is shown only for an edit.
@@ -219,7 +219,7 @@ bool frmCostCentre::cmdCreateVchTypes_Click()
     const qint64 costCentreId = RecordId();
     if (costCentreId == 0)
         return false;
-    if (!shell::CheckRight(shell::RightCreate, VoucherTypeRightsKey))
+    if (!shell::CheckRight(shell::RightCreate, VoucherTypesKey))
         return false;
     QList<qint64> sourceIds;
     for (int row = 0; row < LstVchType->count(); ++row) {

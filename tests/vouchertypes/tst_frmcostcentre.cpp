@@ -423,6 +423,33 @@ private Q_SLOTS:
         QCOMPARE(explorerBuilds, 0);
     }
 
+    void openedOnlyWithTheCostCentreKey()
+    {
+        test::ShellFixture fixture;
+        logInWithRights(QStringLiteral("><VoucherType|><Ledger|"));
+        frmCostCentre window;
+        QVERIFY(!window.LoadWindow(0, false));
+        QCOMPARE(fixture.messages.texts(), QStringList{QStringLiteral("User Permission denied for all Activities.")});
+    }
+
+    void f2ListsCostCentresAndEscCloses()
+    {
+        test::ShellFixture fixture;
+        logInAsAdministrator();
+        QStringList listed;
+        const auto restore = test::installEditWindowHandler(
+            [&listed](const QString &kind, qint64 vchTypeId, const QString &) {
+                listed << QStringLiteral("%1|%2").arg(kind).arg(vchTypeId);
+            });
+        frmCostCentre window;
+        QVERIFY(window.LoadWindow(0, false));
+        window.show();
+        QTest::keyClick(window.txtDescription1, Qt::Key_F2);
+        QCOMPARE(listed, QStringList{QStringLiteral("CostCentre|0")});
+        QTest::keyClick(window.txtDescription1, Qt::Key_Escape);
+        QVERIFY(!window.isVisible());
+    }
+
     void creatorAsksTheRightToCreateVoucherTypes()
     {
         test::ShellFixture fixture;
