@@ -8,6 +8,7 @@
 #include "shell/helpers/FormStyle.h"
 #include "shell/helpers/ScreenHelpers.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFrame>
@@ -60,6 +61,11 @@ private Q_SLOTS:
         QCOMPARE(form.lblName->palette().color(QPalette::WindowText), QColor(128, 0, 0));
         QCOMPARE(form.txtName->font().pointSizeF(), 10.0);
         QCOMPARE(form.txtName->palette().color(QPalette::Text), QColor(128, 0, 0));
+        // Disabled controls keep the style's grey, so they still look disabled.
+        QCOMPARE(form.txtName->palette().color(QPalette::Disabled, QPalette::Text),
+                 QApplication::palette().color(QPalette::Disabled, QPalette::Text));
+        QCOMPARE(form.cmdSave->palette().color(QPalette::Disabled, QPalette::ButtonText),
+                 QApplication::palette().color(QPalette::Disabled, QPalette::ButtonText));
         QCOMPARE(form.cmdSave->palette().color(QPalette::Button), silver);
         QCOMPARE(form.cmdSave->font().pointSizeF(), 10.0);
         QCOMPARE(grid->palette().color(QPalette::Base), QColor(255, 255, 224));

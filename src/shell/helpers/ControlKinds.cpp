@@ -43,7 +43,14 @@ void setRoleColor(QWidget *widget, std::initializer_list<QPalette::ColorRole> ro
 
 void setForeColor(QWidget *widget, const QColor &color)
 {
-    setRoleColor(widget, {QPalette::Text, QPalette::WindowText, QPalette::ButtonText}, color);
+    if (!widget || !color.isValid())
+        return;
+    // A disabled control keeps the grey text of the style, so that it still looks disabled.
+    QPalette palette = widget->palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+        for (QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
+            palette.setColor(group, role, color);
+    widget->setPalette(palette);
 }
 
 void setBold(QWidget *widget, bool bold)
