@@ -8,9 +8,12 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "shell/AppContext.h"
+#include "shell/Dispatcher.h"
 #include "shell/GlobalSettings.h"
 #include "shell/Registry.h"
 #include "shell/WindowNames.h"
+#include "shell/WindowOpener.h"
+#include "shell/frmMDIMain.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -421,6 +424,36 @@ private Q_SLOTS:
         QVERIFY2(texts.first().contains(QStringLiteral("injected failure")), qPrintable(texts.first()));
         QCOMPARE(voucherTypesNamed(company, QStringLiteral("%-Hostel")), QStringList{});
         QCOMPARE(explorerBuilds, 0);
+    }
+
+    // The menu opens the kind's one window for a new cost centre; the edit window's Edit loads
+    // the chosen one into it, the creator beside it.
+    void openedFromTheMenuAndTheEditWindow()
+    {
+        test::ShellFixture fixture;
+        logInAsAdministrator();
+        db::Connection &company = fixture.company();
+        const qint64 hostel = addCostCentre(company, 5, QStringLiteral("Hostel"), QStringLiteral("north"));
+        shell::registerDispatcher();
+        registerCostCentreWindow();
+        shell::frmMDIMain main;
+        main.resize(1000, 700);
+        main.show();
+
+        main.MenuItem(QStringLiteral("mnuCostCentre"))->trigger();
+        QCOMPARE(main.ChildWindows().size(), 1);
+        auto *window = qobject_cast<frmCostCentre *>(main.ChildWindows().first());
+        QVERIFY(window);
+        QVERIFY(window->IsNewEntry());
+        QVERIFY(window->fraVchTypeCreator->isHidden());
+
+        QVERIFY(shell::OpenEntryWindow(QStringLiteral("Edit"), false, 0, hostel, QStringLiteral("CostCentre")));
+        QCOMPARE(main.ChildWindows().size(), 1);
+        QCOMPARE(main.ChildWindows().first(), window);
+        QCOMPARE(window->RecordId(), hostel);
+        QCOMPARE(window->txtCCName->text(), QStringLiteral("Hostel"));
+        QVERIFY(window->fraVchTypeCreator->isVisible());
+        QVERIFY(fixture.messages.texts().isEmpty());
     }
 
     void openedOnlyWithTheCostCentreKey()
