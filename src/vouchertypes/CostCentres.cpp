@@ -67,18 +67,30 @@ void writeServiceRate(db::Transaction &transaction, const db::Recordset &items, 
     const qint64 stockId = db::NextId(transaction, Stock, QStringLiteral("StockId"));
     company.execute(QStringLiteral("DELETE FROM tblStock WHERE ItemID = ? AND CCID = ?"), {itemId, costCentreId});
     const QVariantMap stockRow{
-        {QStringLiteral("StockId"), stockId},    {QStringLiteral("ItemID"), itemId},
-        {QStringLiteral("BAtch"), itemCode},     {QStringLiteral("Expiry"), ServiceExpiry},
-        {QStringLiteral("Qty"), 0},              {QStringLiteral("QtyAu"), 0},
-        {QStringLiteral("QtyAu2"), 0},           {QStringLiteral("Prate"), rate},
-        {QStringLiteral("SRate"), rate},         {QStringLiteral("Mrp"), 0},
-        {QStringLiteral("BatchCode"), itemCode}, {QStringLiteral("batchID"), 0},
-        {QStringLiteral("CCID"), costCentreId},  {QStringLiteral("Weight"), 0},
-        {QStringLiteral("CRate"), rate},         {QStringLiteral("PrateAU"), 0},
-        {QStringLiteral("SrateAU"), 0},          {QStringLiteral("CRateAU"), rate},
-        {QStringLiteral("MRPAU"), 0},            {QStringLiteral("PrateAU2"), 0},
-        {QStringLiteral("SrateAU2"), 0},         {QStringLiteral("CRateAU2"), rate},
-        {QStringLiteral("MRPAU2"), 0},           {QStringLiteral("SupplierID"), ServiceSupplierId},
+        {QStringLiteral("StockId"), stockId},
+        {QStringLiteral("ItemID"), itemId},
+        {QStringLiteral("BAtch"), itemCode},
+        {QStringLiteral("Expiry"), ServiceExpiry},
+        {QStringLiteral("Qty"), 0},
+        {QStringLiteral("QtyAu"), 0},
+        {QStringLiteral("QtyAu2"), 0},
+        {QStringLiteral("Prate"), rate},
+        {QStringLiteral("SRate"), rate},
+        {QStringLiteral("Mrp"), 0},
+        {QStringLiteral("BatchCode"), itemCode},
+        {QStringLiteral("batchID"), 0},
+        {QStringLiteral("CCID"), costCentreId},
+        {QStringLiteral("Weight"), 0},
+        {QStringLiteral("CRate"), rate},
+        {QStringLiteral("PrateAU"), 0},
+        {QStringLiteral("SrateAU"), 0},
+        {QStringLiteral("CRateAU"), rate},
+        {QStringLiteral("MRPAU"), 0},
+        {QStringLiteral("PrateAU2"), 0},
+        {QStringLiteral("SrateAU2"), 0},
+        {QStringLiteral("CRateAU2"), rate},
+        {QStringLiteral("MRPAU2"), 0},
+        {QStringLiteral("SupplierID"), ServiceSupplierId},
     };
     try {
         db::insertRow(company, Stock, stockRow);
@@ -140,10 +152,10 @@ void UpdateCostcentreItemInstock(db::Transaction &transaction, qint64 costCentre
 
 QList<BaseVoucherType> BaseVoucherTypes(db::Connection &company)
 {
-    const db::Recordset rows =
-        company.query(QStringLiteral("SELECT VchTypeID, VchType FROM tblVchType WHERE (VchTypeID < ? OR VchTypeID = ?)"
-                                     " AND VchTypeID = ParentID ORDER BY VchType"),
-                      {FirstOwnVoucherTypeId, OpeningsId});
+    const db::Recordset rows = company.query(
+        QStringLiteral("SELECT VchTypeID, VchType FROM tblVchType WHERE (VchTypeID < ? OR VchTypeID = ?)"
+                       " AND VchTypeID = ParentID ORDER BY VchType"),
+        {FirstOwnVoucherTypeId, OpeningsId});
     QList<BaseVoucherType> types;
     for (int row = 0; row < rows.recordCount(); ++row) {
         if (rows.value(row, QStringLiteral("VchType")).isNull())
@@ -176,8 +188,8 @@ QList<qint64> CreateCostCentreVoucherTypes(db::Transaction &transaction, qint64 
 
     QList<qint64> created;
     for (qint64 sourceId : sourceIds) {
-        const db::Recordset source =
-            company.query(QStringLiteral("SELECT * FROM tblVchType WHERE VchTypeID = ?"), {sourceId});
+        const db::Recordset source = company.query(QStringLiteral("SELECT * FROM tblVchType WHERE VchTypeID = ?"),
+                                                   {sourceId});
         if (source.isEmpty())
             continue;
         const QString name = CostCentreVoucherTypeName(textOf(source, 0, QStringLiteral("VchType")), costCentre->name);

@@ -43,7 +43,7 @@ constexpr double HeightTwips = 3600;
 QString dataText(const QString &name, const QString &description1, const QString &description2)
 {
     return QStringLiteral("CostCentre: ") + name + QStringLiteral(" Description1: ") + description1
-         + QStringLiteral(" Description2: ") + description2;
+        + QStringLiteral(" Description2: ") + description2;
 }
 
 } // namespace
@@ -60,8 +60,8 @@ frmCostCentre::frmCostCentre(QWidget *parent)
     , txtDescription2(shell::Named(new QLineEdit(this), "txtDescription2"))
     , cmdSave(shell::NamedButton(this, "cmdSave", QStringLiteral("&Save [F5]")))
     , cmdClose(shell::NamedButton(this, "cmdClose", QStringLiteral("&Close")))
-    , fraVchTypeCreator(shell::Named(new QGroupBox(QStringLiteral("Quick Voucher Type Creator"), this),
-                                     "fraVchTypeCreator"))
+    , fraVchTypeCreator(
+          shell::Named(new QGroupBox(QStringLiteral("Quick Voucher Type Creator"), this), "fraVchTypeCreator"))
     , LstVchType(shell::Named(new QListWidget(fraVchTypeCreator), "LstVchType"))
     , cmdCreateVchTypes(shell::NamedButton(fraVchTypeCreator, "cmdCreateVchTypes", QStringLiteral("Create VchTypes")))
 {
@@ -138,8 +138,8 @@ void frmCostCentre::clearEntry()
 
 bool frmCostCentre::loadEntry(qint64 refID)
 {
-    const std::optional<CostCentres::CostCentreRecord> stored =
-        CostCentres::ReadCostCentre(shell::CompanyConnection(), refID);
+    const std::optional<CostCentres::CostCentreRecord> stored = CostCentres::ReadCostCentre(shell::CompanyConnection(),
+                                                                                            refID);
     if (stored) {
         shell::SetTextWhole(txtCCName, stored->name);
         shell::SetTextWhole(txtDescription1, stored->description1);
@@ -188,7 +188,8 @@ void frmCostCentre::auditSave(bool wasNew)
     if (handsBack())
         return;
     if (wasNew)
-        shell::WriteUserLog(shell::UserLogNew, QStringLiteral("New Costcentre: ") + m_savedName + QStringLiteral(" created"));
+        shell::WriteUserLog(shell::UserLogNew,
+                            QStringLiteral("New Costcentre: ") + m_savedName + QStringLiteral(" created"));
     else
         shell::WriteUserLog(shell::UserLogUpdate,
                             QStringLiteral(" Cost centre ") + m_savedName + QStringLiteral(" Edited "), m_oldData,

@@ -40,7 +40,8 @@ qint64 count(db::Connection &company, const QString &table)
 void addItem(db::Connection &company, qint64 id, const QString &code, int productType, double rate)
 {
     company.execute(
-        QStringLiteral("INSERT INTO tblItemMaster (ItemID, ItemCode, ItemName, ProductTypeID, Srate) VALUES (?, ?, ?, ?, ?)"),
+        QStringLiteral(
+            "INSERT INTO tblItemMaster (ItemID, ItemCode, ItemName, ProductTypeID, Srate) VALUES (?, ?, ?, ?, ?)"),
         {id, code, code, productType, rate});
 }
 
@@ -76,8 +77,9 @@ private Q_SLOTS:
                              {id, QStringLiteral("CC%1").arg(id)});
 
         QCOMPARE(saved(*company, {0, QStringLiteral("North Wing"), {}, {}}), expected);
-        QCOMPARE(company->scalar(QStringLiteral("SELECT CCName FROM tblCostCentre WHERE CCID = ?"), {expected}).toString(),
-                 QStringLiteral("North Wing"));
+        QCOMPARE(
+            company->scalar(QStringLiteral("SELECT CCName FROM tblCostCentre WHERE CCID = ?"), {expected}).toString(),
+            QStringLiteral("North Wing"));
     }
 
     void savedAsTypedAndReadBack()
@@ -159,9 +161,9 @@ private Q_SLOTS:
         QCOMPARE(copy.value(0, QStringLiteral("PrimaryCCIDS")).toString(), QStringLiteral("%1,0").arg(ccId));
         QCOMPARE(copy.value(0, QStringLiteral("Prefix")).toString(), QStringLiteral("Ctrl+R"));
         QVERIFY(copy.value(0, QStringLiteral("Description")).isNull());
-        const QStringList replaced{QStringLiteral("VchTypeID"), QStringLiteral("VchType"),
+        const QStringList replaced{QStringLiteral("VchTypeID"),    QStringLiteral("VchType"),
                                    QStringLiteral("ActiveStatus"), QStringLiteral("ShortKey"),
-                                   QStringLiteral("Sufix"), QStringLiteral("PrimaryCCIDS")};
+                                   QStringLiteral("Sufix"),        QStringLiteral("PrimaryCCIDS")};
         for (const QString &column : source.fieldNames()) {
             if (replaced.contains(column, Qt::CaseInsensitive))
                 continue;

@@ -59,8 +59,8 @@ qint64 addCostCentre(db::Connection &company, qint64 id, const QString &name, co
 
 db::Recordset auditRows(db::Connection &company)
 {
-    return company.query(
-        QStringLiteral("SELECT TypeofAction, Action, OldData, NewData FROM tbluserlog WHERE Action LIKE '%ost%entre%'"));
+    return company.query(QStringLiteral(
+        "SELECT TypeofAction, Action, OldData, NewData FROM tbluserlog WHERE Action LIKE '%ost%entre%'"));
 }
 
 void type(QLineEdit *box, const QString &text)
@@ -158,7 +158,8 @@ private Q_SLOTS:
         const db::Recordset audit = auditRows(company);
         QCOMPARE(audit.recordCount(), 1);
         QCOMPARE(audit.value(0, QStringLiteral("TypeofAction")).toString(), QStringLiteral("New"));
-        QCOMPARE(audit.value(0, QStringLiteral("Action")).toString(), QStringLiteral("New Costcentre: O'Brien Hall created"));
+        QCOMPARE(audit.value(0, QStringLiteral("Action")).toString(),
+                 QStringLiteral("New Costcentre: O'Brien Hall created"));
         // Open again, empty, for the next one.
         QVERIFY(window.isVisible());
         QVERIFY(window.IsNewEntry());
@@ -208,8 +209,9 @@ private Q_SLOTS:
         pressF5(window);
 
         QCOMPARE(fixture.messages.texts(), QStringList{Duplicate});
-        QCOMPARE(company.scalar(QStringLiteral("SELECT COUNT(*) FROM tblCostCentre WHERE CCName = '<main>'")).toLongLong(),
-                 1);
+        QCOMPARE(
+            company.scalar(QStringLiteral("SELECT COUNT(*) FROM tblCostCentre WHERE CCName = '<main>'")).toLongLong(),
+            1);
         QCOMPARE(company.scalar(QStringLiteral("SELECT CCName FROM tblCostCentre WHERE CCID = ?"), {hostel}).toString(),
                  QStringLiteral("Hostel"));
         QCOMPARE(auditRows(company).recordCount(), 0);
@@ -247,7 +249,8 @@ private Q_SLOTS:
         const db::Recordset audit = auditRows(company);
         QCOMPARE(audit.recordCount(), 1);
         QCOMPARE(audit.value(0, QStringLiteral("TypeofAction")).toString(), QStringLiteral("Update"));
-        QCOMPARE(audit.value(0, QStringLiteral("Action")).toString(), QStringLiteral(" Cost centre Hostel Block Edited "));
+        QCOMPARE(audit.value(0, QStringLiteral("Action")).toString(),
+                 QStringLiteral(" Cost centre Hostel Block Edited "));
         QCOMPARE(audit.value(0, QStringLiteral("OldData")).toString(),
                  QStringLiteral("CostCentre: Hostel Description1: north Description2: "));
         QCOMPARE(audit.value(0, QStringLiteral("NewData")).toString(),
@@ -332,8 +335,9 @@ private Q_SLOTS:
         type(window.txtCCName, QStringLiteral("Library"));
         QVERIFY(window.cmdSave_Click());
 
-        QCOMPARE(company.scalar(QStringLiteral("SELECT COUNT(*) FROM tblStock WHERE CCID = ?"),
-                                {idOf(company, QStringLiteral("Library"))})
+        QCOMPARE(company
+                     .scalar(QStringLiteral("SELECT COUNT(*) FROM tblStock WHERE CCID = ?"),
+                             {idOf(company, QStringLiteral("Library"))})
                      .toLongLong(),
                  rows);
     }
@@ -376,8 +380,8 @@ private Q_SLOTS:
         db::Connection &company = fixture.company();
         const qint64 hostel = addCostCentre(company, 5, QStringLiteral("Hostel"));
         int explorerBuilds = 0;
-        auto explorer =
-            test::installAction(QString::fromLatin1(shell::ActionInitExplorer), [&explorerBuilds] { ++explorerBuilds; });
+        auto explorer = test::installAction(QString::fromLatin1(shell::ActionInitExplorer),
+                                            [&explorerBuilds] { ++explorerBuilds; });
 
         frmCostCentre window;
         QVERIFY(window.LoadWindow(hostel, true));
@@ -410,8 +414,8 @@ private Q_SLOTS:
         const qint64 hostel = addCostCentre(company, 5, QStringLiteral("Hostel"));
         failVoucherType(company, QStringLiteral("Receipt-Hostel"));
         int explorerBuilds = 0;
-        auto explorer =
-            test::installAction(QString::fromLatin1(shell::ActionInitExplorer), [&explorerBuilds] { ++explorerBuilds; });
+        auto explorer = test::installAction(QString::fromLatin1(shell::ActionInitExplorer),
+                                            [&explorerBuilds] { ++explorerBuilds; });
 
         frmCostCentre window;
         QVERIFY(window.LoadWindow(hostel, true));
