@@ -2,6 +2,7 @@
 
 #include "BillWise.h"
 #include "CompanyAmounts.h"
+#include "LedgerPickList.h"
 #include "Ledgers.h"
 
 #include "platform/db/Connection.h"
@@ -878,7 +879,8 @@ bool frmLedger::validate()
         return false;
     }
     // Asked now, so that nothing is written before the user's last answer.
-    return askSharedReferences(m_linesToPost, IsNewEntry() ? txtLedgerID->text().toLongLong() : RecordId());
+    askSharedReferences(m_linesToPost, IsNewEntry() ? txtLedgerID->text().toLongLong() : RecordId());
+    return true;
 }
 
 QList<OpeningLine> frmLedger::linesToPost() const
@@ -900,10 +902,10 @@ QList<OpeningLine> frmLedger::linesToPost() const
     return lines;
 }
 
-bool frmLedger::askSharedReferences(QList<OpeningLine> &lines, qint64 ledgerId)
+void frmLedger::askSharedReferences(QList<OpeningLine> &lines, qint64 ledgerId)
 {
     if (!shell::globalSettings().BillWiseEnabled)
-        return true;
+        return;
     db::Connection &company = shell::CompanyConnection();
     for (OpeningLine &line : lines) {
         if (line.refNo.trimmed().isEmpty() || shell::isZeroAmount(line.debit + line.credit))
@@ -912,13 +914,10 @@ bool frmLedger::askSharedReferences(QList<OpeningLine> &lines, qint64 ledgerId)
             company, line.refNo + QLatin1String(OpeningSplit::OpeningMark), line.ccid == 0 ? 1 : line.ccid, ledgerId);
         if (question.isEmpty())
             continue;
-        const ui::MsgResult answer = ui::MsgBox(question, ui::MsgQuestion | ui::MsgYesNoCancel);
-        if (answer == ui::MsgResult::Cancel)
-            return false;
+        const ui::MsgResult answer = ui::MsgBox(question, ui::MsgQuestion | ui::MsgYesNo);
         line.answer = answer == ui::MsgResult::Yes ? mdlAccounts::SharedReferenceAnswer::AutoAssign
                                                    : mdlAccounts::SharedReferenceAnswer::Share;
     }
-    return true;
 }
 
 void frmLedger::saveEntry(db::Transaction &transaction)
@@ -966,6 +965,11 @@ void frmLedger::saveEntry(db::Transaction &transaction)
     m_savedName = ledger.name;
     m_savedAlias = ledger.alias;
     m_savedData = describeLedger();
+    const QString separator = QStringLiteral(">^");
+    m_pickListEntry = QStringList{QString::number(id), ledger.alias, ledger.name,
+                                  ledger.address + QLatin1Char(' ') + ledger.phone, txtCreditlimit->text(), ledger.fax,
+                                  txtCreditlimit->text()}
+                          .join(separator);
 }
 
 QWidget *frmLedger::keyField() const
@@ -988,8 +992,7 @@ void frmLedger::auditSave(bool wasNew)
 void frmLedger::afterSave(bool wasNew)
 {
     // The pick list shows suppliers and customers as they are saved.
-    if (shell::hasAction(QString::fromLatin1(shell::ActionReloadLedgerPickList)))
-        shell::runAction(QString::fromLatin1(shell::ActionReloadLedgerPickList), true);
+    RefreshPickListEntry(m_view, m_pickListEntry);
     if (QComboBox *lookup = CtlPassed) {
         lookup->addItem(m_savedAlias, m_savedId);
         lookup->setCurrentIndex(lookup->count() - 1);

@@ -153,7 +153,7 @@ private:
     void hideSplit();
     QList<OpeningSplit::OpeningLine> splitLines() const;
     QList<OpeningSplit::OpeningLine> linesToPost() const;
-    bool askSharedReferences(QList<OpeningSplit::OpeningLine> &lines, qint64 ledgerId);
+    void askSharedReferences(QList<OpeningSplit::OpeningLine> &lines, qint64 ledgerId);
     qint64 selectedGroupId() const;
     void applyAreaNode(QTreeWidgetItem *node);
     void groupNodeClicked(QTreeWidgetItem *node);
@@ -183,6 +183,7 @@ private:
     QString m_savedName;
     QString m_savedAlias;
     QString m_savedData;
+    QString m_pickListEntry;
     ui::FormHelper *m_splitEditing = nullptr;
 };
 

@@ -390,6 +390,44 @@ private Q_SLOTS:
         QCOMPARE(count(company, QStringLiteral("SELECT COUNT(*) FROM tblVoucher WHERE VchTypeID = 1005")), 0);
     }
 
+    // A reference another party already holds is asked about before the save writes
+    // anything; Yes numbers a fresh reference, No shares the party's one.
+    void aSharedReferenceIsAskedBeforeSaving_data()
+    {
+        QTest::addColumn<bool>("autoAssign");
+        QTest::addColumn<QString>("posted");
+        QTest::newRow("yes") << true << "2OPENING";
+        QTest::newRow("no") << false << "A1(Opening)";
+    }
+    void aSharedReferenceIsAskedBeforeSaving()
+    {
+        QFETCH(bool, autoAssign);
+        QFETCH(QString, posted);
+        shell::globalSettings().BillWiseEnabled = true;
+        db::Connection &company = fixture->company();
+        company.execute(QStringLiteral(
+            "INSERT INTO tblBillWise (BillWiseID, RefNoBatch, PartyID, CCID) VALUES (1, 'A1(Opening)', 3, 1)"));
+        company.execute(QStringLiteral("INSERT INTO tblBillWiseSettlement (BillWiseSID, RefNoBatch, CCID, PartyID, "
+                                       "Debit, Credit, VchTypeID, RefID) VALUES (1, 'A1(Opening)', 1, 3, 5, 0, 1005, 3)"));
+        auto window = openNew(frmLedger::SupplierView);
+        QVERIFY(window);
+        type(window->txtLedgerName, QStringLiteral("SUP"));
+        type(window->txtAliasName, QStringLiteral("SUP"));
+        window->trvMain->setCurrentItem(window->trvMain->topLevelItem(0));
+        window->ShowOpeningSplit();
+        fillSplitLine(*window, 1, QStringLiteral("A1"), QStringLiteral("01-Apr-2024"), {}, QStringLiteral("10"));
+
+        fixture->messages.answer(autoAssign ? ui::MsgResult::Yes : ui::MsgResult::No);
+        QVERIFY(window->cmdSave_Click());
+        QCOMPARE(fixture->messages.texts(),
+                 QStringList{"The RefNoBatch A1(Opening) is already used for another Party . Do you want to auto "
+                             "assign next batch code "});
+        QCOMPARE(company.scalar(QStringLiteral("SELECT Narration FROM tblVoucher WHERE VchTypeID = 1005 AND "
+                                               "DrLID = 102"))
+                     .toString(),
+                 posted);
+    }
+
     // The picture is stored with the ledger in the save's own transaction and shown again
     // from the database: when it cannot be stored, the save fails as a whole and says so.
     void pictureIsStoredWithTheLedger()
