@@ -13,6 +13,9 @@
 #include "shell/GlobalSettings.h"
 #include "shell/Registry.h"
 #include "shell/WindowNames.h"
+#include "shell/WindowOpener.h"
+#include "shell/Dispatcher.h"
+#include "shell/frmMDIMain.h"
 #include "shell/helpers/CategoryTree.h"
 
 #include <QCheckBox>
@@ -364,6 +367,67 @@ private Q_SLOTS:
         // A branch view shows nothing of the other branches.
         if (view == 1)
             QVERIFY(!nodeOf(&tree, QStringLiteral(",16,2,0,")));
+    }
+
+    // The menu opens the kind's one window for a new group; the edit window's Edit loads the
+    // chosen group into it.
+    void openedFromTheMenuAndTheEditWindow()
+    {
+        shell::registerDispatcher();
+        registerAccountGroupWindow();
+        shell::frmMDIMain main;
+        main.resize(1000, 700);
+        main.show();
+
+        main.MenuItem(QStringLiteral("mnuAccountGroup"))->trigger();
+        QCOMPARE(main.ChildWindows().size(), 1);
+        auto *window = qobject_cast<frmAccountGroup *>(main.ChildWindows().first());
+        QVERIFY(window);
+        QVERIFY(!window->EditMode());
+
+        QVERIFY(shell::OpenEntryWindow(QStringLiteral("Edit"), false, 0, 60, QStringLiteral("Account Group")));
+        QCOMPARE(main.ChildWindows().size(), 1);
+        QCOMPARE(main.ChildWindows().first(), window);
+        QCOMPARE(window->RecordId(), qint64(60));
+        QCOMPARE(window->txtAccgroup->text(), QStringLiteral("DEPOSITS"));
+        QVERIFY(fixture->messages.texts().isEmpty());
+    }
+
+    // The Account Group key opens the window; its entry's flags refuse new groups or updates.
+    void rights_data()
+    {
+        QTest::addColumn<QString>("rights");
+        QTest::addColumn<qint64>("editId");
+        QTest::addColumn<QString>("message");
+
+        QTest::newRow("no Account Group key") << "><Ledger|><" << qint64(0)
+                                              << "User Permission denied for all Activities.";
+        QTest::newRow("new groups withheld") << "><Account Group|N><" << qint64(0)
+                                             << "User Permission denied for Creating New.";
+        QTest::newRow("updates withheld") << "><Account Group|E><" << qint64(60)
+                                          << "User Permission denied for Updation.";
+    }
+    void rights()
+    {
+        QFETCH(QString, rights);
+        QFETCH(qint64, editId);
+        QFETCH(QString, message);
+        shell::globalSettings().UserName = QStringLiteral("CLERK");
+        shell::globalSettings().IsAdmin = false;
+        shell::globalSettings().AccessLevel = rights;
+        db::Connection &company = fixture->company();
+        const QStringList before = groupTable(company);
+
+        frmAccountGroup window;
+        const bool opened = window.LoadWindow(editId, editId != 0);
+        if (opened) {
+            window.txtAccgroup->setText(QStringLiteral("RENAMED"));
+            clickNode(window, QStringLiteral(",3,0,"));
+            QVERIFY(!window.cmdSave_Click());
+        }
+        QCOMPARE(fixture->messages.texts(), QStringList{message});
+        QCOMPARE(opened, !message.contains(QLatin1String("all Activities")));
+        QCOMPARE(groupTable(company), before);
     }
 };
 

@@ -365,6 +365,17 @@ private Q_SLOTS:
         QCOMPARE(company.scalar(QStringLiteral("SELECT Category FROM tblCategories WHERE CategoryID = 2")).toString(),
                  QStringLiteral("STATIONERY"));
     }
+
+    // No user group holds the AREA key: a clerk, whatever his rights, cannot open the window.
+    void onlyAdministratorsKeepAreas()
+    {
+        shell::globalSettings().UserName = QStringLiteral("CLERK");
+        shell::globalSettings().IsAdmin = false;
+        shell::globalSettings().AccessLevel = QStringLiteral("><Ledger|><Account Group|><");
+        frmArea window;
+        QVERIFY(!window.LoadWindow(0, false));
+        QCOMPARE(fixture->messages.texts(), QStringList{QStringLiteral("User Permission denied for all Activities.")});
+    }
 };
 
 TAVRIN_REGISTER_TEST(FrmAreaTest)
