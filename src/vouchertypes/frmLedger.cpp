@@ -798,7 +798,11 @@ void frmLedger::openAccountGroupWindow()
     shell::OpenRecordWindow(*main, {.className = name, .make = shell::recordWindowFactory(name)});
     // The new group shows in the tree once the group window is done with.
     if (QWidget *opened = shell::SharedWindow(*main, name))
-        connect(opened, &QObject::destroyed, this, [this] { RunUserAction([this] { fillGroupTree(); }); });
+        connect(opened, &QObject::destroyed, this, [this] {
+            const QString chosen = trvMain->currentItem() ? trvMain->currentItem()->text(0) : QString();
+            RunUserAction([this] { fillGroupTree(); });
+            trvMain->setCurrentItem(chosen.isEmpty() ? nullptr : findNode(trvMain, chosen));
+        });
 }
 
 void frmLedger::openAreaWindow()

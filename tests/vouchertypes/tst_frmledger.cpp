@@ -9,6 +9,10 @@
 #include "platform/ui/FlexGrid.h"
 #include "shell/AppContext.h"
 #include "shell/GlobalSettings.h"
+#include "shell/Registry.h"
+#include "shell/WindowNames.h"
+#include "shell/WindowOpener.h"
+#include "shell/frmMDIMain.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -80,6 +84,23 @@ void fillSplitLine(frmLedger &window, int row, const QString &ref, const QString
     if (!credit.isEmpty())
         typeCell(window, row, frmLedger::ColCredit, credit);
 }
+
+// Stands in for the account-group window, which the ledger window reaches only by its name.
+class GroupWindowStandIn : public shell::RecordWindow
+{
+public:
+    GroupWindowStandIn() : RecordWindow({.rightsKey = QStringLiteral("Account Group")}, nullptr, Qt::Window)
+    {
+        setObjectName(QString::fromLatin1(shell::WindowAccountGroup));
+    }
+
+protected:
+    void clearEntry() override {}
+    bool loadEntry(qint64) override { return true; }
+    bool validate() override { return true; }
+    void saveEntry(db::Transaction &) override {}
+    QWidget *keyField() const override { return nullptr; }
+};
 
 } // namespace
 
@@ -494,6 +515,36 @@ private Q_SLOTS:
         QCOMPARE(lookup.currentData().toLongLong(), 102);
         QVERIFY(!window->isVisible());
         QCOMPARE(count(company, QStringLiteral("SELECT COUNT(*) FROM tbluserlog")), 0);
+    }
+
+    // The edit window's New and Edit reach the window by its name; F3 on the group tree opens
+    // the account-group window, and the tree shows a group added there once it is closed.
+    void reachedByNameAndOpensTheGroupWindow()
+    {
+        db::Connection &company = fixture->company();
+        vouchertypes::registerLedgerWindow();
+        shell::registerRecordWindow(QString::fromLatin1(shell::WindowAccountGroup),
+                                    [] { return new GroupWindowStandIn; });
+        shell::frmMDIMain main;
+        main.resize(1000, 700);
+        main.show();
+
+        QVERIFY(shell::OpenEntryWindow(QStringLiteral("Edit"), false, 0, 3, QStringLiteral("Ledger")));
+        auto *ledger = qobject_cast<frmLedger *>(shell::SharedWindow(main, QString::fromLatin1(shell::WindowLedger)));
+        QVERIFY(ledger);
+        QCOMPARE(ledger->RecordId(), 3);
+        QCOMPARE(ledger->trvMain->currentItem()->text(0), QStringLiteral("CASH IN HAND"));
+
+        ledger->trvMain->setFocus();
+        QTest::keyClick(ledger->trvMain, Qt::Key_F3);
+        QWidget *groups = shell::SharedWindow(main, QString::fromLatin1(shell::WindowAccountGroup));
+        QVERIFY(groups);
+        company.execute(QStringLiteral("INSERT INTO tblAccountGroup (AccountGroupID, AccountGroup, Nature, ParentID, "
+                                       "HID) VALUES (50, 'PETTY CASH', 'Current Asset', 17, ',17,2,0,')"));
+        groups->close();
+        QTRY_VERIFY(!ledger->trvMain->findItems(QStringLiteral("PETTY CASH"), Qt::MatchExactly | Qt::MatchRecursive)
+                         .isEmpty());
+        QCOMPARE(ledger->trvMain->currentItem()->text(0), QStringLiteral("CASH IN HAND"));
     }
 
     // Ledgers 100 and 101 keep their name and alias; their other fields are saved, and the
