@@ -66,9 +66,10 @@ void frmArea::buildControls()
     trvMain->setHeaderHidden(true);
     trvMain->setRootIsDecorated(true);
     trvMain->installEventFilter(this);
-    connect(trvMain, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *node) {
-        trvMain->setCurrentItem(node);
-        m_parentKey = mdlCategory::CategoryNodeKey(node);
+    // A node reached by the keys is chosen as one clicked is; the root may be chosen (the top).
+    connect(trvMain, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *node) {
+        if (node)
+            m_parentKey = mdlCategory::CategoryNodeKey(node);
     });
     cboFind->setEditable(true);
     cboFind->setVisible(false);

@@ -366,6 +366,20 @@ private Q_SLOTS:
                  QStringLiteral("STATIONERY"));
     }
 
+    // A parent reached with the arrow keys is chosen as one clicked.
+    void aParentReachedByTheKeys()
+    {
+        frmArea window;
+        QVERIFY(window.LoadWindow(0, false));
+        window.txtCategory->setText(QStringLiteral("VALLEY"));
+        clickNode(window, QStringLiteral(",10,0,"));
+        QTest::keyClick(window.trvMain, Qt::Key_Right);
+        QTest::keyClick(window.trvMain, Qt::Key_Down);
+        QCOMPARE(window.ParentKey(), QStringLiteral(",11,10,0,"));
+        QVERIFY(window.cmdSave_Click());
+        QCOMPARE(areaValue(fixture->company(), 13, QStringLiteral("HID")), QStringLiteral(",11,10,0,"));
+    }
+
     // No user group holds the AREA key: a clerk, whatever his rights, cannot open the window.
     void onlyAdministratorsKeepAreas()
     {
