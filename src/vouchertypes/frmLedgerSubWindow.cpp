@@ -148,6 +148,13 @@ frmLedgerSubWindow::frmLedgerSubWindow(QWidget *parent) : QWidget(parent)
         child->installEventFilter(this);
 }
 
+// The children go after this window's own part: none may hand its last events to it.
+frmLedgerSubWindow::~frmLedgerSubWindow()
+{
+    for (QWidget *child : findChildren<QWidget *>())
+        child->removeEventFilter(this);
+}
+
 void frmLedgerSubWindow::buildLists()
 {
     setColumns(lsvGlobalList, false);

@@ -26,6 +26,7 @@ class frmLedgerSubWindow : public QWidget, public PickListEntries
 
 public:
     explicit frmLedgerSubWindow(QWidget *parent = nullptr);
+    ~frmLedgerSubWindow() override;
 
     QTreeWidget *lsvGlobalList;
     QTreeWidget *lsvCustList;
