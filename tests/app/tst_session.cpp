@@ -27,6 +27,17 @@ using namespace tavrin::test;
 
 namespace {
 
+// The windows on show in the main window: the ledger pick list stays loaded there, hidden,
+// from the login on.
+QList<QMdiSubWindow *> shownFrames(const frmMDIMain &main)
+{
+    QList<QMdiSubWindow *> frames;
+    for (QMdiSubWindow *frame : main.MDIArea->subWindowList())
+        if (frame->isVisible())
+            frames.append(frame);
+    return frames;
+}
+
 frmServerName *openServerWindow()
 {
     for (QWidget *widget : QApplication::topLevelWidgets())
@@ -183,7 +194,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(program.main));
 
         program.main->MenuItem(QStringLiteral("mnuUser"))->trigger();
-        const QList<QMdiSubWindow *> frames = program.main->MDIArea->subWindowList();
+        const QList<QMdiSubWindow *> frames = shownFrames(*program.main);
         QCOMPARE(frames.size(), 1);
         auto *users = qobject_cast<frmUsers *>(frames.first()->widget());
         QVERIFY(users);
@@ -198,7 +209,7 @@ private Q_SLOTS:
         const QPointer<QMdiSubWindow> frame = frames.first();
         QTest::mouseClick(users->cmdCancel, Qt::LeftButton);
         QTRY_VERIFY(!frame);
-        QVERIFY(program.main->MDIArea->subWindowList().isEmpty());
+        QVERIFY(shownFrames(*program.main).isEmpty());
         program.messages.texts();
     }
 
@@ -212,7 +223,7 @@ private Q_SLOTS:
         program.main->resize(500, 400);
         program.main->show();
         program.main->MenuItem(QStringLiteral("mnuUserGroups"))->trigger();
-        const QList<QMdiSubWindow *> frames = program.main->MDIArea->subWindowList();
+        const QList<QMdiSubWindow *> frames = shownFrames(*program.main);
         QCOMPARE(frames.size(), 1);
         QVERIFY2(frames.first()->width() > program.main->MDIArea->width(), "the window must be wider than the area");
         QCOMPARE(frames.first()->pos(), QPoint(0, 0));
