@@ -117,9 +117,9 @@ qint64 SaveLedger(db::Transaction &transaction, const LedgerRecord &ledger, cons
 
 QByteArray ReadLedgerPicture(db::Connection &company, qint64 ledgerId)
 {
-    const QVariant picture =
-        company.scalar(QStringLiteral("SELECT Picture FROM tblImageData WHERE TemplateID = ? AND SourceWindow = ?"),
-                       {ledgerId, LedgerPictures});
+    const QVariant picture = company.scalar(
+        QStringLiteral("SELECT Picture FROM tblImageData WHERE TemplateID = ? AND SourceWindow = ?"),
+        {ledgerId, LedgerPictures});
     return picture.toByteArray();
 }
 

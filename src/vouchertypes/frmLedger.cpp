@@ -16,6 +16,7 @@
 #include "shell/AppContext.h"
 #include "shell/AuditLog.h"
 #include "shell/GlobalSettings.h"
+#include "shell/HotKeys.h"
 #include "shell/Registry.h"
 #include "shell/Rights.h"
 #include "shell/UserAction.h"
@@ -122,10 +123,10 @@ void typeInUpperCase(QLineEdit *box)
 } // namespace
 
 frmLedger::frmLedger(QWidget *parent)
-    : RecordWindow({.rightsKey = QStringLiteral("Ledger"),
-                    .duplicateText = QStringLiteral(
-                        "Ledger with Same Alias Name Already Exists.Choose another one to Continue")},
-                   parent, Qt::Window)
+    : RecordWindow(
+        {.rightsKey = QStringLiteral("Ledger"),
+         .duplicateText = QStringLiteral("Ledger with Same Alias Name Already Exists.Choose another one to Continue")},
+        parent, Qt::Window)
     , tabMain(shell::Named(new QTabBar(this), "tabMain"))
     , txtLedgerID(shell::Named(new QLineEdit(this), "txtLedgerID"))
     , txtLedgerName(shell::Named(new QLineEdit(this), "txtLedgerName"))
@@ -331,9 +332,9 @@ void frmLedger::connectFields()
     connect(txtFloat, &QLineEdit::textEdited, this, [this](const QString &text) { floatTextChanged(text); });
     connect(cboCostCentre, &QComboBox::activated, this, [this](int index) { costCentreChosen(index); });
     connect(cboSalesStaff, &QComboBox::activated, this, [this](int index) { staffChosen(index); });
-    for (QWidget *watched : {static_cast<QWidget *>(txtAliasName), static_cast<QWidget *>(cboArea),
-                             static_cast<QWidget *>(trvArea), static_cast<QWidget *>(trvMain),
-                             static_cast<QWidget *>(txtOpeningBalance)})
+    for (QWidget *watched :
+         {static_cast<QWidget *>(txtAliasName), static_cast<QWidget *>(cboArea), static_cast<QWidget *>(trvArea),
+          static_cast<QWidget *>(trvMain), static_cast<QWidget *>(txtOpeningBalance)})
         watched->installEventFilter(this);
 }
 
@@ -400,8 +401,8 @@ void frmLedger::fillGroupTree()
     }
     shell::mdlCategory::FillCategoryTree(*trvMain, shell::CompanyConnection(), QStringLiteral("tblAccountGroup"),
                                          QStringLiteral("AccountGroupID"), QStringLiteral("AccountGroup"),
-                                         QStringLiteral("HID"), rootText, RootColor, rootKey, QString(), nullptr,
-                                         true, filter);
+                                         QStringLiteral("HID"), rootText, RootColor, rootKey, QString(), nullptr, true,
+                                         filter);
     tabMain->setCurrentIndex(m_view);
 }
 
@@ -477,8 +478,9 @@ void frmLedger::Clear()
 
 void frmLedger::FillLedgerID()
 {
-    RunUserAction([this] { txtLedgerID->setText(QString::number(Ledgers::ProposedLedgerId(shell::CompanyConnection()))); },
-                  ui::MsgInformation);
+    RunUserAction(
+        [this] { txtLedgerID->setText(QString::number(Ledgers::ProposedLedgerId(shell::CompanyConnection()))); },
+        ui::MsgInformation);
 }
 
 bool frmLedger::loadEntry(qint64 refID)
@@ -931,9 +933,9 @@ void frmLedger::saveEntry(db::Transaction &transaction)
     ledger.id = IsNewEntry() ? 0 : RecordId();
     ledger.name = txtLedgerName->text().trimmed();
     ledger.alias = txtAliasName->text().trimmed();
-    ledger.groupName = m_view == SupplierView   ? QString::fromLatin1(Ledgers::SupplierGroupName)
-                       : m_view == CustomerView ? QString::fromLatin1(Ledgers::CustomerGroupName)
-                                                : trvMain->currentItem()->text(0);
+    ledger.groupName = m_view == SupplierView ? QString::fromLatin1(Ledgers::SupplierGroupName)
+        : m_view == CustomerView              ? QString::fromLatin1(Ledgers::CustomerGroupName)
+                                              : trvMain->currentItem()->text(0);
     ledger.accountGroupId = selectedGroupId();
     ledger.type = txtDrCr->currentText().trimmed().toUpper();
     ledger.opBalance = amountIn(txtOpeningBalance->text());
@@ -970,8 +972,12 @@ void frmLedger::saveEntry(db::Transaction &transaction)
     m_savedAlias = ledger.alias;
     m_savedData = describeLedger();
     const QString separator = QStringLiteral(">^");
-    m_pickListEntry = QStringList{QString::number(id), ledger.alias, ledger.name,
-                                  ledger.address + QLatin1Char(' ') + ledger.phone, txtCreditlimit->text(), ledger.fax,
+    m_pickListEntry = QStringList{QString::number(id),
+                                  ledger.alias,
+                                  ledger.name,
+                                  ledger.address + QLatin1Char(' ') + ledger.phone,
+                                  txtCreditlimit->text(),
+                                  ledger.fax,
                                   txtCreditlimit->text()}
                           .join(separator);
 }
@@ -1024,6 +1030,7 @@ void frmLedger::keyPressEvent(QKeyEvent *event)
         }
     }
     RecordWindow::keyPressEvent(event);
+    shell::VchTypeShortKey(event->key(), event->modifiers());
 }
 
 bool frmLedger::eventFilter(QObject *watched, QEvent *event)
@@ -1031,8 +1038,7 @@ bool frmLedger::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::FocusIn) {
         if (watched == txtAliasName && txtAliasName->text().trimmed().isEmpty()) {
             const QString name = txtLedgerName->text();
-            txtAliasName->setText(shell::globalSettings().ScanCustomerCard ? name.left(4) + txtLedgerID->text()
-                                                                           : name);
+            txtAliasName->setText(shell::globalSettings().ScanCustomerCard ? name.left(4) + txtLedgerID->text() : name);
         } else if (watched == cboArea) {
             trvArea->show();
             trvArea->raise();

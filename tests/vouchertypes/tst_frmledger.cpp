@@ -1,3 +1,4 @@
+#include "ScopedHandler.h"
 #include "TestCase.h"
 #include "TestInstall.h"
 #include "TestMain.h"
@@ -23,6 +24,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
@@ -228,12 +230,55 @@ private Q_SLOTS:
         type(window.txtAliasName, QStringLiteral("PARTY"));
         window.trvMain->setCurrentItem(window.trvMain->topLevelItem(0));
         QVERIFY(window.cmdSave_Click());
-        db::Recordset row =
-            company.query(QStringLiteral("SELECT GroupName, AccountGroupID FROM tblLedger WHERE LAliasName = 'PARTY'"));
+        db::Recordset row = company.query(
+            QStringLiteral("SELECT GroupName, AccountGroupID FROM tblLedger WHERE LAliasName = 'PARTY'"));
         QCOMPARE(row.recordCount(), 1);
         row.moveFirst();
         QCOMPARE(row.text(QStringLiteral("GroupName")), groupName);
         QCOMPARE(row.integer(QStringLiteral("AccountGroupID")), groupId);
+    }
+
+    // F2 lists the kind of the view in the edit window, wherever the focus is; F11 shows the
+    // opening split.
+    void keysActByView_data()
+    {
+        QTest::addColumn<int>("view");
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("ledgers") << 0 << "Ledger";
+        QTest::newRow("suppliers") << 1 << "Supplier";
+        QTest::newRow("customers") << 2 << "Customer";
+    }
+    void keysActByView()
+    {
+        QFETCH(int, view);
+        QFETCH(QString, kind);
+        QStringList listed;
+        const auto editWindow = test::installEditWindowHandler(
+            [&](const QString &shown, qint64, const QString &) { listed << shown; });
+        auto window = openNew(view);
+        QVERIFY(window);
+        QTest::keyClick(window->txtPhone, Qt::Key_F2);
+        QCOMPARE(listed, QStringList{kind});
+        QVERIFY(!window->fraOpBalance->isVisible());
+        QTest::keyClick(window->txtLedgerName, Qt::Key_F11);
+        QVERIFY(window->fraOpBalance->isVisible());
+    }
+
+    // A tab changes the view: its tree, and the group name the save writes.
+    void aTabChangesTheView()
+    {
+        db::Connection &company = fixture->company();
+        auto window = openNew(frmLedger::GeneralView);
+        QVERIFY(window);
+        QTest::mouseClick(window->tabMain, Qt::LeftButton, {}, window->tabMain->tabRect(2).center());
+        QCOMPARE(window->ViewType(), int(frmLedger::CustomerView));
+        QCOMPARE(window->trvMain->topLevelItem(0)->text(0), QStringLiteral("Customer"));
+        type(window->txtLedgerName, QStringLiteral("BUYER"));
+        type(window->txtAliasName, QStringLiteral("BUYER"));
+        window->trvMain->setCurrentItem(window->trvMain->topLevelItem(0));
+        QVERIFY(window->cmdSave_Click());
+        QCOMPARE(company.scalar(QStringLiteral("SELECT GroupName FROM tblLedger WHERE LAliasName = 'BUYER'")),
+                 QVariant(QStringLiteral("CUSTOMER")));
     }
 
     // Each refusal says why, keeps what was typed and writes nothing.
@@ -247,17 +292,33 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         QTest::addColumn<int>("icon");
         const QString required = QStringLiteral("Required fields are not filled properly, Can't Save now");
-        QTest::newRow("no name") << "" << "A" << "BANK ACCOUNTS" << "0" << -1 << required << int(ui::MsgInformation);
-        QTest::newRow("no alias") << "A" << "" << "BANK ACCOUNTS" << "0" << -1 << required << int(ui::MsgInformation);
+        QTest::newRow("no name") << ""
+                                 << "A"
+                                 << "BANK ACCOUNTS"
+                                 << "0" << -1 << required << int(ui::MsgInformation);
+        QTest::newRow("no alias") << "A"
+                                  << ""
+                                  << "BANK ACCOUNTS"
+                                  << "0" << -1 << required << int(ui::MsgInformation);
         QTest::newRow("opening without a side")
-            << "A" << "A" << "BANK ACCOUNTS" << "10" << -1
-            << "Please  Select the opening balance type debit or credit." << int(ui::MsgExclamation);
+            << "A"
+            << "A"
+            << "BANK ACCOUNTS"
+            << "10" << -1 << "Please  Select the opening balance type debit or credit." << int(ui::MsgExclamation);
         QTest::newRow("the customers' own group")
-            << "A" << "A" << "CUSTOMER" << "0" << -1 << "Please enter customer entry in customer master"
-            << int(ui::MsgCritical);
-        QTest::newRow("no group") << "A" << "A" << "" << "0" << -1 << "Please select a Account group to Continue"
+            << "A"
+            << "A"
+            << "CUSTOMER"
+            << "0" << -1 << "Please enter customer entry in customer master" << int(ui::MsgCritical);
+        QTest::newRow("no group") << "A"
+                                  << "A"
+                                  << ""
+                                  << "0" << -1 << "Please select a Account group to Continue"
                                   << int(ui::MsgExclamation);
-        QTest::newRow("the root") << "A" << "A" << "/" << "0" << -1 << "Please select a Account group to Continue"
+        QTest::newRow("the root") << "A"
+                                  << "A"
+                                  << "/"
+                                  << "0" << -1 << "Please select a Account group to Continue"
                                   << int(ui::MsgExclamation);
     }
     void refusalsWriteNothing()
@@ -347,11 +408,13 @@ private Q_SLOTS:
         QTest::keyClick(window.get(), Qt::Key_F5);
         const qint64 id = count(company, QStringLiteral("SELECT LID FROM tblLedger WHERE LAliasName = 'PARENT'"));
         QCOMPARE(id, 102);
-        QCOMPARE(count(company, QStringLiteral("SELECT COUNT(*) FROM tblVoucher WHERE VchTypeID = 1005 AND "
-                                               "Particulars = '102'")),
+        QCOMPARE(count(company,
+                       QStringLiteral("SELECT COUNT(*) FROM tblVoucher WHERE VchTypeID = 1005 AND "
+                                      "Particulars = '102'")),
                  4);
-        QCOMPARE(count(company, QStringLiteral("SELECT COUNT(*) FROM tblBillWise WHERE PartyID = 102 AND "
-                                               "RefNoBatch IN ('INV1(Opening)', 'inv2(Opening)')")),
+        QCOMPARE(count(company,
+                       QStringLiteral("SELECT COUNT(*) FROM tblBillWise WHERE PartyID = 102 AND "
+                                      "RefNoBatch IN ('INV1(Opening)', 'inv2(Opening)')")),
                  2);
         QCOMPARE(company.query(QStringLiteral("SELECT DueDate FROM tblBillWise WHERE RefNoBatch = 'INV1(Opening)'"))
                      .date(QStringLiteral("DueDate")),
@@ -369,8 +432,9 @@ private Q_SLOTS:
         edit.show();
         edit.ShowOpeningSplit();
         QVERIFY(edit.cmdSave_Click());
-        QCOMPARE(count(company, QStringLiteral("SELECT COUNT(*) FROM tblVoucher WHERE VchTypeID = 1005 AND "
-                                               "Particulars = '102' AND SalesManID = 9")),
+        QCOMPARE(count(company,
+                       QStringLiteral("SELECT COUNT(*) FROM tblVoucher WHERE VchTypeID = 1005 AND "
+                                      "Particulars = '102' AND SalesManID = 9")),
                  2);
         QCOMPARE(count(company, QStringLiteral("SELECT COUNT(*) FROM tblVoucher WHERE VchTypeID = 1005")), 4);
     }
@@ -383,10 +447,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("secondDebit");
         QTest::addColumn<QString>("message");
         QTest::newRow("same reference in another case")
-            << "inv1" << "5"
+            << "inv1"
+            << "5"
             << "You addedd a Billno / RefNo more than once. Please remove the duplicate entry by pressing Alt+Del";
         QTest::newRow("negative amount")
-            << "INV2" << "-5"
+            << "INV2"
+            << "-5"
             << "An opening line cannot hold a negative amount. Enter it on the other side to Continue";
     }
     void unpostableSplitsAreRefused()
@@ -428,8 +494,9 @@ private Q_SLOTS:
         db::Connection &company = fixture->company();
         company.execute(QStringLiteral(
             "INSERT INTO tblBillWise (BillWiseID, RefNoBatch, PartyID, CCID) VALUES (1, 'A1(Opening)', 3, 1)"));
-        company.execute(QStringLiteral("INSERT INTO tblBillWiseSettlement (BillWiseSID, RefNoBatch, CCID, PartyID, "
-                                       "Debit, Credit, VchTypeID, RefID) VALUES (1, 'A1(Opening)', 1, 3, 5, 0, 1005, 3)"));
+        company.execute(
+            QStringLiteral("INSERT INTO tblBillWiseSettlement (BillWiseSID, RefNoBatch, CCID, PartyID, "
+                           "Debit, Credit, VchTypeID, RefID) VALUES (1, 'A1(Opening)', 1, 3, 5, 0, 1005, 3)"));
         auto window = openNew(frmLedger::SupplierView);
         QVERIFY(window);
         type(window->txtLedgerName, QStringLiteral("SUP"));
@@ -443,8 +510,9 @@ private Q_SLOTS:
         QCOMPARE(fixture->messages.texts(),
                  QStringList{"The RefNoBatch A1(Opening) is already used for another Party . Do you want to auto "
                              "assign next batch code "});
-        QCOMPARE(company.scalar(QStringLiteral("SELECT Narration FROM tblVoucher WHERE VchTypeID = 1005 AND "
-                                               "DrLID = 102"))
+        QCOMPARE(company
+                     .scalar(QStringLiteral("SELECT Narration FROM tblVoucher WHERE VchTypeID = 1005 AND "
+                                            "DrLID = 102"))
                      .toString(),
                  posted);
     }
@@ -488,8 +556,8 @@ private Q_SLOTS:
         QVERIFY(fixture->messages.texts().first().contains(QStringLiteral("injected failure")));
         QCOMPARE(count(company, QStringLiteral("SELECT COUNT(*) FROM tblLedger WHERE LAliasName = 'FAILS'")), 0);
         QCOMPARE(count(company, QStringLiteral("SELECT COUNT(*) FROM tbluserlog")), 0);
-        company.execute(QStringLiteral("DROP TRIGGER injected") +
-                        (test::onPostgres() ? QStringLiteral(" ON tblImageData") : QString()));
+        company.execute(QStringLiteral("DROP TRIGGER injected")
+                        + (test::onPostgres() ? QStringLiteral(" ON tblImageData") : QString()));
 
         QVERIFY(withPicture(QStringLiteral("STORED"))->cmdSave_Click());
         const qint64 id = count(company, QStringLiteral("SELECT LID FROM tblLedger WHERE LAliasName = 'STORED'"));
@@ -542,8 +610,8 @@ private Q_SLOTS:
         company.execute(QStringLiteral("INSERT INTO tblAccountGroup (AccountGroupID, AccountGroup, Nature, ParentID, "
                                        "HID) VALUES (50, 'PETTY CASH', 'Current Asset', 17, ',17,2,0,')"));
         groups->close();
-        QTRY_VERIFY(!ledger->trvMain->findItems(QStringLiteral("PETTY CASH"), Qt::MatchExactly | Qt::MatchRecursive)
-                         .isEmpty());
+        QTRY_VERIFY(
+            !ledger->trvMain->findItems(QStringLiteral("PETTY CASH"), Qt::MatchExactly | Qt::MatchRecursive).isEmpty());
         QCOMPARE(ledger->trvMain->currentItem()->text(0), QStringLiteral("CASH IN HAND"));
     }
 
@@ -552,8 +620,8 @@ private Q_SLOTS:
     void fixedLedgersKeepTheirNames()
     {
         db::Connection &company = fixture->company();
-        const QString alias = company.scalar(QStringLiteral("SELECT LAliasName FROM tblLedger WHERE LID = 100"))
-                                  .toString();
+        const QString alias =
+            company.scalar(QStringLiteral("SELECT LAliasName FROM tblLedger WHERE LID = 100")).toString();
         frmLedger window;
         QVERIFY(window.LoadWindow(100, true, frmLedger::GeneralView));
         window.show();

@@ -119,16 +119,17 @@ private Q_SLOTS:
     void linesPostAsOpeningsWithTheirBillReferences()
     {
         db::Connection &company = fixture->company();
-        const QList<OpeningLine> posted =
-            post(company, {line(QStringLiteral("A1"), 100, 0), line(QStringLiteral("b2"), 0, 40.5)}, true, 15);
+        const QList<OpeningLine> posted = post(
+            company, {line(QStringLiteral("A1"), 100, 0), line(QStringLiteral("b2"), 0, 40.5)}, true, 15);
         QCOMPARE(posted[0].refNo, QStringLiteral("A1(Opening)"));
 
-        QCOMPARE(openingRows(company), (QStringList{
-                                           "0/200/0/100/A1(Opening)/2/3/2024-04-01",
-                                           "200/0/100/0/A1(Opening)/2/3/2024-04-01",
-                                           "0/200/40.5/0/b2(Opening)/2/3/2024-04-01",
-                                           "200/0/0/40.5/b2(Opening)/2/3/2024-04-01",
-                                       }));
+        QCOMPARE(openingRows(company),
+                 (QStringList{
+                     "0/200/0/100/A1(Opening)/2/3/2024-04-01",
+                     "200/0/100/0/A1(Opening)/2/3/2024-04-01",
+                     "0/200/40.5/0/b2(Opening)/2/3/2024-04-01",
+                     "200/0/0/40.5/b2(Opening)/2/3/2024-04-01",
+                 }));
         db::Recordset bills = company.query(QStringLiteral(
             "SELECT b.RefNoBatch, b.PartyID, b.CCID, s.Debit, s.Credit, s.VchTypeID, s.RefID, s.TrType, s.DueDate, "
             "s.VchNo, s.WindowVchTypeID, s.WindowRefID, s.StaffID FROM tblBillWise b "
@@ -150,10 +151,11 @@ private Q_SLOTS:
         bills.moveNext();
         QCOMPARE(bills.number(QStringLiteral("Credit")), 40.5);
 
-        QCOMPARE(describe(ReadOpeningLines(company, Party)), (QStringList{
-                                                                 "A1/2/BRANCH/3/RAVI/2024-04-01/100/0",
-                                                                 "b2/2/BRANCH/3/RAVI/2024-04-01/0/40.5",
-                                                             }));
+        QCOMPARE(describe(ReadOpeningLines(company, Party)),
+                 (QStringList{
+                     "A1/2/BRANCH/3/RAVI/2024-04-01/100/0",
+                     "b2/2/BRANCH/3/RAVI/2024-04-01/0/40.5",
+                 }));
         QCOMPARE(NetOfLines(ReadOpeningLines(company, Party)), 59.5);
     }
 
@@ -165,17 +167,19 @@ private Q_SLOTS:
         db::Connection &company = fixture->company();
         post(company, {line(QString(), 0, 25, 0, 2), line(QStringLiteral("X"), 0, 0), line(QStringLiteral("Y"), 5, 0)},
              false);
-        QCOMPARE(openingRows(company), (QStringList{
-                                           "0/200/25/0/Opening/1/2/2024-04-01",
-                                           "200/0/0/25/Opening/1/2/2024-04-01",
-                                           "0/200/0/5/Y/2/3/2024-04-01",
-                                           "200/0/5/0/Y/2/3/2024-04-01",
-                                       }));
+        QCOMPARE(openingRows(company),
+                 (QStringList{
+                     "0/200/25/0/Opening/1/2/2024-04-01",
+                     "200/0/0/25/Opening/1/2/2024-04-01",
+                     "0/200/0/5/Y/2/3/2024-04-01",
+                     "200/0/5/0/Y/2/3/2024-04-01",
+                 }));
         QCOMPARE(company.scalar(QStringLiteral("SELECT COUNT(*) FROM tblBillWiseSettlement")).toLongLong(), 0);
-        QCOMPARE(describe(ReadOpeningLines(company, Party)), (QStringList{
-                                                                 "Opening/1/<main>/2/SALES/2024-04-01/0/25",
-                                                                 "Y/2/BRANCH/3/RAVI/2024-04-01/5/0",
-                                                             }));
+        QCOMPARE(describe(ReadOpeningLines(company, Party)),
+                 (QStringList{
+                     "Opening/1/<main>/2/SALES/2024-04-01/0/25",
+                     "Y/2/BRANCH/3/RAVI/2024-04-01/5/0",
+                 }));
     }
 
     // A line whose cost centre or staff member was deleted since is still read back (with no
@@ -188,10 +192,11 @@ private Q_SLOTS:
         company.execute(QStringLiteral("DELETE FROM tblEmployee WHERE EmpID = ?"), {Ravi});
 
         const QList<OpeningLine> read = ReadOpeningLines(company, Party);
-        QCOMPARE(describe(read), (QStringList{
-                                     "A1/2//3//2024-04-01/100/0",
-                                     "A2/1/<main>/2/SALES/2024-04-01/0/30",
-                                 }));
+        QCOMPARE(describe(read),
+                 (QStringList{
+                     "A1/2//3//2024-04-01/100/0",
+                     "A2/1/<main>/2/SALES/2024-04-01/0/30",
+                 }));
         post(company, read, true);
         QCOMPARE(describe(ReadOpeningLines(company, Party)), describe(read));
         QCOMPARE(company.scalar(QStringLiteral("SELECT COUNT(*) FROM tblBillWise")).toLongLong(), 2);
@@ -210,9 +215,9 @@ private Q_SLOTS:
         post(company, {line(QStringLiteral("A1"), 100, 0), line(QStringLiteral("A2"), 50, 0)}, true);
         post(company, {line(QStringLiteral("A3"), 0, 7)}, true);
         QCOMPARE(describe(ReadOpeningLines(company, Party)), QStringList{"A3/2/BRANCH/3/RAVI/2024-04-01/0/7"});
-        QCOMPARE(company.scalar(QStringLiteral("SELECT COUNT(*) FROM tblBillWise WHERE PartyID = ?"), {Party})
-                     .toLongLong(),
-                 1);
+        QCOMPARE(
+            company.scalar(QStringLiteral("SELECT COUNT(*) FROM tblBillWise WHERE PartyID = ?"), {Party}).toLongLong(),
+            1);
         QCOMPARE(ReadOpeningLines(company, 3).size(), 1);
         post(company, {}, true);
         QVERIFY(ReadOpeningLines(company, Party).isEmpty());
@@ -239,11 +244,11 @@ private Q_SLOTS:
         post(company, {line(QStringLiteral("KEEP"), 80, 0)}, true);
         const QStringList before = openingRows(company);
 
-        QVERIFY_THROWS_EXCEPTION(vouchertypes::PostingRefused,
-                                 post(company,
-                                      {line(QStringLiteral("NEW"), 1, 0),
-                                       line(QStringLiteral("BAD"), debit, credit, Branch, Ravi, date)},
-                                      true));
+        QVERIFY_THROWS_EXCEPTION(
+            vouchertypes::PostingRefused,
+            post(company,
+                 {line(QStringLiteral("NEW"), 1, 0), line(QStringLiteral("BAD"), debit, credit, Branch, Ravi, date)},
+                 true));
         QCOMPARE(openingRows(company), before);
         QCOMPARE(describe(ReadOpeningLines(company, Party)), QStringList{"KEEP/2/BRANCH/3/RAVI/2024-04-01/80/0"});
         QCOMPARE(FirstNegativeLine({line(QStringLiteral("NEW"), 1, 0), line(QStringLiteral("BAD"), debit, credit)}),
