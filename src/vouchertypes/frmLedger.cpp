@@ -419,7 +419,7 @@ void frmLedger::prepareView()
     const bool general = m_view == GeneralView;
     chkBank->setVisible(general);
     chkEnableBillWise->setVisible(m_view == SupplierView || (m_view == CustomerView && settings.BillWiseEnabled));
-    if (m_view != CustomerView || !settings.BillWiseEnabled)
+    if (m_view != CustomerView)
         chkEnableBillWise->setChecked(false);
     lblTDSPer->setVisible(!general && settings.TdsEnabled);
     txtTDS->setVisible(!general && settings.TdsEnabled);

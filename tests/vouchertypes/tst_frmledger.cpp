@@ -3,6 +3,7 @@
 #include "TestInstall.h"
 #include "TestMain.h"
 
+#include "vouchertypes/LedgerPickList.h"
 #include "vouchertypes/frmLedger.h"
 
 #include "platform/db/Connection.h"
@@ -102,6 +103,15 @@ protected:
     bool validate() override { return true; }
     void saveEntry(db::Transaction &) override {}
     QWidget *keyField() const override { return nullptr; }
+};
+
+// Stands in for the loaded pick list: records what the ledger window's saves hand it.
+class PickListStandIn : public QWidget, public vouchertypes::PickListEntries
+{
+public:
+    PickListStandIn() { setObjectName(QString::fromLatin1(shell::WindowLedgerSubWindow)); }
+    void RefreshPickListEntry(int viewType, const QString &entry) override { received << qMakePair(viewType, entry); }
+    QList<QPair<int, QString>> received;
 };
 
 } // namespace
@@ -613,6 +623,35 @@ private Q_SLOTS:
         QTRY_VERIFY(
             !ledger->trvMain->findItems(QStringLiteral("PETTY CASH"), Qt::MatchExactly | Qt::MatchRecursive).isEmpty());
         QCOMPARE(ledger->trvMain->currentItem()->text(0), QStringLiteral("CASH IN HAND"));
+    }
+
+    // A saved supplier goes to the loaded pick list as an entry it reads: id, alias, name,
+    // address with phone, credit limit and tax number.
+    void aSavedPartyReachesThePickList()
+    {
+        shell::frmMDIMain main;
+        main.show();
+        auto *pickList = new PickListStandIn;
+        main.AddChild(pickList);
+        auto window = openNew(frmLedger::SupplierView);
+        QVERIFY(window);
+        type(window->txtLedgerName, QStringLiteral("ACME"));
+        type(window->txtAliasName, QStringLiteral("AC"));
+        window->txtAddress->setPlainText(QStringLiteral("Road 1"));
+        type(window->txtPhone, QStringLiteral("555"));
+        type(window->txtCreditlimit, QStringLiteral("900"));
+        type(window->txtFax, QStringLiteral("TIN9"));
+        window->trvMain->setCurrentItem(window->trvMain->topLevelItem(0));
+        QVERIFY(window->cmdSave_Click());
+
+        QCOMPARE(pickList->received.size(), 1);
+        QCOMPARE(pickList->received.first().first, int(frmLedger::SupplierView));
+        const std::optional<vouchertypes::PickListEntry> entry = vouchertypes::ParsePickListEntry(
+            pickList->received.first().second);
+        QVERIFY(entry);
+        QCOMPARE(entry->id, 102);
+        QCOMPARE(entry->alias, QStringLiteral("AC"));
+        QCOMPARE(entry->subItems, (QStringList{"ACME", "Road 1 555", "900", "TIN9"}));
     }
 
     // Ledgers 100 and 101 keep their name and alias; their other fields are saved, and the
