@@ -1040,6 +1040,7 @@ bool frmLedger::eventFilter(QObject *watched, QEvent *event)
             const QString name = txtLedgerName->text();
             txtAliasName->setText(shell::globalSettings().ScanCustomerCard ? name.left(4) + txtLedgerID->text() : name);
         } else if (watched == cboArea) {
+            trvArea->expandAll();
             trvArea->show();
             trvArea->raise();
             trvArea->setFocus();

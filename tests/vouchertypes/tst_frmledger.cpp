@@ -18,6 +18,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QGroupBox>
 #include <QApplication>
 #include <QImage>
@@ -200,6 +201,20 @@ private Q_SLOTS:
         QCOMPARE(edit.txtOpeningBalance->text(), QStringLiteral("500.50"));
         QCOMPARE(edit.txtDrCr->currentText(), QStringLiteral("DR"));
         QCOMPARE(edit.trvMain->currentItem()->text(0), QStringLiteral("BANK ACCOUNTS"));
+
+        // Typed again over the line read back, the typed opening is what stays.
+        edit.show();
+        type(edit.txtOpeningBalance, QStringLiteral("300"));
+        edit.txtDrCr->setCurrentIndex(edit.txtDrCr->findText(QStringLiteral("CR")));
+        Q_EMIT edit.txtDrCr->activated(edit.txtDrCr->currentIndex());
+        QVERIFY(edit.cmdSave_Click());
+        QCOMPARE(
+            count(company, QStringLiteral("SELECT COUNT(*) FROM tblVoucher WHERE VchTypeID = 1005 AND DrLID = 102")),
+            1);
+        QCOMPARE(count(company,
+                       QStringLiteral("SELECT COUNT(*) FROM tblVoucher WHERE VchTypeID = 1005 AND DrLID = 102 "
+                                      "AND AmountC = 300")),
+                 1);
     }
 
     // Each view asks its own rights key to open, and writes its own group name: suppliers
@@ -577,6 +592,74 @@ private Q_SLOTS:
         frmLedger edit;
         QVERIFY(edit.LoadWindow(id, true, frmLedger::GeneralView));
         QCOMPARE(edit.imgPicture->pixmap().size(), QSize(40, 30));
+    }
+
+    // An image wider or higher than the window can show is shown but not taken, so the save
+    // stores none; a picture file above 1.5 megabytes refuses the whole save.
+    void picturesTooLargeAreRefused()
+    {
+        shell::globalSettings().ImagesForMasters = true;
+        db::Connection &company = fixture->company();
+        QTemporaryDir folder;
+        const QString wide = folder.filePath(QStringLiteral("wide.png"));
+        QImage(600, 20, QImage::Format_RGB32).save(wide);
+        // A small picture in a file of two megabytes: the file's size is what is limited.
+        const QString heavy = folder.filePath(QStringLiteral("heavy.png"));
+        QImage(20, 20, QImage::Format_RGB32).save(heavy);
+        {
+            QFile file(heavy);
+            QVERIFY(file.open(QIODevice::Append));
+            file.write(QByteArray(2 * 1024 * 1024, '\0'));
+        }
+
+        auto window = openNew(frmLedger::GeneralView);
+        fillNew(*window, QStringLiteral("WIDE"), QStringLiteral("BANK ACCOUNTS"));
+        fixture->dialogs.answer(wide);
+        QTest::mouseClick(window->imgIcon, Qt::LeftButton);
+        QTest::mouseClick(window->cmdAddImage, Qt::LeftButton);
+        QCOMPARE(fixture->messages.texts(),
+                 QStringList{"Please choose an image with height and width less than 550 (Pixels) (or 5.75 inches). "
+                             "This image could not be saved . height 300, Width 9000"});
+        QVERIFY(!window->imgPicture->pixmap().isNull());
+        QVERIFY(window->cmdSave_Click());
+        QCOMPARE(count(company, QStringLiteral("SELECT COUNT(*) FROM tblImageData")), 0);
+
+        fillNew(*window, QStringLiteral("HEAVY"), QStringLiteral("BANK ACCOUNTS"));
+        fixture->dialogs.answer(heavy);
+        QTest::mouseClick(window->imgIcon, Qt::LeftButton);
+        QTest::mouseClick(window->cmdAddImage, Qt::LeftButton);
+        QVERIFY(!window->cmdSave_Click());
+        QCOMPARE(fixture->messages.texts().last(),
+                 QStringLiteral("Picture File is large sized. Please select an image upto 1.5 MB  "));
+        QCOMPARE(count(company, QStringLiteral("SELECT COUNT(*) FROM tblLedger WHERE LAliasName = 'HEAVY'")), 0);
+    }
+
+    // With areas on, the area chosen in its tree is saved with the ledger, and shown again.
+    void theChosenAreaIsSaved()
+    {
+        shell::globalSettings().AreaEnabled = true;
+        db::Connection &company = fixture->company();
+        company.execute(
+            QStringLiteral("INSERT INTO tblArea (AreaID, Area, ParentID, HID) VALUES (2, 'NORTH', '0', ',0,')"));
+        auto window = openNew(frmLedger::GeneralView);
+        QVERIFY(window);
+        window->ToggleLayout();
+        fillNew(*window, QStringLiteral("AREA PARTY"), QStringLiteral("BANK ACCOUNTS"));
+        window->cboArea->setFocus();
+        QVERIFY(window->trvArea->isVisible());
+        QCoreApplication::processEvents();
+        const QList<QTreeWidgetItem *> north = window->trvArea->findItems(QStringLiteral("NORTH"),
+                                                                          Qt::MatchExactly | Qt::MatchRecursive);
+        QCOMPARE(north.size(), 1);
+        QTest::mouseClick(window->trvArea->viewport(), Qt::LeftButton, {},
+                          window->trvArea->visualItemRect(north.first()).center());
+        QCOMPARE(window->cboArea->text(), QStringLiteral("NORTH"));
+        QVERIFY(window->cmdSave_Click());
+        QCOMPARE(count(company, QStringLiteral("SELECT AreaID FROM tblLedger WHERE LAliasName = 'AREA PARTY'")), 2);
+
+        frmLedger edit;
+        QVERIFY(edit.LoadWindow(102, true, frmLedger::GeneralView));
+        QCOMPARE(edit.cboArea->text(), QStringLiteral("NORTH"));
     }
 
     // A ledger made for another window's lookup goes back to it as its alias with the id, the
