@@ -55,6 +55,8 @@ QTreeWidget *newList(QWidget *parent, const char *name)
     list->setUniformRowHeights(true);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setAllColumnsShowFocus(true);
+    // A click on a column header sorts by that column.
+    list->header()->setSectionsClickable(true);
     return list;
 }
 
@@ -287,6 +289,7 @@ void frmLedgerSubWindow::SearchLedgersInDatabase(const QString &text)
         m_fillMarker.clear();
         shell::ShowUserError(error, ui::MsgExclamation);
         lsvGlobalList->show();
+        lsvCustList->hide();
         cmdRefresh->setEnabled(true);
     }
 }
@@ -355,10 +358,15 @@ void frmLedgerSubWindow::ShowMe(int topval)
 void frmLedgerSubWindow::sortList(QTreeWidget *list, int column)
 {
     // Each click on a column turns its order round.
-    const Qt::SortOrder order = list->sortColumn() == column
-            && list->header()->sortIndicatorOrder() == Qt::AscendingOrder
-        ? Qt::DescendingOrder
-        : Qt::AscendingOrder;
+    const ListOrder last = m_orders.value(list);
+    const bool ascending = last.column == column && last.order == Qt::AscendingOrder;
+    sortBy(list, column, ascending ? Qt::DescendingOrder : Qt::AscendingOrder);
+}
+
+// The order is kept here, not in the header, which turns its own indicator round on a click.
+void frmLedgerSubWindow::sortBy(QTreeWidget *list, int column, Qt::SortOrder order)
+{
+    m_orders.insert(list, {column, order});
     list->sortItems(column, order);
 }
 
@@ -393,7 +401,7 @@ void frmLedgerSubWindow::RefreshPickListEntry(int viewType, const QString &entry
     item->setText(0, parsed->alias);
     for (int c = 0; c < parsed->subItems.size(); ++c)
         item->setText(c + 1, parsed->subItems.at(c));
-    list->sortItems(0, Qt::AscendingOrder);
+    sortBy(list, 0, Qt::AscendingOrder);
 }
 
 void frmLedgerSubWindow::cmdOk_Click()
@@ -529,8 +537,8 @@ void frmLedgerSubWindow::switchSearchMode()
     palette.setColor(QPalette::Base, m_nameMode ? QColor(Qt::cyan) : this->palette().color(QPalette::Window));
     txtItem->setPalette(palette);
     const int column = m_nameMode ? 1 : 0;
-    lsvGlobalList->sortItems(column, Qt::AscendingOrder);
-    lsvCustList->sortItems(column, Qt::AscendingOrder);
+    sortBy(lsvGlobalList, column, Qt::AscendingOrder);
+    sortBy(lsvCustList, column, Qt::AscendingOrder);
 }
 
 bool frmLedgerSubWindow::searchBoxKey(QKeyEvent *event)

@@ -2,6 +2,7 @@
 
 #include "LedgerPickList.h"
 
+#include <QHash>
 #include <QPoint>
 #include <QPointer>
 #include <QWidget>
@@ -100,6 +101,7 @@ private:
     void switchList();
     void switchSearchMode();
     void sortList(QTreeWidget *list, int column);
+    void sortBy(QTreeWidget *list, int column, Qt::SortOrder order);
     void hidePickList();
     void hidePointer();
     QString layoutKey() const;
@@ -109,6 +111,12 @@ private:
     QString m_fillMarker;
     QPoint m_dragFrom;
     const QEvent *m_offeredKey = nullptr;
+    struct ListOrder
+    {
+        int column = -1;
+        Qt::SortOrder order = Qt::AscendingOrder;
+    };
+    QHash<const QTreeWidget *, ListOrder> m_orders;
 };
 
 // The login's "Loading Ledgers ...": the pick list is made once, kept hidden among the main

@@ -18,6 +18,7 @@
 #include "shell/frmMDIMain.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -363,6 +364,17 @@ private Q_SLOTS:
         QVERIFY(pickList.txtItem->palette().color(QPalette::Base) != QColor(Qt::cyan));
         QCOMPARE(pickList.lsvGlobalList->topLevelItem(0)->text(0), QStringLiteral("0001"));
 
+        // A click on a column header sorts by it, the next click the other way round.
+        QTest::mouseClick(pickList.lsvGlobalList->header()->viewport(), Qt::LeftButton, {},
+                          QPoint(pickList.lsvGlobalList->header()->sectionViewportPosition(1) + 5, 5));
+        QCOMPARE(pickList.lsvGlobalList->topLevelItem(8)->text(1), QStringLiteral("Five Thousand Traders"));
+        // Far enough apart not to make a double click.
+        QTest::mouseClick(pickList.lsvGlobalList->header()->viewport(), Qt::LeftButton, {},
+                          QPoint(pickList.lsvGlobalList->header()->sectionViewportPosition(1) + 5, 5),
+                          QApplication::doubleClickInterval() + 50);
+        QCOMPARE(pickList.lsvGlobalList->topLevelItem(0)->text(1), QStringLiteral("Sean O'Brien"));
+
+        pickList.txtItem->setFocus();
         QTest::keyClick(pickList.txtItem, Qt::Key_F9);
         QVERIFY(pickList.lsvGlobalList->hasFocus());
         QTest::keyClick(pickList.lsvGlobalList, Qt::Key_F9);
@@ -500,6 +512,27 @@ private Q_SLOTS:
         QCOMPARE(m_fixture->messages.shown().constFirst().icon(), int(ui::MsgExclamation));
         QCOMPARE(pickList.lsvGlobalList->topLevelItemCount(), 13);
         QVERIFY(pickList.cmdRefresh->isEnabled());
+    }
+
+    // So is a database search that fails: the supplier list comes back on show with what it
+    // held, and the next search may start.
+    void aFailedSearchIsTold()
+    {
+        shell::globalSettings().LoadOnStartup = false;
+        Caller caller;
+        frmLedgerSubWindow &pickList = *caller.pickList;
+        QTest::keyClick(pickList.txtItem, Qt::Key_F12);
+        m_fixture->company().execute(QStringLiteral("ALTER TABLE tblLedger RENAME TO tblLedgerAway"));
+        pickList.txtItem->setText(QStringLiteral("O'B"));
+        m_fixture->company().execute(QStringLiteral("ALTER TABLE tblLedgerAway RENAME TO tblLedger"));
+        QCOMPARE(m_fixture->messages.shown().size(), 1);
+        QCOMPARE(m_fixture->messages.shown().constFirst().icon(), int(ui::MsgExclamation));
+        QVERIFY(pickList.lsvGlobalList->isVisible());
+        QVERIFY(!pickList.lsvCustList->isVisible());
+        QCOMPARE(pickList.lsvGlobalList->topLevelItemCount(), 8);
+        QCOMPARE(pickList.FillMarker(), QString());
+        pickList.txtItem->setText(QStringLiteral("O'BRIEN"));
+        QCOMPARE(aliases(pickList.lsvGlobalList), QStringList{"O'BRIEN"});
     }
 };
 
