@@ -20,6 +20,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QElapsedTimer>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -202,9 +203,16 @@ void frmLedgerSubWindow::cmdREfresh_Click()
         progress.prg->setValue(0);
         progress.show();
         int done = 0;
+        // Told a few times a second, not once a party: painting the count for each of some
+        // thousand parties would take longer than filling the lists.
+        QElapsedTimer sinceTold;
+        sinceTold.start();
         for (const PickListParty &party : parties) {
             addParty(party, PickListFill::FullLoad);
             ++done;
+            if (done < count && sinceTold.elapsed() < 50)
+                continue;
+            sinceTold.restart();
             progress.ShowProgress(QStringLiteral("%1 Loading %2/%3 Ledgers . Please wait....")
                                       .arg(QTime::currentTime().toString(QStringLiteral("hh:mm:ss")))
                                       .arg(done)
