@@ -58,6 +58,8 @@ QTreeWidget *newList(QWidget *parent, const char *name)
     list->setAllColumnsShowFocus(true);
     // A click on a column header sorts by that column.
     list->header()->setSectionsClickable(true);
+    // The mouse passing over the list stores its column widths.
+    list->viewport()->setMouseTracking(true);
     return list;
 }
 
@@ -597,7 +599,7 @@ bool frmLedgerSubWindow::eventFilter(QObject *watched, QEvent *event)
     const bool onList = watched == lsvGlobalList->viewport() || watched == lsvCustList->viewport();
     if (event->type() == QEvent::MouseMove && onList) {
         auto *list = static_cast<QTreeWidget *>(static_cast<QWidget *>(watched)->parentWidget());
-        shell::GridLayout(list, layoutKey(), true);
+        keepColumnLayout(list, true);
     }
     if (watched == cmdCloseBox || watched == Label2) {
         if (event->type() == QEvent::MouseButtonRelease) {
@@ -640,8 +642,8 @@ void frmLedgerSubWindow::showEvent(QShowEvent *event)
     if (!mBlnSupplier)
         lsvCustList->hide();
     txtItem->setFocus(Qt::OtherFocusReason);
-    shell::GridLayout(lsvGlobalList, layoutKey(), false);
-    shell::GridLayout(lsvCustList, layoutKey(), false);
+    keepColumnLayout(lsvGlobalList, false);
+    keepColumnLayout(lsvCustList, false);
 }
 
 void frmLedgerSubWindow::closeEvent(QCloseEvent *event)
@@ -671,6 +673,26 @@ void frmLedgerSubWindow::mouseMoveEvent(QMouseEvent *event)
         m_dragFrom = now;
     }
     QWidget::mouseMoveEvent(event);
+}
+
+namespace {
+QString columnWidths(const QTreeWidget *list)
+{
+    QString widths;
+    for (int column = 0; column < list->columnCount(); ++column)
+        widths += u':' + QString::number(list->isColumnHidden(column) ? 0 : list->columnWidth(column));
+    return widths;
+}
+} // namespace
+
+// The mouse moves over a list all the time: only widths the user changed since they were last
+// read or stored go to the settings. The settings store tells its own errors.
+void frmLedgerSubWindow::keepColumnLayout(QTreeWidget *list, bool save)
+{
+    if (save && m_storedWidths.value(list) == columnWidths(list))
+        return;
+    shell::RunUserAction([&] { shell::GridLayout(list, layoutKey(), save); });
+    m_storedWidths.insert(list, columnWidths(list));
 }
 
 QString frmLedgerSubWindow::layoutKey() const

@@ -105,6 +105,7 @@ private:
     void hidePickList();
     void hidePointer();
     QString layoutKey() const;
+    void keepColumnLayout(QTreeWidget *list, bool save);
 
     bool m_nameMode = false;
     bool m_firstShown = true;
@@ -117,6 +118,7 @@ private:
         Qt::SortOrder order = Qt::AscendingOrder;
     };
     QHash<const QTreeWidget *, ListOrder> m_orders;
+    QHash<const QTreeWidget *, QString> m_storedWidths;
 };
 
 // The login's "Loading Ledgers ...": the pick list is made once, kept hidden among the main

@@ -385,6 +385,22 @@ private Q_SLOTS:
         QVERIFY(caller.field->hasFocus());
     }
 
+    // Column widths the user set are kept: moving the mouse over the list stores them, and
+    // the next pick list opens with them.
+    void columnWidthsAreKept()
+    {
+        {
+            Caller caller;
+            QTreeWidget *list = caller.pickList->lsvGlobalList;
+            QVERIFY(list->columnWidth(2) != 333);
+            list->setColumnWidth(2, 333);
+            QTest::mouseMove(list->viewport(), QPoint(20, 20));
+        }
+        Caller again;
+        QCOMPARE(again.pickList->lsvGlobalList->columnWidth(2), 333);
+        QVERIFY(again.pickList->lsvCustList->columnWidth(2) != 333);
+    }
+
     // A caller that keeps both lists on show is told so at every key.
     void bothListsShownIsTold()
     {
