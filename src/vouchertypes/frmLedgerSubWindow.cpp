@@ -281,9 +281,14 @@ void frmLedgerSubWindow::SearchLedgersInDatabase(const QString &text)
         || text.trimmed().isEmpty())
         return;
     try {
+        const QString boxText = txtItem->text();
         const QList<PickListParty> parties = SearchPickListParties(
             CompanyConnection(), text, m_nameMode ? PickSearchMode::Name : PickSearchMode::Alias);
         QApplication::processEvents();
+        // What the user typed meanwhile has had its own search: these parties would replace
+        // its finds with those of an older text.
+        if (txtItem->text() != boxText)
+            return;
         if (!parties.isEmpty()) {
             lsvGlobalList->clear();
             lsvCustList->clear();

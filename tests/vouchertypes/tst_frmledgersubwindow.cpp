@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -274,6 +275,20 @@ private Q_SLOTS:
         QCOMPARE(aliases(pickList.lsvCustList), customers);
         QCOMPARE(pickList.FillMarker(), QString());
         QVERIFY(pickList.cmdRefresh->isEnabled());
+    }
+
+    // A key typed while a search waits for the events gets a search of its own, whose finds
+    // the older search does not replace.
+    void aKeyTypedDuringASearchKeepsItsOwnFinds()
+    {
+        shell::globalSettings().LoadOnStartup = false;
+        Caller caller;
+        frmLedgerSubWindow &pickList = *caller.pickList;
+        QCoreApplication::postEvent(
+            pickList.txtItem, new QKeyEvent(QEvent::KeyPress, Qt::Key_Percent, Qt::NoModifier, QStringLiteral("%")));
+        pickList.txtItem->setText(QStringLiteral("50"));
+        QCOMPARE(pickList.txtItem->text(), QStringLiteral("50%"));
+        QCOMPARE(aliases(pickList.lsvGlobalList), QStringList{"50% OFF"});
     }
 
     // The pick hands the party back through PickedLedger: the alias under "LedgerName" and
