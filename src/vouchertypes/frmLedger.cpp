@@ -1073,6 +1073,9 @@ bool frmLedger::eventFilter(QObject *watched, QEvent *event)
             trvMain->currentItem()->setExpanded(true);
             return true;
         }
+        // With a group chosen, Enter moves on to the opening balance, as in every field.
+        if (watched == trvMain && shell::EnterAsTab(trvMain, *key))
+            return true;
     }
     return RecordWindow::eventFilter(watched, event);
 }

@@ -217,6 +217,17 @@ private Q_SLOTS:
                  1);
     }
 
+    // From the keyboard: Enter on the chosen group goes on to the opening balance.
+    void enterOnTheGroupMovesOn()
+    {
+        auto window = openNew(frmLedger::GeneralView);
+        QVERIFY(window);
+        fillNew(*window, QStringLiteral("keyboard"), QStringLiteral("BANK ACCOUNTS"));
+        window->trvMain->setFocus();
+        QTest::keyClick(window->trvMain, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), window->txtOpeningBalance);
+    }
+
     // Each view asks its own rights key to open, and writes its own group name: suppliers
     // and customers hang under the root of their own group.
     void viewsAskTheirOwnKeyAndWriteTheirGroup_data()
