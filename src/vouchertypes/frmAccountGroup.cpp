@@ -3,6 +3,7 @@
 #include "AccountGroups.h"
 #include "TreeMasters.h"
 
+#include "shell/helpers/FieldFocus.h"
 #include "shell/AppContext.h"
 #include "shell/AuditLog.h"
 #include "shell/HotKeys.h"
@@ -143,6 +144,7 @@ void frmAccountGroup::buildControls()
     layout->addLayout(form, 1);
     layout->addLayout(buttons);
     resize(TwipsToPixels(6500), TwipsToPixels(7000));
+    SetTabOrder({txtAccgroup, trvMain, cboAccountGroup, txtSortOrder, chkBudget, cmdSave, cmdClose});
 
     setSaveButton(cmdSave);
     connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
@@ -333,6 +335,9 @@ bool frmAccountGroup::eventFilter(QObject *watched, QEvent *event)
     if (watched == trvMain && event->type() == QEvent::KeyPress) {
         if (QTreeWidgetItem *root = trvMain->topLevelItem(0))
             root->setExpanded(true);
+        // The tree is a field like the boxes: Enter moves on from it.
+        if (EnterAsTab(trvMain, *static_cast<QKeyEvent *>(event)))
+            return true;
     }
     return RecordWindow::eventFilter(watched, event);
 }

@@ -1,5 +1,6 @@
 #include "frmArea.h"
 
+#include "shell/helpers/FieldFocus.h"
 #include "shell/AppContext.h"
 #include "shell/AuditLog.h"
 #include "shell/HotKeys.h"
@@ -165,7 +166,8 @@ bool frmArea::loadEntry(qint64 refID)
     txtRemarks->setText(area->remarks);
     lblCategoryID->setText(QString::number(area->id));
     const QString parentKey = area->hid.isEmpty() ? TreeMasters::RootKey : area->hid;
-    const QList<QTreeWidgetItem *> nodes = trvMain->findItems(QStringLiteral("*"), Qt::MatchWildcard | Qt::MatchRecursive);
+    const QList<QTreeWidgetItem *> nodes = trvMain->findItems(QStringLiteral("*"),
+                                                              Qt::MatchWildcard | Qt::MatchRecursive);
     for (QTreeWidgetItem *node : nodes) {
         if (mdlCategory::CategoryNodeKey(node) == parentKey) {
             trvMain->setCurrentItem(node);
@@ -240,8 +242,9 @@ void frmArea::auditSave(bool)
         WriteUserLog(UserLogUpdate, m_kind.caption + QLatin1Char(' ') + m_savedName + QStringLiteral(" Updated"),
                      m_oldData, description(m_savedName));
     else
-        WriteUserLog(UserLogNew, QStringLiteral("New ") + m_kind.caption + QLatin1Char(' ') + m_savedName
-                                     + QStringLiteral(" Created"));
+        WriteUserLog(UserLogNew,
+                     QStringLiteral("New ") + m_kind.caption + QLatin1Char(' ') + m_savedName
+                         + QStringLiteral(" Created"));
 }
 
 void frmArea::afterSave(bool)
@@ -303,6 +306,9 @@ bool frmArea::eventFilter(QObject *watched, QEvent *event)
     } else if (watched == trvMain && event->type() == QEvent::KeyPress) {
         if (QTreeWidgetItem *root = trvMain->topLevelItem(0))
             root->setExpanded(true);
+        // The tree is a field like the boxes: Enter moves on from it.
+        if (EnterAsTab(trvMain, *static_cast<QKeyEvent *>(event)))
+            return true;
     }
     return RecordWindow::eventFilter(watched, event);
 }

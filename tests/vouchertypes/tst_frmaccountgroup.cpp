@@ -18,6 +18,7 @@
 #include "shell/frmMDIMain.h"
 #include "shell/helpers/CategoryTree.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -74,8 +75,7 @@ void clickNode(frmAccountGroup &window, const QString &key)
     for (QTreeWidgetItem *up = node->parent(); up; up = up->parent())
         up->setExpanded(true);
     window.trvMain->scrollToItem(node);
-    QTest::mouseClick(window.trvMain->viewport(), Qt::LeftButton, {},
-                      window.trvMain->visualItemRect(node).center());
+    QTest::mouseClick(window.trvMain->viewport(), Qt::LeftButton, {}, window.trvMain->visualItemRect(node).center());
 }
 
 // Every group as one line, to see that a refused save changed nothing.
@@ -117,8 +117,8 @@ QList<AuditRow> auditRows(db::Connection &company)
 
 QVariant groupValue(db::Connection &company, qint64 id, const QString &column)
 {
-    return company.scalar(QStringLiteral("SELECT ") + column + QStringLiteral(" FROM tblAccountGroup WHERE AccountGroupID = ?"),
-                          {id});
+    return company.scalar(
+        QStringLiteral("SELECT ") + column + QStringLiteral(" FROM tblAccountGroup WHERE AccountGroupID = ?"), {id});
 }
 
 const QString Duplicate = QStringLiteral(
@@ -194,6 +194,23 @@ private Q_SLOTS:
         QVERIFY(nodeOf(window.trvMain, QStringLiteral(",%1,16,2,0,").arg(expectedId)));
     }
 
+    // From the keyboard: the name, Enter to the parent tree, a group picked, Enter on to the
+    // sort order.
+    void keyboardGoesDownTheForm()
+    {
+        frmAccountGroup window;
+        QVERIFY(window.LoadWindow(0, false));
+        window.show();
+        QApplication::setActiveWindow(&window);
+        window.txtAccgroup->setFocus();
+        QTest::keyClicks(window.txtAccgroup, QStringLiteral("Printing"));
+        QTest::keyClick(window.txtAccgroup, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), window.trvMain);
+        QTest::keyClick(window.trvMain, Qt::Key_Down);
+        QTest::keyClick(window.trvMain, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), window.txtSortOrder);
+    }
+
     // The root is no parent to pick: a click on it chooses the first group below it.
     void clickOnTheRootChoosesTheFirstGroup()
     {
@@ -214,22 +231,27 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         QTest::addColumn<int>("icon");
 
-        QTest::newRow("blank name") << qint64(0) << "   " << ",16,2,0," << "Enter the New Account group Name"
-                                    << int(ui::MsgInformation);
-        QTest::newRow("no parent chosen") << qint64(0) << "SCHOOL BANKS" << ""
-                                          << "Please select a Parent Account group to Continue"
-                                          << int(ui::MsgExclamation);
-        QTest::newRow("a group under itself") << qint64(60) << "DEPOSITS" << ",60,2,0,"
+        QTest::newRow("blank name") << qint64(0) << "   "
+                                    << ",16,2,0,"
+                                    << "Enter the New Account group Name" << int(ui::MsgInformation);
+        QTest::newRow("no parent chosen")
+            << qint64(0) << "SCHOOL BANKS"
+            << ""
+            << "Please select a Parent Account group to Continue" << int(ui::MsgExclamation);
+        QTest::newRow("a group under itself") << qint64(60) << "DEPOSITS"
+                                              << ",60,2,0,"
                                               << "An account group cannot Base Itself." << int(ui::MsgCritical);
         QTest::newRow("a group under its own sub-group")
-            << qint64(60) << "DEPOSITS" << ",61,60,2,0," << AccountGroups::OwnBranchRefusal() << int(ui::MsgCritical);
-        QTest::newRow("a name another group has") << qint64(0) << "BANK ACCOUNTS" << ",2,0," << Duplicate
-                                                  << int(ui::MsgExclamation);
-        QTest::newRow("the same name in another case")
-            << qint64(61) << "deposits" << ",60,2,0," << Duplicate << int(ui::MsgExclamation);
+            << qint64(60) << "DEPOSITS"
+            << ",61,60,2,0," << AccountGroups::OwnBranchRefusal() << int(ui::MsgCritical);
+        QTest::newRow("a name another group has") << qint64(0) << "BANK ACCOUNTS"
+                                                  << ",2,0," << Duplicate << int(ui::MsgExclamation);
+        QTest::newRow("the same name in another case") << qint64(61) << "deposits"
+                                                       << ",60,2,0," << Duplicate << int(ui::MsgExclamation);
         // A group at the top loads with the root as its parent; groups are only made beneath others.
-        QTest::newRow("a group at the top") << qint64(24) << "CAPITAL" << "" << "Base account groups can't be Created."
-                                            << int(ui::MsgCritical);
+        QTest::newRow("a group at the top") << qint64(24) << "CAPITAL"
+                                            << ""
+                                            << "Base account groups can't be Created." << int(ui::MsgCritical);
     }
     void refusals()
     {
@@ -320,10 +342,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("rootText");
         QTest::addColumn<QString>("newKey");
 
-        QTest::newRow("combo box") << -1 << ",10,2,0," << "" << "";
-        QTest::newRow("whole tree") << 0 << ",16,2,0," << "ACCOUNT GROUP" << ",62,16,2,0,";
-        QTest::newRow("suppliers") << 1 << ",11,3,0," << "Supplier" << ",62,11,3,0,";
-        QTest::newRow("customers") << 2 << ",10,2,0," << "Customer" << ",62,10,2,0,";
+        QTest::newRow("combo box") << -1 << ",10,2,0,"
+                                   << ""
+                                   << "";
+        QTest::newRow("whole tree") << 0 << ",16,2,0,"
+                                    << "ACCOUNT GROUP"
+                                    << ",62,16,2,0,";
+        QTest::newRow("suppliers") << 1 << ",11,3,0,"
+                                   << "Supplier"
+                                   << ",62,11,3,0,";
+        QTest::newRow("customers") << 2 << ",10,2,0,"
+                                   << "Customer"
+                                   << ",62,10,2,0,";
     }
     void fillsTheCallersControl()
     {
@@ -333,8 +363,8 @@ private Q_SLOTS:
         QFETCH(QString, newKey);
         db::Connection &company = fixture->company();
         registerAccountGroupWindow();
-        const shell::RecordWindowFactory make =
-            shell::recordWindowFactory(QString::fromLatin1(shell::WindowAccountGroup));
+        const shell::RecordWindowFactory make = shell::recordWindowFactory(
+            QString::fromLatin1(shell::WindowAccountGroup));
         QVERIFY(make);
         std::unique_ptr<shell::RecordWindow> window(make());
         QCOMPARE(window->objectName(), QStringLiteral("frmAccountGroup"));
@@ -400,12 +430,12 @@ private Q_SLOTS:
         QTest::addColumn<qint64>("editId");
         QTest::addColumn<QString>("message");
 
-        QTest::newRow("no Account Group key") << "><Ledger|><" << qint64(0)
-                                              << "User Permission denied for all Activities.";
-        QTest::newRow("new groups withheld") << "><Account Group|N><" << qint64(0)
-                                             << "User Permission denied for Creating New.";
-        QTest::newRow("updates withheld") << "><Account Group|E><" << qint64(60)
-                                          << "User Permission denied for Updation.";
+        QTest::newRow("no Account Group key")
+            << "><Ledger|><" << qint64(0) << "User Permission denied for all Activities.";
+        QTest::newRow("new groups withheld")
+            << "><Account Group|N><" << qint64(0) << "User Permission denied for Creating New.";
+        QTest::newRow("updates withheld")
+            << "><Account Group|E><" << qint64(60) << "User Permission denied for Updation.";
     }
     void rights()
     {

@@ -15,6 +15,7 @@
 #include "shell/WindowNames.h"
 #include "shell/helpers/CategoryTree.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -82,8 +83,8 @@ struct AuditRow
 
 QList<AuditRow> auditRows(db::Connection &company)
 {
-    const db::Recordset rows =
-        company.query(QStringLiteral("SELECT Action, TypeofAction, OldData, NewData FROM tbluserlog"));
+    const db::Recordset rows = company.query(
+        QStringLiteral("SELECT Action, TypeofAction, OldData, NewData FROM tbluserlog"));
     QList<AuditRow> list;
     for (int row = 0; row < rows.recordCount(); ++row)
         list.append({rows.value(row, QStringLiteral("Action")).toString(),
@@ -133,10 +134,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("expectedParent");
         QTest::addColumn<QString>("expectedPath");
 
-        QTest::newRow("empty table, no parent chosen") << true << "NORTH" << "" << qint64(1) << "0" << ",0,";
-        QTest::newRow("the root chosen") << false << "SOUTH" << ",0," << qint64(13) << "0" << ",0,";
-        QTest::newRow("beneath a sub-area, name with a quote")
-            << false << "O'Neill Road" << ",11,10,0," << qint64(13) << "11" << ",11,10,0,";
+        QTest::newRow("empty table, no parent chosen") << true << "NORTH"
+                                                       << "" << qint64(1) << "0"
+                                                       << ",0,";
+        QTest::newRow("the root chosen") << false << "SOUTH"
+                                         << ",0," << qint64(13) << "0"
+                                         << ",0,";
+        QTest::newRow("beneath a sub-area, name with a quote") << false << "O'Neill Road"
+                                                               << ",11,10,0," << qint64(13) << "11"
+                                                               << ",11,10,0,";
     }
     void newArea()
     {
@@ -177,6 +183,23 @@ private Q_SLOTS:
     }
 
     // Each refusal shows its message and leaves the table and the log as they were.
+    // From the keyboard: name, remarks, the parent tree, and Enter from the tree on to Save.
+    void keyboardGoesDownTheForm()
+    {
+        frmArea window;
+        QVERIFY(window.LoadWindow(0, false));
+        window.show();
+        QApplication::setActiveWindow(&window);
+        window.txtCategory->setFocus();
+        QTest::keyClicks(window.txtCategory, QStringLiteral("Lakeside"));
+        QTest::keyClick(window.txtCategory, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), window.txtRemarks);
+        QTest::keyClick(window.txtRemarks, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), window.trvMain);
+        QTest::keyClick(window.trvMain, Qt::Key_Return);
+        QVERIFY(QApplication::focusWidget() != window.trvMain);
+    }
+
     void refusals_data()
     {
         QTest::addColumn<qint64>("editId");
@@ -185,18 +208,23 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         QTest::addColumn<int>("icon");
 
-        QTest::newRow("blank name") << qint64(0) << "  " << ",0,"
+        QTest::newRow("blank name") << qint64(0) << "  "
+                                    << ",0,"
                                     << "Required fields are not filled properly,Can't save" << int(ui::MsgInformation);
         QTest::newRow("a new area's name taken, in another case")
-            << qint64(0) << "upper hills " << ",0,"
+            << qint64(0) << "upper hills "
+            << ",0,"
             << "A Area with the same name upper hills already exists,Choose another one to continue."
             << int(ui::MsgInformation);
-        QTest::newRow("an area under itself") << qint64(10) << "NORTH" << ",10,0,"
+        QTest::newRow("an area under itself") << qint64(10) << "NORTH"
+                                              << ",10,0,"
                                               << "You can't Create a Area under itself" << int(ui::MsgExclamation);
         QTest::newRow("an area under its own sub-area")
-            << qint64(10) << "NORTH" << ",12,11,10,0," << "You can't move a Area under one of its own sub-areas"
-            << int(ui::MsgExclamation);
-        QTest::newRow("a missing area at the top") << qint64(99) << "GONE" << ",0,"
+            << qint64(10) << "NORTH"
+            << ",12,11,10,0,"
+            << "You can't move a Area under one of its own sub-areas" << int(ui::MsgExclamation);
+        QTest::newRow("a missing area at the top") << qint64(99) << "GONE"
+                                                   << ",0,"
                                                    << "You can't Create a Area under itself" << int(ui::MsgExclamation);
     }
     void refusals()
@@ -318,8 +346,8 @@ private Q_SLOTS:
         box.addItem(QStringLiteral("None"), 1);
         QTreeWidget tree;
         QVERIFY(window->LoadWindow(0, false));
-        QVERIFY(window->setProperty("ObjCtl", QVariant::fromValue<QWidget *>(combo ? static_cast<QWidget *>(&box)
-                                                                                   : &tree)));
+        QVERIFY(window->setProperty("ObjCtl",
+                                    QVariant::fromValue<QWidget *>(combo ? static_cast<QWidget *>(&box) : &tree)));
         QTest::keyClicks(areas->txtCategory, QStringLiteral("EAST"));
         clickNode(*areas, QStringLiteral(",10,0,"));
         QTest::keyClick(areas, Qt::Key_F5);
@@ -351,8 +379,9 @@ private Q_SLOTS:
         clickNode(window, QStringLiteral(",1,0,"));
         QTest::keyClick(&window, Qt::Key_F5);
         QCOMPARE(fixture->messages.texts(), QStringList());
-        QCOMPARE(company.scalar(QStringLiteral("SELECT HID FROM tblCategories WHERE Category = 'STATIONERY'")).toString(),
-                 QStringLiteral(",1,0,"));
+        QCOMPARE(
+            company.scalar(QStringLiteral("SELECT HID FROM tblCategories WHERE Category = 'STATIONERY'")).toString(),
+            QStringLiteral(",1,0,"));
         QCOMPARE(auditRows(company).at(0).action, QStringLiteral("New Category STATIONERY Created"));
 
         frmArea edit(Areas::MasterType::Category);

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QWidget>
 
 namespace tavrin::shell {
 
@@ -30,6 +31,16 @@ QLabel *AddFormRow(QFormLayout *form, const QString &caption, QWidget *control)
     label->setBuddy(control);
     form->addRow(label, control);
     return label;
+}
+
+void SetTabOrder(std::initializer_list<QWidget *> controls)
+{
+    QWidget *previous = nullptr;
+    for (QWidget *control : controls) {
+        if (previous)
+            QWidget::setTabOrder(previous, control);
+        previous = control;
+    }
 }
 
 } // namespace tavrin::shell

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <initializer_list>
+
 class QFormLayout;
 class QLabel;
 class QLineEdit;
@@ -38,5 +40,9 @@ QPushButton *NamedButton(QWidget *parent, const char *name, const QString &capti
 // A row of a form: the caption's label, whose mnemonic goes to the control. Gives the label,
 // for a window that keeps it as a member.
 QLabel *AddFormRow(QFormLayout *form, const QString &caption, QWidget *control);
+
+// The order Tab and Enter go through the controls, where the form's order from top to bottom
+// differs from the order its controls were made in.
+void SetTabOrder(std::initializer_list<QWidget *> controls);
 
 } // namespace tavrin::shell
