@@ -3,7 +3,6 @@
 #include "AccountGroups.h"
 #include "TreeMasters.h"
 
-#include "shell/helpers/FieldFocus.h"
 #include "shell/AppContext.h"
 #include "shell/AuditLog.h"
 #include "shell/HotKeys.h"
@@ -332,13 +331,9 @@ void frmAccountGroup::keyPressEvent(QKeyEvent *event)
 
 bool frmAccountGroup::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == trvMain && event->type() == QEvent::KeyPress) {
-        if (QTreeWidgetItem *root = trvMain->topLevelItem(0))
-            root->setExpanded(true);
-        // The tree is a field like the boxes: Enter moves on from it.
-        if (EnterAsTab(trvMain, *static_cast<QKeyEvent *>(event)))
-            return true;
-    }
+    if (watched == trvMain && event->type() == QEvent::KeyPress
+        && mdlCategory::ParentTreeKey(*trvMain, *static_cast<QKeyEvent *>(event)))
+        return true;
     return RecordWindow::eventFilter(watched, event);
 }
 

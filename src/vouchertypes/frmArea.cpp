@@ -1,6 +1,5 @@
 #include "frmArea.h"
 
-#include "shell/helpers/FieldFocus.h"
 #include "shell/AppContext.h"
 #include "shell/AuditLog.h"
 #include "shell/HotKeys.h"
@@ -303,12 +302,9 @@ bool frmArea::eventFilter(QObject *watched, QEvent *event)
         case QEvent::KeyRelease: followName(); break;
         default: break;
         }
-    } else if (watched == trvMain && event->type() == QEvent::KeyPress) {
-        if (QTreeWidgetItem *root = trvMain->topLevelItem(0))
-            root->setExpanded(true);
-        // The tree is a field like the boxes: Enter moves on from it.
-        if (EnterAsTab(trvMain, *static_cast<QKeyEvent *>(event)))
-            return true;
+    } else if (watched == trvMain && event->type() == QEvent::KeyPress
+               && mdlCategory::ParentTreeKey(*trvMain, *static_cast<QKeyEvent *>(event))) {
+        return true;
     }
     return RecordWindow::eventFilter(watched, event);
 }

@@ -1,4 +1,5 @@
 #include "CategoryTree.h"
+#include "FieldFocus.h"
 
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
@@ -180,6 +181,13 @@ bool FillCategoryTree(QTreeWidget &tree, db::Connection &connection, const QStri
                        ui::MsgCritical);
         return false;
     }
+}
+
+bool ParentTreeKey(QTreeWidget &tree, const QKeyEvent &event)
+{
+    if (QTreeWidgetItem *root = tree.topLevelItem(0))
+        root->setExpanded(true);
+    return EnterAsTab(&tree, event);
 }
 
 } // namespace tavrin::shell::mdlCategory

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 
+class QKeyEvent;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -45,5 +46,9 @@ bool FillCategoryTree(QTreeWidget &tree, db::Connection &connection, const QStri
 
 // The key a node carries.
 QString CategoryNodeKey(const QTreeWidgetItem *node);
+
+// A key pressed in a parent tree of a master window: any key opens the root, and Enter moves
+// on to the next field as it does from the boxes. True when the key was taken.
+bool ParentTreeKey(QTreeWidget &tree, const QKeyEvent &event);
 
 } // namespace tavrin::shell::mdlCategory
