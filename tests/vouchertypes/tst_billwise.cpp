@@ -1,6 +1,7 @@
 #include "TestCase.h"
 #include "TestInstall.h"
 #include "TestMain.h"
+#include "Workstations.h"
 
 #include "vouchertypes/BillWise.h"
 #include "vouchertypes/VoucherLines.h"
@@ -9,11 +10,9 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Transaction.h"
 
-#include <QMutex>
 #include <QTest>
 #include <QThread>
 
-#include <atomic>
 #include <memory>
 #include <set>
 
@@ -378,57 +377,40 @@ private Q_SLOTS:
         const QString catalog = company.catalog();
         constexpr int Writers = 8;
         constexpr int Saves = 12;
-        std::atomic<int> failures{0};
-        QStringList errors;
-        QMutex errorsLock;
-        auto writer = [&](int writerNo) {
-            try {
-                db::Connection own(address, catalog, login);
-                own.open();
-                for (int i = 0; i < Saves; ++i) {
-                    const qint64 vchId = writerNo * 1000 + i;
-                    const qint64 party = 100 + writerNo;
-                    VoucherPosting line;
-                    line.vchTypeId = Receipt;
-                    line.date = QDate(2024, 4, 1);
-                    line.drLid = 3;
-                    line.crLid = party;
-                    line.particulars = QString::number(vchId);
-                    line.amount = 100;
-                    const auto book = [&](db::Transaction &transaction) {
-                        SaveBillWise(transaction,
-                                     bill(QStringLiteral("W%1-%2").arg(writerNo).arg(i), party, 1, Receipt, vchId));
-                        SaveBillWise(transaction,
-                                     bill(QStringLiteral("SHARED-%1").arg(i), 100, 1, Receipt, vchId, 0, 1));
-                    };
+        const QStringList errors = test::RunAtOnce(Writers, [&](int writerNo) {
+            db::Connection own(address, catalog, login);
+            own.open();
+            for (int i = 0; i < Saves; ++i) {
+                const qint64 vchId = writerNo * 1000 + i;
+                const qint64 party = 100 + writerNo;
+                VoucherPosting line;
+                line.vchTypeId = Receipt;
+                line.date = QDate(2024, 4, 1);
+                line.drLid = 3;
+                line.crLid = party;
+                line.particulars = QString::number(vchId);
+                line.amount = 100;
+                const auto book = [&](db::Transaction &transaction) {
+                    SaveBillWise(transaction,
+                                 bill(QStringLiteral("W%1-%2").arg(writerNo).arg(i), party, 1, Receipt, vchId));
+                    SaveBillWise(transaction, bill(QStringLiteral("SHARED-%1").arg(i), 100, 1, Receipt, vchId, 0, 1));
+                };
 
-                    db::Transaction transaction(own);
-                    if (i % 3 == 2) // an edit of the save before
-                        DeleteVoucherPostings(transaction, Receipt, QString::number(vchId - 1), true);
-                    if (writerNo % 2 == 0) {
-                        PostVoucher(transaction, line);
-                        book(transaction);
-                    } else {
-                        book(transaction);
-                        PostVoucher(transaction, line);
-                    }
-                    QThread::usleep(200); // widen the window between the reads and the commit
-                    transaction.commit();
+                db::Transaction transaction(own);
+                if (i % 3 == 2) // an edit of the save before
+                    DeleteVoucherPostings(transaction, Receipt, QString::number(vchId - 1), true);
+                if (writerNo % 2 == 0) {
+                    PostVoucher(transaction, line);
+                    book(transaction);
+                } else {
+                    book(transaction);
+                    PostVoucher(transaction, line);
                 }
-            } catch (const std::exception &error) {
-                ++failures;
-                QMutexLocker locker(&errorsLock);
-                errors.append(QString::fromUtf8(error.what()));
+                QThread::usleep(200); // widen the window between the reads and the commit
+                transaction.commit();
             }
-        };
-        std::vector<std::unique_ptr<QThread>> threads;
-        for (int w = 1; w <= Writers; ++w)
-            threads.emplace_back(QThread::create(writer, w));
-        for (auto &thread : threads)
-            thread->start();
-        for (auto &thread : threads)
-            thread->wait();
-        QVERIFY2(failures == 0, qPrintable(errors.join(u"; ")));
+        });
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u"; ")));
 
         // Every third save removed the two rows of the save before it.
         const qint64 rowsKept = Writers * 2 * (Saves - Saves / 3);

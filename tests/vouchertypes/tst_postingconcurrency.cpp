@@ -1,6 +1,7 @@
 #include "TestCase.h"
 #include "TestInstall.h"
 #include "TestMain.h"
+#include "Workstations.h"
 
 #include "vouchertypes/VoucherLines.h"
 
@@ -8,11 +9,9 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Transaction.h"
 
-#include <QMutex>
 #include <QTest>
 #include <QThread>
 
-#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -36,45 +35,28 @@ private Q_SLOTS:
         constexpr int Workstations = 8;
         constexpr int SavesEach = 15;
         constexpr int PostingsPerSave = 2;
-        std::atomic<int> failures{0};
-        QStringList errors;
-        QMutex errorsLock;
-
-        auto workstation = [&](int number) {
-            try {
-                db::Connection own(install.address(), catalog, install.credentials());
-                own.open();
-                for (int save = 0; save < SavesEach; ++save) {
-                    const QString document = QString::number(number * 1000 + save + 1);
-                    db::Transaction transaction(own);
-                    for (int n = 0; n < PostingsPerSave; ++n) {
-                        VoucherPosting p;
-                        p.vchTypeId = 7;
-                        p.date = QDate(2026, 4, 10);
-                        p.drLid = 3;
-                        p.crLid = 52 + n;
-                        p.particulars = document;
-                        p.amount = 10 + n;
-                        PostVoucher(transaction, p);
-                        QThread::usleep(100); // another workstation's save gets its turn to interleave
-                    }
-                    CheckVoucherBalance(transaction, 7, document);
-                    transaction.commit();
+        const QStringList errors = test::RunAtOnce(Workstations, [&](int number) {
+            db::Connection own(install.address(), catalog, install.credentials());
+            own.open();
+            for (int save = 0; save < SavesEach; ++save) {
+                const QString document = QString::number(number * 1000 + save + 1);
+                db::Transaction transaction(own);
+                for (int n = 0; n < PostingsPerSave; ++n) {
+                    VoucherPosting p;
+                    p.vchTypeId = 7;
+                    p.date = QDate(2026, 4, 10);
+                    p.drLid = 3;
+                    p.crLid = 52 + n;
+                    p.particulars = document;
+                    p.amount = 10 + n;
+                    PostVoucher(transaction, p);
+                    QThread::usleep(100); // another workstation's save gets its turn to interleave
                 }
-            } catch (const std::exception &error) {
-                ++failures;
-                QMutexLocker locker(&errorsLock);
-                errors.append(QString::fromUtf8(error.what()));
+                CheckVoucherBalance(transaction, 7, document);
+                transaction.commit();
             }
-        };
-        std::vector<std::unique_ptr<QThread>> threads;
-        for (int w = 1; w <= Workstations; ++w)
-            threads.emplace_back(QThread::create(workstation, w));
-        for (auto &thread : threads)
-            thread->start();
-        for (auto &thread : threads)
-            thread->wait();
-        QVERIFY2(failures == 0, qPrintable(errors.join(u"; ")));
+        });
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u"; ")));
 
         constexpr int Postings = Workstations * SavesEach * PostingsPerSave;
         QCOMPARE(company->scalar(QStringLiteral("SELECT COUNT(*) FROM tblVoucher")).toInt(), 2 * Postings);

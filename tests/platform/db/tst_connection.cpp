@@ -1,6 +1,7 @@
 #include "TestCase.h"
 #include "TestInstall.h"
 #include "TestMain.h"
+#include "Workstations.h"
 
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
@@ -10,10 +11,8 @@
 
 #include <QElapsedTimer>
 #include <QTest>
-#include <QMutex>
 #include <QThread>
 
-#include <atomic>
 #include <set>
 
 using namespace tavrin;
@@ -211,34 +210,19 @@ private Q_SLOTS:
         const ServerAddress address = install->address();
         const Credentials login = install->credentials();
         constexpr int PerWriter = 60;
-        std::atomic<int> failures{0};
-        QStringList errors;
-        QMutex errorsLock;
-        auto writer = [&](int writerNo) {
-            try {
-                Connection own(address, QStringLiteral("ConnTest"), login);
-                own.open();
-                for (int i = 0; i < PerWriter; ++i) {
-                    Transaction tx(own);
-                    const qint64 id = NextId(tx, QStringLiteral("tblPeople"), QStringLiteral("ID"));
-                    QThread::usleep(200); // widen the window between the read and the write
-                    own.execute(QStringLiteral("INSERT INTO tblPeople (ID, ParentID, Name) VALUES (?, ?, ?)"),
-                                {id, writerNo, QStringLiteral("w%1-%2").arg(writerNo).arg(i)});
-                    tx.commit();
-                }
-            } catch (const DbError &error) {
-                ++failures;
-                QMutexLocker locker(&errorsLock);
-                errors.append(error.message());
+        const QStringList errors = test::RunAtOnce(2, [&](int writerNo) {
+            Connection own(address, QStringLiteral("ConnTest"), login);
+            own.open();
+            for (int i = 0; i < PerWriter; ++i) {
+                Transaction tx(own);
+                const qint64 id = NextId(tx, QStringLiteral("tblPeople"), QStringLiteral("ID"));
+                QThread::usleep(200); // widen the window between the read and the write
+                own.execute(QStringLiteral("INSERT INTO tblPeople (ID, ParentID, Name) VALUES (?, ?, ?)"),
+                            {id, writerNo, QStringLiteral("w%1-%2").arg(writerNo).arg(i)});
+                tx.commit();
             }
-        };
-        std::unique_ptr<QThread> a(QThread::create(writer, 1));
-        std::unique_ptr<QThread> b(QThread::create(writer, 2));
-        a->start();
-        b->start();
-        a->wait();
-        b->wait();
-        QVERIFY2(failures == 0, qPrintable(errors.join(u"; ")));
+        });
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u"; ")));
         const Recordset rs = cn->query(QStringLiteral("SELECT ID FROM tblPeople ORDER BY ID"));
         QCOMPARE(rs.recordCount(), 2 * PerWriter);
         for (int r = 0; r < rs.recordCount(); ++r)
