@@ -283,15 +283,16 @@ private Q_SLOTS:
             QTEST(*after, "after");
     }
 
-    // The saved voucher type's own schemes, one per name and kind, by name, then the
-    // last-entered choice; a new voucher type reads nothing.
+    // The saved voucher type's own schemes, one per name and kind, by name whatever its case,
+    // then the last-entered choice; a new voucher type reads nothing.
     void printSchemeChoices()
     {
         test::ShellFixture fixture;
         db::Connection &company = fixture.company();
         const QString insert =
             QStringLiteral("INSERT INTO tblPrintScheme (VchTypeID, SchemeName, BlnDoS) VALUES (?, ?, ?)");
-        company.execute(insert, {24, QStringLiteral("Receipt Slip"), 1});
+        company.execute(insert, {24, QStringLiteral("receipt slip"), 1});
+        company.execute(insert, {24, QStringLiteral("Zone Copy"), 0});
         company.execute(insert, {24, QStringLiteral("A4 Receipt"), 0});
         company.execute(insert, {24, QStringLiteral("A4 Receipt"), 1});
         company.execute(insert, {-24, QStringLiteral("Cheque"), 0});
@@ -302,7 +303,8 @@ private Q_SLOTS:
         const QList<PrintSchemeChoice> expected{
             {QStringLiteral("A4 Receipt"), 0},
             {QStringLiteral("A4 Receipt"), 1},
-            {QStringLiteral("Receipt Slip"), 1},
+            {QStringLiteral("receipt slip"), 1},
+            {QStringLiteral("Zone Copy"), 0},
             {QStringLiteral("<MEM LAST ENTERED>"), -1},
         };
         // Two kinds of one name may come in either order; the names keep theirs.
