@@ -870,12 +870,14 @@ QString AccountsPage::getSetTaxClassLedgers(const QString &setStrValues)
     try {
         for (const QString &entry : setStrValues.split(QLatin1Char('?'), Qt::SkipEmptyParts)) {
             const QStringList pieces = entry.split(QLatin1Char('='));
-            if (pieces.size() < 5)
-                throw TaxClassEntryError(entry);
             const double id = LeadingNumber(pieces.at(0));
             for (int r = 1; r < msgTaxClass->rows(); ++r) {
                 if (!(id > 0) || id != double(msgTaxClass->rowData(r)))
                     continue;
+                // Only a class's own entry is read further: the "0" a type without a stored
+                // table is filled from stands for no class and is no fault.
+                if (pieces.size() < 5)
+                    throw TaxClassEntryError(entry);
                 for (int i = 0; i < 4; ++i) {
                     const double ledger = LeadingNumber(pieces.at(i + 1));
                     msgTaxClass->setTextMatrix(r, FirstIdColumn + i, NumberText(ledger));
