@@ -16,6 +16,7 @@
 #include "vouchertypes/frmCostCentre.h"
 #include "vouchertypes/frmLedger.h"
 #include "vouchertypes/frmLedgerSubWindow.h"
+#include "vouchertypes/frmVoucherType.h"
 
 namespace tavrin::app {
 
@@ -35,6 +36,7 @@ void registerSubsystems()
     vouchertypes::registerAccountGroupWindow();
     vouchertypes::registerAreaWindow();
     vouchertypes::registerLedgerPickList();
+    vouchertypes::registerVoucherTypeWindow();
 }
 
 } // namespace tavrin::app

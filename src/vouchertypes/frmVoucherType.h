@@ -27,6 +27,7 @@ namespace tavrin::vouchertypes {
 class ItemClassPage;
 class CustomFieldsPage;
 class AccountsPage;
+class FormulaMakerPanel;
 
 // Shapes a voucher type: its name and kind, numbering, hot key, the options its kind offers,
 // account groups, default values and item-grid column widths. The pages on show follow the
@@ -40,10 +41,6 @@ class frmVoucherType : public shell::RecordWindow
 
 public:
     explicit frmVoucherType(QWidget *parent = nullptr);
-
-    // Pages of the tab strip, by index.
-    enum Page { PageGeneral = 0, PageAccountGroups, PageItemClass, PageCustomFields, PageDefaults,
-                PageAccounts, PageColumnWidth, PageCount };
 
     QTabWidget *tabVoucherType;
 
@@ -98,6 +95,7 @@ public:
     QPushButton *cmdClose;
     QPushButton *cmdPreview;
     QPushButton *cmdAppSettings;
+    FormulaMakerPanel *fraFormula;
 
     QPointer<QComboBox> CtlPassed;
     QComboBox *passedCombo() const { return CtlPassed; }
@@ -153,6 +151,19 @@ private:
     void settingsEnter();
     bool formulaOpen() const;
 
+    QLabel *m_lblPrintScheme = nullptr;
+    QLabel *m_lblMOP = nullptr;
+    QLabel *m_lblSalesMan = nullptr;
+    QLabel *m_lblSalesStaff = nullptr;
+    QLabel *m_lblDeliveryNote = nullptr;
+    QLabel *m_lblOrder = nullptr;
+    QLabel *m_lblQuotation = nullptr;
+    QLabel *m_lblJobCard = nullptr;
+
+    // The voucher type whose row is on show while it loads (the base sets the record id only
+    // once the load has succeeded); the print-scheme choices are its.
+    qint64 m_shownId = 0;
+    qint64 m_jobCardId = 43;
     QString m_oldData;
     QString m_savedName;
     QString m_savedParent;

@@ -71,7 +71,6 @@ const QStringList NotBuiltYet{
     QStringLiteral("frmClassification"),
     QStringLiteral("FrmCertificateTemplate"),
     QStringLiteral("frmQuestion"),
-    QStringLiteral("frmVoucherType"),
     // Transaction windows, by the voucher kinds they take.
     QStringLiteral("frmReceipt"),
     QStringLiteral("frmClass"),
