@@ -182,8 +182,8 @@ std::optional<QList<PrintSchemeChoice>> PrintSchemeChoices(db::Connection &compa
 
 bool RunCatalogueStep(const std::function<void()> &step)
 {
-    // A second try gets past a passing fault (a connection reopened, a lock let go); a third
-    // would only show the same error again.
+    // A second try gets past a passing fault (a lock let go, a busy server); a third would
+    // only keep the window waiting on the same error.
     constexpr int Tries = 2;
     for (int attempt = 1;; ++attempt) {
         try {
