@@ -9,8 +9,13 @@
 #include "shell/helpers/FieldFocus.h"
 #include "shell/helpers/FieldValues.h"
 #include "shell/helpers/FormControls.h"
+#include "shell/UserAction.h"
+#include "shell/WindowNames.h"
+#include "shell/WindowOpener.h"
+#include "shell/frmMDIMain.h"
 #include "vouchertypes/VoucherLines.h"
 #include "vouchertypes/VoucherTypeRecord.h"
+#include "vouchertypes/frmLedger.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -632,6 +637,43 @@ public:
     }
 };
 
+// F3 in a posting-ledger list makes a new ledger, F4 edits the one chosen; either way the
+// saved ledger comes back into the list, chosen.
+void OpenLedgerWindow(QComboBox *box, qint64 ledgerId)
+{
+    shell::frmMDIMain *main = shell::MainWindow();
+    if (!main)
+        return;
+    shell::RunUserAction([&] {
+        auto *ledger = qobject_cast<frmLedger *>(shell::SharedWindow(*main, QString::fromLatin1(shell::WindowLedger)));
+        const bool fresh = !ledger;
+        if (fresh)
+            ledger = new frmLedger;
+        ledger->CtlPassed = box;
+        if (ledger->LoadWindow(ledgerId, ledgerId > 0, frmLedger::GeneralView))
+            main->AddChild(ledger);
+        else if (fresh)
+            delete ledger;
+    });
+}
+
+// The ledger keys of a posting-ledger list; true when the key was one of them.
+bool LedgerKey(QComboBox *box, const QKeyEvent &key)
+{
+    if (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+        return false;
+    if (key.key() == Qt::Key_F3) {
+        OpenLedgerWindow(box, 0);
+        return true;
+    }
+    if (key.key() == Qt::Key_F4 && box->currentIndex() >= 0 && box->currentData().toLongLong() > 0) {
+        box->hidePopup();
+        OpenLedgerWindow(box, box->currentData().toLongLong());
+        return true;
+    }
+    return false;
+}
+
 } // namespace
 
 AccountsPage::AccountsPage(QWidget *parent)
@@ -957,7 +999,9 @@ bool AccountsPage::eventFilter(QObject *watched, QEvent *event)
             return true;
         if (key->key() == Qt::Key_Delete && (key->modifiers() & Qt::AltModifier))
             return true;
-        return ui::CellEditorKeyDown(msgTaxClass, key->key(), key->modifiers(), floatEditors());
+        if (ui::CellEditorKeyDown(msgTaxClass, key->key(), key->modifiers(), floatEditors()))
+            return true;
+        return LedgerKey(cboLEDFloat, *key);
     }
     if (watched == cboLedger && IsEnter(*key)) {
         if (Usable(optAccounts[1]))
@@ -966,7 +1010,15 @@ bool AccountsPage::eventFilter(QObject *watched, QEvent *event)
             optAccounts[2]->setFocus(Qt::TabFocusReason);
         return true;
     }
-    return shell::EnterAsTab(static_cast<QWidget *>(watched), *key);
+    if (shell::EnterAsTab(static_cast<QWidget *>(watched), *key))
+        return true;
+    auto *box = qobject_cast<QComboBox *>(watched);
+    if (!box || box == cboLServiceTax || box == cboLServiceAmt || box == cboExciseDuty)
+        return false;
+    // The transaction ledger makes a new ledger only; the posting ledgers edit theirs too.
+    if (box == cboLedger && key->key() == Qt::Key_F4)
+        return false;
+    return LedgerKey(box, *key);
 }
 
 } // namespace tavrin::vouchertypes

@@ -8,7 +8,12 @@
 #include "platform/db/Connection.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/Messages.h"
+#include "shell/AppContext.h"
 #include "shell/GlobalSettings.h"
+#include "shell/WindowNames.h"
+#include "shell/WindowOpener.h"
+#include "shell/frmMDIMain.h"
+#include "vouchertypes/frmLedger.h"
 
 #include <QApplication>
 #include <QRegularExpression>
@@ -444,6 +449,50 @@ private Q_SLOTS:
         QCOMPARE(back.itemField2Formula, QStringLiteral("iQTY*2"));
         QVERIFY(back.useAsCostFactor);
         QCOMPARE(pages.accounts->cboLItemField2->currentText(), QStringLiteral("sales vat"));
+        QVERIFY(fixture.messages.texts().isEmpty());
+    }
+
+    // F3 in a posting-ledger list opens the ledger window on a new ledger and F4 on the one
+    // chosen, each handing the list over to take the saved ledger back; F4 with nothing
+    // chosen opens nothing.
+    void ledgerKeysOpenTheLedgerWindowForTheList()
+    {
+        test::ShellFixture fixture;
+        shell::globalSettings().UserName = QStringLiteral("ADMIN");
+        shell::globalSettings().IsAdmin = true;
+        db::Connection &company = fixture.company();
+        prepareBooks(company);
+        shell::frmMDIMain main;
+        main.show();
+        VoucherTypeRecord record;
+        record.consolidated = 2;
+        record.cessLedgerId = 238;
+        Pages pages;
+        pages.load(company, record);
+        pages.tabs.setCurrentWidget(pages.accounts);
+        AccountsPage &accounts = *pages.accounts;
+        const auto ledgerWindow = [&main] {
+            return qobject_cast<frmLedger *>(shell::SharedWindow(main, QString::fromLatin1(shell::WindowLedger)));
+        };
+
+        QTest::keyClick(accounts.cboLCashDiscount, Qt::Key_F4);
+        QVERIFY(!ledgerWindow());
+
+        QTest::keyClick(accounts.cboLCess, Qt::Key_F4);
+        QVERIFY(ledgerWindow() && ledgerWindow()->isVisible());
+        QCOMPARE(ledgerWindow()->CtlPassed.data(), accounts.cboLCess);
+        QCOMPARE(ledgerWindow()->txtLedgerID->text(), QStringLiteral("238"));
+
+        QTest::keyClick(accounts.cboLRoundOff, Qt::Key_F3);
+        QCOMPARE(ledgerWindow()->CtlPassed.data(), accounts.cboLRoundOff);
+        QVERIFY(ledgerWindow()->IsNewEntry());
+
+        // The floating selector over a tax-class row does the same.
+        accounts.msgTaxClass->setFocus();
+        accounts.msgTaxClass->setRow(1);
+        accounts.msgTaxClass->setCol(2);
+        QTest::keyClick(accounts.cboLEDFloat, Qt::Key_F3);
+        QCOMPARE(ledgerWindow()->CtlPassed.data(), accounts.cboLEDFloat);
         QVERIFY(fixture.messages.texts().isEmpty());
     }
 
