@@ -3,6 +3,7 @@
 #include "vouchertypes/FormulaMaker.h"
 
 #include "platform/ui/Messages.h"
+#include "shell/helpers/FormStyle.h"
 #include "shell/helpers/ScreenHelpers.h"
 
 #include <QEvent>
@@ -50,6 +51,9 @@ FormulaMakerPanel::FormulaMakerPanel(QWidget *parent) : QGroupBox(QStringLiteral
     lstOperators->addItems({QStringLiteral("+"), QStringLiteral("-"), QStringLiteral("*"), QStringLiteral("/")});
     txtFORMULA = new QLineEdit(this);
     txtFORMULA->setObjectName(QStringLiteral("txtFORMULA"));
+    // Names are replaced case-sensitively, so the desktop's text casing would change what a
+    // formula means (itax+iTAXABLE is 88.4, ITAX+ITAXABLE an error): it stays as typed.
+    shell::SetCasingOnLeave(txtFORMULA, false);
     lblTestValue = new QLabel(QStringLiteral("00000"), this);
     lblTestValue->setObjectName(QStringLiteral("lblTestValue"));
     lblTestValue->setMinimumWidth(120);

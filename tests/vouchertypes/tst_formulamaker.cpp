@@ -6,6 +6,8 @@
 #include "vouchertypes/frmFormulaMaker.h"
 
 #include "platform/ui/Messages.h"
+#include "shell/AppContext.h"
+#include "shell/GlobalSettings.h"
 #include "shell/helpers/FormStyle.h"
 #include "shell/helpers/ScreenHelpers.h"
 
@@ -334,6 +336,21 @@ private Q_SLOTS:
         QVERIFY(messages.texts().isEmpty());
     }
 
+    // The desktop's text casing leaves a formula alone: names are replaced case-sensitively,
+    // so upper-casing itax+iTAXABLE would turn its 88.4 into an error.
+    void formulaKeepsItsCase()
+    {
+        shell::globalSettings().TextCasing = 2;
+        Host host;
+        host.maker->openFromButton(2, QStringLiteral("Formula"));
+        host.maker->txtFORMULA->setFocus();
+        QTest::keyClicks(host.maker->txtFORMULA, QStringLiteral("itax+iTAXABLE"));
+        QTest::keyClick(host.maker->txtFORMULA, Qt::Key_Return);
+        QVERIFY(!host.maker->txtFORMULA->hasFocus());
+        QCOMPARE(host.maker->txtFORMULA->text(), QStringLiteral("itax+iTAXABLE"));
+        QCOMPARE(host.maker->lblTestValue->text(), QStringLiteral("88.4"));
+    }
+
     // From the keyboard alone: arrows through the names, Space takes one, Enter moves down
     // the maker to the formula and on to Accept.
     void keyboardBuildsAndAccepts()
@@ -365,6 +382,9 @@ private Q_SLOTS:
         QTest::keyClick(host.maker->txtFORMULA, Qt::Key_End);
         QTest::keyClicks(host.maker->txtFORMULA, QStringLiteral("3"));
         QCOMPARE(host.maker->lblTestValue->text(), QStringLiteral("15"));
+        QTest::keyClick(host.maker->txtFORMULA, Qt::Key_Return, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), host.maker->lstOperators);
+        QTest::keyClick(host.maker->lstOperators, Qt::Key_Return);
         QTest::keyClick(host.maker->txtFORMULA, Qt::Key_Return);
         QCOMPARE(QApplication::focusWidget(), host.maker->cmdAccept);
         QTest::keyClick(host.maker->cmdAccept, Qt::Key_Space);
