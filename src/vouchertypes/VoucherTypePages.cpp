@@ -608,9 +608,9 @@ bool CustomFieldsPage::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::MouseButtonPress) {
         if (watched == lblFormulaMaster1)
-            Q_EMIT formulaRequested(1);
+            Q_EMIT formulaLabelClicked(1);
         else if (watched == lblFormulaMaster2)
-            Q_EMIT formulaRequested(2);
+            Q_EMIT formulaLabelClicked(2);
         return QWidget::eventFilter(watched, event);
     }
     if (event->type() == QEvent::KeyPress && watched->isWidgetType())

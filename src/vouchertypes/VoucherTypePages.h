@@ -110,9 +110,11 @@ public:
     QCheckBox *chkUseAsCostFactor = nullptr;
 
 Q_SIGNALS:
-    // A Formula button (slot 1 to 4) or a click on a master formula label: the window opens
-    // the formula maker on that slot.
+    // A Formula button (slot 1 to 4): the window opens the formula maker on that slot.
     void formulaRequested(int slot);
+    // A click on a master section's formula label (slot 1 or 2), which opens the maker
+    // without tidying the formula as a button does.
+    void formulaLabelClicked(int slot);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

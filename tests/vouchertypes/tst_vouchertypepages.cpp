@@ -371,6 +371,13 @@ private Q_SLOTS:
         QCOMPARE(asked.size(), 4);
         for (int i = 0; i < 4; ++i)
             QCOMPARE(asked.at(i).at(0).toInt(), i + 1);
+        // The master formulas' labels open it too, as labels.
+        QSignalSpy labelled(&custom, &CustomFieldsPage::formulaLabelClicked);
+        QTest::mouseClick(custom.lblFormulaMaster2, Qt::LeftButton);
+        QTest::mouseClick(custom.lblFormulaItem1, Qt::LeftButton);
+        QCOMPARE(labelled.size(), 1);
+        QCOMPARE(labelled.at(0).at(0).toInt(), 2);
+        QCOMPARE(asked.size(), 4);
     }
 
     void postingMethodShowsItsFields_data()
