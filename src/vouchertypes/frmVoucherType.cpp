@@ -296,6 +296,10 @@ void frmVoucherType::buildControls()
         fraFormula->openFromButton(slot - 1, label ? label->text() : QString());
     });
 
+    // The extra-accounts tree follows the options ticked by the time another page is chosen.
+    connect(tabVoucherType->tabBar(), &QTabBar::tabBarClicked, this,
+            [this] { pageItemClass->showExtraAccounts(checkedSettingKeys()); });
+
     setSaveButton(cmdSave);
     connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
     connect(cmdInherit, &QPushButton::clicked, this, [this] { cmdInherit_Click(); });

@@ -4,6 +4,7 @@
 #include "TestMain.h"
 
 #include "vouchertypes/VoucherTypePages.h"
+#include "vouchertypes/frmFormulaMaker.h"
 #include "vouchertypes/frmVoucherType.h"
 
 #include "platform/db/Connection.h"
@@ -121,6 +122,30 @@ const QStringList GeneralKeys{
     QStringLiteral("BLNROUNDOFF"),         QStringLiteral("BLNPACK"),          QStringLiteral("BLNEDITBATCHDET"),
     QStringLiteral("BLNPIECESFORTEXTILES"), QStringLiteral("BLNFREE"),         QStringLiteral("BLNITEMDISCOUNTPERCENT"),
     QStringLiteral("BLNITEMDISCOUNTAMOUNT"), QStringLiteral("BLNREJECTZEROVALUEVOUCHER")};
+
+// The first node below the root that has children of its own.
+QTreeWidgetItem *groupWithChildren(QTreeWidget *tree)
+{
+    QTreeWidgetItem *root = tree->topLevelItem(0);
+    for (int index = 0; root && index < root->childCount(); ++index) {
+        if (root->child(index)->childCount() > 0)
+            return root->child(index);
+    }
+    return nullptr;
+}
+
+QTreeWidgetItem *groupNode(QTreeWidget *tree, qint64 groupId)
+{
+    QList<QTreeWidgetItem *> pending{tree->topLevelItem(0)};
+    while (!pending.isEmpty()) {
+        QTreeWidgetItem *node = pending.takeFirst();
+        if (node->parent() && node->data(0, Qt::UserRole).toString().section(u',', 1, 1).toLongLong() == groupId)
+            return node;
+        for (int child = 0; child < node->childCount(); ++child)
+            pending.append(node->child(child));
+    }
+    return nullptr;
+}
 
 const QString Duplicate = QStringLiteral("This Name already exists, enter a new one.");
 
@@ -382,6 +407,219 @@ private Q_SLOTS:
         QCOMPARE(window.tabVoucherType->currentIndex(), 0);
         QTest::keyClick(window.tabVoucherType->tabBar(), Qt::Key_F11, Qt::ShiftModifier);
         QCOMPARE(window.tabVoucherType->currentIndex(), 4);
+    }
+
+    // Ticking a group ticks everything below it; unticking one below takes the tick from its
+    // parent; a group the type's postings use stays ticked, and the user is told why.
+    void accountGroupTicksKeepTheTreeInLine()
+    {
+        test::ShellFixture fixture;
+        logInAsAdministrator();
+        db::Connection &company = fixture.company();
+        const qint64 id = addVoucherType(company, 60, QStringLiteral("Cash Receipt"), 7);
+
+        frmVoucherType probe;
+        QTreeWidgetItem *probeParent = groupWithChildren(probe.treDebitGroupID);
+        QVERIFY(probeParent);
+        const qint64 parentId = probeParent->data(0, Qt::UserRole).toString().section(u',', 1, 1).toLongLong();
+        const qint64 childId
+            = probeParent->child(0)->data(0, Qt::UserRole).toString().section(u',', 1, 1).toLongLong();
+        const qint64 usedId = parentId == 24 ? 20 : 24;
+        company.execute(QStringLiteral("INSERT INTO tblLedger (LID, LAliasName, LName, AccountGroupID) VALUES (900, 'Used', 'Used', ?)"),
+                        {usedId});
+        company.execute(QStringLiteral("INSERT INTO tblVoucher (MainID, AmountD, AmountC, DrLID, CrLID, VchTypeID) "
+                                       "VALUES (1, 100, 0, 900, 900, ?)"),
+                        {id});
+
+        frmVoucherType window;
+        QVERIFY(window.LoadWindow(id, true));
+        window.show();
+        QTreeWidgetItem *used = groupNode(window.treDebitGroupID, usedId);
+        QVERIFY(used);
+        QCOMPARE(used->checkState(0), Qt::Checked);
+        QCOMPARE(used->foreground(0).color(), QColor(Qt::red));
+        used->setCheckState(0, Qt::Unchecked);
+        QCOMPARE(fixture.messages.texts(),
+                 QStringList{QStringLiteral("This group is currently in use, this change won't be affected when saved.")});
+        QCOMPARE(used->checkState(0), Qt::Checked);
+
+        QTreeWidgetItem *parent = groupNode(window.treDebitGroupID, parentId);
+        parent->setCheckState(0, Qt::Checked);
+        for (int child = 0; child < parent->childCount(); ++child)
+            QCOMPARE(parent->child(child)->checkState(0), Qt::Checked);
+        groupNode(window.treDebitGroupID, childId)->setCheckState(0, Qt::Unchecked);
+        QCOMPARE(parent->checkState(0), Qt::Unchecked);
+
+        QVERIFY(window.cmdSave_Click());
+        const QString debit
+            = company.scalar(QStringLiteral("SELECT DebitGroupIDs FROM tblVchType WHERE VchTypeID = ?"), {id}).toString();
+        QVERIFY2(debit.contains(QStringLiteral(",%1,").arg(usedId)), qPrintable(debit));
+        QVERIFY2(!debit.contains(QStringLiteral(",%1,").arg(childId)), qPrintable(debit));
+        QVERIFY2(!debit.contains(QStringLiteral(",%1,").arg(parentId)), qPrintable(debit));
+        // The posting's debit line names the credited ledger too: its group is in use on that side.
+        const QString credit
+            = company.scalar(QStringLiteral("SELECT CreditGroupIDs FROM tblVchType WHERE VchTypeID = ?"), {id}).toString();
+        QVERIFY2(credit.contains(QStringLiteral(",%1,").arg(usedId)), qPrintable(credit));
+    }
+
+    // Inherit brings the base type's options while the new type stays new and nameless.
+    void inheritCopiesTheOptionsOfTheKindsBaseType()
+    {
+        test::ShellFixture fixture;
+        logInAsAdministrator();
+        db::Connection &company = fixture.company();
+        company.execute(QStringLiteral("UPDATE tblVchType SET GeneralSettings = 'BLNSUBWINDOW;', Prefix = 'FR', "
+                                       "ColwidthStr = '1234;' WHERE VchTypeID = 24"));
+
+        frmVoucherType window;
+        QVERIFY(window.LoadWindow(0, false));
+        window.show();
+        chooseKind(window, 24);
+        QTest::mouseClick(window.cmdInherit, Qt::LeftButton);
+
+        QCOMPARE(window.checkedSettingKeys(), QStringList{QStringLiteral("BLNSUBWINDOW")});
+        QCOMPARE(window.txtPrefix->text(), QStringLiteral("FR"));
+        QCOMPARE(window.msgColwidth->textMatrix(1, 1), QStringLiteral("1234"));
+        QCOMPARE(window.txtVchType->text(), QString());
+        QVERIFY(window.txtVchType->isEnabled());
+        QVERIFY(window.cboVoucherType->isEnabled());
+        QVERIFY(window.IsNewEntry());
+        QVERIFY(!window.EditMode());
+    }
+
+    // While the formula maker is open, neither the save nor Close goes through.
+    void openFormulaMakerHoldsSaveAndClose()
+    {
+        test::ShellFixture fixture;
+        logInAsAdministrator();
+        db::Connection &company = fixture.company();
+        const QStringList before = voucherTypeRows(company);
+        frmVoucherType window;
+        QVERIFY(window.LoadWindow(0, false));
+        window.show();
+        type(window.txtVchType, QStringLiteral("Hall Fees"));
+        window.pageCustomFields->cmdFormula.at(0)->click();
+        QVERIFY(window.fraFormula->isOpen());
+
+        QVERIFY(!window.cmdSave_Click());
+        QTest::mouseClick(window.cmdClose, Qt::LeftButton);
+        QCOMPARE(fixture.messages.texts(),
+                 (QStringList{QStringLiteral("Please enter Formula "), QStringLiteral("Please enter Formula ")}));
+        QVERIFY(window.isVisible());
+        QCOMPARE(voucherTypeRows(company), before);
+    }
+
+    void previewOfAnUnsavedTypeAsksToSave()
+    {
+        test::ShellFixture fixture;
+        logInAsAdministrator();
+        db::Connection &company = fixture.company();
+        const QStringList before = voucherTypeRows(company);
+        frmVoucherType window;
+        QVERIFY(window.LoadWindow(0, false));
+        window.show();
+        chooseKind(window, 24);
+        type(window.txtVchType, QStringLiteral("Hall Fees"));
+        fixture.messages.answer(ui::MsgResult::No);
+        QTest::mouseClick(window.cmdPreview, Qt::LeftButton);
+        QCOMPARE(fixture.messages.texts(),
+                 QStringList{QStringLiteral("The vouchertype is not saved. Do you want to save vouchertype Now")});
+        QCOMPARE(voucherTypeRows(company), before);
+
+        fixture.messages.answer(ui::MsgResult::Yes);
+        QTest::mouseClick(window.cmdPreview, Qt::LeftButton);
+        fixture.messages.texts();
+        QCOMPARE(company.scalar(QStringLiteral("SELECT ParentID FROM tblVchType WHERE VchType = 'Hall Fees'")).toLongLong(),
+                 24);
+    }
+
+    // The stored widths into the grid and back: rows added when the text has more, a piece
+    // after the last ";" left out, a width that is no number read as 0.
+    void columnWidthsWrittenAndRead_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("typedOver");
+        QTest::addColumn<QString>("readBack");
+        QTest::newRow("two widths") << QStringLiteral("2000;1500;") << QString() << QStringLiteral("2000;1500;");
+        QTest::newRow("no final semicolon") << QStringLiteral("2000;1500") << QString() << QStringLiteral("2000;");
+        QTest::newRow("letters read as 0") << QStringLiteral("2000;1500;") << QStringLiteral("abc")
+                                           << QStringLiteral("2000;0;");
+    }
+    void columnWidthsWrittenAndRead()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, typedOver);
+        QFETCH(QString, readBack);
+        test::ShellFixture fixture;
+        logInAsAdministrator();
+        frmVoucherType window;
+        QVERIFY(window.LoadWindow(0, false));
+        chooseKind(window, 23); // no rows of its own
+        window.msgColwidth->setRows(1);
+        QCOMPARE(window.getSetColumnWidths(text), QString());
+        if (!typedOver.isEmpty())
+            window.msgColwidth->setTextMatrix(2, 1, typedOver);
+        QCOMPARE(window.getSetColumnWidths(QString()), readBack);
+    }
+
+    // Typing in the grid: digits only, Backspace takes one off, Enter in the last column of the
+    // last row adds a row and goes to its first column.
+    void columnWidthGridTakesDigitsOnly()
+    {
+        test::ShellFixture fixture;
+        logInAsAdministrator();
+        frmVoucherType window;
+        QVERIFY(window.LoadWindow(0, false));
+        window.show();
+        chooseKind(window, 24);
+        ui::FlexGrid *grid = window.msgColwidth;
+        const int rows = grid->rows();
+        grid->setRow(rows - 1);
+        grid->setCol(1);
+        grid->setTextMatrix(rows - 1, 1, QStringLiteral("20"));
+        QTest::keyClicks(grid, QStringLiteral("5x"));
+        QCOMPARE(grid->textMatrix(rows - 1, 1), QStringLiteral("205"));
+        QTest::keyClick(grid, Qt::Key_Backspace);
+        QCOMPARE(grid->textMatrix(rows - 1, 1), QStringLiteral("20"));
+        QTest::keyClick(grid, Qt::Key_Return);
+        QCOMPARE(grid->rows(), rows + 1);
+        QCOMPARE(grid->row(), rows);
+        QCOMPARE(grid->col(), 0);
+    }
+
+    void jobCardBoxTakesItsDefaultListOnYes()
+    {
+        test::ShellFixture fixture;
+        logInAsAdministrator();
+        frmVoucherType window;
+        QVERIFY(window.LoadWindow(0, false));
+        window.show();
+        window.txtFuelStatus->setText(QStringLiteral("Full"));
+        fixture.messages.answer(ui::MsgResult::No);
+        QTest::mouseDClick(window.txtFuelStatus, Qt::LeftButton);
+        QCOMPARE(window.txtFuelStatus->text(), QStringLiteral("Full"));
+        fixture.messages.answer(ui::MsgResult::Yes);
+        QTest::mouseDClick(window.txtFuelStatus, Qt::LeftButton);
+        QVERIFY(window.txtFuelStatus->text().startsWith(QStringLiteral("Empty,Reserve,Between 10-20 %")));
+        QCOMPARE(fixture.messages.texts().size(), 2);
+    }
+
+    void f2ListsVoucherTypesAndEscCloses()
+    {
+        test::ShellFixture fixture;
+        logInAsAdministrator();
+        QStringList listed;
+        const auto restore = test::installEditWindowHandler(
+            [&listed](const QString &kind, qint64 vchTypeId, const QString &) {
+                listed << QStringLiteral("%1|%2").arg(kind).arg(vchTypeId);
+            });
+        frmVoucherType window;
+        QVERIFY(window.LoadWindow(0, false));
+        window.show();
+        QTest::keyClick(window.txtDescription, Qt::Key_F2);
+        QCOMPARE(listed, QStringList{QStringLiteral("VoucherType|0")});
+        QTest::keyClick(window.txtDescription, Qt::Key_Escape);
+        QVERIFY(!window.isVisible());
     }
 
     void emptyNameRefused()
