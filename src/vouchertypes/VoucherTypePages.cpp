@@ -456,8 +456,9 @@ CustomFieldsPage::CustomFieldsPage(QWidget *parent)
         this);
     help->setWordWrap(true);
     layout->addWidget(help);
+    // Shown as the user is to type it: one ampersand before the access key, two for one.
     auto *keys = new QLabel(QStringLiteral("Access Keys can be set for each Custom field. for eg : Job Card No - Acess "
-                                           "key Alt+J -> Enter it as '&&JobCard No'.  Enter two  ampersands '&&&&'  "
+                                           "key Alt+J -> Enter it as '&JobCard No'.  Enter two  ampersands '&&'  "
                                            "for a single  ampersand"),
                             this);
     keys->setTextFormat(Qt::PlainText);

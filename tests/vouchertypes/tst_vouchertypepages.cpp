@@ -530,6 +530,17 @@ private Q_SLOTS:
         QTest::keyClick(items.cboCreditLimit, Qt::Key_Return);
         QCOMPARE(QApplication::focusWidget(), pages.custom->chkCustom[0]);
 
+        // The transaction ledger's Enter goes to "Detailed", or to "None" without it.
+        pages.tabs.setCurrentWidget(pages.accounts);
+        AccountsPage &accounts = *pages.accounts;
+        accounts.cboLedger->setFocus();
+        QTest::keyClick(accounts.cboLedger, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), accounts.optAccounts[1]);
+        accounts.optAccounts[1]->setEnabled(false);
+        accounts.cboLedger->setFocus();
+        QTest::keyClick(accounts.cboLedger, Qt::Key_Return, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), accounts.optAccounts[2]);
+
         pages.tabs.setCurrentWidget(&items);
         pages.tabs.setTabVisible(3, false);
         items.cboCreditLimit->setFocus();
