@@ -13,6 +13,8 @@
 #include "shell/Rights.h"
 #include "shell/UserAction.h"
 #include "shell/WindowNames.h"
+#include "shell/WindowOpener.h"
+#include "shell/frmMDIMain.h"
 #include "shell/helpers/CategoryTree.h"
 #include "shell/helpers/CheckTrees.h"
 #include "shell/helpers/FieldFocus.h"
@@ -248,6 +250,7 @@ frmVoucherType::frmVoucherType(QWidget *parent)
     // After the style's own filter, so these fields see their keys before Enter moves on.
     for (QWidget *watched : std::initializer_list<QWidget *>{tabVoucherType->tabBar(), tabVoucherType, lstSettings,
                                                             treDebitGroupID, treCreditGroupID, lstQuotation,
+                                                            lstPrimaryCostCentre, cboSalesMan,
                                                             msgColwidth, txtVehiChkList, txtJobCardType,
                                                             txtJobCardStatus, txtFuelStatus, shogridColor})
         watched->installEventFilter(this);
@@ -289,8 +292,10 @@ void frmVoucherType::buildControls()
 
     fraFormula->hide();
     fraFormula->setTabStrip(tabVoucherType);
-    connect(fraFormula, &FormulaMakerPanel::accepted, this,
-            [this](int slot, const QString &formula) { pageCustomFields->setFormula(slot, formula); });
+    connect(fraFormula, &FormulaMakerPanel::accepted, this, [this](int slot, const QString &formula) {
+        pageCustomFields->setFormula(slot, formula);
+        formulaAccepted(slot);
+    });
     connect(pageCustomFields, &CustomFieldsPage::formulaRequested, this, [this](int slot) {
         const QLabel *label = pageCustomFields->formulaLabel(slot);
         fraFormula->openFromButton(slot - 1, label ? label->text() : QString());
@@ -1018,6 +1023,21 @@ bool frmVoucherType::eventFilter(QObject *watched, QEvent *event)
         }
         return false;
     }
+    if (watched == lstPrimaryCostCentre && key->key() == Qt::Key_F3 && key->modifiers() == Qt::NoModifier) {
+        openHandingBack(QString::fromLatin1(shell::WindowCostCentre), "CtlPassList", lstPrimaryCostCentre, 0);
+        return true;
+    }
+    if (watched == cboSalesMan && key->modifiers() == Qt::NoModifier
+        && (key->key() == Qt::Key_F3 || key->key() == Qt::Key_F4)) {
+        const qint64 chosen = cboSalesMan->currentIndex() >= 0 ? cboSalesMan->currentData().toLongLong() : 0;
+        if (key->key() == Qt::Key_F3) {
+            openHandingBack(QString::fromLatin1(shell::WindowEmployee), "CtlPassed", cboSalesMan, 0);
+        } else if (chosen > 0) {
+            cboSalesMan->hidePopup();
+            openHandingBack(QString::fromLatin1(shell::WindowEmployee), "CtlPassed", cboSalesMan, chosen);
+        }
+        return true;
+    }
     if (!enter)
         return RecordWindow::eventFilter(watched, event);
     if (watched == tabVoucherType->tabBar() || watched == tabVoucherType) {
@@ -1062,6 +1082,46 @@ void frmVoucherType::closeEvent(QCloseEvent *event)
         return;
     }
     RecordWindow::closeEvent(event);
+}
+
+void frmVoucherType::formulaAccepted(int slot)
+{
+    // On down the custom fields from the one the formula belongs to; the last formula leads on
+    // to the default values.
+    QWidget *next = nullptr;
+    switch (slot) {
+    case 1: next = pageCustomFields->chkCustom.at(3); break;
+    case 2: next = pageCustomFields->chkCustom.at(4); break;
+    case 3: next = pageCustomFields->chkCustom.at(7); break;
+    case 4:
+        tabVoucherType->setCurrentIndex(PageDefaultValues);
+        next = Usable(cboMOP) ? cboMOP : nullptr;
+        break;
+    default: break;
+    }
+    if (next)
+        next->setFocus();
+}
+
+void frmVoucherType::openHandingBack(const QString &className, const char *property, QWidget *control, qint64 id)
+{
+    shell::frmMDIMain *main = shell::MainWindow();
+    if (!main || !shell::hasRecordWindow(className)) {
+        ui::MsgBox(shell::NothingRegisteredText(className), ui::MsgInformation);
+        return;
+    }
+    if (!shell::OpenRecordWindow(*main, {.className = className,
+                                         .make = shell::recordWindowFactory(className),
+                                         .editMode = id > 0,
+                                         .refID = id}))
+        return;
+    // The window adds what it saves to the list or box that asked, and chooses it there.
+    if (QWidget *opened = shell::SharedWindow(*main, className)) {
+        if (auto *list = qobject_cast<QListWidget *>(control))
+            opened->setProperty(property, QVariant::fromValue(list));
+        else if (auto *box = qobject_cast<QComboBox *>(control))
+            opened->setProperty(property, QVariant::fromValue(box));
+    }
 }
 
 void registerVoucherTypeWindow()

@@ -150,6 +150,10 @@ private:
     void enterPage();
     void settingsEnter();
     bool formulaOpen() const;
+    void formulaAccepted(int slot);
+    // Opens the window of that class for a new entry (id 0) or to edit one, handing it the
+    // control under the property it takes it by.
+    void openHandingBack(const QString &className, const char *property, QWidget *control, qint64 id);
 
     QLabel *m_lblPrintScheme = nullptr;
     QLabel *m_lblMOP = nullptr;

@@ -4,6 +4,7 @@
 #include "TestMain.h"
 
 #include "vouchertypes/VoucherTypePages.h"
+#include "vouchertypes/frmCostCentre.h"
 #include "vouchertypes/frmFormulaMaker.h"
 #include "vouchertypes/frmVoucherType.h"
 
@@ -13,6 +14,9 @@
 #include "shell/GlobalSettings.h"
 #include "shell/AppContext.h"
 #include "shell/Registry.h"
+#include "shell/WindowNames.h"
+#include "shell/WindowOpener.h"
+#include "shell/frmMDIMain.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -620,6 +624,57 @@ private Q_SLOTS:
         QCOMPARE(listed, QStringList{QStringLiteral("VoucherType|0")});
         QTest::keyClick(window.txtDescription, Qt::Key_Escape);
         QVERIFY(!window.isVisible());
+    }
+
+    // F3 in the cost-centre list makes a cost centre that comes back into the list, chosen.
+    void f3InTheCostCentreListMakesOneForIt()
+    {
+        test::ShellFixture fixture;
+        logInAsAdministrator();
+        shell::globalSettings().CostCentreEnabled = true;
+        registerCostCentreWindow();
+        shell::frmMDIMain main;
+        main.resize(1000, 700);
+        main.show();
+        auto *window = new frmVoucherType;
+        QVERIFY(window->LoadWindow(0, false));
+        main.AddChild(window);
+        QVERIFY(window->lstPrimaryCostCentre->isVisibleTo(window));
+
+        window->lstPrimaryCostCentre->setFocus();
+        QTest::keyClick(window->lstPrimaryCostCentre, Qt::Key_F3);
+        auto *costCentre
+            = qobject_cast<frmCostCentre *>(shell::SharedWindow(main, QString::fromLatin1(shell::WindowCostCentre)));
+        QVERIFY(costCentre);
+        QCOMPARE(costCentre->CtlPassList.data(), window->lstPrimaryCostCentre);
+        type(costCentre->txtCCName, QStringLiteral("Hostel"));
+        QVERIFY(costCentre->cmdSave_Click());
+        const QList<QListWidgetItem *> found
+            = window->lstPrimaryCostCentre->findItems(QStringLiteral("Hostel"), Qt::MatchExactly);
+        QCOMPARE(found.size(), 1);
+        QVERIFY(found.first()->isSelected());
+    }
+
+    // The lists a new window starts with: "<MAIN>" alone without cost centres, the sales-man
+    // list ending with the last-entered choice, no hot key.
+    void listsANewWindowStartsWith()
+    {
+        test::ShellFixture fixture;
+        logInAsAdministrator();
+        shell::globalSettings().CostCentreEnabled = false;
+        frmVoucherType window;
+        QVERIFY(window.LoadWindow(0, false));
+        for (QListWidget *list : {window.lstPrimaryCostCentre, window.lstSecondaryCostCentre}) {
+            QCOMPARE(list->count(), 1);
+            QCOMPARE(list->item(0)->text(), QStringLiteral("<MAIN>"));
+            QCOMPARE(list->item(0)->data(Qt::UserRole).toLongLong(), 1);
+        }
+        QVERIFY(!window.lstPrimaryCostCentre->isVisibleTo(&window));
+        QCOMPARE(window.cboSalesMan->itemText(window.cboSalesMan->count() - 1), QStringLiteral("<MEM LAST ENTERED>"));
+        QCOMPARE(window.cboSalesMan->itemData(window.cboSalesMan->count() - 1).toLongLong(), -1);
+        QCOMPARE(window.cboShortKey->currentText(), QStringLiteral("<None>"));
+        QCOMPARE(window.cboShortKey->count(), 36);
+        QCOMPARE(window.cboShortKey->itemText(35), QStringLiteral("Ctrl+F12"));
     }
 
     void emptyNameRefused()
