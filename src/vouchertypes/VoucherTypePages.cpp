@@ -247,9 +247,12 @@ void ItemClassPage::load(db::Connection &company, const VoucherTypeRecord &recor
     FillItemClasses(lstItemClass2);
     SelectIds(lstItemClass, record.itemClassIds);
     SelectIds(lstItemClass2, record.itemClassIds2);
-    SetPosition(cboDiscountMode, record.discountMode);
-    SetPosition(cboNegativeBalance, record.negativeBalance);
-    SetPosition(cboCreditLimit, record.creditLimit);
+    // A new voucher type (no id yet) starts with both discounts, allowing both a negative
+    // balance and a customer over the limit, and half-unit blocks; a stored one as it is.
+    const bool fresh = record.id == 0;
+    SetPosition(cboDiscountMode, fresh ? 2 : record.discountMode);
+    SetPosition(cboNegativeBalance, fresh ? 0 : record.negativeBalance);
+    SetPosition(cboCreditLimit, fresh ? 0 : record.creditLimit);
 
     shell::mdlCategory::FillCategoryTree(*trvExtraAccounts, company, QStringLiteral("tblAccountGroup"),
                                          QStringLiteral("accountgroupID"), QStringLiteral("accountgroup"),
@@ -269,8 +272,8 @@ void ItemClassPage::load(db::Connection &company, const VoucherTypeRecord &recor
     shell::ExpandAllNodes(trvExtraAccounts, true);
 
     // The block first, so that the slider's own check of a "Normal" block sees the stored one.
-    txtRoundOffBlock->setText(NumberText(record.roundOffBlock));
-    const int mode = qBound(0, record.roundOffMode, 4);
+    txtRoundOffBlock->setText(fresh ? QStringLiteral(".50") : NumberText(record.roundOffBlock));
+    const int mode = fresh ? 0 : qBound(0, record.roundOffMode, 4);
     if (sldRoundOff->value() == mode)
         roundOffChanged(mode);
     else
@@ -839,7 +842,11 @@ void AccountsPage::load(db::Connection &company, const VoucherTypeRecord &record
     if (record.consolidated == 2)
         getSetTaxClassLedgers(record.taxClassWiseLedgers.isEmpty() ? QStringLiteral("0") : record.taxClassWiseLedgers);
 
-    const int method = record.consolidated == 1 ? 0 : record.consolidated == 2 ? 1 : record.consolidated == 0 ? 2 : -1;
+    // A new voucher type posts consolidated until the user says otherwise.
+    const int method = record.id == 0 || record.consolidated == 1 ? 0
+                       : record.consolidated == 2                 ? 1
+                       : record.consolidated == 0                 ? 2
+                                                                  : -1;
     if (method >= 0) {
         optAccounts[method]->setChecked(true);
         postingMethodClicked(method);

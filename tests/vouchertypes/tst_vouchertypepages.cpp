@@ -90,6 +90,7 @@ void prepareBooks(db::Connection &company)
 VoucherTypeRecord detailed(const QString &taxClassLedgers)
 {
     VoucherTypeRecord record;
+    record.id = 60;
     record.consolidated = 2;
     record.taxClassWiseLedgers = taxClassLedgers;
     return record;
@@ -417,7 +418,27 @@ private Q_SLOTS:
         test::ShellFixture fixture;
         db::Connection &company = fixture.company();
         prepareBooks(company);
+        Pages pages;
+
+        // A new voucher type starts from the window's own defaults, not from zeros.
+        pages.load(company, VoucherTypeRecord{});
+        const VoucherTypeRecord fresh = pages.stored();
+        QCOMPARE(pages.items->cboDiscountMode->currentText(), QStringLiteral("Both Item & Invoice Discount "));
+        QCOMPARE(fresh.discountMode, 2);
+        QCOMPARE(fresh.negativeBalance, 0);
+        QCOMPARE(fresh.creditLimit, 0);
+        QCOMPARE(pages.items->txtRoundOffBlock->text(), QStringLiteral(".50"));
+        QCOMPARE(fresh.roundOffBlock, 0.5);
+        QCOMPARE(fresh.consolidated, 1);
+
         VoucherTypeRecord record;
+        record.id = 60;
+        record.consolidated = 0;
+        record.discountMode = 0;
+        pages.load(company, record);
+        QCOMPARE(pages.stored().consolidated, 0);
+        QCOMPARE(pages.stored().discountMode, 0);
+
         record.itemClassIds = {0, 4};
         record.itemClassIds2 = {9};
         record.discountMode = 3;
@@ -434,8 +455,6 @@ private Q_SLOTS:
         record.itemField2Formula = QStringLiteral("iQTY*2");
         record.itemField2LedgerId = 235;
         record.useAsCostFactor = true;
-
-        Pages pages;
         pages.load(company, record);
         const VoucherTypeRecord back = pages.stored();
         QCOMPARE(back.itemClassIds, record.itemClassIds);
@@ -471,8 +490,7 @@ private Q_SLOTS:
         prepareBooks(company);
         shell::frmMDIMain main;
         main.show();
-        VoucherTypeRecord record;
-        record.consolidated = 2;
+        VoucherTypeRecord record = detailed(QStringLiteral("0"));
         record.cessLedgerId = 238;
         Pages pages;
         pages.load(company, record);
