@@ -36,6 +36,7 @@
 #include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
+#include <initializer_list>
 #include <stdexcept>
 
 namespace tavrin::vouchertypes {
@@ -56,6 +57,15 @@ double LeadingNumber(const QString &text)
 QString NumberText(double value)
 {
     return QString::number(value, 'g', 15);
+}
+
+// The window's styling puts its own Enter-as-Tab filter on every field once the pages are
+// in, and a filter installed later is asked first: the fields whose Enter goes somewhere of
+// its own take their filter back to the front whenever their page is shown.
+void FilterFirst(QObject *filter, std::initializer_list<QWidget *> fields)
+{
+    for (QWidget *field : fields)
+        field->installEventFilter(filter);
 }
 
 bool IsEnter(const QKeyEvent &key)
@@ -308,6 +318,12 @@ void ItemClassPage::showExtraAccounts(const QStringList &tickedSettingKeys)
     const bool shown = tickedSettingKeys.contains(QStringLiteral("BLNEXTRAACCOUNTS"));
     trvExtraAccounts->setVisible(shown);
     lblExtraAccounts->setVisible(shown);
+}
+
+void ItemClassPage::showEvent(QShowEvent *event)
+{
+    FilterFirst(this, {txtRoundOffBlock, cboCreditLimit});
+    QWidget::showEvent(event);
 }
 
 void ItemClassPage::roundOffChanged(int mode)
@@ -963,6 +979,12 @@ void AccountsPage::setPostingFieldsVisible()
                             static_cast<QWidget *>(lblServiceAmt), static_cast<QWidget *>(cboLServiceAmt),
                             static_cast<QWidget *>(cboExciseDuty), static_cast<QWidget *>(lblExciseDuty)})
         hidden->setVisible(false);
+}
+
+void AccountsPage::showEvent(QShowEvent *event)
+{
+    FilterFirst(this, {cboLedger, cboLEDFloat, msgTaxClass});
+    QWidget::showEvent(event);
 }
 
 void AccountsPage::postingMethodClicked(int index)

@@ -13,6 +13,7 @@
 #include "shell/WindowNames.h"
 #include "shell/WindowOpener.h"
 #include "shell/frmMDIMain.h"
+#include "shell/helpers/FormStyle.h"
 #include "vouchertypes/frmLedger.h"
 
 #include <QApplication>
@@ -42,6 +43,8 @@ struct Pages
         tabs.addTab(custom, QStringLiteral("Custom Fields"));
         tabs.addTab(new QWidget, QStringLiteral("Default Values"));
         tabs.addTab(accounts, QStringLiteral("Accounts"));
+        // Styled as the window styles itself once its pages are in, Enter filter and all.
+        shell::StyleForm(&tabs);
         tabs.resize(900, 700);
         tabs.show();
         tabs.activateWindow();
