@@ -951,7 +951,8 @@ QString AccountsPage::getSetTaxClassLedgers(const QString &setStrValues)
                                                mdlAccounts::GetLedgerAliasName(*m_company, qint64(ledger)));
                 }
                 if (!floatTaken && cboLEDFloat->currentText().isEmpty()) {
-                    cboLEDFloat->setCurrentIndex(cboLEDFloat->findText(msgTaxClass->textMatrix(r, FirstLedgerColumn)));
+                    cboLEDFloat->setCurrentIndex(
+                        cboLEDFloat->findText(msgTaxClass->textMatrix(r, FirstLedgerColumn), Qt::MatchFixedString));
                     floatTaken = true;
                 }
             }

@@ -146,23 +146,24 @@ private Q_SLOTS:
         QTest::addColumn<QString>("readBack");
         QTest::addColumn<QString>("classOneLedgers"); // columns 1 to 4 of tax class 1, joined by "|"
         QTest::addColumn<bool>("told");
+        QTest::addColumn<QString>("selector"); // the floating selector: the first ledger filled
 
         const QString none = QStringLiteral("1=0=0=0=0=0?2=0=0=0=0=0?") + EmptyRow;
         QTest::newRow("nothing stored (\"0\"): each class and the empty row read as zeros")
-            << QStringLiteral("0") << none << QStringLiteral("|||") << false;
+            << QStringLiteral("0") << none << QStringLiteral("|||") << false << QString();
         QTest::newRow("one ledger in all four columns")
             << QStringLiteral("1=235=235=235=235=0?") << QStringLiteral("1=235=235=235=235=0?2=0=0=0=0=0?") + EmptyRow
-            << QStringLiteral("SALES VAT|SALES VAT|SALES VAT|SALES VAT") << false;
+            << QStringLiteral("SALES VAT|SALES VAT|SALES VAT|SALES VAT") << false << QStringLiteral("sales vat");
         QTest::newRow("each class its own ledgers, in any order")
             << QStringLiteral("2=236=235=236=235=0?1=235=236=0=0=0?")
             << QStringLiteral("1=235=236=0=0=0?2=236=235=236=235=0?") + EmptyRow
-            << QStringLiteral("SALES VAT|VAT OUT||") << false;
+            << QStringLiteral("SALES VAT|VAT OUT||") << false << QStringLiteral("vat out");
         QTest::newRow("an entry for class 0 or for no class changes nothing")
-            << QStringLiteral("0=235=235=235=235=0?9=235=235=235=235=0?") << none << QStringLiteral("|||") << false;
+            << QStringLiteral("0=235=235=235=235=0?9=235=235=235=235=0?") << none << QStringLiteral("|||") << false << QString();
         QTest::newRow("an entry of three pieces is told; the rows before it stay")
             << QStringLiteral("1=235=235=235=235=0?2=236=236?")
             << QStringLiteral("1=235=235=235=235=0?2=0=0=0=0=0?") + EmptyRow
-            << QStringLiteral("SALES VAT|SALES VAT|SALES VAT|SALES VAT") << true;
+            << QStringLiteral("SALES VAT|SALES VAT|SALES VAT|SALES VAT") << true << QStringLiteral("sales vat");
     }
 
     void taxClassLedgerText()
@@ -171,6 +172,7 @@ private Q_SLOTS:
         QFETCH(QString, readBack);
         QFETCH(QString, classOneLedgers);
         QFETCH(bool, told);
+        QFETCH(QString, selector);
         test::ShellFixture fixture;
         db::Connection &company = fixture.company();
         prepareBooks(company);
@@ -197,6 +199,7 @@ private Q_SLOTS:
         for (int c = 1; c <= 4; ++c)
             shown << grid.textMatrix(one, c);
         QCOMPARE(shown.join(QLatin1Char('|')), classOneLedgers);
+        QCOMPARE(pages.accounts->cboLEDFloat->currentText(), selector);
         QCOMPARE(pages.accounts->getSetTaxClassLedgers(QString()), readBack);
         QCOMPARE(pages.stored().taxClassWiseLedgers, readBack);
     }
