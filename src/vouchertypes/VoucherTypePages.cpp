@@ -907,7 +907,7 @@ void AccountsPage::store(VoucherTypeRecord &record) const
     record.serviceTaxLedgerId = ChosenId(cboLServiceTax);
     record.serviceAmtLedgerId = ChosenId(cboLServiceAmt);
     record.customerPointLedgerId = ChosenId(cboExciseDuty);
-    record.taxClassWiseLedgers = const_cast<AccountsPage *>(this)->getSetTaxClassLedgers(QString());
+    record.taxClassWiseLedgers = taxClassLedgerText();
 }
 
 bool AccountsPage::validate()
@@ -915,20 +915,24 @@ bool AccountsPage::validate()
     return true;
 }
 
+QString AccountsPage::taxClassLedgerText() const
+{
+    QString text;
+    for (int r = 1; r < msgTaxClass->rows(); ++r) {
+        text += QString::number(msgTaxClass->rowData(r));
+        for (int c = FirstIdColumn; c < msgTaxClass->cols(); ++c)
+            text += QLatin1Char('=') + NumberText(LeadingNumber(msgTaxClass->textMatrix(r, c)));
+        text += QLatin1Char('?');
+    }
+    return text;
+}
+
 QString AccountsPage::getSetTaxClassLedgers(const QString &setStrValues)
 {
     for (int c = FirstIdColumn; c < FirstIdColumn + 4; ++c)
         msgTaxClass->setColWidth(c, 0);
-    if (setStrValues.isEmpty()) {
-        QString text;
-        for (int r = 1; r < msgTaxClass->rows(); ++r) {
-            text += QString::number(msgTaxClass->rowData(r));
-            for (int c = FirstIdColumn; c < msgTaxClass->cols(); ++c)
-                text += QLatin1Char('=') + NumberText(LeadingNumber(msgTaxClass->textMatrix(r, c)));
-            text += QLatin1Char('?');
-        }
-        return text;
-    }
+    if (setStrValues.isEmpty())
+        return taxClassLedgerText();
 
     cboLEDFloat->setCurrentIndex(-1);
     bool floatTaken = false;

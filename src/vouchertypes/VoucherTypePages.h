@@ -182,6 +182,7 @@ protected:
 private:
     void postingMethodClicked(int index);
     void buildTaxClassTable(db::Connection &company);
+    QString taxClassLedgerText() const;
     void floatEditor(int mode);
     void floatChosen(int index);
     QList<QWidget *> floatEditors() const;
