@@ -41,6 +41,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -254,7 +255,14 @@ frmVoucherType::frmVoucherType(QWidget *parent)
                                                             msgColwidth, txtVehiChkList, txtJobCardType,
                                                             txtJobCardStatus, txtFuelStatus, shogridColor})
         watched->installEventFilter(this);
+    for (QListWidget *list : selectAllLists())
+        list->viewport()->installEventFilter(this);
     fillLists();
+}
+
+QList<QListWidget *> frmVoucherType::selectAllLists() const
+{
+    return {lstPrimaryCostCentre, lstSettings, LstSalesStaff, lstDeliveryNote, lstOrder, lstQuotation};
 }
 
 void frmVoucherType::buildControls()
@@ -993,6 +1001,25 @@ bool frmVoucherType::eventFilter(QObject *watched, QEvent *event)
         shogridColor->setPalette(QPalette(colour));
         shogridColor->setProperty("colour", QString::number(colour.red() + colour.green() * 256 + colour.blue() * 65536));
         return true;
+    }
+    if (event->type() == QEvent::MouseButtonPress
+        && static_cast<QMouseEvent *>(event)->button() == Qt::RightButton) {
+        for (QListWidget *list : selectAllLists()) {
+            if (watched != list->viewport())
+                continue;
+            // The right button gives every entry the state of the current one; the settings
+            // list's state is its tick.
+            if (list == lstSettings) {
+                if (const QListWidgetItem *current = lstSettings->currentItem()) {
+                    const Qt::CheckState state = current->checkState();
+                    for (int row = 0; row < lstSettings->count(); ++row)
+                        lstSettings->item(row)->setCheckState(state);
+                }
+            } else {
+                shell::ApplySelectionToAll(Qt::RightButton, *list);
+            }
+            return true;
+        }
     }
     if (event->type() != QEvent::KeyPress)
         return RecordWindow::eventFilter(watched, event);

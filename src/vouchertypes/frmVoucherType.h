@@ -151,6 +151,8 @@ private:
     void settingsEnter();
     bool formulaOpen() const;
     void formulaAccepted(int slot);
+    // The lists whose right mouse button gives every entry the current entry's state.
+    QList<QListWidget *> selectAllLists() const;
     // Opens the window of that class for a new entry (id 0) or to edit one, handing it the
     // control under the property it takes it by.
     void openHandingBack(const QString &className, const char *property, QWidget *control, qint64 id);

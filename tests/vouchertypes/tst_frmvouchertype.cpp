@@ -210,6 +210,8 @@ private Q_SLOTS:
                                             [&explorerBuilds] { ++explorerBuilds; });
 
         frmVoucherType window;
+        QComboBox caller;
+        window.CtlPassed = &caller;
         QVERIFY(window.LoadWindow(0, false));
         window.show();
         type(window.txtVchType, QStringLiteral("Bank Receipt"));
@@ -230,6 +232,9 @@ private Q_SLOTS:
         QCOMPARE(company.scalar(QStringLiteral("SELECT ShortKey FROM tblVchType WHERE VchTypeID = 60")).toString(),
                  QStringLiteral("<None>"));
         QCOMPARE(explorerBuilds, 1);
+        // The box that asked takes the new type, chosen.
+        QCOMPARE(caller.currentText(), QStringLiteral("Bank Receipt"));
+        QCOMPARE(caller.currentData().toLongLong(), saved.value(0, QStringLiteral("VchTypeID")).toLongLong());
         // Ready for the next one.
         QVERIFY(window.IsNewEntry());
         QCOMPARE(window.txtVchType->text(), QString());
@@ -675,6 +680,50 @@ private Q_SLOTS:
         QCOMPARE(window.cboShortKey->currentText(), QStringLiteral("<None>"));
         QCOMPARE(window.cboShortKey->count(), 36);
         QCOMPARE(window.cboShortKey->itemText(35), QStringLiteral("Ctrl+F12"));
+    }
+
+    // "<MEM LAST ENTERED>" as the default print scheme is stored as -1 and chosen again on loading.
+    void lastEnteredPrintSchemeKeptAsMinusOne()
+    {
+        test::ShellFixture fixture;
+        logInAsAdministrator();
+        db::Connection &company = fixture.company();
+        const qint64 id = addVoucherType(company, 60, QStringLiteral("Hall Fees"), 24);
+        company.execute(QStringLiteral("UPDATE tblVchType SET DEFPRINTID = 0 WHERE VchTypeID = ?"), {id});
+        company.execute(QStringLiteral("INSERT INTO tblPrintScheme (SchemeName, BlnDoS, VchTypeID) VALUES ('Receipt A5', 0, ?)"),
+                        {id});
+        {
+            frmVoucherType window;
+            QVERIFY(window.LoadWindow(id, true));
+            QCOMPARE(window.cboPrintScheme->currentText(), QStringLiteral("Receipt A5"));
+            const int last = window.cboPrintScheme->findText(QStringLiteral("<MEM LAST ENTERED>"));
+            QCOMPARE(last, 1);
+            window.cboPrintScheme->setCurrentIndex(last);
+            QVERIFY(window.cmdSave_Click());
+        }
+        QCOMPARE(company.scalar(QStringLiteral("SELECT DEFPRINTID FROM tblVchType WHERE VchTypeID = ?"), {id}).toInt(), -1);
+        frmVoucherType window;
+        QVERIFY(window.LoadWindow(id, true));
+        QCOMPARE(window.cboPrintScheme->currentText(), QStringLiteral("<MEM LAST ENTERED>"));
+    }
+
+    // The right button over a list gives every entry the current entry's state.
+    void rightButtonAppliesTheCurrentStateToAll()
+    {
+        test::ShellFixture fixture;
+        logInAsAdministrator();
+        frmVoucherType window;
+        QVERIFY(window.LoadWindow(0, false));
+        window.show();
+        chooseKind(window, 7);
+        window.lstSettings->setCurrentRow(2);
+        window.lstSettings->item(2)->setCheckState(Qt::Checked);
+        const QRect row = window.lstSettings->visualItemRect(window.lstSettings->item(2));
+        QTest::mouseClick(window.lstSettings->viewport(), Qt::RightButton, {}, row.center());
+        QCOMPARE(window.checkedSettingKeys(), AccountsKeys);
+        window.lstSettings->item(2)->setCheckState(Qt::Unchecked);
+        QTest::mouseClick(window.lstSettings->viewport(), Qt::RightButton, {}, row.center());
+        QCOMPARE(window.checkedSettingKeys(), QStringList{});
     }
 
     void emptyNameRefused()
