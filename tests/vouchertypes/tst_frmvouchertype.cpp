@@ -232,6 +232,12 @@ private Q_SLOTS:
         QCOMPARE(company.scalar(QStringLiteral("SELECT ShortKey FROM tblVchType WHERE VchTypeID = 60")).toString(),
                  QStringLiteral("<None>"));
         QCOMPARE(explorerBuilds, 1);
+        const db::Recordset audit = company.query(
+            QStringLiteral("SELECT TypeofAction, Action FROM tbluserlog WHERE Action LIKE '%ouchertype%'"));
+        QCOMPARE(audit.recordCount(), 1);
+        QCOMPARE(audit.value(0, QStringLiteral("TypeofAction")).toString(), QStringLiteral("New"));
+        QCOMPARE(audit.value(0, QStringLiteral("Action")).toString(),
+                 QStringLiteral("New Vouchertype: Bank Receipt Created under Receipt"));
         // The box that asked takes the new type, chosen.
         QCOMPARE(caller.currentText(), QStringLiteral("Bank Receipt"));
         QCOMPARE(caller.currentData().toLongLong(), saved.value(0, QStringLiteral("VchTypeID")).toLongLong());
@@ -313,6 +319,15 @@ private Q_SLOTS:
         QCOMPARE(saved.value(0, QStringLiteral("GeneralSettings")).toString(),
                  QStringLiteral("BLNSUBWINDOW;BLNDisableDateEditing;"));
         QVERIFY(saved.value(0, QStringLiteral("ColwidthStr")).toString().startsWith(QStringLiteral("2100;900;2000;")));
+        const db::Recordset audit = company.query(QStringLiteral(
+            "SELECT TypeofAction, Action, OldData, NewData FROM tbluserlog WHERE Action LIKE 'Voucher type%'"));
+        QCOMPARE(audit.recordCount(), 1);
+        QCOMPARE(audit.value(0, QStringLiteral("TypeofAction")).toString(), QStringLiteral("Update"));
+        QCOMPARE(audit.value(0, QStringLiteral("Action")).toString(), QStringLiteral("Voucher type Hostel Fees Edited"));
+        QCOMPARE(audit.value(0, QStringLiteral("OldData")).toString(),
+                 QStringLiteral(" Voucher type: Hall Fees Under: Fees Receipt"));
+        QCOMPARE(audit.value(0, QStringLiteral("NewData")).toString(),
+                 QStringLiteral(" Voucher type: Hostel Fees Under: Fees Receipt"));
         QVERIFY(!window.isVisible());
         QVERIFY(fixture.messages.texts().isEmpty());
     }
