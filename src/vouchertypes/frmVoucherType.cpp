@@ -640,7 +640,7 @@ void frmVoucherType::clearEntry()
         box->setText(box->property("defaultList").toString());
     shogridColor->setPalette(QPalette(QColor(Qt::white)));
     shogridColor->setProperty("colour", QStringLiteral("16777215"));
-    const VoucherTypeRecord fresh;
+    const VoucherTypeRecord fresh; // the pages give a new voucher type its own defaults
     db::Connection &company = shell::CompanyConnection();
     pageItemClass->load(company, fresh);
     pageCustomFields->load(company, fresh);
@@ -936,7 +936,7 @@ void frmVoucherType::enterPage()
     case PageAccountGroups: target = treDebitGroupID; break;
     case PageItemClass: target = pageItemClass->lstItemClass; break;
     case PageCustomFields: target = pageCustomFields->chkCustom.at(0); break;
-    case PageDefaultValues: target = Usable(cboMOP) ? static_cast<QWidget *>(cboMOP) : cboPrintScheme; break;
+    case PageDefaultValues: target = cboMOP; break;
     case PageAccounts: target = pageAccounts->optAccounts.at(0); break;
     default: break;
     }

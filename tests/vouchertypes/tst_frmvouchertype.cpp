@@ -222,13 +222,17 @@ private Q_SLOTS:
         QTest::keyClick(window.txtVchType, Qt::Key_F5);
 
         const db::Recordset saved = company.query(
-            QStringLiteral("SELECT VchTypeID, ParentID, GeneralSettings, ShortKey FROM tblVchType WHERE VchType = ?"),
+            QStringLiteral("SELECT VchTypeID, ParentID, GeneralSettings, ShortKey, DiscountMode, Consolidated "
+                           "FROM tblVchType WHERE VchType = ?"),
             {QStringLiteral("Bank Receipt")});
         QCOMPARE(saved.recordCount(), 1);
         QCOMPARE(saved.value(0, QStringLiteral("ParentID")).toLongLong(), 7);
         QCOMPARE(saved.value(0, QStringLiteral("GeneralSettings")).toString(),
                  QStringLiteral("BLNSHOWPREVIEW;BLNDuplicateGridEntry;"));
         QCOMPARE(saved.value(0, QStringLiteral("ShortKey")).toString(), QStringLiteral("Ctrl+3"));
+        // What a new voucher type starts with on the pages its kind does not show.
+        QCOMPARE(saved.value(0, QStringLiteral("DiscountMode")).toInt(), 2);
+        QCOMPARE(saved.value(0, QStringLiteral("Consolidated")).toInt(), 1);
         QCOMPARE(company.scalar(QStringLiteral("SELECT ShortKey FROM tblVchType WHERE VchTypeID = 60")).toString(),
                  QStringLiteral("<None>"));
         QCOMPARE(explorerBuilds, 1);
