@@ -798,13 +798,18 @@ void frmLedger::openAccountGroupWindow()
         return;
     }
     shell::OpenRecordWindow(*main, {.className = name, .make = shell::recordWindowFactory(name)});
-    // The new group shows in the tree once the group window is done with.
-    if (QWidget *opened = shell::SharedWindow(*main, name))
-        connect(opened, &QObject::destroyed, this, [this] {
-            const QString chosen = trvMain->currentItem() ? trvMain->currentItem()->text(0) : QString();
-            RunUserAction([this] { fillGroupTree(); });
-            trvMain->setCurrentItem(chosen.isEmpty() ? nullptr : findNode(trvMain, chosen));
-        });
+    QWidget *opened = shell::SharedWindow(*main, name);
+    if (!opened)
+        return;
+    // The group window fills this tree with the branch of this view after its save and
+    // closes; whatever way it closes, the tree is read again here.
+    opened->setProperty("ObjCtl", QVariant::fromValue<QWidget *>(trvMain));
+    opened->setProperty("IntViewID", int(m_view));
+    connect(opened, &QObject::destroyed, this, [this] {
+        const QString chosen = trvMain->currentItem() ? trvMain->currentItem()->text(0) : QString();
+        RunUserAction([this] { fillGroupTree(); });
+        trvMain->setCurrentItem(chosen.isEmpty() ? nullptr : findNode(trvMain, chosen));
+    });
 }
 
 void frmLedger::openAreaWindow()
@@ -816,8 +821,11 @@ void frmLedger::openAreaWindow()
         return;
     }
     shell::OpenRecordWindow(*main, {.className = name, .make = shell::recordWindowFactory(name)});
-    if (QWidget *opened = shell::SharedWindow(*main, name))
-        connect(opened, &QObject::destroyed, this, [this] { RunUserAction([this] { fillLists(); }); });
+    QWidget *opened = shell::SharedWindow(*main, name);
+    if (!opened)
+        return;
+    opened->setProperty("ObjCtl", QVariant::fromValue<QWidget *>(trvArea));
+    connect(opened, &QObject::destroyed, this, [this] { RunUserAction([this] { fillLists(); }); });
 }
 
 // ---- Saving ---------------------------------------------------------------------------------------

@@ -711,6 +711,9 @@ private Q_SLOTS:
         QTest::keyClick(ledger->trvMain, Qt::Key_F3);
         QWidget *groups = shell::SharedWindow(main, QString::fromLatin1(shell::WindowAccountGroup));
         QVERIFY(groups);
+        // The group window is told which tree to fill after its save, and with which branch.
+        QCOMPARE(groups->property("ObjCtl").value<QWidget *>(), ledger->trvMain);
+        QCOMPARE(groups->property("IntViewID").toInt(), int(frmLedger::GeneralView));
         company.execute(QStringLiteral("INSERT INTO tblAccountGroup (AccountGroupID, AccountGroup, Nature, ParentID, "
                                        "HID) VALUES (50, 'PETTY CASH', 'Current Asset', 17, ',17,2,0,')"));
         groups->close();
