@@ -56,8 +56,8 @@ namespace {
 
 const QString RightsKeyName = QStringLiteral("VoucherType");
 const QString FormulaOpenText = QStringLiteral("Please enter Formula ");
-const QString GroupInUseText
-    = QStringLiteral("This group is currently in use, this change won't be affected when saved.");
+const QString GroupInUseText = QStringLiteral(
+    "This group is currently in use, this change won't be affected when saved.");
 const QColor InUseColour(Qt::red);
 
 const QStringList &ShortKeys()
@@ -92,10 +92,14 @@ const QString FuelStatusDefault = QStringLiteral(
 QString EntryTable(qint64 kind)
 {
     switch (kind) {
-    case 7: case 8: case 9: case 10: return QStringLiteral("tblNotes");
+    case 7:
+    case 8:
+    case 9:
+    case 10: return QStringLiteral("tblNotes");
     case 23: return QStringLiteral("tblClassMaster");
     case 24: return QStringLiteral("tblFeesReceipt");
-    case 25: case 37: return QStringLiteral("tblDocumentHistory");
+    case 25:
+    case 37: return QStringLiteral("tblDocumentHistory");
     case 26: return QStringLiteral("tblBusJoining");
     case 27: return QStringLiteral("tblFeesJoining");
     case 29: return QStringLiteral("tblWorkingDays");
@@ -246,14 +250,13 @@ frmVoucherType::frmVoucherType(QWidget *parent)
     shell::StyleForm(this);
     // Casing belongs to the names and captions typed; the other boxes keep what is typed.
     for (QWidget *box : std::initializer_list<QWidget *>{txtPrefix, txtSortOrder, txtVehiChkList, txtJobCardType,
-                                                        txtJobCardStatus, txtFuelStatus, cboShortKey})
+                                                         txtJobCardStatus, txtFuelStatus, cboShortKey})
         shell::SetCasingOnLeave(box, false);
     // After the style's own filter, so these fields see their keys before Enter moves on.
-    for (QWidget *watched : std::initializer_list<QWidget *>{tabVoucherType->tabBar(), tabVoucherType, lstSettings,
-                                                            treDebitGroupID, treCreditGroupID, lstQuotation,
-                                                            lstPrimaryCostCentre, cboSalesMan,
-                                                            msgColwidth, txtVehiChkList, txtJobCardType,
-                                                            txtJobCardStatus, txtFuelStatus, shogridColor})
+    for (QWidget *watched : std::initializer_list<QWidget *>{
+             tabVoucherType->tabBar(), tabVoucherType, lstSettings, treDebitGroupID, treCreditGroupID, lstQuotation,
+             lstPrimaryCostCentre, cboSalesMan, msgColwidth, txtVehiChkList, txtJobCardType, txtJobCardStatus,
+             txtFuelStatus, shogridColor})
         watched->installEventFilter(this);
     for (QListWidget *list : selectAllLists())
         list->viewport()->installEventFilter(this);
@@ -276,11 +279,11 @@ void frmVoucherType::buildControls()
     shell::InstallNumericFilter(txtSortOrder, true);
 
     cboShortKey->addItems(ShortKeys());
-    cboNumberMode->addItems({QStringLiteral("Automatic Locked"), QStringLiteral("Automatic Editable"),
-                             QStringLiteral("Custom")});
+    cboNumberMode->addItems(
+        {QStringLiteral("Automatic Locked"), QStringLiteral("Automatic Editable"), QStringLiteral("Custom")});
     cboMOP->addItems({QStringLiteral("Cash"), QStringLiteral("Credit"), QStringLiteral("Card")});
-    for (QListWidget *list : {lstPrimaryCostCentre, lstSecondaryCostCentre, LstSalesStaff, lstDeliveryNote, lstOrder,
-                              lstQuotation})
+    for (QListWidget *list :
+         {lstPrimaryCostCentre, lstSecondaryCostCentre, LstSalesStaff, lstDeliveryNote, lstOrder, lstQuotation})
         list->setSelectionMode(QAbstractItemView::MultiSelection);
     txtVehiChkList->setProperty("defaultList", VehicleCheckListDefault);
     txtJobCardType->setProperty("defaultList", JobCardTypeDefault);
@@ -307,6 +310,10 @@ void frmVoucherType::buildControls()
     connect(pageCustomFields, &CustomFieldsPage::formulaRequested, this, [this](int slot) {
         const QLabel *label = pageCustomFields->formulaLabel(slot);
         fraFormula->openFromButton(slot - 1, label ? label->text() : QString());
+    });
+    connect(pageCustomFields, &CustomFieldsPage::formulaLabelClicked, this, [this](int slot) {
+        const QLabel *label = pageCustomFields->formulaLabel(slot);
+        fraFormula->openFromMasterLabel(slot, label ? label->text() : QString());
     });
 
     // The extra-accounts tree follows the options ticked by the time another page is chosen.
@@ -416,12 +423,41 @@ void frmVoucherType::buildPages()
     layout->addLayout(buttons);
 
     // Down the general page as it reads, then the buttons below the strip.
-    shell::SetTabOrder({txtVchType, cboVoucherType, txtDescription, txtPrefix, txtSortOrder, cboShortKey,
-                        cboNumberMode, chkActiveStatus, lstPrimaryCostCentre, lstSecondaryCostCentre, lstSettings,
-                        cmdInherit, treDebitGroupID, treCreditGroupID, cboPrintScheme, chkLockPrintScheme, cboMOP,
-                        chkLockMOP, cboSalesMan, chklockSalesMan, LstSalesStaff, lstDeliveryNote, lstOrder,
-                        lstQuotation, cboJobCard, txtVehiChkList, txtJobCardType, txtJobCardStatus, txtFuelStatus,
-                        msgColwidth, CMDreSTOREcOLUMNwIDTH, cmdAppSettings, cmdPreview, cmdSave, cmdClose});
+    shell::SetTabOrder({txtVchType,
+                        cboVoucherType,
+                        txtDescription,
+                        txtPrefix,
+                        txtSortOrder,
+                        cboShortKey,
+                        cboNumberMode,
+                        chkActiveStatus,
+                        lstPrimaryCostCentre,
+                        lstSecondaryCostCentre,
+                        lstSettings,
+                        cmdInherit,
+                        treDebitGroupID,
+                        treCreditGroupID,
+                        cboPrintScheme,
+                        chkLockPrintScheme,
+                        cboMOP,
+                        chkLockMOP,
+                        cboSalesMan,
+                        chklockSalesMan,
+                        LstSalesStaff,
+                        lstDeliveryNote,
+                        lstOrder,
+                        lstQuotation,
+                        cboJobCard,
+                        txtVehiChkList,
+                        txtJobCardType,
+                        txtJobCardStatus,
+                        txtFuelStatus,
+                        msgColwidth,
+                        CMDreSTOREcOLUMNwIDTH,
+                        cmdAppSettings,
+                        cmdPreview,
+                        cmdSave,
+                        cmdClose});
 }
 
 void frmVoucherType::fillLists()
@@ -430,7 +466,8 @@ void frmVoucherType::fillLists()
     const shell::GlobalSettings &settings = shell::globalSettings();
     shell::RunUserAction([&] {
         m_loadingKind = true;
-        QString sql = QStringLiteral("SELECT VchTypeID, VchType FROM tblVchType WHERE VchTypeID = ParentID AND VchTypeID IN (");
+        QString sql = QStringLiteral(
+            "SELECT VchTypeID, VchType FROM tblVchType WHERE VchTypeID = ParentID AND VchTypeID IN (");
         QVariantList params;
         for (qint64 kind : VoucherTypeKinds())
             params.append(kind);
@@ -441,7 +478,8 @@ void frmVoucherType::fillLists()
         for (QListWidget *list : {lstPrimaryCostCentre, lstSecondaryCostCentre}) {
             list->clear();
             if (settings.CostCentreEnabled)
-                shell::FillControl(list, company, QStringLiteral("SELECT CCID, CCName FROM tblCostCentre ORDER BY CCName"));
+                shell::FillControl(list, company,
+                                   QStringLiteral("SELECT CCID, CCName FROM tblCostCentre ORDER BY CCName"));
             list->clearSelection();
             if (list->count() == 0) {
                 auto *main = new QListWidgetItem(QStringLiteral("<MAIN>"), list);
@@ -452,17 +490,18 @@ void frmVoucherType::fillLists()
                            QStringLiteral("SELECT DISTINCT EmpID, Name FROM tblEmployee WHERE Active = 1 AND "
                                           "blnSalesStaff = 1 ORDER BY Name"));
         cboSalesMan->addItem(QString::fromLatin1(LastEnteredScheme), -1);
-        shell::FillControl(LstSalesStaff, company,
-                           QStringLiteral("SELECT DISTINCT EmpID, Name FROM tblEmployee WHERE Active = 1 ORDER BY Name"));
+        shell::FillControl(
+            LstSalesStaff, company,
+            QStringLiteral("SELECT DISTINCT EmpID, Name FROM tblEmployee WHERE Active = 1 ORDER BY Name"));
         LstSalesStaff->clearSelection();
 
         m_inTreeCheck = true;
-        for (auto [tree, root] : {std::pair{treDebitGroupID, "ACCOUNT GROUP1"}, std::pair{treCreditGroupID, "ACCOUNT GROUP2"}}) {
-            shell::mdlCategory::FillCategoryTree(*tree, company, QStringLiteral("tblAccountGroup"),
-                                                 QStringLiteral("AccountGroupID"), QStringLiteral("AccountGroup"),
-                                                 QStringLiteral("HID"), QString::fromLatin1(root),
-                                                 QStringLiteral("12583104"), QStringLiteral(",0,"), QString(),
-                                                 nullptr, true);
+        for (auto [tree, root] :
+             {std::pair{treDebitGroupID, "ACCOUNT GROUP1"}, std::pair{treCreditGroupID, "ACCOUNT GROUP2"}}) {
+            shell::mdlCategory::FillCategoryTree(
+                *tree, company, QStringLiteral("tblAccountGroup"), QStringLiteral("AccountGroupID"),
+                QStringLiteral("AccountGroup"), QStringLiteral("HID"), QString::fromLatin1(root),
+                QStringLiteral("12583104"), QStringLiteral(",0,"), QString(), nullptr, true);
             ForEachNode(tree, [](QTreeWidgetItem *node) {
                 node->setFlags(node->flags() | Qt::ItemIsUserCheckable);
                 node->setCheckState(0, Qt::Unchecked);
@@ -538,18 +577,18 @@ void frmVoucherType::applyCatalogue(qint64 kind)
             lstPrimaryCostCentre->setVisible(settings.CostCentreEnabled);
             lblSecondaryCostcentre->setVisible(false);
             lstSecondaryCostCentre->setVisible(false);
-            for (QWidget *linked : std::initializer_list<QWidget *>{lstDeliveryNote, m_lblDeliveryNote, lstQuotation,
-                                                                   m_lblQuotation, lstOrder, m_lblOrder, cboJobCard,
-                                                                   m_lblJobCard})
+            for (QWidget *linked :
+                 std::initializer_list<QWidget *>{lstDeliveryNote, m_lblDeliveryNote, lstQuotation, m_lblQuotation,
+                                                  lstOrder, m_lblOrder, cboJobCard, m_lblJobCard})
                 linked->setVisible(false);
             LstSalesStaff->setVisible(true);
             m_lblSalesStaff->setVisible(true);
             for (QWidget *selector : std::initializer_list<QWidget *>{cboMOP, m_lblMOP, chkLockMOP, cboSalesMan,
-                                                                     m_lblSalesMan, chklockSalesMan})
+                                                                      m_lblSalesMan, chklockSalesMan})
                 selector->setVisible(layout.defaultSelectors);
             if (layout.defaultSelectors) {
-                for (QWidget *selector : std::initializer_list<QWidget *>{cboPrintScheme, m_lblPrintScheme,
-                                                                         chkLockPrintScheme})
+                for (QWidget *selector :
+                     std::initializer_list<QWidget *>{cboPrintScheme, m_lblPrintScheme, chkLockPrintScheme})
                     selector->setVisible(true);
             }
         },
@@ -695,8 +734,9 @@ void frmVoucherType::showStored(const StoredVoucherType &stored, bool inherit)
     getSetColumnWidths(record.columnWidths);
     if (cboPrintScheme->count() == 0)
         cboPrintScheme->addItem(QString());
-    cboPrintScheme->setCurrentIndex(record.defaultPrintId < 0 ? cboPrintScheme->count() - 1
-                                                              : qMin(record.defaultPrintId, cboPrintScheme->count() - 1));
+    cboPrintScheme->setCurrentIndex(record.defaultPrintId < 0
+                                        ? cboPrintScheme->count() - 1
+                                        : qMin(record.defaultPrintId, cboPrintScheme->count() - 1));
     chkLockPrintScheme->setChecked(record.lockPrint);
     txtVehiChkList->setText(stored.vehicleCheckList.value_or(VehicleCheckListDefault));
     txtJobCardType->setText(stored.jobCardType.value_or(JobCardTypeDefault));
@@ -733,7 +773,8 @@ void frmVoucherType::showStored(const StoredVoucherType &stored, bool inherit)
         cboShortKey->setCurrentIndex(key);
 
     m_inTreeCheck = true;
-    for (auto [tree, ids] : {std::pair{treDebitGroupID, record.debitGroupIds}, std::pair{treCreditGroupID, record.creditGroupIds}}) {
+    for (auto [tree, ids] :
+         {std::pair{treDebitGroupID, record.debitGroupIds}, std::pair{treCreditGroupID, record.creditGroupIds}}) {
         ClearGroups(tree);
         TickGroups(tree, ids, false);
         if (tree->topLevelItemCount() > 0)
@@ -855,12 +896,13 @@ QWidget *frmVoucherType::keyField() const
 void frmVoucherType::auditSave(bool wasNew)
 {
     if (wasNew)
-        shell::WriteUserLog(shell::UserLogNew, QStringLiteral("New Vouchertype: ") + m_savedName
-                                                   + QStringLiteral(" Created under ") + m_savedParent);
+        shell::WriteUserLog(shell::UserLogNew,
+                            QStringLiteral("New Vouchertype: ") + m_savedName + QStringLiteral(" Created under ")
+                                + m_savedParent);
     else
-        shell::WriteUserLog(shell::UserLogUpdate, QStringLiteral("Voucher type ") + m_savedName + QStringLiteral(" Edited"),
-                            m_oldData,
-                            QStringLiteral(" Voucher type: ") + m_savedName + QStringLiteral(" Under: ") + m_savedParent);
+        shell::WriteUserLog(
+            shell::UserLogUpdate, QStringLiteral("Voucher type ") + m_savedName + QStringLiteral(" Edited"), m_oldData,
+            QStringLiteral(" Voucher type: ") + m_savedName + QStringLiteral(" Under: ") + m_savedParent);
 }
 
 void frmVoucherType::afterSave(bool wasNew)
@@ -999,11 +1041,11 @@ bool frmVoucherType::eventFilter(QObject *watched, QEvent *event)
         // Cancelling leaves the sample black, as any failure of the dialog does.
         const QColor colour = chosen.isValid() ? chosen : QColor(Qt::black);
         shogridColor->setPalette(QPalette(colour));
-        shogridColor->setProperty("colour", QString::number(colour.red() + colour.green() * 256 + colour.blue() * 65536));
+        shogridColor->setProperty("colour",
+                                  QString::number(colour.red() + colour.green() * 256 + colour.blue() * 65536));
         return true;
     }
-    if (event->type() == QEvent::MouseButtonPress
-        && static_cast<QMouseEvent *>(event)->button() == Qt::RightButton) {
+    if (event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent *>(event)->button() == Qt::RightButton) {
         for (QListWidget *list : selectAllLists()) {
             if (watched != list->viewport())
                 continue;
@@ -1086,7 +1128,8 @@ bool frmVoucherType::eventFilter(QObject *watched, QEvent *event)
             treCreditGroupID->topLevelItem(0)->setExpanded(true);
         if (tabVoucherType->isTabVisible(PageItemClass)) {
             tabVoucherType->setCurrentIndex(PageItemClass);
-            QWidget *list = Usable(pageItemClass->lstItemClass) ? pageItemClass->lstItemClass : pageItemClass->lstItemClass2;
+            QWidget *list = Usable(pageItemClass->lstItemClass) ? pageItemClass->lstItemClass
+                                                                : pageItemClass->lstItemClass2;
             list->setFocus();
         }
         return true;
@@ -1137,10 +1180,9 @@ void frmVoucherType::openHandingBack(const QString &className, const char *prope
         ui::MsgBox(shell::NothingRegisteredText(className), ui::MsgInformation);
         return;
     }
-    if (!shell::OpenRecordWindow(*main, {.className = className,
-                                         .make = shell::recordWindowFactory(className),
-                                         .editMode = id > 0,
-                                         .refID = id}))
+    if (!shell::OpenRecordWindow(
+            *main,
+            {.className = className, .make = shell::recordWindowFactory(className), .editMode = id > 0, .refID = id}))
         return;
     // The window adds what it saves to the list or box that asked, and chooses it there.
     if (QWidget *opened = shell::SharedWindow(*main, className)) {

@@ -111,21 +111,32 @@ qint64 addVoucherType(db::Connection &company, qint64 id, const QString &name, q
     return id;
 }
 
-const QStringList AccountsKeys{
-    QStringLiteral("BLNPRINTIMMEDIATELY"), QStringLiteral("BLNSHOWPREVIEW"),       QStringLiteral("BLNREFNO"),
-    QStringLiteral("BLNCHEQUEDETAILS"),    QStringLiteral("BLNCHEQUEPRINTING"),    QStringLiteral("BLNSHOWLEDGERBALANCES"),
-    QStringLiteral("BLNDuplicateGridEntry")};
+const QStringList AccountsKeys{QStringLiteral("BLNPRINTIMMEDIATELY"),
+                               QStringLiteral("BLNSHOWPREVIEW"),
+                               QStringLiteral("BLNREFNO"),
+                               QStringLiteral("BLNCHEQUEDETAILS"),
+                               QStringLiteral("BLNCHEQUEPRINTING"),
+                               QStringLiteral("BLNSHOWLEDGERBALANCES"),
+                               QStringLiteral("BLNDuplicateGridEntry")};
 const QStringList FeeReceiptKeys{
     QStringLiteral("BLNPRINTIMMEDIATELY"),       QStringLiteral("BLNSHOWPREVIEW"),
     QStringLiteral("BLNPARTYDETAILS"),           QStringLiteral("BLNSUBWINDOW"),
     QStringLiteral("BLNREJECTZEROVALUEVOUCHER"), QStringLiteral("BLNREJECTZEROVALUEITEMENTRY"),
     QStringLiteral("BLNDisableDateEditing")};
-const QStringList GeneralKeys{
-    QStringLiteral("BLNPRINTIMMEDIATELY"), QStringLiteral("BLNSHOWPREVIEW"),   QStringLiteral("BLNREFNO"),
-    QStringLiteral("BLNPARTYDETAILS"),     QStringLiteral("BLNSALESSTAFF"),    QStringLiteral("BLNEXTRACHARGE"),
-    QStringLiteral("BLNROUNDOFF"),         QStringLiteral("BLNPACK"),          QStringLiteral("BLNEDITBATCHDET"),
-    QStringLiteral("BLNPIECESFORTEXTILES"), QStringLiteral("BLNFREE"),         QStringLiteral("BLNITEMDISCOUNTPERCENT"),
-    QStringLiteral("BLNITEMDISCOUNTAMOUNT"), QStringLiteral("BLNREJECTZEROVALUEVOUCHER")};
+const QStringList GeneralKeys{QStringLiteral("BLNPRINTIMMEDIATELY"),
+                              QStringLiteral("BLNSHOWPREVIEW"),
+                              QStringLiteral("BLNREFNO"),
+                              QStringLiteral("BLNPARTYDETAILS"),
+                              QStringLiteral("BLNSALESSTAFF"),
+                              QStringLiteral("BLNEXTRACHARGE"),
+                              QStringLiteral("BLNROUNDOFF"),
+                              QStringLiteral("BLNPACK"),
+                              QStringLiteral("BLNEDITBATCHDET"),
+                              QStringLiteral("BLNPIECESFORTEXTILES"),
+                              QStringLiteral("BLNFREE"),
+                              QStringLiteral("BLNITEMDISCOUNTPERCENT"),
+                              QStringLiteral("BLNITEMDISCOUNTAMOUNT"),
+                              QStringLiteral("BLNREJECTZEROVALUEVOUCHER")};
 
 // The first node below the root that has children of its own.
 QTreeWidgetItem *groupWithChildren(QTreeWidget *tree)
@@ -298,8 +309,8 @@ private Q_SLOTS:
         db::Connection &company = fixture.company();
         const qint64 id = addVoucherType(company, 60, QStringLiteral("Hall Fees"), 24, QStringLiteral("Ctrl+B"),
                                          QStringLiteral("BLNSUBWINDOW;BLNDisableDateEditing;"));
-        company.execute(QStringLiteral("UPDATE tblVchType SET ColwidthStr = '2100;900;', Prefix = 'HF' WHERE VchTypeID = ?"),
-                        {id});
+        company.execute(
+            QStringLiteral("UPDATE tblVchType SET ColwidthStr = '2100;900;', Prefix = 'HF' WHERE VchTypeID = ?"), {id});
 
         frmVoucherType window;
         QVERIFY(window.LoadWindow(id, true));
@@ -327,7 +338,8 @@ private Q_SLOTS:
             "SELECT TypeofAction, Action, OldData, NewData FROM tbluserlog WHERE Action LIKE 'Voucher type%'"));
         QCOMPARE(audit.recordCount(), 1);
         QCOMPARE(audit.value(0, QStringLiteral("TypeofAction")).toString(), QStringLiteral("Update"));
-        QCOMPARE(audit.value(0, QStringLiteral("Action")).toString(), QStringLiteral("Voucher type Hostel Fees Edited"));
+        QCOMPARE(audit.value(0, QStringLiteral("Action")).toString(),
+                 QStringLiteral("Voucher type Hostel Fees Edited"));
         QCOMPARE(audit.value(0, QStringLiteral("OldData")).toString(),
                  QStringLiteral(" Voucher type: Hall Fees Under: Fees Receipt"));
         QCOMPARE(audit.value(0, QStringLiteral("NewData")).toString(),
@@ -358,7 +370,8 @@ private Q_SLOTS:
         db::Connection &company = fixture.company();
         const qint64 id = base ? 24 : addVoucherType(company, 60, QStringLiteral("Hall Fees"), 24);
         if (withEntry)
-            company.execute(QStringLiteral("INSERT INTO tblFeesReceipt (VchID, VchNO, VchTypeID) VALUES (1, 1, ?)"), {id});
+            company.execute(QStringLiteral("INSERT INTO tblFeesReceipt (VchID, VchNO, VchTypeID) VALUES (1, 1, ?)"),
+                            {id});
 
         frmVoucherType window;
         QVERIFY(window.LoadWindow(id, true));
@@ -379,8 +392,9 @@ private Q_SLOTS:
         QVERIFY(window.LoadWindow(id, true));
         QVERIFY(!window.CMDreSTOREcOLUMNwIDTH_Click());
         QCOMPARE(fixture.messages.texts(), QStringList{QStringLiteral("User Permission denied for Updation.")});
-        QCOMPARE(company.scalar(QStringLiteral("SELECT ColwidthStr FROM tblVchType WHERE VchTypeID = ?"), {id}).toString(),
-                 QStringLiteral("2100;"));
+        QCOMPARE(
+            company.scalar(QStringLiteral("SELECT ColwidthStr FROM tblVchType WHERE VchTypeID = ?"), {id}).toString(),
+            QStringLiteral("2100;"));
     }
 
     void restoringWidthsEmptiesThemAndShowsTheTypeAgain()
@@ -398,8 +412,9 @@ private Q_SLOTS:
         QVERIFY(window.CMDreSTOREcOLUMNwIDTH_Click());
         QCOMPARE(fixture.messages.texts(),
                  QStringList{QStringLiteral("Do you want to restore column width of grid Columns")});
-        QCOMPARE(company.scalar(QStringLiteral("SELECT ColwidthStr FROM tblVchType WHERE VchTypeID = ?"), {id}).toString(),
-                 QString());
+        QCOMPARE(
+            company.scalar(QStringLiteral("SELECT ColwidthStr FROM tblVchType WHERE VchTypeID = ?"), {id}).toString(),
+            QString());
         QCOMPARE(window.txtVchType->text(), QStringLiteral("Hall Fees"));
         QCOMPARE(window.msgColwidth->textMatrix(1, 1), QStringLiteral("2000"));
     }
@@ -450,11 +465,12 @@ private Q_SLOTS:
         QTreeWidgetItem *probeParent = groupWithChildren(probe.treDebitGroupID);
         QVERIFY(probeParent);
         const qint64 parentId = probeParent->data(0, Qt::UserRole).toString().section(u',', 1, 1).toLongLong();
-        const qint64 childId
-            = probeParent->child(0)->data(0, Qt::UserRole).toString().section(u',', 1, 1).toLongLong();
+        const qint64 childId = probeParent->child(0)->data(0, Qt::UserRole).toString().section(u',', 1, 1).toLongLong();
         const qint64 usedId = parentId == 24 ? 20 : 24;
-        company.execute(QStringLiteral("INSERT INTO tblLedger (LID, LAliasName, LName, AccountGroupID) VALUES (900, 'Used', 'Used', ?)"),
-                        {usedId});
+        company.execute(
+            QStringLiteral(
+                "INSERT INTO tblLedger (LID, LAliasName, LName, AccountGroupID) VALUES (900, 'Used', 'Used', ?)"),
+            {usedId});
         company.execute(QStringLiteral("INSERT INTO tblVoucher (MainID, AmountD, AmountC, DrLID, CrLID, VchTypeID) "
                                        "VALUES (1, 100, 0, 900, 900, ?)"),
                         {id});
@@ -467,8 +483,9 @@ private Q_SLOTS:
         QCOMPARE(used->checkState(0), Qt::Checked);
         QCOMPARE(used->foreground(0).color(), QColor(Qt::red));
         used->setCheckState(0, Qt::Unchecked);
-        QCOMPARE(fixture.messages.texts(),
-                 QStringList{QStringLiteral("This group is currently in use, this change won't be affected when saved.")});
+        QCOMPARE(
+            fixture.messages.texts(),
+            QStringList{QStringLiteral("This group is currently in use, this change won't be affected when saved.")});
         QCOMPARE(used->checkState(0), Qt::Checked);
 
         QTreeWidgetItem *parent = groupNode(window.treDebitGroupID, parentId);
@@ -479,14 +496,15 @@ private Q_SLOTS:
         QCOMPARE(parent->checkState(0), Qt::Unchecked);
 
         QVERIFY(window.cmdSave_Click());
-        const QString debit
-            = company.scalar(QStringLiteral("SELECT DebitGroupIDs FROM tblVchType WHERE VchTypeID = ?"), {id}).toString();
+        const QString debit =
+            company.scalar(QStringLiteral("SELECT DebitGroupIDs FROM tblVchType WHERE VchTypeID = ?"), {id}).toString();
         QVERIFY2(debit.contains(QStringLiteral(",%1,").arg(usedId)), qPrintable(debit));
         QVERIFY2(!debit.contains(QStringLiteral(",%1,").arg(childId)), qPrintable(debit));
         QVERIFY2(!debit.contains(QStringLiteral(",%1,").arg(parentId)), qPrintable(debit));
         // The posting's debit line names the credited ledger too: its group is in use on that side.
-        const QString credit
-            = company.scalar(QStringLiteral("SELECT CreditGroupIDs FROM tblVchType WHERE VchTypeID = ?"), {id}).toString();
+        const QString credit =
+            company.scalar(QStringLiteral("SELECT CreditGroupIDs FROM tblVchType WHERE VchTypeID = ?"), {id})
+                .toString();
         QVERIFY2(credit.contains(QStringLiteral(",%1,").arg(usedId)), qPrintable(credit));
     }
 
@@ -537,6 +555,19 @@ private Q_SLOTS:
         QCOMPARE(voucherTypeRows(company), before);
     }
 
+    // A click on a master formula label opens the maker on that slot as well.
+    void masterFormulaLabelOpensTheMaker()
+    {
+        test::ShellFixture fixture;
+        logInAsAdministrator();
+        frmVoucherType window;
+        QVERIFY(window.LoadWindow(0, false));
+        window.show();
+        QTest::mouseClick(window.pageCustomFields->lblFormulaMaster2, Qt::LeftButton);
+        QVERIFY(window.fraFormula->isOpen());
+        QCOMPARE(window.fraFormula->slot(), 2);
+    }
+
     void previewOfAnUnsavedTypeAsksToSave()
     {
         test::ShellFixture fixture;
@@ -557,8 +588,9 @@ private Q_SLOTS:
         fixture.messages.answer(ui::MsgResult::Yes);
         QTest::mouseClick(window.cmdPreview, Qt::LeftButton);
         fixture.messages.texts();
-        QCOMPARE(company.scalar(QStringLiteral("SELECT ParentID FROM tblVchType WHERE VchType = 'Hall Fees'")).toLongLong(),
-                 24);
+        QCOMPARE(
+            company.scalar(QStringLiteral("SELECT ParentID FROM tblVchType WHERE VchType = 'Hall Fees'")).toLongLong(),
+            24);
     }
 
     // The stored widths into the grid and back: rows added when the text has more, a piece
@@ -570,8 +602,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("readBack");
         QTest::newRow("two widths") << QStringLiteral("2000;1500;") << QString() << QStringLiteral("2000;1500;");
         QTest::newRow("no final semicolon") << QStringLiteral("2000;1500") << QString() << QStringLiteral("2000;");
-        QTest::newRow("letters read as 0") << QStringLiteral("2000;1500;") << QStringLiteral("abc")
-                                           << QStringLiteral("2000;0;");
+        QTest::newRow("letters read as 0")
+            << QStringLiteral("2000;1500;") << QStringLiteral("abc") << QStringLiteral("2000;0;");
     }
     void columnWidthsWrittenAndRead()
     {
@@ -667,14 +699,14 @@ private Q_SLOTS:
 
         window->lstPrimaryCostCentre->setFocus();
         QTest::keyClick(window->lstPrimaryCostCentre, Qt::Key_F3);
-        auto *costCentre
-            = qobject_cast<frmCostCentre *>(shell::SharedWindow(main, QString::fromLatin1(shell::WindowCostCentre)));
+        auto *costCentre = qobject_cast<frmCostCentre *>(
+            shell::SharedWindow(main, QString::fromLatin1(shell::WindowCostCentre)));
         QVERIFY(costCentre);
         QCOMPARE(costCentre->CtlPassList.data(), window->lstPrimaryCostCentre);
         type(costCentre->txtCCName, QStringLiteral("Hostel"));
         QVERIFY(costCentre->cmdSave_Click());
-        const QList<QListWidgetItem *> found
-            = window->lstPrimaryCostCentre->findItems(QStringLiteral("Hostel"), Qt::MatchExactly);
+        const QList<QListWidgetItem *> found = window->lstPrimaryCostCentre->findItems(QStringLiteral("Hostel"),
+                                                                                       Qt::MatchExactly);
         QCOMPARE(found.size(), 1);
         QVERIFY(found.first()->isSelected());
     }
@@ -709,8 +741,9 @@ private Q_SLOTS:
         db::Connection &company = fixture.company();
         const qint64 id = addVoucherType(company, 60, QStringLiteral("Hall Fees"), 24);
         company.execute(QStringLiteral("UPDATE tblVchType SET DEFPRINTID = 0 WHERE VchTypeID = ?"), {id});
-        company.execute(QStringLiteral("INSERT INTO tblPrintScheme (SchemeName, BlnDoS, VchTypeID) VALUES ('Receipt A5', 0, ?)"),
-                        {id});
+        company.execute(
+            QStringLiteral("INSERT INTO tblPrintScheme (SchemeName, BlnDoS, VchTypeID) VALUES ('Receipt A5', 0, ?)"),
+            {id});
         {
             frmVoucherType window;
             QVERIFY(window.LoadWindow(id, true));
@@ -720,7 +753,8 @@ private Q_SLOTS:
             window.cboPrintScheme->setCurrentIndex(last);
             QVERIFY(window.cmdSave_Click());
         }
-        QCOMPARE(company.scalar(QStringLiteral("SELECT DEFPRINTID FROM tblVchType WHERE VchTypeID = ?"), {id}).toInt(), -1);
+        QCOMPARE(company.scalar(QStringLiteral("SELECT DEFPRINTID FROM tblVchType WHERE VchTypeID = ?"), {id}).toInt(),
+                 -1);
         frmVoucherType window;
         QVERIFY(window.LoadWindow(id, true));
         QCOMPARE(window.cboPrintScheme->currentText(), QStringLiteral("<MEM LAST ENTERED>"));
