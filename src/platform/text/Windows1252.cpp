@@ -88,8 +88,9 @@ QString describeCharacter(char32_t character)
 {
     const QString code = QStringLiteral("U+%1").arg(uint(character), 4, 16, QLatin1Char('0')).toUpper();
     const bool valid = character <= QChar::LastValidCodePoint && !QChar::isSurrogate(character);
-    const bool visible = character == u' ' || (QChar::isPrint(character) && !QChar::isSpace(character) &&
-                                               QChar::category(character) != QChar::Other_Format);
+    const bool visible = character == u' '
+        || (QChar::isPrint(character) && !QChar::isSpace(character)
+            && QChar::category(character) != QChar::Other_Format);
     if (!valid || !visible)
         return code;
     return QStringLiteral("\"%1\" (%2)").arg(QString::fromUcs4(&character, 1), code);

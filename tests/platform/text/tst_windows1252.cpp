@@ -86,12 +86,11 @@ private Q_SLOTS:
         QTest::newRow("look-alike Cyrillic A") << QStringLiteral("Aа") << 0x430u << qsizetype(1);
         // U+0080 is a control character; the byte 0x80 is the euro sign.
         QTest::newRow("C1 control without its byte") << QStringLiteral("x\u0080") << 0x80u << qsizetype(1);
-        QTest::newRow("surrogate pair as one character")
-            << QStringLiteral("ab\U0001F600c") << 0x1F600u << qsizetype(2);
-        QTest::newRow("lone high surrogate") << (QStringLiteral("a") + QChar(0xD83D) + QStringLiteral("b")) << 0xD83Du
-                                             << qsizetype(1);
-        QTest::newRow("lone low surrogate at the end") << (QStringLiteral("ab") + QChar(0xDE00)) << 0xDE00u
-                                                       << qsizetype(2);
+        QTest::newRow("surrogate pair as one character") << QStringLiteral("ab\U0001F600c") << 0x1F600u << qsizetype(2);
+        QTest::newRow("lone high surrogate")
+            << (QStringLiteral("a") + QChar(0xD83D) + QStringLiteral("b")) << 0xD83Du << qsizetype(1);
+        QTest::newRow("lone low surrogate at the end")
+            << (QStringLiteral("ab") + QChar(0xDE00)) << 0xDE00u << qsizetype(2);
     }
     void strictStopsAtFirstMissing()
     {
