@@ -8,4 +8,9 @@ PrintData &printData()
     return data;
 }
 
+void resetPrintData()
+{
+    printData() = PrintData();
+}
+
 } // namespace tavrin::printing
