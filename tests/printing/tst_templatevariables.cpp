@@ -72,17 +72,17 @@ protected:
         shell::app().company = install->createModelCompany(ThisCompany);
         db::Connection &company = *shell::app().company;
         company.execute(QStringLiteral("DELETE FROM tblCompanyMaster"));
-        db::insertRow(company, QStringLiteral("tblCompanyMaster"),
-                      {{"CompanyID", 2},
-                       {"CompanyName", "Tavrin Public School"},
-                       {"Address", "Hill Road, Kochi"},
-                       {"CompanyCode", ThisCompany}});
-        // A later row: the lookups take the company's first.
+        // Another company's row, stored before this one's: the lookups take the lowest id.
         db::insertRow(company, QStringLiteral("tblCompanyMaster"),
                       {{"CompanyID", 5},
                        {"CompanyName", "Other School"},
                        {"Address", "Elsewhere"},
                        {"CompanyCode", QStringLiteral("OTHER")}});
+        db::insertRow(company, QStringLiteral("tblCompanyMaster"),
+                      {{"CompanyID", 2},
+                       {"CompanyName", "Tavrin Public School"},
+                       {"Address", "Hill Road, Kochi"},
+                       {"CompanyCode", ThisCompany}});
         shell::globalSettings().SettingsAppName = ThisCompany;
         shell::globalSettings().UserName = QStringLiteral("CLERK1");
         QVERIFY(sys::SaveSetting(ThisCompany, QStringLiteral("Settings"), QStringLiteral("KGST"),
