@@ -383,7 +383,7 @@ private Q_SLOTS:
             QCOMPARE(step.number, previous + 1);
             previous = step.number;
         }
-        QCOMPARE(previous, 439);
+        QCOMPARE(previous, 440);
     }
 
     // A company made before the posting and balance indexes were described gets them.

@@ -47,7 +47,11 @@ QList<db::TableDef> printingTables()
              {"VchType", Text},
          },
          {"VchTypeID", "SchemeName", "BlnDoS"},
-         {}},
+         // The print windows find a scheme by voucher type and name alone, and its save updates
+         // whatever row has them: two first saves at one moment must not make two rows.
+         {
+             {"UX_tblPrintScheme_VchTypeID_SchemeName", {"VchTypeID", "SchemeName"}, true},
+         }},
         {"tblReports",
          {
              {"ReportID", Id, true},

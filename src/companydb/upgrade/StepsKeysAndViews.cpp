@@ -139,6 +139,44 @@ Action reportViews()
     return [](Context &context) { remakeReportViews(context.company, context.batchCodeEnabled); };
 }
 
+// Older companies keyed print schemes by voucher type, name and kind together, so a Windows
+// and a text-mode scheme could share a name. The print windows find a scheme by voucher type
+// and name alone; before that pair becomes unique, each second row of a pair (the Windows row
+// is kept as it is) takes the name with " (2)", " (3)" ... after it, so no template is lost.
+Action printSchemeNamesUnique()
+{
+    return [](Context &context) {
+        db::Connection &cn = context.company;
+        const QString table = QStringLiteral("tblPrintScheme");
+        const QStringList key{QStringLiteral("VchTypeID"), QStringLiteral("SchemeName")};
+        if (!present(cn, {{table, key + QStringList{QStringLiteral("BlnDoS")}}}))
+            return;
+        db::Recordset twins = cn.query(QStringLiteral(
+            "SELECT t.VchTypeID, t.SchemeName, t.BlnDoS FROM tblPrintScheme t WHERE EXISTS (SELECT 1 FROM "
+            "tblPrintScheme o WHERE o.VchTypeID = t.VchTypeID AND o.SchemeName = t.SchemeName AND o.BlnDoS < "
+            "t.BlnDoS) ORDER BY t.VchTypeID, t.SchemeName, t.BlnDoS"));
+        for (; !twins.eof(); twins.moveNext()) {
+            const QVariant vchTypeId = twins.value(0);
+            const QString name = twins.value(1).toString();
+            QString free;
+            for (int n = 2; free.isEmpty(); ++n) {
+                const QString tried = QStringLiteral("%1 (%2)").arg(name).arg(n);
+                if (cn.scalar(QStringLiteral("SELECT COUNT(*) FROM tblPrintScheme WHERE VchTypeID = ? AND "
+                                             "SchemeName = ?"),
+                              {vchTypeId, tried})
+                        .toInt()
+                    == 0)
+                    free = tried;
+            }
+            cn.execute(QStringLiteral("UPDATE tblPrintScheme SET SchemeName = ? WHERE VchTypeID = ? AND SchemeName "
+                                      "= ? AND BlnDoS = ?"),
+                       {free, vchTypeId, name, twins.value(2)});
+        }
+        for (const db::IndexDef &index : described(table).indexes)
+            db::ensureUniqueIndex(cn, table, index);
+    };
+}
+
 } // namespace
 
 std::vector<Step> stepsKeysAndViews()
@@ -173,6 +211,7 @@ std::vector<Step> stepsKeysAndViews()
         {438, reportViews()},
         // Companies made before posting and balances had their own indexes get them.
         {439, indexesAsDescribed(QStringLiteral("tblVoucher"))},
+        {440, printSchemeNamesUnique()},
     };
 }
 

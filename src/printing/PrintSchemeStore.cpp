@@ -1,0 +1,233 @@
+#include "PrintSchemeStore.h"
+
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Recordset.h"
+#include "platform/db/Transaction.h"
+#include "platform/text/Windows1252.h"
+#include "platform/ui/Messages.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+namespace tavrin::printing {
+
+namespace {
+
+const QString Table = QStringLiteral("tblPrintScheme");
+
+int bit(bool value)
+{
+    return value ? 1 : 0;
+}
+
+// Update first, insert when no row changed: the scheme is its voucher type and name, whatever
+// row already has them. The table is locked first, so a second workstation saving the same new
+// name waits for this one and then finds its row instead of inserting a second.
+void writeScheme(db::Transaction &transaction, qint64 vchTypeId, const QString &name, const SettingsPieces &pieces,
+                 const SchemeColumns &columns, const QString &vchType)
+{
+    transaction.lock(Table);
+    db::Connection &cn = transaction.connection();
+    const int changed = cn.execute(
+        QStringLiteral("UPDATE tblPrintScheme SET CharWidthSerialNo = ?, BlnShowSerialNo = ?, BlnShowDescription = ?, "
+                       "SettingsStr = ?, SettingsStr1 = ?, SettingsStr2 = ? WHERE VchTypeID = ? AND SchemeName = ?"),
+        {columns.charWidthSerialNo, bit(columns.showSerialNo), bit(columns.showDescription), pieces.piece1,
+         pieces.piece2, pieces.piece3, vchTypeId, name});
+    if (changed > 0)
+        return;
+    cn.execute(QStringLiteral("INSERT INTO tblPrintScheme (SchemeName, BlnDoS, BlnDefault, VchTypeID, SettingsStr, "
+                              "SettingsStr1, SettingsStr2, BlnShowSerialNo, BlnShowDescription, VchType, "
+                              "CharWidthSerialNo) VALUES (?, 0, 0, ?, ?, ?, ?, ?, ?, ?, ?)"),
+               {name, vchTypeId, pieces.piece1, pieces.piece2, pieces.piece3, bit(columns.showSerialNo),
+                bit(columns.showDescription), vchType, columns.charWidthSerialNo});
+}
+
+void showCancelled(const QString &why)
+{
+    ui::MsgBox(why + QLatin1Char('\n') + actionCancelledText(), ui::MsgInformation);
+}
+
+} // namespace
+
+QString settingsTooLargeText()
+{
+    return QStringLiteral("The print settings data is too large to accomadate");
+}
+
+QString duplicateSchemeText()
+{
+    return QStringLiteral(
+        " An Invoice Scheme with the same Name already exists. Please choose a different one to continue.");
+}
+
+QString blankSchemeNameText()
+{
+    return QStringLiteral("Please enter Schemename");
+}
+
+QString actionCancelledText()
+{
+    return QStringLiteral("The action was cancelled");
+}
+
+std::optional<SettingsPieces> SplitSettingsStr(const QString &text)
+{
+    if (text.size() > SettingsMaxLength)
+        return std::nullopt;
+    SettingsPieces pieces;
+    pieces.piece1 = text.mid(0, SettingsPieceLength);
+    pieces.piece2 = text.mid(SettingsPieceLength, SettingsPieceLength);
+    pieces.piece3 = text.mid(2 * SettingsPieceLength, SettingsPieceLength);
+    return pieces;
+}
+
+bool SavePrintTemplate(db::Connection &company, qint64 vchTypeId, const QString &schemeName, const QString &text,
+                       const SchemeColumns &columns)
+{
+    const std::optional<SettingsPieces> pieces = SplitSettingsStr(text);
+    if (!pieces) {
+        ui::MsgBox(settingsTooLargeText(), ui::MsgCritical);
+        return false;
+    }
+    try {
+        db::Transaction transaction(company);
+        writeScheme(transaction, vchTypeId, schemeName, *pieces, columns, QString::number(vchTypeId));
+        transaction.commit();
+        return true;
+    } catch (const db::DbError &error) {
+        ui::MsgBox(error.message(), ui::MsgExclamation);
+        return false;
+    }
+}
+
+SaveAsOutcome SavePrintTemplateAs(db::Connection &company, qint64 vchTypeId, const QString &currentName,
+                                  const QString &newName, const QString &text, const SchemeColumns &columns)
+{
+    const QString name = newName.trimmed();
+    if (name.isEmpty()) {
+        ui::MsgBox(blankSchemeNameText(), ui::MsgExclamation);
+        return SaveAsOutcome::BlankName;
+    }
+    const std::optional<SettingsPieces> pieces = SplitSettingsStr(text);
+    if (!pieces) {
+        ui::MsgBox(settingsTooLargeText(), ui::MsgCritical);
+        return SaveAsOutcome::Failed;
+    }
+    try {
+        db::Transaction transaction(company);
+        const QString vchType = QString::number(vchTypeId);
+        writeScheme(transaction, vchTypeId, currentName, *pieces, columns, vchType);
+        writeScheme(transaction, vchTypeId, name, *pieces, columns, vchType);
+        transaction.commit();
+        return SaveAsOutcome::Saved;
+    } catch (const db::DbError &error) {
+        if (error.kind() == db::ErrorKind::UniqueViolation) {
+            ui::MsgBox(duplicateSchemeText(), ui::MsgExclamation);
+            return SaveAsOutcome::Duplicate;
+        }
+        ui::MsgBox(error.message(), ui::MsgExclamation);
+        return SaveAsOutcome::Failed;
+    }
+}
+
+DeleteOutcome DeletePrintScheme(db::Connection &company, qint64 vchTypeId, const QString &schemeName)
+{
+    try {
+        const int removed = company.execute(
+            QStringLiteral("DELETE FROM tblPrintScheme WHERE BlnDefault = 0 AND VchTypeID = ? AND SchemeName = ?"),
+            {vchTypeId, schemeName});
+        return removed > 0 ? DeleteOutcome::Removed : DeleteOutcome::Kept;
+    } catch (const db::DbError &error) {
+        ui::MsgBox(error.message(), ui::MsgExclamation);
+        return DeleteOutcome::Failed;
+    }
+}
+
+QList<SchemeListEntry> PrintSchemeList(db::Connection &company, qint64 vchTypeId)
+{
+    const db::Recordset rows = company.query(
+        QStringLiteral("SELECT DISTINCT BlnDoS, SchemeName FROM tblPrintScheme WHERE VchTypeID = ? ORDER BY SchemeName"),
+        {vchTypeId});
+    QList<SchemeListEntry> list;
+    for (int row = 0; row < rows.recordCount(); ++row)
+        list.append({rows.value(row, QStringLiteral("SchemeName")).toString(),
+                     rows.value(row, QStringLiteral("BlnDoS")).toInt()});
+    return list;
+}
+
+std::optional<StoredScheme> LoadPrintScheme(db::Connection &company, qint64 vchTypeId, const QString &schemeName)
+{
+    const db::Recordset rows = company.query(
+        QStringLiteral("SELECT SettingsStr, SettingsStr1, SettingsStr2, BlnShowSerialNo, BlnShowDescription, "
+                       "CharWidthSerialNo, BlnDoS FROM tblPrintScheme WHERE VchTypeID = ? AND SchemeName = ?"),
+        {vchTypeId, schemeName});
+    if (rows.isEmpty())
+        return std::nullopt;
+    StoredScheme scheme;
+    scheme.text = rows.value(0, QStringLiteral("SettingsStr")).toString()
+                  + rows.value(0, QStringLiteral("SettingsStr1")).toString()
+                  + rows.value(0, QStringLiteral("SettingsStr2")).toString();
+    scheme.columns.showSerialNo = rows.value(0, QStringLiteral("BlnShowSerialNo")).toInt() == 1;
+    scheme.columns.showDescription = rows.value(0, QStringLiteral("BlnShowDescription")).toInt() == 1;
+    const QVariant width = rows.value(0, QStringLiteral("CharWidthSerialNo"));
+    scheme.columns.charWidthSerialNo = width.isNull() ? 43 : width.toInt();
+    scheme.blnDoS = rows.value(0, QStringLiteral("BlnDoS")).toInt() != 0;
+    return scheme;
+}
+
+bool ExportPrintScheme(db::Connection &company, qint64 vchTypeId, const QString &schemeName, const QString &text,
+                       const SchemeColumns &columns, const QString &path)
+{
+    const text::Windows1252Encoding encoded = text::toWindows1252(text);
+    if (!encoded.ok()) {
+        showCancelled(QStringLiteral("The template holds %1, which a template file cannot carry.")
+                          .arg(text::describeCharacter(encoded.missing)));
+        return false;
+    }
+    if (!SavePrintTemplate(company, vchTypeId, schemeName, text, columns))
+        return false;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(encoded.bytes) != encoded.bytes.size() || !file.commit()) {
+        showCancelled(file.errorString());
+        return false;
+    }
+    return true;
+}
+
+std::optional<QString> ImportPrintScheme(db::Connection &company, qint64 vchTypeId, const QString &schemeName,
+                                         const SchemeColumns &columns, const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        showCancelled(file.errorString());
+        return std::nullopt;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        showCancelled(file.errorString());
+        return std::nullopt;
+    }
+    // An empty file would empty the stored template as surely as an unreadable one.
+    if (bytes.isEmpty()) {
+        showCancelled(QStringLiteral("The file %1 holds no template.").arg(path));
+        return std::nullopt;
+    }
+    const QString text = text::fromWindows1252(bytes);
+    const std::optional<SettingsPieces> pieces = SplitSettingsStr(text);
+    if (!pieces) {
+        showCancelled(settingsTooLargeText());
+        return std::nullopt;
+    }
+    try {
+        db::Transaction transaction(company);
+        writeScheme(transaction, vchTypeId, schemeName.trimmed(), *pieces, columns, QString());
+        transaction.commit();
+    } catch (const db::DbError &error) {
+        showCancelled(error.message());
+        return std::nullopt;
+    }
+    return text;
+}
+
+} // namespace tavrin::printing

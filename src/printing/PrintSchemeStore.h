@@ -1,0 +1,102 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace tavrin::db {
+class Connection;
+}
+
+// The print schemes of the company: one row of tblPrintScheme per voucher type and scheme
+// name, its template text cut over three columns. Templates are text here: what they mean is
+// the template model's business. Every function takes the connection it works on, and the
+// ones that write do all their writing in one transaction, so a failure leaves the table as
+// it was. Writers show their own failures through the message service and report them.
+namespace tavrin::printing {
+
+// The three stored columns of the scheme window's boxes that live beside the template text.
+struct SchemeColumns
+{
+    bool showSerialNo = false;    // "Show Serial No Under Item Name"
+    bool showDescription = false; // "Show Description Under Item Name"
+    int charWidthSerialNo = 43;   // "Char Width of Serial No and Description:"
+};
+
+inline constexpr qsizetype SettingsPieceLength = 4999;
+inline constexpr qsizetype SettingsMaxLength = 3 * SettingsPieceLength;
+
+struct SettingsPieces
+{
+    QString piece1;
+    QString piece2;
+    QString piece3;
+};
+
+// Cuts a template into the three stored pieces of 4999 characters each; no value (and no
+// message) for a text longer than the three can hold: a cut template is never stored.
+std::optional<SettingsPieces> SplitSettingsStr(const QString &text);
+QString settingsTooLargeText();
+
+// Stores the text under the scheme: the row of that voucher type and name is updated, or
+// made when there is none. False after showing why nothing was stored (too long, a database
+// error).
+bool SavePrintTemplate(db::Connection &company, qint64 vchTypeId, const QString &schemeName, const QString &text,
+                       const SchemeColumns &columns);
+
+enum class SaveAsOutcome { Saved, BlankName, Duplicate, Failed };
+
+// "Save as": the current scheme is saved under its own name and under the new (trimmed) one,
+// both or neither. A name the voucher type already has is overwritten. A blank name, a row
+// the database refuses as a duplicate, or any other failure is shown and nothing is stored.
+SaveAsOutcome SavePrintTemplateAs(db::Connection &company, qint64 vchTypeId, const QString &currentName,
+                                  const QString &newName, const QString &text, const SchemeColumns &columns);
+
+enum class DeleteOutcome { Removed, Kept, Failed };
+
+// Removes the scheme unless it is a default one (Kept, silently, as when there is no such
+// row). A database error is shown (Failed).
+DeleteOutcome DeletePrintScheme(db::Connection &company, qint64 vchTypeId, const QString &schemeName);
+
+struct SchemeListEntry
+{
+    QString name;
+    int blnDoS = 0; // 0 a Windows template, 1 a text-mode template
+};
+
+// The schemes of a voucher type (its cheque schemes under the negated id), by name.
+// Database errors are thrown to the caller.
+QList<SchemeListEntry> PrintSchemeList(db::Connection &company, qint64 vchTypeId);
+
+struct StoredScheme
+{
+    QString text; // the three pieces joined; empty columns read as empty
+    SchemeColumns columns;
+    bool blnDoS = false;
+};
+
+// The stored scheme of that voucher type and name; no value when there is no such row.
+// Database errors are thrown to the caller.
+std::optional<StoredScheme> LoadPrintScheme(db::Connection &company, qint64 vchTypeId, const QString &schemeName);
+
+// ".wps" export: the text is stored under the scheme (as Save does), then written to the
+// path in code page 1252, byte for byte, nothing added. A character the code page lacks is
+// named and stops the export before anything is stored or written; a failed save writes no
+// file; the file is replaced only once it has been written whole. False after a message.
+bool ExportPrintScheme(db::Connection &company, qint64 vchTypeId, const QString &schemeName, const QString &text,
+                       const SchemeColumns &columns, const QString &path);
+
+// ".wps" import: the file's text (code page 1252) is stored under the scheme's trimmed name,
+// a new row getting an empty VchType, and given back for the window to load. A file that
+// cannot be read, an empty one, one too long to store, or a failed write stores nothing and
+// ends with "The action was cancelled"; no value then.
+std::optional<QString> ImportPrintScheme(db::Connection &company, qint64 vchTypeId, const QString &schemeName,
+                                         const SchemeColumns &columns, const QString &path);
+
+// The texts the store shows, for the windows and their tests.
+QString duplicateSchemeText();
+QString blankSchemeNameText();
+QString actionCancelledText();
+
+} // namespace tavrin::printing
