@@ -13,7 +13,6 @@ class ItemColumn
 {
 public:
     QString at(int row) const { return row >= 1 && row < int(m_rows.size()) ? m_rows[std::size_t(row)] : QString(); }
-    QString operator[](int row) const { return at(row); }
     // Grows the column as needed; rows below 1 are not kept.
     void set(int row, const QString &text)
     {
@@ -23,9 +22,6 @@ public:
             m_rows.resize(std::size_t(row) + 1);
         m_rows[std::size_t(row)] = text;
     }
-    // The last row written (0 when none).
-    int size() const { return m_rows.empty() ? 0 : int(m_rows.size()) - 1; }
-    void clear() { m_rows.clear(); }
 
 private:
     // Element 0 stays unused so a row is its own index.
