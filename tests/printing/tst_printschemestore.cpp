@@ -301,12 +301,16 @@ private Q_SLOTS:
         QTest::addColumn<int>("injected"); // 0 none, 1 a failure, 2 a duplicate row
         QTest::addColumn<int>("outcome");
         QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("text");
+        const QString changed = QStringLiteral("changed");
         QTest::newRow("blank name") << QStringLiteral("   ") << 0 << int(SaveAsOutcome::BlankName)
-                                    << blankSchemeNameText();
+                                    << blankSchemeNameText() << changed;
         QTest::newRow("second write fails") << QStringLiteral("Broken") << 1 << int(SaveAsOutcome::Failed)
-                                            << QStringLiteral("injected failure");
+                                            << QStringLiteral("injected failure") << changed;
         QTest::newRow("duplicate refused") << QStringLiteral("Clash") << 2 << int(SaveAsOutcome::Duplicate)
-                                           << duplicateSchemeText();
+                                           << duplicateSchemeText() << changed;
+        QTest::newRow("too long to store") << QStringLiteral("Long") << 0 << int(SaveAsOutcome::Failed)
+                                           << settingsTooLargeText() << patterned(SettingsMaxLength + 1);
     }
     void saveAsThatFailsStoresNothing()
     {
@@ -314,21 +318,22 @@ private Q_SLOTS:
         QFETCH(int, injected);
         QFETCH(int, outcome);
         QFETCH(QString, message);
+        QFETCH(QString, text);
         db::Connection &company = fixture->company();
         QVERIFY(SavePrintTemplate(company, Receipt, QStringLiteral("Current"), QStringLiteral("old"), {}));
         if (injected)
             failInsertsNamed(company, newName.trimmed(), injected == 2);
         const QStringList before = wholeTable(company);
 
-        QCOMPARE(int(SavePrintTemplateAs(company, Receipt, QStringLiteral("Current"), newName,
-                                         QStringLiteral("changed"), {true, true, 10})),
+        QCOMPARE(int(SavePrintTemplateAs(company, Receipt, QStringLiteral("Current"), newName, text,
+                                         {true, true, 10})),
                  outcome);
 
         QCOMPARE(wholeTable(company), before);
         const QStringList texts = fixture->messages.texts();
         QCOMPARE(texts.size(), 1);
         QVERIFY2(texts.constFirst().contains(message), qPrintable(texts.constFirst()));
-        QCOMPARE(fixture->messages.shown().constFirst().icon(), int(ui::MsgExclamation));
+        QVERIFY(fixture->messages.shown().constFirst().isAlarm());
     }
 
     // Delete removes a scheme that is not a default one and says so; a default scheme, or a
