@@ -225,6 +225,22 @@ void WindowsTemplate::load(const QString &storedText, const PlaceholderValues &v
     applyText(text);
 }
 
+void WindowsTemplate::loadScheme(const std::optional<StoredScheme> &row, const PlaceholderValues &values,
+                                 const QString *fileText)
+{
+    if (row) {
+        settings.showDescription = row->columns.showDescription;
+        settings.showSerialNoUnder = row->columns.showSerialNo;
+        charWidthSerialNo = row->columns.charWidthSerialNo;
+    }
+    load(row ? row->text : QString(), values, fileText);
+}
+
+SchemeColumns WindowsTemplate::columns() const
+{
+    return {settings.showSerialNoUnder, settings.showDescription, charWidthSerialNo};
+}
+
 void WindowsTemplate::applyText(const QString &source)
 {
     const QString text = restoreStorageCharacters(source);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "printing/FormTypeTrees.h"
+#include "printing/PrintSchemeStore.h"
 
 #include <QString>
 #include <QStringList>
@@ -139,7 +140,7 @@ public:
 
     TemplateSettings settings;
     // Travels with the scheme's row, never in its text.
-    double charWidthSerialNo = 43;
+    int charWidthSerialNo = 43;
     // Set by a load whose template text was blank: the printing window then restores the
     // default template and saves it.
     bool newTemplate = false;
@@ -152,6 +153,13 @@ public:
     // or a default); when fileText is given it replaces the template (its placeholders kept).
     // Records and ticks are cleared first; settings absent from the text keep their values.
     void load(const QString &storedText, const PlaceholderValues &values, const QString *fileText = nullptr);
+    // Loads a scheme as read from its row (no value: there is none, an empty template). The
+    // row's columns tick the two "Under Item Name" boxes and fill the char width before the
+    // text is read, so the text's own entries have the last word.
+    void loadScheme(const std::optional<StoredScheme> &row, const PlaceholderValues &values,
+                    const QString *fileText = nullptr);
+    // The columns a save stores beside the text.
+    SchemeColumns columns() const;
     // The reading rules alone on a text whose placeholders are settled.
     void applyText(const QString &text);
 

@@ -136,6 +136,49 @@ private Q_SLOTS:
         QCOMPARE(loaded.text(), text);
     }
 
+    void rowColumnsComeBeforeTheTextSettings_data()
+    {
+        QTest::addColumn<QString>("settingsPart");
+        QTest::addColumn<bool>("description");
+        QTest::addColumn<bool>("serialNoUnder");
+        QTest::newRow("text silent: the row's ticks") << "height=6/\\" << true << true;
+        QTest::newRow("text last") << "BLNDescription=0/\\BLNSLNOUNDER=0/\\" << false << false;
+    }
+
+    void rowColumnsComeBeforeTheTextSettings()
+    {
+        QFETCH(QString, settingsPart);
+        QFETCH(bool, description);
+        QFETCH(bool, serialNoUnder);
+        const QString name = QStringLiteral("Columns ") + QTest::currentDataTag();
+        QVERIFY(SavePrintTemplate(*m_company, 25, name, "CompanyName}}Tahoma}}||^|^" + settingsPart,
+                                  SchemeColumns{true, true, 50}));
+
+        WindowsTemplate model(QStringLiteral("DocumentReceipt"));
+        model.loadScheme(LoadPrintScheme(*m_company, 25, name), Company);
+        QCOMPARE(model.settings.showDescription, description);
+        QCOMPARE(model.settings.showSerialNoUnder, serialNoUnder);
+        QCOMPARE(model.charWidthSerialNo, 50);
+        QVERIFY(!model.newTemplate);
+        const SchemeColumns columns = model.columns();
+        QCOMPARE(columns.showDescription, description);
+        QCOMPARE(columns.showSerialNo, serialNoUnder);
+        QCOMPARE(columns.charWidthSerialNo, 50);
+    }
+
+    void missingRowGivesANewEmptyTemplate()
+    {
+        WindowsTemplate model(QStringLiteral("DocumentReceipt"));
+        model.setRecord(1, QStringLiteral("CompanyName}}Tahoma}}"));
+        model.setChecked(1, true);
+        model.charWidthSerialNo = 30;
+        model.loadScheme(LoadPrintScheme(*m_company, 25, QStringLiteral("No such scheme")), Company);
+        QVERIFY(model.newTemplate);
+        QVERIFY(model.record(1).isEmpty());
+        QVERIFY(!model.isChecked(1));
+        QCOMPARE(model.charWidthSerialNo, 30);
+    }
+
     void recordsAreWrittenInTheirStoredForm()
     {
         ElementRecord r;
