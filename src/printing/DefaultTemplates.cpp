@@ -12,11 +12,11 @@ QString record(const char *key, const char *font, const char *size, const char *
                const char *top, const char *left, const char *width, const char *height, const char *visible,
                const char *caption)
 {
-    const QStringList fields = {QString::fromUtf8(key), QString::fromUtf8(font), QString::fromUtf8(size),
-                                QString::fromUtf8(bold), QString::fromUtf8(align), QString::fromUtf8(top),
-                                QString::fromUtf8(left), QString::fromUtf8(width), QString::fromUtf8(height),
+    const QStringList fields = {QString::fromUtf8(key),     QString::fromUtf8(font),    QString::fromUtf8(size),
+                                QString::fromUtf8(bold),    QString::fromUtf8(align),   QString::fromUtf8(top),
+                                QString::fromUtf8(left),    QString::fromUtf8(width),   QString::fromUtf8(height),
                                 QString::fromUtf8(visible), QString::fromUtf8(caption), QStringLiteral("10"),
-                                QStringLiteral(".2"), QStringLiteral("2"), QStringLiteral("0")};
+                                QStringLiteral(".2"),       QStringLiteral("2"),        QStringLiteral("0")};
     return fields.join(QChar(0x00A3)) + QChar(0x00A3);
 }
 

@@ -44,17 +44,37 @@ FormTypeTree feesReceipt()
                 "TaxDeclaration", "HSeperator|", "CashBill"});
     addSection(tree, TreeSection::PageHeader, QStringLiteral("PageHeader"), QStringLiteral("PageHeader"),
                {"PageNo", "StudentName", "StudentAddress", "StudentPhone", "AdmissionNo", "Class", "Semester",
-                "FeesDate", "RecDate", "RecNo", "RecTime", "ChequeNo", "ChequeDate", "IssuingBank",
-                "ChequeStatus", "CollectedBank"});
+                "FeesDate", "RecDate", "RecNo", "RecTime", "ChequeNo", "ChequeDate", "IssuingBank", "ChequeStatus",
+                "CollectedBank"});
     addBoxes(tree, TreeSection::PageHeader, 1, 10);
     addSection(tree, TreeSection::ItemDetails, QStringLiteral("ItemDetails"), QStringLiteral("ItemDetails"),
                {"SlNo", "FeesHead", "Period", "Installment", "DueDate", "Fees", "Fine", "FinePaid", "FeeDiscount",
                 "Concession", "FeesPayable", "Amount", "ActAmount"});
     addSection(tree, TreeSection::ReportFooter, QStringLiteral("ReportFooter"), QStringLiteral("ReportFooter"),
-               {"GrossAmt", "ItemDiscount|ItmDisc", "Discount", "TotalAmount", "BillAmount", "Inwords", "SalesMan",
-                "User", "OutstandingAmt", "Narration", "Narration1", "Narration2", "Narration3", "FChequeNo",
-                "FChequeDate", "FIssuingBank", "FChequeStatus", "FCollectedBank", "Footer1", "Footer2", "Footer3",
-                "InvConditions", "AuthorisedSignature", "FooterLine"});
+               {"GrossAmt",
+                "ItemDiscount|ItmDisc",
+                "Discount",
+                "TotalAmount",
+                "BillAmount",
+                "Inwords",
+                "SalesMan",
+                "User",
+                "OutstandingAmt",
+                "Narration",
+                "Narration1",
+                "Narration2",
+                "Narration3",
+                "FChequeNo",
+                "FChequeDate",
+                "FIssuingBank",
+                "FChequeStatus",
+                "FCollectedBank",
+                "Footer1",
+                "Footer2",
+                "Footer3",
+                "InvConditions",
+                "AuthorisedSignature",
+                "FooterLine"});
     addBoxes(tree, TreeSection::ReportFooter, 11, 20);
     itemSectionRange(tree);
     return tree;
@@ -87,14 +107,15 @@ FormTypeTree accounts()
                 "InvoiceHeader", "CashBill", "HSeperator|"});
     addSection(tree, TreeSection::PageHeader, QStringLiteral("PageHeader"), QStringLiteral("PageHeader Tag"),
                {"PageNo", "StudentName", "DrLedger", "DrLedgerCode", "DrLedgerAddress", "DrLedgerPhone",
-                "DrLedgerTaxNo", "HCrLedger", "HCrLedgerCode", "HCrLedgerAddress", "HCrLedgerPhNo",
-                "HCrLedgerTaxNo", "VchDate", "VchNo", "VchTime", "HNarration"});
+                "DrLedgerTaxNo", "HCrLedger", "HCrLedgerCode", "HCrLedgerAddress", "HCrLedgerPhNo", "HCrLedgerTaxNo",
+                "VchDate", "VchNo", "VchTime", "HNarration"});
     addSection(tree, TreeSection::ItemDetails, QStringLiteral("ItemDetails"), QStringLiteral("ItemDetails"),
                {"SlNo", "CrLedger", "CrLedgerCode", "CrLedgerAddress", "CrLedgerPhNo", "Amount"});
     addSection(tree, TreeSection::ReportFooter, QStringLiteral("ReportFooter"), QStringLiteral("ReportFooter"),
-               {"FDrLedger", "FDrLedgerCode", "FDrLedgerAddress", "FDrLedgerPhone", "FDrLedgerTaxNo", "SalesMan",
-                "User", "RefNo", "Narration", "Notes", "ChequeNo", "ChequeDate", "Inwords", "TotalAmount",
-                "IssuingBank", "Footer1", "Footer2", "Footer3", "InvConditions", "FooterLine"});
+               {"FDrLedger",     "FDrLedgerCode", "FDrLedgerAddress", "FDrLedgerPhone", "FDrLedgerTaxNo", "SalesMan",
+                "User",          "RefNo",         "Narration",        "Notes",          "ChequeNo",       "ChequeDate",
+                "Inwords",       "TotalAmount",   "IssuingBank",      "Footer1",        "Footer2",        "Footer3",
+                "InvConditions", "FooterLine"});
     // The grid shows the six item columns and then the footer's section node, which never
     // carries a record and so only closes the range.
     for (int i = 0; i < tree.nodes.size(); ++i)
@@ -108,9 +129,9 @@ FormTypeTree chequePrinting()
 {
     FormTypeTree tree;
     // Every cheque element is drawn with the page header; a cheque has no item columns.
-    addSection(tree, TreeSection::Header, QStringLiteral("Header"), QStringLiteral("Header"),
-               {"CheQ_Date", "CheQ_Party", "CheQ_Amount", "CheQ_Inwords", "ExtraFields1", "ExtraFields2",
-                "ExtraFields3"});
+    addSection(
+        tree, TreeSection::Header, QStringLiteral("Header"), QStringLiteral("Header"),
+        {"CheQ_Date", "CheQ_Party", "CheQ_Amount", "CheQ_Inwords", "ExtraFields1", "ExtraFields2", "ExtraFields3"});
     return tree;
 }
 

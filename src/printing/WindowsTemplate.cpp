@@ -11,8 +11,23 @@ namespace tavrin::printing {
 namespace {
 
 constexpr int RecordFieldCount = 15;
-enum Field { FKey, FFont, FSize, FBold, FAlign, FTop, FLeft, FWidth, FHeight, FVisible, FCaption, FLines,
-             FItemHeight, FItemTop, FColour };
+enum Field {
+    FKey,
+    FFont,
+    FSize,
+    FBold,
+    FAlign,
+    FTop,
+    FLeft,
+    FWidth,
+    FHeight,
+    FVisible,
+    FCaption,
+    FLines,
+    FItemHeight,
+    FItemTop,
+    FColour
+};
 
 QString flag(bool on)
 {
@@ -70,8 +85,8 @@ QStringList recordFields(const QString &record)
 QString ElementRecord::toText() const
 {
     return joinFields({key, font, decimalText(size), flag(bold), QString::number(alignment), decimalText(top),
-                       decimalText(left), decimalText(width), decimalText(height), flag(visible), caption,
-                       noOfLines, itemHeight, itemTop, QString::number(colour)});
+                       decimalText(left), decimalText(width), decimalText(height), flag(visible), caption, noOfLines,
+                       itemHeight, itemTop, QString::number(colour)});
 }
 
 ElementRecord ElementRecord::fromText(const QString &record)
@@ -177,8 +192,7 @@ QString replacePlaceholders(QString text, const PlaceholderValues &values)
     return text;
 }
 
-WindowsTemplate::WindowsTemplate(const QString &formType)
-    : m_tree(formTypeTree(formType))
+WindowsTemplate::WindowsTemplate(const QString &formType) : m_tree(formTypeTree(formType))
 {
     for (int i = 0; i < m_tree.nodes.size(); ++i) {
         m_records.append(QString());

@@ -28,8 +28,8 @@ WindowsTemplate loadedDefault(const QString &kind, int parentKind, const QString
 {
     WindowsTemplate model(kind);
     const QString text = fillTemplateStrValue(model.settings, parentKind, name, vchTypeId);
-    model.load(text, PlaceholderValues{QStringLiteral("Green Valley School"), QString(), QStringLiteral("Kerala"),
-                                       vchTypeId});
+    model.load(
+        text, PlaceholderValues{QStringLiteral("Green Valley School"), QString(), QStringLiteral("Kerala"), vchTypeId});
     return model;
 }
 
@@ -87,8 +87,8 @@ private Q_SLOTS:
     void defaultsAreKeptWithStorageCharacters()
     {
         TemplateSettings settings;
-        for (const QString &text : {fillTemplateStrValue(settings, 7, "Default", 12),
-                                    fillTemplateStrValue(settings, 7, "Default", -12)}) {
+        for (const QString &text :
+             {fillTemplateStrValue(settings, 7, "Default", 12), fillTemplateStrValue(settings, 7, "Default", -12)}) {
             QVERIFY(!text.contains(QStringLiteral("||")));
             QVERIFY(!text.contains(QStringLiteral("}}")));
             QVERIFY(!text.contains(QStringLiteral("/\\")));
@@ -101,8 +101,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("record");
         QTest::addColumn<bool>("ticked");
-        QTest::newRow("Header") << "Header" << "Header}}Tahoma}}8}}0}}4}}1.17}}1}}2}}0.21}}0}}Inwords}}10}}.2}}2}}0}}"
-                                << false;
+        QTest::newRow("Header") << "Header"
+                                << "Header}}Tahoma}}8}}0}}4}}1.17}}1}}2}}0.21}}0}}Inwords}}10}}.2}}2}}0}}" << false;
         QTest::newRow("CheQ_Date") << "CheQ_Date"
                                    << "CheQ_Date}}Tahoma}}10}}0}}4}}0.35}}6.32}}2}}0.25}}1}}CheQ_Date}}10}}.2}}2}}0}}"
                                    << true;
@@ -110,12 +110,13 @@ private Q_SLOTS:
                                     << "CheQ_Party}}Tahoma}}8}}0}}4}}0.74}}0.72}}2}}0.25}}1}}CheQ_Party}}10}}.2}}2}}0}}"
                                     << true;
         QTest::newRow("CheQ_Amount")
-            << "CheQ_Amount" << "CheQ_Amount}}Tahoma}}12}}0}}4}}1.17}}5.27}}2}}0.28}}1}}CheQ_Amount}}10}}.2}}2}}0}}"
-            << true;
+            << "CheQ_Amount"
+            << "CheQ_Amount}}Tahoma}}12}}0}}4}}1.17}}5.27}}2}}0.28}}1}}CheQ_Amount}}10}}.2}}2}}0}}" << true;
         QTest::newRow("CheQ_Inwords")
-            << "CheQ_Inwords" << "CheQ_Inwords}}Tahoma}}10}}0}}4}}1.2}}1.56}}2}}0.28}}1}}CheQ_Inwords}}10}}.2}}2}}0}}"
-            << true;
-        QTest::newRow("ExtraFields1") << "ExtraFields1" << "" << false;
+            << "CheQ_Inwords"
+            << "CheQ_Inwords}}Tahoma}}10}}0}}4}}1.2}}1.56}}2}}0.28}}1}}CheQ_Inwords}}10}}.2}}2}}0}}" << true;
+        QTest::newRow("ExtraFields1") << "ExtraFields1"
+                                      << "" << false;
     }
 
     void chequeLayoutAsTabulated()

@@ -44,9 +44,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("firstElement");
         QTest::addColumn<QStringList>("itemRange");
 
-        const QStringList feeColumns = {"ItemDetails", "SlNo", "FeesHead", "Period", "Installment", "DueDate",
-                                        "Fees", "Fine", "FinePaid", "FeeDiscount", "Concession", "FeesPayable",
-                                        "Amount", "ActAmount"};
+        const QStringList feeColumns = {"ItemDetails", "SlNo",        "FeesHead", "Period",   "Installment",
+                                        "DueDate",     "Fees",        "Fine",     "FinePaid", "FeeDiscount",
+                                        "Concession",  "FeesPayable", "Amount",   "ActAmount"};
         const QStringList documentColumns = {"ItemDetails", "SlNo", "DocumentName", "DocumentID", "Remarks"};
         QTest::newRow("fee receipt") << "FeesReceipt" << 86 << QVector<int>{10, 27, 14, 35} << "CompanyName"
                                      << feeColumns;
@@ -55,8 +55,8 @@ private Q_SLOTS:
         QTest::newRow("document delivery")
             << "DocumentDelivery" << 56 << QVector<int>{10, 18, 5, 23} << "CompanyName" << documentColumns;
         QTest::newRow("accounts") << "Accounts" << 55 << QVector<int>{10, 17, 7, 21} << "CompanyName"
-                                  << QStringList{"SlNo", "CrLedger", "CrLedgerCode", "CrLedgerAddress",
-                                                 "CrLedgerPhNo", "Amount", "ReportFooter"};
+                                  << QStringList{"SlNo",         "CrLedger", "CrLedgerCode", "CrLedgerAddress",
+                                                 "CrLedgerPhNo", "Amount",   "ReportFooter"};
         QTest::newRow("cheque") << "ChequePrinting" << 8 << QVector<int>{8, 0, 0, 0} << "CheQ_Date" << QStringList{};
     }
 
@@ -101,12 +101,24 @@ private Q_SLOTS:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("text");
-        QTest::newRow("logo") << "FeesReceipt" << "LOGO" << "Company Logo";
-        QTest::newRow("separator") << "DocumentReceipt" << "HSeperator" << "";
-        QTest::newRow("item discount") << "FeesReceipt" << "ItemDiscount" << "ItmDisc";
-        QTest::newRow("accounts page header") << "Accounts" << "PageHeader" << "PageHeader Tag";
-        QTest::newRow("fee page header") << "FeesReceipt" << "PageHeader" << "PageHeader";
-        QTest::newRow("box") << "FeesReceipt" << "Box20" << "Box20";
+        QTest::newRow("logo") << "FeesReceipt"
+                              << "LOGO"
+                              << "Company Logo";
+        QTest::newRow("separator") << "DocumentReceipt"
+                                   << "HSeperator"
+                                   << "";
+        QTest::newRow("item discount") << "FeesReceipt"
+                                       << "ItemDiscount"
+                                       << "ItmDisc";
+        QTest::newRow("accounts page header") << "Accounts"
+                                              << "PageHeader"
+                                              << "PageHeader Tag";
+        QTest::newRow("fee page header") << "FeesReceipt"
+                                         << "PageHeader"
+                                         << "PageHeader";
+        QTest::newRow("box") << "FeesReceipt"
+                             << "Box20"
+                             << "Box20";
     }
 
     void nodeTextsThatDifferFromTheirKeys()

@@ -18,15 +18,22 @@ const PlaceholderValues Company{QStringLiteral("Green Valley School"), QStringLi
 QMap<QString, QString> describe(const TemplateSettings &s)
 {
     const auto flag = [](bool on) { return on ? QStringLiteral("on") : QStringLiteral("off"); };
-    return {{"lineThickness", s.lineThickness},   {"showDescription", flag(s.showDescription)},
+    return {{"lineThickness", s.lineThickness},
+            {"showDescription", flag(s.showDescription)},
             {"showSerialNoUnder", flag(s.showSerialNoUnder)},
-            {"leftMargin", s.leftMargin},         {"logoPath", s.logoPath},
-            {"paperHeight", s.paperHeight},       {"paperWidth", s.paperWidth},
-            {"noOfLines", s.noOfLines},           {"landscape", flag(s.landscape)},
-            {"itemHeight", s.itemHeight},         {"itemTop", s.itemTop},
+            {"leftMargin", s.leftMargin},
+            {"logoPath", s.logoPath},
+            {"paperHeight", s.paperHeight},
+            {"paperWidth", s.paperWidth},
+            {"noOfLines", s.noOfLines},
+            {"landscape", flag(s.landscape)},
+            {"itemHeight", s.itemHeight},
+            {"itemTop", s.itemTop},
             {"printSelection", flag(s.printSelection)},
-            {"hideBorder", flag(s.hideBorder)},   {"variableItemsLine", flag(s.variableItemsLine)},
-            {"paperTear", flag(s.paperTear)},     {"copies", s.copies}};
+            {"hideBorder", flag(s.hideBorder)},
+            {"variableItemsLine", flag(s.variableItemsLine)},
+            {"paperTear", flag(s.paperTear)},
+            {"copies", s.copies}};
 }
 
 // Every setting away from its start, each with a value of its own.
@@ -84,7 +91,8 @@ QString companyNameTemplate(bool escaped)
                                   "TaxDeclaration}}Tahoma}}8}}0}}4}}1}}1}}7}}1}}0}}Tax}}||"
                                   "^|^height=11.25/\\NoOfItems=12/\\BLNHIDEBORDER=1/\\");
     if (escaped)
-        text.replace("||", QString(QChar(0x00DC))).replace("}}", QString(QChar(0x00A3)))
+        text.replace("||", QString(QChar(0x00DC)))
+            .replace("}}", QString(QChar(0x00A3)))
             .replace("/\\", QString(QChar(0x00AA)));
     return text;
 }
@@ -205,10 +213,11 @@ private Q_SLOTS:
         TemplateSettings s = designedSettings();
         s.leftMargin = "0.250";
         s.copies = "";
-        QCOMPARE(s.toText(), "LINETHICKNESS=2/\\BLNDescription=1/\\BLNSLNOUNDER=1/\\WINPRINTPAPERLEFTMARGIN=0.25/\\"
-                             "WINPRINTLOGOPATH=C:\\Logos\\crest.bmp/\\height=11.5/\\WIDTH=8.25/\\NoOfItems=24/\\"
-                             "WINPRINTBLNLANDSCAPE=1/\\ITEMHEIGHT=.20/\\ITEMTOP=3.1/\\BLNPRINTSELECTION=1/\\"
-                             "BLNHIDEBORDER=1/\\BLNVARIABLE=1/\\BLNPAPERTEAR=1/\\COPY=0/\\");
+        QCOMPARE(s.toText(),
+                 "LINETHICKNESS=2/\\BLNDescription=1/\\BLNSLNOUNDER=1/\\WINPRINTPAPERLEFTMARGIN=0.25/\\"
+                 "WINPRINTLOGOPATH=C:\\Logos\\crest.bmp/\\height=11.5/\\WIDTH=8.25/\\NoOfItems=24/\\"
+                 "WINPRINTBLNLANDSCAPE=1/\\ITEMHEIGHT=.20/\\ITEMTOP=3.1/\\BLNPRINTSELECTION=1/\\"
+                 "BLNHIDEBORDER=1/\\BLNVARIABLE=1/\\BLNPAPERTEAR=1/\\COPY=0/\\");
     }
 
     void emptyTreeWritesOnlySeparatorsAndLoadsNothing()
@@ -258,7 +267,8 @@ private Q_SLOTS:
                                   "SlNo||"
                                   "CrLedger}}||"),
                    Company);
-        QCOMPARE(model.record(QStringLiteral("Amount")), QStringLiteral("Amount}}Tahoma}}8}}0}}2}}2}}5}}2}}.2}}2}}Amt}}"));
+        QCOMPARE(model.record(QStringLiteral("Amount")),
+                 QStringLiteral("Amount}}Tahoma}}8}}0}}2}}2}}5}}2}}.2}}2}}Amt}}"));
         // Any visible value but 0 ticks the node.
         QVERIFY(model.isChecked(QStringLiteral("Amount")));
         // A record of two fields is a record; one field, or a blank key, is not.
@@ -277,29 +287,75 @@ private Q_SLOTS:
         QTest::addColumn<QString>("setting");
         QTest::addColumn<QString>("expected");
         // The start: paper height 6, every box unticked, copies 1.
-        QTest::newRow("height") << "height=11.25/\\" << "paperHeight" << "11.25";
-        QTest::newRow("HEIGHT ignored") << "HEIGHT=11.25/\\" << "paperHeight" << "6";
-        QTest::newRow("width upper case") << "WIDTH=8.5/\\" << "paperWidth" << "8.5";
-        QTest::newRow("width lower case ignored") << "width=8.5/\\" << "paperWidth" << "";
-        QTest::newRow("last entry unfinished") << "NoOfItems=5/\\height=9" << "paperHeight" << "6";
-        QTest::newRow("entry before unfinished") << "NoOfItems=5/\\height=9" << "noOfLines" << "5";
-        QTest::newRow("no settings part") << "" << "paperHeight" << "6";
-        QTest::newRow("hide border -1") << "BLNHIDEBORDER=-1/\\" << "hideBorder" << "on";
-        QTest::newRow("hide border 2") << "BLNHIDEBORDER=2/\\" << "hideBorder" << "on";
-        QTest::newRow("hide border 0") << "BLNHIDEBORDER=0/\\" << "hideBorder" << "off";
-        QTest::newRow("selection 2") << "BLNPRINTSELECTION=2/\\" << "printSelection" << "on";
-        QTest::newRow("variable 2") << "BLNVARIABLE=2/\\" << "variableItemsLine" << "off";
-        QTest::newRow("variable -1") << "BLNVARIABLE=-1/\\" << "variableItemsLine" << "off";
-        QTest::newRow("variable 1") << "BLNVARIABLE=1/\\" << "variableItemsLine" << "on";
-        QTest::newRow("landscape 2") << "WINPRINTBLNLANDSCAPE=2/\\" << "landscape" << "off";
-        QTest::newRow("paper tear 1") << "BLNPAPERTEAR=1/\\" << "paperTear" << "on";
-        QTest::newRow("description 1") << "BLNDescription=1/\\" << "showDescription" << "on";
-        QTest::newRow("serial no under 1") << "BLNSLNOUNDER=1/\\" << "showSerialNoUnder" << "on";
-        QTest::newRow("copies whole") << "COPY=2.6/\\" << "copies" << "3";
-        QTest::newRow("item height as stored") << "ITEMHEIGHT=.20/\\" << "itemHeight" << ".20";
-        QTest::newRow("line thickness as stored") << "LINETHICKNESS=01/\\" << "lineThickness" << "01";
-        QTest::newRow("value holding =") << "WINPRINTLOGOPATH=C:\\a=b.bmp/\\" << "logoPath" << "C:\\a=b.bmp";
-        QTest::newRow("entry without =") << "height/\\" << "paperHeight" << "6";
+        QTest::newRow("height") << "height=11.25/\\"
+                                << "paperHeight"
+                                << "11.25";
+        QTest::newRow("HEIGHT ignored") << "HEIGHT=11.25/\\"
+                                        << "paperHeight"
+                                        << "6";
+        QTest::newRow("width upper case") << "WIDTH=8.5/\\"
+                                          << "paperWidth"
+                                          << "8.5";
+        QTest::newRow("width lower case ignored") << "width=8.5/\\"
+                                                  << "paperWidth"
+                                                  << "";
+        QTest::newRow("last entry unfinished") << "NoOfItems=5/\\height=9"
+                                               << "paperHeight"
+                                               << "6";
+        QTest::newRow("entry before unfinished") << "NoOfItems=5/\\height=9"
+                                                 << "noOfLines"
+                                                 << "5";
+        QTest::newRow("no settings part") << ""
+                                          << "paperHeight"
+                                          << "6";
+        QTest::newRow("hide border -1") << "BLNHIDEBORDER=-1/\\"
+                                        << "hideBorder"
+                                        << "on";
+        QTest::newRow("hide border 2") << "BLNHIDEBORDER=2/\\"
+                                       << "hideBorder"
+                                       << "on";
+        QTest::newRow("hide border 0") << "BLNHIDEBORDER=0/\\"
+                                       << "hideBorder"
+                                       << "off";
+        QTest::newRow("selection 2") << "BLNPRINTSELECTION=2/\\"
+                                     << "printSelection"
+                                     << "on";
+        QTest::newRow("variable 2") << "BLNVARIABLE=2/\\"
+                                    << "variableItemsLine"
+                                    << "off";
+        QTest::newRow("variable -1") << "BLNVARIABLE=-1/\\"
+                                     << "variableItemsLine"
+                                     << "off";
+        QTest::newRow("variable 1") << "BLNVARIABLE=1/\\"
+                                    << "variableItemsLine"
+                                    << "on";
+        QTest::newRow("landscape 2") << "WINPRINTBLNLANDSCAPE=2/\\"
+                                     << "landscape"
+                                     << "off";
+        QTest::newRow("paper tear 1") << "BLNPAPERTEAR=1/\\"
+                                      << "paperTear"
+                                      << "on";
+        QTest::newRow("description 1") << "BLNDescription=1/\\"
+                                       << "showDescription"
+                                       << "on";
+        QTest::newRow("serial no under 1") << "BLNSLNOUNDER=1/\\"
+                                           << "showSerialNoUnder"
+                                           << "on";
+        QTest::newRow("copies whole") << "COPY=2.6/\\"
+                                      << "copies"
+                                      << "3";
+        QTest::newRow("item height as stored") << "ITEMHEIGHT=.20/\\"
+                                               << "itemHeight"
+                                               << ".20";
+        QTest::newRow("line thickness as stored") << "LINETHICKNESS=01/\\"
+                                                  << "lineThickness"
+                                                  << "01";
+        QTest::newRow("value holding =") << "WINPRINTLOGOPATH=C:\\a=b.bmp/\\"
+                                         << "logoPath"
+                                         << "C:\\a=b.bmp";
+        QTest::newRow("entry without =") << "height/\\"
+                                         << "paperHeight"
+                                         << "6";
     }
 
     void settingsAreReadByExactKey()
@@ -317,9 +373,10 @@ private Q_SLOTS:
 
     void placeholdersAreReplacedExceptInAFile()
     {
-        const QString stored = QStringLiteral("CompanyName}}Tahoma}}12}}1}}1}}0}}0}}4}}1}}1}}<SAMPLE FORMAT>}}||"
-                                              "CompanyAddress}}Tahoma}}12}}1}}1}}0}}0}}4}}1}}1}}<SampleAddress>, "
-                                              "<State> <KVAT>}}||TaxDeclaration}}T}}1}}1}}1}}0}}0}}4}}1}}1}}<VCHTYPE>}}||");
+        const QString stored = QStringLiteral(
+            "CompanyName}}Tahoma}}12}}1}}1}}0}}0}}4}}1}}1}}<SAMPLE FORMAT>}}||"
+            "CompanyAddress}}Tahoma}}12}}1}}1}}0}}0}}4}}1}}1}}<SampleAddress>, "
+            "<State> <KVAT>}}||TaxDeclaration}}T}}1}}1}}1}}0}}0}}4}}1}}1}}<VCHTYPE>}}||");
         WindowsTemplate model(QStringLiteral("FeesReceipt"));
         model.load(stored, Company);
         const auto caption = [&model](const char *key) {
@@ -392,7 +449,8 @@ private Q_SLOTS:
         // A box never keeps a caption.
         model.select(model.tree().indexOf(QStringLiteral("Box3")));
         model.saveInTreeTag(panel);
-        QCOMPARE(model.record(QStringLiteral("Box3")), "Box3}}Arial}}9.5}}0}}1}}1.25}}0.2}}3}}0.5}}0}}}}15}}.25}}3.50}}0}}");
+        QCOMPARE(model.record(QStringLiteral("Box3")),
+                 "Box3}}Arial}}9.5}}0}}1}}1.25}}0.2}}3}}0.5}}0}}}}15}}.25}}3.50}}0}}");
 
         // An item column: its record and the item area's, with the item top and height.
         model.select(model.tree().indexOf(QStringLiteral("FeesHead")));
@@ -418,15 +476,17 @@ private Q_SLOTS:
         WindowsTemplate model(QStringLiteral("FeesReceipt"));
         const auto column = [&model](const char *key, const char *width, bool visible) {
             const int node = model.tree().indexOf(QString::fromLatin1(key));
-            model.setRecord(node, QStringLiteral("%1}}Tahoma}}8}}0}}4}}2}}9}}%2}}0.2}}%3}}%1}}30}}.2}}2}}255}}")
-                                      .arg(QString::fromLatin1(key), QString::fromLatin1(width), visible ? "1" : "0"));
+            model.setRecord(node,
+                            QStringLiteral("%1}}Tahoma}}8}}0}}4}}2}}9}}%2}}0.2}}%3}}%1}}30}}.2}}2}}255}}")
+                                .arg(QString::fromLatin1(key), QString::fromLatin1(width), visible ? "1" : "0"));
             model.setChecked(node, visible);
         };
         column("ItemDetails", "4", false);
         column("SlNo", "1", true);
         column("FeesHead", "2", true);
         // A short record, written by hand, keeps its key and fills in the rest.
-        model.setRecord(model.tree().indexOf(QStringLiteral("Period")), QStringLiteral("Period}}Tahoma}}8}}0}}4}}2}}0}}.5}}.2}}1}}"));
+        model.setRecord(model.tree().indexOf(QStringLiteral("Period")),
+                        QStringLiteral("Period}}Tahoma}}8}}0}}4}}2}}0}}.5}}.2}}1}}"));
         model.setChecked(model.tree().indexOf(QStringLiteral("Period")), true);
 
         const QVector<double> widths = model.itemColumnGridWidths();
