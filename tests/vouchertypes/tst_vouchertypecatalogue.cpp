@@ -52,22 +52,35 @@ QString storedWidths(db::Connection &company, qint64 vchTypeId)
 }
 
 const QStringList AccountsKeys{
-    QStringLiteral("BLNPRINTIMMEDIATELY"), QStringLiteral("BLNSHOWPREVIEW"),         QStringLiteral("BLNREFNO"),
-    QStringLiteral("BLNCHEQUEDETAILS"),    QStringLiteral("BLNCHEQUEPRINTING"),      QStringLiteral("BLNSHOWLEDGERBALANCES"),
+    QStringLiteral("BLNPRINTIMMEDIATELY"),
+    QStringLiteral("BLNSHOWPREVIEW"),
+    QStringLiteral("BLNREFNO"),
+    QStringLiteral("BLNCHEQUEDETAILS"),
+    QStringLiteral("BLNCHEQUEPRINTING"),
+    QStringLiteral("BLNSHOWLEDGERBALANCES"),
     QStringLiteral("BLNDuplicateGridEntry"),
 };
 const QStringList FeeReceiptKeys{
-    QStringLiteral("BLNPRINTIMMEDIATELY"),         QStringLiteral("BLNSHOWPREVIEW"),
-    QStringLiteral("BLNPARTYDETAILS"),             QStringLiteral("BLNSUBWINDOW"),
-    QStringLiteral("BLNREJECTZEROVALUEVOUCHER"),   QStringLiteral("BLNREJECTZEROVALUEITEMENTRY"),
+    QStringLiteral("BLNPRINTIMMEDIATELY"),       QStringLiteral("BLNSHOWPREVIEW"),
+    QStringLiteral("BLNPARTYDETAILS"),           QStringLiteral("BLNSUBWINDOW"),
+    QStringLiteral("BLNREJECTZEROVALUEVOUCHER"), QStringLiteral("BLNREJECTZEROVALUEITEMENTRY"),
     QStringLiteral("BLNDisableDateEditing"),
 };
 const QStringList GeneralKeys{
-    QStringLiteral("BLNPRINTIMMEDIATELY"),    QStringLiteral("BLNSHOWPREVIEW"),        QStringLiteral("BLNREFNO"),
-    QStringLiteral("BLNPARTYDETAILS"),        QStringLiteral("BLNSALESSTAFF"),         QStringLiteral("BLNEXTRACHARGE"),
-    QStringLiteral("BLNROUNDOFF"),            QStringLiteral("BLNPACK"),               QStringLiteral("BLNEDITBATCHDET"),
-    QStringLiteral("BLNPIECESFORTEXTILES"),   QStringLiteral("BLNFREE"),               QStringLiteral("BLNITEMDISCOUNTPERCENT"),
-    QStringLiteral("BLNITEMDISCOUNTAMOUNT"),  QStringLiteral("BLNREJECTZEROVALUEVOUCHER"),
+    QStringLiteral("BLNPRINTIMMEDIATELY"),
+    QStringLiteral("BLNSHOWPREVIEW"),
+    QStringLiteral("BLNREFNO"),
+    QStringLiteral("BLNPARTYDETAILS"),
+    QStringLiteral("BLNSALESSTAFF"),
+    QStringLiteral("BLNEXTRACHARGE"),
+    QStringLiteral("BLNROUNDOFF"),
+    QStringLiteral("BLNPACK"),
+    QStringLiteral("BLNEDITBATCHDET"),
+    QStringLiteral("BLNPIECESFORTEXTILES"),
+    QStringLiteral("BLNFREE"),
+    QStringLiteral("BLNITEMDISCOUNTPERCENT"),
+    QStringLiteral("BLNITEMDISCOUNTAMOUNT"),
+    QStringLiteral("BLNREJECTZEROVALUEVOUCHER"),
 };
 
 } // namespace
@@ -98,8 +111,8 @@ private Q_SLOTS:
         // leaves it so; for the rest that click hides it.
         for (qint64 kind : {23, 26, 27, 30, 31, 38, 40})
             QTest::addRow("general %lld with column widths", kind)
-                << kind << CatalogueBranch::General << QList<int>{PageGeneral, PageColumnWidth} << GeneralKeys
-                << false << 0;
+                << kind << CatalogueBranch::General << QList<int>{PageGeneral, PageColumnWidth} << GeneralKeys << false
+                << 0;
         for (qint64 kind : {25, 29, 32, 33, 34, 35, 36, 37, 39, 50, 51, 28, 1005})
             QTest::addRow("general %lld", kind)
                 << kind << CatalogueBranch::General << QList<int>{PageGeneral} << GeneralKeys << false << 0;
@@ -130,8 +143,8 @@ private Q_SLOTS:
             << qint64(23) << QStringLiteral("BLNPARTYDETAILS") << QStringLiteral("Party Details");
         QTest::newRow("duplicate grid entry")
             << qint64(10) << QStringLiteral("BLNDuplicateGridEntry") << QStringLiteral("Allow Duplicate Grid Entry");
-        QTest::newRow("date editing")
-            << qint64(24) << QStringLiteral("BLNDisableDateEditing") << QStringLiteral("DisableChangingVoucherDate");
+        QTest::newRow("date editing") << qint64(24) << QStringLiteral("BLNDisableDateEditing")
+                                      << QStringLiteral("DisableChangingVoucherDate");
         QTest::newRow("a caption with a percent sign")
             << qint64(51) << QStringLiteral("BLNITEMDISCOUNTPERCENT") << QStringLiteral("Item Discount %");
     }
@@ -201,7 +214,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("key");
         QTest::newRow("as the list writes it")
             << SettingsEntryText({QStringLiteral("BLNFREE"), QStringLiteral("Free")}) << QStringLiteral("BLNFREE");
-        QTest::newRow("a key with an underscore of its own") << QStringLiteral("Caption   _BLN_X") << QStringLiteral("BLN_X");
+        QTest::newRow("a key with an underscore of its own")
+            << QStringLiteral("Caption   _BLN_X") << QStringLiteral("BLN_X");
         QTest::newRow("a bare key") << QStringLiteral("_BLNPACK") << QStringLiteral("BLNPACK");
         QTest::newRow("no underscore") << QStringLiteral("Round off") << QString();
     }
@@ -214,8 +228,7 @@ private Q_SLOTS:
     // The key is kept out of the visible width of the list behind the caption.
     void entryLineHidesTheKeyBehindBlanks()
     {
-        const QString line =
-            SettingsEntryText({QStringLiteral("BLNROUNDOFF"), QStringLiteral("Round off")});
+        const QString line = SettingsEntryText({QStringLiteral("BLNROUNDOFF"), QStringLiteral("Round off")});
         QCOMPARE(line, QStringLiteral("Round off") + QString(120, QLatin1Char(' ')) + QStringLiteral("_BLNROUNDOFF"));
     }
 
@@ -289,29 +302,24 @@ private Q_SLOTS:
     {
         test::ShellFixture fixture;
         db::Connection &company = fixture.company();
-        const QString insert =
-            QStringLiteral("INSERT INTO tblPrintScheme (VchTypeID, SchemeName, BlnDoS) VALUES (?, ?, ?)");
+        const QString insert = QStringLiteral(
+            "INSERT INTO tblPrintScheme (VchTypeID, SchemeName, BlnDoS) VALUES (?, ?, ?)");
         company.execute(insert, {24, QStringLiteral("receipt slip"), 1});
         company.execute(insert, {24, QStringLiteral("Zone Copy"), 0});
         company.execute(insert, {24, QStringLiteral("A4 Receipt"), 0});
-        company.execute(insert, {24, QStringLiteral("A4 Receipt"), 1});
         company.execute(insert, {-24, QStringLiteral("Cheque"), 0});
         company.execute(insert, {7, QStringLiteral("Voucher"), 0});
 
         const std::optional<QList<PrintSchemeChoice>> choices = PrintSchemeChoices(company, 24);
         QVERIFY(choices);
+        // One name is one scheme of a voucher type, whatever its kind (the table's key).
         const QList<PrintSchemeChoice> expected{
             {QStringLiteral("A4 Receipt"), 0},
-            {QStringLiteral("A4 Receipt"), 1},
             {QStringLiteral("receipt slip"), 1},
             {QStringLiteral("Zone Copy"), 0},
             {QStringLiteral("<MEM LAST ENTERED>"), -1},
         };
-        // Two kinds of one name may come in either order; the names keep theirs.
-        QList<PrintSchemeChoice> got = *choices;
-        std::sort(got.begin(), got.begin() + 2,
-                  [](const PrintSchemeChoice &a, const PrintSchemeChoice &b) { return a.itemData < b.itemData; });
-        QCOMPARE(got, expected);
+        QCOMPARE(*choices, expected);
 
         const std::optional<QList<PrintSchemeChoice>> none = PrintSchemeChoices(company, 23);
         QVERIFY(none);
@@ -371,9 +379,8 @@ private Q_SLOTS:
         QTest::newRow("no keeps them") << granted << qint64(24) << true << false << false << QString();
         QTest::newRow("a new voucher type changes no row and reloads")
             << granted << qint64(0) << true << true << true << QString();
-        QTest::newRow("edit withheld")
-            << QStringLiteral("><VoucherType|E") << qint64(24) << false << false << false
-            << QStringLiteral("User Permission denied for Updation.");
+        QTest::newRow("edit withheld") << QStringLiteral("><VoucherType|E") << qint64(24) << false << false << false
+                                       << QStringLiteral("User Permission denied for Updation.");
         QTest::newRow("no voucher-type rights at all")
             << QStringLiteral("><Ledger|") << qint64(24) << false << false << false
             << QStringLiteral("User Permission denied for all Activities.");
@@ -396,7 +403,8 @@ private Q_SLOTS:
         QTEST(RestoreColumnWidths(company, vchTypeId), "reload");
 
         if (asked) {
-            QCOMPARE(fixture.messages.texts(), QStringList{QStringLiteral("Do you want to restore column width of grid Columns")});
+            QCOMPARE(fixture.messages.texts(),
+                     QStringList{QStringLiteral("Do you want to restore column width of grid Columns")});
             QCOMPARE(fixture.messages.shown().first().style, int(ui::MsgYesNo + ui::MsgQuestion));
         } else {
             QCOMPARE(fixture.messages.texts(), QStringList{refusal});
