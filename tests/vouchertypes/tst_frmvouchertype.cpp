@@ -2,6 +2,7 @@
 #include "TestCase.h"
 #include "TestInstall.h"
 #include "TestMain.h"
+#include "VoucherOptionKeys.h"
 
 #include "vouchertypes/VoucherTypePages.h"
 #include "vouchertypes/frmCostCentre.h"
@@ -29,6 +30,9 @@
 
 using namespace tavrin;
 using namespace tavrin::vouchertypes;
+using tavrin::test::AccountsKeys;
+using tavrin::test::FeeReceiptKeys;
+using tavrin::test::GeneralKeys;
 
 namespace {
 
@@ -110,33 +114,6 @@ qint64 addVoucherType(db::Connection &company, qint64 id, const QString &name, q
                     {id, name, kind, shortKey, settings});
     return id;
 }
-
-const QStringList AccountsKeys{QStringLiteral("BLNPRINTIMMEDIATELY"),
-                               QStringLiteral("BLNSHOWPREVIEW"),
-                               QStringLiteral("BLNREFNO"),
-                               QStringLiteral("BLNCHEQUEDETAILS"),
-                               QStringLiteral("BLNCHEQUEPRINTING"),
-                               QStringLiteral("BLNSHOWLEDGERBALANCES"),
-                               QStringLiteral("BLNDuplicateGridEntry")};
-const QStringList FeeReceiptKeys{
-    QStringLiteral("BLNPRINTIMMEDIATELY"),       QStringLiteral("BLNSHOWPREVIEW"),
-    QStringLiteral("BLNPARTYDETAILS"),           QStringLiteral("BLNSUBWINDOW"),
-    QStringLiteral("BLNREJECTZEROVALUEVOUCHER"), QStringLiteral("BLNREJECTZEROVALUEITEMENTRY"),
-    QStringLiteral("BLNDisableDateEditing")};
-const QStringList GeneralKeys{QStringLiteral("BLNPRINTIMMEDIATELY"),
-                              QStringLiteral("BLNSHOWPREVIEW"),
-                              QStringLiteral("BLNREFNO"),
-                              QStringLiteral("BLNPARTYDETAILS"),
-                              QStringLiteral("BLNSALESSTAFF"),
-                              QStringLiteral("BLNEXTRACHARGE"),
-                              QStringLiteral("BLNROUNDOFF"),
-                              QStringLiteral("BLNPACK"),
-                              QStringLiteral("BLNEDITBATCHDET"),
-                              QStringLiteral("BLNPIECESFORTEXTILES"),
-                              QStringLiteral("BLNFREE"),
-                              QStringLiteral("BLNITEMDISCOUNTPERCENT"),
-                              QStringLiteral("BLNITEMDISCOUNTAMOUNT"),
-                              QStringLiteral("BLNREJECTZEROVALUEVOUCHER")};
 
 // The first node below the root that has children of its own.
 QTreeWidgetItem *groupWithChildren(QTreeWidget *tree)

@@ -1,6 +1,7 @@
 #include "TestCase.h"
 #include "TestInstall.h"
 #include "TestMain.h"
+#include "VoucherOptionKeys.h"
 
 #include "vouchertypes/VoucherTypeCatalogue.h"
 #include "vouchertypes/VoucherTypeSettings.h"
@@ -16,6 +17,9 @@
 
 using namespace tavrin;
 using namespace tavrin::vouchertypes;
+using tavrin::test::AccountsKeys;
+using tavrin::test::FeeReceiptKeys;
+using tavrin::test::GeneralKeys;
 
 Q_DECLARE_METATYPE(tavrin::vouchertypes::CatalogueBranch)
 
@@ -50,38 +54,6 @@ QString storedWidths(db::Connection &company, qint64 vchTypeId)
     return company.scalar(QStringLiteral("SELECT ColwidthStr FROM tblVchType WHERE VchTypeID = ?"), {vchTypeId})
         .toString();
 }
-
-const QStringList AccountsKeys{
-    QStringLiteral("BLNPRINTIMMEDIATELY"),
-    QStringLiteral("BLNSHOWPREVIEW"),
-    QStringLiteral("BLNREFNO"),
-    QStringLiteral("BLNCHEQUEDETAILS"),
-    QStringLiteral("BLNCHEQUEPRINTING"),
-    QStringLiteral("BLNSHOWLEDGERBALANCES"),
-    QStringLiteral("BLNDuplicateGridEntry"),
-};
-const QStringList FeeReceiptKeys{
-    QStringLiteral("BLNPRINTIMMEDIATELY"),       QStringLiteral("BLNSHOWPREVIEW"),
-    QStringLiteral("BLNPARTYDETAILS"),           QStringLiteral("BLNSUBWINDOW"),
-    QStringLiteral("BLNREJECTZEROVALUEVOUCHER"), QStringLiteral("BLNREJECTZEROVALUEITEMENTRY"),
-    QStringLiteral("BLNDisableDateEditing"),
-};
-const QStringList GeneralKeys{
-    QStringLiteral("BLNPRINTIMMEDIATELY"),
-    QStringLiteral("BLNSHOWPREVIEW"),
-    QStringLiteral("BLNREFNO"),
-    QStringLiteral("BLNPARTYDETAILS"),
-    QStringLiteral("BLNSALESSTAFF"),
-    QStringLiteral("BLNEXTRACHARGE"),
-    QStringLiteral("BLNROUNDOFF"),
-    QStringLiteral("BLNPACK"),
-    QStringLiteral("BLNEDITBATCHDET"),
-    QStringLiteral("BLNPIECESFORTEXTILES"),
-    QStringLiteral("BLNFREE"),
-    QStringLiteral("BLNITEMDISCOUNTPERCENT"),
-    QStringLiteral("BLNITEMDISCOUNTAMOUNT"),
-    QStringLiteral("BLNREJECTZEROVALUEVOUCHER"),
-};
 
 } // namespace
 
