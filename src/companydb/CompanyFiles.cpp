@@ -56,15 +56,9 @@ QString countInWords(qint64 count)
 
 QList<ListedCompany> ClientCompanies(db::Connection &system, const QString &clientId)
 {
-    const db::Recordset rs = system.query(
-        QStringLiteral("SELECT CompanyID, CompanyCode, CompanyName FROM tblCompany WHERE ClientID = ? "
-                       "AND CompanyID > 1 ORDER BY CompanyID DESC"),
-        {clientId});
-    QList<ListedCompany> companies;
-    for (int r = 0; r < rs.recordCount(); ++r) {
-        const auto &row = rs.row(r);
-        companies.append({row.value(0).toLongLong(), row.value(1).toString(), row.value(2).toString()});
-    }
+    QList<ListedCompany> companies = shell::ListCompanies(system, clientId,
+                                                          shell::CompanyListing::EveryCompanyNewestFirst);
+    companies.removeIf([](const ListedCompany &company) { return company.id <= 1; });
     return companies;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shell/LoginAccounts.h"
 #include "shell/Outcome.h"
 
 #include <QList>
@@ -18,12 +19,8 @@ class DatabaseServer;
 // Database names reach the server only through DatabaseServer, which takes plain names alone.
 namespace tavrin::companydb {
 
-struct ListedCompany
-{
-    qint64 id = 0;
-    QString code;
-    QString name;
-};
+// A row of the company list, as the login reads it.
+using ListedCompany = shell::CompanyEntry;
 
 // The companies of one client identifier that may be deleted (numbers above 1), newest
 // number first, read from the system database's company list.
