@@ -64,11 +64,7 @@ QList<ListedCompany> ClientCompanies(db::Connection &system, const QString &clie
 
 bool AdminPasswordMatches(db::Connection &company, const QString &typed)
 {
-    try {
-        return shell::PasswordMatches(company, QStringLiteral("ADMIN"), typed);
-    } catch (const db::DbError &) {
-        return false;
-    }
+    return shell::PasswordMatches(company, QStringLiteral("ADMIN"), typed);
 }
 
 shell::Outcome<> DeletableCompany(const QString &code, const QString &loggedInCatalog)

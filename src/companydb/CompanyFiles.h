@@ -27,7 +27,8 @@ using ListedCompany = shell::CompanyEntry;
 QList<ListedCompany> ClientCompanies(db::Connection &system, const QString &clientId);
 
 // Whether the typed text is the password of the user ADMIN, compared through its stored hash
-// as every password is; false on any error, so a failed read never lets a deletion through.
+// as every password is. A failed read throws: it lets no deletion through and is told as what
+// it is.
 bool AdminPasswordMatches(db::Connection &company, const QString &typed);
 
 // The companies no one deletes: the one the user is logged in to (its connection would be cut

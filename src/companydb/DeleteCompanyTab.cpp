@@ -100,14 +100,6 @@ void DeleteCompanyTab::keyPressEvent(QKeyEvent *event)
     QWidget::keyPressEvent(event);
 }
 
-bool DeleteCompanyTab::passwordConfirmed()
-{
-    // The typed password is not kept once it has been checked.
-    const bool matches = AdminPasswordMatches(shell::CompanyConnection(), txtPassword->text());
-    txtPassword->clear();
-    return matches;
-}
-
 void DeleteCompanyTab::deleteSelected()
 {
     // A confirmation serves the one deletion it was typed for, whatever stops it.
@@ -165,7 +157,17 @@ void DeleteCompanyTab::deleteSelected()
 
 void DeleteCompanyTab::confirmPassword()
 {
-    if (passwordConfirmed()) {
+    // A check the database could not make is told as such, never as a wrong password; the
+    // typed password is not kept once it has been checked.
+    bool matches = false;
+    const bool checked = shell::RunUserAction(
+        [&] { matches = AdminPasswordMatches(shell::CompanyConnection(), txtPassword->text()); });
+    txtPassword->clear();
+    if (!checked) {
+        Frame1->hide();
+        return;
+    }
+    if (matches) {
         m_passwordConfirmed = true;
         deleteSelected();
         return;

@@ -38,7 +38,6 @@ protected:
 private:
     void deleteSelected();
     void confirmPassword();
-    bool passwordConfirmed();
 
     // Set by a matching ADMIN password, taken by the deletion it lets through.
     bool m_passwordConfirmed = false;

@@ -226,6 +226,27 @@ private Q_SLOTS:
         QVERIFY(tab.cmdDelete->isEnabled() && tab.cmdCancel->isEnabled());
     }
 
+    // A password the database cannot check is told as a failure, not as a wrong password,
+    // and deletes nothing.
+    void anUncheckablePasswordDeletesNothing()
+    {
+        test::ShellFixture fixture;
+        auto system = prepare(fixture, {QStringLiteral("OLDCO")});
+        DeleteCompanyTab tab;
+        tab.show();
+        tab.refresh();
+        QVERIFY(select(tab, QStringLiteral("OLDCO")));
+        QTest::mouseClick(tab.cmdDelete, Qt::LeftButton);
+        fixture.company().execute(QStringLiteral("ALTER TABLE tblUserMaster RENAME TO tblUserMasterGone"));
+        typePassword(tab, QStringLiteral("tulip"));
+        const QStringList told = fixture.messages.texts();
+        QCOMPARE(told.size(), 1);
+        QVERIFY(told.constFirst().contains(QStringLiteral("tblUserMaster"), Qt::CaseInsensitive));
+        QVERIFY(!tab.Frame1->isVisible());
+        QVERIFY(tab.txtPassword->text().isEmpty());
+        QVERIFY(fixture.install.server().exists(QStringLiteral("OLDCO")));
+    }
+
     void escapeHidesThePasswordFrame()
     {
         test::ShellFixture fixture;
