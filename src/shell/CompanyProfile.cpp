@@ -1,6 +1,5 @@
 #include "CompanyProfile.h"
 
-
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/db/Recordset.h"
@@ -73,7 +72,8 @@ OptionValues ReadOptions(db::Connection &company)
     OptionValues options;
     for (int row = 0; row < rs.recordCount(); ++row) {
         const QVariant value = rs.value(row, QStringLiteral("ValueName"));
-        options.append({rs.value(row, QStringLiteral("KeyName")).toString(), value.isNull() ? QString() : value.toString()});
+        options.append(
+            {rs.value(row, QStringLiteral("KeyName")).toString(), value.isNull() ? QString() : value.toString()});
     }
     return options;
 }
@@ -165,9 +165,9 @@ bool IsCompanyBackupFile(const QString &fileName, const QString &catalog)
 {
     if (catalog.trimmed().isEmpty())
         return false;
-    const QRegularExpression pattern(
-        QStringLiteral("^%1(_[0-9]{8}([_-]?[0-9]{4,6})?)?\\.(bak|zip)$").arg(QRegularExpression::escape(catalog.trimmed())),
-        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpression pattern(QStringLiteral("^%1(_[0-9]{8}([_-]?[0-9]{4,6})?)?\\.(bak|zip)$")
+                                         .arg(QRegularExpression::escape(catalog.trimmed())),
+                                     QRegularExpression::CaseInsensitiveOption);
     return pattern.match(fileName).hasMatch();
 }
 
@@ -180,6 +180,11 @@ QStringList CompanyBackupFiles(const QString &folder, const QString &catalog)
             files.append(dir.filePath(name));
     }
     return files;
+}
+
+bool HasFeeReceipts(db::Connection &company)
+{
+    return !company.query(QStringLiteral("SELECT 1 FROM tblFeesReceipt") + company.dialect().limit(1)).isEmpty();
 }
 
 } // namespace tavrin::shell

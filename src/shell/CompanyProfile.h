@@ -80,4 +80,8 @@ bool IsCompanyBackupFile(const QString &fileName, const QString &catalog);
 // The backup files of this company in the folder.
 QStringList CompanyBackupFiles(const QString &folder, const QString &catalog);
 
+// Whether the company has taken any fee receipt: from then on its currency decimals stay as
+// they are.
+bool HasFeeReceipts(db::Connection &company);
+
 } // namespace tavrin::shell

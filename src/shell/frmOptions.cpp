@@ -600,10 +600,7 @@ void frmOptions::applyOption(const QString &storedKey, const QString &value)
 void frmOptions::DisableAndEnableOnetimeSettings()
 {
     try {
-        db::Connection &company = CompanyConnection();
-        const bool receipts =
-            !company.query(QStringLiteral("SELECT * FROM tblFeesReceipt") + company.dialect().limit(1)).isEmpty();
-        txtCurrencyFormat->setEnabled(!receipts);
+        txtCurrencyFormat->setEnabled(!HasFeeReceipts(CompanyConnection()));
     } catch (const db::DbError &error) {
         ui::MsgBox(error.message(), ui::MsgExclamation);
     }

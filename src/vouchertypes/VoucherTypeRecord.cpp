@@ -351,4 +351,51 @@ QString SettingsText(const QStringList &keys)
     return text;
 }
 
+// The table each kind keeps its entries in; empty for a kind with none of ours.
+static QString entryTable(qint64 kind)
+{
+    switch (kind) {
+    case 7:
+    case 8:
+    case 9:
+    case 10: return QStringLiteral("tblNotes");
+    case 23: return QStringLiteral("tblClassMaster");
+    case 24: return QStringLiteral("tblFeesReceipt");
+    case 25:
+    case 37: return QStringLiteral("tblDocumentHistory");
+    case 26: return QStringLiteral("tblBusJoining");
+    case 27: return QStringLiteral("tblFeesJoining");
+    case 29: return QStringLiteral("tblWorkingDays");
+    case 30: return QStringLiteral("tblAttendance");
+    case 31: return QStringLiteral("tblTimeTableTemplate");
+    case 32: return QStringLiteral("tblQuestionPaper");
+    case 33: return QStringLiteral("tblExamTemplate");
+    case 34: return QStringLiteral("tblMarkList");
+    case 35: return QStringLiteral("tblPromotion");
+    case 36: return QStringLiteral("tblTC");
+    case 38: return QStringLiteral("tblOpening");
+    case 39: return QStringLiteral("tblClassShifting");
+    case 40: return QStringLiteral("tblExtraFees");
+    case 50: return QStringLiteral("tblFeeTransfer");
+    case 51: return QStringLiteral("tblSendSMS");
+    default: return {};
+    }
+}
+
+std::optional<qint64> VoucherTypeEntryCount(db::Connection &company, qint64 parentKind, qint64 vchTypeId)
+{
+    const QString table = entryTable(parentKind);
+    if (table.isEmpty())
+        return std::nullopt;
+    return company
+        .scalar(QStringLiteral("SELECT COUNT(VchTypeID) FROM %1 WHERE VchTypeID = ?").arg(company.checkedTable(table)),
+                {vchTypeId})
+        .toLongLong();
+}
+
+qint64 NextVoucherTypeSortOrder(db::Connection &company)
+{
+    return company.scalar(QStringLiteral("SELECT MAX(SortOrder) FROM tblVchType")).toLongLong() + 1;
+}
+
 } // namespace tavrin::vouchertypes

@@ -166,4 +166,11 @@ QString IdListText(const QList<qint64> &ids);
 QString GroupListText(const QList<qint64> &groupIds);
 QString SettingsText(const QStringList &keys);
 
+// How many entries a voucher type has in the table its kind keeps them in; nothing for a kind
+// whose entries are kept nowhere this program knows. Throws on a database error.
+std::optional<qint64> VoucherTypeEntryCount(db::Connection &company, qint64 parentKind, qint64 vchTypeId);
+
+// The sort order a new voucher type is offered: one after the highest.
+qint64 NextVoucherTypeSortOrder(db::Connection &company);
+
 } // namespace tavrin::vouchertypes

@@ -88,37 +88,6 @@ const QString FuelStatusDefault = QStringLiteral(
     "Empty,Reserve,Between 10-20 %,Between 20-30 %,Between 30-40 %,Between 40-50 %,Between 50-60 %,"
     "Between 60-70 %,Between 70-80 %,Between 80-90 %,Full");
 
-// Where a kind's entries are kept, for the check that its voucher types are still unused.
-QString EntryTable(qint64 kind)
-{
-    switch (kind) {
-    case 7:
-    case 8:
-    case 9:
-    case 10: return QStringLiteral("tblNotes");
-    case 23: return QStringLiteral("tblClassMaster");
-    case 24: return QStringLiteral("tblFeesReceipt");
-    case 25:
-    case 37: return QStringLiteral("tblDocumentHistory");
-    case 26: return QStringLiteral("tblBusJoining");
-    case 27: return QStringLiteral("tblFeesJoining");
-    case 29: return QStringLiteral("tblWorkingDays");
-    case 30: return QStringLiteral("tblAttendance");
-    case 31: return QStringLiteral("tblTimeTableTemplate");
-    case 32: return QStringLiteral("tblQuestionPaper");
-    case 33: return QStringLiteral("tblExamTemplate");
-    case 34: return QStringLiteral("tblMarkList");
-    case 35: return QStringLiteral("tblPromotion");
-    case 36: return QStringLiteral("tblTC");
-    case 38: return QStringLiteral("tblOpening");
-    case 39: return QStringLiteral("tblClassShifting");
-    case 40: return QStringLiteral("tblExtraFees");
-    case 50: return QStringLiteral("tblFeeTransfer");
-    case 51: return QStringLiteral("tblSendSMS");
-    default: return {};
-    }
-}
-
 QList<qint64> SelectedIds(const QListWidget *list)
 {
     QList<qint64> ids;
@@ -619,14 +588,9 @@ void frmVoucherType::applyCatalogue(qint64 kind)
 
 bool frmVoucherType::VoucherTypeUnused(qint64 parentId, qint64 vchTypeId)
 {
-    const QString table = EntryTable(parentId);
-    if (table.isEmpty())
-        return false;
     try {
-        const db::Recordset rows = shell::CompanyConnection().query(
-            QStringLiteral("SELECT COUNT(VchTypeID) AS Nos FROM ") + table + QStringLiteral(" WHERE VchTypeID = ?"),
-            {vchTypeId});
-        return rows.isEmpty() || rows.value(0, QStringLiteral("Nos")).toLongLong() <= 0;
+        const std::optional<qint64> entries = VoucherTypeEntryCount(shell::CompanyConnection(), parentId, vchTypeId);
+        return entries && *entries <= 0;
     } catch (const db::DbError &error) {
         // A table that keeps no voucher type cannot tell: the kind stays where it is.
         if (error.kind() != db::ErrorKind::MissingColumn)
@@ -684,8 +648,7 @@ void frmVoucherType::clearEntry()
     pageItemClass->load(company, fresh);
     pageCustomFields->load(company, fresh);
     pageAccounts->load(company, fresh);
-    const db::Recordset next = company.query(QStringLiteral("SELECT MAX(SortOrder) AS Most FROM tblVchType"));
-    txtSortOrder->setText(QString::number(next.isEmpty() ? 1 : next.value(0, QStringLiteral("Most")).toLongLong() + 1));
+    txtSortOrder->setText(QString::number(NextVoucherTypeSortOrder(company)));
     if (cboVoucherType->count() > 0)
         parentChanged();
     tabVoucherType->setCurrentIndex(PageGeneral);

@@ -708,6 +708,10 @@ private Q_SLOTS:
         QCOMPARE(window.cboShortKey->currentText(), QStringLiteral("<None>"));
         QCOMPARE(window.cboShortKey->count(), 36);
         QCOMPARE(window.cboShortKey->itemText(35), QStringLiteral("Ctrl+F12"));
+        // A new type is offered the sort order after the highest.
+        const qint64 highest =
+            fixture.company().scalar(QStringLiteral("SELECT MAX(SortOrder) FROM tblVchType")).toLongLong();
+        QCOMPARE(window.txtSortOrder->text(), QString::number(highest + 1));
     }
 
     // "<MEM LAST ENTERED>" as the default print scheme is stored as -1 and chosen again on loading.
