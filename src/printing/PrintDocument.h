@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+
+class QComboBox;
+
+// How a printing window (fee receipt, accounts voucher, cheque, document) prints the document
+// it has put into the print-data record on a Windows template: one call, the window's one
+// instance made afresh each time.
+namespace tavrin::printing {
+
+class frmWindowsPrint;
+
+struct WindowsPrintRequest
+{
+    // "FeesReceipt", "Accounts", "ChequePrinting" or "DocumentReceipt".
+    QString formType;
+    QString schemeName;
+    qint64 vchTypeId = 0; // a cheque scheme's voucher type is negated by the caller
+    int parentVchTypeId = 0;
+    // The caller's scheme list, kept in step by the window's "Sa&ve as" and "Delete".
+    QComboBox *schemeList = nullptr;
+};
+
+// What the print command does once the document is drawn.
+enum class AfterDrawing { Print, LeaveOpen, Close };
+
+// The print command: the document view, drawn, on the "Preview" tab, then printed, left open
+// or closed. The window, or nullptr once it was closed.
+frmWindowsPrint *PrintOnWindowsTemplate(const WindowsPrintRequest &request, AfterDrawing after);
+
+// The design command: the same window in the design view, with the focus.
+frmWindowsPrint *DesignWindowsTemplate(const WindowsPrintRequest &request);
+
+// The open window, or nullptr.
+frmWindowsPrint *WindowsPrintWindow();
+
+} // namespace tavrin::printing

@@ -1,0 +1,265 @@
+#pragma once
+
+#include "platform/print/PageSurface.h"
+#include "printing/WindowsDrawing.h"
+#include "printing/WindowsTemplate.h"
+
+#include <QLineEdit>
+#include <QList>
+#include <QPointer>
+#include <QPrinter>
+#include <QWidget>
+
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QScrollBar;
+class QTabBar;
+class QTabWidget;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace tavrin::ui {
+class FlexGrid;
+}
+
+namespace tavrin::printing {
+
+class frmWindowsPrint;
+
+// One page of the preview: the page drawn at the screen's resolution (one pixel = 15
+// twips), on which the selection box lies. Mouse use on it moves and sizes the box.
+class PagePicture : public QWidget
+{
+    Q_OBJECT
+
+public:
+    PagePicture(frmWindowsPrint &window, int index, QWidget *parent);
+
+    int index() const { return m_index; }
+    // Sized to the page (twips) and cleared to the colour of the view.
+    void resetPage(double widthTwips, double heightTwips, const QColor &background);
+    print::ImageSurface &surface() { return *m_surface; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    frmWindowsPrint &m_window;
+    int m_index;
+    std::unique_ptr<print::ImageSurface> m_surface;
+};
+
+// The selection box laid over the page to show, move and size the selected element.
+class SelectionBox : public QLineEdit
+{
+    Q_OBJECT
+
+public:
+    explicit SelectionBox(frmWindowsPrint &window, QWidget *parent = nullptr);
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+
+private:
+    frmWindowsPrint &m_window;
+};
+
+// "Videz Idura": the designer of Windows print templates and, in the same window, the
+// preview and printer of a document drawn on one. A printing window prepares it for its
+// document kind (setFormType), loads a scheme (loadPrintTemplate), lets CheckScheme store a
+// default for a scheme that has none, then draws (cmdApply_Click) and prints or shows it;
+// PrintDocument.h does that in one call. The template lives in the model (tpl) while the
+// window is open; only the store buttons write it to the company.
+class frmWindowsPrint : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit frmWindowsPrint(QWidget *parent = nullptr);
+    ~frmWindowsPrint() override;
+
+    // --- Left pane: "Page" ---
+    QTabWidget *tabPane;
+    QTreeWidget *trvPrint; // one item per node of tpl's tree, the node index in Qt::UserRole
+    QGroupBox *fraProperties;
+    QLineEdit *txtCaption;
+    QLineEdit *txtFont;
+    QPushButton *cmdFont; // ">"
+    QLabel *shpFontColor; // the colour swatch
+    QLineEdit *txtSize;
+    QCheckBox *chkBold;      // "B"
+    QComboBox *cboAlignment; // "Left", "Right", "Centre", "Justified"; the code in Qt::UserRole
+    QLineEdit *txtTop;
+    QLineEdit *txtLeft;
+    QLineEdit *txtWidth;
+    QLabel *lblHeight;
+    QLineEdit *txtHeight;
+    QLineEdit *txtNoOfLines;  // "No of Items :"
+    QLineEdit *txtItemHeight; // "ItemsHeight:"
+    QLineEdit *txtItemTop;
+    QLineEdit *txtLogoPath;
+    QPushButton *cmdLogo; // "::"
+
+    // --- Left pane: "Printer" ---
+    QLineEdit *txtDescCharWidth;
+    QLineEdit *txtPrintCopies;
+    QLineEdit *txtPaperWidth;
+    QLineEdit *txtPaperHeight;
+    QLineEdit *txtLeftMargin;
+    QLineEdit *txtLineThickNess;
+    QCheckBox *chkLandScape;
+    QCheckBox *chkSelectPrinter;
+    QCheckBox *chkHideBorder;
+    QCheckBox *chkVariable;
+    QCheckBox *chkPaperTear;
+    QCheckBox *chkShowSLNoOnBottom;
+    QCheckBox *chkShowDescription;
+    QLineEdit *txtSchemeName;
+    QPushButton *cmdSaveAs;
+    QPushButton *cmdDelete;
+
+    // --- "Design" / "Preview" and the toolbar ---
+    QTabBar *tabMain;
+    QPushButton *cmdExport;
+    QPushButton *cmdImport;
+    QPushButton *cmdAdobe;
+    QComboBox *cboZoom;   // the percentage in Qt::UserRole
+    QCheckBox *chkResize; // "Resize ItemDetails"
+    QPushButton *cmdClose;
+    QPushButton *cmdRestore;
+    QPushButton *cmdSave;
+    QLineEdit *txtPage;
+    QPushButton *cmdFirst;
+    QPushButton *cmdPrevious;
+    QPushButton *cmdNext;
+    QPushButton *cmdLast;
+    QPushButton *cmdApply; // Refresh
+    QPushButton *cmdPrint;
+    QLabel *lblHelp;
+
+    // --- Preview ---
+    QFrame *fraPreview;
+    QWidget *picContainer;
+    QList<PagePicture *> PicDocument; // element 0 is laid out but never drawn on
+    QScrollBar *vsbPreview;
+    QScrollBar *hsbPreview;
+    SelectionBox *objResize;
+
+    // --- "Resize ItemDetails" ---
+    QFrame *fraResize;
+    ui::FlexGrid *msgResize;
+
+    // The caller's scheme list, kept in step by "Sa&ve as" and "Delete"; may be null.
+    QPointer<QComboBox> CtlPassed;
+    qint64 MVchTypeID = 0;
+    int MParentVchTypeID = 0;
+    // The document view (false: the design view).
+    bool MblnPreview = false;
+
+    WindowsTemplate tpl;
+    QString CurrentSchemeName;
+    QString formType() const { return m_formType; }
+
+    // The copy label of the copy being printed ("" for the first).
+    QString copyLabel;
+    // Set by the print command; the page drawing then draws on the printer.
+    bool printingToPrinter = false;
+    bool busy() const { return m_busy; }
+    // The printer prints go to; keeps the user's choice while the window is open.
+    QPrinter &printer() { return *m_printer; }
+
+    // --- Preparing and loading (frmWindowsPrint.cpp) ---
+    void setFormType(const QString &StrFormtype, const QString &PrintSchemeName, qint64 VchtypeID, int ParentVchTypeID,
+                     bool BlnService = false);
+    void loadPrintTemplate(const QString &SchemeName, qint64 VchtypeID, bool BlnRestore,
+                           const QString &ExternalFileName = {});
+    // Restores and stores the default template when the loaded one was empty.
+    void CheckScheme();
+
+    // --- Drawing (frmWindowsPrint.cpp) ---
+    void cmdApply_Click();
+    double zoomFactor() const;
+    // The page pictures' page count (their number less one).
+    int pageCount() const;
+    void SetPages(int PageCount, int CurrentActivePage);
+    void LayoutPreviewPage();
+    void picSplit_Click(bool blnExpand);
+    void tabMain_Click(int index);
+
+    // --- The tree and the property frame (frmWindowsPrint.cpp) ---
+    // Set around the clicks the program makes itself; a mouse press on the tree sets it.
+    bool mouseClick = false;
+    void trvPrint_NodeClick(QTreeWidgetItem *node);
+    bool isItemDetails(QTreeWidgetItem *node) const;
+    QTreeWidgetItem *nodeItem(int node) const;
+    int selectedNode() const;
+    // Writes the property frame into the selected node's record.
+    void SaveInTreTag();
+
+    // --- Store buttons (frmWindowsPrint.cpp) ---
+    void cmdSave_Click();
+    void cmdSaveAs_Click();
+    void cmdDelete_Click();
+    // The Restore button asks the password again; CheckScheme runs it without.
+    void cmdRestore_Click(bool askPassword = true);
+    void cmdExport_Click();
+    void cmdImport_Click();
+    void cmdClose_Click();
+
+    // --- The selection box and the resize grid (WindowsPrintDesign.cpp) ---
+    void SaveInTreTagFromObjResize();
+    void FillResizeGrid();
+    // Mouse use on a page picture and on the selection box, in twips of the page.
+    void pageMouseDown(PagePicture &page, Qt::MouseButton button, QPointF twips);
+    void pageMouseMove(PagePicture &page, Qt::MouseButtons buttons, QPointF twips);
+    void pageMouseUp(PagePicture &page, Qt::MouseButton button, QPointF twips);
+    void boxMouseDown(Qt::MouseButton button, QPointF twipsInBox);
+    void boxMouseMove(Qt::MouseButtons buttons, QPointF twipsInBox);
+    void boxMouseUp(Qt::MouseButton button, QPointF twipsInBox);
+    void boxFocusChanged(bool focused);
+
+    // --- Printing (WindowsPrintOutput.cpp) ---
+    void cmdPrint_Click();
+    bool ChoosePrinter();
+    void cmdAdobe_Click();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    friend class PagePicture;
+    friend class SelectionBox;
+
+    QString m_formType;
+    bool m_busy = false;
+    bool m_restorePending = false;
+    double m_pageWidthTwips = 12240;
+    double m_pageHeightTwips = 18000;
+    // Drag of the selection box, in twips.
+    bool m_mouseDown = false;
+    bool m_dragging = false;
+    QPointF m_dragOffset;
+    bool m_overRightEdge = false;
+    bool m_overBottomEdge = false;
+    bool m_resizingWidth = false;
+    bool m_resizingHeight = false;
+    std::unique_ptr<QPrinter> m_printer;
+};
+
+} // namespace tavrin::printing
