@@ -175,8 +175,10 @@ public:
 
     // The copy label of the copy being printed ("" for the first).
     QString copyLabel;
-    // Set by the print command; the page drawing then draws on the printer.
+    // Set by the print command with the job of the copy being printed; the page drawing then
+    // draws on the job, ends it and clears both (aborts it and clears both when it fails).
     bool printingToPrinter = false;
+    std::unique_ptr<print::PrintJob> printJob;
     bool busy() const { return m_busy; }
     // The printer prints go to; keeps the user's choice while the window is open.
     QPrinter &printer() { return *m_printer; }
