@@ -154,8 +154,10 @@ public:
     QFrame *fraPreview;
     QWidget *picContainer;
     QList<PagePicture *> PicDocument; // element 0 is laid out but never drawn on
-    QScrollBar *vsbPreview;
+    QScrollBar *vsbPreview; // in pixels of the page picture
     QScrollBar *hsbPreview;
+    // A child of the page picture it lies on (of picContainer while no page is shown); its
+    // geometry is in that picture's pixels, 15 twips each.
     SelectionBox *objResize;
 
     // --- "Resize ItemDetails" ---
@@ -196,6 +198,8 @@ public:
     double zoomFactor() const;
     // The page pictures' page count (their number less one).
     int pageCount() const;
+    // The page the page box shows.
+    int currentPage() const;
     void SetPages(int PageCount, int CurrentActivePage);
     void LayoutPreviewPage();
     void picSplit_Click(bool blnExpand);
@@ -207,6 +211,8 @@ public:
     void trvPrint_NodeClick(QTreeWidgetItem *node);
     bool isItemDetails(QTreeWidgetItem *node) const;
     QTreeWidgetItem *nodeItem(int node) const;
+    // The node whose record the property frame shows and writes (keyboard moves in the tree
+    // leave it as it is); -1 for none.
     int selectedNode() const;
     // Writes the property frame into the selected node's record.
     void SaveInTreTag();
@@ -240,6 +246,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -248,7 +255,31 @@ private:
     friend class PagePicture;
     friend class SelectionBox;
 
+    // --- frmWindowsPrint.cpp ---
+    void buildPagePane();
+    void buildPrinterPane();
+    void buildToolbar(QWidget *toolbar);
+    void connectControls();
+    // The page settings boxes and tpl.settings (with the char width) kept in step.
+    void boxesFromSettings();
+    void settingsFromBoxes();
+    // The tree's ticks and records as the model has them.
+    void ticksFromModel();
+    // Steps 2 to 7 of a node click: the property frame and the selection box for the node.
+    void showNode(QTreeWidgetItem *node);
+    void placeSelectionBox(double left, double top, double width, double height, int alignment);
+    void setFontColour(qint64 colour);
+    void loadTemplate(const QString &SchemeName, qint64 VchtypeID, bool BlnRestore, const QString *fileText);
+    // A property box edited by the user: its rule, then the record.
+    void propertyEdited(QLineEdit *box);
+    void chooseFont();
+    void chooseColour();
+    void chooseLogo();
+    void showPage(int page);
+    bool printingNow() const { return printingToPrinter && printJob; }
+
     QString m_formType;
+    qint64 m_fontColour = 0;
     bool m_busy = false;
     bool m_restorePending = false;
     double m_pageWidthTwips = 12240;
