@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QList>
 #include <QPointF>
@@ -12,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 
 class QPainter;
 class QPrinter;
@@ -85,12 +88,15 @@ public:
     void setCurrentX(double twips) { m_x = twips; }
     void setCurrentY(double twips) { m_y = twips; }
 
-    // Of the current font, in twips.
+    // Of the current font, in twips. Lines are parted by CR LF or LF: a text is as wide as its
+    // widest line and as high as one line times its lines. A lone CR parts nothing and takes
+    // no room.
     double textWidth(const QString &text) const;
     double textHeight(const QString &text = QStringLiteral("X")) const;
 
     // The text with its top left at the current position, in the fore colour (over the back
-    // colour when there is one). The position does not move.
+    // colour when there is one), each further line one line height lower. The position does
+    // not move.
     virtual void printText(const QString &text) = 0;
     // An outline in the fore colour of lines (black) and the pen width.
     virtual void drawRect(const QRectF &twips) = 0;
@@ -101,8 +107,15 @@ public:
     // The font a surface measures and draws with: pixel size in twips.
     static QFont measuringFont(const SurfaceFont &font);
 
+protected:
+    // Of the current font.
+    const QFontMetricsF &metrics() const;
+
 private:
+
     SurfaceFont m_font;
+    // Measuring is asked for again and again with one font while a text is fitted to a box.
+    mutable std::optional<std::pair<SurfaceFont, QFontMetricsF>> m_metrics;
     QColor m_foreColor = Qt::black;
     std::optional<QColor> m_backColor;
     int m_penWidth = 1;
@@ -127,7 +140,6 @@ public:
 
 private:
     QPainter &m_painter;
-    double m_pixelsPerPen;
 };
 
 // A page picture of the preview: an image of the page at the screen's 96 dots to the inch.
@@ -138,7 +150,9 @@ public:
     ImageSurface(double widthTwips, double heightTwips, const QColor &background = Qt::white);
     ~ImageSurface() override;
 
-    const QImage &image() const { return m_image; }
+    // The page as drawn so far. Painting stops here and starts again at the next call, so a
+    // copy kept by the caller stays as it is when the page is cleared and drawn again.
+    const QImage &image() const;
     void clear(const QColor &background);
 
     void printText(const QString &text) override;
@@ -148,11 +162,11 @@ public:
 
 private:
     PainterSurface &painterSurface();
-    void syncState();
+    void endPainting() const;
 
-    QImage m_image;
-    std::unique_ptr<QPainter> m_painter;
-    std::unique_ptr<PainterSurface> m_surface;
+    mutable QImage m_image;
+    mutable std::unique_ptr<QPainter> m_painter;
+    mutable std::unique_ptr<PainterSurface> m_surface;
 };
 
 // Keeps every call with its values in twips and the state it was drawn in; measures text as
