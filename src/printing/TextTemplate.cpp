@@ -1,0 +1,450 @@
+#include "TextTemplate.h"
+
+#include "WindowsTemplate.h"
+
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Recordset.h"
+#include "platform/db/Transaction.h"
+#include "platform/text/Windows1252.h"
+#include "platform/ui/Messages.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+namespace tavrin::printing {
+
+namespace {
+
+const QString Table = QStringLiteral("tblPrintScheme");
+const QString CrLf = QStringLiteral("\r\n");
+
+QString blanks(int count)
+{
+    return QString(count, QLatin1Char(' '));
+}
+
+QString repeated(char c, int count)
+{
+    return QString(count, QLatin1Char(c));
+}
+
+// The value a number box writes: its leading number in plain decimal.
+QString numberText(const QString &box)
+{
+    return decimalText(leadingNumber(box));
+}
+
+QString item(const char *key, const QString &value)
+{
+    return QString::fromLatin1(key) + QLatin1Char('=') + value;
+}
+
+// The default of the accounts vouchers: a bill with the ledger, date and number above the
+// table of credit ledgers, the amount, its words and the salesman below.
+QString voucherTemplate()
+{
+    const QStringList lines{
+        blanks(27) + QStringLiteral("<BIG>BILL</BIG>") + blanks(1),
+        QStringLiteral("Ledger : <DrLedger> "),
+        QStringLiteral("Date   : <VchDate> "),
+        QStringLiteral("VchNo  : <VchTime> <VchNo> "),
+        repeated('_', 61) + blanks(1),
+        QStringLiteral("SlNo Ledger") + blanks(44) + QStringLiteral("Amount") + blanks(1),
+        repeated('_', 61) + QStringLiteral("<TABLE>"),
+        QStringLiteral("SlNo>CrLedger>") + blanks(41) + QStringLiteral("Amount>") + blanks(1),
+        repeated('_', 61) + blanks(1),
+        blanks(44) + QStringLiteral(":<BIG><BillAmount></BIG>") + blanks(1),
+        repeated('=', 62) + blanks(1),
+        QStringLiteral("<Inwords>") + blanks(55) + QStringLiteral("]"),
+        QStringLiteral("SM : <SalesMan> "),
+        blanks(42) + QStringLiteral("Authorised Signatory") + blanks(1),
+    };
+    QString design;
+    for (const QString &line : lines)
+        design += line + CrLf;
+    const QStringList settings{QStringLiteral("CharWidth=81"), QStringLiteral("Condensed=0"),
+                               QStringLiteral("Left=11"),      QStringLiteral("ItemLines=20"),
+                               QStringLiteral("ForwardFeed=10"), QStringLiteral("ReverseFeed=10"),
+                               QStringLiteral("Printer="),     QStringLiteral("FontName=DRAFT"),
+                               QStringLiteral("FontSize=10"),  QStringLiteral("FooterLines=3"),
+                               QStringLiteral("PrinterType=0")};
+    return QString(35, QChar(u'\u00DC')) + TextPartSeparator + design + TextPartSeparator
+           + settings.join(TextSettingSeparator);
+}
+
+// The keys in the order an item is tested against them: "PrinterType" before "Printer", which
+// it contains.
+enum class Key {
+    CharWidth,
+    Condensed,
+    Left,
+    ItemLines,
+    ForwardFeed,
+    ReverseFeed,
+    PrinterType,
+    Printer,
+    FontName,
+    FontSize,
+    FooterLines,
+    Copy,
+    PrintFolder,
+    None
+};
+
+Key keyOf(const QString &name)
+{
+    static const char *const keys[] = {"CharWidth",  "Condensed", "Left",     "ItemLines", "ForwardFeed",
+                                       "ReverseFeed", "PrinterType", "Printer", "FontName", "FontSize",
+                                       "FooterLines", "Copy",      "PrintFolder"};
+    for (int i = 0; i < int(std::size(keys)); ++i)
+        if (name.contains(QLatin1String(keys[i])))
+            return Key(i);
+    return Key::None;
+}
+
+// Which boxes the settings of a text may change: a restore keeps the copies and print folder.
+enum class Apply { All, KeepCopiesAndFolder };
+
+// Applies the items in order. The key is looked for in the text before the "=" only, so a
+// printer or folder named "Left tray" or "Copy" keeps its value instead of landing in another
+// box. False after showing why an item could not be applied; the later ones are not.
+bool applySettings(TextTemplateSettings &s, const QString &list, Apply apply)
+{
+    for (const QString &entry : list.split(TextSettingSeparator)) {
+        const qsizetype equals = entry.indexOf(QLatin1Char('='));
+        const QString value = entry.mid(equals + 1);
+        switch (keyOf(equals < 0 ? entry : entry.left(equals))) {
+        case Key::CharWidth: s.charWidth = value; break;
+        case Key::Condensed:
+            if (leadingNumber(value) == 1)
+                s.condensed = true;
+            break;
+        case Key::Left: s.left = value; break;
+        case Key::ItemLines: s.itemLines = value; break;
+        case Key::ForwardFeed: s.forwardFeed = value; break;
+        case Key::ReverseFeed: s.reverseFeed = value; break;
+        case Key::PrinterType: {
+            const double type = leadingNumber(value);
+            if (type != -1 && type != 0 && type != 1) {
+                ui::MsgBox(QStringLiteral("The printer type %1 is not one of the list.").arg(value),
+                           ui::MsgExclamation);
+                return false;
+            }
+            s.printerType = int(type);
+            break;
+        }
+        case Key::Printer: s.printer = value; break;
+        case Key::FontName:
+            if (!value.isEmpty())
+                s.fontName = value;
+            break;
+        case Key::FontSize:
+            if (!value.isEmpty())
+                s.fontSize = value;
+            break;
+        case Key::FooterLines: s.footerLines = value; break;
+        case Key::Copy:
+            if (apply == Apply::All)
+                s.copies = leadingNumber(value) < 1 ? QStringLiteral("1") : value;
+            break;
+        case Key::PrintFolder:
+            if (apply == Apply::All)
+                s.printFolder = value;
+            break;
+        case Key::None: break;
+        }
+    }
+    return true;
+}
+
+int bit(bool value)
+{
+    return value ? 1 : 0;
+}
+
+// Update first, insert when no row changed, under the table's lock: a name the voucher type
+// already has is updated whatever kind of scheme it is; a new row is a text-mode scheme.
+void writeScheme(db::Transaction &transaction, qint64 vchTypeId, const QString &name, const SettingsPieces &pieces,
+                 const SchemeColumns &columns)
+{
+    transaction.lock(Table);
+    db::Connection &cn = transaction.connection();
+    const int changed = cn.execute(
+        QStringLiteral("UPDATE tblPrintScheme SET CharWidthSerialNo = ?, BlnShowSerialNo = ?, BlnShowDescription = ?, "
+                       "SettingsStr = ?, SettingsStr1 = ?, SettingsStr2 = ? WHERE VchTypeID = ? AND SchemeName = ?"),
+        {columns.charWidthSerialNo, bit(columns.showSerialNo), bit(columns.showDescription), pieces.piece1,
+         pieces.piece2, pieces.piece3, vchTypeId, name});
+    if (changed > 0)
+        return;
+    cn.execute(QStringLiteral("INSERT INTO tblPrintScheme (SchemeName, BlnDoS, BlnDefault, VchTypeID, SettingsStr, "
+                              "SettingsStr1, SettingsStr2, BlnShowSerialNo, BlnShowDescription, VchType, "
+                              "CharWidthSerialNo) VALUES (?, 1, 0, ?, ?, ?, ?, ?, ?, ?, ?)"),
+               {name, vchTypeId, pieces.piece1, pieces.piece2, pieces.piece3, bit(columns.showSerialNo),
+                bit(columns.showDescription), QString::number(vchTypeId), columns.charWidthSerialNo});
+}
+
+std::optional<SettingsPieces> piecesOrShown(const QString &text)
+{
+    std::optional<SettingsPieces> pieces = SplitSettingsStr(text);
+    if (!pieces)
+        ui::MsgBox(settingsTooLargeText(), ui::MsgCritical);
+    return pieces;
+}
+
+// A ".dps" file's text; a file that cannot be read reads as empty, as the load wants it.
+QString readDpsFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = file.readAll();
+    return file.error() == QFileDevice::NoError ? text::fromWindows1252(bytes) : QString();
+}
+
+} // namespace
+
+QString TextTemplateSettings::toText() const
+{
+    const QStringList items{item("CharWidth", numberText(charWidth)),
+                            item("Condensed", condensed ? QStringLiteral("1") : QStringLiteral("0")),
+                            item("Left", numberText(left)),
+                            item("ItemLines", numberText(itemLines)),
+                            item("ForwardFeed", numberText(forwardFeed)),
+                            item("ReverseFeed", numberText(reverseFeed)),
+                            item("Printer", printer),
+                            item("FontName", fontName),
+                            item("FontSize", fontSize),
+                            item("FooterLines", footerLines),
+                            item("PrinterType", QString::number(printerType)),
+                            item("Copy", numberText(copies)),
+                            item("PrintFolder", printFolder)};
+    return items.join(TextSettingSeparator);
+}
+
+int boxNumber(const QString &text)
+{
+    return int(leadingNumber(text));
+}
+
+QString TextTemplate::sampleDesign()
+{
+    const QStringList lines{
+        blanks(24) + QStringLiteral("<BIG>RETAIL INVOICE</BIG>"),
+        QString(),
+        QStringLiteral("<InvoiceHeader>") + blanks(40) + QStringLiteral("]"),
+        repeated('-', 64),
+        QStringLiteral("Bill No : <VchNo>") + blanks(10) + QStringLiteral("]") + blanks(8)
+            + QStringLiteral("Date : <VchDate>      ]"),
+        QStringLiteral("Name    : <PartyName>") + blanks(30) + QStringLiteral("]"),
+        QStringLiteral("Address : <PartyAddress>") + blanks(27) + QStringLiteral("]"),
+        QStringLiteral("Phone   : <PartyPhone>") + blanks(20) + QStringLiteral("]"),
+        repeated('-', 64),
+        QStringLiteral("SlNo Item") + blanks(27) + QStringLiteral("Qty       Rate     Amount"),
+        repeated('-', 64),
+        QString(),
+        QString(),
+        QString(),
+        repeated('-', 64),
+        blanks(36) + QStringLiteral("Gross   : <GrossAmt>     ]"),
+        blanks(36) + QStringLiteral("Discount: <Discount>     ]"),
+        blanks(36) + QStringLiteral("<B>Total   : <BillAmount>   ]</B>"),
+        repeated('-', 64),
+        QStringLiteral("<Inwords>") + blanks(54) + QStringLiteral("]"),
+        QString(),
+        blanks(42) + QStringLiteral("Authorised Signatory"),
+    };
+    return lines.join(CrLf);
+}
+
+QString TextTemplate::text() const
+{
+    QString design = this->design;
+    design.replace(VisibleBlank, QLatin1Char(' '));
+    return QStringLiteral("><").repeated(tagNodeCount) + TextPartSeparator + design + TextPartSeparator
+           + settings.toText();
+}
+
+void TextTemplate::prepareForSave()
+{
+    if (leadingNumber(settings.copies) == 0)
+        settings.copies = QStringLiteral("1");
+    if (settings.printerType == NoPrinterType)
+        settings.printerType = DotMatrixPrinter;
+}
+
+TextLoadOutcome TextTemplate::load(db::Connection &company, const QString &name, int parentKind,
+                                   const QString &restoreFile, qint64 vchType)
+{
+    parentVchTypeId = parentKind;
+    vchTypeId = vchType;
+    schemeName = name;
+
+    QString stored;
+    try {
+        const db::Recordset rows = company.query(
+            QStringLiteral("SELECT CharWidthSerialNo, BlnShowSerialNo, BlnShowDescription, SettingsStr, SettingsStr1, "
+                           "SettingsStr2 FROM tblPrintScheme WHERE VchTypeID = ? AND SchemeName = ?"),
+            {vchTypeId, schemeName});
+        if (!rows.isEmpty()) {
+            for (const char *column : {"SettingsStr", "SettingsStr1", "SettingsStr2"})
+                stored += rows.value(0, QString::fromLatin1(column)).toString();
+            const QVariant serialNo = rows.value(0, QStringLiteral("BlnShowSerialNo"));
+            const QVariant description = rows.value(0, QStringLiteral("BlnShowDescription"));
+            const QVariant width = rows.value(0, QStringLiteral("CharWidthSerialNo"));
+            if (!serialNo.isNull())
+                columns.showSerialNo = serialNo.toInt() == 1;
+            if (!description.isNull())
+                columns.showDescription = description.toInt() == 1;
+            if (!width.isNull())
+                columns.charWidthSerialNo = width.toInt();
+        }
+    } catch (const db::DbError &error) {
+        ui::MsgBox(error.message(), ui::MsgExclamation);
+        return TextLoadOutcome::Failed;
+    }
+    if (!restoreFile.trimmed().isEmpty())
+        stored = readDpsFile(restoreFile);
+    if (stored.trimmed().isEmpty())
+        stored = FillTemplateStrValue(parentVchTypeId, schemeName);
+    return applyText(stored);
+}
+
+TextLoadOutcome TextTemplate::applyText(const QString &text)
+{
+    if (!text.contains(TextPartSeparator)) {
+        ui::MsgBox(failedPrintFormatsText(), ui::MsgCritical);
+        return TextLoadOutcome::NoFormats;
+    }
+    const QStringList parts = text.split(TextPartSeparator);
+    design = parts.at(1);
+    if (parts.size() < 3) {
+        ui::MsgBox(QStringLiteral("The print format has no settings."), ui::MsgExclamation);
+        return TextLoadOutcome::SettingsFailed;
+    }
+    return applySettings(settings, parts.at(2), Apply::All) ? TextLoadOutcome::Loaded
+                                                             : TextLoadOutcome::SettingsFailed;
+}
+
+std::optional<QString> TextTemplate::save(db::Connection &company)
+{
+    prepareForSave();
+    const QString templateText = text();
+    const std::optional<SettingsPieces> pieces = piecesOrShown(templateText);
+    if (!pieces)
+        return std::nullopt;
+    try {
+        db::Transaction transaction(company);
+        writeScheme(transaction, vchTypeId, schemeName, *pieces, columns);
+        transaction.commit();
+    } catch (const db::DbError &error) {
+        ui::MsgBox(error.message(), ui::MsgExclamation);
+        return std::nullopt;
+    }
+    return templateText;
+}
+
+SaveAsOutcome TextTemplate::saveAs(db::Connection &company, const QString &newName)
+{
+    const QString name = newName.trimmed();
+    if (name.isEmpty()) {
+        ui::MsgBox(blankSchemeNameText(), ui::MsgExclamation);
+        return SaveAsOutcome::BlankName;
+    }
+    prepareForSave();
+    const std::optional<SettingsPieces> pieces = piecesOrShown(text());
+    if (!pieces)
+        return SaveAsOutcome::Failed;
+    try {
+        db::Transaction transaction(company);
+        writeScheme(transaction, vchTypeId, schemeName, *pieces, columns);
+        writeScheme(transaction, vchTypeId, name, *pieces, columns);
+        transaction.commit();
+        return SaveAsOutcome::Saved;
+    } catch (const db::DbError &error) {
+        if (error.kind() == db::ErrorKind::UniqueViolation) {
+            ui::MsgBox(duplicateSchemeText(), ui::MsgExclamation);
+            return SaveAsOutcome::Duplicate;
+        }
+        ui::MsgBox(error.message(), ui::MsgExclamation);
+        return SaveAsOutcome::Failed;
+    }
+}
+
+DeleteOutcome TextTemplate::remove(db::Connection &company, const QString &name)
+{
+    const DeleteOutcome outcome = DeletePrintScheme(company, vchTypeId, name);
+    if (outcome == DeleteOutcome::Kept)
+        ui::MsgBox(nothingDeletedText());
+    return outcome;
+}
+
+TextLoadOutcome TextTemplate::restore()
+{
+    const QString text = FillTemplateStrValue(parentVchTypeId, schemeName);
+    if (!text.contains(TextPartSeparator)) {
+        ui::MsgBox(failedPrintFormatsText(), ui::MsgCritical);
+        return TextLoadOutcome::NoFormats;
+    }
+    const QStringList parts = text.split(TextPartSeparator);
+    design = parts.at(1);
+    bool applied = parts.size() >= 3 && applySettings(settings, parts.at(2), Apply::KeepCopiesAndFolder);
+    if (settings.printerType == NoPrinterType)
+        settings.printerType = DotMatrixPrinter;
+    return applied ? TextLoadOutcome::Loaded : TextLoadOutcome::SettingsFailed;
+}
+
+bool TextTemplate::exportTo(db::Connection &company, const QString &path)
+{
+    prepareForSave();
+    const text::Windows1252Encoding encoded = text::toWindows1252(text());
+    if (!encoded.ok()) {
+        ui::MsgBox(QStringLiteral("The template holds %1, which a .dps file cannot carry.")
+                       .arg(text::describeCharacter(encoded.missing)),
+                   ui::MsgExclamation);
+        return false;
+    }
+    if (!save(company))
+        return false;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(encoded.bytes) != encoded.bytes.size() || !file.commit()) {
+        ui::MsgBox(file.errorString(), ui::MsgExclamation);
+        return false;
+    }
+    return true;
+}
+
+TextLoadOutcome TextTemplate::importFrom(db::Connection &company, const QString &printSchemeName, const QString &path)
+{
+    return load(company, printSchemeName, parentVchTypeId, path, vchTypeId);
+}
+
+QString FillTemplateStrValue(int parentVchType, const QString &templateName)
+{
+    Q_UNUSED(templateName)
+    if (parentVchType >= 7 && parentVchType <= 10)
+        return voucherTemplate();
+    return {};
+}
+
+QString proposedDpsFileName(const QString &printSchemeName, qint64 vchTypeId)
+{
+    return printSchemeName + QString::number(vchTypeId) + QStringLiteral("Dosprint.dps");
+}
+
+QString dpsFileFilter()
+{
+    return QStringLiteral("Dos Print Settings Scheme(*.dps)|*.dps|All files(*.*)|*.*");
+}
+
+QString failedPrintFormatsText()
+{
+    return QStringLiteral("Failed to get Print formats");
+}
+
+QString nothingDeletedText()
+{
+    return QStringLiteral("Nothing Deleted");
+}
+
+} // namespace tavrin::printing
