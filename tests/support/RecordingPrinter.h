@@ -16,7 +16,8 @@ struct RecordedJob
 {
     QString documentName;
     // The QPrinter as it stood when the job began (and again when its first page was asked
-    // for, which is when a real printer starts).
+    // for, which is when a real printer starts). Qt keeps only the names of installed
+    // printers: a QPrinter given any other name reads back a blank one.
     QString printerName;
     QString outputFileName;
     QPageLayout::Orientation orientation = QPageLayout::Portrait;

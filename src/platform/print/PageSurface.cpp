@@ -166,19 +166,13 @@ ImageSurface::~ImageSurface()
     endPainting();
 }
 
-const QImage &ImageSurface::image() const
-{
-    endPainting();
-    return m_image;
-}
-
 void ImageSurface::clear(const QColor &background)
 {
     endPainting();
     m_image.fill(background);
 }
 
-void ImageSurface::endPainting() const
+void ImageSurface::endPainting()
 {
     m_surface.reset();
     if (m_painter)
@@ -189,8 +183,6 @@ void ImageSurface::endPainting() const
 PainterSurface &ImageSurface::painterSurface()
 {
     if (!m_surface) {
-        // Begun here rather than kept open, so that a copy of the image taken between two
-        // pages is the page it was, not the next one drawn over it.
         m_painter = std::make_unique<QPainter>(&m_image);
         m_surface = std::make_unique<PainterSurface>(*m_painter, TwipsPerInch / TwipsPerPixel);
     }

@@ -150,9 +150,9 @@ public:
     ImageSurface(double widthTwips, double heightTwips, const QColor &background = Qt::white);
     ~ImageSurface() override;
 
-    // The page as drawn so far. Painting stops here and starts again at the next call, so a
-    // copy kept by the caller stays as it is when the page is cleared and drawn again.
-    const QImage &image() const;
+    // The page as drawn so far. (Qt copies an image deeply while it is being painted, so a
+    // copy kept by the caller stays as it was.)
+    const QImage &image() const { return m_image; }
     void clear(const QColor &background);
 
     void printText(const QString &text) override;
@@ -162,11 +162,11 @@ public:
 
 private:
     PainterSurface &painterSurface();
-    void endPainting() const;
+    void endPainting();
 
-    mutable QImage m_image;
-    mutable std::unique_ptr<QPainter> m_painter;
-    mutable std::unique_ptr<PainterSurface> m_surface;
+    QImage m_image;
+    std::unique_ptr<QPainter> m_painter;
+    std::unique_ptr<PainterSurface> m_surface;
 };
 
 // Keeps every call with its values in twips and the state it was drawn in; measures text as
