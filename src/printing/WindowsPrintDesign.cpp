@@ -3,12 +3,15 @@
 #include "platform/ui/FlexGrid.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFocusEvent>
+#include <QFrame>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTabWidget>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <cmath>
@@ -40,44 +43,59 @@ QString inchesText(double twips)
     return QString::number(twips / print::TwipsPerInch, 'f', 2);
 }
 
-// The page the selection box lies on: the picture it is a child of, else the page the page
-// box names.
-PagePicture *boxPage(frmWindowsPrint &w)
-{
-    if (auto *page = qobject_cast<PagePicture *>(w.objResize->parentWidget()))
-        return page;
-    const int shown = w.txtPage ? w.txtPage->text().toInt() : 1;
-    if (shown >= 0 && shown < w.PicDocument.size() && w.PicDocument[shown])
-        return w.PicDocument[shown];
-    for (int i = w.PicDocument.size() - 1; i >= 0; --i)
-        if (w.PicDocument[i] && w.PicDocument[i]->isVisible())
-            return w.PicDocument[i];
-    return w.PicDocument.isEmpty() ? nullptr : w.PicDocument.constFirst();
-}
-
-// Where the page's top left lies in the box's parent, in pixels.
-QPoint pageOrigin(frmWindowsPrint &w, PagePicture *page)
-{
-    QWidget *parent = w.objResize->parentWidget();
-    if (!page || !parent || parent == page)
-        return {};
-    return page->mapTo(&w, QPoint()) - parent->mapTo(&w, QPoint());
-}
-
 // The selection box on its page, in twips.
 QRectF boxTwips(frmWindowsPrint &w)
 {
-    const QRect r = w.objResize->geometry().translated(-pageOrigin(w, boxPage(w)));
+    const QRect r = w.objResize->geometry();
     return {r.x() * print::TwipsPerPixel, r.y() * print::TwipsPerPixel, r.width() * print::TwipsPerPixel,
             r.height() * print::TwipsPerPixel};
 }
 
 void setBoxTwips(frmWindowsPrint &w, const QRectF &twips)
 {
-    const QRect r(int(std::lround(twips.x() / print::TwipsPerPixel)), int(std::lround(twips.y() / print::TwipsPerPixel)),
-                  std::max(0, int(std::lround(twips.width() / print::TwipsPerPixel))),
-                  std::max(0, int(std::lround(twips.height() / print::TwipsPerPixel))));
-    w.objResize->setGeometry(r.translated(pageOrigin(w, boxPage(w))));
+    w.objResize->setGeometry(int(std::lround(twips.x() / print::TwipsPerPixel)),
+                             int(std::lround(twips.y() / print::TwipsPerPixel)),
+                             std::max(1, int(std::lround(twips.width() / print::TwipsPerPixel))),
+                             std::max(1, int(std::lround(twips.height() / print::TwipsPerPixel))));
+}
+
+// A point on a page as the box's parent has it, in twips.
+QPointF onBoxParent(frmWindowsPrint &w, PagePicture &page, QPointF twips)
+{
+    QWidget *parent = w.objResize->parentWidget();
+    if (!parent || parent == &page)
+        return twips;
+    const QPoint offset = page.mapTo(&w, QPoint()) - parent->mapTo(&w, QPoint());
+    return twips + QPointF(offset) * print::TwipsPerPixel;
+}
+
+// The width or height following the mouse while its edge is held; the record follows.
+void sizeTo(frmWindowsPrint &w, QPointF twips, bool width, bool height)
+{
+    const QRectF box = boxTwips(w);
+    QRectF sized = box;
+    bool changed = false;
+    if (width && twips.x() > box.left()) {
+        sized.setWidth(twips.x() - box.left());
+        changed = true;
+    }
+    if (height && twips.y() > box.top()) {
+        sized.setHeight(twips.y() - box.top());
+        changed = true;
+    }
+    if (changed) {
+        setBoxTwips(w, sized);
+        w.SaveInTreTagFromObjResize();
+    }
+}
+
+// The drop: the box goes where the point it was taken by now lies.
+void dropAt(frmWindowsPrint &w, QPointF twips, QPointF offset)
+{
+    QRectF box = boxTwips(w);
+    box.moveTopLeft(twips - offset);
+    setBoxTwips(w, box);
+    w.SaveInTreTagFromObjResize();
 }
 
 // The selected node is an item column (or the item section) whose box shows the item area.
@@ -245,6 +263,8 @@ SelectionBox::SelectionBox(frmWindowsPrint &window, QWidget *parent)
     setObjectName(QStringLiteral("objResize"));
     setMouseTracking(true);
     styleSelectionBox(*this);
+    // The grid's and the tick box's events, once the window has made them.
+    QTimer::singleShot(0, &window, [&window] { connectDesignEvents(window); });
 }
 
 void SelectionBox::mousePressEvent(QMouseEvent *event)
@@ -282,25 +302,38 @@ void frmWindowsPrint::SaveInTreTagFromObjResize()
 {
     try {
         const QRectF box = boxTwips(*this);
-        const bool itemArea = boxShowsItemArea(*this);
         txtTop->setText(inchesText(box.top()));
         txtLeft->setText(inchesText(box.left()));
         txtHeight->setText(inchesText(box.height()));
         txtWidth->setText(inchesText(box.width()));
-        // The box of an item column stands for the item area: its top and height are the
-        // item top and item height the rows are drawn with.
-        if (itemArea) {
+        // The box of an item column stands for the item area (the node click placed it at the
+        // item top, as high as an item line): moving or sizing it moves or sizes the rows.
+        if (boxShowsItemArea(*this)) {
             txtItemTop->setText(inchesText(box.top()));
             txtItemHeight->setText(inchesText(box.height()));
         }
         txtCaption->setText(objResize->text());
-        // Saving from the panel hides the box, as a typed value no longer matches it; the
-        // box's own values do.
-        const bool shown = objResize->isVisible();
-        SaveInTreTag();
+
+        // The record is written as SaveInTreTag writes it, except that the box stays: it is
+        // what is being saved, and hiding it would take the focus from it in mid-drag.
+        if (selectedNode() < 0 || selectedNode() >= tpl.nodeCount())
+            return;
+        DesignPanel panel;
+        panel.font = txtFont->text();
+        panel.size = leadingNumber(txtSize->text());
+        panel.bold = chkBold->isChecked();
+        panel.alignment = cboAlignment->currentData().toInt();
+        panel.top = leadingNumber(txtTop->text());
+        panel.left = leadingNumber(txtLeft->text());
+        panel.width = leadingNumber(txtWidth->text());
+        panel.height = leadingNumber(txtHeight->text());
+        panel.caption = txtCaption->text();
+        panel.noOfLines = txtNoOfLines->text();
+        panel.itemHeight = txtItemHeight->text();
+        panel.itemTop = txtItemTop->text();
+        panel.colour = m_fontColour;
+        tpl.saveInTreeTag(panel);
         FillResizeGrid();
-        if (shown && !objResize->isVisible())
-            objResize->show();
     } catch (const std::exception &) {
         // The panel keeps what it could take; the record is saved again on the next move.
     }
@@ -309,9 +342,14 @@ void frmWindowsPrint::SaveInTreTagFromObjResize()
 void frmWindowsPrint::FillResizeGrid()
 {
     connectDesignEvents(*this);
-    fraResize->setVisible(chkResize->isChecked());
-    if (!chkResize->isChecked())
+    if (!chkResize->isChecked()) {
+        fraResize->hide();
         return;
+    }
+    // Over the lower part of the preview, where the item columns it sizes are drawn.
+    fraResize->setGeometry(fraPreview->x(), fraPreview->y() + fraPreview->height() * 2 / 3, fraPreview->width(),
+                           fraPreview->height() / 3);
+    fraResize->show();
     fraResize->raise();
 
     const QVector<int> &range = tpl.tree().itemRange;
@@ -355,34 +393,22 @@ void frmWindowsPrint::pageMouseDown(PagePicture &page, Qt::MouseButton button, Q
 void frmWindowsPrint::pageMouseMove(PagePicture &page, Qt::MouseButtons buttons, QPointF twips)
 {
     Q_UNUSED(buttons);
-    const QRectF box = boxTwips(*this);
+    const QPointF point = onBoxParent(*this, page, twips);
     if (m_resizingWidth || m_resizingHeight) {
-        QRectF sized = box;
-        bool changed = false;
-        if (m_resizingWidth && twips.x() > box.left()) {
-            sized.setWidth(twips.x() - box.left());
-            changed = true;
-        }
-        if (m_resizingHeight && twips.y() > box.top()) {
-            sized.setHeight(twips.y() - box.top());
-            changed = true;
-        }
-        if (changed) {
-            setBoxTwips(*this, sized);
-            SaveInTreTagFromObjResize();
-        }
+        sizeTo(*this, point, m_resizingWidth, m_resizingHeight);
         return;
     }
     if (m_mouseDown)
         return;
     // The edges are taken from just outside the box, beside it or under it.
+    const QRectF box = boxTwips(*this);
     const double right = box.left() + box.width();
     const double bottom = box.top() + box.height();
-    const bool boxShown = objResize->isVisible();
-    m_overRightEdge = boxShown && std::abs(twips.x() - right) <= RightEdgeZone && twips.y() >= box.top()
-                      && twips.y() <= bottom + BottomEdgeZone;
-    m_overBottomEdge = boxShown && std::abs(twips.y() - bottom) <= BottomEdgeZone && twips.x() >= box.left()
-                       && twips.x() <= right + RightEdgeZone;
+    const bool shown = objResize->isVisible();
+    m_overRightEdge = shown && std::abs(point.x() - right) <= RightEdgeZone && point.y() >= box.top()
+                      && point.y() <= bottom + BottomEdgeZone;
+    m_overBottomEdge = shown && std::abs(point.y() - bottom) <= BottomEdgeZone && point.x() >= box.left()
+                       && point.x() <= right + RightEdgeZone;
     if (m_overRightEdge && m_overBottomEdge)
         page.setCursor(Qt::SizeFDiagCursor);
     else if (m_overRightEdge)
@@ -395,17 +421,11 @@ void frmWindowsPrint::pageMouseMove(PagePicture &page, Qt::MouseButtons buttons,
 
 void frmWindowsPrint::pageMouseUp(PagePicture &page, Qt::MouseButton button, QPointF twips)
 {
-    Q_UNUSED(page);
     if (button != Qt::LeftButton)
         return;
     if (m_dragging) {
-        // The drop: the box goes where the point it was taken by now lies.
         m_dragging = false;
-        QRectF box = boxTwips(*this);
-        box.moveTopLeft(twips - m_dragOffset);
-        setBoxTwips(*this, box);
-        objResize->show();
-        SaveInTreTagFromObjResize();
+        dropAt(*this, onBoxParent(*this, page, twips), m_dragOffset);
     }
     m_mouseDown = false;
     m_resizingWidth = false;
@@ -428,10 +448,8 @@ void frmWindowsPrint::boxMouseMove(Qt::MouseButtons buttons, QPointF twipsInBox)
         objResize->unsetCursor();
         return;
     }
-    if (m_resizingWidth || m_resizingHeight) {
-        if (PagePicture *page = boxPage(*this))
-            pageMouseMove(*page, buttons, boxTwips(*this).topLeft() + twipsInBox);
-    }
+    if (m_resizingWidth || m_resizingHeight)
+        sizeTo(*this, boxTwips(*this).topLeft() + twipsInBox, m_resizingWidth, m_resizingHeight);
 }
 
 void frmWindowsPrint::boxMouseUp(Qt::MouseButton button, QPointF twipsInBox)
@@ -440,13 +458,12 @@ void frmWindowsPrint::boxMouseUp(Qt::MouseButton button, QPointF twipsInBox)
         return;
     if (m_dragging) {
         // Dropped on the box itself: the drop point is where the mouse is on the page.
-        if (PagePicture *page = boxPage(*this)) {
-            pageMouseUp(*page, button, boxTwips(*this).topLeft() + twipsInBox);
-            return;
-        }
         m_dragging = false;
+        dropAt(*this, boxTwips(*this).topLeft() + twipsInBox, m_dragOffset);
     }
     m_mouseDown = false;
+    m_resizingWidth = false;
+    m_resizingHeight = false;
 }
 
 void frmWindowsPrint::boxFocusChanged(bool focused)
