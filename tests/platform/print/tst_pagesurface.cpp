@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QFontInfo>
+#include <QPainter>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -182,6 +183,32 @@ private Q_SLOTS:
         surface.setPenWidth(0);
         surface.drawRect(QRectF(1440, 1440, 1440, 720));
         QVERIFY(inkBox(surface.image(), isBlack).isNull());
+    }
+
+    // On a printer the same twips land on the printer's own dots, and a pen of one pixel is a
+    // pixel of the screen there too (a 96th of an inch), so the paper looks like the preview.
+    void painterScalesToTheDevice_data()
+    {
+        QTest::addColumn<int>("dotsPerInch");
+        QTest::newRow("300 dpi") << 300;
+        QTest::newRow("1200 dpi") << 1200;
+    }
+    void painterScalesToTheDevice()
+    {
+        QFETCH(int, dotsPerInch);
+        QImage page(3 * dotsPerInch, 2 * dotsPerInch, QImage::Format_RGB32);
+        page.fill(Qt::white);
+        {
+            QPainter painter(&page);
+            PainterSurface surface(painter, dotsPerInch);
+            surface.setPenWidth(2);
+            surface.drawLine(QPointF(1440, 1440), QPointF(2880, 1440));
+        }
+        const QRect rule = inkBox(page, isBlack);
+        const double pen = 2 * dotsPerInch / 96.0;
+        QVERIFY2(qAbs(rule.left() - (dotsPerInch - pen / 2)) <= 1.5 && qAbs(rule.width() - (dotsPerInch + pen)) <= 2,
+                 qPrintable(QStringLiteral("%1 wide from %2").arg(rule.width()).arg(rule.left())));
+        QVERIFY2(qAbs(rule.height() - pen) <= 1.5, qPrintable(QString::number(rule.height())));
     }
 
     // Text hangs from the current position (its top, not its baseline, is there), in the fore
