@@ -1,16 +1,20 @@
 #include "printing/frmPrintDesigner.h"
 
+#include "shell/AppContext.h"
 #include "shell/HotKeys.h"
+#include "shell/UserAction.h"
 #include "shell/frmPassword.h"
 #include "shell/helpers/FieldFocus.h"
 #include "shell/helpers/FormControls.h"
 #include "shell/helpers/ScreenHelpers.h"
 
+#include "platform/sys/Paths.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Messages.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFormLayout>
 #include <QFrame>
 #include <QGroupBox>
@@ -35,7 +39,6 @@ using shell::NamedButton;
 
 namespace {
 
-constexpr QChar VisibleBlank = QChar(0x00BA); // "º"
 constexpr int TabDesign = 0;
 constexpr int TabPreview = 1;
 
@@ -65,134 +68,6 @@ QString rulerText(int columns)
 }
 constexpr int RulerColumns = 250;
 
-// The layout a fresh window shows until a scheme gives it another.
-const char *const SampleDesign[] = {
-    "                         RETAIL INVOICE",
-    "<CompanyName>",
-    "<CompanyAddress>",
-    "Bill No : <VchNo>                          Date : <VchDate>",
-    "Customer: <PartyName>",
-    "Address : <PartyAddress>",
-    "------------------------------------------------------------",
-    "SlNo Item                          Qty      Rate     Amount",
-    "------------------------------------------------------------",
-    "SlNo>ItemName>                     Qty>     Rate>    Total>",
-    "------------------------------------------------------------",
-    "                                      Gross Amount : <GrossAmt>",
-    "                                      Discount     : <Discount>",
-    "                                      Round Off    : <RoundOff>",
-    "                                      Bill Amount  : <BillAmount>",
-    "------------------------------------------------------------",
-    "<Inwords>",
-    "",
-    "Salesman : <SalesMan>",
-    "",
-    "Thank you, visit again",
-    "                                     Authorised Signatory",
-};
-
-// One group of the tag tree of a document kind.
-struct TagGroup
-{
-    const char *key;
-    const char *text;
-    // Keys of the children; an entry "Key=Text" names a child whose text is not its tag.
-    QStringList children;
-};
-
-enum class TagForm { Bracketed, ItemColumn };
-
-QString tagText(const QString &entry, TagForm form)
-{
-    const qsizetype equals = entry.indexOf(QLatin1Char('='));
-    if (equals >= 0)
-        return entry.mid(equals + 1);
-    return form == TagForm::ItemColumn ? entry + QLatin1Char('>') : QLatin1Char('<') + entry + QLatin1Char('>');
-}
-
-QString tagKey(const QString &entry)
-{
-    const qsizetype equals = entry.indexOf(QLatin1Char('='));
-    return equals >= 0 ? entry.left(equals) : entry;
-}
-
-struct KindTags
-{
-    QStringList pageHeader, itemDetails, reportFooter;
-};
-
-// The tags each kind of document offers its designs.
-bool kindTags(const QString &formType, KindTags &tags)
-{
-    if (formType == QLatin1String("DocumentReceipt") || formType == QLatin1String("DocumentDelivery")) {
-        tags.pageHeader = {"PageNo", "StudentName", "StudentAddress", "StudentPhone", "AdmissionNo", "Class",
-                           "Semester"};
-        tags.itemDetails = {"SlNo", "DocumentName", "DocumentID", "Remarks"};
-        tags.reportFooter = {"User", "SalesMan", "Narration", "Narration1", "Narration2", "Narration3"};
-        return true;
-    }
-    if (formType == QLatin1String("FeesReceipt")) {
-        tags.pageHeader = {"PageNo",    "StudentName", "StudentAddress", "StudentPhone", "AdmissionNo", "Class",
-                           "Semester",  "FeesDate",    "RecDate",        "RecNo",        "RecTime",     "ChequeNo",
-                           "ChequeDate", "IssuingBank", "ChequeStatus",  "CollectedBank"};
-        tags.itemDetails = {"SlNo", "FeesHead", "Period", "Installment", "DueDate",  "Fees",
-                            "Fine", "FinePaid", "FeeDiscount", "Amount", "ActAmount"};
-        tags.reportFooter = {"GrossAmt",     "ItemDiscount=<ItmDisc>", "Discount",       "TotalAmount",
-                             "BillAmount",   "Inwords",                "User",           "SalesMan",
-                             "Narration",    "Narration1",             "Narration2",     "Narration3",
-                             "FChequeNo",    "FChequeDate",            "FIssuingBank",   "FChequeStatus",
-                             "FCollectedBank", "OutstandingAmt"};
-        return true;
-    }
-    if (formType == QLatin1String("Accounts")) {
-        tags.pageHeader = {"PageNo",           "DrLedger",          "DrLedgerCode",      "DrLedgerAddress",
-                           "DrLedgerAddress1", "DrLedgerAddress2",  "DrLedgerAddress3",  "DrLedgerPhone",
-                           "DrLedgerTaxNo",    "HCrLedger",         "HCrLedgerCode",     "HCrLedgerAddress",
-                           "HCrLedgerAddress1", "HCrLedgerAddress2", "HCrLedgerAddress3", "HCrLedgerPhNo",
-                           "HCrLedgerTaxNo",   "VchDate",           "VchNo",             "VchTime",
-                           "CostCentre",       "HNarration",        "StudentName"};
-        tags.itemDetails = {"SlNo", "CrLedger", "CrLedgerCode", "CrLedgerAddress", "CrLedgerPhNo", "Amount"};
-        tags.reportFooter = {"FDrLedger", "FDrLedgerCode", "FDrLedgerAddress", "FDrLedgerPhone", "FDrLedgerTaxNo",
-                             "SalesMan",  "User",          "RefNo",            "Narration",      "Notes",
-                             "ChequeNo",  "IssuingBank",   "TotAmt",           "Inwords"};
-        return true;
-    }
-    return false;
-}
-
-// The formatting tags, for reference: (key, text); an empty text shows the key.
-const char *const FormattingTags[][2] = {
-    {"BIG", "<BIG>..</BIG>"},
-    {"Bold", "<B>..</B>"},
-    {"Smal", "<SML>..</SML>"},
-    {"<DH>..</DH>", "<DH>..</DH>"},
-    {"<STRONG>..</STRONG>", "<STRONG>..</STRONG>"},
-    {"<ITALIC>..</ITALIC>", "<ITALIC>..</ITALIC>"},
-    {"<LINED>..</LINED>", "<LINED>..</LINED>"},
-    {"<ROMAN>..</ROMAN>", ""},
-    {"<DRAFT>..</DRAFT>", ""},
-    {"<CASHDRAWER>", "<CASHDRAWER>"},
-    {"]", "]"},
-};
-
-// The numeric value of a box's text: the number at its start, 0 when there is none.
-double numericValue(const QString &text)
-{
-    const QString trimmed = text.trimmed();
-    qsizetype end = 0;
-    if (end < trimmed.size() && (trimmed[end] == QLatin1Char('-') || trimmed[end] == QLatin1Char('+')))
-        ++end;
-    bool point = false;
-    while (end < trimmed.size()
-           && (trimmed[end].isDigit() || (!point && trimmed[end] == QLatin1Char('.')))) {
-        point = point || trimmed[end] == QLatin1Char('.');
-        ++end;
-    }
-    bool ok = false;
-    const double value = trimmed.left(end).toDouble(&ok);
-    return ok ? value : 0;
-}
-
 } // namespace
 
 QString printDesignerCaption()
@@ -200,9 +75,14 @@ QString printDesignerCaption()
     return QStringLiteral("Bill Preview");
 }
 
-QString printToFileEntry()
+QString incorrectPasswordText()
 {
-    return QStringLiteral("<PrintToFile>");
+    return QStringLiteral("Incorrect password");
+}
+
+QString actionAbortedText()
+{
+    return QStringLiteral("Action Aborted");
 }
 
 frmPrintDesigner::frmPrintDesigner(QWidget *parent)
@@ -216,10 +96,7 @@ frmPrintDesigner::frmPrintDesigner(QWidget *parent)
     connectControls();
     installKeyFilters();
 
-    QStringList sample;
-    for (const char *line : SampleDesign)
-        sample.append(QString::fromLatin1(line));
-    setDesignText(sample.join(QStringLiteral("\r\n")));
+    setDesignText(tpl.design);
     txtWidth_Change();
 
     move(0, 0);
@@ -500,7 +377,7 @@ void frmPrintDesigner::chkDotted_Click()
 
 void frmPrintDesigner::txtWidth_Change()
 {
-    const int width = std::clamp(int(numericValue(txtWidth->text())), 0, RulerColumns);
+    const int width = std::clamp(boxNumber(txtWidth->text()), 0, RulerColumns);
     lblRulerCover->setText(rulerText(width));
     lblRulerCover->adjustSize();
     lblRulerCover->setVisible(width > 0);
@@ -510,13 +387,7 @@ void frmPrintDesigner::trvPrint_DblClick(QTreeWidgetItem *node)
 {
     if (!node || node->childCount() > 0)
         return;
-    // A tag shown with a description in brackets is written up to its first ">".
-    QString tag = node->text(0);
-    if (tag.contains(QLatin1Char('['))) {
-        const qsizetype close = tag.indexOf(QLatin1Char('>'));
-        if (close >= 0)
-            tag = tag.left(close + 1);
-    }
+    const QString tag = GetTreTag(node->text(0));
     const QString text = txtDesign->toPlainText();
     const int caret = std::min<int>(m_caret, int(text.size()));
     const QString tail = text.mid(caret);
@@ -541,75 +412,20 @@ void frmPrintDesigner::trvPrint_DblClick(QTreeWidgetItem *node)
 
 void frmPrintDesigner::buildTagTree(const QString &formType)
 {
+    m_tree = textModeTagTree(formType);
+    tpl.tagNodeCount = tagNodeCount(m_tree);
     trvPrint->clear();
-    auto addGroup = [this](const QString &key, const QString &text) {
-        auto *group = new QTreeWidgetItem(trvPrint, {text});
-        group->setData(0, Qt::UserRole, key);
-        return group;
-    };
-    auto addChildren = [](QTreeWidgetItem *group, const QStringList &entries, TagForm form) {
-        for (const QString &entry : entries) {
-            auto *node = new QTreeWidgetItem(group, {tagText(entry, form)});
-            node->setData(0, Qt::UserRole, tagKey(entry));
+    for (const TextTagGroup &group : m_tree) {
+        auto *section = new QTreeWidgetItem(trvPrint, {group.text});
+        section->setData(0, Qt::UserRole, group.key);
+        for (const TextTagNode &child : group.children) {
+            auto *node = new QTreeWidgetItem(section, {child.text});
+            node->setData(0, Qt::UserRole, child.key);
         }
-    };
-    QTreeWidgetItem *header = addGroup(QStringLiteral("Header"), QStringLiteral("Header Tag"));
-    addChildren(header, {QStringLiteral("TINNo"), QStringLiteral("CSTNo"), QStringLiteral("InvoiceHeader")},
-                TagForm::Bracketed);
-    KindTags tags;
-    if (kindTags(formType, tags)) {
-        addChildren(addGroup(QStringLiteral("PageHeader"), QStringLiteral("PageHeader Tag")), tags.pageHeader,
-                    TagForm::Bracketed);
-        addChildren(addGroup(QStringLiteral("ItemDetails"), QStringLiteral("ItemDetails")), tags.itemDetails,
-                    TagForm::ItemColumn);
-        addChildren(addGroup(QStringLiteral("ReportFooter"), QStringLiteral("ReportFooter")), tags.reportFooter,
-                    TagForm::Bracketed);
-    }
-    QTreeWidgetItem *formatting = addGroup(QStringLiteral("FormatingTags"), QStringLiteral("FormatingTags"));
-    for (const auto &entry : FormattingTags) {
-        const QString text = QString::fromLatin1(entry[1]);
-        auto *node = new QTreeWidgetItem(formatting, {text.isEmpty() ? QString::fromLatin1(entry[0]) : text});
-        node->setData(0, Qt::UserRole, QString::fromLatin1(entry[0]));
     }
     trvPrint->expandAll();
     if (trvPrint->topLevelItemCount() > 0)
         trvPrint->scrollToItem(trvPrint->topLevelItem(0));
-}
-
-namespace {
-
-QStringList childTags(const QTreeWidget *tree, std::initializer_list<const char *> groups)
-{
-    QStringList tags;
-    for (int top = 0; top < tree->topLevelItemCount(); ++top) {
-        const QTreeWidgetItem *group = tree->topLevelItem(top);
-        const QString key = group->data(0, Qt::UserRole).toString();
-        bool wanted = false;
-        for (const char *name : groups)
-            wanted = wanted || key == QLatin1String(name);
-        if (!wanted)
-            continue;
-        for (int child = 0; child < group->childCount(); ++child)
-            tags.append(group->child(child)->text(0));
-    }
-    return tags;
-}
-
-} // namespace
-
-QStringList frmPrintDesigner::headerTags() const
-{
-    return childTags(trvPrint, {"Header", "PageHeader"});
-}
-
-QStringList frmPrintDesigner::itemTags() const
-{
-    return childTags(trvPrint, {"ItemDetails"});
-}
-
-QStringList frmPrintDesigner::footerTags() const
-{
-    return childTags(trvPrint, {"ReportFooter"});
 }
 
 // --- Tabs, printers and the print folder ---
@@ -644,7 +460,7 @@ void frmPrintDesigner::AddPRinterNames()
     const QSignalBlocker quiet(cboPrinters);
     cboPrinters->clear();
     cboPrinters->addItems(QPrinterInfo::availablePrinterNames());
-    cboPrinters->addItem(printToFileEntry());
+    cboPrinters->addItem(QString::fromLatin1(PrintToFileEntry));
     cboPrinters->setCurrentIndex(-1);
     cboPrinters->setEditText(QString());
     cboPrinters_Change();
@@ -652,7 +468,7 @@ void frmPrintDesigner::AddPRinterNames()
 
 void frmPrintDesigner::cboPrinters_Change()
 {
-    const bool toFile = cboPrinters->currentText().trimmed().compare(printToFileEntry(), Qt::CaseInsensitive) == 0;
+    const bool toFile = cboPrinters->currentText().trimmed().compare(QString::fromLatin1(PrintToFileEntry), Qt::CaseInsensitive) == 0;
     lblPrintFolder->setVisible(toFile);
     txtPrintFolder->setVisible(toFile);
     cmdBrowseFolder->setVisible(toFile);
@@ -678,40 +494,153 @@ void frmPrintDesigner::cmdClose_Click()
     close();
 }
 
-// --- Steps that stand on the template model and the raw print ---
+// --- The boxes and the model ---
+
+void frmPrintDesigner::readBoxes()
+{
+    tpl.design = designText();
+    TextTemplateSettings &settings = tpl.settings;
+    settings.charWidth = txtWidth->text();
+    settings.condensed = optCondensed->isChecked();
+    settings.left = txtLeft->text();
+    settings.itemLines = txtNoOfLines->text();
+    settings.forwardFeed = txtPaperFeeder->text();
+    settings.reverseFeed = txtReverseFeed->text();
+    settings.printer = cboPrinters->currentText();
+    settings.fontName = cboFont->currentText();
+    settings.fontSize = cboFontSize->currentText();
+    settings.footerLines = txtfooterLines->text();
+    settings.printerType = cboPrinterType->currentIndex();
+    settings.copies = txtPrintCopies->text();
+    settings.printFolder = txtPrintFolder->text();
+    tpl.columns.showSerialNo = chkShowSLNoOnBottom->isChecked();
+    tpl.columns.showDescription = chkShowDescription->isChecked();
+    tpl.columns.charWidthSerialNo = boxNumber(txtDescCharWidth->text());
+}
+
+void frmPrintDesigner::showSettings(const TextTemplateSettings &settings)
+{
+    txtWidth->setText(settings.charWidth);
+    if (settings.condensed)
+        optCondensed->setChecked(true);
+    else
+        Option1->setChecked(true);
+    txtLeft->setText(settings.left);
+    txtNoOfLines->setText(settings.itemLines);
+    txtPaperFeeder->setText(settings.forwardFeed);
+    txtReverseFeed->setText(settings.reverseFeed);
+    if (cboPrinters->currentText() != settings.printer) {
+        const int listed = cboPrinters->findText(settings.printer, Qt::MatchFixedString | Qt::MatchCaseSensitive);
+        if (listed >= 0)
+            cboPrinters->setCurrentIndex(listed);
+        else
+            cboPrinters->setEditText(settings.printer);
+    }
+    cboFont->setCurrentIndex(cboFont->findText(settings.fontName, Qt::MatchFixedString | Qt::MatchCaseSensitive));
+    cboFontSize->setCurrentIndex(
+        cboFontSize->findText(settings.fontSize, Qt::MatchFixedString | Qt::MatchCaseSensitive));
+    txtfooterLines->setText(settings.footerLines);
+    cboPrinterType->setCurrentIndex(settings.printerType);
+    txtPrintCopies->setText(settings.copies);
+    txtPrintFolder->setText(settings.printFolder);
+}
+
+void frmPrintDesigner::showTemplate()
+{
+    setDesignText(tpl.design);
+    showSettings(tpl.settings);
+    chkShowSLNoOnBottom->setChecked(tpl.columns.showSerialNo);
+    chkShowDescription->setChecked(tpl.columns.showDescription);
+    txtDescCharWidth->setText(QString::number(tpl.columns.charWidthSerialNo));
+}
+
+RawPrintSettings frmPrintDesigner::rawSettings() const
+{
+    RawPrintSettings settings;
+    settings.printer = cboPrinters->currentText();
+    settings.thermal = cboPrinterType->currentIndex() == ThermalPrinter;
+    settings.condensed = optCondensed->isChecked();
+    settings.left = boxNumber(txtLeft->text());
+    settings.forwardFeed = boxNumber(txtPaperFeeder->text());
+    settings.reverseFeed = boxNumber(txtReverseFeed->text());
+    settings.fontName = cboFont->currentText();
+    settings.fontSize = boxNumber(cboFontSize->currentText());
+    settings.printFolder = txtPrintFolder->text();
+    settings.copies = boxNumber(txtPrintCopies->text());
+    return settings;
+}
+
+// --- Preparing, loading and the preview ---
 
 void frmPrintDesigner::setFormType(const QString &StrFormtype, const QString &PrintSchemeName_, qint64 VchtypeID,
                                    int ParentVchTypeID_, bool)
 {
-    VchTypeID = VchtypeID;
-    ParentVchTypeID = ParentVchTypeID_;
-    m_formType = StrFormtype;
-    buildTagTree(StrFormtype);
-    PrintSchemeName = PrintSchemeName_;
-    loadPrintTemplate(PrintSchemeName, ParentVchTypeID, false, QString(), VchTypeID);
-    tabMain_Click(TabPreview);
+    shell::RunUserAction([&] {
+        tpl.vchTypeId = VchtypeID;
+        tpl.parentVchTypeId = ParentVchTypeID_;
+        m_formType = StrFormtype;
+        buildTagTree(StrFormtype);
+        PrintSchemeName = PrintSchemeName_;
+        loadPrintTemplate(PrintSchemeName, ParentVchTypeID_, false, QString(), VchtypeID);
+        tabMain_Click(TabPreview);
+    });
 }
 
 void frmPrintDesigner::loadPrintTemplate(const QString &SchemeName_, int ParentVchTypeID_, bool,
-                                         const QString &, qint64 VchtypeID)
+                                         const QString &REstorefilename, qint64 VchtypeID)
 {
-    ParentVchTypeID = ParentVchTypeID_;
-    VchTypeID = VchtypeID;
-    SchemeName = SchemeName_;
+    readBoxes();
+    shell::RunUserAction(
+        [&] { tpl.load(shell::CompanyConnection(), SchemeName_, ParentVchTypeID_, REstorefilename, VchtypeID); });
+    showTemplate();
 }
 
-void frmPrintDesigner::applySettings(const QString &, bool) {}
-
-QString frmPrintDesigner::templateText()
+void frmPrintDesigner::BuildPreview()
 {
-    return {};
+    PreviewRequest request;
+    request.design = designText();
+    request.itemLines = boxNumber(txtNoOfLines->text());
+    request.footerLines = boxNumber(txtfooterLines->text());
+    request.tags = documentTags(m_tree);
+    request.schemeName = tpl.schemeName;
+    const PreviewResult result = BuildPreviewText(request);
+    switch (result.outcome) {
+    case PreviewOutcome::Built: {
+        m_preview = result.document;
+        QString shown = m_preview;
+        shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        txtPreview->setPlainText(shown);
+        setWindowTitle(result.caption);
+        return;
+    }
+    case PreviewOutcome::NoTableTag:
+        ui::MsgBox(noTableTagText(), ui::MsgCritical);
+        cmdRestore_Click(RestoreAsk::Nothing);
+        return;
+    case PreviewOutcome::Failed:
+        ui::MsgBox(result.message, ui::MsgExclamation);
+        return;
+    }
 }
 
-void frmPrintDesigner::BuildPreview() {}
+// --- Store buttons ---
 
-QString frmPrintDesigner::SavePrintTemplate(const QString &)
+QString frmPrintDesigner::SavePrintTemplate(const QString &path)
 {
-    return {};
+    readBoxes();
+    std::optional<QString> text;
+    shell::RunUserAction([&] {
+        if (path.isEmpty()) {
+            text = tpl.save(shell::CompanyConnection());
+        } else {
+            // The export prepares the boxes as the save does.
+            tpl.prepareForSave();
+            if (tpl.exportTo(shell::CompanyConnection(), path))
+                text = tpl.text();
+        }
+    });
+    showSettings(tpl.settings);
+    return text.value_or(QString());
 }
 
 void frmPrintDesigner::cmdSave_Click()
@@ -719,24 +648,129 @@ void frmPrintDesigner::cmdSave_Click()
     SavePrintTemplate();
 }
 
-void frmPrintDesigner::cmdSaveas_Click() {}
+void frmPrintDesigner::cmdSaveas_Click()
+{
+    readBoxes();
+    SaveAsOutcome outcome = SaveAsOutcome::Failed;
+    shell::RunUserAction([&] { outcome = tpl.saveAs(shell::CompanyConnection(), txtSchemeName->text()); });
+    showSettings(tpl.settings);
+    if (outcome == SaveAsOutcome::Duplicate || outcome == SaveAsOutcome::BlankName)
+        txtSchemeName->setFocus();
+    if (outcome != SaveAsOutcome::Saved)
+        return;
+    txtSchemeName->setFocus();
+    cmdSaveas->setEnabled(false);
+    if (CtlPassed) {
+        // Item data 1 marks a text-mode scheme in the caller's list.
+        CtlPassed->addItem(txtSchemeName->text().trimmed(), 1);
+    }
+}
 
-void frmPrintDesigner::cmdDelete_Click() {}
+void frmPrintDesigner::cmdDelete_Click()
+{
+    QString name = txtSchemeName->text();
+    if (name.trimmed().isEmpty()) {
+        if (ui::MsgBox(QStringLiteral("Do you want to delete current print scheme?"), ui::MsgYesNo + ui::MsgQuestion)
+            != ui::MsgResult::Yes)
+            return;
+        name = tpl.schemeName;
+        txtSchemeName->setText(name);
+    }
+    if (ui::MsgBox(QStringLiteral("Are you sure to Delete this Print Scheme"), ui::MsgYesNo + ui::MsgQuestion)
+        != ui::MsgResult::Yes)
+        return;
+    DeleteOutcome outcome = DeleteOutcome::Failed;
+    shell::RunUserAction([&] { outcome = tpl.remove(shell::CompanyConnection(), name); });
+    if (outcome == DeleteOutcome::Failed)
+        return;
+    // A default scheme stays stored, yet leaves the caller's list all the same.
+    if (CtlPassed) {
+        for (int index = 0; index < CtlPassed->count(); ++index) {
+            if (CtlPassed->itemText(index).trimmed() == name.trimmed()) {
+                CtlPassed->removeItem(index);
+                break;
+            }
+        }
+    }
+    if (name == tpl.schemeName) {
+        close();
+        return;
+    }
+    txtSchemeName->clear();
+    txtSchemeName->setFocus();
+}
 
 void frmPrintDesigner::cmdRestore_Click(RestoreAsk ask)
 {
     if (ask == RestoreAsk::Password && !shell::frmPassword::Confirm(this, false)) {
-        ui::MsgBox(QStringLiteral("Incorrect password"), ui::MsgExclamation);
+        ui::MsgBox(incorrectPasswordText(), ui::MsgExclamation);
         return;
     }
+    if (ui::MsgBox(QStringLiteral("This will clear all current schemes and default scheme will be loaded"),
+                   ui::MsgYesNo + ui::MsgQuestion)
+        != ui::MsgResult::Yes)
+        return;
+    readBoxes();
+    shell::RunUserAction([&] { tpl.restore(); });
+    showTemplate();
 }
 
-void frmPrintDesigner::cmdExportSettings_Click() {}
+namespace {
 
-void frmPrintDesigner::cmdImportSettings_Click() {}
+// The dialogs take Qt's filter form: "text(pattern);;text(pattern)".
+QString dialogFilter()
+{
+    const QStringList parts = dpsFileFilter().split(QLatin1Char('|'));
+    QStringList filters;
+    for (qsizetype index = 0; index + 1 < parts.size(); index += 2)
+        filters.append(parts[index]);
+    return filters.join(QStringLiteral(";;"));
+}
 
-void frmPrintDesigner::cmdPrint_Click() {}
+} // namespace
 
-void frmPrintDesigner::PrintPreviewText(bool) {}
+QString frmPrintDesigner::proposedDpsPath() const
+{
+    return QDir(sys::resourcesFolder()).filePath(proposedDpsFileName(PrintSchemeName, tpl.vchTypeId));
+}
+
+void frmPrintDesigner::cmdExportSettings_Click()
+{
+    const std::optional<QString> path =
+        ui::dialogs().saveFileName(QStringLiteral("Export"), proposedDpsPath(), dialogFilter());
+    if (!path || path->trimmed().isEmpty()) {
+        ui::MsgBox(actionAbortedText(), ui::MsgExclamation);
+        return;
+    }
+    SavePrintTemplate(*path);
+}
+
+void frmPrintDesigner::cmdImportSettings_Click()
+{
+    // Cancel keeps the proposed file, which is then read as if it had been chosen.
+    const std::optional<QString> chosen =
+        ui::dialogs().openFileName(QStringLiteral("Import"), proposedDpsPath(), dialogFilter());
+    const QString path = chosen && !chosen->trimmed().isEmpty() ? *chosen : proposedDpsPath();
+    readBoxes();
+    shell::RunUserAction([&] { tpl.importFrom(shell::CompanyConnection(), PrintSchemeName, path); });
+    showTemplate();
+}
+
+// --- Printing ---
+
+void frmPrintDesigner::cmdPrint_Click()
+{
+    if (boxNumber(txtPrintCopies->text()) == 0)
+        txtPrintCopies->setText(QStringLiteral("1"));
+    printing::PrintPreviewText(m_preview, rawSettings());
+}
+
+void frmPrintDesigner::PrintPreviewText(bool blnThermal)
+{
+    RawPrintSettings settings = rawSettings();
+    settings.thermal = blnThermal;
+    settings.copies = 1;
+    printing::PrintPreviewText(m_preview, settings);
+}
 
 } // namespace tavrin::printing

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "printing/RawText.h"
+#include "printing/TextModeDocument.h"
+#include "printing/TextTemplate.h"
+
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -87,10 +91,13 @@ public:
     // Kept for the callers that set it; nothing reads it.
     bool MblnTestPrint = false;
 
-    qint64 VchTypeID = 0;
-    int ParentVchTypeID = 0;
-    // The scheme loaded last; Save writes under it.
-    QString SchemeName;
+    // The template the boxes show: its voucher type, parent kind and the scheme loaded last
+    // (Save writes under that name). The boxes are read into it before every operation and
+    // written back from it after.
+    TextTemplate tpl;
+    qint64 vchTypeId() const { return tpl.vchTypeId; }
+    int parentVchTypeId() const { return tpl.parentVchTypeId; }
+    QString schemeName() const { return tpl.schemeName; }
     // The scheme handed to setFormType: names the export file and the scheme an import loads.
     QString PrintSchemeName;
 
@@ -100,10 +107,8 @@ public:
     QString designText() const;
     // Puts a stored design (CR LF lines) into the design box.
     void setDesignText(const QString &design);
-    // The tag tree's header, item and footer tags in tree order, as a design writes them.
-    QStringList headerTags() const;
-    QStringList itemTags() const;
-    QStringList footerTags() const;
+    // The document kind's tag tree, as setFormType built it.
+    const QVector<TextTagGroup> &tagTree() const { return m_tree; }
     // The caret position inserted tags go to.
     int rememberedCaret() const { return m_caret; }
 
@@ -155,16 +160,21 @@ private:
     void connectControls();
     void installKeyFilters();
     void buildTagTree(const QString &formType);
-    // Applies a stored settings list to the fields; keepCopiesAndFolder for a restore.
-    void applySettings(const QString &settingsList, bool keepCopiesAndFolder);
-    // The template text of the window: tag list, "¢", design, "¢", settings list.
-    QString templateText();
+    // The boxes into the model, and the model back into the boxes.
+    void readBoxes();
+    void showTemplate();
+    void showSettings(const TextTemplateSettings &settings);
+    // What the raw print takes of the boxes.
+    RawPrintSettings rawSettings() const;
     void showDesignView(bool design);
     void rememberCaret();
+    // Resources/<PrintSchemeName><VchTypeID>Dosprint.dps, what the file dialogs propose.
+    QString proposedDpsPath() const;
     void showVisibleBlanks();
 
     QString m_preview;
     QString m_formType;
+    QVector<TextTagGroup> m_tree;
     int m_caret = 0;
     bool m_settingBlanks = false;
     QList<QWidget *> m_enterFields;
@@ -172,6 +182,7 @@ private:
 
 // The window's caption and the texts it shows, for its callers and tests.
 QString printDesignerCaption();
-QString printToFileEntry();
+QString incorrectPasswordText();
+QString actionAbortedText();
 
 } // namespace tavrin::printing
