@@ -367,6 +367,7 @@ void frmWindowsPrint::connectControls()
     // name keeps the casing it was typed in.
     shell::SetCasingOnLeave(txtSchemeName, false);
     shpFontColor->installEventFilter(this);
+    fraResize->installEventFilter(this);
 
     connect(cmdFont, &QPushButton::clicked, this, [this] { chooseFont(); });
     connect(cmdLogo, &QPushButton::clicked, this, [this] { chooseLogo(); });
@@ -1180,9 +1181,15 @@ void frmWindowsPrint::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     LayoutPreviewPage();
-    if (fraResize->isVisible())
-        fraResize->setGeometry(fraPreview->x(), fraPreview->y() + fraPreview->height() * 2 / 3, fraPreview->width(),
-                               fraPreview->height() / 3);
+    placeResizeFrame();
+}
+
+void frmWindowsPrint::placeResizeFrame()
+{
+    // Over the lower part of the page, where it hides the least of the header.
+    const QRect preview = fraPreview->geometry();
+    fraResize->setGeometry(preview.x(), preview.y() + preview.height() * 2 / 3, preview.width(),
+                           std::max(120, preview.height() / 3));
 }
 
 void frmWindowsPrint::closeEvent(QCloseEvent *event)
@@ -1193,6 +1200,10 @@ void frmWindowsPrint::closeEvent(QCloseEvent *event)
 bool frmWindowsPrint::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
+    case QEvent::Show:
+        if (watched == fraResize)
+            placeResizeFrame();
+        break;
     case QEvent::MouseButtonPress:
         if (watched == trvPrint->viewport()) {
             mouseClick = true;

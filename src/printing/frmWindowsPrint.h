@@ -276,7 +276,7 @@ private:
     void chooseColour();
     void chooseLogo();
     void showPage(int page);
-    bool printingNow() const { return printingToPrinter && printJob; }
+    void placeResizeFrame();
 
     QString m_formType;
     qint64 m_fontColour = 0;
