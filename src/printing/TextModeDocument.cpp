@@ -245,7 +245,7 @@ QString FindReplaceString(const QString &findString, const QString &basestring)
 void setPrintVariable(QString &basestring, const QString &treTag, int alignment)
 {
     const QString field = FindReplaceString(treTag, basestring);
-    if (field.isEmpty())
+    if (field.isEmpty() || !basestring.contains(field))
         return;
     int width = int(field.size());
     const QString value = GetTextModeVariableString(treTag, QString(), width, alignment);
