@@ -41,7 +41,7 @@ int previewTab(const QTabBar &tabs)
 {
     for (int index = 0; index < tabs.count(); ++index) {
         QString text = tabs.tabText(index);
-        if (text.remove(u'&').compare(QLatin1String("Preview"), Qt::CaseInsensitive) == 0)
+        if (text.remove(u'&').trimmed().compare(QLatin1String("Preview"), Qt::CaseInsensitive) == 0)
             return index;
     }
     return -1;
