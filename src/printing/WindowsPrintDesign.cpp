@@ -1,6 +1,7 @@
 #include "printing/frmWindowsPrint.h"
 
 #include "platform/ui/FlexGrid.h"
+#include "platform/ui/Messages.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -197,6 +198,14 @@ void connectDesignEvents(frmWindowsPrint &w)
         return;
     w.setProperty(DesignEventsProperty, true);
 
+    // Bold headings and heavy lines, as the grid of the item columns has always looked.
+    QFont bold = w.msgResize->font();
+    bold.setBold(true);
+    w.msgResize->setFont(bold);
+    w.msgResize->horizontalHeader()->setFont(bold);
+    w.msgResize->setStyleSheet(QStringLiteral("QTableView { gridline-color: black; }"
+                                              "QHeaderView::section { border: 2px outset; font-weight: bold; }"));
+
     auto *filter = new ResizeGridEvents(w, w.msgResize);
     const std::initializer_list<QWidget *> targets = {w.msgResize, w.msgResize->viewport(), w.msgResize->horizontalHeader(),
                                                        w.msgResize->horizontalHeader()->viewport()};
@@ -352,28 +361,25 @@ void frmWindowsPrint::FillResizeGrid()
     fraResize->show();
     fraResize->raise();
 
-    const QVector<int> &range = tpl.tree().itemRange;
-    const QVector<double> widths = tpl.itemColumnGridWidths();
-    msgResize->setFixedRows(1);
-    msgResize->setRows(2);
-    msgResize->setCols(range.size());
-    QFont bold = msgResize->font();
-    bold.setBold(true);
-    msgResize->setFont(bold);
-    msgResize->horizontalHeader()->setFont(bold);
-    msgResize->setStyleSheet(QStringLiteral("QTableView { gridline-color: black; }"
-                                            "QHeaderView::section { border: 2px outset; font-weight: bold; }"));
-    msgResize->setRowHeight(1, 0);
-
-    QList<double> kept;
-    for (int col = 0; col < range.size(); ++col) {
-        msgResize->setTextMatrix(0, col, tpl.tree().nodes[range[col]].text);
-        msgResize->setTextMatrix(1, col, tpl.record(range[col]));
-        msgResize->setColWidth(col, gridPixels(widths[col]));
-        kept.append(widths[col]);
+    try {
+        const QVector<int> &range = tpl.tree().itemRange;
+        const QVector<double> widths = tpl.itemColumnGridWidths();
+        msgResize->setFixedRows(1);
+        msgResize->setRows(2);
+        msgResize->setCols(range.size());
+        msgResize->setRowHeight(1, 0);
+        QList<double> kept;
+        for (int col = 0; col < range.size(); ++col) {
+            msgResize->setTextMatrix(0, col, tpl.tree().nodes[range[col]].text);
+            msgResize->setTextMatrix(1, col, tpl.record(range[col]));
+            msgResize->setColWidth(col, gridPixels(widths[col]));
+            kept.append(widths[col]);
+        }
+        msgResize->setProperty(GridWidthsProperty, QVariant::fromValue(kept));
+        takeGridWidths(*this);
+    } catch (const std::exception &error) {
+        ui::MsgBox(QString::fromUtf8(error.what()), ui::MsgOkOnly + ui::MsgInformation);
     }
-    msgResize->setProperty(GridWidthsProperty, QVariant::fromValue(kept));
-    takeGridWidths(*this);
 }
 
 void frmWindowsPrint::pageMouseDown(PagePicture &page, Qt::MouseButton button, QPointF twips)
@@ -392,7 +398,14 @@ void frmWindowsPrint::pageMouseDown(PagePicture &page, Qt::MouseButton button, Q
 
 void frmWindowsPrint::pageMouseMove(PagePicture &page, Qt::MouseButtons buttons, QPointF twips)
 {
-    Q_UNUSED(buttons);
+    // A release the page never saw (the page was laid out anew under the mouse) ends what
+    // the press began.
+    if (!(buttons & Qt::LeftButton)) {
+        m_mouseDown = false;
+        m_dragging = false;
+        m_resizingWidth = false;
+        m_resizingHeight = false;
+    }
     const QPointF point = onBoxParent(*this, page, twips);
     if (m_resizingWidth || m_resizingHeight) {
         sizeTo(*this, point, m_resizingWidth, m_resizingHeight);

@@ -164,7 +164,7 @@ protected:
     void tearDown() override { fixture.reset(); }
 
 private Q_SLOTS:
-    // Held just under the bottom edge, the box follows the mouse down one inch: the height
+    // Held by the bottom edge, the box follows the mouse down one inch: the height
     // box gains 1.00 and the record the new height. An item column's box is the item line,
     // so the item height grows with it and the item area's record takes it too.
     void draggingTheBottomEdgeSetsTheHeight_data()
@@ -214,39 +214,49 @@ private Q_SLOTS:
         QVERIFY(fixture->messages.texts().isEmpty());
     }
 
-    // The right edge is taken up to 90 twips (6 pixels) beside the box: there the width
-    // follows the mouse; a pixel further the press is on the page and hides the box.
-    void draggingTheRightEdgeSetsTheWidth_data()
+    // The right edge is taken up to 90 twips (6 pixels) beside the box and the bottom edge up
+    // to 42 twips (2 pixels) under it: there the width or height follows the mouse; a pixel
+    // further the press is on the page and hides the box.
+    void edgesAreTakenWithinTheirZones_data()
     {
-        QTest::addColumn<int>("besideEdge");
+        QTest::addColumn<bool>("right");
+        QTest::addColumn<int>("beside");
         QTest::addColumn<bool>("taken");
-        QTest::newRow("on the edge") << 0 << true;
-        QTest::newRow("90 twips out") << 6 << true;
-        QTest::newRow("105 twips out") << 7 << false;
+        QTest::newRow("right edge") << true << 0 << true;
+        QTest::newRow("right, 90 twips out") << true << 6 << true;
+        QTest::newRow("right, 105 twips out") << true << 7 << false;
+        QTest::newRow("bottom edge") << false << 0 << true;
+        QTest::newRow("bottom, 30 twips out") << false << 2 << true;
+        QTest::newRow("bottom, 45 twips out") << false << 3 << false;
     }
-    void draggingTheRightEdgeSetsTheWidth()
+    void edgesAreTakenWithinTheirZones()
     {
-        QFETCH(int, besideEdge);
+        QFETCH(bool, right);
+        QFETCH(int, beside);
         QFETCH(bool, taken);
         auto window = designNode(QStringLiteral("StudentName"));
         PagePicture *page = boxPage(*window);
         QVERIFY(page);
         const QRect box = window->objResize->geometry();
-        // 1 pixel right of the box is its right edge, 0 twips away.
-        const QPoint grip(box.right() + 1 + besideEdge, box.center().y());
+        // The first pixel past the box is its edge, 0 twips away.
+        const QPoint grip = right ? QPoint(box.right() + 1 + beside, box.center().y())
+                                  : QPoint(box.center().x(), box.bottom() + 1 + beside);
+        const QPoint move = right ? QPoint(96, 0) : QPoint(0, 96);
         hover(page, grip);
-        drag(page, grip, grip + QPoint(96, 0));
+        QCOMPARE(page->cursor().shape(), !taken ? Qt::ArrowCursor : right ? Qt::SizeHorCursor : Qt::SizeVerCursor);
+        drag(page, grip, grip + move);
 
+        const int sized = (right ? box.width() : box.height()) + (taken ? beside + 96 : 0);
+        QCOMPARE(right ? window->objResize->width() : window->objResize->height(), sized);
+        QLineEdit *sizeBox = right ? window->txtWidth : window->txtHeight;
+        const QStringList record = fields(window->tpl, QStringLiteral("StudentName"));
+        QCOMPARE(window->objResize->isVisible(), taken);
         if (taken) {
-            QCOMPARE(window->objResize->width(), box.width() + besideEdge + 96);
-            QCOMPARE(window->txtWidth->text(), QString::number((box.width() + besideEdge + 96) / 96.0, 'f', 2));
-            QCOMPARE(number(fields(window->tpl, QStringLiteral("StudentName"))[FWidth]),
-                     number(window->txtWidth->text()));
-            QVERIFY(window->objResize->isVisible());
+            QCOMPARE(sizeBox->text(), QString::number(sized / 96.0, 'f', 2));
+            QCOMPARE(number(record[right ? FWidth : FHeight]), number(sizeBox->text()));
         } else {
-            QCOMPARE(window->objResize->width(), box.width());
-            QCOMPARE(number(fields(window->tpl, QStringLiteral("StudentName"))[FWidth]), 3.0);
-            QVERIFY(!window->objResize->isVisible());
+            QCOMPARE(number(record[FWidth]), 3.0);
+            QCOMPARE(number(record[FHeight]), 0.25);
         }
     }
 
