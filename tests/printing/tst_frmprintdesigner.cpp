@@ -1,0 +1,649 @@
+#include "TestCase.h"
+#include "TestInstall.h"
+#include "TestMain.h"
+
+#include "platform/print/RawPrint.h"
+#include "printing/PrintData.h"
+#include "printing/RawText.h"
+#include "printing/TextModePrint.h"
+#include "printing/TextTemplate.h"
+#include "printing/frmPrintDesigner.h"
+
+#include "shell/AppContext.h"
+#include "shell/GlobalSettings.h"
+#include "shell/Passwords.h"
+#include "shell/frmPassword.h"
+
+#include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
+#include "platform/sys/Paths.h"
+#include "platform/text/Windows1252.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+using namespace tavrin;
+using namespace tavrin::printing;
+
+namespace {
+
+constexpr qint64 ReceiptType = 20;
+constexpr int ReceiptKind = 7;
+constexpr qint64 FeeType = 30;
+constexpr int FeeKind = 24;
+const QString Bill = QStringLiteral("Bill");
+
+const QString CrLf = QStringLiteral("\r\n");
+
+// A stored text-mode template: no tag list, the design lines, the settings items.
+QString templateText(const QStringList &designLines, const QStringList &settings)
+{
+    return QStringLiteral("><") + TextPartSeparator + designLines.join(CrLf) + TextPartSeparator
+        + settings.join(TextSettingSeparator);
+}
+
+// A small voucher layout: a header field, the item row template and a footer field.
+const QStringList VoucherDesign{
+    QStringLiteral("No : <VchNo>     ]"),
+    QStringLiteral("<TABLE>"),
+    QStringLiteral("SlNo>CrLedger>          Amount>"),
+    QStringLiteral("Total <TotAmt>     ]"),
+};
+
+void storeScheme(db::Connection &company, qint64 vchType, const QString &name, const QString &text,
+                 bool isDefault = false)
+{
+    company.execute(QStringLiteral("INSERT INTO tblPrintScheme (SchemeName, BlnDoS, BlnDefault, VchTypeID, "
+                                   "SettingsStr, SettingsStr1, SettingsStr2, VchType) VALUES (?, 1, ?, ?, ?, '', '', ?)"),
+                    {name, isDefault ? 1 : 0, vchType, text, QString::number(vchType)});
+}
+
+// The stored template of a scheme; no value when there is no row.
+std::optional<QString> storedText(db::Connection &company, qint64 vchType, const QString &name)
+{
+    const db::Recordset rows = company.query(
+        QStringLiteral("SELECT SettingsStr, SettingsStr1, SettingsStr2 FROM tblPrintScheme "
+                       "WHERE VchTypeID = ? AND SchemeName = ?"),
+        {vchType, name});
+    if (rows.isEmpty())
+        return std::nullopt;
+    return rows.value(0, QStringLiteral("SettingsStr")).toString() + rows.value(0, QStringLiteral("SettingsStr1")).toString()
+        + rows.value(0, QStringLiteral("SettingsStr2")).toString();
+}
+
+int schemeRows(db::Connection &company)
+{
+    return company.scalar(QStringLiteral("SELECT COUNT(*) FROM tblPrintScheme")).toInt();
+}
+
+QStringList listEntries(const QComboBox &list)
+{
+    QStringList entries;
+    for (int index = 0; index < list.count(); ++index)
+        entries.append(list.itemText(index));
+    return entries;
+}
+
+void type(QLineEdit *box, const QString &text)
+{
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, text);
+}
+
+void click(QAbstractButton *button)
+{
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+void choose(QComboBox *box, const QString &entry)
+{
+    const int index = box->findText(entry);
+    QVERIFY2(index >= 0, qPrintable(entry));
+    box->setCurrentIndex(index);
+}
+
+QTreeWidgetItem *nodeNamed(QTreeWidget *tree, const QString &text)
+{
+    const QList<QTreeWidgetItem *> found = tree->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
+    return found.isEmpty() ? nullptr : found.first();
+}
+
+void doubleClick(QTreeWidget *tree, QTreeWidgetItem *node)
+{
+    tree->scrollToItem(node);
+    // A double click is a press and release followed by the double click itself.
+    const QPoint at = tree->visualItemRect(node).center();
+    QTest::mousePress(tree->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseRelease(tree->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(node).center());
+}
+
+// The window a printing window opens, discarded at the end of the test unless it closed itself.
+struct OpenDesigner
+{
+    QPointer<frmPrintDesigner> window = new frmPrintDesigner;
+    OpenDesigner() { window->show(); }
+    ~OpenDesigner() { delete window.data(); }
+    frmPrintDesigner *operator->() const { return window.data(); }
+};
+
+void fillVoucher(int items)
+{
+    PrintData &data = printData();
+    data.VchNo = QStringLiteral("R-17");
+    data.InvoiceHeader = QStringLiteral("Receipt");
+    data.TotAmtC = QStringLiteral("300.00");
+    data.ItemCount = items;
+    for (int row = 1; row <= items; ++row) {
+        data.SlNo.set(row, QString::number(row));
+        data.CrLedger().set(row, QStringLiteral("Ledger %1").arg(row));
+        data.Amount.set(row, QStringLiteral("%1.00").arg(row * 100));
+    }
+}
+
+} // namespace
+
+class FrmPrintDesignerTest : public test::TestCase
+{
+    Q_OBJECT
+
+protected:
+    void setUp() override { resetPrintData(); }
+    void tearDown() override
+    {
+        resetPrintData();
+        print::setPrinterLookup({});
+    }
+
+private Q_SLOTS:
+    void settingsTypedAreSavedAndLoadBack()
+    {
+        test::ShellFixture fixture;
+        QComboBox callerList;
+        {
+            OpenDesigner designer;
+            designer->setFormType(QStringLiteral("Accounts"), Bill, ReceiptType, ReceiptKind);
+            QTest::mouseClick(designer->tabMain, Qt::LeftButton, {},
+                              designer->tabMain->tabRect(0).center());
+            QVERIFY(designer->txtDesign->isVisible());
+            QVERIFY(!designer->txtPreview->isVisible());
+            designer->txtDesign->setPlainText(QStringLiteral("Receipt <VchNo>   ]\n<TABLE>\nSlNo>Amount>\nThanks"));
+            type(designer->txtWidth, QStringLiteral("72"));
+            click(designer->optCondensed);
+            type(designer->txtLeft, QStringLiteral("4"));
+            type(designer->txtNoOfLines, QStringLiteral("12"));
+            type(designer->txtPaperFeeder, QStringLiteral("6"));
+            type(designer->txtReverseFeed, QStringLiteral("3"));
+            designer->cboPrinters->setEditText(QStringLiteral("Office \"Epson\"; LX-350"));
+            choose(designer->cboFont, QStringLiteral("ROMAN"));
+            choose(designer->cboFontSize, QStringLiteral("12"));
+            type(designer->txtfooterLines, QStringLiteral("2"));
+            choose(designer->cboPrinterType, QStringLiteral("Thermal Printer"));
+            type(designer->txtPrintCopies, QStringLiteral("0"));
+            type(designer->txtDescCharWidth, QStringLiteral("30"));
+            click(designer->chkShowDescription);
+            click(designer->cmdSave);
+
+            // Copies 0 is stored, and shown, as one copy.
+            QCOMPARE(designer->txtPrintCopies->text(), QStringLiteral("1"));
+            const std::optional<QString> stored = storedText(fixture.company(), ReceiptType, Bill);
+            QVERIFY(stored);
+            const QStringList parts = stored->split(TextPartSeparator);
+            QCOMPARE(parts.size(), 3);
+            QCOMPARE(parts[1], QStringLiteral("Receipt <VchNo>   ]\r\n<TABLE>\r\nSlNo>Amount>\r\nThanks"));
+            QCOMPARE(parts[2].split(TextSettingSeparator),
+                     (QStringList{"CharWidth=72", "Condensed=1", "Left=4", "ItemLines=12", "ForwardFeed=6",
+                                  "ReverseFeed=3", "Printer=Office \"Epson\"; LX-350", "FontName=ROMAN",
+                                  "FontSize=12", "FooterLines=2", "PrinterType=1", "Copy=1", "PrintFolder="}));
+            QCOMPARE(fixture.company()
+                         .scalar(QStringLiteral("SELECT BlnDoS FROM tblPrintScheme WHERE SchemeName = ?"), {Bill})
+                         .toInt(),
+                     1);
+            // The thermal preview has no table trouble: nothing was said.
+            QVERIFY(fixture.messages.texts().isEmpty());
+        }
+
+        OpenDesigner reopened;
+        reopened->setFormType(QStringLiteral("Accounts"), Bill, ReceiptType, ReceiptKind);
+        QCOMPARE(reopened->designText(), QStringLiteral("Receipt <VchNo>   ]\r\n<TABLE>\r\nSlNo>Amount>\r\nThanks"));
+        QCOMPARE(reopened->txtWidth->text(), QStringLiteral("72"));
+        QVERIFY(reopened->optCondensed->isChecked());
+        QCOMPARE(reopened->txtLeft->text(), QStringLiteral("4"));
+        QCOMPARE(reopened->txtNoOfLines->text(), QStringLiteral("12"));
+        QCOMPARE(reopened->txtPaperFeeder->text(), QStringLiteral("6"));
+        QCOMPARE(reopened->txtReverseFeed->text(), QStringLiteral("3"));
+        QCOMPARE(reopened->cboPrinters->currentText(), QStringLiteral("Office \"Epson\"; LX-350"));
+        QCOMPARE(reopened->cboFont->currentText(), QStringLiteral("ROMAN"));
+        QCOMPARE(reopened->cboFontSize->currentText(), QStringLiteral("12"));
+        QCOMPARE(reopened->txtfooterLines->text(), QStringLiteral("2"));
+        QCOMPARE(reopened->cboPrinterType->currentIndex(), 1);
+        QCOMPARE(reopened->txtPrintCopies->text(), QStringLiteral("1"));
+        QCOMPARE(reopened->txtDescCharWidth->text(), QStringLiteral("30"));
+        QVERIFY(reopened->chkShowDescription->isChecked());
+        QVERIFY(!reopened->chkShowSLNoOnBottom->isChecked());
+        // The ruler's green cover follows the width.
+        QCOMPARE(reopened->lblRulerCover->text().size(), 72);
+        QVERIFY(fixture.messages.texts().isEmpty());
+    }
+
+    void storedSettingsLeaveWhatTheyDoNotName_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::newRow("PrinterType 1 leaves the printer box") << QStringLiteral("PrinterType=1");
+        QTest::newRow("Condensed 0 keeps Condensed") << QStringLiteral("Condensed=0");
+        QTest::newRow("Copy 0 loads as one copy") << QStringLiteral("Copy=0");
+    }
+
+    void storedSettingsLeaveWhatTheyDoNotName()
+    {
+        QFETCH(QString, item);
+        test::ShellFixture fixture;
+        storeScheme(fixture.company(), ReceiptType, Bill, templateText(VoucherDesign, {item}));
+        OpenDesigner designer;
+        designer->cboPrinters->setEditText(QStringLiteral("Counter Epson"));
+        click(designer->optCondensed);
+        type(designer->txtPrintCopies, QStringLiteral("3"));
+
+        designer->loadPrintTemplate(Bill, ReceiptKind, false, QString(), ReceiptType);
+
+        QCOMPARE(designer->designText(), VoucherDesign.join(CrLf));
+        QCOMPARE(designer->cboPrinters->currentText(), QStringLiteral("Counter Epson"));
+        QVERIFY(designer->optCondensed->isChecked());
+        QCOMPARE(designer->cboPrinterType->currentIndex(), item == QLatin1String("PrinterType=1") ? 1 : -1);
+        QCOMPARE(designer->txtPrintCopies->text(), item == QLatin1String("Copy=0") ? QStringLiteral("1")
+                                                                                     : QStringLiteral("3"));
+    }
+
+    void aVoucherSchemeWithNoRowOpensTheDefaultTemplate()
+    {
+        test::ShellFixture fixture;
+        fillVoucher(2);
+        OpenDesigner designer;
+        designer->setFormType(QStringLiteral("Accounts"), Bill, ReceiptType, ReceiptKind);
+
+        const QStringList lines = designer->designText().split(CrLf);
+        QCOMPARE(lines.size(), 15);
+        QCOMPARE(lines[0], QString(27, u' ') + QStringLiteral("<BIG>BILL</BIG> "));
+        QCOMPARE(lines[7], QStringLiteral("SlNo>CrLedger>") + QString(41, u' ') + QStringLiteral("Amount> "));
+        QCOMPARE(designer->txtWidth->text(), QStringLiteral("81"));
+        QCOMPARE(designer->txtLeft->text(), QStringLiteral("11"));
+        QCOMPARE(designer->txtNoOfLines->text(), QStringLiteral("20"));
+        QCOMPARE(designer->txtfooterLines->text(), QStringLiteral("3"));
+        QCOMPARE(designer->cboFont->currentText(), QStringLiteral("DRAFT"));
+        QCOMPARE(designer->cboFontSize->currentText(), QStringLiteral("10"));
+        QCOMPARE(designer->cboPrinterType->currentText(), QStringLiteral("Dot Matrix"));
+        // setFormType ends on the preview, built from the print data.
+        QCOMPARE(designer->tabMain->currentIndex(), 1);
+        QVERIFY(designer->previewText().contains(QStringLiteral("Ledger 2")));
+        QCOMPARE(designer->windowTitle(), QStringLiteral("PrintDesignerDos-Bill(Receipt)"));
+        QVERIFY(fixture.messages.texts().isEmpty());
+        // Nothing is stored until the user saves.
+        QCOMPARE(schemeRows(fixture.company()), 0);
+    }
+
+    void aFeeReceiptSchemeWithNoRowKeepsTheSampleDesign()
+    {
+        test::ShellFixture fixture;
+        OpenDesigner designer;
+        const QString sample = designer->designText();
+        QCOMPARE(sample, TextTemplate::sampleDesign());
+        // The sample has no table: the preview offers the default, and the user declines.
+        fixture.messages.answer(ui::MsgResult::No);
+        designer->setFormType(QStringLiteral("FeesReceipt"), QStringLiteral("Fee"), FeeType, FeeKind);
+
+        QCOMPARE(fixture.messages.texts(),
+                 (QStringList{"Failed to get Print formats", "Please specify Table Tag <TABLE>",
+                              "This will clear all current schemes and default scheme will be loaded"}));
+        QCOMPARE(fixture.messages.shown()[0].icon(), int(ui::MsgCritical));
+        QCOMPARE(designer->designText(), sample);
+        QCOMPARE(designer->txtWidth->text(), QStringLiteral("80"));
+        QVERIFY(designer->previewText().isEmpty());
+    }
+
+    void saveAsOntoAnExistingNameUpdatesThatScheme()
+    {
+        test::ShellFixture fixture;
+        storeScheme(fixture.company(), ReceiptType, Bill, templateText(VoucherDesign, {QStringLiteral("Left=2")}));
+        storeScheme(fixture.company(), ReceiptType, QStringLiteral("Copy"),
+                    templateText({QStringLiteral("old<TABLE>"), QStringLiteral("SlNo>")}, {}));
+        fillVoucher(1);
+        QComboBox callerList;
+        callerList.addItems({Bill, QStringLiteral("Copy")});
+        OpenDesigner designer;
+        designer->CtlPassed = &callerList;
+        designer->setFormType(QStringLiteral("Accounts"), Bill, ReceiptType, ReceiptKind);
+        designer->tabMain_Click(0);
+        click(designer->cmdSaveScheme);
+        QVERIFY(designer->fraScheme->isVisibleTo(designer.window));
+        type(designer->txtSchemeName, QStringLiteral("  Copy "));
+        click(designer->cmdSaveas);
+
+        QVERIFY(fixture.messages.texts().isEmpty());
+        const std::optional<QString> loaded = storedText(fixture.company(), ReceiptType, Bill);
+        QVERIFY(loaded);
+        QCOMPARE(storedText(fixture.company(), ReceiptType, QStringLiteral("Copy")), loaded);
+        QCOMPARE(loaded->split(TextPartSeparator).at(1), VoucherDesign.join(CrLf));
+        QCOMPARE(schemeRows(fixture.company()), 2);
+        QVERIFY(!designer->cmdSaveas->isEnabled());
+        QCOMPARE(listEntries(callerList), (QStringList{Bill, "Copy", "Copy"}));
+        QCOMPARE(callerList.itemData(2).toInt(), 1);
+    }
+
+    void deleting_data()
+    {
+        QTest::addColumn<QString>("typedName");
+        QTest::addColumn<bool>("isDefault");
+        QTest::addColumn<QStringList>("said");
+        QTest::addColumn<bool>("rowKept");
+        QTest::addColumn<bool>("windowOpen");
+
+        const QString sure = QStringLiteral("Are you sure to Delete this Print Scheme");
+        QTest::newRow("a default scheme is kept, yet leaves the list")
+            << "Standard" << true << QStringList{sure, "Nothing Deleted"} << true << true;
+        QTest::newRow("another scheme goes, the window stays")
+            << "Standard" << false << QStringList{sure} << false << true;
+        QTest::newRow("a blank name deletes the loaded scheme and closes the window")
+            << "" << false << QStringList{"Do you want to delete current print scheme?", sure} << false << false;
+    }
+
+    void deleting()
+    {
+        QFETCH(QString, typedName);
+        QFETCH(bool, isDefault);
+        QFETCH(QStringList, said);
+        QFETCH(bool, rowKept);
+        QFETCH(bool, windowOpen);
+        test::ShellFixture fixture;
+        const QString target = typedName.isEmpty() ? Bill : typedName;
+        storeScheme(fixture.company(), ReceiptType, Bill, templateText(VoucherDesign, {}));
+        if (target != Bill)
+            storeScheme(fixture.company(), ReceiptType, target, templateText(VoucherDesign, {}), isDefault);
+        QComboBox callerList;
+        callerList.addItems({Bill, QStringLiteral(" Standard ")});
+        OpenDesigner designer;
+        designer->CtlPassed = &callerList;
+        designer->setFormType(QStringLiteral("Accounts"), Bill, ReceiptType, ReceiptKind);
+        designer->show();
+        designer->tabMain_Click(0);
+        click(designer->cmdSaveScheme);
+        type(designer->txtSchemeName, typedName);
+        for (int question = 0; question < (typedName.isEmpty() ? 2 : 1); ++question)
+            fixture.messages.answer(ui::MsgResult::Yes);
+        click(designer->cmdDelete);
+
+        QCOMPARE(fixture.messages.texts(), said);
+        QCOMPARE(bool(storedText(fixture.company(), ReceiptType, target)), rowKept);
+        QCOMPARE(listEntries(callerList), target == Bill ? QStringList{" Standard "} : QStringList{Bill});
+        if (windowOpen) {
+            QVERIFY(designer->isVisible());
+            QVERIFY(designer->txtSchemeName->text().isEmpty());
+        } else {
+            QTRY_VERIFY(!designer.window);
+        }
+    }
+
+    void restoreAsksThePasswordFirst_data()
+    {
+        QTest::addColumn<bool>("confirm");
+        QTest::newRow("cancelled") << false;
+        QTest::newRow("confirmed") << true;
+    }
+
+    void restoreAsksThePasswordFirst()
+    {
+        QFETCH(bool, confirm);
+        test::ShellFixture fixture;
+        shell::globalSettings().UserName = QStringLiteral("ADMIN");
+        shell::SetUserPassword(fixture.company(), QStringLiteral("ADMIN"), QStringLiteral("tulip"));
+        storeScheme(fixture.company(), ReceiptType, Bill, templateText(VoucherDesign, {}));
+        OpenDesigner designer;
+        designer->setFormType(QStringLiteral("Accounts"), Bill, ReceiptType, ReceiptKind);
+        designer->tabMain_Click(0);
+
+        QTimer::singleShot(0, [confirm] {
+            auto *password = qobject_cast<shell::frmPassword *>(QApplication::activeModalWidget());
+            QVERIFY(password);
+            if (!confirm) {
+                QTest::mouseClick(password->cmdCancel, Qt::LeftButton);
+                return;
+            }
+            QTest::keyClicks(password->txtPassword, QStringLiteral("tulip"));
+            QTest::mouseClick(password->cmdOK, Qt::LeftButton);
+        });
+        if (confirm)
+            fixture.messages.answer(ui::MsgResult::Yes);
+        click(designer->cmdRestore);
+
+        if (!confirm) {
+            QCOMPARE(fixture.messages.texts(), QStringList{"Incorrect password"});
+            QCOMPARE(fixture.messages.shown()[0].icon(), int(ui::MsgExclamation));
+            QCOMPARE(designer->designText(), VoucherDesign.join(CrLf));
+            return;
+        }
+        QCOMPARE(fixture.messages.texts(),
+                 QStringList{"This will clear all current schemes and default scheme will be loaded"});
+        QVERIFY(designer->designText().startsWith(QString(27, u' ') + QStringLiteral("<BIG>BILL</BIG> ")));
+        // Only the window changed.
+        QCOMPARE(storedText(fixture.company(), ReceiptType, Bill)->split(TextPartSeparator).at(1),
+                 VoucherDesign.join(CrLf));
+    }
+
+    void insertingATag_data()
+    {
+        QTest::addColumn<QString>("design");
+        QTest::addColumn<int>("caret");
+        QTest::addColumn<QString>("node");
+        QTest::addColumn<bool>("visibleBlanks");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<int>("caretAfter");
+
+        const QString ten(10, u' ');
+        QTest::newRow("a section node does nothing")
+            << "Page:" + ten + "|" << 5 << "PageHeader Tag" << false << "Page:" + ten + "|" << 5;
+        QTest::newRow("<PageNo> over ten blanks takes eight")
+            << "Page:" + ten + "|" << 5 << "<PageNo>" << false << "Page:<PageNo>  |" << 13;
+        QTest::newRow("over fewer blanks the rest moves right")
+            << "No: ab" << 3 << "<VchNo>" << false << "No:<VchNo>ab" << 10;
+        QTest::newRow("an item column on the next line")
+            << "<TABLE>\n      x" << 8 << "SlNo>" << false << "<TABLE>\nSlNo> x" << 13;
+        QTest::newRow("visible blanks count as blanks")
+            << "Page:" + ten + "|" << 5 << "<PageNo>" << true
+            << QStringLiteral("Page:<PageNo>\u00BA\u00BA|") << 13;
+    }
+
+    void insertingATag()
+    {
+        QFETCH(QString, design);
+        QFETCH(int, caret);
+        QFETCH(QString, node);
+        QFETCH(bool, visibleBlanks);
+        QFETCH(QString, expected);
+        QFETCH(int, caretAfter);
+        test::ShellFixture fixture;
+        storeScheme(fixture.company(), ReceiptType, Bill, templateText(VoucherDesign, {}));
+        OpenDesigner designer;
+        designer->setFormType(QStringLiteral("Accounts"), Bill, ReceiptType, ReceiptKind);
+        designer->show();
+        QTest::mouseClick(designer->tabMain, Qt::LeftButton, {}, designer->tabMain->tabRect(0).center());
+        designer->txtDesign->setPlainText(design);
+        if (visibleBlanks)
+            click(designer->chkDotted);
+        QTextCursor cursor = designer->txtDesign->textCursor();
+        cursor.setPosition(caret);
+        designer->txtDesign->setTextCursor(cursor);
+        QTreeWidgetItem *item = nodeNamed(designer->trvPrint, node);
+        QVERIFY(item);
+
+        doubleClick(designer->trvPrint, item);
+
+        QCOMPARE(designer->txtDesign->toPlainText(), expected);
+        QCOMPARE(designer->txtDesign->textCursor().position(), caretAfter);
+        QCOMPARE(designer->rememberedCaret(), caretAfter);
+        // Whatever the box shows, the design keeps blanks.
+        QVERIFY(!designer->designText().contains(VisibleBlank));
+        if (visibleBlanks) {
+            click(designer->chkDotted);
+            QCOMPARE(designer->txtDesign->toPlainText(), QStringLiteral("Page:<PageNo>  |"));
+        }
+    }
+
+    void exportWritesTheTemplateInCodePage1252()
+    {
+        test::ShellFixture fixture;
+        storeScheme(fixture.company(), ReceiptType, Bill, templateText(VoucherDesign, {}));
+        OpenDesigner designer;
+        designer->setFormType(QStringLiteral("Accounts"), Bill, ReceiptType, ReceiptKind);
+        designer->tabMain_Click(0);
+        designer->txtDesign->setPlainText(QStringLiteral("caf\u00e9 <VchNo>]\n<TABLE>\nSlNo>"));
+        const QString path = QDir(sys::resourcesFolder()).filePath(QStringLiteral("Bill20Dosprint.dps"));
+
+        // Cancel: nothing is stored and no file is written.
+        fixture.dialogs.answer(QVariant());
+        click(designer->cmdExportSettings);
+        QCOMPARE(fixture.messages.texts(), QStringList{"Action Aborted"});
+        QCOMPARE(fixture.messages.shown()[0].icon(), int(ui::MsgExclamation));
+        QVERIFY(!QFile::exists(path));
+        QCOMPARE(storedText(fixture.company(), ReceiptType, Bill)->split(TextPartSeparator).at(1),
+                 VoucherDesign.join(CrLf));
+
+        fixture.dialogs.answer(path);
+        click(designer->cmdExportSettings);
+        const std::optional<QString> stored = storedText(fixture.company(), ReceiptType, Bill);
+        QCOMPARE(stored->split(TextPartSeparator).at(1), QStringLiteral("caf\u00e9 <VchNo>]\r\n<TABLE>\r\nSlNo>"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        QCOMPARE(bytes, text::toWindows1252(*stored).bytes);
+        QVERIFY(bytes.contains(QByteArray("><\xA2" "caf\xE9 <VchNo>]\r\n")));
+        QVERIFY(bytes.contains(QByteArray("SlNo>\xA2" "CharWidth=80\x83" "Condensed=0\x83")));
+    }
+
+    void cancellingTheImportDialogReadsTheProposedFile()
+    {
+        test::ShellFixture fixture;
+        storeScheme(fixture.company(), ReceiptType, Bill, templateText(VoucherDesign, {}));
+        const QString imported =
+            templateText({QStringLiteral("FROM FILE \u00a3<VchNo>  ]"), QStringLiteral("<TABLE>"), QStringLiteral("SlNo>")},
+                         {QStringLiteral("Left=7")});
+        QFile file(QDir(sys::resourcesFolder()).filePath(QStringLiteral("Bill20Dosprint.dps")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(text::toWindows1252(imported).bytes);
+        file.close();
+        OpenDesigner designer;
+        designer->setFormType(QStringLiteral("Accounts"), Bill, ReceiptType, ReceiptKind);
+        designer->tabMain_Click(0);
+
+        fixture.dialogs.answer(QVariant());
+        click(designer->cmdImportSettings);
+
+        QVERIFY(fixture.messages.texts().isEmpty());
+        QCOMPARE(designer->designText(), QStringLiteral("FROM FILE \u00a3<VchNo>  ]\r\n<TABLE>\r\nSlNo>"));
+        QCOMPARE(designer->txtLeft->text(), QStringLiteral("7"));
+        // Stored only when the user saves.
+        QCOMPARE(storedText(fixture.company(), ReceiptType, Bill)->split(TextPartSeparator).at(1),
+                 VoucherDesign.join(CrLf));
+    }
+
+    void printingIntoThePrintFolderWritesOneFilePerCopy()
+    {
+        test::ShellFixture fixture;
+        QTemporaryDir folder;
+        storeScheme(fixture.company(), ReceiptType, Bill,
+                    templateText(VoucherDesign,
+                                 {"Left=2", "ForwardFeed=1", "ReverseFeed=0", "Printer=<PrintToFile>", "FontName=DRAFT",
+                                  "FontSize=10", "PrinterType=0", "Copy=2", "PrintFolder=" + folder.path()}));
+        fillVoucher(2);
+        QComboBox callerList;
+        callerList.addItem(Bill);
+
+        QPointer<frmPrintDesigner> first =
+            PrintOnTextTemplate({QStringLiteral("Accounts"), Bill, ReceiptType, ReceiptKind, &callerList}, {});
+        QVERIFY(first);
+        QPointer<frmPrintDesigner> designer = PrintOnTextTemplate(
+            {QStringLiteral("Accounts"), Bill, ReceiptType, ReceiptKind, &callerList}, {.print = true});
+        // The call starts from a fresh window each time.
+        QVERIFY(!first);
+        QVERIFY(designer);
+        QCOMPARE(TextModePrintWindow(), designer.data());
+        QCOMPARE(designer->CtlPassed.data(), &callerList);
+        QVERIFY(!designer->isVisible());
+        QVERIFY(fixture.messages.texts().isEmpty());
+
+        const QStringList lines = designer->previewText().split(CrLf);
+        QCOMPARE(lines.first(), QStringLiteral("No : R-17") + QString(9, u' '));
+        QVERIFY(designer->previewText().contains(QStringLiteral("Ledger 2")));
+        RawPrintSettings settings;
+        settings.printer = QString::fromLatin1(PrintToFileEntry);
+        settings.left = 2;
+        settings.forwardFeed = 1;
+        settings.fontName = QStringLiteral("DRAFT");
+        settings.fontSize = 10;
+        settings.printFolder = folder.path();
+        const QByteArray job = PreviewJobBytes(designer->previewText(), settings);
+        const QStringList files = QDir(folder.path()).entryList(QDir::Files);
+        QCOMPARE(files.size(), 2);
+        for (const QString &name : files) {
+            QFile written(QDir(folder.path()).filePath(name));
+            QVERIFY(written.open(QIODevice::ReadOnly));
+            QCOMPARE(written.readAll(), job);
+        }
+        QFile billTest(billTestPath());
+        QVERIFY(billTest.open(QIODevice::ReadOnly));
+        QCOMPARE(billTest.readAll(), job);
+        delete designer.data();
+    }
+
+    void keysOfTheWindow()
+    {
+        test::ShellFixture fixture;
+        QTemporaryDir folder;
+        storeScheme(fixture.company(), ReceiptType, Bill,
+                    templateText(VoucherDesign, {"Printer=<PrintToFile>", "PrinterType=0", "PrintFolder=" + folder.path()}));
+        fillVoucher(1);
+        OpenDesigner designer;
+        designer->setFormType(QStringLiteral("Accounts"), Bill, ReceiptType, ReceiptKind);
+        designer->show();
+        designer->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(designer.window));
+        designer->tabMain_Click(0);
+
+        // Enter moves on from the fields of the settings, and the field with the focus is coloured.
+        designer->tabPrint->setCurrentIndex(1);
+        designer->txtLeft->setFocus();
+        designer->txtWidth->setFocus();
+        QTest::keyClick(designer->txtWidth, Qt::Key_Return);
+        QVERIFY(!designer->txtWidth->hasFocus());
+        // In the design box Enter is a new line.
+        designer->txtDesign->setFocus();
+        const int lines = designer->txtDesign->blockCount();
+        QTest::keyClick(designer->txtDesign, Qt::Key_Return);
+        QCOMPARE(designer->txtDesign->blockCount(), lines + 1);
+
+        // F6 prints from any control.
+        QTest::keyClick(designer->txtDesign, Qt::Key_F6);
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files).size(), 1);
+
+        // Esc closes.
+        QTest::keyClick(designer->txtDesign, Qt::Key_Escape);
+        QTRY_VERIFY(!designer.window);
+    }
+};
+
+TAVRIN_REGISTER_TEST(FrmPrintDesignerTest)
+
+#include "tst_frmprintdesigner.moc"
