@@ -419,7 +419,7 @@ QByteArray FontModePrintText(QByteArrayView text, int fontMode, int fontSize, co
 bool PrintGridText(const ui::FlexGrid &grid, const QString &subHeadings, int linesPerPage, int feedLines,
                    int pageFrom, int pageTo, const QString &title, const QString &printerName)
 {
-    Q_UNUSED(title) // named for the spooler once; the job name is fixed now and the title never prints
+    Q_UNUSED(title) // never printed; every raw job carries the one job name
     const QList<PrintColumn> columns = printColumns(grid);
     const int rowCount = qMax(0, grid.rows() - 1);
     const bool paged = linesPerPage < rowCount;
