@@ -276,6 +276,9 @@ void frmPrintDesigner::installKeyFilters()
 {
     m_enterFields = {txtWidth,    txtLeft,    txtNoOfLines,   txtReverseFeed, txtPaperFeeder, cboFontSize,
                      cboFont,     cboPrinters, txtfooterLines, cboPrinterType, txtPrintCopies, txtSchemeName};
+    // The window sees every key before the control with the focus, as a form previewing its
+    // keys does; the window itself too, for when no control has the focus.
+    installEventFilter(this);
     for (QWidget *control : findChildren<QWidget *>())
         control->installEventFilter(this);
 }
@@ -288,7 +291,8 @@ bool frmPrintDesigner::eventFilter(QObject *watched, QEvent *event)
         shell::HighlightFocus(widget, event->type() == QEvent::FocusIn, false);
     if (event->type() != QEvent::KeyPress || !widget || !widget->hasFocus())
         return QWidget::eventFilter(watched, event);
-    // The window sees every key before the control with the focus, as its own keys.
+    // Only the control with the focus answers, so a key passed up to its parents is not
+    // taken twice.
     const auto *key = static_cast<QKeyEvent *>(event);
     if (key->key() == Qt::Key_Escape) {
         cmdClose_Click();
@@ -302,25 +306,6 @@ bool frmPrintDesigner::eventFilter(QObject *watched, QEvent *event)
     if (field && shell::EnterAsTab(widget, *key))
         return true;
     return QWidget::eventFilter(watched, event);
-}
-
-void frmPrintDesigner::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        cmdClose_Click();
-        return;
-    }
-    if (event->key() == Qt::Key_F6) {
-        cmdPrint_Click();
-        return;
-    }
-    QWidget::keyPressEvent(event);
-    shell::VchTypeShortKey(event->key(), event->modifiers());
-}
-
-void frmPrintDesigner::closeEvent(QCloseEvent *event)
-{
-    QWidget::closeEvent(event);
 }
 
 // --- The design box ---
@@ -633,8 +618,6 @@ QString frmPrintDesigner::SavePrintTemplate(const QString &path)
         if (path.isEmpty()) {
             text = tpl.save(shell::CompanyConnection());
         } else {
-            // The export prepares the boxes as the save does.
-            tpl.prepareForSave();
             if (tpl.exportTo(shell::CompanyConnection(), path))
                 text = tpl.text();
         }

@@ -150,9 +150,9 @@ public:
     void PrintPreviewText(bool blnThermal);
 
 protected:
+    // Esc, F6 and the voucher hot keys from any control; Enter as Tab and the focus colour in
+    // the settings fields and the scheme name box.
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
 
 private:
     void buildControls();

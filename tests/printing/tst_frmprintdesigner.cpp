@@ -605,7 +605,76 @@ private Q_SLOTS:
         QFile billTest(billTestPath());
         QVERIFY(billTest.open(QIODevice::ReadOnly));
         QCOMPARE(billTest.readAll(), job);
+
+        // A document to preview is shown.
+        designer = PrintOnTextTemplate({QStringLiteral("Accounts"), Bill, ReceiptType, ReceiptKind, &callerList},
+                                       {.show = true});
+        QVERIFY(designer && designer->isVisible());
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files).size(), 2);
         delete designer.data();
+    }
+
+    void printToFileShowsThePrintFolder()
+    {
+        test::ShellFixture fixture;
+        OpenDesigner designer;
+        designer->tabMain_Click(0);
+        designer->tabPrint->setCurrentIndex(1);
+        QCOMPARE(designer->cboPrinters->itemText(designer->cboPrinters->count() - 1), QStringLiteral("<PrintToFile>"));
+        QVERIFY(!designer->txtPrintFolder->isVisible());
+
+        designer->cboPrinters->setEditText(QStringLiteral(" <printtofile> "));
+        QVERIFY(designer->txtPrintFolder->isVisible());
+        QVERIFY(designer->cmdBrowseFolder->isVisible());
+        QCOMPARE(designer->txtPrintFolder->text(), QStringLiteral("D:\\PrintFolder"));
+
+        fixture.dialogs.answer(QStringLiteral("/srv/bills"));
+        click(designer->cmdBrowseFolder);
+        QCOMPARE(designer->txtPrintFolder->text(), QStringLiteral("/srv/bills"));
+        // Cancelling the browser keeps the folder.
+        fixture.dialogs.answer(QVariant());
+        click(designer->cmdBrowseFolder);
+        QCOMPARE(designer->txtPrintFolder->text(), QStringLiteral("/srv/bills"));
+
+        designer->cboPrinters->setEditText(QStringLiteral("Counter Epson"));
+        QVERIFY(!designer->txtPrintFolder->isVisible());
+        QVERIFY(!designer->cmdBrowseFolder->isVisible());
+    }
+
+    void printFolderTypedTheWindowsWay_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("made");  // under drive C; empty for none
+        QTest::addColumn<QStringList>("said");
+        QTest::newRow("C: lies under drive C") << "C:\\Bills\\Out" << "Bills/Out" << QStringList{};
+        QTest::newRow("the proposed folder is missing")
+            << "D:\\PrintFolder" << ""
+            << QStringList{"Could not find the path requested by Print Folder D:\\PrintFolder"};
+    }
+
+    void printFolderTypedTheWindowsWay()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, made);
+        QFETCH(QStringList, said);
+        test::ShellFixture fixture;
+        if (!made.isEmpty())
+            QVERIFY(QDir(sys::driveC()).mkpath(made));
+        storeScheme(fixture.company(), ReceiptType, Bill,
+                    templateText(VoucherDesign, {"Printer=<PrintToFile>", "PrinterType=0", "PrintFolder=" + typed}));
+        fillVoucher(1);
+        OpenDesigner designer;
+        designer->setFormType(QStringLiteral("Accounts"), Bill, ReceiptType, ReceiptKind);
+        QCOMPARE(designer->txtPrintFolder->text(), typed);
+
+        click(designer->cmdPrint);
+
+        QCOMPARE(fixture.messages.texts(), said);
+        if (made.isEmpty()) {
+            QVERIFY(!QFile::exists(billTestPath()));
+            return;
+        }
+        QCOMPARE(QDir(QDir(sys::driveC()).filePath(made)).entryList(QDir::Files).size(), 1);
     }
 
     void keysOfTheWindow()
@@ -634,9 +703,12 @@ private Q_SLOTS:
         QTest::keyClick(designer->txtDesign, Qt::Key_Return);
         QCOMPARE(designer->txtDesign->blockCount(), lines + 1);
 
-        // F6 prints from any control.
+        // F6 prints from any control; copies 0 prints one and shows 1.
+        type(designer->txtPrintCopies, QStringLiteral("0"));
+        designer->txtDesign->setFocus();
         QTest::keyClick(designer->txtDesign, Qt::Key_F6);
         QCOMPARE(QDir(folder.path()).entryList(QDir::Files).size(), 1);
+        QCOMPARE(designer->txtPrintCopies->text(), QStringLiteral("1"));
 
         // Esc closes.
         QTest::keyClick(designer->txtDesign, Qt::Key_Escape);
