@@ -110,7 +110,9 @@ bool boxShowsItemArea(frmWindowsPrint &w)
 
 void styleSelectionBox(QLineEdit &box)
 {
-    box.setFrame(true);
+    // A flat single line round it, not the sunken frame of a text box.
+    box.setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid black; background: %1; }")
+                          .arg(print::windowsColor(SelectionBoxColour).name()));
     QPalette palette = box.palette();
     palette.setColor(QPalette::Base, print::windowsColor(SelectionBoxColour));
     box.setPalette(palette);
@@ -461,8 +463,16 @@ void frmWindowsPrint::boxMouseMove(Qt::MouseButtons buttons, QPointF twipsInBox)
         objResize->unsetCursor();
         return;
     }
-    if (m_resizingWidth || m_resizingHeight)
-        sizeTo(*this, boxTwips(*this).topLeft() + twipsInBox, m_resizingWidth, m_resizingHeight);
+    const QPointF onPage = boxTwips(*this).topLeft() + twipsInBox;
+    if (m_resizingWidth || m_resizingHeight) {
+        sizeTo(*this, onPage, m_resizingWidth, m_resizingHeight);
+    } else if (m_dragging) {
+        // The box goes along with the mouse, as a dragged control's outline does; it is saved
+        // where it is dropped.
+        QRectF box = boxTwips(*this);
+        box.moveTopLeft(onPage - m_dragOffset);
+        setBoxTwips(*this, box);
+    }
 }
 
 void frmWindowsPrint::boxMouseUp(Qt::MouseButton button, QPointF twipsInBox)

@@ -283,11 +283,17 @@ private Q_SLOTS:
 
         QTest::mousePress(box, Qt::LeftButton, {}, grip);
         QVERIFY(box->hasFocus());
-        QTest::mouseMove(box, grip + moved);
+        // The box follows the mouse while it is held, its record only where it lands.
+        const QPoint halfway = before.topLeft() + grip + moved / 2;
+        QTest::mouseMove(box, box->mapFrom(page, halfway));
+        QCOMPARE(box->geometry(), before.translated(moved / 2));
+        QCOMPARE(number(fields(window->tpl, QStringLiteral("StudentName"))[FTop]), 1.25);
+        const QPoint dropped = before.topLeft() + grip + moved;
+        QTest::mouseMove(box, box->mapFrom(page, dropped));
         if (dropOnPage)
-            QTest::mouseRelease(page, Qt::LeftButton, {}, before.topLeft() + grip + moved);
+            QTest::mouseRelease(page, Qt::LeftButton, {}, dropped);
         else
-            QTest::mouseRelease(box, Qt::LeftButton, {}, grip + moved);
+            QTest::mouseRelease(box, Qt::LeftButton, {}, box->mapFrom(page, dropped));
 
         QCOMPARE(box->geometry(), before.translated(moved));
         QCOMPARE(number(window->txtTop->text()) - topBefore, 1.0);
@@ -322,6 +328,27 @@ private Q_SLOTS:
         QVERIFY(!window->objResize->isVisible());
         QCOMPARE(window->objResize->geometry(), box);
         QCOMPARE(window->tpl.record(QStringLiteral("StudentName")), recordBefore);
+    }
+
+    // A redraw can lay the pages out anew while the mouse is held: the release then never
+    // reaches the page, and the first move without the button ends the sizing.
+    void moveWithoutTheButtonEndsTheSizing()
+    {
+        auto window = designNode(QStringLiteral("StudentName"));
+        PagePicture *page = boxPage(*window);
+        QVERIFY(page);
+        const QRect box = window->objResize->geometry();
+        const QPoint edge(box.center().x(), box.bottom() + 1);
+        hover(page, edge);
+        QTest::mousePress(page, Qt::LeftButton, {}, edge);
+        QTest::mouseMove(page, edge + QPoint(0, 48));
+        QCOMPARE(window->objResize->height(), box.height() + 48);
+
+        hover(page, edge + QPoint(0, 96));
+        QCOMPARE(window->objResize->height(), box.height() + 48);
+        QCOMPARE(window->txtHeight->text(), QStringLiteral("0.75"));
+        QTest::mouseRelease(page, Qt::LeftButton, {}, edge + QPoint(0, 96));
+        QCOMPARE(window->objResize->height(), box.height() + 48);
     }
 
     // The box's own text is the element's caption as it is typed.
