@@ -50,26 +50,97 @@ bool isBoxKey(const QString &key)
 // Keys the footer may carry and that GetMaxFooterTop passes over, the boxes included.
 const QSet<QString> &footerKeys()
 {
-    static const QSet<QString> keys = keySet(
-        {"GrossAmt",       "ItemDiscount",     "Discount",       "TotalAmount",       "BillAmount",
-         "Inwords",        "SalesMan",         "User",           "Narration",         "ChequeNo",
-         "ChequeDate",     "IssuingBank",      "FDrLedger",      "FDrLedgerCode",     "FDrLedgerAddress",
-         "FDrLedgerPhone", "FDrLedgerTaxNo",   "RefNo",          "Notes",             "Narration1",
-         "Narration2",     "Narration3",       "FChequeNo",      "FChequeDate",       "FChequeCollectedDate",
-         "FIssuingBank",   "FChequeStatus",    "FCollectedBank", "OutstandingAmt",    "GrossAmount",
-         "ServiceTaxPer",  "CessPer",          "CessAmt",        "GrService",         "ServiceCess",
-         "ServiceAmt",     "ServiceTax",       "BillAmount2",    "DisPer",            "OtherExpense",
-         "ITotAmount",     "NetValAmt",        "TaxAmount",      "CessOnTax",         "Agent",
-         "NetAmount",      "CashDiscount",     "SaleAmount",     "AuthorisedSignature", "Footer1",
-         "Footer2",        "Footer3",          "InvConditions",  "FooterLine",        "QtyTotal",
-         "RateTotal",      "RoundOff",         "RealisedBank",   "RealisedDate",      "Accounts",
-         "TaxSplit",       "AccountsDet",      "MRPTotal",       "MRPValue",          "TaxableTotal",
-         "Savings",        "CashDesk",         "WeightTotal",    "QTYinAlterUnit2Total", "QTYinAlterUnitTotal",
-         "QTYinBaseUnitTotal", "ATAlterUnitTot", "ATBaseUnitTot", "TrayBalance",      "CashPaid",
-         "CardPaid",       "AssAmtTot",        "ExciseDutyTot",  "EDCessTot",         "EDCessTot2",
-         "iCF3Tot",        "iCF4Tot",          "CustomField3",   "CustomField4",      "AccountsDet1",
-         "AccountsDet2",   "AccountsDet3",     "AccountsDet4",   "AccountsDet5",      "LabourEstimate",
-         "SpareEstimate"});
+    static const QSet<QString> keys = keySet({"GrossAmt",
+                                              "ItemDiscount",
+                                              "Discount",
+                                              "TotalAmount",
+                                              "BillAmount",
+                                              "Inwords",
+                                              "SalesMan",
+                                              "User",
+                                              "Narration",
+                                              "ChequeNo",
+                                              "ChequeDate",
+                                              "IssuingBank",
+                                              "FDrLedger",
+                                              "FDrLedgerCode",
+                                              "FDrLedgerAddress",
+                                              "FDrLedgerPhone",
+                                              "FDrLedgerTaxNo",
+                                              "RefNo",
+                                              "Notes",
+                                              "Narration1",
+                                              "Narration2",
+                                              "Narration3",
+                                              "FChequeNo",
+                                              "FChequeDate",
+                                              "FChequeCollectedDate",
+                                              "FIssuingBank",
+                                              "FChequeStatus",
+                                              "FCollectedBank",
+                                              "OutstandingAmt",
+                                              "GrossAmount",
+                                              "ServiceTaxPer",
+                                              "CessPer",
+                                              "CessAmt",
+                                              "GrService",
+                                              "ServiceCess",
+                                              "ServiceAmt",
+                                              "ServiceTax",
+                                              "BillAmount2",
+                                              "DisPer",
+                                              "OtherExpense",
+                                              "ITotAmount",
+                                              "NetValAmt",
+                                              "TaxAmount",
+                                              "CessOnTax",
+                                              "Agent",
+                                              "NetAmount",
+                                              "CashDiscount",
+                                              "SaleAmount",
+                                              "AuthorisedSignature",
+                                              "Footer1",
+                                              "Footer2",
+                                              "Footer3",
+                                              "InvConditions",
+                                              "FooterLine",
+                                              "QtyTotal",
+                                              "RateTotal",
+                                              "RoundOff",
+                                              "RealisedBank",
+                                              "RealisedDate",
+                                              "Accounts",
+                                              "TaxSplit",
+                                              "AccountsDet",
+                                              "MRPTotal",
+                                              "MRPValue",
+                                              "TaxableTotal",
+                                              "Savings",
+                                              "CashDesk",
+                                              "WeightTotal",
+                                              "QTYinAlterUnit2Total",
+                                              "QTYinAlterUnitTotal",
+                                              "QTYinBaseUnitTotal",
+                                              "ATAlterUnitTot",
+                                              "ATBaseUnitTot",
+                                              "TrayBalance",
+                                              "CashPaid",
+                                              "CardPaid",
+                                              "AssAmtTot",
+                                              "ExciseDutyTot",
+                                              "EDCessTot",
+                                              "EDCessTot2",
+                                              "iCF3Tot",
+                                              "iCF4Tot",
+                                              "CustomField3",
+                                              "CustomField4",
+                                              "AccountsDet1",
+                                              "AccountsDet2",
+                                              "AccountsDet3",
+                                              "AccountsDet4",
+                                              "AccountsDet5",
+                                              "LabourEstimate",
+                                              "SpareEstimate"});
     return keys;
 }
 
@@ -77,12 +148,13 @@ const QSet<QString> &footerKeys()
 const QSet<QString> &headerTextKeys()
 {
     static const QSet<QString> keys = keySet(
-        {"CompanyName",   "TIN No",         "CST No",          "CompanyAddress",  "TaxDeclaration", "CashBill",
-         "StudentName",   "StudentAddress", "StudentPhone",    "AdmissionNo",     "Class",          "Semester",
-         "FeesDate",      "RecDate",        "RecNo",           "RecTime",         "ChequeNo",       "ChequeDate",
-         "IssuingBank",   "ChequeStatus",   "CollectedBank",   "DrLedger",        "DrLedgerCode",   "DrLedgerAddress",
-         "DrLedgerPhone", "DrLedgerTaxNo",  "HCrLedger",       "HCrLedgerCode",   "HCrLedgerAddress", "HCrLedgerPhNo",
-         "HCrLedgerTaxNo", "VchDate",       "VchNo",           "VchTime",         "HNarration"});
+        {"CompanyName",    "TIN No",      "CST No",         "CompanyAddress",   "TaxDeclaration",
+         "CashBill",       "StudentName", "StudentAddress", "StudentPhone",     "AdmissionNo",
+         "Class",          "Semester",    "FeesDate",       "RecDate",          "RecNo",
+         "RecTime",        "ChequeNo",    "ChequeDate",     "IssuingBank",      "ChequeStatus",
+         "CollectedBank",  "DrLedger",    "DrLedgerCode",   "DrLedgerAddress",  "DrLedgerPhone",
+         "DrLedgerTaxNo",  "HCrLedger",   "HCrLedgerCode",  "HCrLedgerAddress", "HCrLedgerPhNo",
+         "HCrLedgerTaxNo", "VchDate",     "VchNo",          "VchTime",          "HNarration"});
     return keys;
 }
 
@@ -90,29 +162,55 @@ const QSet<QString> &headerTextKeys()
 // document's title lines.
 const QSet<QString> &headerClosingKeys()
 {
-    static const QSet<QString> keys = keySet({"CheQ_Date", "CheQ_Party", "CheQ_Amount", "CheQ_Inwords",
-                                              "InvoiceHeader", "ExtraFields1", "ExtraFields2", "ExtraFields3"});
+    static const QSet<QString> keys = keySet({"CheQ_Date", "CheQ_Party", "CheQ_Amount", "CheQ_Inwords", "InvoiceHeader",
+                                              "ExtraFields1", "ExtraFields2", "ExtraFields3"});
     return keys;
 }
 
 const QSet<QString> &footerTextKeys()
 {
-    static const QSet<QString> keys = keySet(
-        {"GrossAmt",       "ItemDiscount",  "Discount",        "TotalAmount",      "BillAmount",       "OutstandingAmt",
-         "SalesMan",       "User",          "RefNo",           "Notes",            "Narration",        "Narration1",
-         "Narration2",     "Narration3",    "ChequeNo",        "ChequeDate",       "IssuingBank",      "FDrLedger",
-         "FDrLedgerCode",  "FDrLedgerAddress", "FDrLedgerPhone", "FDrLedgerTaxNo", "FChequeNo",        "FChequeDate",
-         "FIssuingBank",   "FChequeStatus", "FCollectedBank",  "Footer1",          "Footer2",          "Footer3",
-         "InvConditions",  "FooterLine",    "AuthorisedSignature"});
+    static const QSet<QString> keys = keySet({"GrossAmt",
+                                              "ItemDiscount",
+                                              "Discount",
+                                              "TotalAmount",
+                                              "BillAmount",
+                                              "OutstandingAmt",
+                                              "SalesMan",
+                                              "User",
+                                              "RefNo",
+                                              "Notes",
+                                              "Narration",
+                                              "Narration1",
+                                              "Narration2",
+                                              "Narration3",
+                                              "ChequeNo",
+                                              "ChequeDate",
+                                              "IssuingBank",
+                                              "FDrLedger",
+                                              "FDrLedgerCode",
+                                              "FDrLedgerAddress",
+                                              "FDrLedgerPhone",
+                                              "FDrLedgerTaxNo",
+                                              "FChequeNo",
+                                              "FChequeDate",
+                                              "FIssuingBank",
+                                              "FChequeStatus",
+                                              "FCollectedBank",
+                                              "Footer1",
+                                              "Footer2",
+                                              "Footer3",
+                                              "InvConditions",
+                                              "FooterLine",
+                                              "AuthorisedSignature"});
     return keys;
 }
 
 const QSet<QString> &itemColumnKeys()
 {
     static const QSet<QString> keys = keySet(
-        {"SlNo",       "FeesHead",    "Period",    "Installment",  "DueDate",   "Fees",         "Fine",
-         "FinePaid",   "FeeDiscount", "Concession", "FeesPayable", "Amount",    "ActAmount",    "DocumentName",
-         "DocumentID", "Remarks",     "CrLedger",  "CrLedgerCode", "CrLedgerAddress", "CrLedgerPhNo"});
+        {"SlNo",       "FeesHead",    "Period",     "Installment",  "DueDate",         "Fees",        "Fine",
+         "FinePaid",   "FeeDiscount", "Concession", "FeesPayable",  "Amount",          "ActAmount",   "DocumentName",
+         "DocumentID", "Remarks",     "CrLedger",   "CrLedgerCode", "CrLedgerAddress", "CrLedgerPhNo"});
     return keys;
 }
 
@@ -253,8 +351,8 @@ void printJustified(print::PageSurface &surface, const QString &line, double lef
 
 enum class BoxFit { Drawn, DoesNotFit, Failed };
 
-BoxFit textInBox(print::PageSurface &surface, const QString &text, double left, double top, double width,
-                 double height, qint64 foreColour, qint64 backColour, int alignment, double fontSize, double zoom)
+BoxFit textInBox(print::PageSurface &surface, const QString &text, double left, double top, double width, double height,
+                 qint64 foreColour, qint64 backColour, int alignment, double fontSize, double zoom)
 {
     if (zoom == 0)
         zoom = 1;
@@ -364,7 +462,10 @@ class DocumentPainter
 {
 public:
     DocumentPainter(const DocumentDrawing &document, PageTarget &target)
-        : m_document(document), m_tpl(document.tpl), m_target(target), m_page(document.tpl.settings)
+        : m_document(document)
+        , m_tpl(document.tpl)
+        , m_target(target)
+        , m_page(document.tpl.settings)
     {
         m_draw.state = document.state;
         m_variable = document.state.variableItems || m_page.itemLines <= 0;
@@ -528,7 +629,8 @@ bool DocumentPainter::fillItemDetails(const Element &column, int page)
     double y = top + step + 0.1;
     if (!m_variable && !m_draw.drawLine(left, top, step * (lines + 2), 0, Black))
         return false;
-    if (!m_draw.drawLine(left, top, 0, rightEdge, Black) || !m_draw.drawLine(left, top + step + 0.06, 0, rightEdge, Black))
+    if (!m_draw.drawLine(left, top, 0, rightEdge, Black)
+        || !m_draw.drawLine(left, top + step + 0.06, 0, rightEdge, Black))
         return false;
 
     const int first = m_variable ? 1 : lines * (page - 1) + 1;
@@ -577,7 +679,8 @@ bool DocumentPainter::drawFooterElement(const Element &e)
         // An amount in words too long for its box leaves the box empty; only a failure ends
         // the footer.
         return textInBox(*m_draw.surface, text, r.left + margin(), r.top, r.width, r.height, e.colour, 0, r.alignment,
-                         r.size, zoomOf(m_draw.state)) != BoxFit::Failed;
+                         r.size, zoomOf(m_draw.state))
+            != BoxFit::Failed;
     }
     if (footerTextKeys().contains(key))
         return drawElementText(e, GetVariableString(key, r.caption, context()), true);
@@ -735,8 +838,8 @@ bool PrintTextInBox(print::PageSurface &surface, const QString &text, double lef
 {
     Q_UNUSED(fontName);
     Q_UNUSED(bold);
-    return textInBox(surface, text, left, top, width, height, foreColour, backColour, alignment, fontSize, zoom) ==
-           BoxFit::Drawn;
+    return textInBox(surface, text, left, top, width, height, foreColour, backColour, alignment, fontSize, zoom)
+        == BoxFit::Drawn;
 }
 
 int CountOccurrences(const QString &text, const QString &find)

@@ -256,9 +256,9 @@ private Q_SLOTS:
         const double left = 1440 * zoom;
         const double width = 3 * 1440 * zoom;
         const double textWidth = surface.textWidth(QStringLiteral("Total"));
-        const double expected = edge < 0    ? left + 10
-                                : edge == 0 ? left + width / 2 - textWidth / 2
-                                            : left + width - textWidth - 20;
+        const double expected = edge < 0 ? left + 10
+            : edge == 0                  ? left + width / 2 - textWidth / 2
+                                         : left + width - textWidth - 20;
         QVERIFY2(near(texts[0].rect.x(), expected), qPrintable(QString::number(texts[0].rect.x())));
         QVERIFY(near(texts[0].rect.y(), 2 * 1440 * zoom));
     }
@@ -271,8 +271,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("alignment");
         QTest::addColumn<QStringList>("lines");
 
-        QTest::newRow("CR LF, left") << "Line one\r\nLine two" << int(AlignLeft)
-                                     << QStringList{"Line one", "Line two"};
+        QTest::newRow("CR LF, left") << "Line one\r\nLine two" << int(AlignLeft) << QStringList{"Line one", "Line two"};
         QTest::newRow("CR LF, right") << "Line one\r\nLonger line two" << int(AlignRight)
                                       << QStringList{"Line one", "Longer line two"};
         QTest::newRow("CR LF, centre") << "One\r\nLine two" << int(AlignCentre) << QStringList{"One", "Line two"};
@@ -296,9 +295,9 @@ private Q_SLOTS:
         double y = 2880;
         for (const Call &call : calls) {
             const double width = surface.textWidth(call.text);
-            double x = alignment == AlignCentre  ? 1440 + 4320 / 2 - width / 2
-                       : alignment == AlignRight ? 1440 + 4320 - width
-                                                 : 1440;
+            double x = alignment == AlignCentre ? 1440 + 4320 / 2 - width / 2
+                : alignment == AlignRight       ? 1440 + 4320 - width
+                                                : 1440;
             if (single && alignment == AlignRight)
                 x -= 20;
             else if (single && alignment == AlignLeft)
@@ -367,10 +366,10 @@ private Q_SLOTS:
         QTest::addColumn<int>("pen");
 
         QTest::newRow("box") << 1.0 << 3.0 << QRectF(QPointF(1440, 2880), QPointF(4320, 4320)) << 1;
-        QTest::newRow("width 0 is a vertical line") << 1.0 << 0.0 << QRectF(QPointF(1440, 2880), QPointF(1440, 4320))
-                                                    << 1;
-        QTest::newRow("thickness rounds to the pen") << 2.6 << 3.0 << QRectF(QPointF(1440, 2880), QPointF(4320, 4320))
-                                                     << 3;
+        QTest::newRow("width 0 is a vertical line")
+            << 1.0 << 0.0 << QRectF(QPointF(1440, 2880), QPointF(1440, 4320)) << 1;
+        QTest::newRow("thickness rounds to the pen")
+            << 2.6 << 3.0 << QRectF(QPointF(1440, 2880), QPointF(4320, 4320)) << 3;
         QTest::newRow("thickness below 1") << 0.9 << 3.0 << QRectF() << 0;
         QTest::newRow("thickness 0") << 0.0 << 3.0 << QRectF() << 0;
     }
@@ -436,35 +435,40 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("widestLine");
+        QTest::addColumn<double>("zoom");
         QTest::addColumn<QStringList>("lines");
 
         QTest::newRow("at blanks") << "one two three"
-                                   << "one two th" << QStringList{"one two", "three"};
+                                   << "one two th" << 1.0 << QStringList{"one two", "three"};
         QTest::newRow("after a hyphen") << "ab-cd"
-                                        << "ab-c" << QStringList{"ab-", "cd"};
+                                        << "ab-c" << 1.0 << QStringList{"ab-", "cd"};
         QTest::newRow("a word wider than the box") << "abcdefghij"
-                                                   << "abcde" << QStringList{"abcde", "fghij"};
+                                                   << "abcde" << 1.0 << QStringList{"abcde", "fghij"};
         QTest::newRow("hard breaks") << "one\r\ntwo\rthree"
-                                     << "one two three" << QStringList{"one", "two", "three"};
+                                     << "one two three" << 1.0 << QStringList{"one", "two", "three"};
+        // The zoom widens the box, not the font.
+        QTest::newRow("at 200%") << "one two three"
+                                 << "one two th" << 2.0 << QStringList{"one two", "three"};
     }
     void textInBoxWraps()
     {
         QFETCH(QString, text);
         QFETCH(QString, widestLine);
+        QFETCH(double, zoom);
         QFETCH(QStringList, lines);
         print::RecordingSurface surface;
         surface.setFontSize(10);
         const double width = surface.textWidth(widestLine);
         const double lineHeight = surface.textHeight();
 
-        QVERIFY(PrintTextInBox(surface, text, 1, 2, width / 1440, 3, 0, 0, AlignLeft, {}, false, 10, 1));
+        QVERIFY(PrintTextInBox(surface, text, 1, 2, width / 1440 / zoom, 3, 0, 0, AlignLeft, {}, false, 10, zoom));
 
         QCOMPARE(surface.texts(), lines);
         const QList<Call> calls = surface.calls(Call::Text);
         for (int i = 0; i < calls.size(); ++i) {
             QCOMPARE(calls[i].font.size, 10.0);
-            QVERIFY(near(calls[i].rect.x(), 1440));
-            QVERIFY(near(calls[i].rect.y(), 2880 + i * lineHeight));
+            QVERIFY(near(calls[i].rect.x(), 1440 * zoom));
+            QVERIFY(near(calls[i].rect.y(), 2880 * zoom + i * lineHeight));
         }
     }
 
@@ -473,7 +477,7 @@ private Q_SLOTS:
     void textInBoxShrinks_data()
     {
         QTest::addColumn<QString>("text");
-        QTest::addColumn<double>("fitsAt"); // the size whose three lines just fit
+        QTest::addColumn<double>("fitsAt");  // the size whose three lines just fit
         QTest::addColumn<double>("drawnAt"); // 0: nothing drawn
 
         QTest::newRow("12 points shrinks to 9") << "a\r\nb\r\nc" << 9.0 << 9.0;
@@ -506,8 +510,8 @@ private Q_SLOTS:
     void textInBoxWithoutSize()
     {
         print::RecordingSurface surface;
-        QVERIFY(!PrintTextInBox(surface, QStringLiteral("Rupees Ten Only"), 1, 1, 3, 1, 0, 0, AlignLeft, {}, false, 0,
-                                1));
+        QVERIFY(
+            !PrintTextInBox(surface, QStringLiteral("Rupees Ten Only"), 1, 1, 3, 1, 0, 0, AlignLeft, {}, false, 0, 1));
         QVERIFY(surface.calls().isEmpty());
     }
 
@@ -516,33 +520,47 @@ private Q_SLOTS:
     void textInBoxJustified_data()
     {
         QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("boxOf");
+        QTest::addColumn<double>("room"); // twips beyond it
+        QTest::addColumn<QStringList>("firstLineCalls");
         QTest::addColumn<bool>("lastSpread");
 
-        QTest::newRow("ends in a letter") << "aa bb cc dd ee ff" << false;
-        QTest::newRow("ends in a blank") << "aa bb cc dd ee ff " << true;
+        // Little room to spare: the blanks take it, the words are drawn whole.
+        QTest::newRow("ends in a letter") << "aa bb cc dd ee ff"
+                                          << "aa bb cc" << 20.0 << QStringList{"aa", "bb", "cc"} << false;
+        QTest::newRow("ends in a blank") << "aa bb cc dd ee ff "
+                                         << "aa bb cc" << 20.0 << QStringList{"aa", "bb", "cc"} << true;
+        // No blank to take the room: it goes between the letters.
+        QTest::newRow("a word spread letter by letter")
+            << "abcdefghij"
+            << "abcdef" << -1.0 << QStringList{"a", "b", "c", "d", "e"} << false;
     }
     void textInBoxJustified()
     {
         QFETCH(QString, text);
+        QFETCH(QString, boxOf);
+        QFETCH(double, room);
+        QFETCH(QStringList, firstLineCalls);
         QFETCH(bool, lastSpread);
         print::RecordingSurface surface;
         surface.setFontSize(10);
-        const double width = surface.textWidth(QStringLiteral("aa bb cc")) + surface.textWidth(QStringLiteral(" ")) / 2;
+        const double width = surface.textWidth(boxOf) + room;
         const double lineHeight = surface.textHeight();
 
         QVERIFY(PrintTextInBox(surface, text, 1, 1, width / 1440, 2, 255, 0, AlignJustified, {}, false, 10, 1));
 
         // The rightmost text of each line.
         QMap<int, double> rightEdge;
-        QMap<int, QString> lineText;
+        QMap<int, QStringList> lineTexts;
         for (const Call &call : surface.calls(Call::Text)) {
             const int line = qRound((call.rect.y() - 1440) / lineHeight);
             rightEdge[line] = std::max(rightEdge.value(line), call.rect.right());
-            lineText[line] += call.text;
+            lineTexts[line].append(call.text);
             QCOMPARE(call.color, QColor(Qt::red));
         }
         QCOMPARE(rightEdge.size(), 2);
-        QCOMPARE(lineText.value(0), QStringLiteral("aabbcc"));
+        QCOMPARE(lineTexts.value(0), firstLineCalls);
+        QVERIFY(near(surface.calls(Call::Text).at(0).rect.x(), 1440));
         QVERIFY2(near(rightEdge.value(0), 1440 + width), "the first line reaches the right edge");
         QCOMPARE(near(rightEdge.value(1), 1440 + width), lastSpread);
         // The text leaves the surface's colour as it found it.
@@ -555,10 +573,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("find");
         QTest::addColumn<int>("count");
 
-        QTest::newRow("line breaks") << "a\r\nb\r\nc" << "\r\n" << 2;
-        QTest::newRow("overlapping finds") << "aaaa" << "aa" << 3;
-        QTest::newRow("none") << "abc" << "x" << 0;
-        QTest::newRow("empty find") << "abc" << "" << 0;
+        QTest::newRow("line breaks") << "a\r\nb\r\nc"
+                                     << "\r\n"
+                                     << 2;
+        QTest::newRow("overlapping finds") << "aaaa"
+                                           << "aa" << 3;
+        QTest::newRow("none") << "abc"
+                              << "x" << 0;
+        QTest::newRow("empty find") << "abc"
+                                    << "" << 0;
     }
     void countOccurrences()
     {
@@ -578,8 +601,8 @@ private Q_SLOTS:
 
         using Tops = QList<QPair<QString, double>>;
         QTest::newRow("every footer below 5 inches") << Tops{{"SlNo", 0}, {"Footer1", 6}, {"Box11", 7.5}} << "" << 5.0;
-        QTest::newRow("the topmost footer") << Tops{{"SlNo", 0}, {"Footer1", 6}, {"TotalAmount", 3.5}, {"Box12", 4}}
-                                            << "" << 3.5;
+        QTest::newRow("the topmost footer")
+            << Tops{{"SlNo", 0}, {"Footer1", 6}, {"TotalAmount", 3.5}, {"Box12", 4}} << "" << 3.5;
         QTest::newRow("an unticked footer is passed over") << Tops{{"SlNo", 0}, {"Footer1", 4.5}} << "Footer2" << 4.5;
         QTest::newRow("the walk stops at the item columns")
             << Tops{{"StudentName", 0.5}, {"Box1", 1}, {"SlNo", 0}, {"Footer1", 6}} << "" << 5.0;
@@ -612,8 +635,8 @@ private Q_SLOTS:
         QTest::newRow("37 items at 36 lines") << 37 << "36" << false << QList<QList<int>>{range(1, 36), {37}};
         QTest::newRow("36 items at 36 lines") << 36 << "36" << false << QList<QList<int>>{range(1, 36)};
         QTest::newRow("no items") << 0 << "36" << false << QList<QList<int>>{QList<int>()};
-        QTest::newRow("73 items at 36 lines") << 73 << "36" << false
-                                              << QList<QList<int>>{range(1, 36), range(37, 72), {73}};
+        QTest::newRow("73 items at 36 lines")
+            << 73 << "36" << false << QList<QList<int>>{range(1, 36), range(37, 72), {73}};
         QTest::newRow("0 lines per page") << 120 << "0" << false << QList<QList<int>>{range(1, 100)};
         QTest::newRow("variable items line") << 120 << "36" << true << QList<QList<int>>{range(1, 100)};
     }
@@ -677,8 +700,8 @@ private Q_SLOTS:
         for (int i = 0; i < drawn.size(); ++i) {
             QVERIFY2(near(drawn[i].first.x(), expected[i].first.x()) && near(drawn[i].first.y(), expected[i].first.y()),
                      qPrintable(QString::number(i)));
-            QVERIFY2(near(drawn[i].second.x(), expected[i].second.x()) &&
-                         near(drawn[i].second.y(), expected[i].second.y()),
+            QVERIFY2(near(drawn[i].second.x(), expected[i].second.x())
+                         && near(drawn[i].second.y(), expected[i].second.y()),
                      qPrintable(QString::number(i)));
         }
         // The caption sits 0.04 inches into its column, 0.06 below the item top.
@@ -835,8 +858,9 @@ private Q_SLOTS:
 
         const QList<Call> rects = pages.page(1).calls(Call::Rect);
         QCOMPARE(rects.size(), 1);
-        QCOMPARE(rects[0].rect, QRectF(QPointF((1 + margin) * 1440 * zoom, 2 * 1440 * zoom),
-                                       QPointF((3 + margin) * 1440 * zoom, 3 * 1440 * zoom)));
+        QCOMPARE(rects[0].rect,
+                 QRectF(QPointF((1 + margin) * 1440 * zoom, 2 * 1440 * zoom),
+                        QPointF((3 + margin) * 1440 * zoom, 3 * 1440 * zoom)));
         const QList<Call> pictures = pages.page(1).calls(Call::Picture);
         QCOMPARE(pictures.size(), 1);
         QCOMPARE(pictures[0].rect, QRectF((0.5 + margin) * 1440, 0.3 * 1440, 1.5 * 1440, 0.75 * 1440));
@@ -908,8 +932,8 @@ private Q_SLOTS:
         QTest::newRow("footer in its colour, selected") << "Footer1" << true << "Footer1" << QColor(255, 0, 0);
         QTest::newRow("footer without one") << "Footer1" << false << "Header" << QColor(Qt::black);
         QTest::newRow("selected footer without one") << "Footer1" << false << "Footer1" << QColor(0, 0, 255);
-        QTest::newRow("selected header without one") << "TaxDeclaration" << false << "TaxDeclaration"
-                                                      << QColor(Qt::black);
+        QTest::newRow("selected header without one")
+            << "TaxDeclaration" << false << "TaxDeclaration" << QColor(Qt::black);
     }
     void colours()
     {
@@ -1053,9 +1077,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("next");
         QTest::addColumn<bool>("nextDrawn");
 
-        QTest::newRow("invoice header") << "RECEIPT" << "Tax free" << false;
+        QTest::newRow("invoice header") << "RECEIPT"
+                                        << "Tax free" << false;
         QTest::newRow("company name") << SchoolName << "RECEIPT" << true;
-        QTest::newRow("footer text") << "Thank you" << "With regards" << false;
+        QTest::newRow("footer text") << "Thank you"
+                                     << "With regards" << false;
     }
     void failedText()
     {
