@@ -105,6 +105,11 @@ frmPrintDesigner::frmPrintDesigner(QWidget *parent)
     if (width > 0 && height > 0)
         resize(width, height);
     AddPRinterNames();
+    // The preview box shows until setFormType builds the preview.
+    {
+        const QSignalBlocker quiet(tabMain);
+        tabMain->setCurrentIndex(TabPreview);
+    }
     showDesignView(false);
 }
 
@@ -248,7 +253,13 @@ void frmPrintDesigner::layOutControls()
 
 void frmPrintDesigner::connectControls()
 {
-    connect(tabMain, &QTabBar::tabBarClicked, this, &frmPrintDesigner::tabMain_Click);
+    // A change of tab by mouse or key, and a click on the tab already chosen, which builds the
+    // preview again.
+    connect(tabMain, &QTabBar::currentChanged, this, &frmPrintDesigner::tabMain_Click);
+    connect(tabMain, &QTabBar::tabBarClicked, this, [this](int index) {
+        if (index == tabMain->currentIndex())
+            tabMain_Click(index);
+    });
     connect(cmdSaveScheme, &QPushButton::clicked, this, &frmPrintDesigner::cmdSaveScheme_Click);
     connect(cmdExportSettings, &QPushButton::clicked, this, &frmPrintDesigner::cmdExportSettings_Click);
     connect(cmdImportSettings, &QPushButton::clicked, this, &frmPrintDesigner::cmdImportSettings_Click);
@@ -430,8 +441,11 @@ void frmPrintDesigner::showDesignView(bool design)
 
 void frmPrintDesigner::tabMain_Click(int index)
 {
-    if (tabMain->currentIndex() != index)
+    if (tabMain->currentIndex() != index) {
+        // The change of tab comes back here.
         tabMain->setCurrentIndex(index);
+        return;
+    }
     if (index == TabDesign) {
         showDesignView(true);
         return;

@@ -117,6 +117,11 @@ void choose(QComboBox *box, const QString &entry)
     box->setCurrentIndex(index);
 }
 
+void clickTab(QTabBar *tabs, int index)
+{
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(index).center());
+}
+
 QTreeWidgetItem *nodeNamed(QTreeWidget *tree, const QString &text)
 {
     const QList<QTreeWidgetItem *> found = tree->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
@@ -178,8 +183,7 @@ private Q_SLOTS:
         {
             OpenDesigner designer;
             designer->setFormType(QStringLiteral("Accounts"), Bill, ReceiptType, ReceiptKind);
-            QTest::mouseClick(designer->tabMain, Qt::LeftButton, {},
-                              designer->tabMain->tabRect(0).center());
+            clickTab(designer->tabMain, 0);
             QVERIFY(designer->txtDesign->isVisible());
             QVERIFY(!designer->txtPreview->isVisible());
             designer->txtDesign->setPlainText(QStringLiteral("Receipt <VchNo>   ]\n<TABLE>\nSlNo>Amount>\nThanks"));
@@ -238,6 +242,37 @@ private Q_SLOTS:
         QVERIFY(!reopened->chkShowSLNoOnBottom->isChecked());
         // The ruler's green cover follows the width.
         QCOMPARE(reopened->lblRulerCover->text().size(), 72);
+        QVERIFY(fixture.messages.texts().isEmpty());
+    }
+
+    void thePreviewTabBuildsTheDocumentFromTheDesign()
+    {
+        test::ShellFixture fixture;
+        storeScheme(fixture.company(), ReceiptType, Bill, templateText(VoucherDesign, {}));
+        fillVoucher(1);
+        OpenDesigner designer;
+        designer->setFormType(QStringLiteral("Accounts"), Bill, ReceiptType, ReceiptKind);
+        QVERIFY(designer->txtPreview->isVisible());
+        QVERIFY(designer->cmdPrint->isVisible());
+        QVERIFY(!designer->txtDesign->isVisible());
+        QVERIFY(!designer->tabPrint->isVisible());
+
+        clickTab(designer->tabMain, 0);
+        for (QWidget *shown : std::initializer_list<QWidget *>{designer->txtDesign, designer->tabPrint,
+                                                                designer->cmdSave, designer->cmdRestore,
+                                                                designer->cmdSaveScheme, designer->chkDotted,
+                                                                designer->cmdExportSettings,
+                                                                designer->cmdImportSettings})
+            QVERIFY2(shown->isVisible(), qPrintable(shown->objectName()));
+        QVERIFY(!designer->txtPreview->isVisible());
+        QVERIFY(!designer->cmdPrint->isVisible());
+        designer->txtDesign->setPlainText(QStringLiteral("Voucher <VchNo>]\n<TABLE>\nSlNo>\nend"));
+
+        clickTab(designer->tabMain, 1);
+        // The field of eight, "<TABLE>" as one blank, the item column of four.
+        QCOMPARE(designer->previewText(), QStringLiteral("Voucher R-17    \r\n \r\n1   \r\nend"));
+        QCOMPARE(designer->txtPreview->toPlainText(), QStringLiteral("Voucher R-17    \n \n1   \nend"));
+        QVERIFY(!designer->txtDesign->isVisible());
         QVERIFY(fixture.messages.texts().isEmpty());
     }
 
@@ -327,7 +362,7 @@ private Q_SLOTS:
         OpenDesigner designer;
         designer->CtlPassed = &callerList;
         designer->setFormType(QStringLiteral("Accounts"), Bill, ReceiptType, ReceiptKind);
-        designer->tabMain_Click(0);
+        clickTab(designer->tabMain, 0);
         click(designer->cmdSaveScheme);
         QVERIFY(designer->fraScheme->isVisibleTo(designer.window));
         type(designer->txtSchemeName, QStringLiteral("  Copy "));
@@ -379,7 +414,7 @@ private Q_SLOTS:
         designer->CtlPassed = &callerList;
         designer->setFormType(QStringLiteral("Accounts"), Bill, ReceiptType, ReceiptKind);
         designer->show();
-        designer->tabMain_Click(0);
+        clickTab(designer->tabMain, 0);
         click(designer->cmdSaveScheme);
         type(designer->txtSchemeName, typedName);
         for (int question = 0; question < (typedName.isEmpty() ? 2 : 1); ++question)
@@ -413,7 +448,7 @@ private Q_SLOTS:
         storeScheme(fixture.company(), ReceiptType, Bill, templateText(VoucherDesign, {}));
         OpenDesigner designer;
         designer->setFormType(QStringLiteral("Accounts"), Bill, ReceiptType, ReceiptKind);
-        designer->tabMain_Click(0);
+        clickTab(designer->tabMain, 0);
 
         QTimer::singleShot(0, [confirm] {
             auto *password = qobject_cast<shell::frmPassword *>(QApplication::activeModalWidget());
@@ -479,7 +514,7 @@ private Q_SLOTS:
         OpenDesigner designer;
         designer->setFormType(QStringLiteral("Accounts"), Bill, ReceiptType, ReceiptKind);
         designer->show();
-        QTest::mouseClick(designer->tabMain, Qt::LeftButton, {}, designer->tabMain->tabRect(0).center());
+        clickTab(designer->tabMain, 0);
         designer->txtDesign->setPlainText(design);
         if (visibleBlanks)
             click(designer->chkDotted);
@@ -508,7 +543,7 @@ private Q_SLOTS:
         storeScheme(fixture.company(), ReceiptType, Bill, templateText(VoucherDesign, {}));
         OpenDesigner designer;
         designer->setFormType(QStringLiteral("Accounts"), Bill, ReceiptType, ReceiptKind);
-        designer->tabMain_Click(0);
+        clickTab(designer->tabMain, 0);
         designer->txtDesign->setPlainText(QStringLiteral("caf\u00e9 <VchNo>]\n<TABLE>\nSlNo>"));
         const QString path = QDir(sys::resourcesFolder()).filePath(QStringLiteral("Bill20Dosprint.dps"));
 
@@ -546,7 +581,7 @@ private Q_SLOTS:
         file.close();
         OpenDesigner designer;
         designer->setFormType(QStringLiteral("Accounts"), Bill, ReceiptType, ReceiptKind);
-        designer->tabMain_Click(0);
+        clickTab(designer->tabMain, 0);
 
         fixture.dialogs.answer(QVariant());
         click(designer->cmdImportSettings);
@@ -618,7 +653,7 @@ private Q_SLOTS:
     {
         test::ShellFixture fixture;
         OpenDesigner designer;
-        designer->tabMain_Click(0);
+        clickTab(designer->tabMain, 0);
         designer->tabPrint->setCurrentIndex(1);
         QCOMPARE(designer->cboPrinters->itemText(designer->cboPrinters->count() - 1), QStringLiteral("<PrintToFile>"));
         QVERIFY(!designer->txtPrintFolder->isVisible());
@@ -689,7 +724,7 @@ private Q_SLOTS:
         designer->show();
         designer->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(designer.window));
-        designer->tabMain_Click(0);
+        clickTab(designer->tabMain, 0);
 
         // Enter moves on from the fields of the settings, and the field with the focus is coloured.
         designer->tabPrint->setCurrentIndex(1);
