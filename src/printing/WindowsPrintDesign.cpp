@@ -39,6 +39,12 @@ int gridPixels(double thousandths)
     return std::max(0, int(std::lround(thousandths / print::TwipsPerPixel)));
 }
 
+// Where a length in inches falls on a page picture.
+int pixelsOf(double inches)
+{
+    return int(std::lround(inches * print::TwipsPerInch / print::TwipsPerPixel));
+}
+
 QString inchesText(double twips)
 {
     return QString::number(twips / print::TwipsPerInch, 'f', 2);
@@ -318,10 +324,14 @@ void frmWindowsPrint::SaveInTreTagFromObjResize()
         txtHeight->setText(inchesText(box.height()));
         txtWidth->setText(inchesText(box.width()));
         // The box of an item column stands for the item area (the node click placed it at the
-        // item top, as high as an item line): moving or sizing it moves or sizes the rows.
+        // item top, as high as an item line): moving or sizing it moves or sizes the rows. A
+        // value the box did not change keeps its digits, since every row repeats it.
         if (boxShowsItemArea(*this)) {
-            txtItemTop->setText(inchesText(box.top()));
-            txtItemHeight->setText(inchesText(box.height()));
+            const QRect shown = objResize->geometry();
+            if (shown.y() != pixelsOf(leadingNumber(txtItemTop->text())))
+                txtItemTop->setText(inchesText(box.top()));
+            if (shown.height() != std::max(1, pixelsOf(leadingNumber(txtItemHeight->text()))))
+                txtItemHeight->setText(inchesText(box.height()));
         }
         txtCaption->setText(objResize->text());
 

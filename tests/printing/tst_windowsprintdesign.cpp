@@ -128,10 +128,9 @@ class WindowsPrintDesignTest : public tavrin::test::TestCase
 
     // The designer on the stored fee receipt scheme at 100%, the design view drawn and the
     // node clicked as a user clicks it.
-    std::unique_ptr<frmWindowsPrint> designNode(const QString &key)
+    std::unique_ptr<frmWindowsPrint> designNode(const QString &key, const WindowsTemplate &tpl = feeTemplate())
     {
-        if (!SavePrintTemplate(fixture->company(), FeeReceiptType, Scheme, feeTemplate().text(),
-                               feeTemplate().columns()))
+        if (!SavePrintTemplate(fixture->company(), FeeReceiptType, Scheme, tpl.text(), tpl.columns()))
             qWarning("the scheme was not stored");
         auto window = std::make_unique<frmWindowsPrint>();
         window->setFormType(QStringLiteral("FeesReceipt"), Scheme, FeeReceiptType, FeeReceiptKind);
@@ -328,6 +327,28 @@ private Q_SLOTS:
         QVERIFY(!window->objResize->isVisible());
         QCOMPARE(window->objResize->geometry(), box);
         QCOMPARE(window->tpl.record(QStringLiteral("StudentName")), recordBefore);
+    }
+
+    // A click on an item column's box saves it as it stands: an item top and item height
+    // that do not fall on whole pixels keep their digits, as every row of the page repeats
+    // them.
+    void clickOnAnItemColumnsBoxKeepsTheItemArea()
+    {
+        WindowsTemplate tpl = feeTemplate();
+        tpl.settings.itemHeight = QStringLiteral(".125");
+        tpl.settings.itemTop = QStringLiteral("2.003");
+        auto window = designNode(QStringLiteral("FeesHead"), tpl);
+        QVERIFY(window->objResize->isVisible());
+        QCOMPARE(window->objResize->height(), 12);
+
+        QTest::mouseClick(window->objResize, Qt::LeftButton, {}, QPoint(5, 5));
+
+        QCOMPARE(window->txtItemHeight->text(), QStringLiteral(".125"));
+        QCOMPARE(window->txtItemTop->text(), QStringLiteral("2.003"));
+        const QStringList area = fields(window->tpl, QStringLiteral("ItemDetails"));
+        QCOMPARE(number(area[FHeight]), 0.125);
+        QCOMPARE(number(area[FTop]), 2.003);
+        QCOMPARE(fields(window->tpl, QStringLiteral("FeesHead"))[FItemHeight], QStringLiteral(".125"));
     }
 
     // A redraw can lay the pages out anew while the mouse is held: the release then never
