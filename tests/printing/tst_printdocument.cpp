@@ -20,6 +20,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -252,6 +253,12 @@ private Q_SLOTS:
         QCOMPARE(WindowsPrintWindow(), window);
         QCOMPARE(openPrintWindows(), open ? 1 : 0);
         QCOMPARE(printers.jobs().size(), jobs);
+        if (window) {
+            // The document view on the "Preview" tab, the design pane put away.
+            QVERIFY(window->MblnPreview);
+            QCOMPARE(window->tabMain->currentIndex(), tabIndex(*window->tabMain, QStringLiteral("Preview")));
+            QVERIFY(!window->tabPane->isVisible());
+        }
         if (jobs) {
             const auto &job = printers.jobs().first();
             QVERIFY(job->ended);

@@ -106,6 +106,27 @@ public:
     }
 };
 
+// A printer that will not even take a job.
+class RefusingPrinters : public print::PrintService
+{
+public:
+    RefusingPrinters() : m_previous(&print::printService()) { print::setPrintService(this); }
+    ~RefusingPrinters() override { print::setPrintService(m_previous); }
+
+    int asked = 0;
+
+    std::unique_ptr<print::PrintJob> beginJob(QPrinter &, const QString &) override
+    {
+        ++asked;
+        throw print::PrintError("The printer is offline");
+    }
+    QStringList printerNames() override { return {}; }
+    QString defaultPrinterName() override { return {}; }
+
+private:
+    print::PrintService *m_previous;
+};
+
 // The save dialog of the PDF button, remembering the name it proposed.
 class SaveDialog : public ui::DialogService
 {
@@ -387,6 +408,25 @@ private Q_SLOTS:
         QVERIFY(fixture->messages.texts().isEmpty());
         QVERIFY(!window->printingToPrinter);
         QVERIFY(!window->printJob);
+    }
+
+    // A job the printer refuses to begin is told as a warning and ends the print: no further
+    // copy is asked for, and the window is back to drawing on the screen.
+    void aPrinterRefusingTheJobIsToldAndStopsThePrint()
+    {
+        frmWindowsPrint *window = openReceipt(2);
+        QVERIFY(window);
+        RefusingPrinters printers;
+        window->txtPrintCopies->setText(QStringLiteral("2"));
+
+        QTest::mouseClick(window->cmdPrint, Qt::LeftButton);
+
+        QCOMPARE(fixture->messages.texts(), QStringList{QStringLiteral("The printer is offline")});
+        QCOMPARE(fixture->messages.shown().constLast().icon(), int(ui::MsgExclamation));
+        QCOMPARE(printers.asked, 1);
+        QVERIFY(!window->printingToPrinter);
+        QVERIFY(!window->printJob);
+        QCOMPARE(window->copyLabel, QString());
     }
 
     // A printer failing on page 2: its text is shown, the job is taken back (none left open),
