@@ -24,6 +24,9 @@ public:
 
     print::PageSurface &surface() override
     {
+        // As the desktop job: nothing is drawn on a job once it is over.
+        if (!m_record->open())
+            throw print::PrintError("The print job has already ended");
         if (m_record->pages.isEmpty())
             startPage();
         const int page = int(m_record->pages.size());
@@ -37,6 +40,8 @@ public:
 
     void newPage() override
     {
+        if (!m_record->open())
+            throw print::PrintError("The print job has already ended");
         if (m_record->pages.isEmpty())
             startPage();
         startPage();

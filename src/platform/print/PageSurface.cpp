@@ -316,12 +316,14 @@ public:
 
     void end() override
     {
+        m_done = true;
         if (m_painter && m_painter->isActive()) {
             m_surface.reset();
-            if (!m_painter->end())
+            if (!m_painter->end()) {
+                removeOutputFile();
                 throw PrintError(QStringLiteral("The printer %1 could not finish the document").arg(printerLabel()).toStdString());
+            }
         }
-        m_done = true;
     }
 
     void abort() override
@@ -333,13 +335,19 @@ public:
             m_painter->end();
         }
         m_done = true;
-        // A file written by this job is half a document: it goes. One the job never began
-        // writing is left alone, whatever was there before.
-        if (begun && m_printer.outputFormat() == QPrinter::PdfFormat && !m_printer.outputFileName().isEmpty())
-            QFile::remove(m_printer.outputFileName());
+        // A file the job never began writing is left alone, whatever was there before.
+        if (begun)
+            removeOutputFile();
     }
 
 private:
+    // A file written by a job that did not end well is half a document.
+    void removeOutputFile()
+    {
+        if (m_printer.outputFormat() == QPrinter::PdfFormat && !m_printer.outputFileName().isEmpty())
+            QFile::remove(m_printer.outputFileName());
+    }
+
     QString printerLabel() const
     {
         if (m_printer.outputFormat() == QPrinter::PdfFormat && !m_printer.outputFileName().isEmpty())

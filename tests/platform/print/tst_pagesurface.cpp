@@ -289,7 +289,7 @@ private Q_SLOTS:
         QCOMPARE(surface.texts(), QStringList{QStringLiteral("St. Mary's School")});
     }
 
-    // Each page of a job is a page of the file; the job is one document.
+    // Each page of a job is a page of the file; the job is one document, over when ended.
     void pdfJobWritesItsPages()
     {
         QTemporaryDir folder;
@@ -309,6 +309,9 @@ private Q_SLOTS:
         }
         job->end();
         QCOMPARE(printer.docName(), QStringLiteral("Fee Receipt"));
+        QCOMPARE(pdfPageCount(path), 3);
+        // Drawing on a job that is over starts no second document over the first.
+        QVERIFY_THROWS_EXCEPTION(PrintError, job->surface());
         QCOMPARE(pdfPageCount(path), 3);
     }
 
@@ -380,6 +383,7 @@ private Q_SLOTS:
             QCOMPARE(printers.openJobs(), 1);
             job->abort();
             QCOMPARE(printers.openJobs(), 0);
+            QVERIFY_THROWS_EXCEPTION(PrintError, job->surface());
 
             const tavrin::test::RecordedJob &record = *printers.jobs().value(0);
             QCOMPARE(record.documentName, QStringLiteral("Voucher"));
