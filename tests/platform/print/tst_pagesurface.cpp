@@ -88,7 +88,9 @@ private Q_SLOTS:
     }
 
     // The names stay those the templates store; what draws them is an installed face of the
-    // same metrics, at a pixel size of the points in twips.
+    // same metrics, at a pixel size of the points in twips. The system's own font aliases
+    // may give the same faces here, so the substitution is checked as ours too: an office
+    // machine without those aliases must not fall back on whatever face it has.
     void templateFontsResolveToInstalledFaces_data()
     {
         QTest::addColumn<QString>("name");
@@ -110,6 +112,7 @@ private Q_SLOTS:
         font.italic = true;
         const QFont measuring = PageSurface::measuringFont(font);
         QCOMPARE(measuring.family(), name);
+        QCOMPARE(QFont::substitutes(name).join(QLatin1Char(',')).toLower(), face.toLower());
         const QFontInfo info(measuring);
         QCOMPARE(info.family(), face);
         QCOMPARE(info.pixelSize(), 165);
