@@ -16,6 +16,8 @@
 #include "platform/ui/FlexGrid.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -154,6 +156,25 @@ private:
     print::RecordingSurface m_surface;
 };
 
+// Printers that hand out jobs of the kind above and count them.
+class CountingPrinters : public print::PrintService
+{
+public:
+    CountingPrinters() { print::setPrintService(this); }
+    ~CountingPrinters() override { print::setPrintService(nullptr); }
+
+    std::unique_ptr<print::PrintJob> beginJob(QPrinter &, const QString &) override
+    {
+        ++jobs;
+        return std::make_unique<FakeJob>(log, 0);
+    }
+    QStringList printerNames() override { return {}; }
+    QString defaultPrinterName() override { return {}; }
+
+    int jobs = 0;
+    JobLog log;
+};
+
 } // namespace
 
 class FrmWindowsPrintTest : public tavrin::test::TestCase
@@ -267,6 +288,10 @@ private Q_SLOTS:
             QCOMPARE(window->txtPage->text(), step.page);
             QVERIFY(window->PicDocument[step.page.toInt()]->isVisible());
         }
+
+        // The scroll bars move the page shown.
+        window->vsbPreview->setValue(window->vsbPreview->minimum() + 30);
+        QCOMPARE(window->PicDocument[2]->y(), -window->vsbPreview->value());
     }
 
     // At any zoom but 100% a click on a node asks first; No leaves the frame showing the
@@ -443,24 +468,142 @@ private Q_SLOTS:
         QCOMPARE(row->columns.charWidthSerialNo, 30);
     }
 
-    // Esc asks before the preview closes.
+    // Esc asks before the preview closes; while Refresh is disabled no key but F6 acts.
     void escapeAsksBeforeClosing_data()
     {
+        QTest::addColumn<bool>("applyEnabled");
         QTest::addColumn<bool>("yes");
-        QTest::newRow("No keeps it open") << false;
-        QTest::newRow("Yes closes it") << true;
+        QTest::newRow("No keeps it open") << true << false;
+        QTest::newRow("Yes closes it") << true << true;
+        QTest::newRow("Refresh disabled: not asked") << false << false;
     }
     void escapeAsksBeforeClosing()
     {
+        QFETCH(bool, applyEnabled);
         QFETCH(bool, yes);
         storeScheme(feeTemplate());
         auto window = openWindow();
+        window->cmdApply->setEnabled(applyEnabled);
 
-        fixture->messages.answer(yes ? ui::MsgResult::Yes : ui::MsgResult::No);
+        if (applyEnabled)
+            fixture->messages.answer(yes ? ui::MsgResult::Yes : ui::MsgResult::No);
         QTest::keyClick(window.get(), Qt::Key_Escape);
 
-        QCOMPARE(fixture->messages.texts(), QStringList{"Are you sure to close Print Preview"});
+        QCOMPARE(fixture->messages.texts(),
+                 applyEnabled ? QStringList{"Are you sure to close Print Preview"} : QStringList{});
         QCOMPARE(window->isVisible(), !yes);
+    }
+
+    // F6 prints the document last drawn: one job, ended, on the service's printer.
+    void f6Prints()
+    {
+        CountingPrinters printers;
+        storeScheme(feeTemplate());
+        fillItems(2);
+        auto window = openWindow();
+        window->MblnPreview = true;
+        window->cmdApply_Click();
+
+        QTest::keyClick(window.get(), Qt::Key_F6);
+
+        QCOMPARE(printers.jobs, 1);
+        QVERIFY(printers.log.ended);
+        QVERIFY(printers.log.texts.contains(QStringLiteral("Name: Asha Menon")));
+        QVERIFY(!window->printingToPrinter);
+    }
+
+    // Ticking a node designs it from the frame's defaults, visible; unticking keeps the
+    // record and makes it invisible.
+    void tickingANodeWritesItsRecord()
+    {
+        storeScheme(feeTemplate());
+        auto window = openWindow();
+        QTreeWidgetItem *item = window->nodeItem(window->tpl.tree().indexOf(QStringLiteral("Class")));
+
+        item->setCheckState(0, Qt::Checked);
+
+        QCOMPARE(window->selectedNode(), window->tpl.tree().indexOf(QStringLiteral("Class")));
+        QStringList record = fields(window->tpl.record(QStringLiteral("Class")));
+        QCOMPARE(record.mid(0, 11), (QStringList{"Class", "Tahoma", "8", "0", "4", "0", "1", "0.5", "0.25", "1",
+                                                 "Class"}));
+        QVERIFY(window->tpl.isChecked(QStringLiteral("Class")));
+
+        item->setCheckState(0, Qt::Unchecked);
+        record = fields(window->tpl.record(QStringLiteral("Class")));
+        QCOMPARE(record.value(9), QStringLiteral("0"));
+        QCOMPARE(record.value(10), QStringLiteral("Class"));
+        QVERIFY(!window->tpl.isChecked(QStringLiteral("Class")));
+    }
+
+    // The font button takes name, size and bold from the font dialog; the swatch takes the
+    // colour from the colour dialog (the font dialog has none here); the logo button puts the
+    // chosen picture into the logo box. Each goes into the record.
+    void fontColourAndLogoChoices()
+    {
+        storeScheme(feeTemplate());
+        auto window = openWindow();
+        clickNode(*window, QStringLiteral("StudentName"));
+
+        QFont font(QStringLiteral("Courier New"));
+        font.setPointSize(14);
+        font.setBold(true);
+        fixture->dialogs.answer(font);
+        QTest::mouseClick(window->cmdFont, Qt::LeftButton);
+        fixture->dialogs.answer(QColor(0, 0, 255));
+        QTest::mouseClick(window->shpFontColor, Qt::LeftButton);
+
+        const QStringList record = fields(window->tpl.record(QStringLiteral("StudentName")));
+        QCOMPARE(record.value(1), QStringLiteral("Courier New"));
+        QCOMPARE(record.value(2), QStringLiteral("14"));
+        QCOMPARE(record.value(3), QStringLiteral("1"));
+        QCOMPARE(record.value(14), QString::number(0xFF0000));
+
+        clickNode(*window, QStringLiteral("LOGO"));
+        fixture->dialogs.answer(QStringLiteral("/pictures/crest.bmp"));
+        QTest::mouseClick(window->cmdLogo, Qt::LeftButton);
+        QCOMPARE(window->txtLogoPath->text(), QStringLiteral("/pictures/crest.bmp"));
+        window->cmdSave_Click();
+        QVERIFY(LoadPrintScheme(company(), FeeReceiptType, Scheme)
+                    ->text.contains(QStringLiteral("WINPRINTLOGOPATH=/pictures/crest.bmp/\\")));
+    }
+
+    // Export writes the template the window holds to the file chosen; import of an edited
+    // file stores it under the scheme, loads it and redraws. A cancelled dialog is told.
+    void exportAndImportThroughTheFileDialogs()
+    {
+        storeScheme(feeTemplate());
+        auto window = openWindow();
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("receipt.wps"));
+
+        fixture->dialogs.answer(path);
+        QTest::mouseClick(window->cmdExport, Qt::LeftButton);
+        QFile exported(path);
+        QVERIFY(exported.open(QIODevice::ReadOnly));
+        QString text = QString::fromLatin1(exported.readAll());
+        exported.close();
+        QCOMPARE(text, window->tpl.text());
+
+        text.replace(QStringLiteral("Tavrin School"), QStringLiteral("Tavrin High School"));
+        QVERIFY(exported.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        exported.write(text.toLatin1());
+        exported.close();
+        window->cmdSave->setEnabled(false);
+        fixture->dialogs.answer(path);
+        QTest::mouseClick(window->cmdImport, Qt::LeftButton);
+
+        QCOMPARE(fixture->dialogs.captions(), (QStringList{"Export Template", "Import template"}));
+        QCOMPARE(fields(window->tpl.record(QStringLiteral("CompanyName"))).value(10),
+                 QStringLiteral("Tavrin High School"));
+        QCOMPARE(LoadPrintScheme(company(), FeeReceiptType, Scheme)->text, text);
+        QVERIFY(window->cmdSave->isEnabled());
+
+        for (QPushButton *button : {window->cmdExport, window->cmdImport}) {
+            fixture->dialogs.answer(QVariant());
+            QTest::mouseClick(button, Qt::LeftButton);
+        }
+        QCOMPARE(fixture->messages.texts(), (QStringList{"The action was cancelled", "The action was cancelled"}));
+        QCOMPARE(LoadPrintScheme(company(), FeeReceiptType, Scheme)->text, text);
     }
 
     // Restore asks the user's password again: a wrong one is refused and nothing of the
