@@ -98,7 +98,8 @@ public:
     // colour when there is one), each further line one line height lower. The position does
     // not move.
     virtual void printText(const QString &text) = 0;
-    // An outline in the fore colour of lines (black) and the pen width.
+    // An outline in the fore colour of lines (black) and the pen width. A pen width below 1
+    // draws nothing (the recording still keeps the call).
     virtual void drawRect(const QRectF &twips) = 0;
     virtual void drawLine(const QPointF &fromTwips, const QPointF &toTwips) = 0;
     // The picture stretched to the rectangle.
@@ -112,7 +113,6 @@ protected:
     const QFontMetricsF &metrics() const;
 
 private:
-
     SurfaceFont m_font;
     // Measuring is asked for again and again with one font while a text is fitted to a box.
     mutable std::optional<std::pair<SurfaceFont, QFontMetricsF>> m_metrics;
@@ -129,6 +129,7 @@ class PainterSurface : public PageSurface
 {
 public:
     // Scales the painter so that one unit is one twip on a device of that many dots per inch.
+    // The scale adds to the painter's transform: one surface a painter.
     PainterSurface(QPainter &painter, double dotsPerInch);
 
     void printText(const QString &text) override;
@@ -231,7 +232,9 @@ PrintService &printService();
 // nullptr puts the desktop service back.
 void setPrintService(PrintService *service);
 
-// Paints on the QPrinter given (a printer, or PDF output when its output file is set).
+// Paints on the QPrinter given (a printer, or PDF output when its output file is set). An
+// aborted PDF job removes its file; on a printer Qt cannot always withdraw what it spooled, so
+// abort() ends the document there and no job stays open.
 class DesktopPrintService : public PrintService
 {
 public:
