@@ -431,6 +431,7 @@ private Q_SLOTS:
         QTest::addColumn<bool>("existing");
         QTest::newRow("new name") << QStringLiteral("  Copy of bill ") << false;
         QTest::newRow("existing name") << QStringLiteral("Old bill") << true;
+        QTest::newRow("quotes are values") << QStringLiteral("Head's bill'); DELETE FROM tblPrintScheme; --") << false;
     }
     void saveAs()
     {
@@ -572,19 +573,29 @@ private Q_SLOTS:
         QCOMPARE(rowCount(company), 0);
     }
 
-    // A character code page 1252 lacks stops the export before the scheme is stored or the
-    // file written.
-    void exportRefusesWhatTheCodePageLacks()
+    // An export that cannot be stored or written whole does neither: a character code page
+    // 1252 lacks is named before anything happens; a template too long to store writes no
+    // file.
+    void exportsThatStopBeforeWriting_data()
     {
+        QTest::addColumn<QString>("design");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("rupee sign") << QStringLiteral("Total \u20B9 <TotAmt>") << QStringLiteral("U+20B9");
+        QTest::newRow("too long") << QString(15000, u'x') << settingsTooLargeText();
+    }
+    void exportsThatStopBeforeWriting()
+    {
+        QFETCH(QString, design);
+        QFETCH(QString, message);
         db::Connection &company = fixture->company();
         TextTemplate t = customTemplate();
-        t.design = QStringLiteral("Total \u20B9 <TotAmt>");
+        t.design = design;
         const QString path = folder->filePath(QStringLiteral("bill.dps"));
 
         QVERIFY(!t.exportTo(company, path));
 
         QCOMPARE(fixture->messages.texts().size(), 1);
-        QVERIFY(fixture->messages.texts().constFirst().contains(QStringLiteral("U+20B9")));
+        QVERIFY(fixture->messages.texts().constFirst().contains(message));
         QVERIFY(!QFile::exists(path));
         QCOMPARE(rowCount(company), 0);
     }
