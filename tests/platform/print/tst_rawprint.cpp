@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUuid>
 
 #include <memory>
 
@@ -155,6 +156,18 @@ private Q_SLOTS:
         known.clear();
         messages->answer(ui::MsgResult::No);
         QCOMPARE(PrintRawText(Job, QString()), RawPrintResult::Declined);
+        QCOMPARE(messages->texts(), QStringList{UnknownQuestion});
+        QVERIFY(lp->runs().isEmpty());
+    }
+
+    // Without a list of its own the program asks the system's printers, which know no such name.
+    void withoutALookupTheSystemIsAsked()
+    {
+        setPrinterLookup({});
+        const QString name = QStringLiteral("tavrin-no-such-printer-") + QUuid::createUuid().toString(QUuid::Id128);
+        QVERIFY(!printerKnown(name));
+        messages->answer(ui::MsgResult::No);
+        QCOMPARE(PrintRawText(Job, name), RawPrintResult::Declined);
         QCOMPARE(messages->texts(), QStringList{UnknownQuestion});
         QVERIFY(lp->runs().isEmpty());
     }
