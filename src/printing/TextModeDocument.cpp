@@ -256,7 +256,10 @@ PreviewResult BuildPreviewText(const PreviewRequest &request)
 {
     PreviewResult result;
     QString scratch;
-    const int pages = qMax(FillItemDetails(QString(), scratch, 1, request.itemLines), 1);
+    // A kind without item tags has no rows to page: its design prints once.
+    const int pages = request.tags.items.isEmpty()
+                          ? 1
+                          : qMax(FillItemDetails(QString(), scratch, 1, request.itemLines), 1);
 
     const qsizetype table = request.design.indexOf(TableTag);
     if (table < 0) {

@@ -385,6 +385,24 @@ private Q_SLOTS:
         QVERIFY(result.document.isEmpty());
     }
 
+    // A kind whose tree has no item tags prints its design once, header tags filled, however
+    // many items the record holds.
+    void aKindWithoutItemTagsPrintsItsDesignOnce()
+    {
+        fillItems(25);
+        printData().InvoiceHeader = QStringLiteral("Receipt");
+        PreviewRequest request;
+        request.design = QStringLiteral("<InvoiceHeader>  ]\r\n<TABLE>\r\nSlNo>\r\nend");
+        request.itemLines = 10;
+        request.footerLines = 1;
+        request.tags = documentTags(textModeTagTree(QStringLiteral("Cheque")));
+
+        const PreviewResult result = BuildPreviewText(request);
+
+        QCOMPARE(result.outcome, PreviewOutcome::Built);
+        QCOMPARE(result.document, QStringLiteral("Receipt") + blanks(11) + QStringLiteral("\r\n \r\nSlNo>\r\nend"));
+    }
+
     // The default voucher template assembles into its bill: ledger, date and number fields,
     // rows of 59 characters, the amount in words in its 65-character field.
     void theDefaultVoucherDocument()
