@@ -73,9 +73,8 @@ const QStringList &formattingTags()
 // Item variables that print right-aligned; every other listed one is left-aligned.
 bool rightAligned(const QString &variable)
 {
-    static const QSet<QString> right{QStringLiteral("Fine"),   QStringLiteral("FinePaid"),
-                                     QStringLiteral("FeeDiscount"), QStringLiteral("Fees"),
-                                     QStringLiteral("Amount"), QStringLiteral("ActAmount")};
+    static const QSet<QString> right{QStringLiteral("Fine"), QStringLiteral("FinePaid"), QStringLiteral("FeeDiscount"),
+                                     QStringLiteral("Fees"), QStringLiteral("Amount"),   QStringLiteral("ActAmount")};
     return right.contains(variable);
 }
 
@@ -128,9 +127,9 @@ QVector<TextTagGroup> textModeTagTree(const QString &formType)
     QVector<TextTagGroup> tree;
     tree.append(group("Header", "Header Tag", {"TINNo", "CSTNo", "InvoiceHeader"}));
     if (formType == QLatin1String("DocumentReceipt") || formType == QLatin1String("DocumentDelivery")) {
-        tree.append(group("PageHeader", "PageHeader Tag",
-                          {"PageNo", "StudentName", "StudentAddress", "StudentPhone", "AdmissionNo", "Class",
-                           "Semester"}));
+        tree.append(
+            group("PageHeader", "PageHeader Tag",
+                  {"PageNo", "StudentName", "StudentAddress", "StudentPhone", "AdmissionNo", "Class", "Semester"}));
         tree.append(itemGroup({"SlNo", "DocumentName", "DocumentID", "Remarks"}));
         tree.append(group("ReportFooter", "ReportFooter",
                           {"User", "SalesMan", "Narration", "Narration1", "Narration2", "Narration3"}));
@@ -141,26 +140,43 @@ QVector<TextTagGroup> textModeTagTree(const QString &formType)
                            "IssuingBank", "ChequeStatus", "CollectedBank"}));
         tree.append(itemGroup({"SlNo", "FeesHead", "Period", "Installment", "DueDate", "Fees", "Fine", "FinePaid",
                                "FeeDiscount", "Amount", "ActAmount"}));
-        TextTagGroup footer = group(
-            "ReportFooter", "ReportFooter",
-            {"GrossAmt", "ItemDiscount", "Discount", "TotalAmount", "BillAmount", "Inwords", "User", "SalesMan",
-             "Narration", "Narration1", "Narration2", "Narration3", "FChequeNo", "FChequeDate", "FIssuingBank",
-             "FChequeStatus", "FCollectedBank", "OutstandingAmt"});
+        TextTagGroup footer = group("ReportFooter", "ReportFooter",
+                                    {"GrossAmt", "ItemDiscount", "Discount", "TotalAmount", "BillAmount", "Inwords",
+                                     "User", "SalesMan", "Narration", "Narration1", "Narration2", "Narration3",
+                                     "FChequeNo", "FChequeDate", "FIssuingBank", "FChequeStatus", "FCollectedBank",
+                                     "OutstandingAmt"});
         footer.children[1].text = QStringLiteral("<ItmDisc>");
         tree.append(footer);
     } else if (formType == QLatin1String("Accounts")) {
         tree.append(group("PageHeader", "PageHeader Tag",
-                          {"PageNo",          "DrLedger",          "DrLedgerCode",      "DrLedgerAddress",
-                           "DrLedgerAddress1", "DrLedgerAddress2", "DrLedgerAddress3",  "DrLedgerPhone",
-                           "DrLedgerTaxNo",   "HCrLedger",         "HCrLedgerCode",     "HCrLedgerAddress",
-                           "HCrLedgerAddress1", "HCrLedgerAddress2", "HCrLedgerAddress3", "HCrLedgerPhNo",
-                           "HCrLedgerTaxNo",  "VchDate",           "VchNo",             "VchTime",
-                           "CostCentre",      "HNarration",        "StudentName"}));
+                          {"PageNo",
+                           "DrLedger",
+                           "DrLedgerCode",
+                           "DrLedgerAddress",
+                           "DrLedgerAddress1",
+                           "DrLedgerAddress2",
+                           "DrLedgerAddress3",
+                           "DrLedgerPhone",
+                           "DrLedgerTaxNo",
+                           "HCrLedger",
+                           "HCrLedgerCode",
+                           "HCrLedgerAddress",
+                           "HCrLedgerAddress1",
+                           "HCrLedgerAddress2",
+                           "HCrLedgerAddress3",
+                           "HCrLedgerPhNo",
+                           "HCrLedgerTaxNo",
+                           "VchDate",
+                           "VchNo",
+                           "VchTime",
+                           "CostCentre",
+                           "HNarration",
+                           "StudentName"}));
         tree.append(itemGroup({"SlNo", "CrLedger", "CrLedgerCode", "CrLedgerAddress", "CrLedgerPhNo", "Amount"}));
-        tree.append(group("ReportFooter", "ReportFooter",
-                          {"FDrLedger", "FDrLedgerCode", "FDrLedgerAddress", "FDrLedgerPhone", "FDrLedgerTaxNo",
-                           "SalesMan", "User", "RefNo", "Narration", "Notes", "ChequeNo", "IssuingBank", "TotAmt",
-                           "Inwords"}));
+        tree.append(
+            group("ReportFooter", "ReportFooter",
+                  {"FDrLedger", "FDrLedgerCode", "FDrLedgerAddress", "FDrLedgerPhone", "FDrLedgerTaxNo", "SalesMan",
+                   "User", "RefNo", "Narration", "Notes", "ChequeNo", "IssuingBank", "TotAmt", "Inwords"}));
     }
     tree.append(formattingGroup());
     return tree;
@@ -257,9 +273,8 @@ PreviewResult BuildPreviewText(const PreviewRequest &request)
     PreviewResult result;
     QString scratch;
     // A kind without item tags has no rows to page: its design prints once.
-    const int pages = request.tags.items.isEmpty()
-                          ? 1
-                          : qMax(FillItemDetails(QString(), scratch, 1, request.itemLines), 1);
+    const int pages = request.tags.items.isEmpty() ? 1
+                                                   : qMax(FillItemDetails(QString(), scratch, 1, request.itemLines), 1);
 
     const qsizetype table = request.design.indexOf(TableTag);
     if (table < 0) {
@@ -315,7 +330,7 @@ PreviewResult BuildPreviewText(const PreviewRequest &request)
     result.outcome = PreviewOutcome::Built;
     result.document = document;
     result.caption = QStringLiteral("PrintDesignerDos-") + request.schemeName + QLatin1Char('(')
-                     + printData().InvoiceHeader + QLatin1Char(')');
+        + printData().InvoiceHeader + QLatin1Char(')');
     return result;
 }
 

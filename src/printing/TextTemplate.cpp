@@ -63,14 +63,13 @@ QString voucherTemplate()
     QString design;
     for (const QString &line : lines)
         design += line + CrLf;
-    const QStringList settings{QStringLiteral("CharWidth=81"), QStringLiteral("Condensed=0"),
-                               QStringLiteral("Left=11"),      QStringLiteral("ItemLines=20"),
-                               QStringLiteral("ForwardFeed=10"), QStringLiteral("ReverseFeed=10"),
-                               QStringLiteral("Printer="),     QStringLiteral("FontName=DRAFT"),
-                               QStringLiteral("FontSize=10"),  QStringLiteral("FooterLines=3"),
-                               QStringLiteral("PrinterType=0")};
+    const QStringList settings{
+        QStringLiteral("CharWidth=81"),  QStringLiteral("Condensed=0"),    QStringLiteral("Left=11"),
+        QStringLiteral("ItemLines=20"),  QStringLiteral("ForwardFeed=10"), QStringLiteral("ReverseFeed=10"),
+        QStringLiteral("Printer="),      QStringLiteral("FontName=DRAFT"), QStringLiteral("FontSize=10"),
+        QStringLiteral("FooterLines=3"), QStringLiteral("PrinterType=0")};
     return QString(35, QChar(u'\u00DC')) + TextPartSeparator + design + TextPartSeparator
-           + settings.join(TextSettingSeparator);
+        + settings.join(TextSettingSeparator);
 }
 
 // The keys in the order an item is tested against them: "PrinterType" before "Printer", which
@@ -94,9 +93,9 @@ enum class Key {
 
 Key keyOf(const QString &name)
 {
-    static const char *const keys[] = {"CharWidth",  "Condensed", "Left",     "ItemLines", "ForwardFeed",
-                                       "ReverseFeed", "PrinterType", "Printer", "FontName", "FontSize",
-                                       "FooterLines", "Copy",      "PrintFolder"};
+    static const char *const keys[] = {"CharWidth",   "Condensed",   "Left",       "ItemLines", "ForwardFeed",
+                                       "ReverseFeed", "PrinterType", "Printer",    "FontName",  "FontSize",
+                                       "FooterLines", "Copy",        "PrintFolder"};
     for (int i = 0; i < int(std::size(keys)); ++i)
         if (name.contains(QLatin1String(keys[i])))
             return Key(i);
@@ -262,7 +261,7 @@ QString TextTemplate::text() const
     QString design = this->design;
     design.replace(VisibleBlank, QLatin1Char(' '));
     return QStringLiteral("><").repeated(tagNodeCount) + TextPartSeparator + design + TextPartSeparator
-           + settings.toText();
+        + settings.toText();
 }
 
 void TextTemplate::prepareForSave()
@@ -322,8 +321,7 @@ TextLoadOutcome TextTemplate::applyText(const QString &text)
         ui::MsgBox(QStringLiteral("The print format has no settings."), ui::MsgExclamation);
         return TextLoadOutcome::SettingsFailed;
     }
-    return applySettings(settings, parts.at(2), Apply::All) ? TextLoadOutcome::Loaded
-                                                             : TextLoadOutcome::SettingsFailed;
+    return applySettings(settings, parts.at(2), Apply::All) ? TextLoadOutcome::Loaded : TextLoadOutcome::SettingsFailed;
 }
 
 std::optional<QString> TextTemplate::save(db::Connection &company)

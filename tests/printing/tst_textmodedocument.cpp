@@ -42,8 +42,8 @@ void fillItems(int count)
 QString voucherLine(int row)
 {
     const QString amount = QStringLiteral("%1.00").arg(row * 100);
-    return QString::number(row).leftJustified(4, u' ') + QStringLiteral("Ledger%1").arg(row).leftJustified(8, u' ', true)
-           + amount.rightJustified(47, u' ');
+    return QString::number(row).leftJustified(4, u' ')
+        + QStringLiteral("Ledger%1").arg(row).leftJustified(8, u' ', true) + amount.rightJustified(47, u' ');
 }
 
 QStringList rowsOf(int first, int last, int itemCount)
@@ -128,8 +128,8 @@ private Q_SLOTS:
 
         FillItemDetails(VoucherRow, details, page, itemLines);
 
-        QCOMPARE(details, QStringLiteral("above\r\n") + rowsOf(first, last, items).join(CrLf)
-                              + QStringLiteral("\r\nbelow"));
+        QCOMPARE(details,
+                 QStringLiteral("above\r\n") + rowsOf(first, last, items).join(CrLf) + QStringLiteral("\r\nbelow"));
     }
 
     // The columns of a row template: each its own width, right-aligned amounts and fees, "|"
@@ -140,19 +140,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("itemKey");
         QTest::addColumn<QString>("row");
         QTest::newRow("default voucher row, 59 characters")
-            << VoucherRow
-            << QStringLiteral("7   Cash Acc") + blanks(39) + QStringLiteral("1,250.00");
+            << VoucherRow << QStringLiteral("7   Cash Acc") + blanks(39) + QStringLiteral("1,250.00");
         QTest::newRow("three columns with bars")
-            << QStringLiteral("|SlNo>|FeesHead        >|  Fees>")
-            << QStringLiteral("|7    |Tuition Fee Term |    500");
+            << QStringLiteral("|SlNo>|FeesHead        >|  Fees>") << QStringLiteral("|7    |Tuition Fee Term |    500");
         QTest::newRow("unknown names print nothing")
             << QStringLiteral("SlNo>Qty   >Rate  >Amount  >") << QStringLiteral("7   1,250.00");
         QTest::newRow("phone column fitted in place")
             << QStringLiteral("SlNo>CrLedgerPhNo  >Amount    >")
             << QStringLiteral("7   0471-22334") + blanks(6) + QStringLiteral("1,250.00");
-        QTest::newRow("right-aligned fee columns")
-            << QStringLiteral("Fine  >FinePaid>FeeDiscount>ActAmount>")
-            << QStringLiteral("    10      10          5      495");
+        QTest::newRow("right-aligned fee columns") << QStringLiteral("Fine  >FinePaid>FeeDiscount>ActAmount>")
+                                                   << QStringLiteral("    10      10          5      495");
     }
     void rowTemplates()
     {
@@ -196,26 +193,25 @@ private Q_SLOTS:
         QTest::addColumn<QString>("tag");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("field");
-        QTest::newRow("blanks then another tag") << QStringLiteral("<VchTime>")
-                                                 << QStringLiteral("VchNo  : <VchTime> <VchNo> \r\n")
-                                                 << QStringLiteral("<VchTime>");
+        QTest::newRow("blanks then another tag")
+            << QStringLiteral("<VchTime>") << QStringLiteral("VchNo  : <VchTime> <VchNo> \r\n")
+            << QStringLiteral("<VchTime>");
         QTest::newRow("second tag, its own length")
             << QStringLiteral("<VchNo>") << QStringLiteral("VchNo  : <VchTime> <VchNo> \r\n")
             << QStringLiteral("<VchNo>");
         QTest::newRow("Inwords, 55 blanks and ]")
             << QStringLiteral("<Inwords>") << QStringLiteral("<Inwords>") + blanks(55) + QStringLiteral("]\r\nSM")
             << QStringLiteral("<Inwords>") + blanks(55) + QStringLiteral("]");
-        QTest::newRow("line break right after") << QStringLiteral("<VchNo>") << QStringLiteral("<VchNo>\r\n   ]")
-                                                << QStringLiteral("<VchNo>");
+        QTest::newRow("line break right after")
+            << QStringLiteral("<VchNo>") << QStringLiteral("<VchNo>\r\n   ]") << QStringLiteral("<VchNo>");
         QTest::newRow("end of text counts its blanks")
             << QStringLiteral("<VchNo>") << QStringLiteral("x <VchNo>   ") << QStringLiteral("<VchNo>   ");
         QTest::newRow("a letter before ] is passed over")
             << QStringLiteral("<VchNo>") << QStringLiteral("<VchNo> x ]") << QStringLiteral("<VchNo>  ]");
         QTest::newRow("formatting tag counts as blanks")
-            << QStringLiteral("<VchNo>") << QStringLiteral("<VchNo> <B> ]</B>")
-            << QStringLiteral("<VchNo>     ]");
-        QTest::newRow("absent tag is itself") << QStringLiteral("<RefNo>") << QStringLiteral("<VchNo>  ]")
-                                              << QStringLiteral("<RefNo>");
+            << QStringLiteral("<VchNo>") << QStringLiteral("<VchNo> <B> ]</B>") << QStringLiteral("<VchNo>     ]");
+        QTest::newRow("absent tag is itself")
+            << QStringLiteral("<RefNo>") << QStringLiteral("<VchNo>  ]") << QStringLiteral("<RefNo>");
     }
     void fieldOfATag()
     {
@@ -232,16 +228,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("tag");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("filled");
-        QTest::newRow("short value padded to ]")
-            << QStringLiteral("<VchNo>") << QStringLiteral("No:<VchNo>   ]|") << QStringLiteral("No:R-42") + blanks(7) + QStringLiteral("|");
+        QTest::newRow("short value padded to ]") << QStringLiteral("<VchNo>") << QStringLiteral("No:<VchNo>   ]|")
+                                                 << QStringLiteral("No:R-42") + blanks(7) + QStringLiteral("|");
         QTest::newRow("long value cut to the tag")
             << QStringLiteral("<DrLedger>") << QStringLiteral("<DrLedger> <VchNo>")
             << QStringLiteral("Anil Kumar <VchNo>");
         QTest::newRow("only the tags, not the blanks")
             << QStringLiteral("<VchTime>") << QStringLiteral("VchNo  : <VchTime> <VchNo> ")
             << QStringLiteral("VchNo  : 10:30     <VchNo> ");
-        QTest::newRow("every occurrence") << QStringLiteral("<VchNo>") << QStringLiteral("<VchNo>/<VchNo>")
-                                          << QStringLiteral("R-42   /R-42   ");
+        QTest::newRow("every occurrence")
+            << QStringLiteral("<VchNo>") << QStringLiteral("<VchNo>/<VchNo>") << QStringLiteral("R-42   /R-42   ");
         QTest::newRow("text before ] leaves the tag")
             << QStringLiteral("<VchNo>") << QStringLiteral("<VchNo> x ]") << QStringLiteral("<VchNo> x ]");
         QTest::newRow("formatting tag before ] leaves the tag")
@@ -269,10 +265,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("nodeText");
         QTest::addColumn<QString>("tag");
         QTest::newRow("plain tag") << QStringLiteral("<VchNo>") << QStringLiteral("<VchNo>");
-        QTest::newRow("described in brackets") << QStringLiteral("<TINNo>[Tax number]")
-                                               << QStringLiteral("<TINNo>");
-        QTest::newRow("formatting pair kept whole") << QStringLiteral("<BIG>..</BIG>")
-                                                    << QStringLiteral("<BIG>..</BIG>");
+        QTest::newRow("described in brackets") << QStringLiteral("<TINNo>[Tax number]") << QStringLiteral("<TINNo>");
+        QTest::newRow("formatting pair kept whole")
+            << QStringLiteral("<BIG>..</BIG>") << QStringLiteral("<BIG>..</BIG>");
         QTest::newRow("item tag") << QStringLiteral("SlNo>") << QStringLiteral("SlNo>");
     }
     void treeTags()
@@ -306,8 +301,9 @@ private Q_SLOTS:
         QCOMPARE(tagNodeCount(other), 2 + 3 + 11);
 
         const DocumentTags fees = documentTags(textModeTagTree(QStringLiteral("FeesReceipt")));
-        QCOMPARE(fees.header.mid(0, 4), (QStringList{QStringLiteral("<TINNo>"), QStringLiteral("<CSTNo>"),
-                                                     QStringLiteral("<InvoiceHeader>"), QStringLiteral("<PageNo>")}));
+        QCOMPARE(fees.header.mid(0, 4),
+                 (QStringList{QStringLiteral("<TINNo>"), QStringLiteral("<CSTNo>"), QStringLiteral("<InvoiceHeader>"),
+                              QStringLiteral("<PageNo>")}));
         QVERIFY(fees.header.contains(QStringLiteral("<CollectedBank>")));
         QCOMPARE(fees.items.constFirst(), QStringLiteral("SlNo>"));
         QCOMPARE(fees.footer.at(1), QStringLiteral("<ItmDisc>"));
@@ -342,7 +338,7 @@ private Q_SLOTS:
         const QString row = QStringLiteral("SlNo>CrLedger>") + blanks(41) + QStringLiteral("Amount>");
         PreviewRequest request;
         request.design = QStringLiteral("No\u00BA<VchNo>   ]\r\nPage <PageNo> \r\n____<TABLE>\r\n") + row
-                         + QStringLiteral("\r\nTotal <TotAmt>    ]\r\n");
+            + QStringLiteral("\r\nTotal <TotAmt>    ]\r\n");
         request.itemLines = itemLines;
         request.footerLines = 2;
         request.tags = documentTags(textModeTagTree(QStringLiteral("Accounts")));

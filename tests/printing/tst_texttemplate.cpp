@@ -72,9 +72,10 @@ int rowCount(db::Connection &company)
 
 void storeRow(db::Connection &company, const QString &name, const QString &text, int blnDefault = 0)
 {
-    company.execute(QStringLiteral("INSERT INTO tblPrintScheme (SchemeName, BlnDoS, BlnDefault, VchTypeID, SettingsStr, "
-                                   "SettingsStr1, SettingsStr2) VALUES (?, 1, ?, ?, ?, '', '')"),
-                    {name, blnDefault, Receipt, text});
+    company.execute(
+        QStringLiteral("INSERT INTO tblPrintScheme (SchemeName, BlnDoS, BlnDefault, VchTypeID, SettingsStr, "
+                       "SettingsStr1, SettingsStr2) VALUES (?, 1, ?, ?, ?, '', '')"),
+        {name, blnDefault, Receipt, text});
 }
 
 // Inserts of text-mode schemes of that name fail: as a duplicate key when a row of the same
@@ -143,13 +144,21 @@ TextTemplate customTemplate()
 QStringList settingsOf(const TextTemplate &t)
 {
     const TextTemplateSettings &s = t.settings;
-    return {s.charWidth,  s.condensed ? QStringLiteral("Condensed") : QStringLiteral("Normal"),
-            s.left,       s.itemLines,
-            s.forwardFeed, s.reverseFeed,
-            s.printer,    s.fontName,
-            s.fontSize,   s.footerLines,
-            QString::number(s.printerType), s.copies,
-            s.printFolder, QString::number(t.columns.showSerialNo), QString::number(t.columns.showDescription),
+    return {s.charWidth,
+            s.condensed ? QStringLiteral("Condensed") : QStringLiteral("Normal"),
+            s.left,
+            s.itemLines,
+            s.forwardFeed,
+            s.reverseFeed,
+            s.printer,
+            s.fontName,
+            s.fontSize,
+            s.footerLines,
+            QString::number(s.printerType),
+            s.copies,
+            s.printFolder,
+            QString::number(t.columns.showSerialNo),
+            QString::number(t.columns.showDescription),
             QString::number(t.columns.charWidthSerialNo)};
 }
 
@@ -203,13 +212,13 @@ private Q_SLOTS:
         const QStringList parts = text.split(Cent);
         QCOMPARE(parts.size(), 3);
         QCOMPARE(parts.at(0), QString(35, QChar(u'\u00DC')));
-        QCOMPARE(parts.at(2), QStringList({QStringLiteral("CharWidth=81"), QStringLiteral("Condensed=0"),
-                                           QStringLiteral("Left=11"), QStringLiteral("ItemLines=20"),
-                                           QStringLiteral("ForwardFeed=10"), QStringLiteral("ReverseFeed=10"),
-                                           QStringLiteral("Printer="), QStringLiteral("FontName=DRAFT"),
-                                           QStringLiteral("FontSize=10"), QStringLiteral("FooterLines=3"),
-                                           QStringLiteral("PrinterType=0")})
-                                  .join(Florin));
+        QCOMPARE(parts.at(2),
+                 QStringList({QStringLiteral("CharWidth=81"), QStringLiteral("Condensed=0"), QStringLiteral("Left=11"),
+                              QStringLiteral("ItemLines=20"), QStringLiteral("ForwardFeed=10"),
+                              QStringLiteral("ReverseFeed=10"), QStringLiteral("Printer="),
+                              QStringLiteral("FontName=DRAFT"), QStringLiteral("FontSize=10"),
+                              QStringLiteral("FooterLines=3"), QStringLiteral("PrinterType=0")})
+                     .join(Florin));
         QVERIFY(parts.at(1).endsWith(QStringLiteral("\r\n")));
         const QStringList lines = parts.at(1).chopped(2).split(QStringLiteral("\r\n"));
         const QList<int> lengths{43, 20, 19, 27, 62, 62, 68, 63, 62, 69, 63, 65, 16, 63};
@@ -236,15 +245,16 @@ private Q_SLOTS:
         t.settings.charWidth = QStringLiteral("96 wide");
         t.settings.left = QStringLiteral("none");
         t.settings.footerLines = QStringLiteral("5 lines");
-        QCOMPARE(t.text(), QStringLiteral("><><><") + Cent + QStringLiteral("A  B\r\n") + Cent
-                               + QStringList({QStringLiteral("CharWidth=96"), QStringLiteral("Condensed=1"),
-                                              QStringLiteral("Left=0"), QStringLiteral("ItemLines=12"),
-                                              QStringLiteral("ForwardFeed=6"), QStringLiteral("ReverseFeed=3"),
-                                              QStringLiteral("Printer=Epson \"LX\"; bay 2"),
-                                              QStringLiteral("FontName=ROMAN"), QStringLiteral("FontSize=12"),
-                                              QStringLiteral("FooterLines=5 lines"), QStringLiteral("PrinterType=1"),
-                                              QStringLiteral("Copy=2"), QStringLiteral("PrintFolder=D:\\Bills")})
-                                     .join(Florin));
+        QCOMPARE(
+            t.text(),
+            QStringLiteral("><><><") + Cent + QStringLiteral("A  B\r\n") + Cent
+                + QStringList({QStringLiteral("CharWidth=96"), QStringLiteral("Condensed=1"), QStringLiteral("Left=0"),
+                               QStringLiteral("ItemLines=12"), QStringLiteral("ForwardFeed=6"),
+                               QStringLiteral("ReverseFeed=3"), QStringLiteral("Printer=Epson \"LX\"; bay 2"),
+                               QStringLiteral("FontName=ROMAN"), QStringLiteral("FontSize=12"),
+                               QStringLiteral("FooterLines=5 lines"), QStringLiteral("PrinterType=1"),
+                               QStringLiteral("Copy=2"), QStringLiteral("PrintFolder=D:\\Bills")})
+                      .join(Florin));
     }
 
     // Settings saved and loaded back into a fresh window: every box, both choices and the
@@ -319,7 +329,8 @@ private Q_SLOTS:
 
         QTest::newRow("printer type 1 leaves the printer")
             << QStringLiteral("PrinterType=1") << QStringList{QStringLiteral("10=1")};
-        QTest::newRow("printer alone") << QStringLiteral("Printer=EPSON LQ") << QStringList{QStringLiteral("6=EPSON LQ")};
+        QTest::newRow("printer alone") << QStringLiteral("Printer=EPSON LQ")
+                                       << QStringList{QStringLiteral("6=EPSON LQ")};
         QTest::newRow("condensed 0 keeps condensed") << QStringLiteral("Condensed=0") << QStringList{};
         QTest::newRow("copy 0 reads as 1") << QStringLiteral("Copy=0") << QStringList{QStringLiteral("11=1")};
         QTest::newRow("copy -2 reads as 1") << QStringLiteral("Copy=-2") << QStringList{QStringLiteral("11=1")};
@@ -336,7 +347,7 @@ private Q_SLOTS:
             << QStringLiteral("Colour=red") + Florin + QStringLiteral("Left=7") << QStringList{QStringLiteral("2=7")};
         QTest::newRow("boxes take text as it is")
             << QStringLiteral("CharWidth=8x") + Florin + QStringLiteral("ItemLines= 9") + Florin
-                   + QStringLiteral("FooterLines=two")
+                + QStringLiteral("FooterLines=two")
             << QStringList{QStringLiteral("0=8x"), QStringLiteral("3= 9"), QStringLiteral("9=two")};
     }
     void readingTheSettings()
@@ -618,8 +629,8 @@ private Q_SLOTS:
         const QString path = folder->filePath(QStringLiteral("empty.dps"));
         if (fileExists)
             writeFile(path, QByteArray());
-        storeRow(company, QStringLiteral("Stored"), QStringLiteral("tags") + Cent + QStringLiteral("stored design")
-                                                        + Cent + QStringLiteral("Left=2"));
+        storeRow(company, QStringLiteral("Stored"),
+                 QStringLiteral("tags") + Cent + QStringLiteral("stored design") + Cent + QStringLiteral("Left=2"));
         TextTemplate t;
         t.vchTypeId = Receipt;
         t.parentVchTypeId = kind;
