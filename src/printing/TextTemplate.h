@@ -106,9 +106,9 @@ public:
     // stored (the reason shown).
     std::optional<QString> save(db::Connection &company);
 
-    // "Sa&ve as": the loaded scheme and the new (trimmed) name both get the template, with the
-    // loaded one saved again after, all in one transaction. A name the voucher type has is
-    // updated in place. BlankName and Duplicate show the store's texts.
+    // "Sa&ve as": the loaded scheme and the new (trimmed) name both get the template, in one
+    // transaction, so a refused write stores neither. A name the voucher type has is updated
+    // in place. BlankName and Duplicate show the store's texts.
     SaveAsOutcome saveAs(db::Connection &company, const QString &newName);
 
     // Deletes the scheme of that name unless it is a default one: Kept shows
