@@ -363,9 +363,10 @@ void frmWindowsPrint::connectControls()
                            txtPaperWidth, txtPaperHeight, txtLeftMargin})
         shell::InstallNumericFilter(box, false);
     txtCaption->installEventFilter(this);
-    // The form's own filter gives every box Enter as Tab and the focus colour; the scheme
-    // name keeps the casing it was typed in.
-    shell::SetCasingOnLeave(txtSchemeName, false);
+    // The form's own filter gives every box Enter as Tab and the focus colour; captions,
+    // font names, paths and scheme names stay as typed, whatever casing the options ask for.
+    for (QLineEdit *box : findChildren<QLineEdit *>())
+        shell::SetCasingOnLeave(box, false);
     shpFontColor->installEventFilter(this);
     fraResize->installEventFilter(this);
 

@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEnterEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -565,6 +566,71 @@ private Q_SLOTS:
         window->cmdSave_Click();
         QVERIFY(LoadPrintScheme(company(), FeeReceiptType, Scheme)
                     ->text.contains(QStringLiteral("WINPRINTLOGOPATH=/pictures/crest.bmp/\\")));
+    }
+
+    // A template file given to the loader replaces the stored text as written, its
+    // placeholders kept; a file that is not there leaves the stored scheme loaded.
+    void loadingFromAFile_data()
+    {
+        QTest::addColumn<bool>("fileThere");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("file") << true << "<State> School";
+        QTest::newRow("missing file") << false << "Tavrin School";
+    }
+    void loadingFromAFile()
+    {
+        QFETCH(bool, fileThere);
+        QFETCH(QString, caption);
+        storeScheme(feeTemplate());
+        shell::globalSettings().CompanyState = QStringLiteral("Kerala");
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("school.wps"));
+        if (fileThere) {
+            QString text = feeTemplate().text();
+            text.replace(QStringLiteral("Tavrin School"), QStringLiteral("<State> School"));
+            text.replace(QStringLiteral("height=12/"), QStringLiteral("height=7/"));
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(text.toLatin1());
+        }
+        frmWindowsPrint window;
+        window.setFormType(QStringLiteral("FeesReceipt"), Scheme, FeeReceiptType, FeeReceiptKind);
+
+        window.loadPrintTemplate(Scheme, FeeReceiptType, false, path);
+
+        QCOMPARE(fields(window.tpl.record(QStringLiteral("CompanyName"))).value(10), caption);
+        QCOMPARE(window.txtPaperHeight->text(), fileThere ? QStringLiteral("7") : QStringLiteral("12"));
+        QVERIFY(window.tpl.isChecked(QStringLiteral("CompanyName")));
+    }
+
+    // The help line names the toolbar button under the mouse, and the zoom list when it
+    // takes the focus.
+    void helpLine_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("help");
+        QTest::newRow("Save") << "cmdSave" << "Save";
+        QTest::newRow("Restore") << "cmdRestore" << "Restore";
+        QTest::newRow("Print") << "cmdPrint" << "Print";
+        QTest::newRow("Close") << "cmdClose" << "Close";
+        QTest::newRow("Refresh") << "cmdApply" << "Refresh";
+        QTest::newRow("Resize") << "chkResize" << "Resize Item";
+        QTest::newRow("bare toolbar") << "tlbMain" << "";
+    }
+    void helpLine()
+    {
+        QFETCH(QString, control);
+        QFETCH(QString, help);
+        storeScheme(feeTemplate());
+        auto window = openWindow();
+        window->lblHelp->setText(QStringLiteral("stale"));
+
+        QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+        QApplication::sendEvent(window->findChild<QWidget *>(control), &enter);
+        QCOMPARE(window->lblHelp->text(), help);
+
+        window->cboZoom->setFocus();
+        QCOMPARE(window->lblHelp->text(), QStringLiteral("Zooming Preview and Print"));
     }
 
     // Export writes the template the window holds to the file chosen; import of an edited
