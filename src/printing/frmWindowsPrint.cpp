@@ -56,8 +56,8 @@ constexpr int NodeRole = Qt::UserRole;
 // The colour of the page in the design view.
 constexpr qint64 DesignBackground = 12448481;
 
-const QString ZoomQuestion =
-    QStringLiteral("The Modifications can be done only at 100%. Do you want to change Zoom Mode to 100%");
+const QString ZoomQuestion = QStringLiteral(
+    "The Modifications can be done only at 100%. Do you want to change Zoom Mode to 100%");
 const QString ClosePreviewQuestion = QStringLiteral("Are you sure to close Print Preview");
 const QString RestoreQuestion = QStringLiteral("This will clear all current schemes and default scheme will be loaded");
 const QString DeleteCurrentQuestion = QStringLiteral("Do you want to delete current print scheme?");
@@ -90,9 +90,7 @@ const char *const HelpProperty = "tavrinHelpText";
 
 // --- Building the window ---
 
-frmWindowsPrint::frmWindowsPrint(QWidget *parent)
-    : QWidget(parent)
-    , m_printer(std::make_unique<QPrinter>())
+frmWindowsPrint::frmWindowsPrint(QWidget *parent) : QWidget(parent), m_printer(std::make_unique<QPrinter>())
 {
     setObjectName(QStringLiteral("frmWindowsPrint"));
     setWindowTitle(QStringLiteral("Videz Idura"));
@@ -236,8 +234,7 @@ void frmWindowsPrint::buildPrinterPane()
     auto *frame = Named(new QGroupBox(QStringLiteral("Printer Settings"), page), "fraPrinter");
     auto *form = new QFormLayout(frame);
     txtDescCharWidth = Named(new QLineEdit(QStringLiteral("43"), frame), "txtDescCharWidth");
-    txtDescCharWidth->setToolTip(
-        QStringLiteral("Put zero (0) for printing Each serial Number In Seperate Row"));
+    txtDescCharWidth->setToolTip(QStringLiteral("Put zero (0) for printing Each serial Number In Seperate Row"));
     txtPrintCopies = Named(new QLineEdit(QStringLiteral("1"), frame), "txtPrintCopies");
     txtPaperWidth = Named(new QLineEdit(QStringLiteral("8.5"), frame), "txtPaperWidth");
     txtPaperHeight = Named(new QLineEdit(QStringLiteral("12"), frame), "txtPaperHeight");
@@ -250,15 +247,15 @@ void frmWindowsPrint::buildPrinterPane()
     shell::AddFormRow(form, QStringLiteral("Left Margin:"), txtLeftMargin);
     shell::AddFormRow(form, QStringLiteral("Line thickness:"), txtLineThickNess);
     chkLandScape = Named(new QCheckBox(QStringLiteral("Landscape Printing"), frame), "chkLandScape");
-    chkSelectPrinter =
-        Named(new QCheckBox(QStringLiteral("Enable Printer Selection during print"), frame), "chkSelectPrinter");
+    chkSelectPrinter = Named(new QCheckBox(QStringLiteral("Enable Printer Selection during print"), frame),
+                             "chkSelectPrinter");
     chkHideBorder = Named(new QCheckBox(QStringLiteral("Hide Border"), frame), "chkHideBorder");
     chkVariable = Named(new QCheckBox(QStringLiteral("Variable Items Line"), frame), "chkVariable");
     chkPaperTear = Named(new QCheckBox(QStringLiteral("Paper Tear for thermal printers"), frame), "chkPaperTear");
-    chkShowSLNoOnBottom =
-        Named(new QCheckBox(QStringLiteral("Show Serial No Under Item Name"), frame), "chkShowSLNoOnBottom");
-    chkShowDescription =
-        Named(new QCheckBox(QStringLiteral("Show Description Under Item Name"), frame), "chkShowDescription");
+    chkShowSLNoOnBottom = Named(new QCheckBox(QStringLiteral("Show Serial No Under Item Name"), frame),
+                                "chkShowSLNoOnBottom");
+    chkShowDescription = Named(new QCheckBox(QStringLiteral("Show Description Under Item Name"), frame),
+                               "chkShowDescription");
     for (QCheckBox *box : {chkLandScape, chkSelectPrinter, chkHideBorder, chkVariable, chkPaperTear,
                            chkShowSLNoOnBottom, chkShowDescription})
         form->addRow(box);
@@ -316,8 +313,8 @@ void frmWindowsPrint::buildToolbar(QWidget *toolbar)
     };
     for (const auto &[control, help] : helps)
         control->setProperty(HelpProperty, QString::fromLatin1(help));
-    for (QWidget *control : std::initializer_list<QWidget *>{toolbar, cmdSave, cmdRestore, cmdPrint, cmdClose,
-                                                             cmdApply, chkResize})
+    for (QWidget *control :
+         std::initializer_list<QWidget *>{toolbar, cmdSave, cmdRestore, cmdPrint, cmdClose, cmdApply, chkResize})
         control->installEventFilter(this);
     cboZoom->installEventFilter(this);
 }
@@ -483,7 +480,7 @@ void frmWindowsPrint::setFormType(const QString &StrFormtype, const QString &Pri
     const QVector<TreeNode> &nodes = tpl.tree().nodes;
     for (int i = 0; i < nodes.size(); ++i) {
         QTreeWidgetItem *item = nodes[i].isSection || !section ? new QTreeWidgetItem(trvPrint)
-                                                              : new QTreeWidgetItem(section);
+                                                               : new QTreeWidgetItem(section);
         if (nodes[i].isSection)
             section = item;
         item->setText(0, nodes[i].text);
@@ -929,9 +926,9 @@ void frmWindowsPrint::placeSelectionBox(double left, double top, double width, d
     font.setPointSizeF(std::max(1.0, leadingNumber(txtSize->text())));
     objResize->setFont(font);
     objResize->setText(txtCaption->text());
-    objResize->setAlignment(alignment == AlignRight                                    ? Qt::AlignRight
-                            : alignment == AlignCentre || alignment == AlignJustified ? Qt::AlignHCenter
-                                                                                       : Qt::AlignLeft);
+    objResize->setAlignment(alignment == AlignRight                                       ? Qt::AlignRight
+                                : alignment == AlignCentre || alignment == AlignJustified ? Qt::AlignHCenter
+                                                                                          : Qt::AlignLeft);
 }
 
 void frmWindowsPrint::setFontColour(qint64 colour)
@@ -1231,8 +1228,7 @@ bool frmWindowsPrint::eventFilter(QObject *watched, QEvent *event)
         if (watched == cboZoom)
             lblHelp->setText(QStringLiteral("Zooming Preview and Print"));
         break;
-    default:
-        break;
+    default: break;
     }
     return QWidget::eventFilter(watched, event);
 }
