@@ -85,8 +85,7 @@ QString actionAbortedText()
     return QStringLiteral("Action Aborted");
 }
 
-frmPrintDesigner::frmPrintDesigner(QWidget *parent)
-    : QWidget(parent)
+frmPrintDesigner::frmPrintDesigner(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("frmPrintDesigner"));
     setWindowTitle(printDesignerCaption());
@@ -154,8 +153,8 @@ void frmPrintDesigner::buildControls()
     cboPrinters->setEditable(true);
     cboPrinters->setInsertPolicy(QComboBox::NoInsert);
     cboFont = Named(new QComboBox(fraDetails), "cboFont");
-    cboFont->addItems({QStringLiteral("DRAFT"), QStringLiteral("SANS SERIEF"), QStringLiteral("ROMAN"),
-                       QStringLiteral("<DEFAULT>")});
+    cboFont->addItems(
+        {QStringLiteral("DRAFT"), QStringLiteral("SANS SERIEF"), QStringLiteral("ROMAN"), QStringLiteral("<DEFAULT>")});
     cboFont->setCurrentIndex(-1);
     cboFontSize = Named(new QComboBox(fraDetails), "cboFontSize");
     cboFontSize->addItems({QStringLiteral("8"), QStringLiteral("10"), QStringLiteral("12")});
@@ -231,8 +230,8 @@ void frmPrintDesigner::layOutControls()
 
     auto *toolbar = new QHBoxLayout;
     toolbar->addWidget(tabMain);
-    for (QWidget *tool : std::initializer_list<QWidget *>{cmdSaveScheme, cmdExportSettings, cmdImportSettings,
-                                                          cmdSave, cmdPrint, chkDotted, cmdClose, cmdRestore})
+    for (QWidget *tool : std::initializer_list<QWidget *>{cmdSaveScheme, cmdExportSettings, cmdImportSettings, cmdSave,
+                                                          cmdPrint, chkDotted, cmdClose, cmdRestore})
         toolbar->addWidget(tool);
     toolbar->addStretch();
 
@@ -285,8 +284,8 @@ void frmPrintDesigner::connectControls()
 
 void frmPrintDesigner::installKeyFilters()
 {
-    m_enterFields = {txtWidth,    txtLeft,    txtNoOfLines,   txtReverseFeed, txtPaperFeeder, cboFontSize,
-                     cboFont,     cboPrinters, txtfooterLines, cboPrinterType, txtPrintCopies, txtSchemeName};
+    m_enterFields = {txtWidth, txtLeft,     txtNoOfLines,   txtReverseFeed, txtPaperFeeder, cboFontSize,
+                     cboFont,  cboPrinters, txtfooterLines, cboPrinterType, txtPrintCopies, txtSchemeName};
     // The window sees every key before the control with the focus, as a form previewing its
     // keys does; the window itself too, for when no control has the focus.
     installEventFilter(this);
@@ -467,7 +466,8 @@ void frmPrintDesigner::AddPRinterNames()
 
 void frmPrintDesigner::cboPrinters_Change()
 {
-    const bool toFile = cboPrinters->currentText().trimmed().compare(QString::fromLatin1(PrintToFileEntry), Qt::CaseInsensitive) == 0;
+    const bool toFile =
+        cboPrinters->currentText().trimmed().compare(QString::fromLatin1(PrintToFileEntry), Qt::CaseInsensitive) == 0;
     lblPrintFolder->setVisible(toFile);
     txtPrintFolder->setVisible(toFile);
     cmdBrowseFolder->setVisible(toFile);
@@ -477,8 +477,8 @@ void frmPrintDesigner::cboPrinters_Change()
 
 void frmPrintDesigner::cmdBrowseFolder_Click()
 {
-    const std::optional<QString> folder =
-        ui::dialogs().existingFolder(QStringLiteral("Print Folder"), txtPrintFolder->text());
+    const std::optional<QString> folder = ui::dialogs().existingFolder(QStringLiteral("Print Folder"),
+                                                                       txtPrintFolder->text());
     if (folder)
         txtPrintFolder->setText(*folder);
 }
@@ -616,9 +616,7 @@ void frmPrintDesigner::BuildPreview()
         ui::MsgBox(noTableTagText(), ui::MsgCritical);
         cmdRestore_Click(RestoreAsk::Nothing);
         return;
-    case PreviewOutcome::Failed:
-        ui::MsgBox(result.message, ui::MsgExclamation);
-        return;
+    case PreviewOutcome::Failed: ui::MsgBox(result.message, ui::MsgExclamation); return;
     }
 }
 
@@ -733,8 +731,8 @@ QString frmPrintDesigner::proposedDpsPath() const
 
 void frmPrintDesigner::cmdExportSettings_Click()
 {
-    const std::optional<QString> path =
-        ui::dialogs().saveFileName(QStringLiteral("Export"), proposedDpsPath(), dialogFilter());
+    const std::optional<QString> path = ui::dialogs().saveFileName(QStringLiteral("Export"), proposedDpsPath(),
+                                                                   dialogFilter());
     if (!path || path->trimmed().isEmpty()) {
         ui::MsgBox(actionAbortedText(), ui::MsgExclamation);
         return;
@@ -745,8 +743,8 @@ void frmPrintDesigner::cmdExportSettings_Click()
 void frmPrintDesigner::cmdImportSettings_Click()
 {
     // Cancel keeps the proposed file, which is then read as if it had been chosen.
-    const std::optional<QString> chosen =
-        ui::dialogs().openFileName(QStringLiteral("Import"), proposedDpsPath(), dialogFilter());
+    const std::optional<QString> chosen = ui::dialogs().openFileName(QStringLiteral("Import"), proposedDpsPath(),
+                                                                     dialogFilter());
     const QString path = chosen && !chosen->trimmed().isEmpty() ? *chosen : proposedDpsPath();
     readBoxes();
     shell::RunUserAction([&] { tpl.importFrom(shell::CompanyConnection(), PrintSchemeName, path); });

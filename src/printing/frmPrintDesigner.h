@@ -113,8 +113,8 @@ public:
     int rememberedCaret() const { return m_caret; }
 
     // --- Preparing and loading ---
-    void setFormType(const QString &StrFormtype, const QString &PrintSchemeName, qint64 VchtypeID,
-                     int ParentVchTypeID, bool BlnService = false);
+    void setFormType(const QString &StrFormtype, const QString &PrintSchemeName, qint64 VchtypeID, int ParentVchTypeID,
+                     bool BlnService = false);
     void loadPrintTemplate(const QString &SchemeName, int ParentVchTypeID, bool BlnRestore,
                            const QString &REstorefilename, qint64 VchtypeID);
     void AddPRinterNames();

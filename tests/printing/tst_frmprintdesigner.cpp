@@ -67,9 +67,10 @@ const QStringList VoucherDesign{
 void storeScheme(db::Connection &company, qint64 vchType, const QString &name, const QString &text,
                  bool isDefault = false)
 {
-    company.execute(QStringLiteral("INSERT INTO tblPrintScheme (SchemeName, BlnDoS, BlnDefault, VchTypeID, "
-                                   "SettingsStr, SettingsStr1, SettingsStr2, VchType) VALUES (?, 1, ?, ?, ?, '', '', ?)"),
-                    {name, isDefault ? 1 : 0, vchType, text, QString::number(vchType)});
+    company.execute(
+        QStringLiteral("INSERT INTO tblPrintScheme (SchemeName, BlnDoS, BlnDefault, VchTypeID, "
+                       "SettingsStr, SettingsStr1, SettingsStr2, VchType) VALUES (?, 1, ?, ?, ?, '', '', ?)"),
+        {name, isDefault ? 1 : 0, vchType, text, QString::number(vchType)});
 }
 
 // The stored template of a scheme; no value when there is no row.
@@ -81,7 +82,8 @@ std::optional<QString> storedText(db::Connection &company, qint64 vchType, const
         {vchType, name});
     if (rows.isEmpty())
         return std::nullopt;
-    return rows.value(0, QStringLiteral("SettingsStr")).toString() + rows.value(0, QStringLiteral("SettingsStr1")).toString()
+    return rows.value(0, QStringLiteral("SettingsStr")).toString()
+        + rows.value(0, QStringLiteral("SettingsStr1")).toString()
         + rows.value(0, QStringLiteral("SettingsStr2")).toString();
 }
 
@@ -212,8 +214,8 @@ private Q_SLOTS:
             QCOMPARE(parts[1], QStringLiteral("Receipt <VchNo>   ]\r\n<TABLE>\r\nSlNo>Amount>\r\nThanks"));
             QCOMPARE(parts[2].split(TextSettingSeparator),
                      (QStringList{"CharWidth=72", "Condensed=1", "Left=4", "ItemLines=12", "ForwardFeed=6",
-                                  "ReverseFeed=3", "Printer=Office \"Epson\"; LX-350", "FontName=ROMAN",
-                                  "FontSize=12", "FooterLines=2", "PrinterType=1", "Copy=1", "PrintFolder="}));
+                                  "ReverseFeed=3", "Printer=Office \"Epson\"; LX-350", "FontName=ROMAN", "FontSize=12",
+                                  "FooterLines=2", "PrinterType=1", "Copy=1", "PrintFolder="}));
             QCOMPARE(fixture.company()
                          .scalar(QStringLiteral("SELECT BlnDoS FROM tblPrintScheme WHERE SchemeName = ?"), {Bill})
                          .toInt(),
@@ -258,11 +260,10 @@ private Q_SLOTS:
         QVERIFY(!designer->tabPrint->isVisible());
 
         clickTab(designer->tabMain, 0);
-        for (QWidget *shown : std::initializer_list<QWidget *>{designer->txtDesign, designer->tabPrint,
-                                                                designer->cmdSave, designer->cmdRestore,
-                                                                designer->cmdSaveScheme, designer->chkDotted,
-                                                                designer->cmdExportSettings,
-                                                                designer->cmdImportSettings})
+        for (QWidget *shown :
+             std::initializer_list<QWidget *>{designer->txtDesign, designer->tabPrint, designer->cmdSave,
+                                              designer->cmdRestore, designer->cmdSaveScheme, designer->chkDotted,
+                                              designer->cmdExportSettings, designer->cmdImportSettings})
             QVERIFY2(shown->isVisible(), qPrintable(shown->objectName()));
         QVERIFY(!designer->txtPreview->isVisible());
         QVERIFY(!designer->cmdPrint->isVisible());
@@ -300,8 +301,8 @@ private Q_SLOTS:
         QCOMPARE(designer->cboPrinters->currentText(), QStringLiteral("Counter Epson"));
         QVERIFY(designer->optCondensed->isChecked());
         QCOMPARE(designer->cboPrinterType->currentIndex(), item == QLatin1String("PrinterType=1") ? 1 : -1);
-        QCOMPARE(designer->txtPrintCopies->text(), item == QLatin1String("Copy=0") ? QStringLiteral("1")
-                                                                                     : QStringLiteral("3"));
+        QCOMPARE(designer->txtPrintCopies->text(),
+                 item == QLatin1String("Copy=0") ? QStringLiteral("1") : QStringLiteral("3"));
     }
 
     void aVoucherSchemeWithNoRowOpensTheDefaultTemplate()
@@ -497,8 +498,7 @@ private Q_SLOTS:
         QTest::newRow("an item column on the next line")
             << "<TABLE>\n      x" << 8 << "SlNo>" << false << "<TABLE>\nSlNo> x" << 13;
         QTest::newRow("visible blanks count as blanks")
-            << "Page:" + ten + "|" << 5 << "<PageNo>" << true
-            << QStringLiteral("Page:<PageNo>\u00BA\u00BA|") << 13;
+            << "Page:" + ten + "|" << 5 << "<PageNo>" << true << QStringLiteral("Page:<PageNo>\u00BA\u00BA|") << 13;
     }
 
     void insertingATag()
@@ -564,17 +564,20 @@ private Q_SLOTS:
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray bytes = file.readAll();
         QCOMPARE(bytes, text::toWindows1252(*stored).bytes);
-        QVERIFY(bytes.contains(QByteArray("><\xA2" "caf\xE9 <VchNo>]\r\n")));
-        QVERIFY(bytes.contains(QByteArray("SlNo>\xA2" "CharWidth=80\x83" "Condensed=0\x83")));
+        QVERIFY(bytes.contains(QByteArray("><\xA2"
+                                          "caf\xE9 <VchNo>]\r\n")));
+        QVERIFY(bytes.contains(QByteArray("SlNo>\xA2"
+                                          "CharWidth=80\x83"
+                                          "Condensed=0\x83")));
     }
 
     void cancellingTheImportDialogReadsTheProposedFile()
     {
         test::ShellFixture fixture;
         storeScheme(fixture.company(), ReceiptType, Bill, templateText(VoucherDesign, {}));
-        const QString imported =
-            templateText({QStringLiteral("FROM FILE \u00a3<VchNo>  ]"), QStringLiteral("<TABLE>"), QStringLiteral("SlNo>")},
-                         {QStringLiteral("Left=7")});
+        const QString imported = templateText(
+            {QStringLiteral("FROM FILE \u00a3<VchNo>  ]"), QStringLiteral("<TABLE>"), QStringLiteral("SlNo>")},
+            {QStringLiteral("Left=7")});
         QFile file(QDir(sys::resourcesFolder()).filePath(QStringLiteral("Bill20Dosprint.dps")));
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(text::toWindows1252(imported).bytes);
@@ -606,8 +609,8 @@ private Q_SLOTS:
         QComboBox callerList;
         callerList.addItem(Bill);
 
-        QPointer<frmPrintDesigner> first =
-            PrintOnTextTemplate({QStringLiteral("Accounts"), Bill, ReceiptType, ReceiptKind, &callerList}, {});
+        QPointer<frmPrintDesigner> first = PrintOnTextTemplate(
+            {QStringLiteral("Accounts"), Bill, ReceiptType, ReceiptKind, &callerList}, {});
         QVERIFY(first);
         QPointer<frmPrintDesigner> designer = PrintOnTextTemplate(
             {QStringLiteral("Accounts"), Bill, ReceiptType, ReceiptKind, &callerList}, {.print = true});
@@ -679,12 +682,13 @@ private Q_SLOTS:
     void printFolderTypedTheWindowsWay_data()
     {
         QTest::addColumn<QString>("typed");
-        QTest::addColumn<QString>("made");  // under drive C; empty for none
+        QTest::addColumn<QString>("made"); // under drive C; empty for none
         QTest::addColumn<QStringList>("said");
-        QTest::newRow("C: lies under drive C") << "C:\\Bills\\Out" << "Bills/Out" << QStringList{};
+        QTest::newRow("C: lies under drive C") << "C:\\Bills\\Out"
+                                               << "Bills/Out" << QStringList{};
         QTest::newRow("the proposed folder is missing")
-            << "D:\\PrintFolder" << ""
-            << QStringList{"Could not find the path requested by Print Folder D:\\PrintFolder"};
+            << "D:\\PrintFolder"
+            << "" << QStringList{"Could not find the path requested by Print Folder D:\\PrintFolder"};
     }
 
     void printFolderTypedTheWindowsWay()
@@ -716,8 +720,9 @@ private Q_SLOTS:
     {
         test::ShellFixture fixture;
         QTemporaryDir folder;
-        storeScheme(fixture.company(), ReceiptType, Bill,
-                    templateText(VoucherDesign, {"Printer=<PrintToFile>", "PrinterType=0", "PrintFolder=" + folder.path()}));
+        storeScheme(
+            fixture.company(), ReceiptType, Bill,
+            templateText(VoucherDesign, {"Printer=<PrintToFile>", "PrinterType=0", "PrintFolder=" + folder.path()}));
         fillVoucher(1);
         OpenDesigner designer;
         designer->setFormType(QStringLiteral("Accounts"), Bill, ReceiptType, ReceiptKind);
