@@ -354,6 +354,24 @@ private Q_SLOTS:
         QVERIFY(surface.calls().isEmpty());
     }
 
+    // A back colour is for its own text: the next text is transparent again.
+    void backColourForOneText()
+    {
+        print::RecordingSurface surface;
+        WindowsDrawing drawing;
+        drawing.surface = &surface;
+
+        QVERIFY(drawing.DrawText(QStringLiteral("Paid"), 1, 1, 2, 0.2, 16711680, 255, AlignLeft, {}, 10, false, false));
+        QVERIFY(drawing.DrawText(QStringLiteral("Due"), 1, 2, 2, 0.2, 0, 0, AlignLeft, {}, 10, false, false));
+
+        const QList<Call> calls = surface.calls(Call::Text);
+        QCOMPARE(calls.size(), 2);
+        QCOMPARE(calls[0].color, QColor(0, 0, 255));
+        QCOMPARE(calls[0].back, std::optional<QColor>(QColor(255, 0, 0)));
+        QCOMPARE(calls[1].color, QColor(Qt::black));
+        QVERIFY(!calls[1].back);
+    }
+
     // --- Boxes and lines --------------------------------------------------------------------
 
     // The third value is the right edge, 0 making a vertical line; the pen takes the line
@@ -676,6 +694,7 @@ private Q_SLOTS:
         tpl.settings.leftMargin = QStringLiteral("9"); // the window's margin, not this, counts
         DrawingState state;
         state.leftMargin = 0.25;
+        state.lineThickness = 2;
 
         Pages pages;
         QCOMPARE(drawAll(tpl, state, pages), DrawOutcome::Drawn);
@@ -683,6 +702,10 @@ private Q_SLOTS:
         TestSurface &page = pages.page(1);
         const QList<Call> rects = page.calls(Call::Rect);
         QCOMPARE(rects.size(), 1);
+        QCOMPARE(rects[0].penWidth, 2);
+        // The rules keep the pen the border set.
+        for (const Call &line : page.calls(Call::Line))
+            QCOMPARE(line.penWidth, 2);
         QCOMPARE(rects[0].rect, QRectF(QPointF(0.45 * 1440, 0.2 * 1440), QPointF(8.1 * 1440, 11.8 * 1440)));
         QList<QPair<QPointF, QPointF>> drawn;
         for (const Call &line : page.calls(Call::Line))
