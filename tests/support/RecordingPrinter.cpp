@@ -10,9 +10,10 @@ class RecordingJob : public print::PrintJob
 {
 public:
     RecordingJob(std::shared_ptr<RecordedJob> record, QPrinter &printer, int failAtPage)
-        : m_record(std::move(record)), m_printer(printer), m_failAtPage(failAtPage)
-    {
-    }
+        : m_record(std::move(record))
+        , m_printer(printer)
+        , m_failAtPage(failAtPage)
+    {}
 
     ~RecordingJob() override
     {

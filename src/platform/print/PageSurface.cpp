@@ -311,7 +311,8 @@ public:
     {
         begin();
         if (!m_printer.newPage())
-            throw PrintError(QStringLiteral("The printer %1 could not begin a new page").arg(printerLabel()).toStdString());
+            throw PrintError(
+                QStringLiteral("The printer %1 could not begin a new page").arg(printerLabel()).toStdString());
     }
 
     void end() override
@@ -321,7 +322,8 @@ public:
             m_surface.reset();
             if (!m_painter->end()) {
                 removeOutputFile();
-                throw PrintError(QStringLiteral("The printer %1 could not finish the document").arg(printerLabel()).toStdString());
+                throw PrintError(
+                    QStringLiteral("The printer %1 could not finish the document").arg(printerLabel()).toStdString());
             }
         }
     }

@@ -170,7 +170,8 @@ private Q_SLOTS:
         surface.setForeColor(Qt::red);
         surface.drawRect(QRectF(1440, 1440, 1440, 720));
         const QRect box = inkBox(surface.image(), isBlack);
-        QVERIFY2(qAbs(box.left() - 96) <= 1 && qAbs(box.top() - 96) <= 1, qPrintable(QStringLiteral("%1,%2").arg(box.left()).arg(box.top())));
+        QVERIFY2(qAbs(box.left() - 96) <= 1 && qAbs(box.top() - 96) <= 1,
+                 qPrintable(QStringLiteral("%1,%2").arg(box.left()).arg(box.top())));
         QVERIFY2(qAbs(box.width() - 96) <= 1 && qAbs(box.height() - 48) <= 1,
                  qPrintable(QStringLiteral("%1x%2").arg(box.width()).arg(box.height())));
         QCOMPARE(surface.image().pixelColor(144, 120), QColor(Qt::white)); // an outline, not filled
@@ -230,8 +231,9 @@ private Q_SLOTS:
                               surface.textHeight(text) / TwipsPerPixel);
         const QRect ink = inkBox(surface.image(), isRed);
         QVERIFY(!ink.isNull());
-        QVERIFY2(measured.adjusted(-1, -1, 1, 1).contains(QRectF(ink)),
-                 qPrintable(QStringLiteral("ink %1,%2 %3x%4").arg(ink.x()).arg(ink.y()).arg(ink.width()).arg(ink.height())));
+        QVERIFY2(
+            measured.adjusted(-1, -1, 1, 1).contains(QRectF(ink)),
+            qPrintable(QStringLiteral("ink %1,%2 %3x%4").arg(ink.x()).arg(ink.y()).arg(ink.width()).arg(ink.height())));
         QVERIFY(ink.width() > 0.8 * measured.width());
         QVERIFY(ink.height() > 0.5 * measured.height());
         QCOMPARE(surface.image().pixelColor(int(measured.left()) + 1, int(measured.top()) + 1), QColor(Qt::white));
@@ -357,7 +359,8 @@ private Q_SLOTS:
             job->surface();
             QFAIL("the job began on a file it cannot write");
         } catch (const PrintError &error) {
-            QCOMPARE(QString::fromStdString(error.what()), QStringLiteral("The printer %1 could not be started").arg(path));
+            QCOMPARE(QString::fromStdString(error.what()),
+                     QStringLiteral("The printer %1 could not be started").arg(path));
         }
         job->abort();
         QVERIFY(!QFile::exists(path));
