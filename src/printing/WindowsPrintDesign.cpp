@@ -184,14 +184,9 @@ protected:
             if (watched == m_window.msgResize)
                 takeGridWidths(m_window);
             break;
-        case QEvent::MouseMove:
-            takeGridWidths(m_window);
-            break;
-        case QEvent::MouseButtonDblClick:
-            m_window.chkResize->setChecked(false);
-            return true;
-        default:
-            break;
+        case QEvent::MouseMove: takeGridWidths(m_window); break;
+        case QEvent::MouseButtonDblClick: m_window.chkResize->setChecked(false); return true;
+        default: break;
         }
         return false;
     }
@@ -215,8 +210,9 @@ void connectDesignEvents(frmWindowsPrint &w)
                                               "QHeaderView::section { border: 2px outset; font-weight: bold; }"));
 
     auto *filter = new ResizeGridEvents(w, w.msgResize);
-    const std::initializer_list<QWidget *> targets = {w.msgResize, w.msgResize->viewport(), w.msgResize->horizontalHeader(),
-                                                       w.msgResize->horizontalHeader()->viewport()};
+    const std::initializer_list<QWidget *> targets = {w.msgResize, w.msgResize->viewport(),
+                                                      w.msgResize->horizontalHeader(),
+                                                      w.msgResize->horizontalHeader()->viewport()};
     for (QWidget *target : targets) {
         target->setMouseTracking(true);
         target->installEventFilter(filter);
@@ -246,7 +242,8 @@ PagePicture::PagePicture(frmWindowsPrint &window, int index, QWidget *parent)
 void PagePicture::resetPage(double widthTwips, double heightTwips, const QColor &background)
 {
     m_surface = std::make_unique<print::ImageSurface>(widthTwips, heightTwips, background);
-    setFixedSize(int(std::lround(widthTwips / print::TwipsPerPixel)), int(std::lround(heightTwips / print::TwipsPerPixel)));
+    setFixedSize(int(std::lround(widthTwips / print::TwipsPerPixel)),
+                 int(std::lround(heightTwips / print::TwipsPerPixel)));
     update();
 }
 
@@ -273,9 +270,7 @@ void PagePicture::mouseReleaseEvent(QMouseEvent *event)
 
 // --- SelectionBox ---
 
-SelectionBox::SelectionBox(frmWindowsPrint &window, QWidget *parent)
-    : QLineEdit(parent)
-    , m_window(window)
+SelectionBox::SelectionBox(frmWindowsPrint &window, QWidget *parent) : QLineEdit(parent), m_window(window)
 {
     setObjectName(QStringLiteral("objResize"));
     setMouseTracking(true);
@@ -431,9 +426,9 @@ void frmWindowsPrint::pageMouseMove(PagePicture &page, Qt::MouseButtons buttons,
     const double bottom = box.top() + box.height();
     const bool shown = objResize->isVisible();
     m_overRightEdge = shown && std::abs(point.x() - right) <= RightEdgeZone && point.y() >= box.top()
-                      && point.y() <= bottom + BottomEdgeZone;
+        && point.y() <= bottom + BottomEdgeZone;
     m_overBottomEdge = shown && std::abs(point.y() - bottom) <= BottomEdgeZone && point.x() >= box.left()
-                       && point.x() <= right + RightEdgeZone;
+        && point.x() <= right + RightEdgeZone;
     if (m_overRightEdge && m_overBottomEdge)
         page.setCursor(Qt::SizeFDiagCursor);
     else if (m_overRightEdge)
@@ -505,7 +500,8 @@ void frmWindowsPrint::boxFocusChanged(bool focused)
     if (!focused)
         // After the event that took the focus away: a redraw lays the pages out anew, and
         // that event may come from one of them.
-        QMetaObject::invokeMethod(this, [this] { cmdApply_Click(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { cmdApply_Click(); }, Qt::QueuedConnection);
 }
 
 } // namespace tavrin::printing

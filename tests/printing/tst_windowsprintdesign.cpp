@@ -36,8 +36,8 @@ const QString Scheme = QStringLiteral("Receipt");
 // Record fields by their place.
 enum Field { FTop = 5, FLeft = 6, FWidth = 7, FHeight = 8, FVisible = 9, FCaption = 10, FItemHeight = 12 };
 
-ElementRecord element(const QString &key, const QString &caption, double top, double left, double width,
-                      double height, bool visible = true)
+ElementRecord element(const QString &key, const QString &caption, double top, double left, double width, double height,
+                      bool visible = true)
 {
     ElementRecord record;
     record.key = key;
@@ -152,7 +152,10 @@ class WindowsPrintDesignTest : public tavrin::test::TestCase
     }
 
     // The page the selection box lies on.
-    static PagePicture *boxPage(frmWindowsPrint &window) { return qobject_cast<PagePicture *>(window.objResize->parentWidget()); }
+    static PagePicture *boxPage(frmWindowsPrint &window)
+    {
+        return qobject_cast<PagePicture *>(window.objResize->parentWidget());
+    }
 
 protected:
     void setUp() override
@@ -461,7 +464,8 @@ private Q_SLOTS:
         auto window = designNode(QStringLiteral("FeesHead"));
         window->chkResize->click();
         ui::FlexGrid *grid = window->msgResize;
-        const int serialColumn = window->tpl.tree().itemRange.indexOf(window->tpl.tree().indexOf(QStringLiteral("SlNo")));
+        const int serialColumn = window->tpl.tree().itemRange.indexOf(
+            window->tpl.tree().indexOf(QStringLiteral("SlNo")));
 
         if (byFocus)
             grid->setFocus();
