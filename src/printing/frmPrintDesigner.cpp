@@ -222,7 +222,9 @@ void frmPrintDesigner::layOutControls()
     tabPrint->addTab(fraDetails, QStringLiteral("Settings"));
 
     auto *scheme = new QHBoxLayout(fraScheme);
-    scheme->addWidget(new QLabel(QStringLiteral("Sc&heme Name :"), fraScheme));
+    auto *schemeCaption = new QLabel(QStringLiteral("Sc&heme Name :"), fraScheme);
+    schemeCaption->setBuddy(txtSchemeName);
+    scheme->addWidget(schemeCaption);
     scheme->addWidget(txtSchemeName, 1);
     scheme->addWidget(cmdSaveas);
     scheme->addWidget(cmdDelete);
