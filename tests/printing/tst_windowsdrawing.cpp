@@ -1,3 +1,4 @@
+#include "printing/DefaultTemplates.h"
 #include "printing/PrintData.h"
 #include "printing/WindowsDrawing.h"
 #include "printing/WindowsTemplate.h"
@@ -1028,6 +1029,80 @@ private Q_SLOTS:
             QCOMPARE(lines.join(QLatin1Char(' ')), printData().Inwords);
             QVERIFY(near(words[0].rect.y(), 10 * 1440));
         }
+    }
+
+    // --- The layouts the program ships -----------------------------------------------------
+
+    // The cheque: its four values alone where the layout puts them, no border or rule (its
+    // line thickness is 0).
+    void defaultChequeLayout()
+    {
+        WindowsTemplate tpl(QStringLiteral("ChequePrinting"));
+        tpl.load(fillTemplateStrValue(tpl.settings, 7, QStringLiteral("Cheque"), -12), {});
+        PrintData &d = printData();
+        d.CheQ_Date = QStringLiteral("15-12-2026");
+        d.CheQ_Party = QStringLiteral("Anil Kumar");
+        d.CheQ_Amount = QStringLiteral("**1,500.00**");
+        d.CheQ_Inwords = QStringLiteral("Rupees One Thousand Five Hundred Only");
+        DrawingState state;
+        state.lineThickness = leadingNumber(tpl.settings.lineThickness);
+
+        Pages pages;
+        QCOMPARE(drawAll(tpl, state, pages), DrawOutcome::Drawn);
+
+        QCOMPARE(pages.count(), 1);
+        QCOMPARE(pages.page(1).texts(), (QStringList{d.CheQ_Date, d.CheQ_Party, d.CheQ_Amount, d.CheQ_Inwords}));
+        QVERIFY(pages.page(1).calls(Call::Rect).isEmpty());
+        QVERIFY(pages.page(1).calls(Call::Line).isEmpty());
+        const Call party = *pages.text(1, d.CheQ_Party);
+        QVERIFY(near(party.rect.x(), 0.72 * 1440 + 10));
+        QVERIFY(near(party.rect.y(), 0.74 * 1440));
+        QCOMPARE(party.font.size, 8.0);
+        QCOMPARE(pages.text(1, d.CheQ_Amount)->font.size, 12.0);
+    }
+
+    // The accounts voucher: header, credit ledger rows and amounts right-aligned in their
+    // column, the footer under them, on one page of ten item lines.
+    void defaultVoucherLayout()
+    {
+        WindowsTemplate tpl(QStringLiteral("Accounts"));
+        tpl.load(fillTemplateStrValue(tpl.settings, 8, QStringLiteral("Default"), 31), {});
+        PrintData &d = printData();
+        d.PartyName = QStringLiteral("Cash Account");
+        d.VchNo = QStringLiteral("R-7");
+        d.ChequeNo = QStringLiteral("000123");
+        d.TotalAmount = QStringLiteral("1,500.00");
+        d.ItemCount = 2;
+        d.SlNo.set(1, QStringLiteral("1"));
+        d.SlNo.set(2, QStringLiteral("2"));
+        d.CrLedger().set(1, QStringLiteral("Tuition Fees"));
+        d.CrLedger().set(2, QStringLiteral("Library Fees"));
+        d.Amount.set(1, QStringLiteral("1,000.00"));
+        d.Amount.set(2, QStringLiteral("500.00"));
+        DrawingState state;
+        state.lineThickness = leadingNumber(tpl.settings.lineThickness);
+
+        Pages pages;
+        QCOMPARE(drawAll(tpl, state, pages), DrawOutcome::Drawn);
+
+        QCOMPARE(pages.count(), 1);
+        const QStringList texts = pages.page(1).texts();
+        for (const char *expected : {"Page 1 of 1", "Cash Account", "VchNoR-7", "No", "CrLedger", "Amount",
+                                     "Tuition Fees", "Library Fees", "ChequeNo000123"})
+            QVERIFY2(texts.contains(QLatin1String(expected)), expected);
+        // The amount column: right-aligned in its width less 0.04 inches, 20 twips short.
+        const Call amount = *pages.text(1, QStringLiteral("500.00"));
+        const double right = (5.77 + 0.04 + 2 - 0.04) * 1440 - 20;
+        QVERIFY(near(amount.rect.right(), right));
+        QVERIFY(near(amount.rect.y(), (2 + 0.2 + 0.1 + 0.2) * 1440));
+        // Ten item lines close at 2 + 0.2 x 12 inches, inside the border of an 8.25 by 6 page.
+        const QList<Call> rects = pages.page(1).calls(Call::Rect);
+        QCOMPARE(rects.size(), 1);
+        QCOMPARE(rects[0].rect, QRectF(QPointF(0.2 * 1440, 0.2 * 1440), QPointF(7.85 * 1440, 5.8 * 1440)));
+        bool closed = false;
+        for (const Call &line : pages.page(1).calls(Call::Line))
+            closed = closed || (near(line.from.y(), 4.4 * 1440) && near(line.to.y(), 4.4 * 1440));
+        QVERIFY(closed);
     }
 
     // --- Failures ---------------------------------------------------------------------------
