@@ -31,6 +31,7 @@ public:
     print::PageSurface *surface = nullptr;
 
     // One text in a box; iAlignMent 1 centre, 2 right, else left. A blank text draws nothing.
+    // A back colour (IbColor not 0) is for this text alone.
     bool DrawText(const QString &sText, double Ileft, double Itop, double Iwidth, double iHeight, qint64 IfColor,
                   qint64 IbColor, int iAlignMent, const QString &sFontName, double SFontSize, bool BlnBold,
                   bool BlnFooter);
@@ -38,7 +39,7 @@ public:
     bool DrawBox(double Ileft, double Itop, double Iwidth, double iHeight, qint64 Forecolor, qint64 Backcolor,
                  int ILinewidth, bool BlnFooter);
     // iHeight above 0: a vertical line; otherwise a horizontal one from Ileft to the right
-    // edge Iwidth.
+    // edge Iwidth. In the surface's pen width, which the last box set.
     bool drawLine(double Ileft, double Itop, double iHeight, double Iwidth, qint64 Icolor);
     void SetFont(const QString &FaceName, double Size, bool Bold, bool Italics, bool Underline, bool StrikeThru,
                  int Rotation);
@@ -98,8 +99,8 @@ struct DocumentDrawing
     QString copyLabel;
 };
 
-// Pages a document needs: 1 with variable item lines, else the items over the item lines per
-// page rounded up, at least 1.
+// Pages a document needs: 1 with variable item lines (0 item lines per page count as
+// variable), else the items over the item lines per page rounded up, at least 1.
 int documentPageCount(const WindowsTemplate &tpl, bool variableItems);
 
 // Draws every page of the document of the print-data record on the template. Throws what
