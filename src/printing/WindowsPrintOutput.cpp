@@ -9,6 +9,7 @@
 #include <QPageLayout>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStandardPaths>
 #include <QStringList>
 
@@ -101,9 +102,17 @@ QString fileNameFromCaption(const QString &caption)
 
 void frmWindowsPrint::cmdPrint_Click()
 {
-    // A print already under way (a copy's question is open) is not started twice.
-    if (m_busy || printJob)
+    // A print already under way is not started again from within it (F6 pressed while a copy's
+    // question is open, or while a copy is drawn).
+    static QSet<const frmWindowsPrint *> printing;
+    if (m_busy || printJob || printing.contains(this))
         return;
+    printing.insert(this);
+    const struct Done
+    {
+        const frmWindowsPrint *window;
+        ~Done() { printing.remove(window); }
+    } done{this};
     try {
         // Cancelling the printer choice prints nothing: the user who asked to choose did not
         // choose the printer we would otherwise use.

@@ -127,6 +127,33 @@ private:
     print::PrintService *m_previous;
 };
 
+// Answers Yes to every question, pressing F6 on the window while the first is open, as an
+// impatient user would.
+class PressingF6 : public ui::MessageService
+{
+public:
+    explicit PressingF6(frmWindowsPrint &window) : m_window(window), m_previous(&ui::messages())
+    {
+        ui::setMessageService(this);
+    }
+    ~PressingF6() override { ui::setMessageService(m_previous); }
+
+    QStringList questions;
+
+    ui::MsgResult msgBox(const QString &text, int, const QString &) override
+    {
+        questions.append(text);
+        if (questions.size() == 1)
+            QTest::keyClick(&m_window, Qt::Key_F6);
+        return ui::MsgResult::Yes;
+    }
+    std::optional<QString> inputBox(const QString &, const QString &, const QString &) override { return {}; }
+
+private:
+    frmWindowsPrint &m_window;
+    ui::MessageService *m_previous;
+};
+
 // The save dialog of the PDF button, remembering the name it proposed.
 class SaveDialog : public ui::DialogService
 {
@@ -408,6 +435,22 @@ private Q_SLOTS:
         QVERIFY(fixture->messages.texts().isEmpty());
         QVERIFY(!window->printingToPrinter);
         QVERIFY(!window->printJob);
+    }
+
+    // F6 while a copy's question is open starts no second print inside the first.
+    void printingIsNotStartedAgainWhileItRuns()
+    {
+        frmWindowsPrint *window = openReceipt(2);
+        QVERIFY(window);
+        test::RecordingPrintService printers;
+        window->txtPrintCopies->setText(QStringLiteral("2"));
+        PressingF6 user(*window);
+
+        QTest::keyClick(window, Qt::Key_F6);
+
+        QCOMPARE(user.questions, QStringList{copyQuestion(QStringLiteral("Duplicate"))});
+        QCOMPARE(printers.jobs().size(), 2);
+        QCOMPARE(printers.openJobs(), 0);
     }
 
     // A job the printer refuses to begin is told as a warning and ends the print: no further
