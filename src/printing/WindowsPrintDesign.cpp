@@ -332,24 +332,7 @@ void frmWindowsPrint::SaveInTreTagFromObjResize()
 
         // The record is written as SaveInTreTag writes it, except that the box stays: it is
         // what is being saved, and hiding it would take the focus from it in mid-drag.
-        if (selectedNode() < 0 || selectedNode() >= tpl.nodeCount())
-            return;
-        DesignPanel panel;
-        panel.font = txtFont->text();
-        panel.size = leadingNumber(txtSize->text());
-        panel.bold = chkBold->isChecked();
-        panel.alignment = cboAlignment->currentData().toInt();
-        panel.top = leadingNumber(txtTop->text());
-        panel.left = leadingNumber(txtLeft->text());
-        panel.width = leadingNumber(txtWidth->text());
-        panel.height = leadingNumber(txtHeight->text());
-        panel.caption = txtCaption->text();
-        panel.noOfLines = txtNoOfLines->text();
-        panel.itemHeight = txtItemHeight->text();
-        panel.itemTop = txtItemTop->text();
-        panel.colour = m_fontColour;
-        tpl.saveInTreeTag(panel);
-        FillResizeGrid();
+        writePanelIntoRecord();
     } catch (const std::exception &) {
         // The panel keeps what it could take; the record is saved again on the next move.
     }

@@ -947,6 +947,11 @@ void frmWindowsPrint::SaveInTreTag()
 {
     if (objResize->isVisible())
         objResize->hide();
+    writePanelIntoRecord();
+}
+
+void frmWindowsPrint::writePanelIntoRecord()
+{
     const int node = selectedNode();
     if (node < 0 || node >= tpl.nodeCount())
         return;

@@ -154,7 +154,7 @@ public:
     QFrame *fraPreview;
     QWidget *picContainer;
     QList<PagePicture *> PicDocument; // element 0 is laid out but never drawn on
-    QScrollBar *vsbPreview; // in pixels of the page picture
+    QScrollBar *vsbPreview;           // in pixels of the page picture
     QScrollBar *hsbPreview;
     // A child of the page picture it lies on (of picContainer while no page is shown); its
     // geometry is in that picture's pixels, 15 twips each.
@@ -254,6 +254,10 @@ protected:
 private:
     friend class PagePicture;
     friend class SelectionBox;
+
+    // The property frame into the selected node's record (and the ItemDetails record for an
+    // item column), then the resize grid refilled; the selection box stays as it is.
+    void writePanelIntoRecord();
 
     // --- frmWindowsPrint.cpp ---
     void buildPagePane();
