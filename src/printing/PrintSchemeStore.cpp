@@ -21,11 +21,13 @@ int bit(bool value)
     return value ? 1 : 0;
 }
 
+} // namespace
+
 // Update first, insert when no row changed: the scheme is its voucher type and name, whatever
 // row already has them. The table is locked first, so a second workstation saving the same new
 // name waits for this one and then finds its row instead of inserting a second.
-void writeScheme(db::Transaction &transaction, qint64 vchTypeId, const QString &name, const SettingsPieces &pieces,
-                 const SchemeColumns &columns, const QString &vchType)
+void WriteSchemeRow(db::Transaction &transaction, qint64 vchTypeId, const QString &name, const SettingsPieces &pieces,
+                    const SchemeColumns &columns, int blnDoS, const QString &vchType)
 {
     transaction.lock(Table);
     db::Connection &cn = transaction.connection();
@@ -38,10 +40,12 @@ void writeScheme(db::Transaction &transaction, qint64 vchTypeId, const QString &
         return;
     cn.execute(QStringLiteral("INSERT INTO tblPrintScheme (SchemeName, BlnDoS, BlnDefault, VchTypeID, SettingsStr, "
                               "SettingsStr1, SettingsStr2, BlnShowSerialNo, BlnShowDescription, VchType, "
-                              "CharWidthSerialNo) VALUES (?, 0, 0, ?, ?, ?, ?, ?, ?, ?, ?)"),
-               {name, vchTypeId, pieces.piece1, pieces.piece2, pieces.piece3, bit(columns.showSerialNo),
+                              "CharWidthSerialNo) VALUES (?, ?, 0, ?, ?, ?, ?, ?, ?, ?, ?)"),
+               {name, blnDoS, vchTypeId, pieces.piece1, pieces.piece2, pieces.piece3, bit(columns.showSerialNo),
                 bit(columns.showDescription), vchType, columns.charWidthSerialNo});
 }
+
+namespace {
 
 void showCancelled(const QString &why)
 {
@@ -92,7 +96,7 @@ bool SavePrintTemplate(db::Connection &company, qint64 vchTypeId, const QString 
     }
     try {
         db::Transaction transaction(company);
-        writeScheme(transaction, vchTypeId, schemeName, *pieces, columns, QString::number(vchTypeId));
+        WriteSchemeRow(transaction, vchTypeId, schemeName, *pieces, columns, 0, QString::number(vchTypeId));
         transaction.commit();
         return true;
     } catch (const db::DbError &error) {
@@ -117,8 +121,8 @@ SaveAsOutcome SavePrintTemplateAs(db::Connection &company, qint64 vchTypeId, con
     try {
         db::Transaction transaction(company);
         const QString vchType = QString::number(vchTypeId);
-        writeScheme(transaction, vchTypeId, currentName, *pieces, columns, vchType);
-        writeScheme(transaction, vchTypeId, name, *pieces, columns, vchType);
+        WriteSchemeRow(transaction, vchTypeId, currentName, *pieces, columns, 0, vchType);
+        WriteSchemeRow(transaction, vchTypeId, name, *pieces, columns, 0, vchType);
         transaction.commit();
         return SaveAsOutcome::Saved;
     } catch (const db::DbError &error) {
@@ -147,7 +151,8 @@ DeleteOutcome DeletePrintScheme(db::Connection &company, qint64 vchTypeId, const
 QList<SchemeListEntry> PrintSchemeList(db::Connection &company, qint64 vchTypeId)
 {
     const db::Recordset rows = company.query(
-        QStringLiteral("SELECT DISTINCT BlnDoS, SchemeName FROM tblPrintScheme WHERE VchTypeID = ? ORDER BY SchemeName"),
+        QStringLiteral(
+            "SELECT DISTINCT BlnDoS, SchemeName FROM tblPrintScheme WHERE VchTypeID = ? ORDER BY SchemeName"),
         {vchTypeId});
     QList<SchemeListEntry> list;
     for (int row = 0; row < rows.recordCount(); ++row)
@@ -166,8 +171,8 @@ std::optional<StoredScheme> LoadPrintScheme(db::Connection &company, qint64 vchT
         return std::nullopt;
     StoredScheme scheme;
     scheme.text = rows.value(0, QStringLiteral("SettingsStr")).toString()
-                  + rows.value(0, QStringLiteral("SettingsStr1")).toString()
-                  + rows.value(0, QStringLiteral("SettingsStr2")).toString();
+        + rows.value(0, QStringLiteral("SettingsStr1")).toString()
+        + rows.value(0, QStringLiteral("SettingsStr2")).toString();
     scheme.columns.showSerialNo = rows.value(0, QStringLiteral("BlnShowSerialNo")).toInt() == 1;
     scheme.columns.showDescription = rows.value(0, QStringLiteral("BlnShowDescription")).toInt() == 1;
     const QVariant width = rows.value(0, QStringLiteral("CharWidthSerialNo"));
@@ -221,7 +226,7 @@ std::optional<QString> ImportPrintScheme(db::Connection &company, qint64 vchType
     }
     try {
         db::Transaction transaction(company);
-        writeScheme(transaction, vchTypeId, schemeName.trimmed(), *pieces, columns, QString());
+        WriteSchemeRow(transaction, vchTypeId, schemeName.trimmed(), *pieces, columns, 0, QString());
         transaction.commit();
     } catch (const db::DbError &error) {
         showCancelled(error.message());

@@ -7,7 +7,8 @@
 
 namespace tavrin::db {
 class Connection;
-}
+class Transaction;
+} // namespace tavrin::db
 
 // The print schemes of the company: one row of tblPrintScheme per voucher type and scheme
 // name, its template text cut over three columns. Templates are text here: what they mean is
@@ -38,6 +39,14 @@ struct SettingsPieces
 // message) for a text longer than the three can hold: a cut template is never stored.
 std::optional<SettingsPieces> SplitSettingsStr(const QString &text);
 QString settingsTooLargeText();
+
+// Writes one scheme's row inside the caller's transaction: the row of that voucher type and
+// name is updated, whatever kind of scheme it is, or made as a scheme of that kind (blnDoS 0 a
+// Windows template, 1 a text-mode one) with that VchType text. The table is locked first, so a
+// second workstation saving the same new name waits and then finds the row. Throws what the
+// database throws.
+void WriteSchemeRow(db::Transaction &transaction, qint64 vchTypeId, const QString &name, const SettingsPieces &pieces,
+                    const SchemeColumns &columns, int blnDoS, const QString &vchType);
 
 // Stores the text under the scheme: the row of that voucher type and name is updated, or
 // made when there is none. False after showing why nothing was stored (too long, a database

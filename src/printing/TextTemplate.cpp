@@ -16,7 +16,6 @@ namespace tavrin::printing {
 
 namespace {
 
-const QString Table = QStringLiteral("tblPrintScheme");
 const QString CrLf = QStringLiteral("\r\n");
 
 QString blanks(int count)
@@ -155,32 +154,6 @@ bool applySettings(TextTemplateSettings &s, const QString &list, Apply apply)
         }
     }
     return true;
-}
-
-int bit(bool value)
-{
-    return value ? 1 : 0;
-}
-
-// Update first, insert when no row changed, under the table's lock: a name the voucher type
-// already has is updated whatever kind of scheme it is; a new row is a text-mode scheme.
-void writeScheme(db::Transaction &transaction, qint64 vchTypeId, const QString &name, const SettingsPieces &pieces,
-                 const SchemeColumns &columns)
-{
-    transaction.lock(Table);
-    db::Connection &cn = transaction.connection();
-    const int changed = cn.execute(
-        QStringLiteral("UPDATE tblPrintScheme SET CharWidthSerialNo = ?, BlnShowSerialNo = ?, BlnShowDescription = ?, "
-                       "SettingsStr = ?, SettingsStr1 = ?, SettingsStr2 = ? WHERE VchTypeID = ? AND SchemeName = ?"),
-        {columns.charWidthSerialNo, bit(columns.showSerialNo), bit(columns.showDescription), pieces.piece1,
-         pieces.piece2, pieces.piece3, vchTypeId, name});
-    if (changed > 0)
-        return;
-    cn.execute(QStringLiteral("INSERT INTO tblPrintScheme (SchemeName, BlnDoS, BlnDefault, VchTypeID, SettingsStr, "
-                              "SettingsStr1, SettingsStr2, BlnShowSerialNo, BlnShowDescription, VchType, "
-                              "CharWidthSerialNo) VALUES (?, 1, 0, ?, ?, ?, ?, ?, ?, ?, ?)"),
-               {name, vchTypeId, pieces.piece1, pieces.piece2, pieces.piece3, bit(columns.showSerialNo),
-                bit(columns.showDescription), QString::number(vchTypeId), columns.charWidthSerialNo});
 }
 
 std::optional<SettingsPieces> piecesOrShown(const QString &text)
@@ -333,7 +306,7 @@ std::optional<QString> TextTemplate::save(db::Connection &company)
         return std::nullopt;
     try {
         db::Transaction transaction(company);
-        writeScheme(transaction, vchTypeId, schemeName, *pieces, columns);
+        WriteSchemeRow(transaction, vchTypeId, schemeName, *pieces, columns, 1, QString::number(vchTypeId));
         transaction.commit();
     } catch (const db::DbError &error) {
         ui::MsgBox(error.message(), ui::MsgExclamation);
@@ -355,8 +328,8 @@ SaveAsOutcome TextTemplate::saveAs(db::Connection &company, const QString &newNa
         return SaveAsOutcome::Failed;
     try {
         db::Transaction transaction(company);
-        writeScheme(transaction, vchTypeId, schemeName, *pieces, columns);
-        writeScheme(transaction, vchTypeId, name, *pieces, columns);
+        WriteSchemeRow(transaction, vchTypeId, schemeName, *pieces, columns, 1, QString::number(vchTypeId));
+        WriteSchemeRow(transaction, vchTypeId, name, *pieces, columns, 1, QString::number(vchTypeId));
         transaction.commit();
         return SaveAsOutcome::Saved;
     } catch (const db::DbError &error) {
