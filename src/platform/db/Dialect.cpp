@@ -69,6 +69,11 @@ QString Dialect::limit(int rows) const
     return QStringLiteral(" LIMIT %1").arg(rows < 0 ? 0 : rows);
 }
 
+QString Dialect::temporaryTable(const QString &name) const
+{
+    return (m_engine == Engine::Sqlite ? QStringLiteral("temp.") : QStringLiteral("pg_temp.")) + name;
+}
+
 QString Dialect::utcNow() const
 {
     return m_engine == Engine::Sqlite ? QStringLiteral("datetime('now')")

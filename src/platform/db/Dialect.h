@@ -28,6 +28,10 @@ public:
     QString likeInsensitive(const QString &expr, const QString &patternExpr) const;
     // Top-N rows: appended after ORDER BY.
     QString limit(int rows) const;
+    // A temporary table of this connection by its plain name, never a lasting table of the
+    // same name: "DROP TABLE IF EXISTS" on the bare name would reach the lasting one when the
+    // connection has made no temporary table of that name yet.
+    QString temporaryTable(const QString &name) const;
     // The server's clock: in UTC, and in the server's own time zone.
     QString utcNow() const;
     QString localNow() const;

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "platform/db/Recordset.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+namespace tavrin::db {
+class Connection;
+}
+namespace tavrin::ui {
+class FlexGrid;
+}
+
+// The plain-paper preview of a report grid: the grid's printed columns copied row by row into
+// a work table, shown in one of the two fixed plain-paper layouts.
+namespace tavrin::printing {
+
+// The work table keeps the first 20 printed columns; the grid's first five columns never print.
+inline constexpr int WorkTableFields = 20;
+inline constexpr int FirstPrintedColumn = 5;
+// A row whose first printed text is this long or longer is left out of the copy.
+inline constexpr int LongestFirstText = 49;
+// The row data of a grid's total row.
+inline constexpr qint64 TotalRowData = 100;
+
+// One grid row as the work table takes it.
+struct WorkRow
+{
+    int sortNo = 0;
+    QString valueType; // "Caption", "DetailRows" or "TOTAL"
+    QStringList fields; // the printed columns' texts in column order, at most 20
+};
+
+// What the preview needs of a grid, read on the window's thread so the copy into the database
+// touches no widget.
+struct PlainPaperGrid
+{
+    QList<int> widths; // every printed column's width, in column order
+    std::vector<WorkRow> rows; // every grid row, copied or not
+};
+
+PlainPaperGrid ReadPlainPaperGrid(const ui::FlexGrid &grid);
+
+// "tblDatareportTemp" and the first four characters of the computer name, of which only
+// letters and digits are kept.
+QString WorkTableName(const QString &computerName);
+
+// Every workstation has a work table of its own, whatever its computer's name: a temporary
+// table of the connection, dropped when the connection has one and made again, empty.
+void PrepareWorkTable(db::Connection &connection, const QString &table);
+
+// Copies the rows into the work table in one transaction, each value bound, cut to 50
+// characters, missing fields empty; a row whose first text is longer than 49 characters is
+// left out. progress(n) runs after the n-th row, copied or not. Gives the rows copied; throws
+// DbError with nothing copied.
+int CopyToWorkTable(db::Connection &connection, const QString &table, const PlainPaperGrid &grid,
+                    const std::function<void(int done)> &progress = {});
+
+// The rows the layout shows: detail rows with a non-blank first text, in grid order.
+db::Recordset WorkTableDetailRows(db::Connection &connection, const QString &table);
+// The first row of that value type; an empty list when there is none.
+QStringList WorkTableRow(db::Connection &connection, const QString &table, const QString &valueType);
+
+// How the layout's columns share its width.
+struct ColumnShares
+{
+    int printedColumns = 0; // counted up to 21
+    QList<int> percent;     // of the first 20 printed columns: whole percent of the counted widths
+};
+ColumnShares ShareColumns(const QList<int> &widths);
+
+enum class PlainPaperLayout { Horizontal, Vertical };
+// More than 10 printed columns need the landscape layout.
+PlainPaperLayout ChooseLayout(int printedColumns);
+
+// Copies the grid into this workstation's work table on the company connection, with the
+// progress window counting the rows, and shows it in the layout its columns need: captions,
+// totals, the amount format and right alignment for columns whose total is above 0, the title
+// and caption. An error is shown once and ends the preview.
+void PreviewGridPlainPaper(const ui::FlexGrid &grid, const QString &title, const QString &caption);
+
+} // namespace tavrin::printing
