@@ -17,6 +17,7 @@
 #include "helpers/ScreenHelpers.h"
 #include "helpers/WaitCursor.h"
 
+#include "platform/office/GridExport.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/Messages.h"
 
@@ -439,20 +440,8 @@ void frmEditWindow::tbToolBar_ButtonClick(const QString &key)
             if (!advanced()) {
                 ListViewToExcel(*lsvMain, m_currentKind, dtpFrom->date(), dtpTo->date());
             } else {
-                // What the result grid shows goes out as a list of its own: its heading and
-                // rows, without the record ids and the empty last row.
-                QTreeWidget shown;
-                QStringList heading;
-                for (int column = 1; column < mshg->cols(); ++column)
-                    heading << mshg->textMatrix(0, column);
-                shown.setHeaderLabels(heading);
-                for (int row = 1; row < mshg->rows() - 1; ++row) {
-                    QStringList cells;
-                    for (int column = 1; column < mshg->cols(); ++column)
-                        cells << mshg->textMatrix(row, column);
-                    shown.addTopLevelItem(new QTreeWidgetItem(cells));
-                }
-                ListViewToExcel(shown, m_currentKind, dtpFrom->date(), dtpTo->date());
+                // The hidden record ids stay out: the export copies visible columns only.
+                office::ExportGridToExcel(*mshg, m_currentKind, QString());
             }
         } else if (key == QLatin1String("Advanced")) {
             setAdvanced(advanced());
