@@ -21,11 +21,11 @@ QStringList textLines(const QString &text)
     return lines.split(QLatin1Char('\n'));
 }
 
-// Boxes and rules are black whatever the fore colour; their width is counted in pixels of the
+// Boxes and rules are black whatever the fore colour, unless a line colour is set; their width is counted in pixels of the
 // screen on every device, so a rule looks the same on paper as in the preview.
-QPen linePen(int penWidth)
+QPen linePen(int penWidth, const std::optional<QColor> &color = std::nullopt)
 {
-    QPen pen(Qt::black, penWidth * TwipsPerPixel);
+    QPen pen(color.value_or(QColor(Qt::black)), penWidth * TwipsPerPixel);
     pen.setCapStyle(Qt::SquareCap);
     pen.setJoinStyle(Qt::MiterJoin);
     return pen;
@@ -122,11 +122,17 @@ void PainterSurface::printText(const QString &text)
 void PainterSurface::drawRect(const QRectF &twips)
 {
     // A pen of no width would be Qt's hairline; nothing is what was asked for.
-    if (penWidth() <= 0)
+    if (penWidth() <= 0 && !fillColor())
         return;
     m_painter.save();
-    m_painter.setPen(linePen(penWidth()));
-    m_painter.setBrush(Qt::NoBrush);
+    if (penWidth() > 0)
+        m_painter.setPen(linePen(penWidth(), lineColor()));
+    else
+        m_painter.setPen(Qt::NoPen);
+    if (fillColor())
+        m_painter.setBrush(*fillColor());
+    else
+        m_painter.setBrush(Qt::NoBrush);
     m_painter.drawRect(twips);
     m_painter.restore();
 }
@@ -136,7 +142,7 @@ void PainterSurface::drawLine(const QPointF &fromTwips, const QPointF &toTwips)
     if (penWidth() <= 0)
         return;
     m_painter.save();
-    m_painter.setPen(linePen(penWidth()));
+    m_painter.setPen(linePen(penWidth(), lineColor()));
     m_painter.drawLine(fromTwips, toTwips);
     m_painter.restore();
 }
@@ -190,6 +196,8 @@ PainterSurface &ImageSurface::painterSurface()
     m_surface->setForeColor(foreColor());
     m_surface->setBackColor(backColor());
     m_surface->setPenWidth(penWidth());
+    m_surface->setFillColor(fillColor());
+    m_surface->setLineColor(lineColor());
     m_surface->setCurrentX(currentX());
     m_surface->setCurrentY(currentY());
     return *m_surface;
@@ -235,7 +243,8 @@ void RecordingSurface::drawRect(const QRectF &twips)
     Call call;
     call.kind = Call::Rect;
     call.rect = twips;
-    call.color = foreColor();
+    call.color = lineColor().value_or(foreColor());
+    call.fill = fillColor();
     call.penWidth = penWidth();
     m_calls.append(call);
 }
@@ -246,7 +255,7 @@ void RecordingSurface::drawLine(const QPointF &fromTwips, const QPointF &toTwips
     call.kind = Call::Line;
     call.from = fromTwips;
     call.to = toTwips;
-    call.color = foreColor();
+    call.color = lineColor().value_or(foreColor());
     call.penWidth = penWidth();
     m_calls.append(call);
 }

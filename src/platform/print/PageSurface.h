@@ -83,6 +83,14 @@ public:
     int penWidth() const { return m_penWidth; }
     void setPenWidth(int width) { m_penWidth = width; }
 
+    // Boxes are filled with the fill colour when there is one (a pen width below 1 then fills
+    // without an outline), and boxes and rules take the line colour when there is one instead
+    // of black: a printed grid colours its cells and lines as the screen does.
+    std::optional<QColor> fillColor() const { return m_fillColor; }
+    void setFillColor(const std::optional<QColor> &color) { m_fillColor = color; }
+    std::optional<QColor> lineColor() const { return m_lineColor; }
+    void setLineColor(const std::optional<QColor> &color) { m_lineColor = color; }
+
     double currentX() const { return m_x; }
     double currentY() const { return m_y; }
     void setCurrentX(double twips) { m_x = twips; }
@@ -119,6 +127,8 @@ private:
     QColor m_foreColor = Qt::black;
     std::optional<QColor> m_backColor;
     int m_penWidth = 1;
+    std::optional<QColor> m_fillColor;
+    std::optional<QColor> m_lineColor;
     double m_x = 0;
     double m_y = 0;
 };
@@ -183,8 +193,9 @@ public:
         QRectF rect;      // Rect and Picture; for Text its top left and measured size
         QPointF from, to; // Line
         SurfaceFont font; // Text
-        QColor color;     // Text: the fore colour
+        QColor color;     // Text: the fore colour; Rect and Line: the line colour, else the fore colour
         std::optional<QColor> back;
+        std::optional<QColor> fill; // Rect
         int penWidth = 1;  // Rect and Line
         QSize pictureSize; // Picture
     };
