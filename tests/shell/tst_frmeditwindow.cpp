@@ -420,7 +420,8 @@ private Q_SLOTS:
         if (!QStandardPaths::findExecutable(QStringLiteral("unzip")).isEmpty()) {
             // The result grid goes out as a grid: the kind as the title over A to R.
             QProcess unzip;
-            unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), book, QStringLiteral("xl/worksheets/sheet1.xml")});
+            unzip.start(QStringLiteral("unzip"),
+                        {QStringLiteral("-p"), book, QStringLiteral("xl/worksheets/sheet1.xml")});
             QVERIFY(unzip.waitForFinished(30000));
             const QString sheet = QString::fromUtf8(unzip.readAllStandardOutput());
             QVERIFY2(sheet.contains(QStringLiteral("<mergeCell ref=\"A1:R1\"/>")), qPrintable(sheet));

@@ -14,7 +14,9 @@
 
 #include <xlsxwriter.h>
 
+#include <algorithm>
 #include <map>
+#include <stdexcept>
 #include <tuple>
 #include <vector>
 
@@ -218,7 +220,8 @@ void writeHeadings(GridWorkbook &book, lxw_worksheet *sheet, const QString &titl
     const double sizes[] = {15, 11, 11};
     for (lxw_row_t row = 0; row < 3; ++row) {
         const QByteArray utf8 = texts[row].toUtf8();
-        book.check(worksheet_merge_range(sheet, row, 0, row, HeadingLastCol, utf8.constData(), book.heading(sizes[row])));
+        book.check(
+            worksheet_merge_range(sheet, row, 0, row, HeadingLastCol, utf8.constData(), book.heading(sizes[row])));
     }
 }
 
@@ -281,13 +284,15 @@ QString claimFile(const QString &path)
         QTemporaryFile file(QDir::tempPath() + QStringLiteral("/TavrinGrid-XXXXXX.xlsx"));
         file.setAutoRemove(false);
         if (!file.open())
-            throw std::runtime_error(
-                QStringLiteral("No file could be made in %1: %2").arg(QDir::tempPath(), file.errorString()).toStdString());
+            throw std::runtime_error(QStringLiteral("No file could be made in %1: %2")
+                                         .arg(QDir::tempPath(), file.errorString())
+                                         .toStdString());
         return file.fileName();
     }
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        throw std::runtime_error(QStringLiteral("%1 could not be written: %2").arg(path, file.errorString()).toStdString());
+        throw std::runtime_error(
+            QStringLiteral("%1 could not be written: %2").arg(path, file.errorString()).toStdString());
     return path;
 }
 
@@ -314,8 +319,9 @@ QString ExportGridToExcel(ui::FlexGrid &grid, const QString &title, const QStrin
     } catch (const std::exception &error) {
         if (!file.isEmpty())
             QFile::remove(file);
-        ui::MsgBox(QStringLiteral("The grid could not be exported to a workbook.\n%1").arg(QString::fromUtf8(error.what())),
-                   ui::MsgCritical);
+        ui::MsgBox(
+            QStringLiteral("The grid could not be exported to a workbook.\n%1").arg(QString::fromUtf8(error.what())),
+            ui::MsgCritical);
         return QString();
     }
 

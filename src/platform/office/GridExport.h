@@ -32,7 +32,7 @@ inline constexpr int GridExportDefaultColumnTwips = 300;
 // The workbook goes to path, or to a new temporary file when path is empty; it is kept after
 // the call and handed to the desktop. Returns the file written. When it cannot be written the
 // reason is shown, the grid is left as it was and an empty text is returned.
-QString ExportGridToExcel(ui::FlexGrid &grid, const QString &title, const QString &caption,
-                          const QVariant &extra = {}, const QString &path = {});
+QString ExportGridToExcel(ui::FlexGrid &grid, const QString &title, const QString &caption, const QVariant &extra = {},
+                          const QString &path = {});
 
 } // namespace tavrin::office

@@ -126,7 +126,8 @@ public:
     QMap<int, double> widths(int sheet) const
     {
         QMap<int, double> found;
-        static const QRegularExpression col(QStringLiteral("<col min=\"([0-9]+)\" max=\"([0-9]+)\" width=\"([0-9.]+)\""));
+        static const QRegularExpression col(
+            QStringLiteral("<col min=\"([0-9]+)\" max=\"([0-9]+)\" width=\"([0-9.]+)\""));
         for (auto it = col.globalMatch(sheetXml(sheet)); it.hasNext();) {
             const QRegularExpressionMatch match = it.next();
             const double stored = match.captured(3).toDouble();
@@ -350,18 +351,30 @@ private Q_SLOTS:
         QTest::addColumn<bool>("isNumber");
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("numberFormat");
-        QTest::newRow("blanks trimmed") << "  Term 1 fees " << false << "Term 1 fees" << "General";
-        QTest::newRow("whole number") << "1200" << true << "1200" << "General";
-        QTest::newRow("decimals kept in view") << "1250.50" << true << "1250.5" << "0.00";
-        QTest::newRow("negative") << "-12.5" << true << "-12.5" << "0.0";
-        QTest::newRow("zero") << "0" << true << "0" << "General";
-        QTest::newRow("padded number") << " 75 " << true << "75" << "General";
-        QTest::newRow("leading zero code") << "007" << false << "007" << "General";
-        QTest::newRow("grouped amount") << "1,250.00" << false << "1,250.00" << "General";
-        QTest::newRow("shown negative") << "(-)12.00" << false << "(-)12.00" << "General";
-        QTest::newRow("too many digits") << "12345678901234567" << false << "12345678901234567" << "General";
-        QTest::newRow("date") << "05-Mar-2024" << false << "05-Mar-2024" << "General";
-        QTest::newRow("markup") << "A & B <c>" << false << "A & B <c>" << "General";
+        QTest::newRow("blanks trimmed") << "  Term 1 fees " << false << "Term 1 fees"
+                                        << "General";
+        QTest::newRow("whole number") << "1200" << true << "1200"
+                                      << "General";
+        QTest::newRow("decimals kept in view") << "1250.50" << true << "1250.5"
+                                               << "0.00";
+        QTest::newRow("negative") << "-12.5" << true << "-12.5"
+                                  << "0.0";
+        QTest::newRow("zero") << "0" << true << "0"
+                              << "General";
+        QTest::newRow("padded number") << " 75 " << true << "75"
+                                       << "General";
+        QTest::newRow("leading zero code") << "007" << false << "007"
+                                           << "General";
+        QTest::newRow("grouped amount") << "1,250.00" << false << "1,250.00"
+                                        << "General";
+        QTest::newRow("shown negative") << "(-)12.00" << false << "(-)12.00"
+                                        << "General";
+        QTest::newRow("too many digits") << "12345678901234567" << false << "12345678901234567"
+                                         << "General";
+        QTest::newRow("date") << "05-Mar-2024" << false << "05-Mar-2024"
+                              << "General";
+        QTest::newRow("markup") << "A & B <c>" << false << "A & B <c>"
+                                << "General";
     }
 
     void cellValues()
@@ -414,9 +427,9 @@ private Q_SLOTS:
             bool bold, italic, underline;
         };
         const Expected expected[] = {
-            {"A5", "Tahoma", 9, true, false, false},     {"B5", "Arial", 10, false, false, false},
-            {"A6", "Arial", 10, false, false, false},    {"B6", "Courier New", 12, false, true, false},
-            {"A7", "Verdana", 8, true, true, true},      {"B7", "Arial", 10, true, false, false},
+            {"A5", "Tahoma", 9, true, false, false},  {"B5", "Arial", 10, false, false, false},
+            {"A6", "Arial", 10, false, false, false}, {"B6", "Courier New", 12, false, true, false},
+            {"A7", "Verdana", 8, true, true, true},   {"B7", "Arial", 10, true, false, false},
         };
         for (const Expected &e : expected) {
             const Look look = book.look(cells.value(e.ref).style);
