@@ -103,7 +103,7 @@ frmWindowsPrint::frmWindowsPrint(QWidget *parent) : QWidget(parent), m_printer(s
     buildToolbar(toolbar);
 
     tabPane = Named(new QTabWidget(this), "tabPane");
-    tabPane->setFixedWidth(290);
+    tabPane->setFixedWidth(330);
     buildPagePane();
     buildPrinterPane();
 
@@ -133,6 +133,8 @@ frmWindowsPrint::frmWindowsPrint(QWidget *parent) : QWidget(parent), m_printer(s
     fraResize->hide();
 
     auto *top = new QHBoxLayout;
+    tabMain->setUsesScrollButtons(false);
+    tabMain->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     top->addWidget(tabMain);
     top->addWidget(toolbar, 1);
     auto *body = new QHBoxLayout;
@@ -143,6 +145,11 @@ frmWindowsPrint::frmWindowsPrint(QWidget *parent) : QWidget(parent), m_printer(s
     layout->addLayout(body, 1);
 
     shell::StyleForm(this);
+    // As narrow as their captions: the whole toolbar has to stand beside the tabs on an office
+    // screen, where the style's least button width would push Refresh and Print out of sight.
+    for (QPushButton *button : {cmdExport, cmdImport, cmdAdobe, cmdClose, cmdRestore, cmdSave, cmdFirst, cmdPrevious,
+                                cmdNext, cmdLast, cmdApply, cmdPrint})
+        button->setFixedWidth(button->fontMetrics().horizontalAdvance(button->text()) + 20);
     connectControls();
 
     tabPane->setCurrentIndex(0);
@@ -201,9 +208,13 @@ void frmWindowsPrint::buildPagePane()
     grid->addWidget(txtLogoPath, row, 1, 1, 2);
     grid->addWidget(cmdLogo, row++, 3);
     grid->addWidget(caption(fraProperties, QStringLiteral("Font")), row, 0);
-    grid->addWidget(txtFont, row, 1);
-    grid->addWidget(cmdFont, row, 2);
-    grid->addWidget(shpFontColor, row++, 3);
+    // The face name takes the room: the button and the swatch need only their own.
+    cmdFont->setFixedWidth(28);
+    auto *fontRow = new QHBoxLayout;
+    fontRow->addWidget(txtFont, 1);
+    fontRow->addWidget(cmdFont);
+    fontRow->addWidget(shpFontColor);
+    grid->addLayout(fontRow, row++, 1, 1, 3);
     grid->addWidget(caption(fraProperties, QStringLiteral("Size")), row, 0);
     grid->addWidget(txtSize, row, 1);
     grid->addWidget(chkBold, row++, 2, 1, 2);
@@ -240,7 +251,9 @@ void frmWindowsPrint::buildPrinterPane()
     txtPaperHeight = Named(new QLineEdit(QStringLiteral("12"), frame), "txtPaperHeight");
     txtLeftMargin = Named(new QLineEdit(QStringLiteral("0"), frame), "txtLeftMargin");
     txtLineThickNess = Named(new QLineEdit(QStringLiteral("1"), frame), "txtLineThickNess");
-    shell::AddFormRow(form, QStringLiteral("Char Width of Serial No and Description:"), txtDescCharWidth);
+    // The pane is narrow: the longest caption wraps instead of being cut.
+    shell::AddFormRow(form, QStringLiteral("Char Width of Serial No and Description:"), txtDescCharWidth)
+        ->setWordWrap(true);
     shell::AddFormRow(form, QStringLiteral("PrintCopies:"), txtPrintCopies);
     shell::AddFormRow(form, QStringLiteral("Width:"), txtPaperWidth);
     shell::AddFormRow(form, QStringLiteral("Height:"), txtPaperHeight);
