@@ -116,12 +116,16 @@ int FlexGridPrintable::colSel() const
 
 void FlexGridPrintable::setRowSel(int row)
 {
+    // The columns of the selection stay as they are.
+    const auto range = currentRange(m_grid);
+    const int left = range ? range->leftColumn() : m_grid.col();
+    const int right = range ? range->rightColumn() : m_grid.col();
     const int top = std::min(m_grid.row(), row) - headerRows(m_grid);
     const int bottom = std::max(m_grid.row(), row) - headerRows(m_grid);
-    if (top < 0 || m_grid.col() < 0)
+    if (top < 0 || left < 0)
         return;
     m_grid.clearSelection();
-    m_grid.setRangeSelected(QTableWidgetSelectionRange(top, m_grid.col(), bottom, m_grid.col()), true);
+    m_grid.setRangeSelected(QTableWidgetSelectionRange(top, left, bottom, right), true);
 }
 
 void FlexGridPrintable::setColSel(int col)
