@@ -1,9 +1,24 @@
 #include "PlainPaper.h"
 
+#include "ReportSettings.h"
+#include "WindowsTemplate.h"
+
+#include "shell/AppContext.h"
+#include "shell/ErrorText.h"
+#include "shell/frmInitialize.h"
+#include "shell/helpers/Money.h"
+
 #include "platform/db/Connection.h"
 #include "platform/db/Schema.h"
 #include "platform/db/Transaction.h"
 #include "platform/ui/FlexGrid.h"
+#include "platform/ui/Messages.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QProgressBar>
+
+#include <memory>
 
 namespace tavrin::printing {
 
@@ -19,6 +34,118 @@ QString fieldName(int number)
 {
     return QStringLiteral("Field%1").arg(number);
 }
+
+// What tells the two layouts apart when their columns are set up.
+struct LayoutShape
+{
+    double width;        // the twips the columns share
+    int placedColumns;   // the columns sized and placed
+    int filledColumns;   // the columns given a caption and a total
+    double warnPast;     // past this running width an empty message stops the placing; 0 never
+};
+
+constexpr LayoutShape HorizontalShape{16500, HorizontalPrintColumns - 1, HorizontalPrintColumns, 0};
+constexpr LayoutShape VerticalShape{10000, VerticalPrintColumns - 1, VerticalPrintColumns, 11000};
+constexpr double PlacingLimit = 16500;
+
+const QString ProgressCaption = QStringLiteral("Generating Preview.. ");
+
+void forColumn(print::ReportLayout &report, int number, const std::function<void(print::ReportControl &)> &change)
+{
+    const QString n = QString::number(number);
+    for (const QString &name : {QStringLiteral("Label") + n, QStringLiteral("txtField") + n, QStringLiteral("LabelSum") + n}) {
+        if (print::ReportControl *control = report.control(name))
+            change(*control);
+    }
+}
+
+void placeColumns(print::ReportLayout &report, const LayoutShape &shape, const ColumnShares &shares)
+{
+    const print::ReportControl *first = report.control(QStringLiteral("Label1"));
+    double running = first ? first->rect.left() : 0;
+    const int columns = std::min<int>(shape.placedColumns, int(shares.percent.size()));
+    for (int n = 1; n <= columns; ++n) {
+        const double width = shares.percent.at(n - 1) * shape.width / 100;
+        forColumn(report, n, [&](print::ReportControl &control) { control.rect.setWidth(width); });
+        running += width;
+        if (shape.warnPast > 0 && running > shape.warnPast) {
+            ui::MsgBox(QString());
+            return;
+        }
+        if (running > PlacingLimit)
+            return;
+        if (n + 1 <= shape.placedColumns)
+            forColumn(report, n + 1, [&](print::ReportControl &control) { control.rect.moveLeft(running); });
+    }
+}
+
+void setCaption(print::ReportLayout &report, const QString &name, const QString &caption)
+{
+    if (print::ReportControl *control = report.control(name))
+        control->caption = caption;
+}
+
+void fillCaptions(print::ReportLayout &report, const LayoutShape &shape, const QStringList &captionRow)
+{
+    if (captionRow.isEmpty())
+        return;
+    for (int n = 1; n <= shape.filledColumns; ++n)
+        setCaption(report, QStringLiteral("Label%1").arg(n), captionRow.value(n - 1));
+}
+
+void fillTotals(print::ReportLayout &report, const LayoutShape &shape, const QStringList &totalRow,
+                const QString &amountFormat)
+{
+    if (totalRow.isEmpty())
+        return;
+    for (int n = 1; n <= shape.filledColumns; ++n) {
+        const QString total = totalRow.value(n - 1);
+        setCaption(report, QStringLiteral("LabelSum%1").arg(n), total);
+        // A text is no total, and neither is 0: such a column keeps the layout's own format.
+        if (!(leadingNumber(total) > 0))
+            continue;
+        if (print::ReportControl *field = report.control(QStringLiteral("txtField%1").arg(n)))
+            field->format = {print::DataFormat::Type::Custom, amountFormat};
+        forColumn(report, n, [](print::ReportControl &control) { control.alignment = print::TextAlignment::Right; });
+    }
+}
+
+// The progress window of the copy, counting the rows from 0 to the last row's index.
+class CopyProgress
+{
+public:
+    explicit CopyProgress(int rows)
+    {
+        m_previous = QApplication::activeWindow();
+        m_window = std::make_unique<shell::frmInitialize>(m_previous);
+        // Only a sign of progress: the window the user works in keeps the keyboard.
+        m_window->setAttribute(Qt::WA_ShowWithoutActivating);
+        m_window->prg->setRange(0, std::max(0, rows - 1));
+        m_window->show();
+        m_window->ShowProgress(ProgressCaption + QStringLiteral("Please wait.."), 0);
+    }
+    ~CopyProgress() { close(); }
+    CopyProgress(const CopyProgress &) = delete;
+    CopyProgress &operator=(const CopyProgress &) = delete;
+
+    void step(int done)
+    {
+        if (!m_window)
+            return;
+        const int value = std::min(done, m_window->prg->maximum());
+        m_window->ShowProgress(ProgressCaption + QStringLiteral("%1/%2").arg(value).arg(m_window->prg->maximum()), value);
+    }
+    void close()
+    {
+        m_window.reset();
+        if (m_previous && !QApplication::activeWindow())
+            QApplication::setActiveWindow(m_previous);
+    }
+
+private:
+    QPointer<QWidget> m_previous;
+    std::unique_ptr<shell::frmInitialize> m_window;
+};
 
 QString valueTypeOf(const ui::FlexGrid &grid, int row)
 {
@@ -146,11 +273,46 @@ PlainPaperLayout ChooseLayout(int printedColumns)
     return printedColumns > 10 ? PlainPaperLayout::Horizontal : PlainPaperLayout::Vertical;
 }
 
+print::ReportLayout PlainPaperReport(db::Connection &company, const shell::GlobalSettings &settings,
+                                     const QString &table, const ColumnShares &shares, const QString &title,
+                                     const QString &caption)
+{
+    const bool horizontal = ChooseLayout(shares.printedColumns) == PlainPaperLayout::Horizontal;
+    const LayoutShape &shape = horizontal ? HorizontalShape : VerticalShape;
+    print::ReportLayout report = horizontal ? rptHorizontalprint(company, settings) : rptVerticalprint(company, settings);
+    report.setData(WorkTableDetailRows(company, table));
+    placeColumns(report, shape, shares);
+    fillCaptions(report, shape, WorkTableRow(company, table, Caption));
+    fillTotals(report, shape, WorkTableRow(company, table, Total), shell::amountMask(settings.AmountFormat));
+    if (horizontal)
+        report.orientation = QPageLayout::Landscape;
+    report.tag = title;
+    report.title = title;
+    setCaption(report, QStringLiteral("lblHeading"), caption);
+    setCaption(report, QStringLiteral("lblReportName"), title);
+    return report;
+}
+
 void PreviewGridPlainPaper(const ui::FlexGrid &grid, const QString &title, const QString &caption)
 {
-    Q_UNUSED(grid);
-    Q_UNUSED(title);
-    Q_UNUSED(caption);
+    const PlainPaperGrid read = ReadPlainPaperGrid(grid);
+    CopyProgress progress(int(read.rows.size()));
+    try {
+        db::Connection &company = shell::CompanyConnection();
+        const shell::GlobalSettings &settings = shell::globalSettings();
+        const QString table = WorkTableName(settings.ComputerName);
+        PrepareWorkTable(company, table);
+        CopyToWorkTable(company, table, read, [&](int done) { progress.step(done); });
+        progress.close();
+        const print::ReportLayout report =
+            PlainPaperReport(company, settings, table, ShareColumns(read.widths), title, caption);
+        print::previewReport(report, QApplication::activeWindow());
+    } catch (const std::exception &error) {
+        // A preview of a table that could not be filled would show nothing or another grid's
+        // rows: the error is said once and the preview ends.
+        progress.close();
+        ui::MsgBox(shell::ErrorText(error));
+    }
 }
 
 } // namespace tavrin::printing

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/db/Recordset.h"
+#include "platform/print/ReportLayout.h"
 
 #include <QList>
 #include <QString>
@@ -11,6 +12,9 @@
 
 namespace tavrin::db {
 class Connection;
+}
+namespace tavrin::shell {
+struct GlobalSettings;
 }
 namespace tavrin::ui {
 class FlexGrid;
@@ -77,6 +81,15 @@ ColumnShares ShareColumns(const QList<int> &widths);
 enum class PlainPaperLayout { Horizontal, Vertical };
 // More than 10 printed columns need the landscape layout.
 PlainPaperLayout ChooseLayout(int printedColumns);
+
+// The chosen layout bound to the work table's detail rows and set up for the grid: each of its
+// first columns as wide as its share of the layout's width and placed after the one before it;
+// the captions and totals from the work table's "Caption" and first "TOTAL" rows, a column whose
+// total is above 0 right-aligned with the amount format; the title as the report's tag and
+// name, the caption as its heading.
+print::ReportLayout PlainPaperReport(db::Connection &company, const shell::GlobalSettings &settings,
+                                     const QString &table, const ColumnShares &shares, const QString &title,
+                                     const QString &caption);
 
 // Copies the grid into this workstation's work table on the company connection, with the
 // progress window counting the rows, and shows it in the layout its columns need: captions,
