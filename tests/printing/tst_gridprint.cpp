@@ -646,6 +646,89 @@ private Q_SLOTS:
         QVERIFY(!job->texts(2).contains(QStringLiteral("R60C2")));
     }
 
+    void fullSizeRunPutsEachSpanOnItsSheet()
+    {
+        // Two sheets across and several down: each sheet gets the rows of its row of sheets
+        // and the columns of its column of sheets, across first, then down.
+        TestGrid grid(25, 300, 4, columnFor(1500));
+        GridPrinter engine;
+        setPage(engine, 3000, 3000);
+        engine.setGridToPrint(&grid);
+        engine.printGridAPI();
+        QVERIFY(engine.props.printComplete);
+        QCOMPARE(engine.pagesWide, 2);
+        QVERIFY(engine.pagesHigh >= 3);
+        QCOMPARE(printers->jobs().size(), 1);
+        const auto &job = printers->jobs().first();
+        QVERIFY(job->ended);
+        QCOMPARE(job->pageCount(), engine.pagesWide * engine.pagesHigh);
+        auto cell = [](int row, int col) { return QStringLiteral("R%1C%2").arg(row).arg(col); };
+        for (int sheet = 1; sheet <= job->pageCount(); ++sheet) {
+            const int sheetRow = (sheet + 1) / 2;
+            const int sheetCol = (sheet - 1) % 2 + 1;
+            const PageSpan rows = engine.rowPages[sheetRow - 1];
+            const PageSpan cols = engine.columnPages[sheetCol - 1];
+            const QStringList texts = job->texts(sheet);
+            QVERIFY2(texts.contains(cell(rows.first, cols.first)), qPrintable(QString::number(sheet)));
+            QVERIFY2(texts.contains(cell(rows.last, cols.last)), qPrintable(QString::number(sheet)));
+            const PageSpan otherCols = engine.columnPages[2 - sheetCol];
+            QVERIFY(!texts.contains(cell(rows.first, otherCols.first)));
+            if (sheetRow > 1)
+                QVERIFY(!texts.contains(cell(rows.first - 1, cols.first)));
+        }
+        QVERIFY(grid.redrawOn);
+    }
+
+    void sideBySideRunPrintsSectionsOneGapApart()
+    {
+        TestGrid grid(70, 300, 2, columnFor(1500));
+        GridPrinter engine;
+        setPage(engine, 11000, 3000);
+        engine.setGridToPrint(&grid);
+        engine.props.multiColumnPrint = 1;
+        engine.printGridAPI();
+        QVERIFY(engine.props.printComplete);
+        QVERIFY(engine.sectionsMode);
+        QCOMPARE(engine.props.requestSectionsWide, 3);
+        QCOMPARE(printers->jobs().size(), 1);
+        const auto &job = printers->jobs().first();
+        QCOMPARE(job->pageCount(), engine.props.requestSectionsHigh);
+        const PageSpan first = engine.sectionRows[0][0];
+        const PageSpan second = engine.sectionRows[0][1];
+        auto textAt = [&](const QString &text) {
+            for (const auto &call : job->pages.first()->calls(print::RecordingSurface::Call::Text))
+                if (call.text == text)
+                    return call.rect.topLeft();
+            return QPointF(-1, -1);
+        };
+        const QPointF top = textAt(QStringLiteral("R%1C0").arg(first.first + 1));
+        const QPointF beside = textAt(QStringLiteral("R%1C0").arg(second.first + 1));
+        QVERIFY(top.x() >= 0 && beside.x() >= 0);
+        QCOMPARE(beside.x() - top.x(), 3000 + 373.0);
+        QCOMPARE(beside.y(), top.y());
+        const PageSpan last = engine.sectionRows.last().first();
+        QVERIFY(job->texts(int(job->pageCount())).contains(QStringLiteral("R%1C1").arg(last.first)));
+    }
+
+    void aPrinterFailingMidRunEndsItWhenAborted()
+    {
+        TestGrid grid(40, 300, 4, columnFor(1500));
+        GridPrinter engine;
+        setPage(engine, 3000, 3000);
+        engine.setGridToPrint(&grid);
+        printers->failAtPage(2);
+        messages->answer(ui::MsgResult::Abort);
+        engine.printGridAPI();
+        QVERIFY(engine.props.printComplete);
+        QCOMPARE(printers->jobs().size(), 1);
+        QVERIFY(printers->jobs().first()->aborted);
+        QCOMPARE(printers->openJobs(), 0);
+        QCOMPARE(messages->shown().size(), 1);
+        QCOMPARE(messages->shown().first().title, QStringLiteral("Unexpected Error"));
+        QVERIFY(messages->shown().first().text.contains(QStringLiteral("Paper jam")));
+        QVERIFY(grid.redrawOn);
+    }
+
     void errorBoxesRetryIgnoreAndAbort_data()
     {
         QTest::addColumn<QList<int>>("answers");
