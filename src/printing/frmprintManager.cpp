@@ -457,7 +457,6 @@ void frmprintManager::runModal()
 {
     setWindowModality(Qt::ApplicationModal);
     show();
-    raise();
     activateWindow();
     QEventLoop loop;
     m_loop = &loop;
