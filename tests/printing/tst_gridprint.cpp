@@ -14,6 +14,8 @@
 #include <QPageSize>
 #include <QTest>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -537,6 +539,55 @@ private Q_SLOTS:
         QVERIFY(engine.printCancelled);
     }
 
+    void countingAloneGivesTheSheetsAsARequest()
+    {
+        TestGrid grid(25, 300, 4, columnFor(1500));
+        GridPrinter engine;
+        setPage(engine, 3000, 3000);
+        engine.setGridToPrint(&grid);
+        engine.setRequestPagesWide(5);
+        engine.setRequestPagesHigh(5);
+        engine.setSetPages(true);
+        engine.props.printProgress = 4;
+        engine.countGridPages();
+        QCOMPARE(engine.props.requestPagesWide, 2);
+        QCOMPARE(engine.props.requestPagesHigh, engine.pagesHigh);
+        QVERIFY(engine.pagesHigh >= 3);
+        QVERIFY(!engine.props.setPages);
+        QCOMPARE(engine.props.printProgress, 0);
+        QVERIFY(printers->jobs().isEmpty());
+
+        // A layout that cannot be printed counts as no sheets.
+        grid.widths[1] = 9000;
+        engine.countGridPages();
+        QCOMPARE(engine.props.requestPagesWide, 0);
+        QCOMPARE(engine.props.requestPagesHigh, 0);
+    }
+
+    void measurementSystemSetsTheMarginStep_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<int>("system");
+        QTest::addColumn<double>("step");
+        QTest::newRow("U.S.") << QLocale(QLocale::English, QLocale::UnitedStates) << 1 << 144.0;
+        QTest::newRow("India") << QLocale(QLocale::English, QLocale::India) << 0 << 56.7;
+        QTest::newRow("Germany") << QLocale(QLocale::German, QLocale::Germany) << 0 << 56.7;
+    }
+    void measurementSystemSetsTheMarginStep()
+    {
+        QFETCH(QLocale, locale);
+        QFETCH(int, system);
+        QFETCH(double, step);
+        QLocale::setDefault(locale);
+        GridPrinter engine;
+        QCOMPARE(engine.getMeasurementSystem(), system);
+        QCOMPARE(engine.marginStep, step);
+        QCOMPARE(print::localeMeasureSystem(), system);
+        // Margins given without a unit follow the locale: 0.1 is an inch or a millimetre.
+        engine.setRightMargin(0.1);
+        QCOMPARE(engine.props.rightMargin, system == 1 ? 144.0 : 5.67);
+    }
+
     void fontFactorIsTheSizeAReaderSees_data()
     {
         QTest::addColumn<double>("across");
@@ -916,6 +967,13 @@ private Q_SLOTS:
         QVERIFY(!page.setPaperCode(256));
         page.setCopies(0);
         QCOMPARE(page.copies(), 1);
+
+        // A printer that lists no papers still offers the usual sizes, by their codes.
+        const QList<print::PaperEntry> papers = page.papers();
+        auto a4 = std::find_if(papers.begin(), papers.end(), [](const auto &paper) { return paper.code == 9; });
+        QVERIFY(a4 != papers.end());
+        QCOMPARE(std::round(a4->widthMm), 210.0);
+        QCOMPARE(std::round(a4->heightMm), 297.0);
     }
 
     void userScaleDrawsThePageSmaller()
