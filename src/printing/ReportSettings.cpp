@@ -99,8 +99,8 @@ void formatFields(ReportLayout &report, const shell::GlobalSettings &settings)
 bool isNumberMask(const QString &format)
 {
     static const QRegularExpression mask(QStringLiteral("^[#0,]*(\\.[#0]*)?$"));
-    return !format.isEmpty() && format.contains(QRegularExpression(QStringLiteral("[#0]"))) &&
-           mask.match(format).hasMatch();
+    return !format.isEmpty() && format.contains(QRegularExpression(QStringLiteral("[#0]")))
+        && mask.match(format).hasMatch();
 }
 
 std::optional<QDate> dateOf(const QVariant &value)
@@ -132,8 +132,8 @@ QString qtDateFormat(const QString &format)
 bool isDateFormat(const QString &format)
 {
     static const QRegularExpression letters(QStringLiteral("^[dDmMyY/\\-. ]+$"));
-    return letters.match(format).hasMatch() && format.contains(QRegularExpression(QStringLiteral("[dD]"))) &&
-           format.contains(QRegularExpression(QStringLiteral("[mM]")));
+    return letters.match(format).hasMatch() && format.contains(QRegularExpression(QStringLiteral("[dD]")))
+        && format.contains(QRegularExpression(QStringLiteral("[mM]")));
 }
 
 void addBand(ReportLayout &report, SectionKind kind, double height, QList<ReportControl> controls)
@@ -224,7 +224,8 @@ void ApplyReportSettings(ReportLayout &report, db::Connection &company, const sh
     report.setValueFormatter(ReportValueText);
     QStringList reportSettings;
     passOver([&] {
-        reportSettings = shell::AppSetting(company, QLatin1String(ReportSettingsKey), false).split(QStringLiteral("<>"));
+        reportSettings =
+            shell::AppSetting(company, QLatin1String(ReportSettingsKey), false).split(QStringLiteral("<>"));
     });
     setCompanyHeader(report, settings);
     setLogo(report, reportSettings);
@@ -248,7 +249,8 @@ QString ReportValueText(const QVariant &value, const DataFormat &format)
         return print::plainValueText(value, format);
     }
     if (const auto date = dateOf(value)) {
-        const QString pattern = isDateFormat(format.format) ? qtDateFormat(format.format) : QStringLiteral("dd-MMM-yyyy");
+        const QString pattern = isDateFormat(format.format) ? qtDateFormat(format.format)
+                                                            : QStringLiteral("dd-MMM-yyyy");
         return QLocale::c().toString(*date, pattern);
     }
     return print::plainValueText(value, format);
@@ -257,7 +259,8 @@ QString ReportValueText(const QVariant &value, const DataFormat &format)
 ReportLayout rptHorizontalprint(db::Connection &company, const shell::GlobalSettings &settings)
 {
     // Nineteen columns over the 16500 twips the grid's widths are shared out on.
-    ReportLayout report = plainPaperLayout(QStringLiteral("rptHorizontalprint"), true, HorizontalPrintColumns, 860, 170);
+    ReportLayout report = plainPaperLayout(QStringLiteral("rptHorizontalprint"), true, HorizontalPrintColumns, 860,
+                                           170);
     ApplyReportSettings(report, company, settings);
     report.orientation = QPageLayout::Landscape;
     return report;
@@ -265,8 +268,7 @@ ReportLayout rptHorizontalprint(db::Connection &company, const shell::GlobalSett
 
 ReportLayout rptVerticalprint(db::Connection &company, const shell::GlobalSettings &settings)
 {
-    ReportLayout report =
-        plainPaperLayout(QStringLiteral("rptVerticalprint"), false, VerticalPrintColumns, 1000, 900);
+    ReportLayout report = plainPaperLayout(QStringLiteral("rptVerticalprint"), false, VerticalPrintColumns, 1000, 900);
     ApplyReportSettings(report, company, settings);
     return report;
 }

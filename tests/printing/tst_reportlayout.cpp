@@ -52,23 +52,22 @@ ReportLayout smallReport(int rows)
     report.paperHeight = 5000;
     report.leftMargin = report.topMargin = report.rightMargin = report.bottomMargin = 500;
     report.section(SectionKind::ReportHeader).height = 1000;
-    report.section(SectionKind::ReportHeader).controls = {text(QStringLiteral("lblTitle"), {0, 0, 4000, 300},
-                                                               QStringLiteral("Fee collection"))};
+    report.section(SectionKind::ReportHeader).controls = {
+        text(QStringLiteral("lblTitle"), {0, 0, 4000, 300}, QStringLiteral("Fee collection"))};
     report.section(SectionKind::PageHeader).height = 500;
     report.section(SectionKind::PageHeader).controls = {
         text(QStringLiteral("lblName"), {0, 0, 2000, 300}, QStringLiteral("Student"))};
     report.section(SectionKind::Detail).height = 500;
-    report.section(SectionKind::Detail).controls = {field(QStringLiteral("txtName"), QStringLiteral("Name"),
-                                                          {0, 0, 2000, 300})};
+    report.section(SectionKind::Detail).controls = {
+        field(QStringLiteral("txtName"), QStringLiteral("Name"), {0, 0, 2000, 300})};
     report.section(SectionKind::PageFooter).height = 500;
     report.section(SectionKind::PageFooter).controls = {
         text(QStringLiteral("lblPage"), {0, 0, 3000, 300}, QStringLiteral("Page %p of %P"))};
     ReportControl total = field(QStringLiteral("fnTotal"), QStringLiteral("Amount"), {3000, 0, 2000, 300});
     total.kind = ControlKind::FunctionField;
     report.section(SectionKind::ReportFooter).height = 500;
-    report.section(SectionKind::ReportFooter).controls = {text(QStringLiteral("lblTotal"), {0, 0, 2000, 300},
-                                                               QStringLiteral("Total")),
-                                                          total};
+    report.section(SectionKind::ReportFooter).controls = {
+        text(QStringLiteral("lblTotal"), {0, 0, 2000, 300}, QStringLiteral("Total")), total};
     report.setData(numberedRows(rows));
     return report;
 }
@@ -225,15 +224,9 @@ private Q_SLOTS:
         QVERIFY(second->rect.top() > first->rect.top());
         for (const auto *call : {first, second}) {
             switch (alignment) {
-            case TextAlignment::Left:
-                QCOMPARE(call->rect.left(), box.left());
-                break;
-            case TextAlignment::Right:
-                QVERIFY(qAbs(call->rect.right() - box.right()) < 1);
-                break;
-            case TextAlignment::Center:
-                QVERIFY(qAbs(call->rect.center().x() - box.center().x()) < 1);
-                break;
+            case TextAlignment::Left: QCOMPARE(call->rect.left(), box.left()); break;
+            case TextAlignment::Right: QVERIFY(qAbs(call->rect.right() - box.right()) < 1); break;
+            case TextAlignment::Center: QVERIFY(qAbs(call->rect.center().x() - box.center().x()) < 1); break;
             }
         }
 
@@ -320,8 +313,8 @@ private Q_SLOTS:
         QFETCH(QString, written);
         QTemporaryDir folder;
         ReportLayout report = smallReport(2);
-        report.section(SectionKind::Detail).controls << field(QStringLiteral("txtAmount"), QStringLiteral("Amount"),
-                                                              {3000, 0, 1500, 300});
+        report.section(SectionKind::Detail).controls
+            << field(QStringLiteral("txtAmount"), QStringLiteral("Amount"), {3000, 0, 1500, 300});
         report.addExportFormat({QStringLiteral("Excel"), 2, QStringLiteral("Excel *.xls"), QStringLiteral("*.xls")});
 
         const QString path = exportReport(report, QStringLiteral("excel"), folder.filePath(given));
@@ -337,8 +330,9 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(std::runtime_error,
                                  exportReport(report, QStringLiteral("Word"), folder.filePath(QStringLiteral("x"))));
         QVERIFY(!QFile::exists(folder.filePath(QStringLiteral("x"))));
-        QVERIFY_THROWS_EXCEPTION(std::runtime_error, exportReport(report, QStringLiteral("Excel"),
-                                                                  folder.filePath(QStringLiteral("none/fees"))));
+        QVERIFY_THROWS_EXCEPTION(
+            std::runtime_error,
+            exportReport(report, QStringLiteral("Excel"), folder.filePath(QStringLiteral("none/fees"))));
     }
 
     // Printing runs one job in the layout's orientation, a page of the job for every page of

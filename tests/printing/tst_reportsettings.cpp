@@ -62,7 +62,8 @@ ReportLayout schoolLayout(bool withAddress = true)
     ReportControl pageName = control(QStringLiteral("lblCompanyName"), ControlKind::Label);
     pageName.caption = QStringLiteral("Designed");
     report.section(1)->controls = {pageName};
-    report.section(2)->controls = {control(QStringLiteral("txtAmount"), ControlKind::TextBox, QStringLiteral("qelamt"))};
+    report.section(2)->controls = {
+        control(QStringLiteral("txtAmount"), ControlKind::TextBox, QStringLiteral("qelamt"))};
     return report;
 }
 
@@ -158,8 +159,8 @@ private Q_SLOTS:
         notes.write("Fee notes, not a picture");
         notes.close();
 
-        QStringList items{QStringLiteral("0.5"), QStringLiteral("0.5"), QStringLiteral("0.5"), QStringLiteral("0.5"),
-                          QStringLiteral("1"), QStringLiteral("1")};
+        QStringList items{QStringLiteral("0.5"), QStringLiteral("0.5"), QStringLiteral("0.5"),
+                          QStringLiteral("0.5"), QStringLiteral("1"),   QStringLiteral("1")};
         if (logoItem != QLatin1String("<none>"))
             items << (logoItem.isEmpty() ? QString() : folder->filePath(logoItem));
         storeReportSettings(items.join(QStringLiteral("<>")));
@@ -190,12 +191,12 @@ private Q_SLOTS:
         QTest::addColumn<TextAlignment>("alignment");
         QTest::newRow("amount, lower case") << ControlKind::TextBox << QStringLiteral("qelamt")
                                             << QStringLiteral("#,##0.00") << true << TextAlignment::Left;
-        QTest::newRow("quantity") << ControlKind::TextBox << QStringLiteral("QelQTY") << QStringLiteral("#0.000") << true
-                                  << TextAlignment::Left;
+        QTest::newRow("quantity") << ControlKind::TextBox << QStringLiteral("QelQTY") << QStringLiteral("#0.000")
+                                  << true << TextAlignment::Left;
         QTest::newRow("date, upper case") << ControlKind::TextBox << QStringLiteral("QELDATE")
                                           << QStringLiteral("dd/mm/yyyy") << true << TextAlignment::Left;
-        QTest::newRow("other text box format") << ControlKind::TextBox << QStringLiteral("#0.0") << QStringLiteral("#0.0")
-                                               << false << TextAlignment::Left;
+        QTest::newRow("other text box format")
+            << ControlKind::TextBox << QStringLiteral("#0.0") << QStringLiteral("#0.0") << false << TextAlignment::Left;
         QTest::newRow("function, amount") << ControlKind::FunctionField << QStringLiteral("QelAmt")
                                           << QStringLiteral("#,##0.00") << true << TextAlignment::Right;
         QTest::newRow("function, other format") << ControlKind::FunctionField << QStringLiteral("0.0")
@@ -233,7 +234,8 @@ private Q_SLOTS:
             filters << format.filter;
             QCOMPARE(format.type, 2);
         }
-        QCOMPARE(keys, (QStringList{QStringLiteral("Excel"), QStringLiteral("Word"), QStringLiteral("Rich Text Format")}));
+        QCOMPARE(keys,
+                 (QStringList{QStringLiteral("Excel"), QStringLiteral("Word"), QStringLiteral("Rich Text Format")}));
         QCOMPARE(filters, (QStringList{QStringLiteral("*.xls"), QStringLiteral("*.Doc"), QStringLiteral("*.RTF")}));
 
         report.setData(db::Recordset({QStringLiteral("Amount")}, {{1234.5}}));
@@ -255,18 +257,18 @@ private Q_SLOTS:
         QTest::addColumn<QVariant>("value");
         QTest::addColumn<QString>("format");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("number text, amount") << QVariant(QStringLiteral("1234.5")) << QStringLiteral("#,##0.00")
-                                             << QStringLiteral("1,234.50");
+        QTest::newRow("number text, amount")
+            << QVariant(QStringLiteral("1234.5")) << QStringLiteral("#,##0.00") << QStringLiteral("1,234.50");
         QTest::newRow("number, two places") << QVariant(2.005) << QStringLiteral("#0.00") << QStringLiteral("2.01");
-        QTest::newRow("negative number text") << QVariant(QStringLiteral(" -12 ")) << QStringLiteral("#0.000")
-                                              << QStringLiteral("-12.000");
-        QTest::newRow("text under a mask") << QVariant(QStringLiteral("Fees")) << QStringLiteral("#0.00")
-                                           << QStringLiteral("Fees");
+        QTest::newRow("negative number text")
+            << QVariant(QStringLiteral(" -12 ")) << QStringLiteral("#0.000") << QStringLiteral("-12.000");
+        QTest::newRow("text under a mask")
+            << QVariant(QStringLiteral("Fees")) << QStringLiteral("#0.00") << QStringLiteral("Fees");
         QTest::newRow("date, no format") << QVariant(QDate(2024, 1, 5)) << QString() << QStringLiteral("05-Jan-2024");
-        QTest::newRow("date, its format") << QVariant(QDate(2024, 1, 5)) << QStringLiteral("dd/mm/yyyy")
-                                          << QStringLiteral("05/01/2024");
-        QTest::newRow("date text, month name") << QVariant(QStringLiteral("2024-11-30")) << QStringLiteral("dd-mmm-yy")
-                                               << QStringLiteral("30-Nov-24");
+        QTest::newRow("date, its format")
+            << QVariant(QDate(2024, 1, 5)) << QStringLiteral("dd/mm/yyyy") << QStringLiteral("05/01/2024");
+        QTest::newRow("date text, month name")
+            << QVariant(QStringLiteral("2024-11-30")) << QStringLiteral("dd-mmm-yy") << QStringLiteral("30-Nov-24");
         QTest::newRow("null") << QVariant() << QStringLiteral("#0.00") << QString();
     }
     void valuesUnderTheirFormats()
@@ -338,7 +340,8 @@ private Q_SLOTS:
         QCOMPARE(pdf.load(file), QPdfDocument::Error::None);
         QCOMPARE(pdf.pageCount(), 1);
         const QSizeF size = pdf.pagePointSize(0);
-        QVERIFY2(size.width() > size.height(), qPrintable(QStringLiteral("%1 x %2").arg(size.width()).arg(size.height())));
+        QVERIFY2(size.width() > size.height(),
+                 qPrintable(QStringLiteral("%1 x %2").arg(size.width()).arg(size.height())));
         const QString text = pdf.getAllText(0).text();
         for (const QString &expected :
              {settings.CompanyName, settings.CompanyAddress, QStringLiteral("Fee Collection Register"),

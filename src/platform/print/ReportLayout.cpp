@@ -42,10 +42,8 @@ std::optional<double> numberOf(const QVariant &value)
     case QMetaType::LongLong:
     case QMetaType::ULongLong:
     case QMetaType::Double:
-    case QMetaType::Float:
-        return value.toDouble();
-    default:
-        break;
+    case QMetaType::Float: return value.toDouble();
+    default: break;
     }
     bool ok = false;
     const double number = value.toString().trimmed().toDouble(&ok);
@@ -117,21 +115,11 @@ QVariant functionValue(const db::Recordset &data, const ReportControl &control)
     }
     QVariant result;
     switch (control.function) {
-    case ReportFunction::Sum:
-        result = sum;
-        break;
-    case ReportFunction::Count:
-        result = count;
-        break;
-    case ReportFunction::Minimum:
-        result = least ? QVariant(*least) : QVariant();
-        break;
-    case ReportFunction::Maximum:
-        result = most ? QVariant(*most) : QVariant();
-        break;
-    case ReportFunction::Average:
-        result = count ? QVariant(sum / count) : QVariant();
-        break;
+    case ReportFunction::Sum: result = sum; break;
+    case ReportFunction::Count: result = count; break;
+    case ReportFunction::Minimum: result = least ? QVariant(*least) : QVariant(); break;
+    case ReportFunction::Maximum: result = most ? QVariant(*most) : QVariant(); break;
+    case ReportFunction::Average: result = count ? QVariant(sum / count) : QVariant(); break;
     }
     return result;
 }
@@ -232,7 +220,8 @@ void ReportLayout::addExportFormat(const ExportFormat &format)
 {
     for (const auto &f : m_exportFormats)
         if (f.key.compare(format.key, Qt::CaseInsensitive) == 0)
-            throw ExportFormatExists(QStringLiteral("The export format %1 is already there").arg(format.key).toStdString());
+            throw ExportFormatExists(
+                QStringLiteral("The export format %1 is already there").arg(format.key).toStdString());
     m_exportFormats.append(format);
 }
 
@@ -266,9 +255,7 @@ struct Paginator
                 item.picture = control.picture;
                 item.sizeMode = control.sizeMode;
                 break;
-            case ControlKind::Line:
-                item.kind = PlacedItem::Line;
-                break;
+            case ControlKind::Line: item.kind = PlacedItem::Line; break;
             default:
                 item.kind = PlacedItem::Text;
                 item.text = layout.valueText(control, row);
@@ -385,9 +372,7 @@ void drawPicture(const PlacedItem &item, PageSurface &surface)
 {
     const QSizeF natural(item.picture.width() * TwipsPerPixel, item.picture.height() * TwipsPerPixel);
     switch (item.sizeMode) {
-    case PictureSizeMode::Stretch:
-        surface.drawPicture(item.picture, item.rect);
-        return;
+    case PictureSizeMode::Stretch: surface.drawPicture(item.picture, item.rect); return;
     case PictureSizeMode::Zoom: {
         const QSizeF size = natural.scaled(item.rect.size(), Qt::KeepAspectRatio);
         surface.drawPicture(item.picture, QRectF(item.rect.topLeft(), size));
@@ -467,12 +452,8 @@ void drawPage(const ReportPage &page, PageSurface &surface)
 {
     for (const auto &item : page) {
         switch (item.kind) {
-        case PlacedItem::Text:
-            drawText(item, surface);
-            break;
-        case PlacedItem::Picture:
-            drawPicture(item, surface);
-            break;
+        case PlacedItem::Text: drawText(item, surface); break;
+        case PlacedItem::Picture: drawPicture(item, surface); break;
         case PlacedItem::Line:
             if (item.rect.width() < item.rect.height())
                 surface.drawLine(item.rect.topLeft(), item.rect.bottomLeft());
