@@ -27,7 +27,8 @@ inline constexpr int GridExportDefaultColumnTwips = 300;
 // "1250.50" but not "007", as a number), its font name, size, bold, italic and underline, and
 // a thin border. Columns are fitted to their longest text; a column with no text keeps the
 // grid width / 150. A grid column of the default width (the header's default section size)
-// becomes 300 twips wide in the grid; the grid keeps its number of columns.
+// becomes 300 twips wide in the grid (or as narrow as the grid lets a column be) and is
+// written as 300 twips wide; the grid keeps its number of columns.
 //
 // The workbook goes to path, or to a new temporary file when path is empty; it is kept after
 // the call and handed to the desktop. Returns the file written. When it cannot be written the
