@@ -535,8 +535,22 @@ private Q_SLOTS:
         QCOMPARE(columnMergeCode(*engine, 1, 1), 1001);
         QCOMPARE(columnMergeCode(*engine, 2, 1), 1002);
 
-        findMergedRow(*engine, 1, 1, 2);
-        QCOMPARE(engine->rowMergeCodes, (QList<int>{0, 0, 0}));
+        // Two fixed columns: the second caption and the first data column are compared, and
+        // kept apart, while the two captions merge.
+        test::TableGrid captions(2, 4, 1, 2);
+        captions.setMergeCells(2);
+        captions.setMergeRow(1, true);
+        captions.setRowTexts(1, {QStringLiteral("Same"), QStringLiteral("Same"), QStringLiteral("Same"),
+                                 QStringLiteral("5")});
+        prepare(captions, {{2, 3, 2 * Width}});
+        engine->firstCaptionsWidth = 2 * Width;
+        engine->mergeRows = true;
+        engine->mergeAcrossBreaks = true;
+        engine->mergeColumns = false;
+        findMergedRow(*engine, 1, 0, 3);
+        QCOMPARE(engine->rowMergeCodes, (QList<int>{1001, 1002, 0, 0}));
+        printRow(1);
+        QCOMPARE(textCalls(QStringLiteral("Same")).size(), 2);
     }
 
     // Equal texts down a merging column are one box, drawn by the vertical runs; the rows
