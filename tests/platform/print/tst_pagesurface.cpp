@@ -189,6 +189,30 @@ private Q_SLOTS:
         QVERIFY(inkBox(surface.image(), isBlack).isNull());
     }
 
+    // A fill colour fills a box, with or without its outline, and a line colour takes the
+    // place of black for boxes and rules.
+    void imageBoxesFillAndColourLines()
+    {
+        ImageSurface surface(3 * TwipsPerInch, 3 * TwipsPerInch);
+        surface.setFillColor(QColor(Qt::yellow));
+        surface.setLineColor(QColor(Qt::blue));
+        surface.drawRect(QRectF(1440, 1440, 1440, 720));
+        QCOMPARE(surface.image().pixelColor(144, 120), QColor(Qt::yellow));
+        QCOMPARE(surface.image().pixelColor(96, 120), QColor(Qt::blue));
+
+        surface.clear(Qt::white);
+        surface.setPenWidth(0);
+        surface.drawRect(QRectF(1440, 1440, 1440, 720));
+        QCOMPARE(surface.image().pixelColor(144, 120), QColor(Qt::yellow));
+        QCOMPARE(surface.image().pixelColor(96, 120), QColor(Qt::yellow));
+
+        surface.clear(Qt::white);
+        surface.setPenWidth(1);
+        surface.setFillColor(std::nullopt);
+        surface.drawLine(QPointF(0, 1500), QPointF(1440, 1500));
+        QCOMPARE(surface.image().pixelColor(48, 100), QColor(Qt::blue));
+    }
+
     // On a printer the same twips land on the printer's own dots, and a pen of one pixel is a
     // pixel of the screen there too (a 96th of an inch), so the paper looks like the preview.
     void painterScalesToTheDevice_data()
