@@ -261,6 +261,34 @@ private Q_SLOTS:
         }
     }
 
+    // A word-wrapped cell prints its lines one under the other from the text's left, the
+    // block placed in the cell as one text.
+    void wrappedLinesPrinted()
+    {
+        test::TableGrid grid(2, 1);
+        grid.setWordWrap(true);
+        grid.setColAlignment(0, 4); // centre-middle
+        grid.setText(1, 0, QStringLiteral("Hostel and mess charges for the whole term"));
+        prepare(grid, {{0, 0, Width}}, 1500);
+
+        printRow(1);
+        const QList<Call> lines = page().calls(Call::Text);
+        QVERIFY(lines.size() >= 2);
+        double blockWidth = 0;
+        for (const Call &line : lines)
+            blockWidth = std::max(blockWidth, line.rect.width());
+        const double lineHeight = lines.first().rect.height();
+        const double blockHeight = lines.size() * lineHeight;
+        for (int i = 0; i < lines.size(); ++i) {
+            QVERIFY(near(lines.at(i).rect.x(), paperX((Width - blockWidth) / 2)));
+            QVERIFY(near(lines.at(i).rect.y(), paperY(RowTop + (1500 - blockHeight) / 2 + i * lineHeight)));
+        }
+        QStringList words;
+        for (const Call &line : lines)
+            words += line.text.split(QLatin1Char(' '));
+        QCOMPARE(words.join(QLatin1Char(' ')), grid.textMatrix(1, 0));
+    }
+
     // A word wider than its cell is broken at the cell's edge rather than lost.
     void longWordBrokenAtEdge()
     {
