@@ -3,6 +3,7 @@
 #include "platform/print/PageSurface.h"
 #include "platform/print/PrinterPage.h"
 #include "printing/GridPrint.h"
+#include "printing/GridRows.h"
 
 #include <QFontMetricsF>
 
@@ -61,16 +62,6 @@ double downUnits(GridPrinter &engine, double twips)
 {
     const double factor = engine.printer().scaleFactorY();
     return factor > 0 ? twips / factor : twips;
-}
-
-double gridAreaLeft(GridPrinter &engine)
-{
-    return acrossUnits(engine, engine.pageMargins.left - engine.printerPage.left);
-}
-
-double gridAreaTop(GridPrinter &engine)
-{
-    return downUnits(engine, engine.pageMargins.top - engine.printerPage.top);
 }
 
 double printableWidth(GridPrinter &engine)

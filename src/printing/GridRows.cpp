@@ -241,9 +241,9 @@ int rowMergeCode(const GridPrinter &engine, int col)
 }
 
 // The grid area's left edge on the surface, whose origin is the printable area's corner.
-double gridLeft(const GridPrinter &engine, double xOffset)
+double gridLeft(GridPrinter &engine, double xOffset)
 {
-    return engine.pageMargins.left - engine.printerPage.left + xOffset;
+    return gridAreaLeft(engine) + xOffset;
 }
 
 // The left of a text of that code in a cell: right wins over centre, centre over left, so
@@ -343,6 +343,20 @@ double printerPixel(GridPrinter &engine)
     const int resolution = engine.printer().printer().resolution();
     const double twips = resolution > 0 ? print::TwipsPerInch / resolution : 1;
     const double factor = engine.printer().scaleFactorY();
+    return factor > 0 ? twips / factor : twips;
+}
+
+double gridAreaLeft(GridPrinter &engine)
+{
+    const double factor = engine.printer().scaleFactorX();
+    const double twips = engine.pageMargins.left - engine.printerPage.left;
+    return factor > 0 ? twips / factor : twips;
+}
+
+double gridAreaTop(GridPrinter &engine)
+{
+    const double factor = engine.printer().scaleFactorY();
+    const double twips = engine.pageMargins.top - engine.printerPage.top;
     return factor > 0 ? twips / factor : twips;
 }
 
@@ -623,7 +637,7 @@ void printColumnHeadings(GridPrinter &engine, int columnSheet, double top, doubl
         return;
     PrintableGrid &grid = *engine.grid;
     print::PageSurface &surface = engine.surface();
-    double y = engine.headingLayout.laterTitleHeight + engine.pageMargins.top - engine.printerPage.top;
+    double y = engine.headingLayout.laterTitleHeight + gridAreaTop(engine);
     surface.setCurrentY(y);
     const PageSpan sheet = engine.columnPages.at(columnSheet - 1);
     if (engine.mergeColumns) {

@@ -117,5 +117,9 @@ int columnMergeCode(const GridPrinter &engine, int row, int col);
 void printCellPicture(GridPrinter &engine, int row, int col, double left, double top, double width, double height);
 // One pixel of the printer in the printer's current scale, down the page.
 double printerPixel(GridPrinter &engine);
+// The grid area's left and top edge in the printer's current scale: the margins keep their
+// size on paper when a scaled print draws in larger units.
+double gridAreaLeft(GridPrinter &engine);
+double gridAreaTop(GridPrinter &engine);
 
 } // namespace tavrin::printing

@@ -334,6 +334,30 @@ private Q_SLOTS:
         QVERIFY(near(number.rect.y(), paperY(ys.value(down))));
     }
 
+    // A scaled print draws in larger units, but its margins keep their size on paper: the
+    // page number at the top left and the first cell start at the margins.
+    void scaledPrintKeepsTheMargins()
+    {
+        layOut(1, 1);
+        engine->numberingMode = 2;
+        engine->numberPlace = 2;
+        engine->gridLines = true;
+        print::PrinterPage &printer = engine->printer();
+        printer.setUserScale(2 * printer.printableWidth(), 2 * printer.printableHeight());
+
+        QVERIFY(startNewPage(*engine, 1));
+        printRowOnPage(*engine, 2, 1, 0);
+        const print::RecordingSurface &sheet = *job()->pages.at(0);
+        const Call number = sheet.calls(Call::Text).first();
+        QCOMPARE(number.text, QStringLiteral("Page: 1"));
+        QVERIFY(near(number.rect.x(), paperX(Margin)));
+        QVERIFY(near(number.rect.y(), paperY(Margin)));
+        const Call box = sheet.calls(Call::Rect).first();
+        QVERIFY(near(box.rect.x(), paperX(Margin)));
+        QVERIFY(near(box.rect.y(), paperY(Margin + FirstHeader / 2)));
+        QVERIFY(near(box.rect.width(), 750));
+    }
+
     // The vertical runs of the sheet's block are drawn from the body's top.
     void mergedColumnsOfTheSheet()
     {
