@@ -526,6 +526,145 @@ private Q_SLOTS:
             window->cmdCancel->click();
         }));
     }
+
+    // Clicking the paper turns it round: the window counts again and names the orientation.
+    void clickingThePaperTurnsIt()
+    {
+        fillGrid(*grid, 2, 600, 25, 100);
+        QVERIFY(printWith([&] {
+            QVERIFY(window->optPortrait->isChecked());
+            QCOMPARE(engine->printer().orientation(), 1);
+            const int highBefore = engine->pagesHigh;
+            const QSize pictureBefore = window->picPaper->size();
+            QTest::mouseClick(window->picPaper, Qt::LeftButton);
+            QCOMPARE(engine->printer().orientation(), 2);
+            QVERIFY(window->optLandscape->isChecked());
+            QVERIFY(window->lblPaperCaption->text().endsWith(QStringLiteral(" Landscape")));
+            QCOMPARE(window->picPaper->size(), pictureBefore.transposed());
+            QVERIFY(engine->pagesHigh > highBefore);
+            QCOMPARE(window->lblSheetsHigh->text(), QStringLiteral("%1 Sheets High").arg(engine->pagesHigh));
+
+            window->optPortrait->click();
+            QCOMPARE(engine->printer().orientation(), 1);
+            QCOMPARE(engine->pagesHigh, highBefore);
+            QVERIFY(window->lblPaperCaption->text().endsWith(QStringLiteral(" Portrait")));
+            window->cmdCancel->click();
+        }));
+    }
+
+    // Scaled to too few sheets for a readable font, "Print" says so and stays in the window.
+    void tooFewSheetsToReadStayInTheWindow()
+    {
+        fillGrid(*grid, 2, 600, 400, 100);
+        QVERIFY(printWith([&] {
+            QVERIFY(engine->pagesHigh > 20);
+            window->optFullSize->click();
+            window->optScaleToFit->click();
+            type(window->txtHigh, QStringLiteral("1"), window->cboPaperSize);
+            QCOMPARE(engine->requestedHigh, 1);
+            messages->answer(ui::MsgResult::Yes); // the columns' question
+            window->cmdPrint->click();
+            QCOMPARE(messages->shown().size(), 2);
+            const test::ShownMessage box = messages->shown().last();
+            QCOMPARE(box.title, QStringLiteral("Text Font Too Small To Read"));
+            QCOMPARE(box.text, QStringLiteral("You have elected to scale the print. Unfortunately the\n"
+                                              "number of pages you have chosen is too few to allow\n"
+                                              "the text to be visible.\n"
+                                              "Please adjust the number of pages before proceeding."));
+            QVERIFY(window->isVisible());
+            window->cmdCancel->click();
+        }));
+        QVERIFY(!anyWindowsPrint());
+    }
+
+    // A margin moved with its spinner while the focus stayed put is counted at "Print", and a
+    // changed count is told before the print goes on.
+    void printCountsAgainAfterAnUncountedChange()
+    {
+        fillGrid(*grid, 1, 600, 25, 100);
+        QVERIFY(printWith([&] {
+            const int before = engine->pagesHigh;
+            window->tabOptions->setCurrentIndex(4);
+            window->activateWindow();
+            window->txtMargin[0]->setFocus();
+            QCoreApplication::processEvents();
+            QVERIFY(engine->recountNeeded);
+            for (int i = 0; i < 60; ++i)
+                window->spnMargin[0]->upButton->click();
+            QCOMPARE(engine->pagesHigh, before);
+            window->cmdPrint->click();
+            QCOMPARE(messages->texts(), QStringList{QStringLiteral("Your last action resulted in a change to the\n"
+                                                                   "total number of pages to be printed.\n"
+                                                                   "Please check your settings before printing")});
+            QCOMPARE(messages->shown().first().title, QStringLiteral("Page Count Change"));
+            QVERIFY(engine->pagesHigh > before);
+            QVERIFY(!engine->recountNeeded);
+        }));
+        QCOMPARE(printers->jobs().size(), 1);
+        QVERIFY(printers->jobs().first()->ended);
+        QCOMPARE(printers->jobs().first()->pageCount(), engine->pagesHigh);
+    }
+
+    void effectChoicesReachTheEngine()
+    {
+        fillGrid(*grid, 2, 50, 3, 20);
+        QVERIFY(printWith([&] {
+            window->tabOptions->setCurrentIndex(3);
+            // 1631: grid lines and shaded headings, no colours.
+            QVERIFY(window->chkGridLines->isChecked());
+            QVERIFY(window->chkGridLineColours->isEnabled());
+            window->chkGridLines->click();
+            QVERIFY(!engine->gridLines);
+            QVERIFY(!window->chkGridLineColours->isEnabled());
+
+            window->chkBackColours->click();
+            QVERIFY(engine->backgroundColours);
+            QVERIFY(!window->chkShadeHeadings->isEnabled());
+            window->chkBackColours->click();
+            QVERIFY(window->chkShadeHeadings->isEnabled());
+
+            window->chkTextColours->click();
+            QVERIFY(engine->textColours);
+
+            engine->props.proportionalCompression = false;
+            window->chkCellGraphics->click();
+            QVERIFY(engine->props.printCellImages);
+            QVERIFY(engine->props.proportionalCompression);
+
+            window->tabOptions->setCurrentIndex(4);
+            window->optNumberAll->click();
+            QCOMPARE(engine->numberingMode, 2);
+            window->cboLocation->setCurrentIndex(4);
+            QCOMPARE(engine->numberPlace, 4);
+            window->chkPageOfPages->click();
+            QVERIFY(engine->pageOfPages);
+            window->cmdCancel->click();
+        }));
+    }
+
+    void titleFontFromTheDialog()
+    {
+        fillGrid(*grid, 2, 50, 3, 20);
+        QVERIFY(printWith([&] {
+            window->tabOptions->setCurrentIndex(1);
+            QFont chosen(QStringLiteral("Times New Roman"), 18);
+            chosen.setItalic(true);
+            chosen.setUnderline(true);
+            dialogs->answer(chosen);
+            window->cmdFont->click();
+            QCOMPARE(engine->titleFont.name, QStringLiteral("Times New Roman"));
+            QCOMPARE(engine->titleFont.size, 18.0);
+            QVERIFY(engine->titleFont.italic);
+            QVERIFY(engine->titleFont.underline);
+            QVERIFY(!engine->titleFont.bold);
+
+            dialogs->answer(QVariant()); // Cancel changes nothing
+            window->cmdFont->click();
+            QCOMPARE(engine->titleFont.size, 18.0);
+            window->cmdCancel->click();
+        }));
+        QVERIFY(dialogs->allAnswersUsed());
+    }
 };
 
 TAVRIN_REGISTER_TEST(FrmPrintManagerTest)
