@@ -18,6 +18,34 @@ double millimetres(double points)
     return points * 25.4 / 72.0;
 }
 
+// A page layout gives its strips in its own unit, which differs between printers and PDF.
+double pointsPer(QPageLayout::Unit unit)
+{
+    switch (unit) {
+    case QPageLayout::Millimeter:
+        return 72.0 / 25.4;
+    case QPageLayout::Inch:
+        return 72.0;
+    case QPageLayout::Pica:
+        return 12.0;
+    case QPageLayout::Didot:
+        return 1.07;
+    case QPageLayout::Cicero:
+        return 12.84;
+    case QPageLayout::Point:
+    default:
+        return 1.0;
+    }
+}
+
+QMarginsF strips(const QPageLayout &layout)
+{
+    const double factor = pointsPer(layout.units()) * TwipsPerPoint_;
+    const QMarginsF margins = layout.minimumMargins();
+    return QMarginsF(margins.left() * factor, margins.top() * factor, margins.right() * factor,
+                     margins.bottom() * factor);
+}
+
 } // namespace
 
 QString windowsPaperName(int code)
@@ -247,22 +275,22 @@ QList<PaperEntry> PrinterPage::papers() const
 
 double PrinterPage::offsetLeft() const
 {
-    return m_printer->pageLayout().minimumMargins().left() * TwipsPerPoint_;
+    return strips(m_printer->pageLayout()).left();
 }
 
 double PrinterPage::offsetTop() const
 {
-    return m_printer->pageLayout().minimumMargins().top() * TwipsPerPoint_;
+    return strips(m_printer->pageLayout()).top();
 }
 
 double PrinterPage::offsetRight() const
 {
-    return m_printer->pageLayout().minimumMargins().right() * TwipsPerPoint_;
+    return strips(m_printer->pageLayout()).right();
 }
 
 double PrinterPage::offsetBottom() const
 {
-    return m_printer->pageLayout().minimumMargins().bottom() * TwipsPerPoint_;
+    return strips(m_printer->pageLayout()).bottom();
 }
 
 double PrinterPage::fullWidth() const
