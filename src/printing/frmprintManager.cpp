@@ -121,8 +121,7 @@ constexpr int FrameHeight = TabStripHeight - FrameTop - 60;
 
 } // namespace
 
-SpinButtons::SpinButtons(QWidget *parent)
-    : QWidget(parent)
+SpinButtons::SpinButtons(QWidget *parent) : QWidget(parent)
 {
     upButton = new QToolButton(this);
     upButton->setArrowType(Qt::UpArrow);
@@ -178,8 +177,8 @@ void frmprintManager::buildControls()
     }
     fraTab[0]->show();
 
-    chkShowProgress = at(named(new QCheckBox(QStringLiteral("Show Print Progress"), this), "chkShowProgress"),
-                         135, 3615, 2400, 255);
+    chkShowProgress = at(named(new QCheckBox(QStringLiteral("Show Print Progress"), this), "chkShowProgress"), 135,
+                         3615, 2400, 255);
     cmdCancel = at(named(new QPushButton(QStringLiteral("Cancel"), this), "cmdCancel"), 2850, 3570, 900, 360);
     cmdPrint = at(named(new QPushButton(QStringLiteral("Print"), this), "cmdPrint"), 3810, 3570, 900, 360);
     statusBar = named(new QStatusBar(this), "statusBar");
@@ -197,8 +196,10 @@ void frmprintManager::buildControls()
 
     // --- Selection ---
     QFrame *f = fraTab[0];
-    optScaleToFit = at(named(new QRadioButton(QStringLiteral("&Scale To Fit"), f), "optScaleToFit"), 100, 60, 1500, 255);
-    optFullSize = at(named(new QRadioButton(QStringLiteral("Print &Full Size"), f), "optFullSize"), 100, 330, 1500, 255);
+    optScaleToFit = at(named(new QRadioButton(QStringLiteral("&Scale To Fit"), f), "optScaleToFit"), 100, 60, 1500,
+                       255);
+    optFullSize = at(named(new QRadioButton(QStringLiteral("Print &Full Size"), f), "optFullSize"), 100, 330, 1500,
+                     255);
     optSections = at(named(new QRadioButton(QStringLiteral("&Print 3 up on 2 pages"), f), "optSections"), 100, 600,
                      2000, 255);
     linSections = at(named(new QFrame(f), "linSections"), 100, 580, 2000, 15);
@@ -215,9 +216,10 @@ void frmprintManager::buildControls()
     lblSheetsHigh = at(named(new QLabel(f), "lblSheetsHigh"), 3000, 390, 1600, 255);
 
     fraPaperSize = at(named(new QGroupBox(QStringLiteral("Paper Size"), f), "fraPaperSize"), 60, 880, 4600, 1275);
-    optPortrait = at(named(new QRadioButton(QStringLiteral("Portrait"), fraPaperSize), "optPortrait"), 100, 250, 1200, 255);
-    optLandscape =
-        at(named(new QRadioButton(QStringLiteral("Landscape"), fraPaperSize), "optLandscape"), 100, 520, 1200, 255);
+    optPortrait = at(named(new QRadioButton(QStringLiteral("Portrait"), fraPaperSize), "optPortrait"), 100, 250, 1200,
+                     255);
+    optLandscape = at(named(new QRadioButton(QStringLiteral("Landscape"), fraPaperSize), "optLandscape"), 100, 520,
+                      1200, 255);
     cboPaperSize = at(named(new QComboBox(fraPaperSize), "cboPaperSize"), 100, 820, 2100, 315);
     picPaper = named(new QLabel(fraPaperSize), "picPaper");
     picPaper->setFrameShape(QFrame::Box);
@@ -231,8 +233,8 @@ void frmprintManager::buildControls()
 
     fraRange = at(named(new QGroupBox(QStringLiteral("Print Range"), f), "fraRange"), 60, 2200, 4600, 740);
     optAll = at(named(new QRadioButton(QStringLiteral("&All"), fraRange), "optAll"), 100, 250, 700, 255);
-    optSelection =
-        at(named(new QRadioButton(QStringLiteral("Selected &Range"), fraRange), "optSelection"), 850, 250, 1600, 255);
+    optSelection = at(named(new QRadioButton(QStringLiteral("Selected &Range"), fraRange), "optSelection"), 850, 250,
+                      1600, 255);
     optPages = at(named(new QRadioButton(QStringLiteral("Pages"), fraRange), "optPages"), 2500, 250, 800, 255);
     txtPages = at(named(new QLineEdit(fraRange), "txtPages"), 3350, 220, 1150, 285);
 
@@ -248,13 +250,15 @@ void frmprintManager::buildControls()
     const char *places[5] = {"Omit", "First page only", "Print on all pages", "First row only", "Once each row"};
     auto *placeBox = at(new QGroupBox(f), 60, 1080, 2300, 1600);
     for (int i = 0; i < 5; ++i) {
-        optTitlePlace[i] = at(new QRadioButton(QString::fromLatin1(places[i]), placeBox), 100, 100 + i * 290, 2100, 255);
+        optTitlePlace[i] = at(new QRadioButton(QString::fromLatin1(places[i]), placeBox), 100, 100 + i * 290, 2100,
+                              255);
         optTitlePlace[i]->setObjectName(QStringLiteral("optTitlePlace%1").arg(i));
     }
     const char *justify[3] = {"Left Justify", "Centre Justify", "Right Justify"};
     auto *justifyBox = at(new QGroupBox(f), 2420, 1080, 2240, 1000);
     for (int i = 0; i < 3; ++i) {
-        optJustify[i] = at(new QRadioButton(QString::fromLatin1(justify[i]), justifyBox), 100, 100 + i * 290, 2000, 255);
+        optJustify[i] = at(new QRadioButton(QString::fromLatin1(justify[i]), justifyBox), 100, 100 + i * 290, 2000,
+                           255);
         optJustify[i]->setObjectName(QStringLiteral("optJustify%1").arg(i));
     }
     txtTitle = at(named(new QLineEdit(f), "txtTitle"), 100, 60, 3400, 330);
@@ -276,16 +280,16 @@ void frmprintManager::buildControls()
     optMergeWithin = at(named(new QRadioButton(QStringLiteral("Within each page only"), fraMerged), "optMergeWithin"),
                         100, 250, 3000, 255);
     optMergeAcross = at(
-        named(new QRadioButton(QStringLiteral("Across horizontal page breaks"), fraMerged), "optMergeAcross"), 100,
-        500, 3000, 255);
+        named(new QRadioButton(QStringLiteral("Across horizontal page breaks"), fraMerged), "optMergeAcross"), 100, 500,
+        3000, 255);
     chkBackColours = at(named(new QCheckBox(QStringLiteral("Print &Background Colours"), f), "chkBackColours"), 100,
                         1300, 3000, 255);
-    chkTextColours =
-        at(named(new QCheckBox(QStringLiteral("Print &Text Colours"), f), "chkTextColours"), 100, 1580, 3000, 255);
-    chkGridLines =
-        at(named(new QCheckBox(QStringLiteral("Print &Grid Lines"), f), "chkGridLines"), 100, 1860, 3000, 255);
-    chkGridLineColours = at(
-        named(new QCheckBox(QStringLiteral("Print &Grid Line Colours"), f), "chkGridLineColours"), 100, 2140, 3000, 255);
+    chkTextColours = at(named(new QCheckBox(QStringLiteral("Print &Text Colours"), f), "chkTextColours"), 100, 1580,
+                        3000, 255);
+    chkGridLines = at(named(new QCheckBox(QStringLiteral("Print &Grid Lines"), f), "chkGridLines"), 100, 1860, 3000,
+                      255);
+    chkGridLineColours = at(named(new QCheckBox(QStringLiteral("Print &Grid Line Colours"), f), "chkGridLineColours"),
+                            100, 2140, 3000, 255);
     chkShadeHeadings = at(named(new QCheckBox(QStringLiteral("Shade Column Headings"), f), "chkShadeHeadings"), 100,
                           2420, 3000, 255);
 
@@ -320,8 +324,8 @@ void frmprintManager::buildControls()
         spnMargin[i] = at(named(new SpinButtons(margins), spinNames[i]), left + 1300, top, 240, 285);
         lblMarginUnit[i] = at(new QLabel(margins), left + 1580, top + 30, 400, 255);
     }
-    cmdDefaultMargins = at(named(new QPushButton(QStringLiteral("Default"), margins), "cmdDefaultMargins"), 3400, 1000 - 40,
-                           1000, 300);
+    cmdDefaultMargins = at(named(new QPushButton(QStringLiteral("Default"), margins), "cmdDefaultMargins"), 3400,
+                           1000 - 40, 1000, 300);
     cmdDefaultMargins->setToolTip(QStringLiteral("Click to set margins to the printer default values"));
 
     // --- Fast ---
@@ -407,9 +411,7 @@ void setBoxEnabled(QLineEdit *box, SpinButtons *spin, bool enabled)
 
 } // namespace
 
-frmprintManager::frmprintManager(GridPrinter &engine, QWidget *parent)
-    : QWidget(parent, Qt::Dialog)
-    , m_engine(engine)
+frmprintManager::frmprintManager(GridPrinter &engine, QWidget *parent) : QWidget(parent, Qt::Dialog), m_engine(engine)
 {
     buildControls();
     shell::StyleForm(this);
@@ -422,10 +424,10 @@ frmprintManager::frmprintManager(GridPrinter &engine, QWidget *parent)
 
     if (cboDefaultPrinter->count() <= 1)
         cboDefaultPrinter->addItems(print::printService().printerNames());
-    txtDosBottomMargin->setText(sys::GetSetting(appName(), SettingsSection, QStringLiteral("BottomMargin"),
-                                                QStringLiteral("5")));
-    txtLinesPerPage->setText(sys::GetSetting(appName(), SettingsSection, QStringLiteral("LinesPerPage"),
-                                             QStringLiteral("59")));
+    txtDosBottomMargin->setText(
+        sys::GetSetting(appName(), SettingsSection, QStringLiteral("BottomMargin"), QStringLiteral("5")));
+    txtLinesPerPage->setText(
+        sys::GetSetting(appName(), SettingsSection, QStringLiteral("LinesPerPage"), QStringLiteral("59")));
     cboDefaultPrinter->setCurrentText(m_engine.printer().deviceName());
     m_filling = false;
 
@@ -567,8 +569,8 @@ void frmprintManager::optionsPrepared()
     chkRowCaptions->setVisible(c.repeatRowCaptionsVisible);
     chkRowCaptions->setChecked(e.repeatRowCaptions);
 
-    for (QCheckBox *b : {chkCellGraphics, chkBackColours, chkTextColours, chkGridLines, chkGridLineColours,
-                         chkShadeHeadings})
+    for (QCheckBox *b :
+         {chkCellGraphics, chkBackColours, chkTextColours, chkGridLines, chkGridLineColours, chkShadeHeadings})
         b->setEnabled(c.effectOptionsEnabled);
     chkCellGraphics->setChecked(e.props.printCellImages);
     chkBackColours->setChecked(e.backgroundColours);
@@ -589,8 +591,8 @@ void frmprintManager::optionsPrepared()
     optNumberAll->setChecked(e.numberingMode == 2);
     cboLocation->setCurrentIndex(qBound(0, e.numberPlace, 5));
     chkPageOfPages->setChecked(e.pageOfPages);
-    for (QWidget *w : std::initializer_list<QWidget *>{optOmitNumbers, optNumberAfterFirst, optNumberAll,
-                                                       cboLocation, chkPageOfPages})
+    for (QWidget *w : std::initializer_list<QWidget *>{optOmitNumbers, optNumberAfterFirst, optNumberAll, cboLocation,
+                                                       chkPageOfPages})
         w->setEnabled(c.numberingOptionsEnabled);
 
     // The margin bands are offered by the margins; a band asked for stays only where it is.
@@ -905,9 +907,8 @@ void frmprintManager::showPageCount()
     optPages->setEnabled(e.pagesWide >= 2 || e.pagesHigh >= 2);
 
     if (e.props.requestSectionsWide > 1 && e.pagesHigh > 1) {
-        QString caption = QStringLiteral("&Print %1 up on %2 page")
-                              .arg(e.props.requestSectionsWide)
-                              .arg(e.props.requestSectionsHigh);
+        QString caption =
+            QStringLiteral("&Print %1 up on %2 page").arg(e.props.requestSectionsWide).arg(e.props.requestSectionsHigh);
         if (e.props.requestSectionsHigh > 1)
             caption += QLatin1Char('s');
         optSections->setText(caption);
@@ -938,7 +939,9 @@ void frmprintManager::ShowPagesToPrint()
 {
     QString text = QStringLiteral("Pages: ");
     if (optPages->isChecked() && !m_engine.pageList.isEmpty())
-        text += QStringLiteral("%1 of %2").arg(m_engine.pageList.size()).arg(m_engine.requestedWide * m_engine.requestedHigh);
+        text += QStringLiteral("%1 of %2")
+                    .arg(m_engine.pageList.size())
+                    .arg(m_engine.requestedWide * m_engine.requestedHigh);
     else
         text += QString::number(sheetsToPrint());
     pnlPages->setText(text);
@@ -1015,7 +1018,6 @@ void frmprintManager::connectHandlers()
         m_engine.countPages(true);
     });
 
-    connect(cboPrinter, &QComboBox::currentTextChanged, this, [](const QString &) {});
     connect(spnCopies, &SpinButtons::up, this, [this] { stepCopies(true); });
     connect(spnCopies, &SpinButtons::down, this, [this] { stepCopies(false); });
     connect(cmdSetup, &QPushButton::clicked, this, &frmprintManager::printerSetup);
@@ -1310,7 +1312,7 @@ void frmprintManager::printClicked()
             && ui::MsgBox(QStringLiteral("Number of Columns are more. Pexo Automatically changed print mode to 'Scale "
                                          "to fit'. This may affect your print Quality. Do you want to Proceed anyway"),
                           ui::MsgYesNo + ui::MsgQuestion, QString())
-                   == ui::MsgResult::No)
+                == ui::MsgResult::No)
             return;
         if (e.recountNeeded) {
             const int before = e.pagesWide * e.pagesHigh;

@@ -29,7 +29,6 @@ class QToolButton;
 // small progress window.
 namespace tavrin::printing {
 
-
 // The sheet numbers typed under "Pages": digits make a number; a comma or a blank ends it (or
 // ends the range a dash opened); a dash adds the number so far and opens a range from it; other
 // characters are passed over. A range a-b adds a+1 ... b-1 and then b, so "5-3" gives 5, 3 and
@@ -103,9 +102,9 @@ public:
     QRadioButton *optFullSize;
     QRadioButton *optSections; // "&Print 3 up on 2 pages"
     QFrame *linSections;
-    QLineEdit *txtWide;        // box 0
+    QLineEdit *txtWide; // box 0
     SpinButtons *spnWide;
-    QLineEdit *txtHigh;        // box 1
+    QLineEdit *txtHigh; // box 1
     SpinButtons *spnHigh;
     QLabel *lblSheetsWide;
     QLabel *lblSheetsHigh;
@@ -121,7 +120,7 @@ public:
     QRadioButton *optAll;
     QRadioButton *optSelection; // "Selected &Range"
     QRadioButton *optPages;
-    QLineEdit *txtPages;        // box 8
+    QLineEdit *txtPages; // box 8
 
     // --- "Title" ---
     QPushButton *cmdFont;

@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QPageLayout>
 #include <QPrinter>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
@@ -294,9 +295,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("kept");
 
-        QTest::newRow("sheets wide: digits only") << "txtWide" << "1a,2" << "12";
-        QTest::newRow("copies: digits only") << "txtCopies" << "3-." << "3";
-        QTest::newRow("title: anything") << "txtTitle" << "A-1, b" << "A-1, b";
+        QTest::newRow("sheets wide: digits only") << "txtWide"
+                                                  << "1a,2"
+                                                  << "12";
+        QTest::newRow("copies: digits only") << "txtCopies"
+                                             << "3-."
+                                             << "3";
+        QTest::newRow("title: anything") << "txtTitle"
+                                         << "A-1, b"
+                                         << "A-1, b";
     }
     void keysReachingTheNumberBoxes()
     {
@@ -393,8 +400,8 @@ private Q_SLOTS:
         fillGrid(*grid, 2, 600, 25, 100);
         const QMarginsF strips(10, 20, 10, 30); // points
         QPrinter &printer = engine->printer().printer();
-        printer.setPageLayout(QPageLayout(printer.pageLayout().pageSize(), QPageLayout::Portrait, strips,
-                                          QPageLayout::Point, strips));
+        printer.setPageLayout(
+            QPageLayout(printer.pageLayout().pageSize(), QPageLayout::Portrait, strips, QPageLayout::Point, strips));
         QVERIFY(engine->printer().offsetBottom() > 0);
         QVERIFY(printWith([&] {
             const double bottomStrip = engine->printerPage.bottom;
@@ -567,10 +574,11 @@ private Q_SLOTS:
             QCOMPARE(messages->shown().size(), 2);
             const test::ShownMessage box = messages->shown().last();
             QCOMPARE(box.title, QStringLiteral("Text Font Too Small To Read"));
-            QCOMPARE(box.text, QStringLiteral("You have elected to scale the print. Unfortunately the\n"
-                                              "number of pages you have chosen is too few to allow\n"
-                                              "the text to be visible.\n"
-                                              "Please adjust the number of pages before proceeding."));
+            QCOMPARE(box.text,
+                     QStringLiteral("You have elected to scale the print. Unfortunately the\n"
+                                    "number of pages you have chosen is too few to allow\n"
+                                    "the text to be visible.\n"
+                                    "Please adjust the number of pages before proceeding."));
             QVERIFY(window->isVisible());
             window->cmdCancel->click();
         }));
@@ -593,9 +601,10 @@ private Q_SLOTS:
                 window->spnMargin[0]->upButton->click();
             QCOMPARE(engine->pagesHigh, before);
             window->cmdPrint->click();
-            QCOMPARE(messages->texts(), QStringList{QStringLiteral("Your last action resulted in a change to the\n"
-                                                                   "total number of pages to be printed.\n"
-                                                                   "Please check your settings before printing")});
+            QCOMPARE(messages->texts(),
+                     QStringList{QStringLiteral("Your last action resulted in a change to the\n"
+                                                "total number of pages to be printed.\n"
+                                                "Please check your settings before printing")});
             QCOMPARE(messages->shown().first().title, QStringLiteral("Page Count Change"));
             QVERIFY(engine->pagesHigh > before);
             QVERIFY(!engine->recountNeeded);
@@ -664,6 +673,29 @@ private Q_SLOTS:
             window->cmdCancel->click();
         }));
         QVERIFY(dialogs->allAnswersUsed());
+    }
+
+    // With progress shown the window turns into the progress window while the sheets print,
+    // and back into the options afterwards.
+    void progressLayoutDuringThePrint()
+    {
+        fillGrid(*grid, 1, 600, 25, 100);
+        QVERIFY(printWith([&] {
+            QVERIFY(window->chkShowProgress->isVisible());
+            window->chkShowProgress->click();
+            QVERIFY(engine->props.showProgress);
+            window->cmdPrint->click();
+        }));
+        const int sheets = engine->pagesHigh;
+        QVERIFY(sheets > 1);
+        QCOMPARE(printers->jobs().first()->pageCount(), sheets);
+        QCOMPARE(window->prgPrint->maximum(), sheets);
+        QCOMPARE(window->prgPrint->value(), sheets);
+        QCOMPARE(window->lblProgress->text(), QStringLiteral("Printing Page %1 of %1").arg(sheets));
+        QVERIFY(!window->isVisible());
+        QCOMPARE(window->windowTitle(), QStringLiteral("Print Options"));
+        QVERIFY(!window->fraProgress->isVisibleTo(window.get()));
+        QVERIFY(window->cmdPrint->isVisibleTo(window.get()));
     }
 };
 

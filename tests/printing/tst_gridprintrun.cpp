@@ -118,8 +118,9 @@ private Q_SLOTS:
             grid.setColWidth(col, 50);
             grid.setTextMatrix(0, col, QStringLiteral("Col%1").arg(col));
             for (int row = 1; row <= 300; ++row)
-                grid.setTextMatrix(row, col, col == 0 ? QStringLiteral("R%1").arg(row, 3, 10, QLatin1Char('0'))
-                                                      : QString::number(row * 10 + col));
+                grid.setTextMatrix(row, col,
+                                   col == 0 ? QStringLiteral("R%1").arg(row, 3, 10, QLatin1Char('0'))
+                                            : QString::number(row * 10 + col));
         }
         grid.setRowHeight(-1, 20);
 
