@@ -1,4 +1,5 @@
 #include "RecordingPrinter.h"
+#include "ScriptedServices.h"
 #include "TestCase.h"
 #include "TestMain.h"
 
@@ -6,6 +7,7 @@
 #include "platform/print/PageSurface.h"
 #include "platform/print/ReportLayout.h"
 
+#include <QDir>
 #include <QFile>
 #include <QPrinter>
 #include <QTemporaryDir>
@@ -333,6 +335,44 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(
             std::runtime_error,
             exportReport(report, QStringLiteral("Excel"), folder.filePath(QStringLiteral("none/fees"))));
+    }
+
+    // The export asks for the file; the name's extension picks the format (the first one when
+    // it has none of theirs); cancelling writes nothing; a file that cannot be written is told
+    // and nothing is taken as written.
+    void theExportAsksForItsFile_data()
+    {
+        QTest::addColumn<QString>("answer"); // "<cancel>" cancels
+        QTest::addColumn<QString>("written");
+        QTest::newRow("word, other case") << QStringLiteral("fees.doc") << QStringLiteral("fees.doc");
+        QTest::newRow("rich text") << QStringLiteral("fees.rtf") << QStringLiteral("fees.rtf");
+        QTest::newRow("no extension") << QStringLiteral("fees") << QStringLiteral("fees.xls");
+        QTest::newRow("another extension") << QStringLiteral("fees.pdf") << QStringLiteral("fees.xls");
+        QTest::newRow("cancelled") << QStringLiteral("<cancel>") << QString();
+        QTest::newRow("unwritable folder") << QStringLiteral("none/fees.doc") << QString();
+    }
+    void theExportAsksForItsFile()
+    {
+        QFETCH(QString, answer);
+        QFETCH(QString, written);
+        test::ScriptedMessages messages;
+        test::ScriptedDialogs dialogs;
+        QTemporaryDir folder;
+        ReportLayout report = smallReport(2);
+        report.addExportFormat({QStringLiteral("Excel"), 2, QStringLiteral("Excel *.xls"), QStringLiteral("*.xls")});
+        report.addExportFormat({QStringLiteral("Word"), 2, QStringLiteral("Word *.Doc"), QStringLiteral("*.Doc")});
+        report.addExportFormat(
+            {QStringLiteral("Rich Text Format"), 2, QStringLiteral("RTF *.RTF"), QStringLiteral("*.RTF")});
+        dialogs.answer(answer == QLatin1String("<cancel>") ? QVariant() : QVariant(folder.filePath(answer)));
+
+        const QString path = exportReportAsChosen(report);
+        QVERIFY(dialogs.allAnswersUsed());
+        QCOMPARE(path, written.isEmpty() ? QString() : folder.filePath(written));
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files), written.isEmpty() ? QStringList() : QStringList{written});
+        const bool unwritable = answer.startsWith(QLatin1String("none/"));
+        QCOMPARE(messages.texts().size(), unwritable ? 1 : 0);
+        if (unwritable)
+            QVERIFY(messages.texts().first().contains(QStringLiteral("fees.doc")));
     }
 
     // Printing runs one job in the layout's orientation, a page of the job for every page of

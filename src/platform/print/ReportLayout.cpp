@@ -1,5 +1,8 @@
 #include "platform/print/ReportLayout.h"
 
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Messages.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QFile>
@@ -9,6 +12,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QSaveFile>
+#include <QToolBar>
 
 #include <algorithm>
 #include <cmath>
@@ -428,6 +432,13 @@ void desktopPreview(const ReportLayout &layout, QWidget *parent)
         });
         painter.end();
     });
+    if (!layout.exportFormats().isEmpty()) {
+        if (auto *toolBar = dialog->findChild<QToolBar *>()) {
+            toolBar->addSeparator();
+            QObject::connect(toolBar->addAction(QStringLiteral("Export")), &QAction::triggered, dialog,
+                             [copy = layout] { exportReportAsChosen(copy); });
+        }
+    }
     dialog->show();
     dialog->raise();
     dialog->activateWindow();
@@ -537,6 +548,34 @@ QString exportReport(const ReportLayout &layout, const QString &formatKey, const
         throw std::runtime_error(
             QStringLiteral("The report could not be written to %1: %2").arg(target, file.errorString()).toStdString());
     return target;
+}
+
+QString exportReportAsChosen(const ReportLayout &layout)
+{
+    const QList<ExportFormat> &formats = layout.exportFormats();
+    if (formats.isEmpty())
+        return {};
+    QStringList filters;
+    for (const auto &format : formats)
+        filters << QStringLiteral("%1 (%2)").arg(format.fileFormatText, format.filter);
+    const auto chosen = ui::dialogs().saveFileName(QStringLiteral("Export"), QString(),
+                                                   filters.join(QStringLiteral(";;")));
+    if (!chosen || chosen->isEmpty())
+        return {};
+    QString key = formats.first().key;
+    for (const auto &format : formats) {
+        const QString extension = QString(format.filter).remove(QLatin1Char('*'));
+        if (!extension.isEmpty() && chosen->endsWith(extension, Qt::CaseInsensitive)) {
+            key = format.key;
+            break;
+        }
+    }
+    try {
+        return exportReport(layout, key, *chosen);
+    } catch (const std::exception &error) {
+        ui::MsgBox(QString::fromUtf8(error.what()), ui::MsgExclamation);
+        return {};
+    }
 }
 
 void previewReport(const ReportLayout &layout, QWidget *parent)

@@ -198,7 +198,14 @@ QString reportText(const ReportLayout &layout);
 // file that cannot be written.
 QString exportReport(const ReportLayout &layout, const QString &formatKey, const QString &path);
 
-// Shows the report in a print preview window over the parent, from which the user prints it.
+// Asks through the dialogs service for the file to export to, among the layout's formats; the
+// format is the one whose extension the chosen name has, the first one when it has none of
+// theirs. A failure is shown. Returns the path written, or an empty text when the user
+// cancelled or the file could not be written.
+QString exportReportAsChosen(const ReportLayout &layout);
+
+// Shows the report in a print preview window over the parent, from which the user prints it or
+// exports it (exportReportAsChosen).
 // Tests put a handler in its place (nullptr puts the preview window back).
 using ReportPreviewer = std::function<void(const ReportLayout &layout, QWidget *parent)>;
 void previewReport(const ReportLayout &layout, QWidget *parent = nullptr);
