@@ -57,9 +57,9 @@ void copyThroughDriver(db::Connection &cn, bool postgres)
     QSqlQuery control(cn.database());
     QSqlQuery insert(cn.database());
     insert.setForwardOnly(true);
-    if (!insert.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (?%3)")
-                            .arg(Table, names.join(QStringLiteral(", ")),
-                                 QStringLiteral(", ?").repeated(names.size() - 1))))
+    if (!insert.prepare(
+            QStringLiteral("INSERT INTO %1 (%2) VALUES (?%3)")
+                .arg(Table, names.join(QStringLiteral(", ")), QStringLiteral(", ?").repeated(names.size() - 1))))
         fail(insert);
     if (!control.exec(postgres ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE")))
         fail(control);
@@ -83,9 +83,8 @@ void copyThroughDriver(db::Connection &cn, bool postgres)
 void checkCopied(db::Connection &cn)
 {
     const int rows = cn.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(Table)).toInt();
-    const QString last = cn.scalar(QStringLiteral("SELECT Field20 FROM %1 WHERE SortNo = ?").arg(Table),
-                                   {GridRows - 2})
-                             .toString();
+    const QString last =
+        cn.scalar(QStringLiteral("SELECT Field20 FROM %1 WHERE SortNo = ?").arg(Table), {GridRows - 2}).toString();
     if (rows != GridRows || last != QStringLiteral("Pupil %1 col 20").arg(GridRows - 2))
         throw db::DbError(db::ErrorKind::Unknown, QStringLiteral("the work table does not hold the grid's rows"));
 }
@@ -94,10 +93,11 @@ void copyGrid(benchmark::State &state)
 {
     db::Connection &cn = BenchDatabase::current().connection();
     const bool postgres = BenchDatabase::current().onPostgres();
-    runInterleaved(state, {.prepare = [&] { PrepareWorkTable(cn, Table); },
-                           .layer = [&] { CopyToWorkTable(cn, Table, grid()); },
-                           .raw = [&] { copyThroughDriver(cn, postgres); },
-                           .check = [&] { checkCopied(cn); }});
+    runInterleaved(state,
+                   {.prepare = [&] { PrepareWorkTable(cn, Table); },
+                    .layer = [&] { CopyToWorkTable(cn, Table, grid()); },
+                    .raw = [&] { copyThroughDriver(cn, postgres); },
+                    .check = [&] { checkCopied(cn); }});
     state.SetItemsProcessed(state.iterations() * GridRows * 2);
 }
 

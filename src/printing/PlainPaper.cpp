@@ -38,10 +38,10 @@ QString fieldName(int number)
 // What tells the two layouts apart when their columns are set up.
 struct LayoutShape
 {
-    double width;        // the twips the columns share
-    int placedColumns;   // the columns sized and placed
-    int filledColumns;   // the columns given a caption and a total
-    double warnPast;     // past this running width an empty message stops the placing; 0 never
+    double width;      // the twips the columns share
+    int placedColumns; // the columns sized and placed
+    int filledColumns; // the columns given a caption and a total
+    double warnPast;   // past this running width an empty message stops the placing; 0 never
 };
 
 constexpr LayoutShape HorizontalShape{16500, HorizontalPrintColumns - 1, HorizontalPrintColumns, 0};
@@ -53,7 +53,8 @@ const QString ProgressCaption = QStringLiteral("Generating Preview.. ");
 void forColumn(print::ReportLayout &report, int number, const std::function<void(print::ReportControl &)> &change)
 {
     const QString n = QString::number(number);
-    for (const QString &name : {QStringLiteral("Label") + n, QStringLiteral("txtField") + n, QStringLiteral("LabelSum") + n}) {
+    for (const QString &name :
+         {QStringLiteral("Label") + n, QStringLiteral("txtField") + n, QStringLiteral("LabelSum") + n}) {
         if (print::ReportControl *control = report.control(name))
             change(*control);
     }
@@ -68,6 +69,7 @@ void placeColumns(print::ReportLayout &report, const LayoutShape &shape, const C
         const double width = shares.percent.at(n - 1) * shape.width / 100;
         forColumn(report, n, [&](print::ReportControl &control) { control.rect.setWidth(width); });
         running += width;
+        // The portrait layout's own warning, an empty box, as its users know it.
         if (shape.warnPast > 0 && running > shape.warnPast) {
             ui::MsgBox(QString());
             return;
@@ -133,7 +135,8 @@ public:
         if (!m_window)
             return;
         const int value = std::min(done, m_window->prg->maximum());
-        m_window->ShowProgress(ProgressCaption + QStringLiteral("%1/%2").arg(value).arg(m_window->prg->maximum()), value);
+        m_window->ShowProgress(ProgressCaption + QStringLiteral("%1/%2").arg(value).arg(m_window->prg->maximum()),
+                               value);
     }
     void close()
     {
@@ -191,7 +194,8 @@ QString WorkTableName(const QString &computerName)
 void PrepareWorkTable(db::Connection &connection, const QString &table)
 {
     if (!db::Connection::isPlainIdentifier(table))
-        throw db::DbError(db::ErrorKind::InvalidIdentifier, QStringLiteral("'%1' is not a valid table name.").arg(table));
+        throw db::DbError(db::ErrorKind::InvalidIdentifier,
+                          QStringLiteral("'%1' is not a valid table name.").arg(table));
     // Only this connection's own table is dropped, and only when it has one: a missing table
     // is no error to decide on.
     connection.execute(QStringLiteral("DROP TABLE IF EXISTS ") + connection.dialect().temporaryTable(table));
@@ -210,7 +214,8 @@ int CopyToWorkTable(db::Connection &connection, const QString &table, const Plai
     for (int n = 1; n <= WorkTableFields; ++n)
         names.append(fieldName(n));
     const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (?%3)")
-                            .arg(table, names.join(QStringLiteral(", ")), QStringLiteral(", ?").repeated(names.size() - 1));
+                            .arg(table, names.join(QStringLiteral(", ")),
+                                 QStringLiteral(", ?").repeated(names.size() - 1));
 
     int copied = 0;
     int done = 0;
@@ -244,7 +249,7 @@ QStringList WorkTableRow(db::Connection &connection, const QString &table, const
     for (int n = 1; n <= WorkTableFields; ++n)
         fields.append(fieldName(n));
     const db::Recordset rs = connection.query(QStringLiteral("SELECT %1 FROM %2 WHERE ValueType = ? ORDER BY SortNo")
-                                                  .arg(fields.join(QStringLiteral(", ")), table)
+                                                      .arg(fields.join(QStringLiteral(", ")), table)
                                                   + connection.dialect().limit(1),
                                               {valueType});
     QStringList values;
@@ -279,7 +284,8 @@ print::ReportLayout PlainPaperReport(db::Connection &company, const shell::Globa
 {
     const bool horizontal = ChooseLayout(shares.printedColumns) == PlainPaperLayout::Horizontal;
     const LayoutShape &shape = horizontal ? HorizontalShape : VerticalShape;
-    print::ReportLayout report = horizontal ? rptHorizontalprint(company, settings) : rptVerticalprint(company, settings);
+    print::ReportLayout report = horizontal ? rptHorizontalprint(company, settings)
+                                            : rptVerticalprint(company, settings);
     report.setData(WorkTableDetailRows(company, table));
     placeColumns(report, shape, shares);
     fillCaptions(report, shape, WorkTableRow(company, table, Caption));
@@ -304,8 +310,8 @@ void PreviewGridPlainPaper(const ui::FlexGrid &grid, const QString &title, const
         PrepareWorkTable(company, table);
         CopyToWorkTable(company, table, read, [&](int done) { progress.step(done); });
         progress.close();
-        const print::ReportLayout report =
-            PlainPaperReport(company, settings, table, ShareColumns(read.widths), title, caption);
+        const print::ReportLayout report = PlainPaperReport(company, settings, table, ShareColumns(read.widths), title,
+                                                            caption);
         print::previewReport(report, QApplication::activeWindow());
     } catch (const std::exception &error) {
         // A preview of a table that could not be filled would show nothing or another grid's

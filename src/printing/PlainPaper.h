@@ -36,7 +36,7 @@ inline constexpr qint64 TotalRowData = 100;
 struct WorkRow
 {
     int sortNo = 0;
-    QString valueType; // "Caption", "DetailRows" or "TOTAL"
+    QString valueType;  // "Caption", "DetailRows" or "TOTAL"
     QStringList fields; // the printed columns' texts in column order, at most 20
 };
 
@@ -44,7 +44,7 @@ struct WorkRow
 // touches no widget.
 struct PlainPaperGrid
 {
-    QList<int> widths; // every printed column's width, in column order
+    QList<int> widths;         // every printed column's width, in column order
     std::vector<WorkRow> rows; // every grid row, copied or not
 };
 

@@ -115,11 +115,16 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("computer");
         QTest::addColumn<QString>("table");
-        QTest::newRow("first four kept") << "TESTPC" << "tblDatareportTempTEST";
-        QTest::newRow("short name") << "PC1" << "tblDatareportTempPC1";
-        QTest::newRow("signs dropped") << "A-B'C" << "tblDatareportTempAB";
-        QTest::newRow("quote and bracket") << "]';x1" << "tblDatareportTempx";
-        QTest::newRow("no name") << "" << "tblDatareportTemp";
+        QTest::newRow("first four kept") << "TESTPC"
+                                         << "tblDatareportTempTEST";
+        QTest::newRow("short name") << "PC1"
+                                    << "tblDatareportTempPC1";
+        QTest::newRow("signs dropped") << "A-B'C"
+                                       << "tblDatareportTempAB";
+        QTest::newRow("quote and bracket") << "]';x1"
+                                           << "tblDatareportTempx";
+        QTest::newRow("no name") << ""
+                                 << "tblDatareportTemp";
     }
     // The Part's name, with nothing but letters and digits from the computer's name.
     void workTableName()
@@ -239,9 +244,9 @@ private Q_SLOTS:
     void longTextsAreCut()
     {
         const QString longText = QString(48, u'x') + QStringLiteral("yz-tail");
-        GridSpec spec{{80, 80, 80},
-                      {{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")},
-                       {QStringLiteral("Row"), longText}}};
+        GridSpec spec{
+            {80, 80, 80},
+            {{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}, {QStringLiteral("Row"), longText}}};
         const auto report = preview(spec);
         QVERIFY(report);
         QCOMPARE(report->data().value(0, QStringLiteral("Field2")).toString(), longText.left(50));
@@ -315,7 +320,8 @@ private Q_SLOTS:
         const QList<double> widths{2000, 6000, 2000}; // 20, 60 and 20 percent of 10000 twips
         double left = firstLeft;
         for (int n = 1; n <= 3; ++n) {
-            for (const QString &name : {QStringLiteral("Label%1"), QStringLiteral("txtField%1"), QStringLiteral("LabelSum%1")}) {
+            for (const QString &name :
+                 {QStringLiteral("Label%1"), QStringLiteral("txtField%1"), QStringLiteral("LabelSum%1")}) {
                 const QRectF rect = report->control(name.arg(n))->rect;
                 QCOMPARE(rect.left(), left);
                 QCOMPARE(rect.width(), widths.at(n - 1));
@@ -388,9 +394,9 @@ private Q_SLOTS:
         QVERIFY(preview(spec));
         watch.stop();
         QCOMPARE(captions,
-                 (QStringList{QStringLiteral("Generating Preview.. Please wait.."), QStringLiteral("Generating Preview.. 1/4"),
-                              QStringLiteral("Generating Preview.. 2/4"), QStringLiteral("Generating Preview.. 3/4"),
-                              QStringLiteral("Generating Preview.. 4/4")}));
+                 (QStringList{QStringLiteral("Generating Preview.. Please wait.."),
+                              QStringLiteral("Generating Preview.. 1/4"), QStringLiteral("Generating Preview.. 2/4"),
+                              QStringLiteral("Generating Preview.. 3/4"), QStringLiteral("Generating Preview.. 4/4")}));
         for (QWidget *window : QApplication::topLevelWidgets())
             QVERIFY(!(qobject_cast<shell::frmInitialize *>(window) && window->isVisible()));
     }
