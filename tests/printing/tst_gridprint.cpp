@@ -282,6 +282,115 @@ private Q_SLOTS:
         QCOMPARE(engine.pagesWide, 1);
     }
 
+    void marginsTurnWithThePaper_data()
+    {
+        QTest::addColumn<int>("givenFor");
+        QTest::addColumn<int>("printed");
+        QTest::addColumn<QList<double>>("expected"); // top, bottom, left, right
+        const QList<double> asGiven{100, 200, 300, 400};
+        QTest::newRow("portrait kept") << 1 << 1 << asGiven;
+        QTest::newRow("portrait printed landscape") << 1 << 2 << QList<double>{300, 400, 200, 100};
+        QTest::newRow("landscape printed portrait") << 2 << 1 << QList<double>{400, 300, 100, 200};
+    }
+    void marginsTurnWithThePaper()
+    {
+        QFETCH(int, givenFor);
+        QFETCH(int, printed);
+        QFETCH(QList<double>, expected);
+        GridPrinter engine;
+        engine.printer().setPaperSize(QPageSize(QSizeF(600, 800), QPageSize::Point, {}, QPageSize::ExactMatch));
+        engine.printer().setOrientation(printed);
+        engine.pageMargins = PageFrame{100, 200, 300, 400, 0, double(givenFor), true};
+        engine.readPrinterPage();
+        const PageFrame &margins = engine.pageMargins;
+        QCOMPARE((QList<double>{margins.top, margins.bottom, margins.left, margins.right}), expected);
+        QCOMPARE(int(margins.width), printed);
+        QVERIFY(margins.custom);
+        QCOMPARE(engine.printerPage.width, printed == 1 ? 12000.0 : 16000.0);
+
+        // Margins the caller never set are the printer's own strips.
+        engine.pageMargins = PageFrame{};
+        engine.readPrinterPage();
+        QCOMPARE(engine.pageMargins.top, engine.printerPage.top);
+        QCOMPARE(engine.usableWidth(), engine.printerPage.width);
+    }
+
+    void pageNumbersTakeABandUnlessOutsideTheMargin_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("place");
+        QTest::addColumn<bool>("outside");
+        QTest::addColumn<bool>("top");
+        QTest::addColumn<bool>("bottom");
+        QTest::newRow("top right") << 1 << 0 << false << true << false;
+        QTest::newRow("top left above the margin") << 2 << 2 << true << false << false;
+        QTest::newRow("bottom centre") << 2 << 4 << false << false << true;
+        QTest::newRow("bottom right below the margin") << 1 << 5 << true << false << false;
+        QTest::newRow("no numbers") << 0 << 0 << false << false << false;
+    }
+    void pageNumbersTakeABandUnlessOutsideTheMargin()
+    {
+        QFETCH(int, mode);
+        QFETCH(int, place);
+        QFETCH(bool, outside);
+        QFETCH(bool, top);
+        QFETCH(bool, bottom);
+        TestGrid grid(30, 300, 2, 1000);
+        GridPrinter engine;
+        setPage(engine, 12000, 3000);
+        engine.numberingMode = mode;
+        engine.numberPlace = place;
+        engine.aboveTopMargin = outside && place <= 2;
+        engine.belowBottomMargin = outside && place >= 3;
+        measure(engine, grid);
+        engine.countPages(false);
+        const double band = engine.surface().textHeight(QStringLiteral("P")) + Padding;
+        QCOMPARE(engine.topNumberBand, top ? band : 0.0);
+        QCOMPARE(engine.bottomNumberBand, bottom ? band : 0.0);
+        // A top band is room above the first rows; a bottom one shortens every sheet.
+        QCOMPARE(engine.headingLayout.firstPageHeight, top ? band : 0.0);
+        QCOMPARE(engine.usableHeight(), 3000 - (bottom ? band : 0.0));
+    }
+
+    void headingsAreMeasuredForTheTitleAndRepeatedRows_data()
+    {
+        QTest::addColumn<int>("placement");
+        QTest::addColumn<bool>("repeat");
+        QTest::addColumn<bool>("laterHasTitle");
+        QTest::newRow("first page only") << 1 << false << false;
+        QTest::newRow("all pages, headings repeated") << 2 << true << true;
+        QTest::newRow("each row of sheets") << 4 << false << true;
+    }
+    void headingsAreMeasuredForTheTitleAndRepeatedRows()
+    {
+        QFETCH(int, placement);
+        QFETCH(bool, repeat);
+        QFETCH(bool, laterHasTitle);
+        TestGrid grid(30, 300, 2, 1000);
+        grid.heights[0] = 450;
+        GridPrinter engine;
+        setPage(engine, 12000, 16000);
+        engine.props.reportTitle = QStringLiteral("Fee Collection");
+        engine.titleFont = print::SurfaceFont{QStringLiteral("Arial"), 14, true};
+        engine.headingLayout.titlePlacement = placement;
+        engine.headingLayout.repeatColumnHeadings = repeat;
+        measure(engine, grid);
+        engine.countPages(false);
+
+        print::RecordingSurface ruler;
+        ruler.setFont(engine.titleFont);
+        const double title = 1.5 * ruler.textHeight(QStringLiteral("X"));
+        const double titleWidth = ruler.textWidth(QStringLiteral("Fee Collection"));
+        ruler.setFont(print::SurfaceFont{QStringLiteral("Times New Roman"), 12, true});
+        const double subHeadings = ruler.textHeight(QString());
+        const HeadingLayout &layout = engine.headingLayout;
+        QCOMPARE(layout.firstPageHeight, title + subHeadings);
+        QCOMPARE(layout.titleWidth, titleWidth);
+        QCOMPARE(layout.columnHeadingHeight, repeat ? 450.0 : 0.0);
+        QCOMPARE(layout.laterPageHeight, (laterHasTitle ? title + subHeadings : 0.0) + (repeat ? 450.0 : 0.0));
+        QCOMPARE(layout.laterTitleHeight, laterHasTitle ? title + subHeadings : 0.0);
+    }
+
     void columnsEndingOnTheEdgeStay_data()
     {
         QTest::addColumn<double>("lastPrinted");
