@@ -391,6 +391,38 @@ private Q_SLOTS:
         QCOMPARE(layout.laterTitleHeight, laterHasTitle ? title + subHeadings : 0.0);
     }
 
+    void aSelectionCountsItsOwnRowsAndColumns()
+    {
+        // Rows 5 to 9 of columns 2 to 3, with the row captions of column 0 brought along
+        // because the selection starts right of them.
+        TestGrid grid(30, 300, 5, columnFor(1000));
+        grid.heights[7] = 600;
+        grid.widths[0] = columnFor(500);
+        grid.fixedColCount = 1;
+        grid.currentRow = 9;
+        grid.currentCol = 3;
+        grid.selRow = 5;
+        grid.selCol = 2;
+        GridPrinter engine;
+        setPage(engine, 12000, 16000);
+        measure(engine, grid);
+        engine.saveGridSelection();
+        engine.printSelection = true;
+        engine.repeatRowCaptions = true;
+        engine.countPages(false);
+        QCOMPARE(engine.firstRow, 5);
+        QCOMPARE(engine.lastRow, 9);
+        QCOMPARE(engine.firstCol, 2);
+        QCOMPARE(engine.lastCol, 3);
+        QCOMPARE(engine.totalHeight, 4 * 300 + 600.0);
+        QCOMPARE(engine.tallestRow, 600.0);
+        QCOMPARE(engine.visibleRows, 5);
+        QCOMPARE(engine.totalWidth, 2000.0);
+        QCOMPARE(engine.firstCaptionsWidth, 500.0);
+        QCOMPARE(engine.rowPages.size(), 1);
+        QCOMPARE(engine.rowPages[0].extent, 1800.0 + engine.headingLayout.firstPageHeight);
+    }
+
     void columnsEndingOnTheEdgeStay_data()
     {
         QTest::addColumn<double>("lastPrinted");
