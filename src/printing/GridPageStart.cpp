@@ -16,10 +16,8 @@ int titlePartOnColumn(int titleJustify, int sheetsWide, int sheetCol)
 {
     const int wide = std::max(sheetsWide, 1);
     switch (titleJustify) {
-    case 0:
-        return sheetCol == 1 ? 1 : 0;
-    case 2:
-        return sheetCol == wide ? 1 : 0;
+    case 0: return sheetCol == 1 ? 1 : 0;
+    case 2: return sheetCol == wide ? 1 : 0;
     default:
         if (wide % 2 == 1)
             return sheetCol == wide / 2 + 1 ? 1 : 0;
@@ -189,7 +187,7 @@ void applyMergeAndSelection(GridPrinter &engine)
     const bool severalRows = grid.row() != grid.rowSel();
     const bool severalCols = grid.col() != grid.colSel();
     const bool offered = ((rule & 1) && (severalRows || severalCols)) || ((rule & 2) && severalCols)
-                         || ((rule & 4) && severalRows);
+        || ((rule & 4) && severalRows);
     choices.selectionOffered = offered;
     if (offered && (rule & 8)) {
         choices.range = OptionChoices::Selection;
@@ -277,20 +275,15 @@ void printTitle(GridPrinter &engine, int sheet, int sheetRow, int sheetCol)
     HeadingLayout &layout = engine.headingLayout;
     int part = 0;
     switch (layout.titlePlacement) {
-    case 1:
-        part = sheet == 1 ? 1 : 0;
-        break;
-    case 2:
-        part = 1;
-        break;
+    case 1: part = sheet == 1 ? 1 : 0; break;
+    case 2: part = 1; break;
     case 3:
     case 4:
         part = titlePartOnColumn(layout.titleJustify, engine.requestedWide, sheetCol);
         if (layout.titlePlacement == 3 && sheetRow > 1)
             part = 0;
         break;
-    default:
-        break;
+    default: break;
     }
     if (part == 0)
         return;
@@ -368,11 +361,8 @@ void printPageNumber(GridPrinter &engine, int sheet, int sheetRow, int sheetCol)
         x = printableWidth(engine) - rightMarginBand(engine) - surface.textWidth(text + QStringLiteral("XX"));
         break;
     case 1: // centre
-    case 4:
-        x = (engine.usableWidth() - surface.textWidth(text)) / 2;
-        break;
-    default:
-        break;
+    case 4: x = (engine.usableWidth() - surface.textWidth(text)) / 2; break;
+    default: break;
     }
     surface.setCurrentX(x);
     surface.setCurrentY(y);
@@ -406,8 +396,7 @@ bool startNewPage(GridPrinter &engine, int sheet)
     print::PageSurface &surface = engine.surface();
     surface.setBackColor(std::nullopt);
     const HeadingLayout &layout = engine.headingLayout;
-    const double gridTop =
-        gridAreaTop(engine) + (sheetRow == 1 ? layout.firstPageHeight : layout.laterPageHeight);
+    const double gridTop = gridAreaTop(engine) + (sheetRow == 1 ? layout.firstPageHeight : layout.laterPageHeight);
 
     if (layout.headingsAboveSelection || (sheetRow > 1 && layout.repeatColumnHeadings)) {
         const double headingTop = layout.laterTitleHeight + gridAreaTop(engine);

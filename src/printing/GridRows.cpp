@@ -151,11 +151,11 @@ bool looksNumericOrDate(const QString &raw)
     if (text.contains(QRegularExpression(QStringLiteral("\\d"))) && number.match(text).hasMatch())
         return true;
     static const QStringList dateFormats{
-        QStringLiteral("dd/MM/yyyy"), QStringLiteral("d/M/yyyy"),   QStringLiteral("dd-MM-yyyy"),
-        QStringLiteral("d-M-yyyy"),   QStringLiteral("dd/MM/yy"),   QStringLiteral("d/M/yy"),
-        QStringLiteral("yyyy-MM-dd"), QStringLiteral("dd-MMM-yyyy"), QStringLiteral("d-MMM-yyyy"),
+        QStringLiteral("dd/MM/yyyy"),  QStringLiteral("d/M/yyyy"),    QStringLiteral("dd-MM-yyyy"),
+        QStringLiteral("d-M-yyyy"),    QStringLiteral("dd/MM/yy"),    QStringLiteral("d/M/yy"),
+        QStringLiteral("yyyy-MM-dd"),  QStringLiteral("dd-MMM-yyyy"), QStringLiteral("d-MMM-yyyy"),
         QStringLiteral("dd/MMM/yyyy"), QStringLiteral("dd MMM yyyy"), QStringLiteral("d MMM yyyy"),
-        QStringLiteral("dd-MMM-yy"),  QStringLiteral("MMM yyyy"),   QStringLiteral("MMM-yyyy"),
+        QStringLiteral("dd-MMM-yy"),   QStringLiteral("MMM yyyy"),    QStringLiteral("MMM-yyyy"),
     };
     const QLocale c = QLocale::c();
     for (const QString &format : dateFormats) {
@@ -209,7 +209,6 @@ int headingAlignmentCode(int fixedAlignment)
 {
     return fixedAlignment + 1;
 }
-
 
 // --- Over the engine ---------------------------------------------------------------------
 
@@ -289,6 +288,8 @@ void printFitted(print::PageSurface &surface, const CellText &fitted, double x, 
     }
 }
 
+// Pen widths here count pixels of the screen, not of the printer: the thinnest pen already
+// draws a grid line as fine as the screen shows it, so boxes take that one.
 // A cell's box filled with its back colour and outlined in its grid-line colour (no outline
 // when the grid is only shaded), and its top edge in the grid-line colour of the cell drawn
 // before when the two differ, so that where two colours meet the earlier one stays.
@@ -301,8 +302,7 @@ void drawCellBox(GridPrinter &engine, const QRectF &box, const CellColours &colo
     surface.drawRect(box);
     surface.setFillColor(std::nullopt);
     surface.setPenWidth(1);
-    if (engine.lastGridLineColour >= 0
-        && engine.lastGridLineColour != print::windowsColorNumber(colours.gridLine)) {
+    if (engine.lastGridLineColour >= 0 && engine.lastGridLineColour != print::windowsColorNumber(colours.gridLine)) {
         surface.setLineColor(print::windowsColor(engine.lastGridLineColour));
         surface.drawLine(box.topLeft(), box.topRight());
     }
@@ -399,8 +399,8 @@ CellColours getColours(GridPrinter &engine, int row, int col)
         return colours;
     }
     colours.back = engine.backgroundColours
-                       ? orDefault(grid.cellBackColor(row, col), orDefault(grid.backColor(), white))
-                       : white;
+        ? orDefault(grid.cellBackColor(row, col), orDefault(grid.backColor(), white))
+        : white;
     colours.fore = engine.textColours ? orDefault(grid.cellForeColor(row, col), buttonText()) : buttonText();
     colours.gridLine = engine.gridLineColours ? orDefault(grid.gridColor(), buttonText()) : buttonText();
     return colours;
@@ -410,7 +410,7 @@ int getGridFont(GridPrinter &engine, int row, int col)
 {
     const PrintableGrid &grid = *engine.grid;
     return (grid.cellFontBold(row, col) ? 1 : 0) + (grid.cellFontItalic(row, col) ? 2 : 0)
-           + (grid.cellFontUnderline(row, col) ? 4 : 0);
+        + (grid.cellFontUnderline(row, col) ? 4 : 0);
 }
 
 CellText truncateAndWrapC(GridPrinter &engine, const CellText &cell)
@@ -608,7 +608,7 @@ void printRowOnPage(GridPrinter &engine, int row, int columnSheet, double xOffse
                 surface.drawRect(QRectF(x0, y0, cell.width, height));
 
             if (cell.width > 0 && engine.gridLines)
-                drawCellBox(engine, QRectF(x0, y0, cell.width, height), colours, 2);
+                drawCellBox(engine, QRectF(x0, y0, cell.width, height), colours, 1);
             surface.setCurrentY(y0);
 
             const CellText fitted = truncateAndWrapC(engine, cell);

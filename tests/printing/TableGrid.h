@@ -16,10 +16,15 @@ class TableGrid : public printing::PrintableGrid
 {
 public:
     TableGrid(int rows, int cols, int fixedRows = 1, int fixedCols = 0)
-        : m_rows(rows), m_cols(cols), m_fixedRows(fixedRows), m_fixedCols(fixedCols),
-          m_colAlignment(cols, 9), m_fixedAlignment(cols, 0), m_mergeCol(cols, false), m_mergeRow(rows, false)
-    {
-    }
+        : m_rows(rows)
+        , m_cols(cols)
+        , m_fixedRows(fixedRows)
+        , m_fixedCols(fixedCols)
+        , m_colAlignment(cols, 9)
+        , m_fixedAlignment(cols, 0)
+        , m_mergeCol(cols, false)
+        , m_mergeRow(rows, false)
+    {}
 
     void setText(int row, int col, const QString &text) { m_text.insert({row, col}, text); }
     // A whole row, from column 0.

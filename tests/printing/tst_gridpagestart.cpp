@@ -139,7 +139,8 @@ private Q_SLOTS:
         QTest::newRow("2 across, sheet 3: row 2, column 1") << 2 << 3 << QStringList{"H0", "H1", "h0", "h1"};
         QTest::newRow("2 across, sheet 4: row 2, column 2") << 2 << 4 << QStringList{"H2", "H3", "h2", "h3"};
         QTest::newRow("4 across, sheet 6: row 2, column 2") << 4 << 6 << QStringList{"H1", "h1"};
-        QTest::newRow("1 across, sheet 2: row 2") << 1 << 2 << QStringList{"H0", "H1", "H2", "H3", "h0", "h1", "h2", "h3"};
+        QTest::newRow("1 across, sheet 2: row 2")
+            << 1 << 2 << QStringList{"H0", "H1", "H2", "H3", "h0", "h1", "h2", "h3"};
     }
     void sheetPositions()
     {
@@ -201,10 +202,8 @@ private Q_SLOTS:
             << 4 << 1 << 3 << QStringList{"-", whole, "-", "-", whole, "-"};
         QTest::newRow("once each row, centre, 4 across")
             << 4 << 1 << 4 << QStringList{"-", first, second, "-", "-", first, second, "-"};
-        QTest::newRow("first row only, centre, 3 across")
-            << 3 << 1 << 3 << QStringList{"-", whole, "-", "-", "-", "-"};
-        QTest::newRow("once each row, right, 3 across")
-            << 4 << 2 << 3 << QStringList{"-", "-", whole, "-", whole, "-"};
+        QTest::newRow("first row only, centre, 3 across") << 3 << 1 << 3 << QStringList{"-", whole, "-", "-", "-", "-"};
+        QTest::newRow("once each row, right, 3 across") << 4 << 2 << 3 << QStringList{"-", "-", whole, "-", whole, "-"};
     }
     void titlePlacement()
     {
@@ -284,18 +283,24 @@ private Q_SLOTS:
         QTest::addColumn<QString>("down");        // top, page top, bottom, page bottom
 
         QTest::newRow("after first, page n of n")
-            << 1 << true << 0 << false << QStringList{"", "Page: 2 of 6", "Page: 3 of 6", "Page: 4 of 6", "Page: 5 of 6", "Page: 6 of 6"}
-            << "right" << "top";
+            << 1 << true << 0 << false
+            << QStringList{"", "Page: 2 of 6", "Page: 3 of 6", "Page: 4 of 6", "Page: 5 of 6", "Page: 6 of 6"}
+            << "right"
+            << "top";
         QTest::newRow("all pages, bottom centre")
             << 2 << false << 4 << false << QStringList{"Page: 1", "Page: 2", "Page: 3", "Page: 4", "Page: 5", "Page: 6"}
-            << "centre" << "bottom";
-        QTest::newRow("omitted") << 0 << true << 0 << false << QStringList{"", "", "", "", "", ""} << "right" << "top";
+            << "centre"
+            << "bottom";
+        QTest::newRow("omitted") << 0 << true << 0 << false << QStringList{"", "", "", "", "", ""} << "right"
+                                 << "top";
         QTest::newRow("top left above the margin")
             << 2 << false << 2 << true << QStringList{"Page: 1", "Page: 2", "Page: 3", "Page: 4", "Page: 5", "Page: 6"}
-            << "left" << "page top";
+            << "left"
+            << "page top";
         QTest::newRow("bottom right below the margin")
             << 2 << false << 5 << true << QStringList{"Page: 1", "Page: 2", "Page: 3", "Page: 4", "Page: 5", "Page: 6"}
-            << "right" << "page bottom";
+            << "right"
+            << "page bottom";
     }
     void pageNumbers()
     {
@@ -404,8 +409,9 @@ private Q_SLOTS:
             QVERIFY_THROWS_EXCEPTION(GridPrintAbort, startNewPage(*engine, 2));
         else
             QVERIFY(startNewPage(*engine, 2));
-        QCOMPARE(messages->texts(), QStringList{QStringLiteral(
-                                        "Unexpected Error Occured.\nPlease note details.\nPaper jam\nin Function:StartNewPage")});
+        QCOMPARE(messages->texts(),
+                 QStringList{QStringLiteral(
+                     "Unexpected Error Occured.\nPlease note details.\nPaper jam\nin Function:StartNewPage")});
         QCOMPARE(messages->shown().first().title, QStringLiteral("Unexpected Error"));
         QCOMPARE(texts(2), printed);
     }
@@ -425,13 +431,13 @@ private Q_SLOTS:
 
         QTest::newRow("0 acts as 3141") << 0 << 3141 << 1 << 0 << true << false << true << false;
         QTest::newRow("3077") << 3077 << 3077 << 1 << 0 << true << false << true << false;
-        QTest::newRow("all pages and first row: first row") << (8 | 0x20) << (8 | 0x20) << 3 << 0 << false << true
-                                                            << false << false;
-        QTest::newRow("every placement: once each row") << (4 | 8 | 0x10 | 0x20) << (4 | 8 | 0x10 | 0x20) << 4 << 0
-                                                        << false << true << false << false;
+        QTest::newRow("all pages and first row: first row")
+            << (8 | 0x20) << (8 | 0x20) << 3 << 0 << false << true << false << false;
+        QTest::newRow("every placement: once each row")
+            << (4 | 8 | 0x10 | 0x20) << (4 | 8 | 0x10 | 0x20) << 4 << 0 << false << true << false << false;
         QTest::newRow("centre") << 0x80 << 0x80 << 0 << 1 << false << true << false << false;
-        QTest::newRow("centre and right: right") << (0x180 | 0x200) << (0x180 | 0x200) << 0 << 2 << false << true
-                                                 << false << true;
+        QTest::newRow("centre and right: right")
+            << (0x180 | 0x200) << (0x180 | 0x200) << 0 << 2 << false << true << false << true;
     }
     void titleFlags()
     {
@@ -470,8 +476,8 @@ private Q_SLOTS:
 
         QTest::newRow("0 acts as 99") << 0 << 99 << true << false << true << true << true << false;
         QTest::newRow("33") << 33 << 33 << false << false << true << true << false << false;
-        QTest::newRow("background colours disable shading") << (0x10 | 0x20) << (0x10 | 0x20) << false << true << true
-                                                             << false << false << false;
+        QTest::newRow("background colours disable shading")
+            << (0x10 | 0x20) << (0x10 | 0x20) << false << true << true << false << false << false;
         QTest::newRow("cell pictures") << 0x80 << 0x80 << false << false << false << true << false << true;
     }
     void effectFlags()

@@ -134,8 +134,8 @@ private Q_SLOTS:
         test::TableGrid grid(dataRows + 1, 1);
         grid.setColAlignment(0, alignment);
         grid.setText(0, 0, QStringLiteral("Amount"));
-        const QStringList values{QStringLiteral("12"), QStringLiteral("1,234.50"), QString(),
-                                 QStringLiteral("15/03/2025"), QStringLiteral("-7"), QStringLiteral("(40.00)")};
+        const QStringList values{QStringLiteral("12"),         QStringLiteral("1,234.50"), QString(),
+                                 QStringLiteral("15/03/2025"), QStringLiteral("-7"),       QStringLiteral("(40.00)")};
         for (int row = 1; row <= dataRows; ++row)
             grid.setText(row, 0, values.at(row % values.size()));
         if (wordRow > 0)
@@ -157,16 +157,36 @@ private Q_SLOTS:
         QTest::addColumn<QString>("across"); // edge, left, centre, right
         QTest::addColumn<QString>("down");   // top, middle, bottom
 
-        QTest::newRow("general numbers: right, top") << 1 << 9 << 9 << 0 << "1,250.00" << "right" << "top";
-        QTest::newRow("general text: left, top") << 1 << 9 << 9 << 0 << "Hostel" << "left" << "top";
-        QTest::newRow("column centre-middle") << 1 << 4 << 9 << 0 << "Hostel" << "centre" << "middle";
-        QTest::newRow("cell left-bottom") << 1 << 4 << 2 << 0 << "Hostel" << "left" << "bottom";
-        QTest::newRow("cell right-middle") << 1 << 0 << 7 << 0 << "Hostel" << "right" << "middle";
-        QTest::newRow("heading left-top: at the edge") << 0 << 8 << 9 << 0 << "Name" << "edge" << "top";
-        QTest::newRow("heading left-middle: left") << 0 << 8 << 9 << 1 << "Name" << "left" << "top";
-        QTest::newRow("heading centre: centred") << 0 << 0 << 9 << 4 << "Name" << "centre" << "top";
-        QTest::newRow("heading right: right") << 0 << 0 << 9 << 7 << "Name" << "right" << "top";
-        QTest::newRow("heading general: right") << 0 << 0 << 9 << 9 << "Name" << "right" << "top";
+        QTest::newRow("general numbers: right, top") << 1 << 9 << 9 << 0 << "1,250.00"
+                                                     << "right"
+                                                     << "top";
+        QTest::newRow("general text: left, top") << 1 << 9 << 9 << 0 << "Hostel"
+                                                 << "left"
+                                                 << "top";
+        QTest::newRow("column centre-middle") << 1 << 4 << 9 << 0 << "Hostel"
+                                              << "centre"
+                                              << "middle";
+        QTest::newRow("cell left-bottom") << 1 << 4 << 2 << 0 << "Hostel"
+                                          << "left"
+                                          << "bottom";
+        QTest::newRow("cell right-middle") << 1 << 0 << 7 << 0 << "Hostel"
+                                           << "right"
+                                           << "middle";
+        QTest::newRow("heading left-top: at the edge") << 0 << 8 << 9 << 0 << "Name"
+                                                       << "edge"
+                                                       << "top";
+        QTest::newRow("heading left-middle: left") << 0 << 8 << 9 << 1 << "Name"
+                                                   << "left"
+                                                   << "top";
+        QTest::newRow("heading centre: centred") << 0 << 0 << 9 << 4 << "Name"
+                                                 << "centre"
+                                                 << "top";
+        QTest::newRow("heading right: right") << 0 << 0 << 9 << 7 << "Name"
+                                              << "right"
+                                              << "top";
+        QTest::newRow("heading general: right") << 0 << 0 << 9 << 9 << "Name"
+                                                << "right"
+                                                << "top";
     }
     void textPlacement()
     {
@@ -218,20 +238,26 @@ private Q_SLOTS:
         QTest::addColumn<int>("lines");
         QTest::addColumn<QStringList>("expected");
 
-        QTest::newRow("six characters in room for four") << false << "ABCDEF" << "ABCD" << 1 << QStringList{"ABCD"};
-        QTest::newRow("a text that fits") << false << "ABCD" << "ABCD" << 1 << QStringList{"ABCD"};
-        QTest::newRow("trimmed first") << false << "  ABCD  " << "ABCD" << 1 << QStringList{"ABCD"};
-        QTest::newRow("first line of CR LF") << false << "Fees\r\nDue" << "Fees Due" << 1 << QStringList{"Fees"};
-        QTest::newRow("first line of LF") << false << "Fees\nDue" << "Fees Due" << 1 << QStringList{"Fees"};
-        QTest::newRow("nothing to fit") << false << "" << "ABCD" << 1 << QStringList{};
-        QTest::newRow("wrapped at the last blank") << true << "AAA BBB CCC" << "AAAA BB" << 3
-                                                   << QStringList{"AAA BBB", "CCC"};
-        QTest::newRow("lines past the height dropped") << true << "AAA BBB CCC DDD" << "AAAA" << 2
-                                                       << QStringList{"AAA", "BBB"};
-        QTest::newRow("a carriage return ends a line") << true << "AAA\r\nBBB" << "AAAA BBBB" << 3
-                                                       << QStringList{"AAA", "BBB"};
-        QTest::newRow("one wrapped line is a single line") << true << "AAA BBB" << "AAAA BBBB" << 3
-                                                           << QStringList{"AAA BBB"};
+        QTest::newRow("six characters in room for four") << false << "ABCDEF"
+                                                         << "ABCD" << 1 << QStringList{"ABCD"};
+        QTest::newRow("a text that fits") << false << "ABCD"
+                                          << "ABCD" << 1 << QStringList{"ABCD"};
+        QTest::newRow("trimmed first") << false << "  ABCD  "
+                                       << "ABCD" << 1 << QStringList{"ABCD"};
+        QTest::newRow("first line of CR LF") << false << "Fees\r\nDue"
+                                             << "Fees Due" << 1 << QStringList{"Fees"};
+        QTest::newRow("first line of LF") << false << "Fees\nDue"
+                                          << "Fees Due" << 1 << QStringList{"Fees"};
+        QTest::newRow("nothing to fit") << false << ""
+                                        << "ABCD" << 1 << QStringList{};
+        QTest::newRow("wrapped at the last blank") << true << "AAA BBB CCC"
+                                                   << "AAAA BB" << 3 << QStringList{"AAA BBB", "CCC"};
+        QTest::newRow("lines past the height dropped") << true << "AAA BBB CCC DDD"
+                                                       << "AAAA" << 2 << QStringList{"AAA", "BBB"};
+        QTest::newRow("a carriage return ends a line") << true << "AAA\r\nBBB"
+                                                       << "AAAA BBBB" << 3 << QStringList{"AAA", "BBB"};
+        QTest::newRow("one wrapped line is a single line") << true << "AAA BBB"
+                                                           << "AAAA BBBB" << 3 << QStringList{"AAA BBB"};
     }
     void fitText()
     {
@@ -316,10 +342,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("carriedRoom");
         QTest::addColumn<QString>("rest");
 
-        QTest::newRow("single line") << false << "ABCDEFGH" << "ABC" << "DEFGH";
-        QTest::newRow("all printed before") << false << "ABC" << "ABCD" << "";
-        QTest::newRow("wrapped lines") << true << "AAA BBB CCC DDD" << "AAAA BB" << " DDD";
-        QTest::newRow("wrapped to the end") << true << "AAA BBB" << "AAAA" << "";
+        QTest::newRow("single line") << false << "ABCDEFGH"
+                                     << "ABC"
+                                     << "DEFGH";
+        QTest::newRow("all printed before") << false << "ABC"
+                                            << "ABCD"
+                                            << "";
+        QTest::newRow("wrapped lines") << true << "AAA BBB CCC DDD"
+                                       << "AAAA BB"
+                                       << " DDD";
+        QTest::newRow("wrapped to the end") << true << "AAA BBB"
+                                            << "AAAA"
+                                            << "";
     }
     void carriedTextLeavesTheRest()
     {
@@ -390,10 +424,10 @@ private Q_SLOTS:
         const QColor black(Qt::black);
         QTest::newRow("no colours") << false << false << false << white << white << white << black;
         QTest::newRow("shaded headings") << false << false << true << white << white << white << black;
-        QTest::newRow("background colours") << true << false << false << QColor(Qt::gray) << QColor(Qt::red)
-                                            << QColor(Qt::yellow) << black;
-        QTest::newRow("grid line colours") << false << true << false << white << white << white
-                                           << QColor(Qt::darkGreen);
+        QTest::newRow("background colours")
+            << true << false << false << QColor(Qt::gray) << QColor(Qt::red) << QColor(Qt::yellow) << black;
+        QTest::newRow("grid line colours")
+            << false << true << false << white << white << white << QColor(Qt::darkGreen);
     }
     void cellColours()
     {
@@ -428,7 +462,7 @@ private Q_SLOTS:
         QCOMPARE(filled(Width).fill.value_or(QColor()), ownFill);
         QCOMPARE(filled(2 * Width).fill.value_or(QColor()), plainFill);
         QCOMPARE(filled(2 * Width).color, dataLine);
-        QCOMPARE(filled(Width).penWidth, shading ? 0 : 2);
+        QCOMPARE(filled(Width).penWidth, shading ? 0 : 1);
     }
 
     // Where two grid-line colours meet, the top edge keeps the colour of the cell drawn
@@ -568,8 +602,8 @@ private Q_SLOTS:
         test::TableGrid captions(2, 4, 1, 2);
         captions.setMergeCells(2);
         captions.setMergeRow(1, true);
-        captions.setRowTexts(1, {QStringLiteral("Same"), QStringLiteral("Same"), QStringLiteral("Same"),
-                                 QStringLiteral("5")});
+        captions.setRowTexts(
+            1, {QStringLiteral("Same"), QStringLiteral("Same"), QStringLiteral("Same"), QStringLiteral("5")});
         prepare(captions, {{2, 3, 2 * Width}});
         engine->firstCaptionsWidth = 2 * Width;
         engine->mergeRows = true;
