@@ -419,15 +419,22 @@ private Q_SLOTS:
         QTest::addColumn<QColor>("ownFill");
         QTest::addColumn<QColor>("plainFill");
         QTest::addColumn<QColor>("dataLine");
+        QTest::addColumn<bool>("textColours");
+        QTest::addColumn<QColor>("headingText");
+        QTest::addColumn<QColor>("dataText");
 
         const QColor white(Qt::white);
         const QColor black(Qt::black);
-        QTest::newRow("no colours") << false << false << false << white << white << white << black;
-        QTest::newRow("shaded headings") << false << false << true << white << white << white << black;
-        QTest::newRow("background colours")
-            << true << false << false << QColor(Qt::gray) << QColor(Qt::red) << QColor(Qt::yellow) << black;
+        QTest::newRow("no colours") << false << false << false << white << white << white << black << false << black
+                                    << black;
+        QTest::newRow("shaded headings") << false << false << true << white << white << white << black << false << black
+                                         << black;
+        QTest::newRow("background colours") << true << false << false << QColor(Qt::gray) << QColor(Qt::red)
+                                            << QColor(Qt::yellow) << black << false << black << black;
         QTest::newRow("grid line colours")
-            << false << true << false << white << white << white << QColor(Qt::darkGreen);
+            << false << true << false << white << white << white << QColor(Qt::darkGreen) << false << black << black;
+        QTest::newRow("text colours") << false << false << false << white << white << white << black << true
+                                      << QColor(Qt::darkBlue) << QColor(Qt::blue);
     }
     void cellColours()
     {
@@ -438,17 +445,22 @@ private Q_SLOTS:
         QFETCH(QColor, ownFill);
         QFETCH(QColor, plainFill);
         QFETCH(QColor, dataLine);
+        QFETCH(bool, textColours);
+        QFETCH(QColor, headingText);
+        QFETCH(QColor, dataText);
 
         test::TableGrid grid(3, 3, 1, 1);
         grid.setRowTexts(0, {QStringLiteral("No"), QStringLiteral("Name"), QStringLiteral("Fee")});
         grid.setRowTexts(1, {QStringLiteral("1"), QStringLiteral("Anu"), QStringLiteral("500")});
         grid.setCellBack(1, 1, Qt::red);
+        grid.setCellFore(1, 1, Qt::blue);
         prepare(grid, {{1, 2, 2 * Width}});
         engine->firstCaptionsWidth = Width;
         engine->gridLines = true;
         engine->backgroundColours = backgroundColours;
         engine->gridLineColours = gridLineColours;
         engine->shadingGrid = shading;
+        engine->textColours = textColours;
 
         printRow(1);
         auto filled = [&](double x) {
@@ -463,6 +475,8 @@ private Q_SLOTS:
         QCOMPARE(filled(2 * Width).fill.value_or(QColor()), plainFill);
         QCOMPARE(filled(2 * Width).color, dataLine);
         QCOMPARE(filled(Width).penWidth, shading ? 0 : 1);
+        QCOMPARE(textCalls(QStringLiteral("1")).first().color, headingText);
+        QCOMPARE(textCalls(QStringLiteral("Anu")).first().color, dataText);
     }
 
     // Where two grid-line colours meet, the top edge keeps the colour of the cell drawn
