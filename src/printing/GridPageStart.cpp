@@ -312,7 +312,8 @@ void printTitle(GridPrinter &engine, int sheet, int sheetRow, int sheetCol)
     double y = gridAreaTop(engine);
     surface.setCurrentX(x);
     surface.setCurrentY(y);
-    surface.printText(text);
+    if (!text.isEmpty())
+        surface.printText(text);
     y += surface.textHeight(text.isEmpty() ? QStringLiteral("X") : text);
     surface.setFont(saved);
 
