@@ -54,14 +54,38 @@ public:
 
 // --- The flex grid as a printable grid ------------------------------------------------------
 
-int FlexGridPrintable::rows() const { return m_grid.rows(); }
-int FlexGridPrintable::cols() const { return m_grid.cols(); }
-int FlexGridPrintable::fixedRows() const { return m_grid.fixedRows(); }
-int FlexGridPrintable::fixedCols() const { return m_grid.fixedCols(); }
-int FlexGridPrintable::row() const { return m_grid.row(); }
-int FlexGridPrintable::col() const { return m_grid.col(); }
-void FlexGridPrintable::setRow(int row) { m_grid.setRow(row); }
-void FlexGridPrintable::setCol(int col) { m_grid.setCol(col); }
+int FlexGridPrintable::rows() const
+{
+    return m_grid.rows();
+}
+int FlexGridPrintable::cols() const
+{
+    return m_grid.cols();
+}
+int FlexGridPrintable::fixedRows() const
+{
+    return m_grid.fixedRows();
+}
+int FlexGridPrintable::fixedCols() const
+{
+    return m_grid.fixedCols();
+}
+int FlexGridPrintable::row() const
+{
+    return m_grid.row();
+}
+int FlexGridPrintable::col() const
+{
+    return m_grid.col();
+}
+void FlexGridPrintable::setRow(int row)
+{
+    m_grid.setRow(row);
+}
+void FlexGridPrintable::setCol(int col)
+{
+    m_grid.setCol(col);
+}
 
 namespace {
 
@@ -140,10 +164,22 @@ void FlexGridPrintable::setColSel(int col)
         QTableWidgetSelectionRange(top, std::min(m_grid.col(), col), bottom, std::max(m_grid.col(), col)), true);
 }
 
-double FlexGridPrintable::colWidth(int col) const { return m_grid.colWidth(col) * print::TwipsPerPixel; }
-double FlexGridPrintable::rowHeight(int row) const { return m_grid.rowHeight(row) * print::TwipsPerPixel; }
-QString FlexGridPrintable::textMatrix(int row, int col) const { return m_grid.textMatrix(row, col); }
-int FlexGridPrintable::colAlignment(int col) const { return alignmentCode(m_grid.colAlignment(col)); }
+double FlexGridPrintable::colWidth(int col) const
+{
+    return m_grid.colWidth(col) * print::TwipsPerPixel;
+}
+double FlexGridPrintable::rowHeight(int row) const
+{
+    return m_grid.rowHeight(row) * print::TwipsPerPixel;
+}
+QString FlexGridPrintable::textMatrix(int row, int col) const
+{
+    return m_grid.textMatrix(row, col);
+}
+int FlexGridPrintable::colAlignment(int col) const
+{
+    return alignmentCode(m_grid.colAlignment(col));
+}
 
 int FlexGridPrintable::fixedAlignment(int col) const
 {
@@ -159,9 +195,18 @@ int FlexGridPrintable::cellAlignment(int row, int col) const
     return alignmentCode(m_grid.cellAlignment(row, col));
 }
 
-bool FlexGridPrintable::wordWrap() const { return m_grid.wordWrap(); }
-bool FlexGridPrintable::redraw() const { return m_grid.updatesEnabled(); }
-void FlexGridPrintable::setRedraw(bool redraw) { m_grid.setUpdatesEnabled(redraw); }
+bool FlexGridPrintable::wordWrap() const
+{
+    return m_grid.wordWrap();
+}
+bool FlexGridPrintable::redraw() const
+{
+    return m_grid.updatesEnabled();
+}
+void FlexGridPrintable::setRedraw(bool redraw)
+{
+    m_grid.setUpdatesEnabled(redraw);
+}
 
 print::SurfaceFont FlexGridPrintable::font() const
 {
@@ -176,14 +221,38 @@ print::SurfaceFont FlexGridPrintable::font() const
     return result;
 }
 
-QColor FlexGridPrintable::backColor() const { return m_grid.palette().color(QPalette::Base); }
-QColor FlexGridPrintable::backColorFixed() const { return m_grid.palette().color(QPalette::Button); }
-QColor FlexGridPrintable::foreColorFixed() const { return m_grid.palette().color(QPalette::ButtonText); }
-QColor FlexGridPrintable::gridColor() const { return m_grid.palette().color(QPalette::Mid); }
-QColor FlexGridPrintable::gridColorFixed() const { return m_grid.palette().color(QPalette::Mid); }
-QColor FlexGridPrintable::cellBackColor(int row, int col) const { return m_grid.cellBackColor(row, col); }
-QColor FlexGridPrintable::cellForeColor(int row, int col) const { return m_grid.cellForeColor(row, col); }
-bool FlexGridPrintable::cellFontBold(int row, int col) const { return m_grid.cellFontBold(row, col); }
+QColor FlexGridPrintable::backColor() const
+{
+    return m_grid.palette().color(QPalette::Base);
+}
+QColor FlexGridPrintable::backColorFixed() const
+{
+    return m_grid.palette().color(QPalette::Button);
+}
+QColor FlexGridPrintable::foreColorFixed() const
+{
+    return m_grid.palette().color(QPalette::ButtonText);
+}
+QColor FlexGridPrintable::gridColor() const
+{
+    return m_grid.palette().color(QPalette::Mid);
+}
+QColor FlexGridPrintable::gridColorFixed() const
+{
+    return m_grid.palette().color(QPalette::Mid);
+}
+QColor FlexGridPrintable::cellBackColor(int row, int col) const
+{
+    return m_grid.cellBackColor(row, col);
+}
+QColor FlexGridPrintable::cellForeColor(int row, int col) const
+{
+    return m_grid.cellForeColor(row, col);
+}
+bool FlexGridPrintable::cellFontBold(int row, int col) const
+{
+    return m_grid.cellFontBold(row, col);
+}
 
 bool FlexGridPrintable::cellFontItalic(int row, int col) const
 {
@@ -215,12 +284,30 @@ QImage FlexGridPrintable::cellPicture(int row, int col) const
     return {};
 }
 
-int FlexGridPrintable::cellPictureAlignment(int, int) const { return 0; }
-int FlexGridPrintable::mergeCells() const { return int(m_grid.mergeCells()); }
-bool FlexGridPrintable::mergeRow(int row) const { return m_grid.mergeRow(row); }
-bool FlexGridPrintable::mergeCol(int col) const { return m_grid.mergeCol(col); }
-qint64 FlexGridPrintable::colData(int col) const { return m_grid.colData(col); }
-qint64 FlexGridPrintable::rowData(int row) const { return m_grid.rowData(row); }
+int FlexGridPrintable::cellPictureAlignment(int, int) const
+{
+    return 0;
+}
+int FlexGridPrintable::mergeCells() const
+{
+    return int(m_grid.mergeCells());
+}
+bool FlexGridPrintable::mergeRow(int row) const
+{
+    return m_grid.mergeRow(row);
+}
+bool FlexGridPrintable::mergeCol(int col) const
+{
+    return m_grid.mergeCol(col);
+}
+qint64 FlexGridPrintable::colData(int col) const
+{
+    return m_grid.colData(col);
+}
+qint64 FlexGridPrintable::rowData(int row) const
+{
+    return m_grid.rowData(row);
+}
 
 // --- Properties -----------------------------------------------------------------------------
 
@@ -233,31 +320,37 @@ double GridPrinter::marginToTwips(double value, bool vertical) const
     if (units < 1 || units > 8)
         units = print::localeMeasureSystem() == 1 ? 5 : 6;
     switch (units) {
-    case 1:
-        return value;
-    case 2:
-        return value * print::TwipsPerPoint;
-    case 3:
-        return value * print::TwipsPerPixel;
+    case 1: return value;
+    case 2: return value * print::TwipsPerPoint;
+    case 3: return value * print::TwipsPerPixel;
     case 4:
         // A character cell: 120 twips across, 240 down.
         return value * (vertical ? 240 : 120);
-    case 5:
-        return value * print::TwipsPerInch;
-    case 6:
-        return value * OneMillimetre;
-    case 7:
-        return value * OneMillimetre * 10;
+    case 5: return value * print::TwipsPerInch;
+    case 6: return value * OneMillimetre;
+    case 7: return value * OneMillimetre * 10;
     default:
         // Hundredths of a millimetre.
         return value * OneMillimetre / 100;
     }
 }
 
-void GridPrinter::setTopMargin(double value) { props.topMargin = marginToTwips(value, true); }
-void GridPrinter::setBottomMargin(double value) { props.bottomMargin = marginToTwips(value, true); }
-void GridPrinter::setLeftMargin(double value) { props.leftMargin = marginToTwips(value, false); }
-void GridPrinter::setRightMargin(double value) { props.rightMargin = marginToTwips(value, false); }
+void GridPrinter::setTopMargin(double value)
+{
+    props.topMargin = marginToTwips(value, true);
+}
+void GridPrinter::setBottomMargin(double value)
+{
+    props.bottomMargin = marginToTwips(value, true);
+}
+void GridPrinter::setLeftMargin(double value)
+{
+    props.leftMargin = marginToTwips(value, false);
+}
+void GridPrinter::setRightMargin(double value)
+{
+    props.rightMargin = marginToTwips(value, false);
+}
 
 void GridPrinter::setTitleFontSize(double value)
 {
@@ -274,9 +367,18 @@ void GridPrinter::setSubHeadings(const QString &text)
         copyFont(grid->font(), subHeadFont);
 }
 
-void GridPrinter::setPrintCopies(int copies) { props.printCopies = copies < 2 ? 1 : copies; }
-void GridPrinter::setRequestPagesWide(int sheets) { props.requestPagesWide = std::max(0, sheets); }
-void GridPrinter::setRequestPagesHigh(int sheets) { props.requestPagesHigh = std::max(0, sheets); }
+void GridPrinter::setPrintCopies(int copies)
+{
+    props.printCopies = copies < 2 ? 1 : copies;
+}
+void GridPrinter::setRequestPagesWide(int sheets)
+{
+    props.requestPagesWide = std::max(0, sheets);
+}
+void GridPrinter::setRequestPagesHigh(int sheets)
+{
+    props.requestPagesHigh = std::max(0, sheets);
+}
 
 void GridPrinter::setSetPages(bool on)
 {
@@ -290,8 +392,14 @@ void GridPrinter::setGridToPrint(PrintableGrid *printable)
         copyFont(grid->font(), titleFont);
 }
 
-void GridPrinter::setTitleFont(const print::SurfaceFont &font) { copyFont(font, titleFont); }
-void GridPrinter::setSubHeadFont(const print::SurfaceFont &font) { copyFont(font, subHeadFont); }
+void GridPrinter::setTitleFont(const print::SurfaceFont &font)
+{
+    copyFont(font, titleFont);
+}
+void GridPrinter::setSubHeadFont(const print::SurfaceFont &font)
+{
+    copyFont(font, subHeadFont);
+}
 
 int GridPrinter::numericOnly(int keyAscii, const QString &extraChars)
 {
@@ -367,9 +475,9 @@ bool GridPrinter::runStep(const QString &tag, bool abortRaises, const std::funct
         } catch (const std::exception &e) {
             error = QString::fromUtf8(e.what());
         }
-        const ui::MsgResult answer =
-            ui::MsgBox(unexpectedErrorText(error, tag), ui::MsgAbortRetryIgnore | ui::MsgExclamation,
-                       QStringLiteral("Unexpected Error"));
+        const ui::MsgResult answer = ui::MsgBox(unexpectedErrorText(error, tag),
+                                                ui::MsgAbortRetryIgnore | ui::MsgExclamation,
+                                                QStringLiteral("Unexpected Error"));
         if (answer == ui::MsgResult::Retry)
             continue;
         if (answer == ui::MsgResult::Ignore)
@@ -532,9 +640,10 @@ HeadingLayout GridPrinter::readHeadings(const HeadingLayout &layout, int heading
     page.setFont(saved);
     result.firstPageHeight = std::max(result.firstPageHeight, topNumberBand);
 
-    headingsAboveSelection =
-        headingRows > 0 && printSelection && (savedBottomRow < headingRows || savedTopRow > 0);
-    result.laterPageHeight = result.titlePlacement >= 2 ? result.firstPageHeight : 0;
+    headingsAboveSelection = headingRows > 0 && printSelection && (savedBottomRow < headingRows || savedTopRow > 0);
+    // A later sheet without the title still keeps the page number's band clear, or its first
+    // row would be printed over the number.
+    result.laterPageHeight = result.titlePlacement >= 2 ? result.firstPageHeight : topNumberBand;
     result.laterTitleHeight = result.laterPageHeight;
     result.headingRows = headingRows;
     result.headingsAboveSelection = false;
@@ -610,16 +719,15 @@ void GridPrinter::readPrinterPage()
 // printer's strips out, so only what a margin adds to its strip narrows the page.
 double GridPrinter::usableWidth() const
 {
-    const double twips = printerPage.width - ((pageMargins.left - printerPage.left)
-                                              + (pageMargins.right - printerPage.right));
+    const double twips = printerPage.width
+        - ((pageMargins.left - printerPage.left) + (pageMargins.right - printerPage.right));
     return twips / m_printer.scaleFactorX();
 }
 
 double GridPrinter::usableHeight() const
 {
     const double twips = printerPage.height
-                         - ((pageMargins.top - printerPage.top) + (pageMargins.bottom - printerPage.bottom))
-                         - bottomNumberBand;
+        - ((pageMargins.top - printerPage.top) + (pageMargins.bottom - printerPage.bottom)) - bottomNumberBand;
     return twips / m_printer.scaleFactorY();
 }
 
@@ -639,7 +747,7 @@ bool GridPrinter::checkLayoutFits()
         if (!shown)
             return false;
         return ui::MsgBox(lines.join(QLatin1Char('\n')), ui::MsgYesNo | ui::MsgInformation, title)
-               == ui::MsgResult::Yes;
+            == ui::MsgResult::Yes;
     };
 
     if (height < tallestRow)
@@ -766,8 +874,7 @@ void GridPrinter::countPages(bool refresh)
         props.requestSectionsWide = sections;
         props.requestSectionsHigh = 0;
         if (sections > 1) {
-            const double firstRestart =
-                headingLayout.firstPageHeight
+            const double firstRestart = headingLayout.firstPageHeight
                 + (headingLayout.repeatColumnHeadings && !headingLayout.headingsAboveSelection
                        ? headingLayout.columnHeadingHeight
                        : 0);
@@ -1126,9 +1233,8 @@ void GridPrinter::printGridAPI()
                 if (span.last < span.first)
                     continue;
                 double top = (sheet > 1 ? headingLayout.laterPageHeight : headingLayout.firstPageHeight)
-                             + pageMargins.top - printerPage.top;
-                if (headingLayout.headingsAboveSelection
-                    || (section > 1 && headingLayout.repeatColumnHeadings)) {
+                    + pageMargins.top - printerPage.top;
+                if (headingLayout.headingsAboveSelection || (section > 1 && headingLayout.repeatColumnHeadings)) {
                     runStep(tag, true, [&] { printColumnHeadings(*this, 1, top, offset); });
                     if (sheet == 1)
                         top += headingLayout.columnHeadingHeight;

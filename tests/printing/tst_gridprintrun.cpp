@@ -149,12 +149,8 @@ private Q_SLOTS:
             // Every row reaches the paper: the last one on the last sheet.
             const QString last = pdf.getAllText(pdf.pageCount() - 1).text();
             QVERIFY2(last.contains(QStringLiteral("R300")), qPrintable(last));
-            // With the title on the first sheet only, later sheets start their rows at the top
-            // margin, where the page number stands too: the number and the first row's last
-            // cells are drawn over each other and read back interleaved.
-            QEXPECT_FAIL("", "the page number is drawn over the first row of later sheets", Continue);
+            // Later sheets keep the page number's band clear of their first row.
             QVERIFY2(second.contains(QStringLiteral("Page: 2")), qPrintable(second));
-            QVERIFY2(second.contains(QLatin1Char('P')) && second.contains(QStringLiteral(": 2")), qPrintable(second));
         }
     }
 };
