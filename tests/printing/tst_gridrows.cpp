@@ -228,6 +228,43 @@ private Q_SLOTS:
         QCOMPARE(engine->surface().currentY(), RowTop);
     }
 
+    // The row captions lead a sheet across when they are repeated on later sheets, and on
+    // the first one when a printed selection starts right of them.
+    void rowCaptions_data()
+    {
+        QTest::addColumn<double>("captionsWidth");
+        QTest::addColumn<double>("firstCaptionsWidth");
+        QTest::addColumn<int>("sheet");
+        QTest::addColumn<QStringList>("printed");
+
+        QTest::newRow("first sheet, selection right of the captions")
+            << Width << Width << 1 << QStringList{"Anu", "IV", "500"};
+        QTest::newRow("first sheet, captions not added") << Width << 0.0 << 1 << QStringList{"IV", "500"};
+        QTest::newRow("later sheet, repeated") << Width << 0.0 << 2 << QStringList{"Anu", "Paid"};
+        QTest::newRow("later sheet, not repeated") << 0.0 << 0.0 << 2 << QStringList{"Paid"};
+    }
+    void rowCaptions()
+    {
+        QFETCH(double, captionsWidth);
+        QFETCH(double, firstCaptionsWidth);
+        QFETCH(int, sheet);
+        QFETCH(QStringList, printed);
+
+        test::TableGrid grid(2, 4, 1, 1);
+        grid.setRowTexts(1,
+                         {QStringLiteral("Anu"), QStringLiteral("IV"), QStringLiteral("500"), QStringLiteral("Paid")});
+        prepare(grid, {{1, 2, 2 * Width}, {3, 3, Width}});
+        engine->rowCaptionsWidth = captionsWidth;
+        engine->firstCaptionsWidth = firstCaptionsWidth;
+
+        printRow(1, sheet);
+        QCOMPARE(page().texts(), printed);
+        // The sheet's own columns follow the captions, when there are any.
+        const QString firstOwn = sheet == 1 ? QStringLiteral("IV") : QStringLiteral("Paid");
+        const double x = textCalls(firstOwn).first().rect.x();
+        QVERIFY(printed.first() == QStringLiteral("Anu") ? x >= paperX(Width) : x < paperX(Width));
+    }
+
     // Fitting a text into a cell: cut to the room without word wrap, broken into lines with
     // it, lines that do not fit the height dropped from the bottom.
     void fitText_data()
