@@ -97,11 +97,25 @@ namespace tavrin::printing {
 
 namespace {
 
-// The window is laid out in twips as it was designed; a screen pixel is 15 of them.
+// The window is laid out in twips as it was designed, for a smaller screen font than ours: it
+// is drawn larger by this factor, so that our captions fit the places designed for them. A
+// screen pixel is 15 twips.
+constexpr double LayoutScale = 1.35;
+
+int px(double twips)
+{
+    return int(twips * LayoutScale / 15);
+}
+
+int twipsOf(int pixels)
+{
+    return int(pixels * 15 / LayoutScale);
+}
+
 template <typename W>
 W *at(W *widget, int left, int top, int width, int height)
 {
-    widget->setGeometry(left / 15, top / 15, width / 15, height / 15);
+    widget->setGeometry(px(left), px(top), px(width), px(height));
     return widget;
 }
 
@@ -156,7 +170,7 @@ void frmprintManager::buildControls()
 {
     setObjectName(QStringLiteral("frmprintManager"));
     setWindowTitle(QStringLiteral("Print Options"));
-    setFixedSize((TabStripWidth + 100) / 15, 4860 / 15);
+    setFixedSize(px(TabStripWidth + 100), px(4860));
 
     tabOptions = at(named(new QTabBar(this), "tabOptions"), TabStripLeft, 0, TabStripWidth, 360);
     const char *tabs[6][2] = {
@@ -437,9 +451,8 @@ frmprintManager::frmprintManager(GridPrinter &engine, QWidget *parent) : QWidget
     else
         optWindows->setFocus();
 
-    const double top = (shell::AvailableClientHeight() - 4860) / 2;
-    const double left = (shell::ScreenWidthTwips() - (TabStripWidth + 100)) / 2;
-    move(int(std::max(0.0, left) / 15), int(std::max(0.0, top) / 15));
+    move(std::max(0, (int(shell::ScreenWidthTwips() / 15) - width()) / 2),
+         std::max(0, (int(shell::AvailableClientHeight() / 15) - height()) / 2));
 
     m_engine.window = this;
 }
@@ -501,7 +514,7 @@ void frmprintManager::chooseTab(int index)
     if (index < 0 || index >= 6)
         return;
     fraTab[m_shownTab]->hide();
-    fraTab[index]->setGeometry(TabStripLeft / 15, FrameTop / 15, FrameWidth / 15, FrameHeight / 15);
+    fraTab[index]->setGeometry(px(TabStripLeft), px(FrameTop), px(FrameWidth), px(FrameHeight));
     fraTab[index]->show();
     m_shownTab = index;
 }
@@ -728,7 +741,7 @@ void frmprintManager::LocatePaperImage()
         const double scale = longer > 0 ? 956 / longer : 0;
         const int w = int(widthMm * scale);
         const int h = int(heightMm * scale);
-        const int frameWidth = fraPaperSize->width() * 15;
+        const int frameWidth = twipsOf(fraPaperSize->width());
         const int top = (1275 - h) / 3 * 2;
         at(picPaper, frameWidth * 3 / 4 - w / 2, top, w, h);
 
@@ -740,8 +753,8 @@ void frmprintManager::LocatePaperImage()
         lblPaperCaption->setText(m_engine.paperInfo.name
                                  + (landscape ? QStringLiteral(" Landscape") : QStringLiteral(" Portrait")));
         lblPaperCaption->adjustSize();
-        const int captionWidth = lblPaperCaption->width() * 15;
-        const int captionHeight = lblPaperCaption->height() * 15;
+        const int captionWidth = twipsOf(lblPaperCaption->width());
+        const int captionHeight = twipsOf(lblPaperCaption->height());
         at(lblPaperCaption, frameWidth * 3 / 4 - captionWidth / 2, top + h + 30, captionWidth, captionHeight);
     });
 }
@@ -1409,7 +1422,7 @@ void frmprintManager::beginProgress(int sheets)
         w->hide();
     for (QFrame *frame : fraTab)
         frame->hide();
-    setFixedSize(2500 / 15, 1200 / 15);
+    setFixedSize(px(2500), px(1200));
     fraProgress->move((width() - fraProgress->width()) / 2, (height() - fraProgress->height()) / 2);
     fraProgress->show();
     prgPrint->setMaximum(qMax(1, sheets));
@@ -1432,7 +1445,7 @@ void frmprintManager::endProgress()
     setAttribute(Qt::WA_ShowWithoutActivating, false);
     fraProgress->hide();
     setWindowTitle(QStringLiteral("Print Options"));
-    setFixedSize((TabStripWidth + 100) / 15, 4860 / 15);
+    setFixedSize(px(TabStripWidth + 100), px(4860));
     for (QWidget *w : std::initializer_list<QWidget *>{tabOptions, cmdCancel, cmdPrint, statusBar})
         w->show();
     chkShowProgress->setVisible(m_engine.pagesWide * m_engine.pagesHigh != 1);
