@@ -1,3 +1,4 @@
+#include "PlacedElement.h"
 #include "TestCase.h"
 #include "TestInstall.h"
 #include "TestMain.h"
@@ -49,21 +50,7 @@ const QString Scheme = QStringLiteral("Receipt");
 ElementRecord element(const QString &key, const QString &caption, double top, double left, double width,
                       double height)
 {
-    ElementRecord record;
-    record.key = key;
-    record.font = QStringLiteral("Arial");
-    record.size = 10;
-    record.alignment = AlignLeft;
-    record.top = top;
-    record.left = left;
-    record.width = width;
-    record.height = height;
-    record.visible = true;
-    record.caption = caption;
-    record.noOfLines = QStringLiteral("36");
-    record.itemHeight = QStringLiteral(".2");
-    record.itemTop = QStringLiteral("2");
-    return record;
+    return test::placedElement(key, caption, top, left, width, height);
 }
 
 // A fee receipt template: the school's name, the student, two item columns, the item area

@@ -1,3 +1,4 @@
+#include "PlacedElement.h"
 #include "TestCase.h"
 #include "TestInstall.h"
 #include "TestMain.h"
@@ -36,24 +37,11 @@ const QString Scheme = QStringLiteral("Receipt");
 // Record fields by their place.
 enum Field { FTop = 5, FLeft = 6, FWidth = 7, FHeight = 8, FVisible = 9, FCaption = 10, FItemHeight = 12 };
 
+// Item lines a quarter inch high: whole pixels of a page picture.
 ElementRecord element(const QString &key, const QString &caption, double top, double left, double width, double height,
                       bool visible = true)
 {
-    ElementRecord record;
-    record.key = key;
-    record.font = QStringLiteral("Arial");
-    record.size = 10;
-    record.alignment = AlignLeft;
-    record.top = top;
-    record.left = left;
-    record.width = width;
-    record.height = height;
-    record.visible = visible;
-    record.caption = caption;
-    record.noOfLines = QStringLiteral("36");
-    record.itemHeight = QStringLiteral("0.25");
-    record.itemTop = QStringLiteral("2");
-    return record;
+    return test::placedElement(key, caption, top, left, width, height, visible, QStringLiteral("0.25"));
 }
 
 // A fee receipt whose places are whole pixels of a page picture (96 to the inch), so that a
