@@ -1,0 +1,4 @@
+#pragma once
+
+namespace tavrin::accounting {
+} // namespace tavrin::accounting
