@@ -1,1 +1,207 @@
 #include "VoucherLookups.h"
+
+#include "platform/db/Connection.h"
+#include "platform/db/Dialect.h"
+#include "platform/db/Query.h"
+#include "platform/db/Recordset.h"
+
+namespace tavrin::accounting {
+
+namespace {
+
+constexpr int Active = 1;
+constexpr qint64 Contra = 9;
+constexpr qint64 MainCostCentre = 1;
+
+// The ledgers the system keeps for itself, never offered on a voucher.
+const QString NotSystemLedgers = QStringLiteral("LID NOT IN (45, 46, 47, 48)");
+
+// " AND column IN (?, ...)" for a limit, nothing without one. A limit of no ids matches
+// nothing, as the settings record promises its readers.
+QString limitedTo(const QString &column, const vouchertypes::IdLimit &limit, QVariantList &params)
+{
+    if (!limit.limits)
+        return {};
+    if (limit.ids.isEmpty())
+        return QStringLiteral(" AND 1 = 0");
+    params += limit.values();
+    return QStringLiteral(" AND %1 IN (%2)").arg(column, db::placeholders(limit.ids.size()));
+}
+
+QList<ListEntry> entriesOf(const db::Recordset &rows)
+{
+    QList<ListEntry> entries;
+    entries.reserve(rows.recordCount());
+    for (int row = 0; row < rows.recordCount(); ++row)
+        entries.append({rows.row(row).at(0).toLongLong(), rows.row(row).at(1).toString()});
+    return entries;
+}
+
+qint64 largestPlusOne(db::Connection &company, const QString &sql, const QVariantList &params = {})
+{
+    return company.scalar(sql, params).toLongLong() + 1;
+}
+
+QString withoutSpaces(const QString &expr)
+{
+    return QStringLiteral("REPLACE(%1, ' ', '')").arg(expr);
+}
+
+} // namespace
+
+ProposedVoucher ProposeNewVoucher(db::Connection &company, qint64 vchTypeId)
+{
+    ProposedVoucher proposed;
+    proposed.vchId = NextVoucherId(company);
+    proposed.number =
+        largestPlusOne(company, QStringLiteral("SELECT COALESCE(MAX(AutoNum), 0) FROM tblNotes WHERE VchTypeID = ?"),
+                       {vchTypeId});
+    return proposed;
+}
+
+qint64 NextVoucherId(db::Connection &company)
+{
+    return largestPlusOne(company, QStringLiteral("SELECT COALESCE(MAX(VchID), 0) FROM tblNotes"));
+}
+
+std::optional<qint64> AdjacentVoucher(db::Connection &company, qint64 vchTypeId, qint64 referenceVchId, bool up)
+{
+    const QString sql = up ? QStringLiteral("SELECT MIN(VchID) FROM tblNotes WHERE VchTypeID = ? AND VchID > ?")
+                           : QStringLiteral("SELECT MAX(VchID) FROM tblNotes WHERE VchTypeID = ? AND VchID < ?");
+    const QVariant found = company.scalar(sql, {vchTypeId, referenceVchId});
+    if (found.isNull())
+        return std::nullopt;
+    return found.toLongLong();
+}
+
+QList<ListEntry> VouchersFrom(db::Connection &company, qint64 vchTypeId, const QDate &from)
+{
+    // A voucher is several rows sharing its VchID and number: one entry each.
+    const db::Recordset rows =
+        company.query(QStringLiteral("SELECT DISTINCT VchID, VchNo FROM tblNotes WHERE VchDate >= ? AND VchTypeID = ? "
+                                     "ORDER BY VchNo DESC, VchID DESC"),
+                      {from, vchTypeId});
+    return entriesOf(rows);
+}
+
+QList<LedgerSearchRow> SearchLineLedgers(db::Connection &company, const QString &text,
+                                         const vouchertypes::IdLimit &creditGroups)
+{
+    if (text.isEmpty())
+        return {};
+    const db::Dialect &dialect = company.dialect();
+    const QString pattern = u'%' + db::Dialect::escapeLike(text) + u'%';
+    QVariantList params{Active, pattern, pattern};
+    const QString sql =
+        QStringLiteral("SELECT LID, LName, LAliasName, Address, AccountGroupID, MobileNo, blnBillWise FROM tblLedger "
+                       "WHERE ActiveStatus = ? AND %1 AND (%2 OR %3)")
+            .arg(NotSystemLedgers,
+                 dialect.likeInsensitive(withoutSpaces(QStringLiteral("LAliasName")), QStringLiteral("?")),
+                 dialect.likeInsensitive(withoutSpaces(QStringLiteral("LName")), QStringLiteral("?")))
+        + limitedTo(QStringLiteral("AccountGroupID"), creditGroups, params) + QStringLiteral(" ORDER BY LAliasName");
+    const db::Recordset rows = company.query(sql, params);
+
+    QList<LedgerSearchRow> found;
+    found.reserve(rows.recordCount());
+    for (int row = 0; row < rows.recordCount(); ++row) {
+        LedgerSearchRow ledger;
+        ledger.id = rows.value(row, QStringLiteral("LID")).toLongLong();
+        ledger.alias = rows.value(row, QStringLiteral("LAliasName")).toString();
+        ledger.name = rows.value(row, QStringLiteral("LName")).toString();
+        ledger.address = rows.value(row, QStringLiteral("Address")).toString();
+        ledger.mobile = rows.value(row, QStringLiteral("MobileNo")).toString();
+        ledger.accountGroupId = rows.value(row, QStringLiteral("AccountGroupID")).toLongLong();
+        ledger.billWise = rows.value(row, QStringLiteral("blnBillWise")).toInt() != 0;
+        found.append(ledger);
+    }
+    return found;
+}
+
+qint64 getLedgerIDFromName(db::Connection &company, const QString &ledgerName)
+{
+    // The alias is unique; the lowest id still decides should an old book hold it twice.
+    const QVariant id = company.scalar(QStringLiteral("SELECT MIN(LID) FROM tblLedger WHERE LAliasName = ?"),
+                                       {ledgerName});
+    return id.isNull() ? 0 : id.toLongLong();
+}
+
+std::optional<TdsOfLines> GetTDSPer(db::Connection &company, const QList<qint64> &lineLedgerIds)
+{
+    QList<qint64> ids;
+    for (qint64 id : lineLedgerIds)
+        if (id > 0 && !ids.contains(id))
+            ids.append(id);
+    if (ids.isEmpty())
+        return std::nullopt;
+
+    QVariantList params;
+    for (qint64 id : ids)
+        params.append(id);
+    // Several other ledgers may share a rate: the lowest id takes the TDS, the same on every
+    // opening and on both engines.
+    const db::Recordset rows = company.query(
+        QStringLiteral("SELECT L1.LID, L1.TDSPer, "
+                       "(SELECT MIN(L2.LID) FROM tblLedger L2 WHERE L2.LID <> L1.LID AND L2.TDSPer = L1.TDSPer) AS TDSLID "
+                       "FROM tblLedger L1 WHERE L1.LID IN (%1) AND L1.TDSPer <> 0")
+            .arg(db::placeholders(ids.size())),
+        params);
+
+    for (qint64 id : ids) {
+        for (int row = 0; row < rows.recordCount(); ++row) {
+            if (rows.value(row, QStringLiteral("LID")).toLongLong() != id)
+                continue;
+            TdsOfLines tds;
+            tds.rate = rows.value(row, QStringLiteral("TDSPer")).toDouble();
+            tds.lineLedgerId = id;
+            tds.tdsLedgerId = rows.value(row, QStringLiteral("TDSLID")).toLongLong();
+            return tds;
+        }
+    }
+    return std::nullopt;
+}
+
+double LedgerTdsRate(db::Connection &company, qint64 ledgerId)
+{
+    return company.scalar(QStringLiteral("SELECT TDSPer FROM tblLedger WHERE LID = ?"), {ledgerId}).toDouble();
+}
+
+QList<ListEntry> StaffList(db::Connection &company, const vouchertypes::IdLimit &staff)
+{
+    QVariantList params{Active, Active};
+    const QString sql = QStringLiteral("SELECT EmpID, Name FROM tblEmployee WHERE Active = ? AND blnSalesstaff = ?")
+        + limitedTo(QStringLiteral("EmpID"), staff, params) + QStringLiteral(" ORDER BY Name, EmpID");
+    return entriesOf(company.query(sql, params));
+}
+
+QList<ListEntry> HeaderLedgerList(db::Connection &company, qint64 parentKind, const vouchertypes::IdLimit &debitGroups)
+{
+    QVariantList params{Active};
+    QString sql = QStringLiteral("SELECT LID, LAliasName FROM tblLedger WHERE %1 AND ActiveStatus = ?").arg(NotSystemLedgers);
+    if (parentKind == 10)
+        sql += QStringLiteral(" AND GroupName NOT IN ('NONE')");
+    if (debitGroups.limits)
+        sql += limitedTo(QStringLiteral("AccountGroupID"), debitGroups, params);
+    else if (parentKind == Contra)
+        sql += QStringLiteral(" AND AccountGroupID IN (16, 17)");
+    sql += QStringLiteral(" ORDER BY LAliasName");
+    return entriesOf(company.query(sql, params));
+}
+
+QList<ListEntry> TdsLedgerList(db::Connection &company)
+{
+    return entriesOf(company.query(QStringLiteral("SELECT LID, LAliasName FROM tblLedger WHERE TDSPer > 0 "
+                                                  "AND GroupName NOT IN ('CUSTOMER', 'SUPPLIER') ORDER BY LAliasName")));
+}
+
+QList<ListEntry> CostCentreList(db::Connection &company, const vouchertypes::IdLimit &primary)
+{
+    QVariantList params;
+    const QString sql = QStringLiteral("SELECT CCID, CCName FROM tblCostCentre WHERE 1 = 1")
+        + limitedTo(QStringLiteral("CCID"), primary, params) + QStringLiteral(" ORDER BY CCName");
+    QList<ListEntry> entries = entriesOf(company.query(sql, params));
+    if (entries.isEmpty())
+        entries.append({MainCostCentre, QStringLiteral("<MAIN>")});
+    return entries;
+}
+
+} // namespace tavrin::accounting

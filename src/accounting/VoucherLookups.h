@@ -1,4 +1,103 @@
 #pragma once
 
+#include "vouchertypes/VoucherTypeSettings.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace tavrin::db {
+class Connection;
+}
+
+// What the accounts voucher window reads from the books while an entry is typed: its lists,
+// the ledger search, the TDS rate of the lines, the proposed number and the moves between
+// vouchers. Every value goes in bound, the voucher type's id lists included; errors are
+// thrown as db::DbError for the window to show.
 namespace tavrin::accounting {
+
+// One entry of a combo list: the id kept as item data and the text shown.
+struct ListEntry
+{
+    qint64 id = 0;
+    QString text;
+    bool operator==(const ListEntry &) const = default;
+};
+
+// The identity a new entry starts with: the VchID after the largest of all accounts
+// vouchers and the number after the largest AutoNum of its voucher type. Read only: the save
+// takes both again inside its transaction, so two workstations never share them.
+struct ProposedVoucher
+{
+    qint64 vchId = 1;
+    qint64 number = 1;
+    // The voucher type has no voucher yet: the user is asked for the starting number.
+    bool isFirstOfType() const { return number == 1; }
+};
+ProposedVoucher ProposeNewVoucher(db::Connection &company, qint64 vchTypeId);
+
+// The largest VchID of all accounts vouchers plus one (1 for none): the reference of a new
+// entry for the up-down moves.
+qint64 NextVoucherId(db::Connection &company);
+
+// The neighbour of a voucher among its type's vouchers by VchID: the next higher one (up) or
+// the next lower one; nothing at either end, where the window opens a new entry instead.
+std::optional<qint64> AdjacentVoucher(db::Connection &company, qint64 vchTypeId, qint64 referenceVchId, bool up);
+
+// The voucher type's vouchers dated on or after the date, largest number first: the F3
+// list (its "<New>" entry is the window's). Id = VchID, text = the number.
+QList<ListEntry> VouchersFrom(db::Connection &company, qint64 vchTypeId, const QDate &from);
+
+// A line ledger found by the search list under the ledger editor.
+struct LedgerSearchRow
+{
+    qint64 id = 0;
+    QString alias;
+    QString name;
+    QString address;
+    QString mobile;
+    qint64 accountGroupId = 0;
+    bool billWise = false;
+};
+
+// The active line ledgers whose alias or name, with their spaces removed, holds the text
+// anywhere, by alias; limited to the voucher type's credit groups when it sets them. The text
+// keeps its own spaces and matches literally: a quote, "%" or "_" is just that character.
+// Empty for an empty text.
+QList<LedgerSearchRow> SearchLineLedgers(db::Connection &company, const QString &text,
+                                         const vouchertypes::IdLimit &creditGroups);
+
+// The id of the ledger whose alias is exactly the name (without regard to case), 0 when none.
+qint64 getLedgerIDFromName(db::Connection &company, const QString &ledgerName);
+
+// The TDS the lines carry: the first line ledger (in the order given) with a TDS rate, its
+// rate, and the ledger that takes the TDS, another ledger with the same rate (the lowest id
+// when several share it; 0 when none does).
+struct TdsOfLines
+{
+    double rate = 0;
+    qint64 lineLedgerId = 0;
+    qint64 tdsLedgerId = 0;
+};
+std::optional<TdsOfLines> GetTDSPer(db::Connection &company, const QList<qint64> &lineLedgerIds);
+
+// A ledger's own TDS rate (0 for none or an unknown ledger): the rate of a TDS ledger chosen
+// by hand.
+double LedgerTdsRate(db::Connection &company, qint64 ledgerId);
+
+// The lists of a voucher type's window, each ordered by its text.
+// Active sales staff, limited to the voucher type's staff when it sets them.
+QList<ListEntry> StaffList(db::Connection &company, const vouchertypes::IdLimit &staff);
+// Header ledgers of a parent kind (7 receipt, 8 payment, 9 contra, 10 journal), limited to
+// the voucher type's debit groups when it sets them; a contra without them offers the cash
+// and bank groups.
+QList<ListEntry> HeaderLedgerList(db::Connection &company, qint64 parentKind, const vouchertypes::IdLimit &debitGroups);
+// Ledgers carrying a TDS rate outside the customer and supplier groups (without "<NONE>").
+QList<ListEntry> TdsLedgerList(db::Connection &company);
+// Cost centres, limited to the voucher type's primary ones when it sets them; "<MAIN>" (1)
+// when none is left.
+QList<ListEntry> CostCentreList(db::Connection &company, const vouchertypes::IdLimit &primary);
+
 } // namespace tavrin::accounting
