@@ -33,7 +33,8 @@ QString CollectedOnText(const QVariant &reconcileDate);
 // Fills printing::printData() with the stored voucher vchId, as its print templates read it.
 // Rows are read with bound values; a database error throws DbError after the record has been
 // emptied, so nothing of an earlier document prints under this one. False when no row of the
-// voucher exists (the record is left empty).
+// voucher exists (the record is left empty). A total too large to be written in words throws
+// std::out_of_range from the words, rather than print a voucher with wrong ones.
 bool FillPrintData(db::Connection &company, const vouchertypes::VoucherTypeSettings &settings, qint64 vchId,
                    const VoucherPrintTexts &texts);
 

@@ -8,6 +8,7 @@
 #include "vouchertypes/VoucherTypeSettings.h"
 
 #include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
 #include "platform/db/Transaction.h"
 #include "shell/AppContext.h"
 #include "shell/GlobalSettings.h"
@@ -277,6 +278,24 @@ private Q_SLOTS:
         QVERIFY(!FillPrintData(fixture.company(), receiptSettings(), 999, listTexts(QStringLiteral("PTA PARTY"))));
         QCOMPARE(printing::printData().ItemCount, 0);
         QCOMPARE(printing::printData().PartyName, QString());
+        QCOMPARE(printing::printData().CrLedger().at(1), QString());
+    }
+
+    // A database error ends the filling with an empty record, so an earlier voucher can never
+    // print under the one that failed.
+    void aFailedReadLeavesNothingOfTheLastVoucher()
+    {
+        Fixture fixture;
+        addVoucher(fixture.company(), 900, QStringLiteral("Dr"), BankParty, {{Fees, 10}});
+        QVERIFY(FillPrintData(fixture.company(), receiptSettings(), 900, listTexts(QStringLiteral("PTA PARTY"))));
+        fixture.company().execute(QStringLiteral("ALTER TABLE tblNotes RENAME TO tblNotesGone"));
+
+        QVERIFY_THROWS_EXCEPTION(
+            db::DbError,
+            FillPrintData(fixture.company(), receiptSettings(), 900, listTexts(QStringLiteral("PTA PARTY"))));
+        QCOMPARE(printing::printData().ItemCount, 0);
+        QCOMPARE(printing::printData().PartyName, QString());
+        QCOMPARE(printing::printData().BillAmount, QString());
         QCOMPARE(printing::printData().CrLedger().at(1), QString());
     }
 
