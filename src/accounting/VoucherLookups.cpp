@@ -59,6 +59,17 @@ ProposedVoucher ProposeNewVoucher(db::Connection &company, qint64 vchTypeId)
     return proposed;
 }
 
+std::optional<bool> NumberBoxEditable(qint16 numberingCode, const std::optional<ProposedVoucher> &newEntry)
+{
+    if (newEntry && newEntry->isFirstOfType())
+        return true;
+    if (numberingCode == 1 || numberingCode == 2)
+        return true;
+    if (numberingCode < 1)
+        return false;
+    return std::nullopt;
+}
+
 qint64 NextVoucherId(db::Connection &company)
 {
     return largestPlusOne(company, QStringLiteral("SELECT COALESCE(MAX(VchID), 0) FROM tblNotes"));

@@ -38,6 +38,12 @@ struct ProposedVoucher
 };
 ProposedVoucher ProposeNewVoucher(db::Connection &company, qint64 vchTypeId);
 
+// Whether the number box may be edited, from the voucher type's numbering (0 automatic
+// locked, 1 automatic editable, 2 custom) and, for a new entry, its proposal: the first
+// voucher of a type always takes a typed starting number, whatever the numbering. Nothing
+// for a numbering code above 2, which leaves the box as it is.
+std::optional<bool> NumberBoxEditable(qint16 numberingCode, const std::optional<ProposedVoucher> &newEntry);
+
 // The largest VchID of all accounts vouchers plus one (1 for none): the reference of a new
 // entry for the up-down moves.
 qint64 NextVoucherId(db::Connection &company);
