@@ -215,4 +215,70 @@ QList<ListEntry> CostCentreList(db::Connection &company, const vouchertypes::IdL
     return entries;
 }
 
+QList<ListEntry> StudentList(db::Connection &company, qint64 vchTypeId)
+{
+    if (vchTypeId == Contra)
+        return {};
+    // A missing middle or last name would blank the whole text: each part reads empty instead.
+    const QString fullName = QStringLiteral(
+        "COALESCE(s.StudentName, '') || ' ' || COALESCE(s.MiddleName, '') || ' ' || COALESCE(s.LastName, '') "
+        "|| ' (' || COALESCE(s.AdmissionNo, '') || ')'");
+    return entriesOf(company.query(QStringLiteral("SELECT l.LID, %1 AS FullName FROM tblLedger l "
+                                                  "JOIN tblStudent s ON l.LID = s.LedgerID ORDER BY FullName, l.LID")
+                                       .arg(fullName)));
+}
+
+namespace {
+
+QList<ListEntry> schemesOf(db::Connection &company, qint64 storedTypeId)
+{
+    const db::Recordset rows = company.query(
+        QStringLiteral("SELECT DISTINCT BlnDoS, SchemeName FROM tblPrintScheme WHERE VchTypeID = ? ORDER BY SchemeName, BlnDoS"),
+        {storedTypeId});
+    QList<ListEntry> entries;
+    for (int row = 0; row < rows.recordCount(); ++row)
+        entries.append({rows.value(row, QStringLiteral("BlnDoS")).toInt() != 0 ? 1 : 0,
+                        rows.value(row, QStringLiteral("SchemeName")).toString()});
+    return entries;
+}
+
+} // namespace
+
+QList<ListEntry> PrintSchemeList(db::Connection &company, qint64 vchTypeId)
+{
+    QList<ListEntry> entries = schemesOf(company, vchTypeId);
+    if (entries.size() < 3) {
+        entries.append({0, QStringLiteral("WINDOWS PRINT")});
+        entries.append({1, QStringLiteral("DOS PRINT")});
+    }
+    return entries;
+}
+
+QList<ListEntry> ChequeSchemeList(db::Connection &company, qint64 vchTypeId)
+{
+    QList<ListEntry> entries = schemesOf(company, -vchTypeId);
+    if (entries.isEmpty())
+        entries.append({0, QStringLiteral("DEFAULT")});
+    return entries;
+}
+
+db::Recordset VoucherRows(db::Connection &company, qint64 vchId)
+{
+    return company.query(
+        QStringLiteral("SELECT n.*, L.LAliasName, Lc.LAliasName AS lAliasNamec, "
+                       "COALESCE(L.blnBillWise, 0) AS blnBillWiseD, COALESCE(Lc.blnBillWise, 0) AS blnBillWiseC "
+                       "FROM tblNotes n JOIN tblLedger L ON L.LID = n.CrLid JOIN tblLedger Lc ON Lc.LID = n.DrLid "
+                       "WHERE n.VchID = ? ORDER BY n.ID"),
+        {vchId});
+}
+
+QVariant VoucherReconcileDate(db::Connection &company, qint64 vchTypeId, qint64 vchId)
+{
+    // Particulars holds the VchID as text: compared as the same text, never cast.
+    const db::Recordset rows = company.query(
+        QStringLiteral("SELECT ReconcileDate FROM tblVoucher WHERE VchTypeID = ? AND Particulars = ? ORDER BY MainID"),
+        {vchTypeId, QString::number(vchId)});
+    return rows.isEmpty() ? QVariant() : rows.value(0, QStringLiteral("ReconcileDate"));
+}
+
 } // namespace tavrin::accounting

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/db/Recordset.h"
 #include "vouchertypes/VoucherTypeSettings.h"
 
 #include <QDate>
@@ -105,5 +106,25 @@ QList<ListEntry> TdsLedgerList(db::Connection &company);
 // Cost centres, limited to the voucher type's primary ones when it sets them; "<MAIN>" (1)
 // when none is left.
 QList<ListEntry> CostCentreList(db::Connection &company, const vouchertypes::IdLimit &primary);
+
+// Students by their full name and admission number ("Name Middle Last (No)"; a missing
+// part reads empty), item data the student's ledger id; none for the contra voucher type
+// (id 9), whose vouchers never name a student.
+QList<ListEntry> StudentList(db::Connection &company, qint64 vchTypeId);
+// Print schemes of the voucher type, item data 0 for a Windows template and 1 for a
+// text-mode one; "WINDOWS PRINT" and "DOS PRINT" follow when the type has fewer than three.
+QList<ListEntry> PrintSchemeList(db::Connection &company, qint64 vchTypeId);
+// Cheque print schemes (kept under the negated voucher type id); "DEFAULT" (0) when none.
+QList<ListEntry> ChequeSchemeList(db::Connection &company, qint64 vchTypeId);
+
+// The stored rows of a voucher for its edit load, in the order written: every tblNotes
+// column, with LAliasName and blnBillWiseD of the credit ledger and lAliasNamec and
+// blnBillWiseC of the debit ledger (bill-wise flags 0 when unset). Empty when the voucher
+// no longer exists.
+db::Recordset VoucherRows(db::Connection &company, qint64 vchId);
+
+// The reconcile date the voucher's postings hold (null when none): "Collected On" reads it
+// through CollectedOnText.
+QVariant VoucherReconcileDate(db::Connection &company, qint64 vchTypeId, qint64 vchId);
 
 } // namespace tavrin::accounting

@@ -479,6 +479,126 @@ private Q_SLOTS:
         QCOMPARE(CostCentreList(company(), primary), expected);
     }
 
+    // A missing middle name leaves its gap rather than blanking the entry; contra names none.
+    void studentList()
+    {
+        const auto addStudent = [&](qint64 id, qint64 ledger, const QVariant &name, const QVariant &middle,
+                                    const QVariant &last, const QString &admission) {
+            addLedger(company(), {ledger, QStringLiteral("ZQ STUDENT %1").arg(id), QStringLiteral("s")});
+            db::insertRow(company(), QStringLiteral("tblStudent"),
+                          {{QStringLiteral("StudentID"), id},
+                           {QStringLiteral("LedgerID"), ledger},
+                           {QStringLiteral("StudentName"), name},
+                           {QStringLiteral("MiddleName"), middle},
+                           {QStringLiteral("LastName"), last},
+                           {QStringLiteral("AdmissionNo"), admission}});
+        };
+        addStudent(9201, 5081, QStringLiteral("Zq Riya"), QVariant(), QStringLiteral("Thomas"), QStringLiteral("A12"));
+        addStudent(9202, 5082, QStringLiteral("Zq Anu"), QStringLiteral("K"), QStringLiteral("Das"), QStringLiteral("7"));
+
+        QList<ListEntry> ours;
+        for (const ListEntry &entry : StudentList(company(), Receipt))
+            if (entry.id == 5081 || entry.id == 5082)
+                ours << entry;
+        const QList<ListEntry> expected{{5082, QStringLiteral("Zq Anu K Das (7)")},
+                                        {5081, QStringLiteral("Zq Riya  Thomas (A12)")}};
+        QCOMPARE(ours, expected);
+        QVERIFY(StudentList(company(), Contra).isEmpty());
+    }
+
+    void printSchemes_data()
+    {
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<QList<ListEntry>>("voucherSchemes");
+        QTest::addColumn<QList<ListEntry>>("chequeSchemes");
+
+        const ListEntry windows{0, QStringLiteral("WINDOWS PRINT")};
+        const ListEntry dos{1, QStringLiteral("DOS PRINT")};
+        QTest::newRow("none") << 0 << QList<ListEntry>{windows, dos} << QList<ListEntry>{{0, QStringLiteral("DEFAULT")}};
+        QTest::newRow("two: the defaults follow")
+            << 2 << QList<ListEntry>{{1, QStringLiteral("A5 TEXT")}, {0, QStringLiteral("B RECEIPT")}, windows, dos}
+            << QList<ListEntry>{{0, QStringLiteral("CHQ SBI")}};
+        QTest::newRow("three: no defaults")
+            << 3
+            << QList<ListEntry>{{1, QStringLiteral("A5 TEXT")}, {0, QStringLiteral("B RECEIPT")}, {0, QStringLiteral("C FULL")}}
+            << QList<ListEntry>{{0, QStringLiteral("CHQ SBI")}};
+    }
+    void printSchemes()
+    {
+        QFETCH(int, stored);
+        QFETCH(QList<ListEntry>, voucherSchemes);
+        QFETCH(QList<ListEntry>, chequeSchemes);
+        const auto addScheme = [&](qint64 typeId, const QString &name, int dos) {
+            db::insertRow(company(), QStringLiteral("tblPrintScheme"),
+                          {{QStringLiteral("VchTypeID"), typeId},
+                           {QStringLiteral("SchemeName"), name},
+                           {QStringLiteral("BlnDoS"), dos}});
+        };
+        const qint64 type = 9301;
+        const QList<std::pair<QString, int>> schemes{
+            {QStringLiteral("B RECEIPT"), 0}, {QStringLiteral("A5 TEXT"), 1}, {QStringLiteral("C FULL"), 0}};
+        for (int i = 0; i < stored; ++i)
+            addScheme(type, schemes.at(i).first, schemes.at(i).second);
+        if (stored > 0)
+            addScheme(-type, QStringLiteral("CHQ SBI"), 0);
+        addScheme(type + 1, QStringLiteral("OTHER TYPE"), 0);
+
+        QCOMPARE(PrintSchemeList(company(), type), voucherSchemes);
+        QCOMPARE(ChequeSchemeList(company(), type), chequeSchemes);
+    }
+
+    // The edit load reads each row with the names of both its ledgers, in the order written.
+    void voucherRowsCarryBothLedgers()
+    {
+        addLedger(company(), {5091, QStringLiteral("ZQ CASH"), QStringLiteral("a"), CashGroup});
+        db::insertRow(company(), QStringLiteral("tblLedger"),
+                      {{QStringLiteral("LID"), 5092},
+                       {QStringLiteral("LAliasName"), QStringLiteral("ZQ PARTY")},
+                       {QStringLiteral("LName"), QStringLiteral("b")},
+                       {QStringLiteral("blnBillWise"), 1},
+                       {QStringLiteral("ActiveStatus"), 1}});
+        addLedger(company(), {5093, QStringLiteral("ZQ RENT"), QStringLiteral("c")});
+        const auto addRow = [&](qint64 vchId, qint64 dr, qint64 cr, double amount) {
+            db::insertRow(company(), QStringLiteral("tblNotes"),
+                          {{QStringLiteral("VchID"), vchId},
+                           {QStringLiteral("VchTypeID"), Receipt},
+                           {QStringLiteral("DrLid"), dr},
+                           {QStringLiteral("CrLid"), cr},
+                           {QStringLiteral("Amount"), amount},
+                           {QStringLiteral("DrCr"), QStringLiteral("Dr")}});
+        };
+        addRow(40, 5091, 5093, 30);
+        addRow(41, 5091, 5093, 99);
+        addRow(40, 5091, 5092, 70);
+
+        const db::Recordset rows = VoucherRows(company(), 40);
+        QCOMPARE(rows.recordCount(), 2);
+        QCOMPARE(rows.value(0, QStringLiteral("LAliasName")).toString(), QStringLiteral("ZQ RENT"));
+        QCOMPARE(rows.value(0, QStringLiteral("lAliasNamec")).toString(), QStringLiteral("ZQ CASH"));
+        QCOMPARE(rows.value(0, QStringLiteral("Amount")).toDouble(), 30.0);
+        QCOMPARE(rows.value(1, QStringLiteral("LAliasName")).toString(), QStringLiteral("ZQ PARTY"));
+        QCOMPARE(rows.value(1, QStringLiteral("blnBillWiseD")).toInt(), 1);
+        QCOMPARE(rows.value(1, QStringLiteral("blnBillWiseC")).toInt(), 0);
+        QVERIFY(VoucherRows(company(), 42).isEmpty());
+    }
+
+    void reconcileDateOfTheVoucher()
+    {
+        db::insertRow(company(), QStringLiteral("tblVoucher"),
+                      {{QStringLiteral("MainID"), 9401},
+                       {QStringLiteral("VchTypeID"), Receipt},
+                       {QStringLiteral("Particulars"), QStringLiteral("55")},
+                       {QStringLiteral("ReconcileDate"), QStringLiteral("2026-05-04")}});
+        db::insertRow(company(), QStringLiteral("tblVoucher"),
+                      {{QStringLiteral("MainID"), 9402},
+                       {QStringLiteral("VchTypeID"), Payment},
+                       {QStringLiteral("Particulars"), QStringLiteral("56")},
+                       {QStringLiteral("ReconcileDate"), QStringLiteral("2026-06-01")}});
+        QCOMPARE(VoucherReconcileDate(company(), Receipt, 55).toString(), QStringLiteral("2026-05-04"));
+        QVERIFY(VoucherReconcileDate(company(), Payment, 55).isNull());
+        QVERIFY(VoucherReconcileDate(company(), Receipt, 56).isNull());
+    }
+
     void everyCostCentreWithoutALimit()
     {
         db::insertRow(company(), QStringLiteral("tblCostCentre"),
