@@ -11,7 +11,10 @@ namespace {
 
 constexpr int Active = 1;
 constexpr qint64 Contra = 9;
+constexpr qint64 Journal = 10;
 constexpr qint64 MainCostCentre = 1;
+constexpr qint64 BankAccounts = 16;
+constexpr qint64 CashInHand = 17;
 
 // The ledgers the system keeps for itself, never offered on a voucher.
 const QString NotSystemLedgers = QStringLiteral("LID NOT IN (45, 46, 47, 48)");
@@ -53,9 +56,8 @@ ProposedVoucher ProposeNewVoucher(db::Connection &company, qint64 vchTypeId)
 {
     ProposedVoucher proposed;
     proposed.vchId = NextVoucherId(company);
-    proposed.number =
-        largestPlusOne(company, QStringLiteral("SELECT COALESCE(MAX(AutoNum), 0) FROM tblNotes WHERE VchTypeID = ?"),
-                       {vchTypeId});
+    proposed.number = largestPlusOne(
+        company, QStringLiteral("SELECT COALESCE(MAX(AutoNum), 0) FROM tblNotes WHERE VchTypeID = ?"), {vchTypeId});
     return proposed;
 }
 
@@ -88,10 +90,10 @@ std::optional<qint64> AdjacentVoucher(db::Connection &company, qint64 vchTypeId,
 QList<ListEntry> VouchersFrom(db::Connection &company, qint64 vchTypeId, const QDate &from)
 {
     // A voucher is several rows sharing its VchID and number: one entry each.
-    const db::Recordset rows =
-        company.query(QStringLiteral("SELECT DISTINCT VchID, VchNo FROM tblNotes WHERE VchDate >= ? AND VchTypeID = ? "
-                                     "ORDER BY VchNo DESC, VchID DESC"),
-                      {from, vchTypeId});
+    const db::Recordset rows = company.query(
+        QStringLiteral("SELECT DISTINCT VchID, VchNo FROM tblNotes WHERE VchDate >= ? AND VchTypeID = ? "
+                       "ORDER BY VchNo DESC, VchID DESC"),
+        {from, vchTypeId});
     return entriesOf(rows);
 }
 
@@ -151,9 +153,10 @@ std::optional<TdsOfLines> GetTDSPer(db::Connection &company, const QList<qint64>
     // Several other ledgers may share a rate: the lowest id takes the TDS, the same on every
     // opening and on both engines.
     const db::Recordset rows = company.query(
-        QStringLiteral("SELECT L1.LID, L1.TDSPer, "
-                       "(SELECT MIN(L2.LID) FROM tblLedger L2 WHERE L2.LID <> L1.LID AND L2.TDSPer = L1.TDSPer) AS TDSLID "
-                       "FROM tblLedger L1 WHERE L1.LID IN (%1) AND L1.TDSPer <> 0")
+        QStringLiteral(
+            "SELECT L1.LID, L1.TDSPer, "
+            "(SELECT MIN(L2.LID) FROM tblLedger L2 WHERE L2.LID <> L1.LID AND L2.TDSPer = L1.TDSPer) AS TDSLID "
+            "FROM tblLedger L1 WHERE L1.LID IN (%1) AND L1.TDSPer <> 0")
             .arg(db::placeholders(ids.size())),
         params);
 
@@ -187,21 +190,25 @@ QList<ListEntry> StaffList(db::Connection &company, const vouchertypes::IdLimit 
 QList<ListEntry> HeaderLedgerList(db::Connection &company, qint64 parentKind, const vouchertypes::IdLimit &debitGroups)
 {
     QVariantList params{Active};
-    QString sql = QStringLiteral("SELECT LID, LAliasName FROM tblLedger WHERE %1 AND ActiveStatus = ?").arg(NotSystemLedgers);
-    if (parentKind == 10)
+    QString sql =
+        QStringLiteral("SELECT LID, LAliasName FROM tblLedger WHERE %1 AND ActiveStatus = ?").arg(NotSystemLedgers);
+    if (parentKind == Journal)
         sql += QStringLiteral(" AND GroupName NOT IN ('NONE')");
     if (debitGroups.limits)
         sql += limitedTo(QStringLiteral("AccountGroupID"), debitGroups, params);
-    else if (parentKind == Contra)
-        sql += QStringLiteral(" AND AccountGroupID IN (16, 17)");
+    else if (parentKind == Contra) {
+        sql += QStringLiteral(" AND AccountGroupID IN (?, ?)");
+        params << BankAccounts << CashInHand;
+    }
     sql += QStringLiteral(" ORDER BY LAliasName");
     return entriesOf(company.query(sql, params));
 }
 
 QList<ListEntry> TdsLedgerList(db::Connection &company)
 {
-    return entriesOf(company.query(QStringLiteral("SELECT LID, LAliasName FROM tblLedger WHERE TDSPer > 0 "
-                                                  "AND GroupName NOT IN ('CUSTOMER', 'SUPPLIER') ORDER BY LAliasName")));
+    return entriesOf(
+        company.query(QStringLiteral("SELECT LID, LAliasName FROM tblLedger WHERE TDSPer > 0 "
+                                     "AND GroupName NOT IN ('CUSTOMER', 'SUPPLIER') ORDER BY LAliasName")));
 }
 
 QList<ListEntry> CostCentreList(db::Connection &company, const vouchertypes::IdLimit &primary)
@@ -228,12 +235,29 @@ QList<ListEntry> StudentList(db::Connection &company, qint64 vchTypeId)
                                        .arg(fullName)));
 }
 
+QStringList BankNameList(db::Connection &company)
+{
+    QStringList names;
+    // A voucher without a bank gives no blank entry.
+    const db::Recordset written = company.query(QStringLiteral(
+        "SELECT DISTINCT BankName FROM tblNotes WHERE BankName IS NOT NULL AND BankName <> '' ORDER BY BankName"));
+    for (int row = 0; row < written.recordCount(); ++row)
+        names << written.value(row, QStringLiteral("BankName")).toString();
+    const db::Recordset ledgers = company.query(
+        QStringLiteral("SELECT LAliasName FROM tblLedger WHERE AccountGroupID = ? ORDER BY LAliasName"),
+        {BankAccounts});
+    for (int row = 0; row < ledgers.recordCount(); ++row)
+        names << ledgers.value(row, QStringLiteral("LAliasName")).toString();
+    return names;
+}
+
 namespace {
 
 QList<ListEntry> schemesOf(db::Connection &company, qint64 storedTypeId)
 {
     const db::Recordset rows = company.query(
-        QStringLiteral("SELECT DISTINCT BlnDoS, SchemeName FROM tblPrintScheme WHERE VchTypeID = ? ORDER BY SchemeName, BlnDoS"),
+        QStringLiteral(
+            "SELECT DISTINCT BlnDoS, SchemeName FROM tblPrintScheme WHERE VchTypeID = ? ORDER BY SchemeName, BlnDoS"),
         {storedTypeId});
     QList<ListEntry> entries;
     for (int row = 0; row < rows.recordCount(); ++row)

@@ -98,8 +98,8 @@ double LedgerTdsRate(db::Connection &company, qint64 ledgerId);
 // Active sales staff, limited to the voucher type's staff when it sets them.
 QList<ListEntry> StaffList(db::Connection &company, const vouchertypes::IdLimit &staff);
 // Header ledgers of a parent kind (7 receipt, 8 payment, 9 contra, 10 journal), limited to
-// the voucher type's debit groups when it sets them; a contra without them offers the cash
-// and bank groups.
+// the voucher type's debit groups when it sets them; a contra without them offers the bank
+// and cash groups (16 and 17).
 QList<ListEntry> HeaderLedgerList(db::Connection &company, qint64 parentKind, const vouchertypes::IdLimit &debitGroups);
 // Ledgers carrying a TDS rate outside the customer and supplier groups (without "<NONE>").
 QList<ListEntry> TdsLedgerList(db::Connection &company);
@@ -111,6 +111,9 @@ QList<ListEntry> CostCentreList(db::Connection &company, const vouchertypes::IdL
 // part reads empty), item data the student's ledger id; none for the contra voucher type
 // (id 9), whose vouchers never name a student.
 QList<ListEntry> StudentList(db::Connection &company, qint64 vchTypeId);
+// The issuing banks offered: every bank name already written on a voucher, by name, then the
+// bank accounts' ledgers (group 16), by alias (the window puts "<UNKNOWN BANK>" first).
+QStringList BankNameList(db::Connection &company);
 // Print schemes of the voucher type, item data 0 for a Windows template and 1 for a
 // text-mode one; "WINDOWS PRINT" and "DOS PRINT" follow when the type has fewer than three.
 QList<ListEntry> PrintSchemeList(db::Connection &company, qint64 vchTypeId);

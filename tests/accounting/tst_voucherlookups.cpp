@@ -25,8 +25,8 @@ constexpr qint64 Journal = 10;
 // Ids and texts well clear of the model company's own rows.
 constexpr qint64 GroupA = 901;
 constexpr qint64 GroupB = 902;
-constexpr qint64 CashGroup = 16;
-constexpr qint64 BankGroup = 17;
+constexpr qint64 BankGroup = 16;
+constexpr qint64 CashGroup = 17;
 
 struct Ledger
 {
@@ -252,7 +252,8 @@ private Q_SLOTS:
         QTest::addColumn<qint64>("lineLedger");
         QTest::addColumn<qint64>("tdsLedger");
 
-        QTest::newRow("shared rate: lowest other id") << QList<qint64>{5045} << true << 7.25 << qint64(5045) << qint64(5042);
+        QTest::newRow("shared rate: lowest other id")
+            << QList<qint64>{5045} << true << 7.25 << qint64(5045) << qint64(5042);
         QTest::newRow("the line ledger is itself the lowest")
             << QList<qint64>{5042} << true << 7.25 << qint64(5042) << qint64(5045);
         QTest::newRow("lines without a rate are passed over")
@@ -375,7 +376,8 @@ private Q_SLOTS:
         addNote(company(), {24, Payment, 40, QDate(2026, 4, 20)});
 
         const QList<ListEntry> list = VouchersFrom(company(), Receipt, QDate(2026, 4, 1));
-        const QList<ListEntry> expected{{22, QStringLiteral("10")}, {23, QStringLiteral("3")}, {21, QStringLiteral("2")}};
+        const QList<ListEntry> expected{
+            {22, QStringLiteral("10")}, {23, QStringLiteral("3")}, {21, QStringLiteral("2")}};
         QCOMPARE(list, expected);
         QVERIFY(VouchersFrom(company(), Receipt, QDate(2026, 5, 3)).isEmpty());
     }
@@ -437,7 +439,8 @@ private Q_SLOTS:
         addLedger(company(), {5061, QStringLiteral("ZQ FEES"), QStringLiteral("a"), GroupA});
         addLedger(company(), {5062, QStringLiteral("ZQ CASH"), QStringLiteral("b"), CashGroup});
         addLedger(company(), {5063, QStringLiteral("ZQ BANK"), QStringLiteral("c"), BankGroup});
-        addLedger(company(), {5064, QStringLiteral("ZQ NONE"), QStringLiteral("d"), GroupA, 0, 1, QStringLiteral("NONE")});
+        addLedger(company(),
+                  {5064, QStringLiteral("ZQ NONE"), QStringLiteral("d"), GroupA, 0, 1, QStringLiteral("NONE")});
         addLedger(company(), {5065, QStringLiteral("ZQ CLOSED"), QStringLiteral("e"), CashGroup, 0, 0});
 
         const QList<ListEntry> list = HeaderLedgerList(company(), kind, groups);
@@ -452,7 +455,8 @@ private Q_SLOTS:
     {
         addLedger(company(), {5071, QStringLiteral("ZQ TDS B"), QStringLiteral("a"), GroupA, 2});
         addLedger(company(), {5072, QStringLiteral("ZQ TDS A"), QStringLiteral("b"), GroupA, 1});
-        addLedger(company(), {5073, QStringLiteral("ZQ SUPPLIER"), QStringLiteral("c"), GroupA, 2, 1, QStringLiteral("SUPPLIER")});
+        addLedger(company(),
+                  {5073, QStringLiteral("ZQ SUPPLIER"), QStringLiteral("c"), GroupA, 2, 1, QStringLiteral("SUPPLIER")});
         addLedger(company(), {5074, QStringLiteral("ZQ NO TDS"), QStringLiteral("d"), GroupA, 0});
         QCOMPARE(idsAmong(TdsLedgerList(company()), {5071, 5072, 5073, 5074}), (QList<qint64>{5072, 5071}));
     }
@@ -494,7 +498,8 @@ private Q_SLOTS:
                            {QStringLiteral("AdmissionNo"), admission}});
         };
         addStudent(9201, 5081, QStringLiteral("Zq Riya"), QVariant(), QStringLiteral("Thomas"), QStringLiteral("A12"));
-        addStudent(9202, 5082, QStringLiteral("Zq Anu"), QStringLiteral("K"), QStringLiteral("Das"), QStringLiteral("7"));
+        addStudent(9202, 5082, QStringLiteral("Zq Anu"), QStringLiteral("K"), QStringLiteral("Das"),
+                   QStringLiteral("7"));
 
         QList<ListEntry> ours;
         for (const ListEntry &entry : StudentList(company(), Receipt))
@@ -506,6 +511,29 @@ private Q_SLOTS:
         QVERIFY(StudentList(company(), Contra).isEmpty());
     }
 
+    void bankNames()
+    {
+        for (const QVariant &bank :
+             {QVariant(QStringLiteral("ZQ SBI")), QVariant(), QVariant(QStringLiteral("ZQ CANARA")),
+              QVariant(QStringLiteral("ZQ SBI")), QVariant(QString(""))}) {
+            db::insertRow(company(), QStringLiteral("tblNotes"),
+                          {{QStringLiteral("VchID"), 60},
+                           {QStringLiteral("VchTypeID"), Receipt},
+                           {QStringLiteral("BankName"), bank}});
+        }
+        addLedger(company(), {5101, QStringLiteral("ZQ PETTY"), QStringLiteral("a"), CashGroup});
+        addLedger(company(), {5102, QStringLiteral("ZQ BANK AC"), QStringLiteral("b"), BankGroup});
+
+        const QStringList names = BankNameList(company());
+        QStringList ours;
+        for (const QString &name : names)
+            if (name.startsWith(QStringLiteral("ZQ")))
+                ours << name;
+        QCOMPARE(ours,
+                 (QStringList{QStringLiteral("ZQ CANARA"), QStringLiteral("ZQ SBI"), QStringLiteral("ZQ BANK AC")}));
+        QVERIFY(!names.contains(QString()));
+    }
+
     void printSchemes_data()
     {
         QTest::addColumn<int>("stored");
@@ -514,14 +542,16 @@ private Q_SLOTS:
 
         const ListEntry windows{0, QStringLiteral("WINDOWS PRINT")};
         const ListEntry dos{1, QStringLiteral("DOS PRINT")};
-        QTest::newRow("none") << 0 << QList<ListEntry>{windows, dos} << QList<ListEntry>{{0, QStringLiteral("DEFAULT")}};
+        QTest::newRow("none") << 0 << QList<ListEntry>{windows, dos}
+                              << QList<ListEntry>{{0, QStringLiteral("DEFAULT")}};
         QTest::newRow("two: the defaults follow")
             << 2 << QList<ListEntry>{{1, QStringLiteral("A5 TEXT")}, {0, QStringLiteral("B RECEIPT")}, windows, dos}
             << QList<ListEntry>{{0, QStringLiteral("CHQ SBI")}};
-        QTest::newRow("three: no defaults")
-            << 3
-            << QList<ListEntry>{{1, QStringLiteral("A5 TEXT")}, {0, QStringLiteral("B RECEIPT")}, {0, QStringLiteral("C FULL")}}
-            << QList<ListEntry>{{0, QStringLiteral("CHQ SBI")}};
+        QTest::newRow("three: no defaults") << 3
+                                            << QList<ListEntry>{{1, QStringLiteral("A5 TEXT")},
+                                                                {0, QStringLiteral("B RECEIPT")},
+                                                                {0, QStringLiteral("C FULL")}}
+                                            << QList<ListEntry>{{0, QStringLiteral("CHQ SBI")}};
     }
     void printSchemes()
     {
