@@ -87,7 +87,7 @@ std::optional<SettingsPieces> SplitSettingsStr(const QString &text)
 }
 
 bool SavePrintTemplate(db::Connection &company, qint64 vchTypeId, const QString &schemeName, const QString &text,
-                       const SchemeColumns &columns)
+                       const SchemeColumns &columns, int blnDoS)
 {
     const std::optional<SettingsPieces> pieces = SplitSettingsStr(text);
     if (!pieces) {
@@ -96,7 +96,7 @@ bool SavePrintTemplate(db::Connection &company, qint64 vchTypeId, const QString 
     }
     try {
         db::Transaction transaction(company);
-        WriteSchemeRow(transaction, vchTypeId, schemeName, *pieces, columns, 0, QString::number(vchTypeId));
+        WriteSchemeRow(transaction, vchTypeId, schemeName, *pieces, columns, blnDoS, QString::number(vchTypeId));
         transaction.commit();
         return true;
     } catch (const db::DbError &error) {
@@ -106,7 +106,7 @@ bool SavePrintTemplate(db::Connection &company, qint64 vchTypeId, const QString 
 }
 
 SaveAsOutcome SavePrintTemplateAs(db::Connection &company, qint64 vchTypeId, const QString &currentName,
-                                  const QString &newName, const QString &text, const SchemeColumns &columns)
+                                  const QString &newName, const QString &text, const SchemeColumns &columns, int blnDoS)
 {
     const QString name = newName.trimmed();
     if (name.isEmpty()) {
@@ -121,8 +121,8 @@ SaveAsOutcome SavePrintTemplateAs(db::Connection &company, qint64 vchTypeId, con
     try {
         db::Transaction transaction(company);
         const QString vchType = QString::number(vchTypeId);
-        WriteSchemeRow(transaction, vchTypeId, currentName, *pieces, columns, 0, vchType);
-        WriteSchemeRow(transaction, vchTypeId, name, *pieces, columns, 0, vchType);
+        WriteSchemeRow(transaction, vchTypeId, currentName, *pieces, columns, blnDoS, vchType);
+        WriteSchemeRow(transaction, vchTypeId, name, *pieces, columns, blnDoS, vchType);
         transaction.commit();
         return SaveAsOutcome::Saved;
     } catch (const db::DbError &error) {

@@ -49,10 +49,10 @@ void WriteSchemeRow(db::Transaction &transaction, qint64 vchTypeId, const QStrin
                     const SchemeColumns &columns, int blnDoS, const QString &vchType);
 
 // Stores the text under the scheme: the row of that voucher type and name is updated, or
-// made when there is none. False after showing why nothing was stored (too long, a database
-// error).
+// made, of that kind (blnDoS 0 a Windows template, 1 a text-mode one), when there is none.
+// False after showing why nothing was stored (too long, a database error).
 bool SavePrintTemplate(db::Connection &company, qint64 vchTypeId, const QString &schemeName, const QString &text,
-                       const SchemeColumns &columns);
+                       const SchemeColumns &columns, int blnDoS = 0);
 
 enum class SaveAsOutcome { Saved, BlankName, Duplicate, Failed };
 
@@ -60,7 +60,8 @@ enum class SaveAsOutcome { Saved, BlankName, Duplicate, Failed };
 // both or neither. A name the voucher type already has is overwritten. A blank name, a row
 // the database refuses as a duplicate, or any other failure is shown and nothing is stored.
 SaveAsOutcome SavePrintTemplateAs(db::Connection &company, qint64 vchTypeId, const QString &currentName,
-                                  const QString &newName, const QString &text, const SchemeColumns &columns);
+                                  const QString &newName, const QString &text, const SchemeColumns &columns,
+                                  int blnDoS = 0);
 
 enum class DeleteOutcome { Removed, Kept, Failed };
 

@@ -5,7 +5,6 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
-#include "platform/db/Transaction.h"
 #include "platform/text/Windows1252.h"
 #include "platform/ui/Messages.h"
 
@@ -156,14 +155,6 @@ bool applySettings(TextTemplateSettings &s, const QString &list, Apply apply)
     return true;
 }
 
-std::optional<SettingsPieces> piecesOrShown(const QString &text)
-{
-    std::optional<SettingsPieces> pieces = SplitSettingsStr(text);
-    if (!pieces)
-        ui::MsgBox(settingsTooLargeText(), ui::MsgCritical);
-    return pieces;
-}
-
 // A ".dps" file's text; a file that cannot be read reads as empty, as the load wants it.
 QString readDpsFile(const QString &path)
 {
@@ -301,45 +292,20 @@ std::optional<QString> TextTemplate::save(db::Connection &company)
 {
     prepareForSave();
     const QString templateText = text();
-    const std::optional<SettingsPieces> pieces = piecesOrShown(templateText);
-    if (!pieces)
+    if (!SavePrintTemplate(company, vchTypeId, schemeName, templateText, columns, 1))
         return std::nullopt;
-    try {
-        db::Transaction transaction(company);
-        WriteSchemeRow(transaction, vchTypeId, schemeName, *pieces, columns, 1, QString::number(vchTypeId));
-        transaction.commit();
-    } catch (const db::DbError &error) {
-        ui::MsgBox(error.message(), ui::MsgExclamation);
-        return std::nullopt;
-    }
     return templateText;
 }
 
 SaveAsOutcome TextTemplate::saveAs(db::Connection &company, const QString &newName)
 {
-    const QString name = newName.trimmed();
-    if (name.isEmpty()) {
+    // A blank name is refused before the settings are settled for a save that will not come.
+    if (newName.trimmed().isEmpty()) {
         ui::MsgBox(blankSchemeNameText(), ui::MsgExclamation);
         return SaveAsOutcome::BlankName;
     }
     prepareForSave();
-    const std::optional<SettingsPieces> pieces = piecesOrShown(text());
-    if (!pieces)
-        return SaveAsOutcome::Failed;
-    try {
-        db::Transaction transaction(company);
-        WriteSchemeRow(transaction, vchTypeId, schemeName, *pieces, columns, 1, QString::number(vchTypeId));
-        WriteSchemeRow(transaction, vchTypeId, name, *pieces, columns, 1, QString::number(vchTypeId));
-        transaction.commit();
-        return SaveAsOutcome::Saved;
-    } catch (const db::DbError &error) {
-        if (error.kind() == db::ErrorKind::UniqueViolation) {
-            ui::MsgBox(duplicateSchemeText(), ui::MsgExclamation);
-            return SaveAsOutcome::Duplicate;
-        }
-        ui::MsgBox(error.message(), ui::MsgExclamation);
-        return SaveAsOutcome::Failed;
-    }
+    return SavePrintTemplateAs(company, vchTypeId, schemeName, newName, text(), columns, 1);
 }
 
 DeleteOutcome TextTemplate::remove(db::Connection &company, const QString &name)
