@@ -3,6 +3,8 @@
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/Messages.h"
 
+#include "shell/UserAction.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFocusEvent>
@@ -368,7 +370,7 @@ void frmWindowsPrint::FillResizeGrid()
         msgResize->setProperty(GridWidthsProperty, QVariant::fromValue(kept));
         takeGridWidths(*this);
     } catch (const std::exception &error) {
-        ui::MsgBox(QString::fromUtf8(error.what()), ui::MsgOkOnly + ui::MsgInformation);
+        shell::ShowUserError(error, ui::MsgInformation);
     }
 }
 

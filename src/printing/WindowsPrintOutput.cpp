@@ -3,6 +3,8 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Messages.h"
 
+#include "shell/UserAction.h"
+
 #include <QCheckBox>
 #include <QDir>
 #include <QLineEdit>
@@ -55,9 +57,9 @@ class WatchedJob : public print::PrintJob
 {
 public:
     WatchedJob(std::unique_ptr<print::PrintJob> job, std::shared_ptr<JobOutcome> outcome)
-        : m_job(std::move(job)), m_outcome(std::move(outcome))
-    {
-    }
+        : m_job(std::move(job))
+        , m_outcome(std::move(outcome))
+    {}
     // A job dropped without its end reaches no printer: nothing of it may stay queued.
     ~WatchedJob() override
     {
@@ -131,7 +133,7 @@ void frmWindowsPrint::cmdPrint_Click()
             if (!label.isEmpty()
                 && ui::MsgBox(QStringLiteral("Do you want to print ") + label + QStringLiteral(" copy of this print"),
                               ui::MsgYesNo + ui::MsgQuestion)
-                       == ui::MsgResult::No)
+                    == ui::MsgResult::No)
                 continue;
 
             copyLabel = label;
@@ -152,7 +154,7 @@ void frmWindowsPrint::cmdPrint_Click()
         printJob.reset();
         printingToPrinter = false;
         copyLabel.clear();
-        ui::MsgBox(QString::fromStdString(error.what()), ui::MsgOkOnly + ui::MsgExclamation);
+        shell::ShowUserError(error);
         return;
     }
     copyLabel.clear();
@@ -172,8 +174,8 @@ void frmWindowsPrint::cmdAdobe_Click()
 {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     const QString proposed = QDir(folder).filePath(fileNameFromCaption(windowTitle()) + QStringLiteral(".pdf"));
-    const std::optional<QString> file =
-        ui::dialogs().saveFileName(QStringLiteral("Export to PDF"), proposed, QStringLiteral("PDF Files (*.pdf)"));
+    const std::optional<QString> file = ui::dialogs().saveFileName(QStringLiteral("Export to PDF"), proposed,
+                                                                   QStringLiteral("PDF Files (*.pdf)"));
     if (!file || file->trimmed().isEmpty())
         return;
 

@@ -6,6 +6,7 @@
 
 #include "shell/AppContext.h"
 #include "shell/HotKeys.h"
+#include "shell/UserAction.h"
 #include "shell/frmPassword.h"
 #include "shell/helpers/FormControls.h"
 #include "shell/helpers/FormStyle.h"
@@ -704,7 +705,7 @@ void frmWindowsPrint::cmdApply_Click()
         }
         // The next redraw goes to the screen, not to a printer that failed.
         printingToPrinter = false;
-        ui::MsgBox(QString::fromUtf8(error.what()), ui::MsgOkOnly + ui::MsgExclamation);
+        shell::ShowUserError(error);
     }
 
     fraPreview->show();
@@ -1028,7 +1029,7 @@ void frmWindowsPrint::cmdSave_Click()
         if (SavePrintTemplate(shell::CompanyConnection(), MVchTypeID, CurrentSchemeName, tpl.text(), tpl.columns()))
             cmdSave->setEnabled(false);
     } catch (const std::exception &error) {
-        ui::MsgBox(QString::fromUtf8(error.what()), ui::MsgOkOnly + ui::MsgExclamation);
+        shell::ShowUserError(error);
     }
 }
 
@@ -1046,7 +1047,7 @@ void frmWindowsPrint::cmdSaveAs_Click()
         if (outcome != SaveAsOutcome::Saved)
             return;
     } catch (const std::exception &error) {
-        ui::MsgBox(QString::fromUtf8(error.what()), ui::MsgOkOnly + ui::MsgExclamation);
+        shell::ShowUserError(error);
         return;
     }
     CurrentSchemeName = name;
@@ -1072,7 +1073,7 @@ void frmWindowsPrint::cmdDelete_Click()
         if (DeletePrintScheme(shell::CompanyConnection(), MVchTypeID, name) == DeleteOutcome::Failed)
             return;
     } catch (const std::exception &error) {
-        ui::MsgBox(QString::fromUtf8(error.what()), ui::MsgOkOnly + ui::MsgExclamation);
+        shell::ShowUserError(error);
         return;
     }
     if (CtlPassed) {
@@ -1101,7 +1102,7 @@ void frmWindowsPrint::cmdRestore_Click(bool askPassword)
         cmdApply_Click();
         cmdRestore->setEnabled(false);
     } catch (const std::exception &error) {
-        ui::MsgBox(QString::fromUtf8(error.what()), ui::MsgOkOnly + ui::MsgExclamation);
+        shell::ShowUserError(error);
     }
 }
 
