@@ -1,5 +1,6 @@
 #include "Wiring.h"
 
+#include "accounting/frmReceipt.h"
 #include "companydb/CompanyDatabases.h"
 #include "companydb/frmCompanySettings.h"
 #include "companydb/frmCommandWindow.h"
@@ -37,6 +38,7 @@ void registerSubsystems()
     vouchertypes::registerAreaWindow();
     vouchertypes::registerLedgerPickList();
     vouchertypes::registerVoucherTypeWindow();
+    accounting::registerReceiptWindow();
 }
 
 } // namespace tavrin::app

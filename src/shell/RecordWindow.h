@@ -137,8 +137,11 @@ protected:
 
     void keyPressEvent(QKeyEvent *event) override;
 
+    // Tells the user why a save or a delete failed; a window whose refusals read otherwise
+    // gives its own.
+    virtual void showSaveError(const std::exception &error);
+
 private:
-    void showSaveError(const std::exception &error);
 
     Options m_options;
     qint64 m_recordId = 0;

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "VoucherEntry.h"
+
+#include <QList>
+#include <QString>
+
+#include <stdexcept>
+
+namespace tavrin::db {
+class Connection;
+class Transaction;
+} // namespace tavrin::db
+
+// Writing an accounts voucher into the books: its tblNotes rows, its postings, its TDS line,
+// its bill references and its audit row, all in the caller's one transaction, so a failure at
+// any write leaves the company as it was.
+namespace tavrin::accounting {
+
+// A voucher the books refuse once the save has begun (a line on the header ledger; a bill
+// reference that became another party's after the user was asked about a different one).
+// Thrown inside the transaction, so everything written so far rolls back; the text is what
+// the user is told.
+class VoucherRefused : public std::runtime_error
+{
+public:
+    explicit VoucherRefused(const QString &text);
+    QString text() const { return m_text; }
+
+private:
+    QString m_text;
+};
+
+// What a save wrote.
+struct SavedVoucher
+{
+    qint64 vchId = 0;
+    qint64 number = 0;
+    qint64 autoNum = 0;
+    // The lines were posted as optional rows (a cheque not yet collected or paid).
+    bool optional = false;
+    // Each line's bill reference as stored, in the order of the entry's lines.
+    QList<QString> billReferences;
+};
+
+// The reference a save of the entry is expected to book each bill-wise line under, read
+// before its transaction: for a new voucher left on its proposed number, the next free
+// number as of now. With the question SaveBillWise would put, empty when no other party
+// holds the reference. The window asks each question before it saves.
+struct SharedReferenceQuestion
+{
+    QString reference;
+    QString question;
+};
+QList<SharedReferenceQuestion> SharedReferenceQuestions(db::Connection &company, const VoucherEntry &entry);
+
+// Saves the entry inside the transaction: the number and id (the next free ones for a new
+// voucher, under the write lock), the old rows, postings and settlement rows of a stored one
+// removed first, a tblNotes row per line, and, when the user may post at once, each line's
+// bill reference and posting and the TDS line; the balance check; the audit row. Throws
+// VoucherRefused or db::DbError; the caller's transaction then rolls all of it back.
+SavedVoucher SaveVoucher(db::Transaction &transaction, const VoucherEntry &entry);
+
+// Cancels (keeps the rows marked Cancelled) or deletes the stored voucher vchId, removing
+// its postings and bill references, and writes the audit row, inside the transaction.
+enum class VoucherRemoval { Cancel, Delete };
+void RemoveVoucher(db::Transaction &transaction, VoucherRemoval removal, qint64 vchTypeId, const QString &vchType,
+                   qint64 vchId, qint64 number, const QString &loadedSummary);
+
+} // namespace tavrin::accounting
