@@ -1,0 +1,274 @@
+#pragma once
+
+// What the accounts-voucher tests share: ledgers, students and cost centres to post to, a
+// user's rights on a voucher type, the rows a voucher leaves in the books, and a database
+// that refuses a chosen write, on either engine.
+
+#include "TestInstall.h"
+
+#include "shell/AppContext.h"
+#include "shell/Rights.h"
+
+#include "platform/db/Connection.h"
+#include "platform/db/Query.h"
+#include "platform/db/Recordset.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+namespace tavrin::test::voucher {
+
+// The model company's voucher types of the four kinds (each type's id is its kind's).
+inline constexpr qint64 Receipt = 7;
+inline constexpr qint64 Payment = 8;
+inline constexpr qint64 Contra = 9;
+inline constexpr qint64 Journal = 10;
+
+// The model company's own ledgers and groups.
+inline constexpr qint64 Cash = 3;
+inline constexpr qint64 Bank = 4;
+inline constexpr qint64 BankGroup = 16;
+inline constexpr qint64 CashGroup = 17;
+inline constexpr qint64 SundryGroup = 10; // CUSTOMER
+
+struct FixtureLedger
+{
+    qint64 id = 0;
+    QString alias;
+    QString name;
+    qint64 group = SundryGroup;
+    double tdsPer = 0;
+    bool billWise = false;
+    bool active = true;
+};
+
+// A ledger of the company; the group's name is written as the ledgers window writes it.
+inline void addLedger(db::Connection &company, const FixtureLedger &ledger)
+{
+    const QString groupName =
+        company.scalar(QStringLiteral("SELECT AccountGroup FROM tblAccountGroup WHERE AccountGroupID = ?"), {ledger.group})
+            .toString();
+    db::insertRow(company, QStringLiteral("tblLedger"),
+                  {{QStringLiteral("LID"), ledger.id},
+                   {QStringLiteral("LAliasName"), ledger.alias},
+                   {QStringLiteral("LName"), ledger.name.isEmpty() ? ledger.alias : ledger.name},
+                   {QStringLiteral("AccountGroupID"), ledger.group},
+                   {QStringLiteral("GroupName"), groupName},
+                   {QStringLiteral("TDSPer"), ledger.tdsPer},
+                   {QStringLiteral("blnBillWise"), ledger.billWise ? 1 : 0},
+                   {QStringLiteral("ACTIVESTATUS"), ledger.active ? 1 : 0}});
+}
+
+// A student with a ledger of its own (the ledger the vouchers name).
+inline void addStudent(db::Connection &company, qint64 studentId, qint64 ledgerId, const QString &name)
+{
+    addLedger(company, {ledgerId, QStringLiteral("STUDENT %1").arg(studentId), name});
+    db::insertRow(company, QStringLiteral("tblStudent"),
+                  {{QStringLiteral("StudentID"), studentId},
+                   {QStringLiteral("StudentName"), name},
+                   {QStringLiteral("AdmissionNo"), QStringLiteral("A%1").arg(studentId)},
+                   {QStringLiteral("LedgerID"), ledgerId}});
+}
+
+inline void addCostCentre(db::Connection &company, qint64 ccid, const QString &name)
+{
+    db::insertRow(company, QStringLiteral("tblCostCentre"),
+                  {{QStringLiteral("CCID"), ccid}, {QStringLiteral("CCName"), name}});
+}
+
+// The administrator: every right granted.
+inline void logInAsAdmin()
+{
+    shell::GlobalSettings &settings = shell::globalSettings();
+    settings.UserName = QStringLiteral("ADMIN");
+    settings.IsAdmin = true;
+    settings.AccessLevel.clear();
+}
+
+// A user who is no administrator, holding the voucher type's key with every action except
+// the withheld ones, by their letters: N create, E update, D delete, C cancel, P print,
+// A change date, W post at once (its absence makes the rows wait for authorisation). Other
+// keys (such as "Qel Search") may be granted with every action.
+inline void logInWithVoucherRights(qint64 vchTypeId, const QString &withheld = {}, const QStringList &otherKeys = {})
+{
+    shell::GlobalSettings &settings = shell::globalSettings();
+    settings.UserName = QStringLiteral("CLERK");
+    settings.IsAdmin = false;
+    QString rights = shell::VoucherTypeRightsKey(vchTypeId) + QLatin1Char('|');
+    for (const QChar letter : withheld)
+        rights += letter + QStringLiteral("|");
+    rights += QStringLiteral("><");
+    for (const QString &key : otherKeys)
+        rights += key + QStringLiteral("|><");
+    settings.AccessLevel = rights;
+}
+
+// A user who holds no key of the voucher type at all.
+inline void logInWithoutVoucherType()
+{
+    shell::GlobalSettings &settings = shell::globalSettings();
+    settings.UserName = QStringLiteral("CLERK");
+    settings.IsAdmin = false;
+    settings.AccessLevel = QStringLiteral("Ledger|><");
+}
+
+inline qint64 countOf(db::Connection &company, const QString &sql, const QVariantList &params = {})
+{
+    return company.scalar(sql, params).toLongLong();
+}
+
+// The voucher's tblNotes rows, in the order they were written.
+inline db::Recordset notesOf(db::Connection &company, qint64 vchId)
+{
+    return company.query(QStringLiteral("SELECT * FROM tblNotes WHERE VchID = ? ORDER BY ID"), {vchId});
+}
+
+// The voucher's postings, each posting's debit row before its credit row.
+inline db::Recordset postingsOf(db::Connection &company, qint64 vchTypeId, qint64 vchId)
+{
+    return company.query(QStringLiteral("SELECT * FROM tblVoucher WHERE VchTypeID = ? AND Particulars = ? "
+                                        "ORDER BY MainID, AmountD DESC"),
+                         {vchTypeId, QString::number(vchId)});
+}
+
+// The settlement rows the voucher's own save wrote.
+inline db::Recordset settlementsOf(db::Connection &company, qint64 vchTypeId, qint64 vchId)
+{
+    return company.query(QStringLiteral("SELECT * FROM tblBillWiseSettlement WHERE WindowVchTypeID = ? "
+                                        "AND WindowRefID = ? ORDER BY BillWiseSID"),
+                         {vchTypeId, vchId});
+}
+
+// Every reference (bill) of the company, in the order they were opened.
+inline db::Recordset billReferences(db::Connection &company)
+{
+    return company.query(QStringLiteral("SELECT * FROM tblBillWise ORDER BY BillWiseID"));
+}
+
+// The audit rows' Action texts, oldest first.
+inline QStringList auditActions(db::Connection &company)
+{
+    const db::Recordset rows =
+        company.query(QStringLiteral("SELECT Action FROM tbluserlog ORDER BY DateOf, TimeOF, Action"));
+    QStringList actions;
+    for (int r = 0; r < rows.recordCount(); ++r)
+        actions << rows.value(r, QStringLiteral("Action")).toString();
+    return actions;
+}
+
+inline db::Recordset auditRows(db::Connection &company)
+{
+    return company.query(QStringLiteral("SELECT * FROM tbluserlog ORDER BY DateOf, TimeOF, Action"));
+}
+
+// Every row of the tables a voucher's save writes, as text: equal before and after a save
+// that failed means the save left nothing behind.
+inline QString booksSnapshot(db::Connection &company)
+{
+    QString out;
+    const auto dump = [&](const QString &sql) {
+        const db::Recordset rs = company.query(sql);
+        for (int r = 0; r < rs.recordCount(); ++r) {
+            QStringList fields;
+            for (int f = 0; f < rs.fieldCount(); ++f)
+                fields << rs.row(r).value(f).toString();
+            out += fields.join(u'|') + u'\n';
+        }
+        out += QStringLiteral("--\n");
+    };
+    dump(QStringLiteral("SELECT * FROM tblNotes ORDER BY ID"));
+    dump(QStringLiteral("SELECT * FROM tblVoucher ORDER BY MainID, TrType"));
+    dump(QStringLiteral("SELECT * FROM tblBillWise ORDER BY BillWiseID"));
+    dump(QStringLiteral("SELECT * FROM tblBillWiseSettlement ORDER BY BillWiseSID"));
+    dump(QStringLiteral("SELECT * FROM tbluserlog ORDER BY DateOf, TimeOF, Action"));
+    return out;
+}
+
+// Makes inserts into a table fail, as a database refusing the write would, until it goes out
+// of scope (or clear() is called): either the inserts whose row matches a condition on NEW
+// ("NEW.TrType = 'Dr'"), or the Nth insert counted from now (rolled back with the failed
+// transaction, so a later save counts afresh). One injection per table at a time.
+class InjectedFailure
+{
+public:
+    // Inserts matching the condition fail.
+    static InjectedFailure whenRow(db::Connection &company, const QString &table, const QString &condition)
+    {
+        return InjectedFailure(company, table, condition, 0);
+    }
+    // The Nth insert from now fails (1 is the next one).
+    static InjectedFailure atInsert(db::Connection &company, const QString &table, int nth)
+    {
+        return InjectedFailure(company, table, QString(), nth);
+    }
+
+    InjectedFailure(InjectedFailure &&other) noexcept
+        : m_company(other.m_company), m_table(other.m_table), m_counted(other.m_counted)
+    {
+        other.m_company = nullptr;
+    }
+    InjectedFailure(const InjectedFailure &) = delete;
+    InjectedFailure &operator=(const InjectedFailure &) = delete;
+    InjectedFailure &operator=(InjectedFailure &&) = delete;
+    ~InjectedFailure() { clear(); }
+
+    void clear()
+    {
+        if (!m_company)
+            return;
+        db::Connection &company = *m_company;
+        m_company = nullptr;
+        if (onPostgres()) {
+            company.execute(QStringLiteral("DROP TRIGGER IF EXISTS %1 ON %2").arg(name(), m_table));
+            company.execute(QStringLiteral("DROP FUNCTION IF EXISTS %1()").arg(name()));
+        } else {
+            company.execute(QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(name()));
+        }
+        if (m_counted)
+            company.execute(QStringLiteral("DROP TABLE IF EXISTS %1_count").arg(name()));
+    }
+
+private:
+    InjectedFailure(db::Connection &company, const QString &table, const QString &condition, int nth)
+        : m_company(&company), m_table(table), m_counted(nth > 0)
+    {
+        const QString counter = name() + QStringLiteral("_count");
+        if (m_counted) {
+            company.execute(QStringLiteral("CREATE TABLE %1 (n INTEGER)").arg(counter));
+            company.execute(QStringLiteral("INSERT INTO %1 (n) VALUES (0)").arg(counter));
+        }
+        if (onPostgres()) {
+            const QString test = m_counted
+                ? QStringLiteral("UPDATE %1 SET n = n + 1; IF (SELECT n FROM %1) >= %2 THEN "
+                                 "RAISE EXCEPTION 'injected failure'; END IF;")
+                      .arg(counter)
+                      .arg(nth)
+                : QStringLiteral("IF %1 THEN RAISE EXCEPTION 'injected failure'; END IF;").arg(condition);
+            company.execute(QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger AS $$ BEGIN %2 "
+                                           "RETURN NEW; END $$ LANGUAGE plpgsql")
+                                .arg(name(), test));
+            company.execute(QStringLiteral("CREATE TRIGGER %1 BEFORE INSERT ON %2 FOR EACH ROW EXECUTE FUNCTION %1()")
+                                .arg(name(), m_table));
+        } else if (m_counted) {
+            company.execute(QStringLiteral("CREATE TRIGGER %1 BEFORE INSERT ON %2 BEGIN UPDATE %3 SET n = n + 1; "
+                                           "SELECT RAISE(ABORT, 'injected failure') WHERE (SELECT n FROM %3) >= %4; "
+                                           "END")
+                                .arg(name(), m_table, counter)
+                                .arg(nth));
+        } else {
+            company.execute(QStringLiteral("CREATE TRIGGER %1 BEFORE INSERT ON %2 WHEN %3 "
+                                           "BEGIN SELECT RAISE(ABORT, 'injected failure'); END")
+                                .arg(name(), m_table, condition));
+        }
+    }
+
+    QString name() const { return QStringLiteral("injected_") + m_table.toLower(); }
+
+    db::Connection *m_company;
+    QString m_table;
+    bool m_counted;
+};
+
+} // namespace tavrin::test::voucher
