@@ -86,6 +86,8 @@ const OptionKey Options[] = {
     {"BLNSHOWROFIT", &Settings::ShowProfit},
     {"blnShowProfitOnKeyPress", &Settings::ShowProfitOnKeyPress},
     {"BLNSHOWITEMPRATE", &Settings::ShowItemPRate},
+    // Set: the accounts voucher save refuses a ledger on two lines.
+    {"BLNDuplicateGridEntry", &Settings::DuplicateGridEntry},
 };
 
 // A column the record cannot do without, or a value its member cannot hold: the load stops
@@ -288,7 +290,6 @@ void applyOptions(const QString &settingsText, Settings &s)
 {
     for (const OptionKey &option : Options)
         s.*option.member = false;
-    s.DuplicateGridEntry = false;
     for (const QString &piece : settingsText.split(u';')) {
         const QString upper = piece.toUpper();
         for (const OptionKey &option : Options) {

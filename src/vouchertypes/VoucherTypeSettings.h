@@ -186,7 +186,7 @@ struct VoucherTypeSettings
     bool ShowProfit = false;
     bool ShowProfitOnKeyPress = false;
     bool ShowItemPRate = false;
-    // Never set from the settings: it stays false, and is cleared with the options.
+    // The accounts voucher save refuses a ledger on two lines (key "BLNDuplicateGridEntry").
     bool DuplicateGridEntry = false;
 };
 

@@ -64,20 +64,23 @@ private Q_SLOTS:
         QTest::addColumn<bool>("printImmediately");
         QTest::addColumn<bool>("smartSearch");
         QTest::addColumn<bool>("subWindow");
+        QTest::addColumn<bool>("duplicateGridEntry");
 
         QTest::newRow("preview and sub-window, any case")
-            << QStringLiteral("BLNSHOWPREVIEW;blnsubwindow;") << true << false << false << true;
+            << QStringLiteral("BLNSHOWPREVIEW;blnsubwindow;") << true << false << false << true << false;
         QTest::newRow("smart search alone keeps the sub-window off")
-            << QStringLiteral("BlnSmartSearchAssistant;") << false << false << true << false;
+            << QStringLiteral("BlnSmartSearchAssistant;") << false << false << true << false << false;
         QTest::newRow("smart search with the sub-window")
-            << QStringLiteral("BlnSmartSearchAssistant;BLNSUBWINDOW;") << false << false << true << true;
-        QTest::newRow("empty text: sub-window by default") << QString() << false << false << false << true;
+            << QStringLiteral("BlnSmartSearchAssistant;BLNSUBWINDOW;") << false << false << true << true << false;
+        QTest::newRow("empty text: sub-window by default") << QString() << false << false << false << true << false;
         QTest::newRow("a blank before the key matches nothing")
-            << QStringLiteral(" BLNSHOWPREVIEW") << false << false << false << true;
+            << QStringLiteral(" BLNSHOWPREVIEW") << false << false << false << true << false;
         QTest::newRow("last key without its semicolon")
-            << QStringLiteral("bLnShOwPrEvIeW;BLNPRINTIMMEDIATELY") << true << true << false << true;
-        QTest::newRow("duplicate-entry key sets nothing")
-            << QStringLiteral("BLNDuplicateGridEntry;") << false << false << false << true;
+            << QStringLiteral("bLnShOwPrEvIeW;BLNPRINTIMMEDIATELY") << true << true << false << true << false;
+        QTest::newRow("duplicate-entry key sets the duplicate check")
+            << QStringLiteral("BLNDuplicateGridEntry;") << false << false << false << true << true;
+        QTest::newRow("duplicate-entry key in another case")
+            << QStringLiteral("blnduplicategridentry") << false << false << false << true << true;
     }
     void optionsFromSettingsText()
     {
@@ -96,8 +99,8 @@ private Q_SLOTS:
         QTEST(s.PrintImmediately, "printImmediately");
         QTEST(s.SmartSearchAssistant, "smartSearch");
         QTEST(s.SubWindow, "subWindow");
+        QTEST(s.DuplicateGridEntry, "duplicateGridEntry");
         QVERIFY(!s.Narration);
-        QVERIFY(!s.DuplicateGridEntry);
         QVERIFY(s.CessOnTaxInclusive);
         QCOMPARE(s.VchType, QStringLiteral("Receipt"));
     }
