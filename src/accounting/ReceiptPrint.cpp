@@ -1,9 +1,173 @@
 #include "frmReceipt.h"
 
+#include "VoucherPrintData.h"
+
+#include "printing/PrintDocument.h"
+#include "printing/TextModePrint.h"
+#include "printing/frmPrintDesigner.h"
+#include "printing/frmWindowsPrint.h"
+#include "shell/AppContext.h"
+#include "shell/Rights.h"
+#include "shell/UserAction.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QPointer>
+#include <QScopeGuard>
+#include <QTime>
+
 namespace tavrin::accounting {
 
-void frmReceipt::PrintVoucher() {}
-void frmReceipt::cmdPreview_Click() {}
-void frmReceipt::cmdPreviewCheque_Click() {}
+namespace {
+
+// The kinds the print scheme list keeps as item data.
+constexpr int WindowsScheme = 0;
+constexpr int TextModeScheme = 1;
+
+const QString AccountsDocument = QStringLiteral("Accounts");
+const QString ChequeDocument = QStringLiteral("ChequePrinting");
+
+void takeFirstWhenNoneChosen(QComboBox *list)
+{
+    if (list->currentIndex() < 0 && list->count() > 0)
+        list->setCurrentIndex(0);
+}
+
+printing::WindowsPrintRequest windowsRequest(const frmReceipt &window)
+{
+    printing::WindowsPrintRequest request;
+    request.formType = AccountsDocument;
+    request.schemeName = window.cboInvScheme->currentText();
+    request.vchTypeId = window.Settings().VchTypeID;
+    request.parentVchTypeId = int(window.Settings().ParentID);
+    request.schemeList = window.cboInvScheme;
+    return request;
+}
+
+printing::TextModePrintRequest textModeRequest(const frmReceipt &window)
+{
+    printing::TextModePrintRequest request;
+    request.formType = AccountsDocument;
+    request.schemeName = window.cboInvScheme->currentText();
+    request.vchTypeId = window.Settings().VchTypeID;
+    request.parentVchTypeId = int(window.Settings().ParentID);
+    request.schemeList = window.cboInvScheme;
+    return request;
+}
+
+void bringForward(QWidget *window)
+{
+    if (!window)
+        return;
+    window->raise();
+    window->activateWindow();
+    window->setFocus(Qt::OtherFocusReason);
+}
+
+// Every print, preview and design view of the voucher prints on the printer, through its
+// Print button or F6, so each asks for the print right first.
+bool mayPrint(const frmReceipt &window)
+{
+    return shell::CheckRight(shell::RightPrint, shell::VoucherTypeRightsKey(window.Settings().VchTypeID));
+}
+
+} // namespace
+
+bool frmReceipt::fillPrintData()
+{
+    // An unsaved entry prints as it stands: the print reads the window, not the stored rows.
+    return shell::RunUserAction([this] {
+        VoucherPrintTexts texts;
+        texts.headerLedger = cboLedger->currentText();
+        texts.headerLedgerFirstInList = cboLedger->currentIndex() == 0;
+        texts.student = cboStudent->currentText();
+        texts.costCentre = cboCostCentre->currentText();
+        texts.staff = cboSalesMan->currentText();
+        texts.collectedOn = txtColDate->text();
+        texts.printedAt = QTime::currentTime();
+        FillPrintData(shell::CompanyConnection(), gatherEntry(), texts);
+    });
+}
+
+void frmReceipt::PrintVoucher()
+{
+    if (!mayPrint(*this))
+        return;
+
+    setEnabled(false);
+    const QPointer<frmReceipt> self(this);
+    const auto enableAgain = qScopeGuard([self] {
+        if (self)
+            self->setEnabled(true);
+    });
+    takeFirstWhenNoneChosen(cboInvScheme);
+    // A voucher whose data could not be gathered prints nothing rather than an empty form.
+    if (!fillPrintData())
+        return;
+
+    const bool printNow = m_settings.PrintImmediately;
+    const bool show = m_settings.ShowPreview;
+    shell::RunUserAction([&] {
+        switch (cboInvScheme->currentData().toInt()) {
+        case WindowsScheme: {
+            const printing::AfterDrawing after = printNow ? printing::AfterDrawing::Print
+                : show                                    ? printing::AfterDrawing::LeaveOpen
+                                                          : printing::AfterDrawing::Close;
+            QPointer<printing::frmWindowsPrint> window = printing::PrintOnWindowsTemplate(windowsRequest(*this), after);
+            if (!window)
+                break;
+            if (show)
+                bringForward(window);
+            else
+                window->cmdClose_Click();
+            break;
+        }
+        case TextModeScheme: {
+            QPointer<printing::frmPrintDesigner> window = printing::PrintOnTextTemplate(
+                textModeRequest(*this), {.print = printNow, .show = show});
+            // Never shown, so never placed in the main window: it goes alone.
+            if (window && !show)
+                delete window.data();
+            break;
+        }
+        default: break;
+        }
+    });
+}
+
+void frmReceipt::cmdPreview_Click()
+{
+    if (!mayPrint(*this))
+        return;
+    takeFirstWhenNoneChosen(cboInvScheme);
+    if (!fillPrintData())
+        return;
+    shell::RunUserAction([this] {
+        if (cboInvScheme->currentData().toInt() == TextModeScheme)
+            printing::PrintOnTextTemplate(textModeRequest(*this), {.print = false, .show = true});
+        else
+            printing::DesignWindowsTemplate(windowsRequest(*this));
+    });
+}
+
+void frmReceipt::cmdPreviewCheque_Click()
+{
+    if (!mayPrint(*this))
+        return;
+    takeFirstWhenNoneChosen(cboInvSchemeCheque);
+    shell::RunUserAction([this] {
+        FillChequePrintData(gatherEntry());
+        // Cheque schemes live under the negated voucher type; the window takes the cheque layout
+        // for any scheme kept there, so the name goes to it as the list shows it.
+        printing::WindowsPrintRequest request;
+        request.formType = ChequeDocument;
+        request.schemeName = cboInvSchemeCheque->currentText();
+        request.vchTypeId = -m_settings.VchTypeID;
+        request.parentVchTypeId = -int(m_settings.ParentID);
+        request.schemeList = cboInvSchemeCheque;
+        printing::DesignWindowsTemplate(request);
+    });
+}
 
 } // namespace tavrin::accounting

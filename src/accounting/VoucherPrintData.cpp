@@ -6,7 +6,7 @@
 #include "shell/AppContext.h"
 #include "shell/GlobalSettings.h"
 #include "vouchertypes/CompanyAmounts.h"
-#include "vouchertypes/VoucherTypeSettings.h"
+#include "shell/helpers/Money.h"
 
 #include <QDate>
 #include <QLocale>
@@ -60,6 +60,114 @@ QString wordsOf(double amount)
     return words.trimmed();
 }
 
+const QString LedgerSql = QStringLiteral(
+    "SELECT LAliasName, LName, Phone, Address, Fax, EmailAddress, MobileNo FROM tblLedger WHERE LID = ?");
+
+void fillVoucher(db::Connection &company, const VoucherEntry &entry, const VoucherPrintTexts &texts)
+{
+    printing::PrintData &pd = printing::printData();
+
+    const qint64 headerId = entry.headerLedgerId;
+    const db::Recordset header = company.query(LedgerSql, {headerId});
+    if (header.recordCount() > 0) {
+        pd.PartyCode = header.text(QStringLiteral("LAliasName"));
+        pd.PartyPhone = header.text(QStringLiteral("Phone"));
+        pd.PartyAddress = header.text(QStringLiteral("Address"));
+        pd.PartyTaxNo = header.text(QStringLiteral("Fax"));
+    }
+    QString firstLineAddress;
+    if (!entry.lines.isEmpty()) {
+        const db::Recordset firstLine = company.query(LedgerSql, {entry.lines.first().ledgerId});
+        if (firstLine.recordCount() > 0) {
+            pd.HCrLedger = firstLine.text(QStringLiteral("LName"));
+            pd.HCrLedgerCode = firstLine.text(QStringLiteral("LAliasName"));
+            firstLineAddress = firstLine.text(QStringLiteral("Address"));
+            pd.HCrLedgerAddress = firstLineAddress;
+            pd.HCrLedgerPhNo = firstLine.text(QStringLiteral("Phone"));
+            pd.HCrLedgerTaxNo = firstLine.text(QStringLiteral("Fax"));
+        }
+    }
+
+    if (!texts.student.isEmpty() && texts.student != u"<None>")
+        pd.StudentName = texts.student;
+    pd.CostCentre = texts.costCentre;
+    pd.VchDate = printedDate(entry.date);
+    pd.VchNo = QString::number(entry.number);
+    pd.VchTime = QLocale::c().toString(texts.printedAt, QStringLiteral("hh:mm AP"));
+    pd.InvoiceHeader = entry.vchType.toUpper();
+    pd.PartyName = texts.headerLedger;
+    // The first entry of its list keeps what the first read gave; any other is read again, a
+    // party's own ledger for its full master, a model one for its list text alone.
+    if (!texts.headerLedgerFirstInList) {
+        if (headerId > LastModelLedgerId && header.recordCount() > 0) {
+            pd.PartyAddress = header.text(QStringLiteral("Address"));
+            pd.PartyPhone = joinedPhone(header.text(QStringLiteral("Phone")), header.text(QStringLiteral("MobileNo")));
+            pd.PartyTaxNo = header.text(QStringLiteral("Fax"));
+            pd.PartyName = header.text(QStringLiteral("LName"));
+            pd.PartyCode = header.text(QStringLiteral("LAliasName"));
+            pd.EmailID = header.text(QStringLiteral("EmailAddress"));
+        } else {
+            pd.PartyAddress.clear();
+            pd.PartyPhone.clear();
+            pd.PartyTaxNo.clear();
+            pd.PartyName = texts.headerLedger;
+            pd.PartyCode = texts.headerLedger;
+        }
+    }
+    if (pd.PartyAddress.trimmed() == u"0")
+        pd.PartyAddress.clear();
+    splitAddressLines(pd.PartyAddress, pd.PartyAddress1, pd.PartyAddress2, pd.PartyAddress3);
+
+    const QString mask = vouchertypes::companyAmountMask();
+    const double total = VoucherTotal(entry);
+    const QString totalText = shell::formatWithMask(total, mask);
+    pd.BillAmount = totalText;
+    pd.GrossAmt = totalText;
+    pd.TotalAmount = totalText;
+
+    const QString chequeDate = printedDate(entry.chequeDate);
+    pd.RefNo = entry.reference;
+    pd.DespatchDetails = entry.notes;
+    pd.ChequeNo = entry.chequeNo;
+    pd.ChequeDate = chequeDate;
+    pd.IssuingBank = entry.bankName;
+    pd.ChequeCollectedDate = texts.collectedOn;
+    pd.Termsofdelivery = entry.chequeNo;
+    pd.DeliveryNote = entry.bankName;
+    pd.CheQ_Date = chequeDate;
+    pd.Inwords = wordsOf(total);
+    pd.SalesMan = texts.staff;
+    pd.OutstandingAmt = QStringLiteral("Ref No : ") + entry.reference + QStringLiteral("\r\nNarration : ")
+        + entry.narration;
+    pd.Narration = entry.narration;
+    pd.RegNo = addressLines(firstLineAddress).value(1);
+
+    int written = 0;
+    for (int index = 0; index < entry.lines.size(); ++index) {
+        const VoucherLine &line = entry.lines.at(index);
+        const db::Recordset ledger = company.query(LedgerSql, {line.ledgerId});
+        if (ledger.recordCount() == 0)
+            continue;
+        const int row = ++written;
+        // The serial stays the line's own, as the grid numbers it, when a line before was left out.
+        pd.SlNo.set(row, QString::number(index + 1));
+        for (printing::ItemColumn *column :
+             {&pd.ItemName, &pd.ItemCode, &pd.ScheduleNo, &pd.RegionalLanguage, &pd.BatchCode, &pd.SerialNumber})
+            column->set(row, line.ledgerAlias);
+        QString address = ledger.text(QStringLiteral("Address"));
+        address.remove(QLatin1Char('\n'));
+        address.remove(QLatin1Char('\r'));
+        pd.Description.set(row, address);
+        pd.UNIT.set(row, joinedPhone(ledger.text(QStringLiteral("Phone")), ledger.text(QStringLiteral("MobileNo"))));
+        const QString amount = shell::formatWithMask(line.amount, mask);
+        for (printing::ItemColumn *column :
+             {&pd.Amount, &pd.Total, &pd.MRP, &pd.TaxPer, &pd.Rate, &pd.GrossVal, &pd.RateINC, &pd.Qty, &pd.DiscAmt,
+              &pd.ItemDiscAmt, &pd.NetVal, &pd.TaxAmt})
+            column->set(row, amount);
+    }
+    pd.ItemCount = written;
+}
+
 } // namespace
 
 QString CollectedOnText(const QVariant &reconcileDate)
@@ -91,133 +199,30 @@ QString CollectedOnText(const QVariant &reconcileDate)
     return printedDate(date);
 }
 
-bool FillPrintData(db::Connection &company, const vouchertypes::VoucherTypeSettings &settings, qint64 vchId,
-                   const VoucherPrintTexts &texts)
+void FillPrintData(db::Connection &company, const VoucherEntry &entry, const VoucherPrintTexts &texts)
+{
+    printing::resetPrintData();
+    try {
+        fillVoucher(company, entry, texts);
+    } catch (...) {
+        printing::resetPrintData();
+        throw;
+    }
+}
+
+void FillChequePrintData(const VoucherEntry &entry)
 {
     printing::resetPrintData();
     printing::PrintData &pd = printing::printData();
-
-    const db::Recordset rows = company.query(
-        QStringLiteral("SELECT n.ID, n.VchNo, n.VchDate, n.DrCr, n.DrLid, n.CrLid, n.Amount, n.Narration, n.ChequeNo, "
-                       "n.BankName, n.Notes, n.RefNo, n.ChequeDate, n.VchTypeID FROM tblNotes n WHERE n.VchID = ? "
-                       "ORDER BY n.ID"),
-        {vchId});
-    if (rows.recordCount() == 0)
-        return false;
-
-    const bool headerOnDebit = rows.value(0, QStringLiteral("DrCr")).toString().trimmed().toUpper() == u"DR";
-    const QString headerColumn = headerOnDebit ? QStringLiteral("DrLid") : QStringLiteral("CrLid");
-    const QString lineColumn = headerOnDebit ? QStringLiteral("CrLid") : QStringLiteral("DrLid");
-    const qint64 headerId = rows.value(0, headerColumn).toLongLong();
-    const qint64 firstLineId = rows.value(0, lineColumn).toLongLong();
-    const QString ledgerSql = QStringLiteral(
-        "SELECT LAliasName, LName, Phone, Address, Fax, EmailAddress, MobileNo FROM tblLedger "
-        "WHERE LID = ?");
-
-    const db::Recordset header = company.query(ledgerSql, {headerId});
-    if (header.recordCount() > 0) {
-        pd.PartyCode = header.text(QStringLiteral("LAliasName"));
-        pd.PartyPhone = header.text(QStringLiteral("Phone"));
-        pd.PartyAddress = header.text(QStringLiteral("Address"));
-        pd.PartyTaxNo = header.text(QStringLiteral("Fax"));
-    }
-    const db::Recordset firstLine = company.query(ledgerSql, {firstLineId});
-    QString firstLineAddress;
-    if (firstLine.recordCount() > 0) {
-        pd.HCrLedger = firstLine.text(QStringLiteral("LName"));
-        pd.HCrLedgerCode = firstLine.text(QStringLiteral("LAliasName"));
-        firstLineAddress = firstLine.text(QStringLiteral("Address"));
-        pd.HCrLedgerAddress = firstLineAddress;
-        pd.HCrLedgerPhNo = firstLine.text(QStringLiteral("Phone"));
-        pd.HCrLedgerTaxNo = firstLine.text(QStringLiteral("Fax"));
-    }
-
-    if (!texts.student.isEmpty() && texts.student != u"<None>")
-        pd.StudentName = texts.student;
-    pd.CostCentre = texts.costCentre;
-    pd.VchDate = printedDate(rows.value(0, QStringLiteral("VchDate")).toDate());
-    pd.VchNo = rows.value(0, QStringLiteral("VchNo")).toString().trimmed();
-    pd.VchTime = QLocale::c().toString(texts.printedAt, QStringLiteral("hh:mm AP"));
-    pd.InvoiceHeader = settings.VchType.toUpper();
-    pd.PartyName = texts.headerLedger;
-    if (!texts.headerLedgerFirstInList) {
-        if (headerId > LastModelLedgerId && header.recordCount() > 0) {
-            pd.PartyAddress = header.text(QStringLiteral("Address"));
-            pd.PartyPhone = joinedPhone(header.text(QStringLiteral("Phone")), header.text(QStringLiteral("MobileNo")));
-            pd.PartyTaxNo = header.text(QStringLiteral("Fax"));
-            pd.PartyName = header.text(QStringLiteral("LName"));
-            pd.PartyCode = header.text(QStringLiteral("LAliasName"));
-            pd.EmailID = header.text(QStringLiteral("EmailAddress"));
-        } else {
-            pd.PartyAddress.clear();
-            pd.PartyPhone.clear();
-            pd.PartyTaxNo.clear();
-            pd.PartyName = texts.headerLedger;
-            pd.PartyCode = texts.headerLedger;
-        }
-    }
-    if (pd.PartyAddress.trimmed() == u"0")
-        pd.PartyAddress.clear();
-    splitAddressLines(pd.PartyAddress, pd.PartyAddress1, pd.PartyAddress2, pd.PartyAddress3);
-
-    const QString mask = vouchertypes::companyAmountMask();
-    const int decimals = vouchertypes::amountDecimals();
-    double total = 0;
-    for (int r = 0; r < rows.recordCount(); ++r)
-        total += shell::roundAmount(rows.value(r, QStringLiteral("Amount")).toDouble(), decimals);
-    total = shell::roundAmount(total, decimals);
-    const QString totalText = shell::formatWithMask(total, mask);
-    pd.BillAmount = totalText;
-    pd.GrossAmt = totalText;
-    pd.TotalAmount = totalText;
-
-    const QString reference = rows.value(0, QStringLiteral("RefNo")).toString();
-    const QString narration = rows.value(0, QStringLiteral("Narration")).toString();
-    const QString chequeNo = rows.value(0, QStringLiteral("ChequeNo")).toString();
-    const QString bank = rows.value(0, QStringLiteral("BankName")).toString();
-    const QString chequeDate = printedDate(rows.value(0, QStringLiteral("ChequeDate")).toDate());
-    pd.RefNo = reference;
-    pd.DespatchDetails = rows.value(0, QStringLiteral("Notes")).toString();
-    pd.ChequeNo = chequeNo;
-    pd.ChequeDate = chequeDate;
-    pd.IssuingBank = bank;
-    pd.ChequeCollectedDate = CollectedOnText(
-        company.scalar(QStringLiteral("SELECT ReconcileDate FROM tblVoucher WHERE VchTypeID = ? AND Particulars = ? "
-                                      "ORDER BY MainID"),
-                       {rows.value(0, QStringLiteral("VchTypeID")), QString::number(vchId)}));
-    pd.Termsofdelivery = chequeNo;
-    pd.DeliveryNote = bank;
-    pd.CheQ_Date = chequeDate;
-    pd.Inwords = wordsOf(total);
-    pd.SalesMan = texts.staff;
-    pd.OutstandingAmt = QStringLiteral("Ref No : ") + reference + QStringLiteral("\r\nNarration : ") + narration;
-    pd.Narration = narration;
-    pd.RegNo = addressLines(firstLineAddress).value(1);
-
-    int written = 0;
-    for (int r = 0; r < rows.recordCount(); ++r) {
-        const db::Recordset ledger = company.query(ledgerSql, {rows.value(r, lineColumn)});
-        if (ledger.recordCount() == 0)
-            continue;
-        const int row = ++written;
-        const QString name = ledger.text(QStringLiteral("LAliasName"));
-        const QString amount = shell::formatWithMask(rows.value(r, QStringLiteral("Amount")).toDouble(), mask);
-        pd.SlNo.set(row, QString::number(r + 1));
-        for (printing::ItemColumn *column :
-             {&pd.ItemName, &pd.ItemCode, &pd.ScheduleNo, &pd.RegionalLanguage, &pd.BatchCode, &pd.SerialNumber})
-            column->set(row, name);
-        QString address = ledger.text(QStringLiteral("Address"));
-        address.remove(QLatin1Char('\n'));
-        address.remove(QLatin1Char('\r'));
-        pd.Description.set(row, address);
-        pd.UNIT.set(row, joinedPhone(ledger.text(QStringLiteral("Phone")), ledger.text(QStringLiteral("MobileNo"))));
-        for (printing::ItemColumn *column :
-             {&pd.Amount, &pd.Total, &pd.MRP, &pd.TaxPer, &pd.Rate, &pd.GrossVal, &pd.RateINC, &pd.Qty, &pd.DiscAmt,
-              &pd.ItemDiscAmt, &pd.NetVal, &pd.TaxAmt})
-            column->set(row, amount);
-    }
-    pd.ItemCount = written;
-    return true;
+    const shell::GlobalSettings &settings = shell::globalSettings();
+    const double total = VoucherTotal(entry);
+    const QString words = text::amountInWords(total, text::wordsStyleFor(settings.LakhsCroresInWords),
+                                              settings.MajorCurrency, settings.MinorCurrency);
+    pd.ItemCount = 1;
+    pd.CheQ_Date = printedDate(entry.chequeDate);
+    pd.CheQ_Amount = shell::formatWithMask(total, vouchertypes::companyAmountMask());
+    pd.CheQ_Inwords = words;
+    pd.CheQ_Party = entry.lines.isEmpty() ? QString() : entry.lines.first().ledgerAlias;
 }
 
 } // namespace tavrin::accounting

@@ -1,20 +1,19 @@
 #pragma once
 
+#include "VoucherEntry.h"
+
 #include <QString>
 #include <QTime>
+#include <QVariant>
 
 namespace tavrin::db {
 class Connection;
 } // namespace tavrin::db
 
-namespace tavrin::vouchertypes {
-struct VoucherTypeSettings;
-} // namespace tavrin::vouchertypes
-
 namespace tavrin::accounting {
 
-// What the voucher window shows beside the stored rows: the texts of its lists as the user
-// sees them, which the printed voucher repeats word for word.
+// What the voucher window shows beside the voucher itself: the texts of its lists and labels as
+// the user sees them, which the printed voucher repeats word for word.
 struct VoucherPrintTexts
 {
     QString headerLedger; // the header ledger list's text
@@ -22,7 +21,8 @@ struct VoucherPrintTexts
     QString student; // "<None>" or empty when no student is chosen
     QString costCentre;
     QString staff;
-    QTime printedAt; // the time printed on the voucher
+    QString collectedOn; // the "Collected On" text
+    QTime printedAt;     // the time printed on the voucher
 };
 
 // "Collected On" of a voucher: the reconcile date its posting holds, or "Not Reconciled" when
@@ -30,12 +30,17 @@ struct VoucherPrintTexts
 // the bank reconciliation, so the text is read as a date, never compared as text.
 QString CollectedOnText(const QVariant &reconcileDate);
 
-// Fills printing::printData() with the stored voucher vchId, as its print templates read it.
-// Rows are read with bound values; a database error throws DbError after the record has been
-// emptied, so nothing of an earlier document prints under this one. False when no row of the
-// voucher exists (the record is left empty). A total too large to be written in words throws
-// std::out_of_range from the words, rather than print a voucher with wrong ones.
-bool FillPrintData(db::Connection &company, const vouchertypes::VoucherTypeSettings &settings, qint64 vchId,
-                   const VoucherPrintTexts &texts);
+// Fills printing::printData() with the voucher as the window holds it, saved or not, as its
+// print templates read it: the header and line ledgers' masters are read with bound ids, a line
+// whose ledger no longer exists prints no row. A database error throws DbError after the record
+// has been emptied, so nothing of an earlier document prints under this one. A total too large
+// to be written in words throws std::out_of_range from the words, rather than print a voucher
+// with wrong ones.
+void FillPrintData(db::Connection &company, const VoucherEntry &entry, const VoucherPrintTexts &texts);
+
+// Fills printing::printData() with the cheque of the voucher: its date, the total in figures and
+// in words (in the company's chosen style) and the first line's ledger as the payee. The record
+// is emptied first, so a cheque template never shows what the last voucher left there.
+void FillChequePrintData(const VoucherEntry &entry);
 
 } // namespace tavrin::accounting

@@ -2,10 +2,10 @@
 #include "TestInstall.h"
 #include "TestMain.h"
 
+#include "accounting/VoucherLookups.h"
 #include "accounting/VoucherPrintData.h"
 #include "printing/PrintData.h"
 #include "vouchertypes/VoucherLines.h"
-#include "vouchertypes/VoucherTypeSettings.h"
 
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
@@ -38,48 +38,56 @@ struct Line
 {
     qint64 ledger;
     double amount;
+    QString alias;
 };
 
-// A stored voucher as the save writes it: one tblNotes row per line under one VchID, the
-// header on the side DrCr names, and the postings the reconciliation marks.
-void addVoucher(db::Connection &company, qint64 vchId, const QString &drCr, qint64 headerLedger,
-                const QList<Line> &lines, const QVariant &reconcileDate = {})
+// The voucher as the window hands it over, saved or not: the header on one side, the lines
+// with the aliases the grid shows.
+VoucherEntry voucher(qint64 headerLedger, const QList<Line> &lines)
+{
+    VoucherEntry entry;
+    entry.vchTypeId = Receipt;
+    entry.vchType = QStringLiteral("Receipt");
+    entry.parentKind = Receipt;
+    entry.number = 42;
+    entry.date = QDate(2026, 4, 7);
+    entry.headerLedgerId = headerLedger;
+    for (const Line &line : lines) {
+        VoucherLine voucherLine;
+        voucherLine.ledgerId = line.ledger;
+        voucherLine.ledgerAlias = line.alias;
+        voucherLine.amount = line.amount;
+        entry.lines.append(voucherLine);
+    }
+    entry.narration = QStringLiteral("Term fees, O'Neil");
+    entry.chequeNo = QStringLiteral("000123");
+    entry.bankName = QStringLiteral("State Bank");
+    entry.notes = QStringLiteral("Handed over at the desk");
+    entry.reference = QStringLiteral("REF-9");
+    entry.chequeDate = QDate(2026, 4, 5);
+    return entry;
+}
+
+// The postings of a stored voucher, as the bank reconciliation marks them.
+void postVoucher(db::Connection &company, qint64 vchId, qint64 headerLedger, const QList<Line> &lines,
+                 const QVariant &reconcileDate)
 {
     db::Transaction transaction(company);
-    const bool headerOnDebit = drCr == u"Dr";
     for (const Line &line : lines) {
-        const qint64 dr = headerOnDebit ? headerLedger : line.ledger;
-        const qint64 cr = headerOnDebit ? line.ledger : headerLedger;
-        transaction.connection().execute(
-            QStringLiteral("INSERT INTO tblNotes (VchID, VchNo, VchDate, DrCr, DrLid, CrLid, Amount, Narration, "
-                           "ChequeNo, BankName, Notes, RefNo, ChequeDate, VchTypeID, VchType, AutoNum, Cancelled) "
-                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0)"),
-            {vchId, 42, QDate(2026, 4, 7), drCr, dr, cr, line.amount, QStringLiteral("Term fees, O'Neil"),
-             QStringLiteral("000123"), QStringLiteral("State Bank"), QStringLiteral("Handed over at the desk"),
-             QStringLiteral("REF-9"), QDate(2026, 4, 5), Receipt, QStringLiteral("Receipt"), 42});
         vouchertypes::mdlAccounts::VoucherPosting posting;
         posting.vchTypeId = Receipt;
         posting.date = QDate(2026, 4, 7);
-        posting.drLid = dr;
-        posting.crLid = cr;
+        posting.drLid = headerLedger;
+        posting.crLid = line.ledger;
         posting.particulars = QString::number(vchId);
         posting.narration = QStringLiteral("42");
         posting.amount = line.amount;
         vouchertypes::mdlAccounts::PostVoucher(transaction, posting);
     }
-    if (!reconcileDate.isNull())
-        transaction.connection().execute(
-            QStringLiteral("UPDATE tblVoucher SET ReconcileDate = ? WHERE VchTypeID = ? AND Particulars = ?"),
-            {reconcileDate, Receipt, QString::number(vchId)});
+    transaction.connection().execute(
+        QStringLiteral("UPDATE tblVoucher SET ReconcileDate = ? WHERE VchTypeID = ? AND Particulars = ?"),
+        {reconcileDate, Receipt, QString::number(vchId)});
     transaction.commit();
-}
-
-vouchertypes::VoucherTypeSettings receiptSettings()
-{
-    vouchertypes::VoucherTypeSettings settings;
-    settings.VchTypeID = Receipt;
-    settings.VchType = QStringLiteral("Receipt");
-    return settings;
 }
 
 VoucherPrintTexts listTexts(const QString &headerLedger, bool firstInList = false)
@@ -90,9 +98,13 @@ VoucherPrintTexts listTexts(const QString &headerLedger, bool firstInList = fals
     texts.student = QStringLiteral("<None>");
     texts.costCentre = QStringLiteral("Main Office");
     texts.staff = QStringLiteral("Anita");
+    texts.collectedOn = QStringLiteral("20/Apr/26");
     texts.printedAt = QTime(14, 5);
     return texts;
 }
+
+const QString FeesAlias = QStringLiteral("TERM FEES");
+const QString RentAlias = QStringLiteral("HALL RENT");
 
 class Fixture
 {
@@ -132,9 +144,9 @@ private Q_SLOTS:
     void partyHeaderLedgerPrintsFromItsMaster()
     {
         Fixture fixture;
-        addVoucher(fixture.company(), 500, QStringLiteral("Dr"), BankParty, {{Fees, 1000.5}, {Rent, 234.5}});
+        const VoucherEntry entry = voucher(BankParty, {{Fees, 1000.5, FeesAlias}, {Rent, 234.5, RentAlias}});
 
-        QVERIFY(FillPrintData(fixture.company(), receiptSettings(), 500, listTexts(QStringLiteral("PTA PARTY"))));
+        FillPrintData(fixture.company(), entry, listTexts(QStringLiteral("PTA PARTY")));
         const printing::PrintData &pd = printing::printData();
 
         QCOMPARE(pd.PartyName, QStringLiteral("Parent Association"));
@@ -177,7 +189,7 @@ private Q_SLOTS:
         QCOMPARE(pd.CheQ_Date, QStringLiteral("05/Apr/26"));
         QCOMPARE(pd.IssuingBank, QStringLiteral("State Bank"));
         QCOMPARE(pd.DeliveryNote, QStringLiteral("State Bank"));
-        QCOMPARE(pd.ChequeCollectedDate, QStringLiteral("Not Reconciled"));
+        QCOMPARE(pd.ChequeCollectedDate, QStringLiteral("20/Apr/26"));
         QCOMPARE(pd.Narration, QStringLiteral("Term fees, O'Neil"));
         QCOMPARE(pd.OutstandingAmt, QStringLiteral("Ref No : REF-9\r\nNarration : Term fees, O'Neil"));
 
@@ -202,8 +214,7 @@ private Q_SLOTS:
     }
 
     // A model ledger (cash) prints its list text as name and code and nothing of its master;
-    // the header on the credit side takes the lines from the debit column; an address "0"
-    // of the party's own ledger counts as empty.
+    // an address "0" of the party's own ledger counts as empty.
     void headerLedgerByIdAndListPlace_data()
     {
         QTest::addColumn<qint64>("header");
@@ -239,9 +250,7 @@ private Q_SLOTS:
         QFETCH(QString, listText);
         QFETCH(bool, firstInList);
         Fixture fixture;
-        addVoucher(fixture.company(), 600, QStringLiteral("Cr"), header, {{Fees, 75}});
-
-        QVERIFY(FillPrintData(fixture.company(), receiptSettings(), 600, listTexts(listText, firstInList)));
+        FillPrintData(fixture.company(), voucher(header, {{Fees, 75, FeesAlias}}), listTexts(listText, firstInList));
         const printing::PrintData &pd = printing::printData();
         QTEST(pd.PartyName, "name");
         QTEST(pd.PartyCode, "code");
@@ -256,47 +265,86 @@ private Q_SLOTS:
         QCOMPARE(pd.Inwords, QStringLiteral("Rupees Seventy Five Only"));
     }
 
-    // A line whose ledger is gone prints no row, and what an earlier, longer document left in
-    // the record is gone too; a voucher that no longer exists leaves the record empty.
+    // A line whose ledger is gone, or the grid's empty line without one, prints no row, the
+    // later lines keeping their own serials; what an earlier, longer document left in the
+    // record is gone too.
     void onlyThisVouchersLinesPrint()
     {
         Fixture fixture;
-        addVoucher(fixture.company(), 700, QStringLiteral("Dr"), BankParty, {{Fees, 10}, {Rent, 20}, {Cash, 30}});
-        addVoucher(fixture.company(), 701, QStringLiteral("Dr"), BankParty, {{Fees, 5}, {Rent, 6}});
         fixture.company().execute(QStringLiteral("DELETE FROM tblLedger WHERE LID = ?"), {Rent});
 
-        QVERIFY(FillPrintData(fixture.company(), receiptSettings(), 700, listTexts(QStringLiteral("PTA PARTY"))));
+        FillPrintData(fixture.company(),
+                      voucher(BankParty, {{Fees, 10, FeesAlias}, {Rent, 20, RentAlias}, {Cash, 30, "CASH"}}),
+                      listTexts(QStringLiteral("PTA PARTY")));
         QCOMPARE(printing::printData().ItemCount, 3 - 1);
-        QVERIFY(FillPrintData(fixture.company(), receiptSettings(), 701, listTexts(QStringLiteral("PTA PARTY"))));
+        QCOMPARE(printing::printData().SlNo.at(2), QStringLiteral("3"));
+        QCOMPARE(printing::printData().CrLedger().at(2), QStringLiteral("CASH"));
+        FillPrintData(fixture.company(), voucher(BankParty, {{Fees, 5, FeesAlias}, {0, 6, QString()}}),
+                      listTexts(QStringLiteral("PTA PARTY")));
         const printing::PrintData &pd = printing::printData();
         QCOMPARE(pd.ItemCount, 1);
         QCOMPARE(pd.CrLedger().at(1), QStringLiteral("TERM FEES"));
         QCOMPARE(pd.CrLedger().at(2), QString());
         QCOMPARE(pd.Amount.at(2), QString());
         QCOMPARE(pd.BillAmount, QStringLiteral("11.00"));
+    }
 
-        QVERIFY(!FillPrintData(fixture.company(), receiptSettings(), 999, listTexts(QStringLiteral("PTA PARTY"))));
+    // A database error, or a total too large for words, ends the filling with an empty record,
+    // so an earlier voucher can never print under the one that failed.
+    void aFailedFillingLeavesNothingOfTheLastVoucher()
+    {
+        Fixture fixture;
+        FillPrintData(fixture.company(), voucher(BankParty, {{Fees, 10, FeesAlias}}),
+                      listTexts(QStringLiteral("PTA PARTY")));
+        QCOMPARE(printing::printData().ItemCount, 1);
+
+        QVERIFY_THROWS_EXCEPTION(std::out_of_range,
+                                 FillPrintData(fixture.company(), voucher(BankParty, {{Fees, 2e12, FeesAlias}}),
+                                               listTexts(QStringLiteral("PTA PARTY"))));
         QCOMPARE(printing::printData().ItemCount, 0);
         QCOMPARE(printing::printData().PartyName, QString());
         QCOMPARE(printing::printData().CrLedger().at(1), QString());
-    }
 
-    // A database error ends the filling with an empty record, so an earlier voucher can never
-    // print under the one that failed.
-    void aFailedReadLeavesNothingOfTheLastVoucher()
-    {
-        Fixture fixture;
-        addVoucher(fixture.company(), 900, QStringLiteral("Dr"), BankParty, {{Fees, 10}});
-        QVERIFY(FillPrintData(fixture.company(), receiptSettings(), 900, listTexts(QStringLiteral("PTA PARTY"))));
-        fixture.company().execute(QStringLiteral("ALTER TABLE tblNotes RENAME TO tblNotesGone"));
-
-        QVERIFY_THROWS_EXCEPTION(
-            db::DbError,
-            FillPrintData(fixture.company(), receiptSettings(), 900, listTexts(QStringLiteral("PTA PARTY"))));
+        FillPrintData(fixture.company(), voucher(BankParty, {{Fees, 10, FeesAlias}}),
+                      listTexts(QStringLiteral("PTA PARTY")));
+        fixture.company().execute(QStringLiteral("ALTER TABLE tblLedger RENAME TO tblLedgerGone"));
+        QVERIFY_THROWS_EXCEPTION(db::DbError,
+                                 FillPrintData(fixture.company(), voucher(BankParty, {{Fees, 10, FeesAlias}}),
+                                               listTexts(QStringLiteral("PTA PARTY"))));
         QCOMPARE(printing::printData().ItemCount, 0);
         QCOMPARE(printing::printData().PartyName, QString());
         QCOMPARE(printing::printData().BillAmount, QString());
         QCOMPARE(printing::printData().CrLedger().at(1), QString());
+    }
+
+    // The cheque takes its date, the total in figures and in the words of the company's chosen
+    // style, and the first line's ledger as it shows in the grid; nothing of the voucher printed
+    // before stays in the record.
+    void theChequeCarriesTheTotalInTheChosenWords_data()
+    {
+        QTest::addColumn<bool>("lakhsCrores");
+        QTest::addColumn<QString>("words");
+        QTest::newRow("lakhs and crores") << true << "Rupees One Lakh Fifty Thousand and Paise Fifty Only";
+        QTest::newRow("millions") << false << "Rupees One Hundred Fifty Thousand and Paise Fifty Only";
+    }
+    void theChequeCarriesTheTotalInTheChosenWords()
+    {
+        QFETCH(bool, lakhsCrores);
+        Fixture fixture;
+        shell::globalSettings().LakhsCroresInWords = lakhsCrores;
+        const VoucherEntry entry = voucher(BankParty, {{Fees, 100000.25, FeesAlias}, {Rent, 50000.25, RentAlias}});
+        FillPrintData(fixture.company(), entry, listTexts(QStringLiteral("PTA PARTY")));
+
+        FillChequePrintData(entry);
+
+        const printing::PrintData &pd = printing::printData();
+        QCOMPARE(pd.ItemCount, 1);
+        QCOMPARE(pd.CheQ_Date, QStringLiteral("05/Apr/26"));
+        QCOMPARE(pd.CheQ_Amount, QStringLiteral("150000.50"));
+        QTEST(pd.CheQ_Inwords, "words");
+        QCOMPARE(pd.CheQ_Party, QStringLiteral("TERM FEES"));
+        QCOMPARE(pd.PartyName, QString());
+        QCOMPARE(pd.CrLedger().at(2), QString());
     }
 
     // The reconcile date is free text; only a date from 2000 on is a collection date.
@@ -335,10 +383,9 @@ private Q_SLOTS:
     {
         QFETCH(QString, reconcileDate);
         Fixture fixture;
-        addVoucher(fixture.company(), 800, QStringLiteral("Dr"), BankParty, {{Fees, 10}}, reconcileDate);
-        addVoucher(fixture.company(), 801, QStringLiteral("Dr"), BankParty, {{Fees, 10}}, QStringLiteral("2026-01-02"));
-        QVERIFY(FillPrintData(fixture.company(), receiptSettings(), 800, listTexts(QStringLiteral("PTA PARTY"))));
-        QTEST(printing::printData().ChequeCollectedDate, "shown");
+        postVoucher(fixture.company(), 800, BankParty, {{Fees, 10, FeesAlias}}, reconcileDate);
+        postVoucher(fixture.company(), 801, BankParty, {{Fees, 10, FeesAlias}}, QStringLiteral("2026-01-02"));
+        QTEST(CollectedOnText(VoucherReconcileDate(fixture.company(), Receipt, 800)), "shown");
     }
 };
 
