@@ -39,7 +39,9 @@ struct SavedVoucher
     qint64 autoNum = 0;
     // The lines were posted as optional rows (a cheque not yet collected or paid).
     bool optional = false;
-    // Each line's bill reference as stored, in the order of the entry's lines.
+    // The reference each line was booked under in the bills (what SaveBillWise wrote, which an
+    // auto-assigned answer may have changed), empty for a line that booked none; in the order
+    // of the entry's lines. The line's own row keeps the reference typed in it.
     QList<QString> billReferences;
 };
 
