@@ -158,6 +158,15 @@ private:
     bool confirmVoucherDate();
     void showVoucherList();
     void openLedgerWindow(qint64 ledgerId, bool editMode);
+    // The line-entry filter on the editors, the search list, the grid and the header fields.
+    bool lineEntryEvent(QObject *watched, QEvent *event);
+    void lineCellEntered();
+    void moveSearchHighlight(bool down);
+    void takeSearchedLedger();
+    void showLedgerBalance(qint64 ledgerId);
+    void tdsLedgerChosen();
+    void openCostCentreWindow(bool editMode);
+    void voucherListClicked(qint64 vchId);
 
     // ---- ReceiptSave.cpp ---------------------------------------------------------------------
     bool refusedBeforeSave();
