@@ -149,7 +149,28 @@ private:
     void fillChequeStatuses();
     void rememberScheme();
     void reloadAsNew();
-    void loadStoredVoucher(const db::Recordset &rows, bool fromFile);
+    // False when the voucher's cost centre is no longer offered (said, options opened).
+    bool loadStoredVoucher(const db::Recordset &rows, bool fromFile);
+    // Algorithm of the opening; throws what the caller shows.
+    bool openVoucherType(const VoucherLoad &request, qint64 startedAt);
+    bool openNewEntry(qint64 startedAt);
+    // FillLists without its own error edge: the opening's errors end the opening.
+    void fillAllLists();
+    void runToolbarAction(const QString &key);
+    void importVoucherFile();
+    void openVoucherTypeOptions();
+    void applyRememberedScheme();
+    QString schemeSection() const;
+    // The line grid back to its heading and one empty line.
+    void resetLines();
+    void focusFirstLine();
+    void escapePressed();
+    QHash<QString, QAction *> m_toolActions;
+    // The rows the edit load hands to loadEntry, and what it made of them.
+    const db::Recordset *m_pendingRows = nullptr;
+    bool m_loadOutcome = false;
+    // Puts the window back in edit mode on its voucher after an import, without reading it.
+    bool m_restoringVoucher = false;
 
     // ---- ReceiptLines.cpp --------------------------------------------------------------------
     void connectLineEntry();
@@ -170,6 +191,12 @@ private:
 
     // ---- ReceiptSave.cpp ---------------------------------------------------------------------
     bool refusedBeforeSave();
+    // Asks the questions about bill references another party holds; false when it could not.
+    bool askSharedReferences();
+    void showSaveError(const std::exception &error) override;
+    void bringPrintWindowToFront();
+    // The answers to those questions, for the save under way.
+    QHash<QString, vouchertypes::mdlAccounts::SharedReferenceAnswer> m_sharedReferenceAnswers;
 
     // ---- ReceiptPrint.cpp --------------------------------------------------------------------
     bool fillPrintData();

@@ -25,6 +25,8 @@ struct Registry
     StatementOpener statementOpener;
     FirstRunDatabases firstRunDatabases;
     TransactionViewHandler transactionView;
+    VoucherFileImporter voucherImporter;
+    VoucherFileExporter voucherExporter;
     ExplorerView *explorer = nullptr;
     std::function<void()> programEnd;
     bool ending = false;
@@ -183,6 +185,36 @@ bool OpenStatement(const StatementRequest &request)
     return true;
 }
 
+void setVoucherFileImporter(VoucherFileImporter importer)
+{
+    setOnce(registry().voucherImporter, std::move(importer), "ImportVoucherFile");
+}
+
+void setVoucherFileExporter(VoucherFileExporter exporter)
+{
+    setOnce(registry().voucherExporter, std::move(exporter), "ExportVoucherFile");
+}
+
+bool ImportVoucherFile(const VoucherFileImport &request)
+{
+    const VoucherFileImporter importer = registry().voucherImporter;
+    if (!importer) {
+        sayNothingRegistered(QStringLiteral("ImportVoucherFile"));
+        return false;
+    }
+    return importer(request);
+}
+
+bool ExportVoucherFile(const VoucherFileExport &request)
+{
+    const VoucherFileExporter exporter = registry().voucherExporter;
+    if (!exporter) {
+        sayNothingRegistered(QStringLiteral("ExportVoucherFile"));
+        return false;
+    }
+    return exporter(request);
+}
+
 void OpenOptionsWindow()
 {
     const QString name = QString::fromLatin1(WindowApplicationSettings);
@@ -258,6 +290,8 @@ void clearRegistry()
     r.statementOpener = {};
     r.firstRunDatabases = {};
     r.transactionView = {};
+    r.voucherImporter = {};
+    r.voucherExporter = {};
     r.explorer = nullptr;
     r.programEnd = {};
     r.ending = false;

@@ -142,6 +142,32 @@ bool hasStatementOpener();
 // window and returns false.
 bool OpenStatement(const StatementRequest &request);
 
+// The exchange-file import and export of one accounts voucher, which the data-exchange
+// subsystem registers. The import lets the user choose a file and fills the target window
+// through its voucher LoadWindow with the file's rows (fromFile); true when it filled it.
+// The export writes the saved voucher into a file the user chooses; true when written.
+struct VoucherFileImport
+{
+    RecordWindow *target = nullptr;
+    qint64 vchTypeId = 0;
+    qint64 parentKind = 0;
+    QString vchType;
+};
+struct VoucherFileExport
+{
+    qint64 vchId = 0;
+    QString vchNo;
+    qint64 vchTypeId = 0;
+};
+using VoucherFileImporter = std::function<bool(const VoucherFileImport &)>;
+using VoucherFileExporter = std::function<bool(const VoucherFileExport &)>;
+void setVoucherFileImporter(VoucherFileImporter importer);
+void setVoucherFileExporter(VoucherFileExporter exporter);
+// Hand the request on; without a registered routine, tell the user nothing is registered and
+// return false.
+bool ImportVoucherFile(const VoucherFileImport &request);
+bool ExportVoucherFile(const VoucherFileExport &request);
+
 // The options window, by its one road: the registered window, shown; nothing while no
 // subsystem has registered it.
 void OpenOptionsWindow();
