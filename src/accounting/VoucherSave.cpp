@@ -79,41 +79,65 @@ QVariant dateOrNull(const QDate &date)
     return date.isValid() ? QVariant(date) : QVariant(QMetaType(QMetaType::QDate));
 }
 
+// The columns of a voucher's row, in the order insertNote gives their values.
+const QStringList &noteColumns()
+{
+    static const QStringList columns{
+        QStringLiteral("VchID"),
+        QStringLiteral("VchNo"),
+        QStringLiteral("VchDate"),
+        QStringLiteral("DrCr"),
+        QStringLiteral("DrLid"),
+        QStringLiteral("CrLid"),
+        QStringLiteral("Amount"),
+        QStringLiteral("RefNo"),
+        QStringLiteral("Reason"),
+        QStringLiteral("SalesManID"),
+        QStringLiteral("Narration"),
+        QStringLiteral("VchType"),
+        QStringLiteral("AutoNum"),
+        QStringLiteral("ChequeNo"),
+        QStringLiteral("BankName"),
+        QStringLiteral("ChequeStatus"),
+        QStringLiteral("Notes"),
+        QStringLiteral("ChequeDate"),
+        QStringLiteral("CCID"),
+        QStringLiteral("VchTypeID"),
+        QStringLiteral("BillWiseDetail"),
+        QStringLiteral("TDSLID"),
+        QStringLiteral("TDSPer"),
+        QStringLiteral("TDSAmount"),
+        QStringLiteral("BlnWaitForAuthorisation"),
+        QStringLiteral("UserID"),
+        QStringLiteral("StudentID"),
+    };
+    return columns;
+}
+
 void insertNote(db::Connection &company, const VoucherEntry &entry, const VoucherLine &line, qint64 vchId,
                 qint64 number, qint64 autoNum)
 {
+    // Every line of every save writes the same statement: its names are checked once.
+    const QString sql = company.rememberedSql(NotesTable, QStringLiteral("VoucherSave:insert"), [&] {
+        QStringList columns;
+        for (const QString &column : noteColumns())
+            columns.append(company.checkedColumn(NotesTable, column));
+        return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+            .arg(company.checkedTable(NotesTable), columns.join(u", "), db::placeholders(columns.size()));
+    });
     const int decimals = vouchertypes::amountDecimals();
     const LineLedgers ledgers = ledgersOf(entry, line);
-    db::insertRow(company, NotesTable,
-                  {{QStringLiteral("VchID"), vchId},
-                   {QStringLiteral("VchNo"), number},
-                   {QStringLiteral("VchDate"), dateOrNull(entry.date)},
-                   {QStringLiteral("DrCr"), entry.side == HeaderSide::Dr ? QStringLiteral("Dr") : QStringLiteral("Cr")},
-                   {QStringLiteral("DrLid"), ledgers.dr},
-                   {QStringLiteral("CrLid"), ledgers.cr},
-                   {QStringLiteral("Amount"), shell::roundAmount(line.amount, decimals)},
-                   {QStringLiteral("RefNo"), entry.reference},
-                   {QStringLiteral("Reason"), QString()},
-                   {QStringLiteral("SalesManID"), entry.staffId},
-                   {QStringLiteral("Narration"), entry.narration.trimmed()},
-                   {QStringLiteral("VchType"), entry.vchType},
-                   {QStringLiteral("AutoNum"), autoNum},
-                   {QStringLiteral("ChequeNo"), entry.chequeNo},
-                   {QStringLiteral("BankName"), entry.bankName},
-                   {QStringLiteral("ChequeStatus"), entry.chequeStatus},
-                   {QStringLiteral("Notes"), entry.notes},
-                   {QStringLiteral("ChequeDate"), dateOrNull(entry.chequeDate)},
-                   {QStringLiteral("CCID"), entry.ccid},
-                   {QStringLiteral("VchTypeID"), entry.vchTypeId},
-                   // The allocation of this system hands no reference back, so the line keeps
-                   // the one typed in it rather than ending blank.
-                   {QStringLiteral("BillWiseDetail"), line.billReference},
-                   {QStringLiteral("TDSLID"), entry.tdsLedgerId},
-                   {QStringLiteral("TDSPer"), entry.tdsRate},
-                   {QStringLiteral("TDSAmount"), shell::roundAmount(entry.tdsAmount, decimals)},
-                   {QStringLiteral("BlnWaitForAuthorisation"), entry.postAtOnce ? 0 : 1},
-                   {QStringLiteral("UserID"), entry.userId},
-                   {QStringLiteral("StudentID"), entry.studentLedgerId}});
+    company.execute(sql,
+                    {vchId, number, dateOrNull(entry.date),
+                     entry.side == HeaderSide::Dr ? QStringLiteral("Dr") : QStringLiteral("Cr"), ledgers.dr, ledgers.cr,
+                     shell::roundAmount(line.amount, decimals), entry.reference, QString(), entry.staffId,
+                     entry.narration.trimmed(), entry.vchType, autoNum, entry.chequeNo, entry.bankName,
+                     entry.chequeStatus, entry.notes, dateOrNull(entry.chequeDate), entry.ccid, entry.vchTypeId,
+                     // The allocation of this system hands no reference back, so the line
+                     // keeps the one typed in it rather than ending blank.
+                     line.billReference, entry.tdsLedgerId, entry.tdsRate,
+                     shell::roundAmount(entry.tdsAmount, decimals), entry.postAtOnce ? 0 : 1, entry.userId,
+                     entry.studentLedgerId});
 }
 
 // Books the line's amount against the voucher's own reference. The user was asked before
