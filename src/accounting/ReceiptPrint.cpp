@@ -14,6 +14,7 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QPointer>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QTime>
 
@@ -73,6 +74,12 @@ bool mayPrint(const frmReceipt &window)
 }
 
 } // namespace
+
+void frmReceipt::connectPrinting()
+{
+    connect(cmdPreview, &QPushButton::clicked, this, &frmReceipt::cmdPreview_Click);
+    connect(cmdPreviewCheque, &QPushButton::clicked, this, &frmReceipt::cmdPreviewCheque_Click);
+}
 
 bool frmReceipt::fillPrintData()
 {

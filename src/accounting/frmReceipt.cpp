@@ -157,6 +157,7 @@ frmReceipt::frmReceipt(QWidget *parent)
     buildControls();
     shell::StyleForm(this);
     connectLineEntry();
+    connectPrinting();
 }
 
 void frmReceipt::buildControls()

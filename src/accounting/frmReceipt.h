@@ -199,6 +199,8 @@ private:
     QHash<QString, vouchertypes::mdlAccounts::SharedReferenceAnswer> m_sharedReferenceAnswers;
 
     // ---- ReceiptPrint.cpp --------------------------------------------------------------------
+    // The Test Print and Preview CP buttons; the constructor calls it once.
+    void connectPrinting();
     bool fillPrintData();
 
     // ---- State -----------------------------------------------------------------------------
