@@ -149,7 +149,10 @@ private Q_SLOTS:
         entry.reference = QStringLiteral("R'7");
         entry.chequeDate = QDate(2026, 4, 12);
         entry.staffId = 4;
-        entry.ccid = 1;
+        addCostCentre(company(), 2, QStringLiteral("HOSTEL BLOCK"));
+        entry.ccid = 2;
+        addStudent(company(), 9001, 5090, QStringLiteral("Riya Thomas"));
+        entry.studentLedgerId = 5090;
         const SavedVoucher saved = save(entry);
         QCOMPARE(saved.number, 1);
         QCOMPARE(saved.vchId, 1);
@@ -176,6 +179,8 @@ private Q_SLOTS:
             QCOMPARE(notes.value(r, QStringLiteral("SalesManID")).toLongLong(), 4);
             QCOMPARE(notes.value(r, QStringLiteral("BlnWaitForAuthorisation")).toInt(), 0);
             QCOMPARE(notes.value(r, QStringLiteral("UserID")).toLongLong(), 1);
+            QCOMPARE(notes.value(r, QStringLiteral("CCID")).toLongLong(), 2);
+            QCOMPARE(notes.value(r, QStringLiteral("StudentID")).toLongLong(), 5090);
         }
 
         const db::Recordset postings = postingsOf(company(), Receipt, saved.vchId);
@@ -188,6 +193,9 @@ private Q_SLOTS:
             QCOMPARE(postings.value(r, QStringLiteral("UserNarration")).toString(),
                      QStringLiteral("April feesRefNo :R'7"));
             QCOMPARE(postings.value(r, QStringLiteral("Optional")).toInt(), 0);
+            QCOMPARE(postings.value(r, QStringLiteral("CCID")).toLongLong(), 2);
+            QCOMPARE(postings.value(r, QStringLiteral("StudentID")).toLongLong(), 5090);
+            QCOMPARE(postings.value(r, QStringLiteral("SalesManID")).toLongLong(), 4);
             debits += postings.value(r, QStringLiteral("AmountD")).toDouble();
             credits += postings.value(r, QStringLiteral("AmountC")).toDouble();
         }
@@ -355,19 +363,23 @@ private Q_SLOTS:
     // the save is refused, since nobody agreed to share it.
     void billWiseReference_data()
     {
+        QTest::addColumn<HeaderSide>("side");
         QTest::addColumn<bool>("heldByOther");
         QTest::addColumn<int>("answer"); // -1: not asked
         QTest::addColumn<bool>("refused");
         QTest::addColumn<QString>("booked");
 
-        QTest::newRow("new reference") << false << -1 << false << "1(Receipt)";
-        QTest::newRow("held by another, shared") << true << int(SharedReferenceAnswer::Share) << false << "1(Receipt)";
+        QTest::newRow("new reference") << HeaderSide::Dr << false << -1 << false << "1(Receipt)";
+        QTest::newRow("new reference, header credited") << HeaderSide::Cr << false << -1 << false << "1(Receipt)";
+        QTest::newRow("held by another, shared")
+            << HeaderSide::Dr << true << int(SharedReferenceAnswer::Share) << false << "1(Receipt)";
         QTest::newRow("held by another, auto assigned")
-            << true << int(SharedReferenceAnswer::AutoAssign) << false << "2Receipt";
-        QTest::newRow("held by another, unasked") << true << -1 << true << "";
+            << HeaderSide::Dr << true << int(SharedReferenceAnswer::AutoAssign) << false << "2Receipt";
+        QTest::newRow("held by another, unasked") << HeaderSide::Dr << true << -1 << true << "";
     }
     void billWiseReference()
     {
+        QFETCH(HeaderSide, side);
         QFETCH(bool, heldByOther);
         QFETCH(int, answer);
         QFETCH(bool, refused);
@@ -378,6 +390,7 @@ private Q_SLOTS:
                            {QStringLiteral("PartyID"), OtherSupplier}, {QStringLiteral("CCID"), 1}});
         VoucherEntry entry = receipt({line(Tuition, 10, QStringLiteral("T-9")),
                                       line(Supplier, 500, QStringLiteral("INV 'A'"), true)});
+        entry.side = side;
         if (answer >= 0)
             entry.sharedReferenceAnswers.insert(QStringLiteral("1(Receipt)"), SharedReferenceAnswer(answer));
         const QString before = booksSnapshot(company());
@@ -404,8 +417,9 @@ private Q_SLOTS:
         QCOMPARE(settlements.recordCount(), 1);
         QCOMPARE(settlements.value(0, QStringLiteral("RefNoBatch")).toString(), booked);
         QCOMPARE(settlements.value(0, QStringLiteral("PartyID")).toLongLong(), Supplier);
-        QCOMPARE(settlements.value(0, QStringLiteral("Credit")).toDouble(), 500.0);
-        QCOMPARE(settlements.value(0, QStringLiteral("Debit")).toDouble(), 0.0);
+        // What the party paid is credited to it; what it is paid, debited.
+        QCOMPARE(settlements.value(0, QStringLiteral("Credit")).toDouble(), side == HeaderSide::Dr ? 500.0 : 0.0);
+        QCOMPARE(settlements.value(0, QStringLiteral("Debit")).toDouble(), side == HeaderSide::Cr ? 500.0 : 0.0);
         QCOMPARE(settlements.value(0, QStringLiteral("TrType")).toString(), QStringLiteral("Receipt"));
         QCOMPARE(settlements.value(0, QStringLiteral("RefID")).toLongLong(), saved.vchId);
         QCOMPARE(settlements.value(0, QStringLiteral("VchNo")).toString(), QStringLiteral("1"));
