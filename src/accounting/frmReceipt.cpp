@@ -357,8 +357,7 @@ bool frmReceipt::openVoucherType(const VoucherLoad &request, qint64 startedAt)
     setRightsKey(rightsKey);
     if (!shell::CheckRight(shell::RightView, rightsKey))
         return false;
-    // Only decides whether the date may be changed: no message for a user who may not.
-    dtpVchDate->setEnabled(shell::CheckRight(shell::RightChangeDate, rightsKey, true));
+    dtpVchDate->setEnabled(shell::CheckRight(shell::RightChangeDate, rightsKey));
 
     if (const std::optional<bool> editable = NumberBoxEditable(m_settings.NumberingCode, std::nullopt))
         txtVchNo->setEnabled(*editable);

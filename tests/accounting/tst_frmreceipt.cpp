@@ -13,7 +13,11 @@
 #include "shell/AppContext.h"
 #include "shell/GlobalSettings.h"
 #include "shell/Registry.h"
+#include "shell/Dispatcher.h"
 #include "shell/Rights.h"
+#include "shell/WindowNames.h"
+#include "shell/WindowOpener.h"
+#include "shell/frmMDIMain.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -39,6 +43,102 @@ const QString StartingNumber = QStringLiteral("Please enter the starting Voucher
 
 constexpr qint64 Rent = 5101;
 constexpr qint64 Fees = 5102;
+constexpr qint64 TdsLedger = 5103;
+constexpr qint64 StudentLedger = 5104;
+constexpr qint64 Hostel = 5;
+
+const QString Denied = QStringLiteral("User Permission denied for all Activities.");
+
+struct StoredLine
+{
+    qint64 ledger = 0;
+    double amount = 0;
+    QString billReference;
+};
+
+// A voucher as the books hold it, written straight into tblNotes so that the window's load is
+// tested apart from its save: one row per line, the header ledger on its side of each row.
+struct StoredVoucher
+{
+    qint64 vchId = 40;
+    qint64 vchTypeId = Receipt;
+    qint64 number = 5;
+    qint64 header = Cash;
+    QString side = QStringLiteral("Dr");
+    QList<StoredLine> lines;
+    QVariant cancelled;
+    qint64 ccid = 1;
+    QString narration = QStringLiteral("hall rent for May");
+    QString refNo = QStringLiteral("R-7");
+    QString chequeNo;
+    QString chequeStatus = QStringLiteral("<UNKNOWN>");
+    qint64 studentLedger = 0;
+};
+
+void storeVoucher(db::Connection &company, const StoredVoucher &voucher)
+{
+    const bool headerIsDebit = voucher.side == QLatin1String("Dr");
+    for (const StoredLine &line : voucher.lines) {
+        db::insertRow(company, QStringLiteral("tblNotes"),
+                      {{QStringLiteral("VchID"), voucher.vchId},
+                       {QStringLiteral("VchTypeID"), voucher.vchTypeId},
+                       {QStringLiteral("VchType"), QStringLiteral("Receipt")},
+                       {QStringLiteral("VchNo"), voucher.number},
+                       {QStringLiteral("AutoNum"), voucher.number},
+                       {QStringLiteral("VchDate"), QDate(2026, 5, 2)},
+                       {QStringLiteral("DrLid"), headerIsDebit ? voucher.header : line.ledger},
+                       {QStringLiteral("CrLid"), headerIsDebit ? line.ledger : voucher.header},
+                       {QStringLiteral("DrCr"), voucher.side},
+                       {QStringLiteral("Amount"), line.amount},
+                       {QStringLiteral("BillWiseDetail"), line.billReference},
+                       {QStringLiteral("Narration"), voucher.narration},
+                       {QStringLiteral("RefNo"), voucher.refNo},
+                       {QStringLiteral("ChequeNo"), voucher.chequeNo},
+                       {QStringLiteral("ChequeStatus"), voucher.chequeStatus},
+                       {QStringLiteral("ChequeDate"), QDate(2026, 5, 1)},
+                       {QStringLiteral("CCID"), voucher.ccid},
+                       {QStringLiteral("StudentID"), voucher.studentLedger},
+                       {QStringLiteral("Cancelled"), voucher.cancelled}});
+    }
+}
+
+StoredVoucher rentVoucher()
+{
+    StoredVoucher voucher;
+    voucher.lines = {{Rent, 150}, {Fees, 25.5}};
+    return voucher;
+}
+
+QStringList itemTexts(const QComboBox *combo)
+{
+    QStringList texts;
+    for (int i = 0; i < combo->count(); ++i)
+        texts << combo->itemText(i);
+    return texts;
+}
+
+// Stands in for the voucher-type options window, which the voucher window reaches only by
+// its name: records what it was opened on.
+class VoucherTypeStandIn : public shell::RecordWindow
+{
+public:
+    VoucherTypeStandIn() : RecordWindow({.rightsKey = QStringLiteral("VoucherType")}, nullptr, Qt::Window)
+    {
+        setObjectName(QString::fromLatin1(shell::WindowVoucherType));
+    }
+    static inline QList<qint64> opened;
+
+protected:
+    void clearEntry() override {}
+    bool loadEntry(qint64 refID) override
+    {
+        opened << refID;
+        return true;
+    }
+    bool validate() override { return true; }
+    void saveEntry(db::Transaction &) override {}
+    QWidget *keyField() const override { return nullptr; }
+};
 
 } // namespace
 
@@ -61,6 +161,9 @@ protected:
         settings.AmountFormat = QStringLiteral("#0.00");
         addLedger(company(), {Rent, QStringLiteral("QUARRY RENT")});
         addLedger(company(), {Fees, QStringLiteral("HALL HIRE")});
+        addLedger(company(), {TdsLedger, QStringLiteral("TDS ON RENT"), {}, 19, 10});
+        addStudent(company(), 77, StudentLedger, QStringLiteral("ASHA"));
+        VoucherTypeStandIn::opened.clear();
         // The model's types offer only the bank and cash groups on either side.
         company().execute(QStringLiteral("UPDATE tblVchType SET CreditGroupIDs = '', DebitGroupIDs = '' "
                                          "WHERE VchTypeID IN (7, 8, 10)"));
@@ -136,6 +239,271 @@ private Q_SLOTS:
         QCOMPARE(lines.at(0).ledgerId, Rent);
         QCOMPARE(lines.at(1).ledgerId, Fees);
         QCOMPARE(window->msg->rows(), 4);
+    }
+
+    // The lists follow the voucher type's kind and the company's options: TDS ledgers only
+    // with TDS on (always led by "<NONE>"), no students for the contra, a payment's header
+    // the cash ledger on the credit side, and each kind's cheque statuses with its help.
+    void listsFollowTheKindAndOptions_data()
+    {
+        QTest::addColumn<qint64>("kind");
+        QTest::addColumn<bool>("tds");
+        QTest::addColumn<QStringList>("tdsLedgers");
+        QTest::addColumn<QStringList>("students");
+        QTest::addColumn<QString>("side");
+        QTest::addColumn<QStringList>("statuses");
+        QTest::addColumn<QString>("help");
+        const QStringList noTds{QStringLiteral("<NONE>")};
+        const QStringList withTds{QStringLiteral("<NONE>"), QStringLiteral("TDS ON RENT")};
+        const QStringList students{QStringLiteral("<None>"), QStringLiteral("ASHA   (A77)")};
+        const QStringList noStudents{QStringLiteral("<None>")};
+        QTest::newRow("receipt, TDS off")
+            << Receipt << false << noTds << students << "Dr"
+            << QStringList{"<UNKNOWN>", "Collected", "Discounted", "ReSubmitted", "Holding", "Presented to Bank",
+                           "Bounced", "Cancelled"}
+            << "Cheques with Collected status will only appear in the books of accounts.";
+        QTest::newRow("receipt, TDS on")
+            << Receipt << true << withTds << students << "Dr"
+            << QStringList{"<UNKNOWN>", "Collected", "Discounted", "ReSubmitted", "Holding", "Presented to Bank",
+                           "Bounced", "Cancelled"}
+            << "Cheques with Collected status will only appear in the books of accounts.";
+        QTest::newRow("payment")
+            << Payment << true << withTds << students << "Cr"
+            << QStringList{"<UNKNOWN>", "Paid", "Discounted", "ReSubmitted", "Holding", "Presented to Bank",
+                           "Bounced", "Cancelled"}
+            << "Cheques with Paid status will only appear in the books of accounts.";
+        QTest::newRow("contra")
+            << Contra << false << noTds << noStudents << "Dr"
+            << QStringList{"<UNKNOWN>", "Paid", "Discounted", "Collected", "ReSubmitted", "Holding",
+                           "Presented to Bank", "Bounced", "Cancelled"}
+            << "Cheques with Collected / Paid status will only appear in the books of accounts.";
+        QTest::newRow("journal")
+            << Journal << false << noTds << students << "Dr"
+            << QStringList{"<UNKNOWN>", "Paid", "Discounted", "Collected", "ReSubmitted", "Holding",
+                           "Presented to Bank", "Bounced", "Cancelled"}
+            << "Cheques with Collected / Paid status will only appear in the books of accounts.";
+    }
+
+    void listsFollowTheKindAndOptions()
+    {
+        QFETCH(qint64, kind);
+        QFETCH(bool, tds);
+        QFETCH(QStringList, tdsLedgers);
+        QFETCH(QStringList, students);
+        QFETCH(QString, side);
+        QFETCH(QStringList, statuses);
+        QFETCH(QString, help);
+        shell::globalSettings().TdsEnabled = tds;
+        auto window = openReceiptWindow(kind);
+        fixture->messages.texts();
+        QCOMPARE(itemTexts(window->cboTDSLedger), tdsLedgers);
+        QCOMPARE(window->cboTDSLedger->currentIndex(), 0);
+        QCOMPARE(itemTexts(window->cboStudent), students);
+        QCOMPARE(window->cboStudent->currentIndex(), 0);
+        QCOMPARE(window->cboLedger->currentData().toLongLong(), Cash);
+        QCOMPARE(window->cboDrCr->currentText(), side);
+        QCOMPARE(itemTexts(window->cboStatus), statuses);
+        QCOMPARE(window->cboStatus->currentText(), QStringLiteral("<UNKNOWN>"));
+        QCOMPARE(window->lblHelp->text(), help);
+        QCOMPARE(window->cboBank->currentText(), QStringLiteral("<UNKNOWN BANK>"));
+        QVERIFY(window->cboCostCentre->isHidden());
+        QCOMPARE(window->windowTitle(), window->Settings().VchType);
+    }
+
+    // A stored voucher comes back as it was written: its header, its lines each showing the
+    // ledger opposite the header (the credit ledger of a row whose header is on the debit
+    // side, the debit ledger otherwise), its texts, and an edit's toolbar; the summary of
+    // what was loaded is kept for the audit rows.
+    void editLoadShowsTheStoredVoucher_data()
+    {
+        QTest::addColumn<QString>("side");
+        QTest::newRow("header on the debit side") << "Dr";
+        QTest::newRow("header on the credit side") << "Cr";
+    }
+
+    void editLoadShowsTheStoredVoucher()
+    {
+        QFETCH(QString, side);
+        StoredVoucher voucher = rentVoucher();
+        voucher.side = side;
+        voucher.header = Bank;
+        voucher.lines[0].billReference = QStringLiteral("INV-9");
+        voucher.chequeNo = QStringLiteral("004512");
+        voucher.chequeStatus = QStringLiteral("Holding");
+        voucher.studentLedger = StudentLedger;
+        storeVoucher(company(), voucher);
+
+        bool loaded = false;
+        auto window = openReceiptWindow(Receipt, voucher.vchId, &loaded);
+        QVERIFY(loaded);
+        QVERIFY(window->EditMode());
+        QCOMPARE(window->RecordId(), voucher.vchId);
+        QCOMPARE(window->dtpVchDate->date(), QDate(2026, 5, 2));
+        QCOMPARE(window->txtVchNo->text(), QStringLiteral("5"));
+        QCOMPARE(window->cboDrCr->currentText(), side);
+        QCOMPARE(window->cboLedger->currentData().toLongLong(), Bank);
+        QCOMPARE(shownLines(*window),
+                 (QList<ShownLine>{{QStringLiteral("QUARRY RENT"), QStringLiteral("INV-9"), QStringLiteral("150.00"),
+                                    Rent},
+                                   {QStringLiteral("HALL HIRE"), QString(), QStringLiteral("25.50"), Fees}}));
+        QCOMPARE(window->msg->rows(), 4);
+        QCOMPARE(window->txtBalance->text(), QStringLiteral("175.50"));
+        QCOMPARE(window->txtNarration->text(), voucher.narration);
+        QCOMPARE(window->txtRefNo->text(), voucher.refNo);
+        QCOMPARE(window->txtChequeNo->text(), voucher.chequeNo);
+        QCOMPARE(window->cboStatus->currentText(), QStringLiteral("Holding"));
+        QCOMPARE(window->dtpChequeDate->date(), QDate(2026, 5, 1));
+        QCOMPARE(window->cboStudent->currentData().toLongLong(), StudentLedger);
+        QCOMPARE(window->txtColDate->text(), QStringLiteral("Not Reconciled"));
+        QVERIFY(window->toolButton(QStringLiteral("Delete"))->isEnabled());
+        QVERIFY(window->toolButton(QStringLiteral("Print"))->isEnabled());
+        QVERIFY(window->toolButton(QStringLiteral("Cancel"))->isEnabled());
+        QVERIFY(!window->toolButton(QStringLiteral("Refresh"))->isEnabled());
+
+        const accounting::VoucherEntry entry = window->gatherEntry();
+        QVERIFY(entry.editing);
+        QCOMPARE(entry.vchId, voucher.vchId);
+        QCOMPARE(entry.loadedSummary, QStringLiteral(" VchNo:5 Dated:02/May/2026 Amount:175.50   hall rent for May"));
+    }
+
+    // "Collected On" reads the reconcile date of the voucher's postings as a date: none, or
+    // one before the year 2000, is "Not Reconciled".
+    void collectedOnShowsTheReconcileDate_data()
+    {
+        QTest::addColumn<QVariant>("reconciled");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("none") << QVariant() << "Not Reconciled";
+        QTest::newRow("before 2000") << QVariant(QStringLiteral("1999-12-31")) << "Not Reconciled";
+        QTest::newRow("a date") << QVariant(QStringLiteral("2026-05-20")) << "20/May/26";
+    }
+
+    void collectedOnShowsTheReconcileDate()
+    {
+        QFETCH(QVariant, reconciled);
+        QFETCH(QString, shown);
+        storeVoucher(company(), rentVoucher());
+        db::insertRow(company(), QStringLiteral("tblVoucher"),
+                      {{QStringLiteral("MainID"), 1}, {QStringLiteral("TrType"), QStringLiteral("Dr")},
+                       {QStringLiteral("VchTypeID"), Receipt}, {QStringLiteral("Particulars"), QStringLiteral("40")},
+                       {QStringLiteral("ReconcileDate"), reconciled}});
+        auto window = openReceiptWindow(Receipt, 40);
+        QCOMPARE(window->txtColDate->text(), shown);
+    }
+
+    // The cancelled mark: 1 says so and disables Cancel; no mark, or the 0 that older
+    // vouchers were given when the column came, leaves Cancel open.
+    void cancelledMarkDisablesCancel_data()
+    {
+        QTest::addColumn<QVariant>("mark");
+        QTest::addColumn<bool>("cancelEnabled");
+        QTest::addColumn<QStringList>("messages");
+        QTest::newRow("no mark") << QVariant() << true << QStringList{};
+        QTest::newRow("mark 0") << QVariant(0) << true << QStringList{};
+        QTest::newRow("cancelled") << QVariant(1) << false << QStringList{QStringLiteral("This is a cancelled Receipt.")};
+    }
+
+    void cancelledMarkDisablesCancel()
+    {
+        QFETCH(QVariant, mark);
+        QFETCH(bool, cancelEnabled);
+        QFETCH(QStringList, messages);
+        StoredVoucher voucher = rentVoucher();
+        voucher.cancelled = mark;
+        storeVoucher(company(), voucher);
+        bool loaded = false;
+        auto window = openReceiptWindow(Receipt, voucher.vchId, &loaded);
+        QVERIFY(loaded);
+        QCOMPARE(fixture->messages.texts(), messages);
+        QCOMPARE(window->toolButton(QStringLiteral("Cancel"))->isEnabled(), cancelEnabled);
+
+        // A new entry in the same window may be cancelled again once saved.
+        QTest::keyClick(window.get(), Qt::Key_F3, Qt::ShiftModifier);
+        QVERIFY(!window->EditMode());
+        QVERIFY(window->toolButton(QStringLiteral("Cancel"))->isEnabled());
+        QVERIFY(!window->toolButton(QStringLiteral("Delete"))->isEnabled());
+    }
+
+    // A voucher deleted since it was listed opens as a new entry, and the caller hears False.
+    void aVoucherNoLongerThereGivesANewEntry()
+    {
+        storeVoucher(company(), rentVoucher());
+        bool loaded = true;
+        auto window = openReceiptWindow(Receipt, 999, &loaded);
+        QVERIFY(!loaded);
+        QVERIFY(!window->EditMode());
+        QCOMPARE(window->RecordId(), 0);
+        QCOMPARE(window->txtVchNo->text(), QStringLiteral("6"));
+        QVERIFY(shownLines(*window).isEmpty());
+        QVERIFY(!window->toolButton(QStringLiteral("Delete"))->isEnabled());
+        QCOMPARE(window->gatherEntry().vchId, 0);
+    }
+
+    // With cost centres on, a voucher whose cost centre the type no longer offers is not
+    // opened: the user is told, the type's options open on it, and the caller hears False.
+    void aCostCentreNoLongerOfferedOpensTheOptions()
+    {
+        shell::globalSettings().CostCentreEnabled = true;
+        addCostCentre(company(), Hostel, QStringLiteral("HOSTEL"));
+        company().execute(QStringLiteral("UPDATE tblVchType SET PrimaryCCIDs = '1' WHERE VchTypeID = ?"), {Receipt});
+        StoredVoucher voucher = rentVoucher();
+        voucher.ccid = Hostel;
+        storeVoucher(company(), voucher);
+        shell::registerRecordWindow(QString::fromLatin1(shell::WindowVoucherType),
+                                    [] { return new VoucherTypeStandIn; });
+        shell::frmMDIMain main;
+
+        bool loaded = true;
+        auto window = openReceiptWindow(Receipt, voucher.vchId, &loaded);
+        QVERIFY(!loaded);
+        QCOMPARE(fixture->messages.texts(),
+                 QStringList{QStringLiteral("The costcentre associated with this voucher is diabled in voucher type. "
+                                            "please enable from Options/VoucherType.")});
+        QCOMPARE(VoucherTypeStandIn::opened, QList<qint64>{Receipt});
+
+        // Offered again, it opens with the cost centre shown.
+        company().execute(QStringLiteral("UPDATE tblVchType SET PrimaryCCIDs = '1,5' WHERE VchTypeID = ?"), {Receipt});
+        auto again = openReceiptWindow(Receipt, voucher.vchId, &loaded);
+        QVERIFY(loaded);
+        QCOMPARE(again->cboCostCentre->currentData().toLongLong(), Hostel);
+        QVERIFY(again->cboCostCentre->isVisible());
+    }
+
+    // Esc on a new entry closes at once with one line typed and asks with two; on a stored
+    // voucher it closes at once.
+    void escapeAsksOnlyInTheMiddleOfAnEntry_data()
+    {
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<bool>("edit");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("closed");
+        QTest::newRow("one line") << 1 << false << 0 << true;
+        QTest::newRow("two lines, No") << 2 << false << int(ui::MsgResult::No) << false;
+        QTest::newRow("two lines, Yes") << 2 << false << int(ui::MsgResult::Yes) << true;
+        QTest::newRow("stored voucher") << 0 << true << 0 << true;
+    }
+
+    void escapeAsksOnlyInTheMiddleOfAnEntry()
+    {
+        QFETCH(int, lines);
+        QFETCH(bool, edit);
+        QFETCH(int, answer);
+        QFETCH(bool, closed);
+        storeVoucher(company(), rentVoucher());
+        auto window = openReceiptWindow(Receipt, edit ? 40 : 0);
+        QVERIFY(window->isVisible());
+        for (int i = 0; i < lines; ++i)
+            QVERIFY(typeLine(*window, i == 0 ? QStringLiteral("QUARRY") : QStringLiteral("HALLH"),
+                             QStringLiteral("10")));
+        window->txtNarration->setFocus();
+        if (answer)
+            fixture->messages.answer(ui::MsgResult(answer));
+        const qsizetype before = fixture->messages.shown().size();
+        QTest::keyClick(window->txtNarration, Qt::Key_Escape);
+        QCOMPARE(window->isVisible(), !closed);
+        const QStringList asked = fixture->messages.texts().mid(before);
+        QCOMPARE(asked, answer ? QStringList{QStringLiteral("You are in the middle of a transaction. are you sure to "
+                                                            "close it now")}
+                               : QStringList{});
     }
 };
 
