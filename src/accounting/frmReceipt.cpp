@@ -817,8 +817,7 @@ void frmReceipt::keyPressEvent(QKeyEvent *event)
         txtVchNo->setFocus();
         return;
     }
-    if (!shell::VchTypeShortKey(event->key(), event->modifiers()).isEmpty() && modifiers != Qt::NoModifier)
-        return;
+    shell::VchTypeShortKey(event->key(), event->modifiers());
     RecordWindow::keyPressEvent(event);
 }
 

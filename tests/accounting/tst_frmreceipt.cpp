@@ -5,6 +5,7 @@
 #include "TestMain.h"
 #include "VoucherFixture.h"
 
+#include "accounting/VoucherLookups.h"
 #include "accounting/frmReceipt.h"
 
 #include "platform/db/Connection.h"
@@ -14,12 +15,14 @@
 #include "shell/GlobalSettings.h"
 #include "shell/Registry.h"
 #include "shell/Dispatcher.h"
+#include "shell/HotKeys.h"
 #include "shell/Rights.h"
 #include "shell/WindowNames.h"
 #include "shell/WindowOpener.h"
 #include "shell/frmMDIMain.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
@@ -504,6 +507,287 @@ private Q_SLOTS:
         QCOMPARE(asked, answer ? QStringList{QStringLiteral("You are in the middle of a transaction. are you sure to "
                                                             "close it now")}
                                : QStringList{});
+    }
+
+    // Search and Report hand over to the dispatcher; Search only after the rights check of
+    // "Qel Search", whose refusal is its own message.
+    void searchAndReportGoToTheDispatcher_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("searchRight");
+        QTest::addColumn<QStringList>("requested");
+        QTest::addColumn<QStringList>("messages");
+        QTest::newRow("search") << "Search" << true << QStringList{QStringLiteral("QelSearch")} << QStringList{};
+        QTest::newRow("search refused") << "Search" << false << QStringList{} << QStringList{Denied};
+        QTest::newRow("report") << "Report" << false << QStringList{QStringLiteral("AccountReports")}
+                                << QStringList{};
+    }
+
+    void searchAndReportGoToTheDispatcher()
+    {
+        QFETCH(QString, button);
+        QFETCH(bool, searchRight);
+        QFETCH(QStringList, requested);
+        QFETCH(QStringList, messages);
+        storeVoucher(company(), rentVoucher());
+        logInWithVoucherRights(Receipt, {},
+                               searchRight ? QStringList{QStringLiteral("Qel Search")} : QStringList{});
+        QStringList seen;
+        const auto navigation = test::installNavigationHandler([&](const shell::NavigationRequest &request) {
+            QVERIFY(request.forward && request.isNew && !request.transMenu);
+            QCOMPARE(request.selId, 0);
+            QCOMPARE(request.vchTypeId, 0);
+            seen << request.key;
+        });
+        auto window = openReceiptWindow(Receipt, 40);
+        window->toolButton(button)->trigger();
+        QCOMPARE(seen, requested);
+        QCOMPARE(fixture->messages.texts(), messages);
+        QVERIFY(window->toolButton(button)->isEnabled());
+    }
+
+    // Options open the voucher type's own window on it; Import and Export say that nothing
+    // reads or writes exchange files while no routine is registered, and Export offers only a
+    // stored voucher; Reset and Close do what they say.
+    void toolbarOpensOptionsAndExchangeFiles()
+    {
+        storeVoucher(company(), rentVoucher());
+        shell::registerRecordWindow(QString::fromLatin1(shell::WindowVoucherType),
+                                    [] { return new VoucherTypeStandIn; });
+        shell::frmMDIMain main;
+        auto window = openReceiptWindow(Receipt, 40);
+
+        window->toolButton(QStringLiteral("Options"))->trigger();
+        QCOMPARE(VoucherTypeStandIn::opened, QList<qint64>{Receipt});
+
+        window->toolButton(QStringLiteral("Import"))->trigger();
+        window->toolButton(QStringLiteral("Export"))->trigger();
+        QCOMPARE(fixture->messages.texts(), (QStringList{shell::NothingRegisteredText(QStringLiteral("ImportVoucherFile")),
+                                                         shell::NothingRegisteredText(QStringLiteral("ExportVoucherFile"))}));
+        QVERIFY(window->EditMode());
+
+        window->toolButton(QStringLiteral("Reset"))->trigger();
+        QVERIFY(!window->EditMode());
+        QCOMPARE(window->txtVchNo->text(), QStringLiteral("6"));
+        QVERIFY(shownLines(*window).isEmpty());
+        const qsizetype said = fixture->messages.shown().size();
+        window->toolButton(QStringLiteral("Export"))->trigger();
+        QCOMPARE(fixture->messages.shown().size(), said);
+
+        window->toolButton(QStringLiteral("Close"))->trigger();
+        QVERIFY(!window->isVisible());
+    }
+
+    // The export hands over the stored voucher shown: its id, number and type.
+    void exportHandsOverTheStoredVoucher()
+    {
+        storeVoucher(company(), rentVoucher());
+        QList<shell::VoucherFileExport> exported;
+        shell::setVoucherFileExporter([&](const shell::VoucherFileExport &request) {
+            exported << request;
+            return true;
+        });
+        auto window = openReceiptWindow(Receipt, 40);
+        window->toolButton(QStringLiteral("Export"))->trigger();
+        QCOMPARE(exported.size(), 1);
+        QCOMPARE(exported.first().vchId, 40);
+        QCOMPARE(exported.first().vchNo, QStringLiteral("5"));
+        QCOMPARE(exported.first().vchTypeId, Receipt);
+    }
+
+    // An exchange file fills the window as a new voucher (no VchID, not in edit mode); over a
+    // stored voucher, the window goes back to that voucher's id and edit mode afterwards, so
+    // that a save replaces it with what was imported, its summary still the stored one's.
+    void importFillsTheWindow_data()
+    {
+        QTest::addColumn<qint64>("shownBefore");
+        QTest::newRow("into a new entry") << qint64(0);
+        QTest::newRow("over a stored voucher") << qint64(40);
+    }
+
+    void importFillsTheWindow()
+    {
+        QFETCH(qint64, shownBefore);
+        storeVoucher(company(), rentVoucher());
+        StoredVoucher file;
+        file.vchId = 41;
+        file.number = 9;
+        file.narration = QStringLiteral("from the branch");
+        file.lines = {{Fees, 60}};
+        storeVoucher(company(), file);
+        // The exchange subsystem hands over the file's rows with the columns of the window's
+        // own voucher query.
+        const db::Recordset fileRows = accounting::VoucherRows(company(), 41);
+        company().execute(QStringLiteral("DELETE FROM tblNotes WHERE VchID = 41"));
+        QList<shell::VoucherFileImport> requests;
+        shell::setVoucherFileImporter([&](const shell::VoucherFileImport &request) {
+            requests << request;
+            return request.target->LoadWindow(shell::RecordWindow::VoucherLoad{.vchType = request.vchType,
+                                                                               .editMode = true,
+                                                                               .refID = -1,
+                                                                               .vchTypeId = request.vchTypeId,
+                                                                               .parentVchTypeId = request.parentKind,
+                                                                               .import = &fileRows,
+                                                                               .fromFile = true});
+        });
+        auto window = openReceiptWindow(Receipt, shownBefore);
+        fixture->messages.texts();
+        const QString storedSummary = window->gatherEntry().loadedSummary;
+
+        window->toolButton(QStringLiteral("Import"))->trigger();
+        QCOMPARE(requests.size(), 1);
+        QCOMPARE(requests.first().target, window.get());
+        QCOMPARE(requests.first().vchTypeId, Receipt);
+        QCOMPARE(requests.first().parentKind, Receipt);
+        QCOMPARE(requests.first().vchType, QStringLiteral("Receipt"));
+        QCOMPARE(shownLines(*window),
+                 (QList<ShownLine>{{QStringLiteral("HALL HIRE"), QString(), QStringLiteral("60.00"), Fees}}));
+        QCOMPARE(window->txtVchNo->text(), QStringLiteral("9"));
+        QCOMPARE(window->txtNarration->text(), file.narration);
+        const accounting::VoucherEntry entry = window->gatherEntry();
+        QCOMPARE(window->EditMode(), shownBefore != 0);
+        QCOMPARE(entry.editing, shownBefore != 0);
+        QCOMPARE(entry.vchId, shownBefore);
+        QCOMPARE(window->RecordId(), shownBefore);
+        if (shownBefore)
+            QCOMPARE(entry.loadedSummary, storedSummary);
+    }
+
+    // The window's keys: F8 reads the lists again, F10 goes to the date, F9 to the first
+    // line's ledger editor, F3 lists the type's vouchers, Shift+F3 starts a new entry at the
+    // number, F5 saves, and Ctrl with a voucher type's hot key opens that type.
+    void windowKeys()
+    {
+        storeVoucher(company(), rentVoucher());
+        company().execute(QStringLiteral("UPDATE tblVchType SET ShortKey = 'Ctrl+J' WHERE VchTypeID = ?"), {Journal});
+        shell::LoadHotKeyTable(company());
+        QList<qint64> opened;
+        const auto navigation = test::installNavigationHandler(
+            [&](const shell::NavigationRequest &request) { opened << request.vchTypeId; });
+        auto window = openReceiptWindow(Receipt, 40);
+
+        addLedger(company(), {5120, QStringLiteral("LATE FEE")});
+        QCOMPARE(window->cboLedger->findData(qint64(5120)), -1);
+        window->txtNarration->setFocus();
+        QTest::keyClick(window->txtNarration, Qt::Key_F8);
+        QVERIFY(window->cboLedger->findData(qint64(5120)) >= 0);
+
+        QTest::keyClick(window->txtNarration, Qt::Key_F10);
+        QCOMPARE(QApplication::focusWidget(), window->dtpVchDate);
+
+        window->txtNarration->setFocus();
+        QTest::keyClick(window->txtNarration, Qt::Key_F9);
+        QVERIFY(window->txtLedger->isVisible());
+        QCOMPARE(window->msg->row(), 1);
+        QCOMPARE(window->msg->col(), int(frmReceipt::ColLedger));
+
+        window->txtNarration->setFocus();
+        QTest::keyClick(window->txtNarration, Qt::Key_F3);
+        QVERIFY(window->lstBillNos->isVisible());
+
+        window->txtNarration->setFocus();
+        QTest::keyClick(window->txtNarration, Qt::Key_F3, Qt::ShiftModifier);
+        QVERIFY(!window->EditMode());
+        QVERIFY(window->lstBillNos->isHidden());
+        QCOMPARE(window->txtVchNo->text(), QStringLiteral("6"));
+        QCOMPARE(QApplication::focusWidget(), window->txtVchNo);
+
+        QTest::keyClick(window->txtVchNo, Qt::Key_J, Qt::ControlModifier);
+        QCOMPARE(opened, QList<qint64>{Journal});
+
+        // Saved without the preview the model's receipt type asks for.
+        company().execute(QStringLiteral("UPDATE tblVchType SET GeneralSettings = '' WHERE VchTypeID = ?"), {Receipt});
+        QTest::keyClick(window->txtVchNo, Qt::Key_F3, Qt::ShiftModifier);
+        QVERIFY(typeLine(*window, QStringLiteral("QUARRY"), QStringLiteral("80")));
+        window->txtNarration->setFocus();
+        QTest::keyClick(window->txtNarration, Qt::Key_F5);
+        QCOMPARE(countOf(company(), QStringLiteral("SELECT COUNT(*) FROM tblNotes WHERE VchTypeID = ? AND VchNo = 6"),
+                         {Receipt}),
+                 1);
+        fixture->messages.texts();
+    }
+
+    // The print scheme chosen in the list is remembered per user for the voucher type and
+    // chosen again at its next opening; another type keeps its own.
+    void printSchemeIsRemembered()
+    {
+        auto window = openReceiptWindow(Receipt);
+        fixture->messages.texts();
+        QVERIFY(window->cboInvScheme->count() >= 2);
+        window->tabMain->setCurrentIndex(3);
+        window->cboInvScheme->setFocus();
+        QTest::keyClick(window->cboInvScheme, Qt::Key_Down);
+        QCOMPARE(window->cboInvScheme->currentIndex(), 1);
+        window.reset();
+
+        auto again = openReceiptWindow(Receipt);
+        fixture->messages.texts();
+        QCOMPARE(again->cboInvScheme->currentIndex(), 1);
+        auto payment = openReceiptWindow(Payment);
+        fixture->messages.texts();
+        QCOMPARE(payment->cboInvScheme->currentIndex(), 0);
+    }
+
+    // The window opens only for a user who holds the voucher type's key, by every road that
+    // opens it; the date can be changed only with the right to change it.
+    void openingAsksTheVoucherTypesRight_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::addColumn<bool>("granted");
+        for (const char *road : {"dispatcher", "opener new", "opener edit", "window"}) {
+            QTest::newRow(qPrintable(QStringLiteral("%1 granted").arg(QString::fromLatin1(road))))
+                << QString::fromLatin1(road) << true;
+            QTest::newRow(qPrintable(QStringLiteral("%1 refused").arg(QString::fromLatin1(road))))
+                << QString::fromLatin1(road) << false;
+        }
+    }
+
+    void openingAsksTheVoucherTypesRight()
+    {
+        QFETCH(QString, road);
+        QFETCH(bool, granted);
+        storeVoucher(company(), rentVoucher());
+        if (granted)
+            logInWithVoucherRights(Receipt, QStringLiteral("A"));
+        else
+            logInWithoutVoucherType();
+        shell::registerDispatcher();
+        shell::frmMDIMain main;
+        main.show();
+
+        frmReceipt *opened = nullptr;
+        std::unique_ptr<frmReceipt> own;
+        if (road == QLatin1String("dispatcher")) {
+            shell::FillListBox(shell::NavigationRequest{.forward = true,
+                                                        .isNew = true,
+                                                        .key = QStringLiteral("Receipt"),
+                                                        .selId = Receipt,
+                                                        .vchTypeId = Receipt});
+        } else if (road.startsWith(QLatin1String("opener"))) {
+            const bool edit = road.endsWith(QLatin1String("edit"));
+            shell::OpenEntryWindow(edit ? QStringLiteral("Edit") : QStringLiteral("New"), false, Receipt,
+                                   edit ? 40 : 0, QString());
+        } else {
+            bool loaded = false;
+            own = openReceiptWindow(Receipt, 40, &loaded);
+            QCOMPARE(loaded, granted);
+            if (loaded)
+                opened = own.get();
+        }
+        if (!own) {
+            for (QWidget *child : main.ChildWindows())
+                if (auto *receipt = qobject_cast<frmReceipt *>(child))
+                    opened = receipt;
+        }
+        const QStringList said = fixture->messages.texts();
+        if (!granted) {
+            QVERIFY(!opened);
+            QCOMPARE(said, QStringList{Denied});
+            return;
+        }
+        QVERIFY(opened);
+        QVERIFY(!opened->dtpVchDate->isEnabled());
+        QCOMPARE(opened->EditMode(), road.endsWith(QLatin1String("edit")) || road == QLatin1String("window"));
     }
 };
 
