@@ -154,8 +154,12 @@ struct RawSave
 
     void exec(QSqlQuery &q, const QVariantList &values)
     {
-        for (int i = 0; i < values.size(); ++i)
-            q.bindValue(i, values[i]);
+        // An empty text is written as an empty text, as the layer writes it, never as NULL.
+        for (int i = 0; i < values.size(); ++i) {
+            const QVariant &value = values[i];
+            const bool nullText = value.typeId() == QMetaType::QString && value.toString().isNull();
+            q.bindValue(i, nullText ? QVariant(QStringLiteral("")) : value);
+        }
         if (!q.exec())
             fail(q);
     }
@@ -285,12 +289,15 @@ void checkSaved(db::Connection &cn)
         QStringLiteral("SELECT COUNT(*) AS N, COUNT(DISTINCT VchID) AS Ids, MAX(VchNo) AS Top, "
                        "SUM(Amount) AS Total FROM tblNotes"));
     const db::Recordset lines = cn.query(
-        QStringLiteral("SELECT COUNT(*) AS N, SUM(AmountD) AS D, SUM(AmountC) AS C FROM tblVoucher"));
+        QStringLiteral("SELECT COUNT(*) AS N, COUNT(DISTINCT MainID) AS Postings, MAX(TrID) AS TopTr, "
+                       "SUM(AmountD) AS D, SUM(AmountC) AS C FROM tblVoucher"));
     const qint64 audits = cn.scalar(QStringLiteral("SELECT COUNT(*) FROM tbluserlog")).toLongLong();
     if (notes.integer(QStringLiteral("N")) != Vouchers * LinesPerVoucher
         || notes.integer(QStringLiteral("Ids")) != Vouchers || notes.integer(QStringLiteral("Top")) != Vouchers
         || notes.number(QStringLiteral("Total")) != expected
         || lines.integer(QStringLiteral("N")) != 2 * Vouchers * LinesPerVoucher
+        || lines.integer(QStringLiteral("Postings")) != Vouchers * LinesPerVoucher
+        || lines.integer(QStringLiteral("TopTr")) != Vouchers * LinesPerVoucher
         || lines.number(QStringLiteral("D")) != expected || lines.number(QStringLiteral("C")) != expected
         || audits != Vouchers)
         throw db::DbError(db::ErrorKind::Unknown, QStringLiteral("the vouchers are not the ones saved"));
