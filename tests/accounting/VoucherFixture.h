@@ -147,7 +147,8 @@ inline db::Recordset billReferences(db::Connection &company)
     return company.query(QStringLiteral("SELECT * FROM tblBillWise ORDER BY BillWiseID"));
 }
 
-// The audit rows' Action texts, oldest first.
+// The audit rows' Action texts by day and time; rows of one second come in the order of
+// their texts, since the table keeps no order of its own.
 inline QStringList auditActions(db::Connection &company)
 {
     const db::Recordset rows =
@@ -158,6 +159,7 @@ inline QStringList auditActions(db::Connection &company)
     return actions;
 }
 
+// The audit rows, in the same order.
 inline db::Recordset auditRows(db::Connection &company)
 {
     return company.query(QStringLiteral("SELECT * FROM tbluserlog ORDER BY DateOf, TimeOF, Action"));
