@@ -121,8 +121,10 @@ bool frmReceipt::refusedBeforeSave()
 
     if (!shell::RequireField(txtVchNo))
         return true;
-    if (!cboLedger->currentText().isEmpty()
-        && !ui::ValidateComboText(cboLedger, QStringLiteral("Select The ledger from the list")))
+    // A header ledger whose text was wiped is no choice, whatever the list still marks.
+    if (cboLedger->currentText().trimmed().isEmpty())
+        cboLedger->setCurrentIndex(-1);
+    else if (!ui::ValidateComboText(cboLedger, QStringLiteral("Select The ledger from the list")))
         return true;
     if (!shell::RequireField(cboLedger))
         return true;

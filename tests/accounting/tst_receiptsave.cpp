@@ -55,7 +55,11 @@ const QString SameLedger = QStringLiteral(
     "Same Debit & Credit ledger, Save abroted. Please select difefrent Debit and Credit ledgers");
 
 enum class Refusal {
+    NumberEmptied,
+    HeaderNotInList,
+    HeaderEmptied,
     ZeroVoucher,
+    AmountWithoutLedger,
     LedgerNameChanged,
     TwoBillWise,
     TwoTds,
@@ -163,6 +167,17 @@ private Q_SLOTS:
         QTest::addColumn<int>("icon");
         QTest::addColumn<int>("tab");
 
+        QTest::newRow("number box emptied") << Refusal::NumberEmptied << QStringLiteral("Please enter VchNo.")
+                                            << int(ui::MsgInformation) << -1;
+        QTest::newRow("header ledger not in its list")
+            << Refusal::HeaderNotInList << QStringLiteral("Select The ledger from the list")
+            << int(ui::MsgExclamation) << -1;
+        QTest::newRow("header ledger emptied")
+            << Refusal::HeaderEmptied << QStringLiteral("Please enter Ledger") << int(ui::MsgInformation) << -1;
+        QTest::newRow("amount on a line without a ledger")
+            << Refusal::AmountWithoutLedger
+            << QStringLiteral("This is a Zero value Voucher. Please enter an amount to proceed") << int(ui::MsgCritical)
+            << -1;
         QTest::newRow("zero voucher") << Refusal::ZeroVoucher
                                       << QStringLiteral("This is a Zero value Voucher. Please enter an amount to proceed")
                                       << int(ui::MsgCritical) << -1;
@@ -212,6 +227,30 @@ private Q_SLOTS:
 
         auto window = openNew();
         switch (refusal) {
+        case Refusal::NumberEmptied:
+            QVERIFY(typeLine(*window, QStringLiteral("ZQTUITION"), QStringLiteral("100")));
+            window->txtVchNo->setFocus();
+            window->txtVchNo->selectAll();
+            QTest::keyClick(window->txtVchNo, Qt::Key_Backspace);
+            break;
+        case Refusal::HeaderNotInList:
+        case Refusal::HeaderEmptied:
+            QVERIFY(typeLine(*window, QStringLiteral("ZQTUITION"), QStringLiteral("100")));
+            window->cboLedger->setFocus();
+            window->cboLedger->lineEdit()->selectAll();
+            if (refusal == Refusal::HeaderNotInList)
+                QTest::keyClicks(window->cboLedger->lineEdit(), QStringLiteral("NOSUCHLEDGER"));
+            else
+                QTest::keyClick(window->cboLedger->lineEdit(), Qt::Key_Backspace);
+            break;
+        case Refusal::AmountWithoutLedger:
+            // The amount column reached without taking a ledger for the line.
+            window->msg->setFocus();
+            window->msg->setRow(1);
+            window->msg->setCol(frmReceipt::ColAmount);
+            QVERIFY(window->txtfloat->isVisible());
+            QTest::keyClicks(window->txtfloat, QStringLiteral("100"));
+            break;
         case Refusal::ZeroVoucher: QVERIFY(typeLine(*window, QStringLiteral("ZQTUITION"), QStringLiteral("0"))); break;
         case Refusal::LedgerNameChanged:
             QVERIFY(typeLine(*window, QStringLiteral("ZQTUITION"), QStringLiteral("100")));
@@ -460,6 +499,53 @@ private Q_SLOTS:
                  QStringLiteral(" VchNo:1 Dated:10/Apr/2026 Amount:140.00   "));
         QCOMPARE(audit.value(0, QStringLiteral("NewData")).toString(),
                  QStringLiteral(" VchNo:1 Dated:10/Apr/2026 Amount:200.00   "));
+    }
+
+    // With TDS on, the line ledger's rate brings the TDS ledger and amount into the rows and a
+    // TDS posting between the header ledger and the TDS ledger.
+    void tdsOfTheLinesIsSavedAndPosted()
+    {
+        shell::globalSettings().TdsEnabled = true;
+        auto window = openNew();
+        QVERIFY(typeLine(*window, QStringLiteral("ZQCONTRACTOR"), QStringLiteral("1000")));
+        QTest::keyClicks(window->txtNarration, QStringLiteral("Repairs"));
+        window->GetTDSPer();
+
+        QVERIFY(save(*window));
+
+        QVERIFY(messages().texts().isEmpty());
+        const db::Recordset notes = notesOf(company(), 1);
+        QCOMPARE(notes.recordCount(), 1);
+        QCOMPARE(notes.value(0, QStringLiteral("TDSLID")).toLongLong(), TdsTen);
+        QCOMPARE(notes.value(0, QStringLiteral("TDSPer")).toDouble(), 10.0);
+        QCOMPARE(notes.value(0, QStringLiteral("TDSAmount")).toDouble(), 100.0);
+        const db::Recordset tds = company().query(
+            QStringLiteral("SELECT DrLID, CrLID, AmountD, USerNarration FROM tblVoucher WHERE Particulars = ? "
+                           "AND AmountD > 0 AND (DrLID = ? OR CrLID = ?)"),
+            {QStringLiteral("1"), TdsTen, TdsTen});
+        QCOMPARE(tds.recordCount(), 1);
+        QCOMPARE(tds.value(0, QStringLiteral("DrLID")).toLongLong(), TdsTen);
+        QCOMPARE(tds.value(0, QStringLiteral("CrLID")).toLongLong(), Cash);
+        QCOMPARE(tds.value(0, QStringLiteral("AmountD")).toDouble(), 100.0);
+        QCOMPARE(tds.value(0, QStringLiteral("USerNarration")).toString(), QStringLiteral("Repairs(TDS)"));
+    }
+
+    // Saving a stored voucher again asks the right to update it, not the right to create.
+    void editNeedsTheUpdateRight()
+    {
+        const qint64 vchId = savedReceipt({{QStringLiteral("ZQTUITION"), QStringLiteral("100")}});
+        QCOMPARE(vchId, 1);
+        const QString before = booksSnapshot(company());
+        logInWithVoucherRights(Receipt, QStringLiteral("E"));
+        auto window = openStored(vchId);
+        QVERIFY(window);
+        QVERIFY(typeLine(*window, QStringLiteral("ZQHOSTEL"), QStringLiteral("60")));
+
+        QVERIFY(!save(*window));
+
+        QCOMPARE(messages().texts(), QStringList{QStringLiteral("User Permission denied for Updation.")});
+        QCOMPARE(booksSnapshot(company()), before);
+        QVERIFY(isOpen(*window));
     }
 
     // A write refused anywhere in the save (a posting row, a bill reference, the audit row)
