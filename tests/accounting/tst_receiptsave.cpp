@@ -1,4 +1,5 @@
 #include "ReceiptWindowFixture.h"
+#include "RecordingPrinter.h"
 #include "TestCase.h"
 #include "TestInstall.h"
 #include "TestMain.h"
@@ -11,6 +12,11 @@
 #include "platform/db/Query.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/FlexGrid.h"
+#include "printing/PrintData.h"
+#include "printing/PrintDocument.h"
+#include "printing/TextModePrint.h"
+#include "printing/frmPrintDesigner.h"
+#include "printing/frmWindowsPrint.h"
 #include "shell/AppContext.h"
 #include "shell/GlobalSettings.h"
 #include "shell/Registry.h"
@@ -87,6 +93,7 @@ class ReceiptSaveTest : public tavrin::test::TestCase
 protected:
     void setUp() override
     {
+        printing::resetPrintData();
         fixture = std::make_unique<test::ShellFixture>();
         logInAsAdmin();
         shell::GlobalSettings &global = shell::globalSettings();
@@ -111,7 +118,14 @@ protected:
         for (const qint64 type : {Receipt, Payment})
             setTypeOptions(type, QString());
     }
-    void tearDown() override { fixture.reset(); }
+    void tearDown() override
+    {
+        delete printing::WindowsPrintWindow();
+        delete printing::TextModePrintWindow();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        fixture.reset();
+        printing::resetPrintData();
+    }
 
     void setTypeOptions(qint64 type, const QString &generalSettings)
     {
@@ -670,6 +684,51 @@ private Q_SLOTS:
         QCOMPARE(messages().texts(), QStringList{QStringLiteral("User Permission denied for printing.")});
         QCOMPARE(notesOf(company(), 1).recordCount(), 1);
         QCOMPARE(window->txtVchNo->text(), QStringLiteral("2"));
+    }
+
+    // A save asked to print prints when the voucher type says so, under the number the voucher
+    // was stored with (another workstation took the proposed one meanwhile), and the preview
+    // stays in front of the window, which is on its next entry.
+    void printAfterSaveShowsTheSavedVoucher_data()
+    {
+        QTest::addColumn<QString>("options");
+        QTest::addColumn<int>("jobs");
+        QTest::addColumn<bool>("preview");
+        QTest::newRow("neither") << QString() << 0 << false;
+        QTest::newRow("preview") << QStringLiteral("BLNSHOWPREVIEW;") << 0 << true;
+        QTest::newRow("print") << QStringLiteral("BLNPRINTIMMEDIATELY;") << 1 << false;
+    }
+    void printAfterSaveShowsTheSavedVoucher()
+    {
+        QFETCH(QString, options);
+        QFETCH(int, jobs);
+        QFETCH(bool, preview);
+        setTypeOptions(Receipt, options);
+        test::RecordingPrintService printers;
+        auto window = openNew();
+        QVERIFY(typeLine(*window, QStringLiteral("ZQTUITION"), QStringLiteral("100")));
+        auto elsewhere = openNew();
+        QVERIFY(typeLine(*elsewhere, QStringLiteral("ZQHOSTEL"), QStringLiteral("20")));
+        QVERIFY(elsewhere->SaveupdateTrans(false));
+        QCOMPARE(window->txtVchNo->text(), QStringLiteral("1"));
+        // The type has no scheme of its own yet: the print window offers its default one.
+        const bool prints = jobs > 0 || preview;
+        if (prints)
+            messages().answer(ui::MsgResult::Yes);
+
+        QVERIFY(save(*window));
+
+        QCOMPARE(messages().texts(),
+                 prints ? QStringList{QStringLiteral(
+                              "This will clear all current schemes and default scheme will be loaded")}
+                        : QStringList{});
+        QCOMPARE(notesOf(company(), 2).value(0, QStringLiteral("VchNo")).toLongLong(), 2);
+        QCOMPARE(printers.jobs().size(), jobs);
+        QCOMPARE(printing::printData().VchNo, prints ? QStringLiteral("2") : QString());
+        printing::frmWindowsPrint *shown = printing::WindowsPrintWindow();
+        QCOMPARE(shown && shown->isVisible(), preview);
+        QCOMPARE(window->txtVchNo->text(), QStringLiteral("3"));
+        QVERIFY(window->isEnabled());
     }
 
     // Cancel keeps the rows marked and removes the postings; Delete removes everything; each
