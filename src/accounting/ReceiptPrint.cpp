@@ -29,6 +29,13 @@ constexpr int TextModeScheme = 1;
 const QString AccountsDocument = QStringLiteral("Accounts");
 const QString ChequeDocument = QStringLiteral("ChequePrinting");
 
+// The kind of the chosen scheme; none (-1) when nothing is chosen, which prints nothing.
+int schemeKind(const QComboBox *list)
+{
+    const QVariant kind = list->currentData();
+    return kind.isValid() ? kind.toInt() : -1;
+}
+
 void takeFirstWhenNoneChosen(QComboBox *list)
 {
     if (list->currentIndex() < 0 && list->count() > 0)
@@ -116,7 +123,7 @@ void frmReceipt::PrintVoucher()
     const bool printNow = m_settings.PrintImmediately;
     const bool show = m_settings.ShowPreview;
     shell::RunUserAction([&] {
-        switch (cboInvScheme->currentData().toInt()) {
+        switch (schemeKind(cboInvScheme)) {
         case WindowsScheme: {
             const printing::AfterDrawing after = printNow ? printing::AfterDrawing::Print
                 : show                                    ? printing::AfterDrawing::LeaveOpen
@@ -151,7 +158,7 @@ void frmReceipt::cmdPreview_Click()
     if (!fillPrintData())
         return;
     shell::RunUserAction([this] {
-        if (cboInvScheme->currentData().toInt() == TextModeScheme)
+        if (schemeKind(cboInvScheme) == TextModeScheme)
             printing::PrintOnTextTemplate(textModeRequest(*this), {.print = false, .show = true});
         else
             printing::DesignWindowsTemplate(windowsRequest(*this));
