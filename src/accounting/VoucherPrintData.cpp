@@ -5,8 +5,8 @@
 #include "printing/PrintData.h"
 #include "shell/AppContext.h"
 #include "shell/GlobalSettings.h"
-#include "vouchertypes/CompanyAmounts.h"
 #include "shell/helpers/Money.h"
+#include "vouchertypes/CompanyAmounts.h"
 
 #include <QDate>
 #include <QLocale>
