@@ -18,6 +18,7 @@
 #include "shell/WindowOpener.h"
 #include "shell/frmMDIMain.h"
 #include "shell/helpers/FieldValues.h"
+#include "shell/helpers/FormStyle.h"
 #include "shell/helpers/KeyFilters.h"
 #include "shell/helpers/ListHelpers.h"
 #include "shell/helpers/Money.h"
@@ -140,6 +141,8 @@ void frmReceipt::connectLineEntry()
     connect(tabMain, &QTabWidget::tabBarClicked, this, [this] { GetTDSPer(); });
     connect(cboTDSLedger, &QComboBox::activated, this, [this] { tdsLedgerChosen(); });
 
+    // The window's field filter gives the notes their Enter.
+    shell::SetMultiLineLimit(txtNotes, NotesLineLimit);
     shell::InstallNumericFilter(txtVchNo, true);
     shell::InstallComboTypeAhead(cboStatus);
     if (cboLedger->isEditable())
@@ -155,6 +158,8 @@ void frmReceipt::connectLineEntry()
     });
 
     // The up-down control only reports a step: it rests at 0, in the middle of its range.
+    UpDInvoice->setRange(-1, 1);
+    UpDInvoice->setValue(0);
     connect(UpDInvoice, &QSpinBox::valueChanged, this, [this](int value) {
         if (value == 0)
             return;
@@ -167,8 +172,8 @@ void frmReceipt::connectLineEntry()
 
     auto *hook = new EventHook(this,
                                [this](QObject *watched, QEvent *event) { return lineEntryEvent(watched, event); });
-    for (QObject *watched : std::initializer_list<QObject *>{txtLedger, msg, cboLedger, cboCostCentre, cboStudent,
-                                                             txtNotes, dtpVchDate, lstBillNos})
+    for (QObject *watched :
+         std::initializer_list<QObject *>{txtLedger, msg, cboLedger, cboCostCentre, cboStudent, dtpVchDate, lstBillNos})
         watched->installEventFilter(hook);
 }
 
@@ -208,6 +213,8 @@ bool frmReceipt::lineEntryEvent(QObject *watched, QEvent *event)
 // goes on with the narration.
 void frmReceipt::lineCellEntered()
 {
+    // The search list serves the cell being typed in; moving on puts it away.
+    msgItemSub->hide();
     const int row = msg->row();
     if (msg->col() != ColAmount || row < 2)
         return;
@@ -215,7 +222,17 @@ void frmReceipt::lineCellEntered()
         if (!msg->textMatrix(row - 1, col).isEmpty())
             return;
     }
-    txtNarration->setFocus(Qt::OtherFocusReason);
+    // Once the helper has finished opening the amount editor, which would take the focus back.
+    QMetaObject::invokeMethod(
+        this,
+        [this, row] {
+            if (msg->row() != row || msg->col() != ColAmount)
+                return;
+            if (const int page = tabMain->indexOf(txtNarration->parentWidget()); page >= 0)
+                tabMain->setCurrentIndex(page);
+            txtNarration->setFocus(Qt::OtherFocusReason);
+        },
+        Qt::QueuedConnection);
 }
 
 bool frmReceipt::ledgerEditorKey(QKeyEvent *event)
@@ -248,8 +265,14 @@ bool frmReceipt::ledgerEditorKey(QKeyEvent *event)
         moveSearchHighlight(event->key() == Qt::Key_Down);
         return true;
     }
-    if (isEnter(*event) && !(shift & Qt::ShiftModifier) && highlightedLedger > 0) {
-        takeSearchedLedger();
+    // While the list is up, Enter picks from it and never moves the editor on.
+    if (isEnter(*event) && !(shift & Qt::ShiftModifier)) {
+        if (highlightedLedger > 0)
+            takeSearchedLedger();
+        return true;
+    }
+    if (event->key() == Qt::Key_Escape) {
+        msgItemSub->hide();
         return true;
     }
     return false;
@@ -445,8 +468,6 @@ bool frmReceipt::headerFieldKey(QObject *watched, QKeyEvent *event)
         shell::ListNavKeyDown(*cboStudent, key, event->modifiers());
         return true;
     }
-    if (watched == txtNotes)
-        return shell::MultiLineEnter(txtNotes, *event, NotesLineLimit);
     if (watched == dtpVchDate)
         return key == Qt::Key_Home;
     if (watched == lstBillNos && isEnter(*event)) {

@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QSet>
+#include <QSignalBlocker>
 
 namespace tavrin::ui {
 
@@ -220,6 +221,10 @@ void removeLine(FlexGrid *grid, const CellEditorSet &editors, Cell at)
     if (QWidget *open = openEditorOf(editors))
         hideEditor(grid, open);
     if (lineCount(grid) > 1) {
+        // Removing the current row moves the current cell onto the next row before the rows
+        // close up; an editor opened there by that move would then belong to the wrong row
+        // and write its text over the line below. The editor opens once the rows have moved.
+        const QSignalBlocker quiet(grid);
         grid->removeItem(at.row);
     } else {
         for (int col = 0; col < grid->cols(); ++col)

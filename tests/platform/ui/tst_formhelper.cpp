@@ -257,6 +257,22 @@ private Q_SLOTS:
         QCOMPARE(w.openEditor(), w.txtAmount);
     }
 
+    // The line that moves up into the removed line's place keeps its own text: the editor
+    // opens on it only after the rows have closed up.
+    void altDeleteKeepsTheLineBelow()
+    {
+        LineWindow w;
+        QVERIFY(w.showActive());
+        w.enter(1, 3);
+        press(Qt::Key_Delete, Qt::AltModifier);
+        QCOMPARE(w.grid->rows(), 3);
+        QCOMPARE((QStringList{w.grid->textMatrix(1, 3), w.grid->textMatrix(2, 3)}),
+                 (QStringList{u"note 2"_qs, u"note 3"_qs}));
+        QCOMPARE(w.current(), Cell(1, 3));
+        QCOMPARE(w.openEditor(), w.txtNote);
+        QCOMPARE(w.txtNote->text(), u"note 2"_qs);
+    }
+
     void altDeleteEmptiesTheOnlyLine()
     {
         LineWindow w;
