@@ -109,7 +109,11 @@ bool frmReceipt::validate()
 {
     if (m_lineEditing)
         m_lineEditing->closeEditor();
-    return !refusedBeforeSave() && askSharedReferences();
+    // A check that cannot read the books refuses the save, as a failed check does.
+    bool refused = true;
+    if (!shell::RunUserAction([this, &refused] { refused = refusedBeforeSave(); }))
+        return false;
+    return !refused && askSharedReferences();
 }
 
 bool frmReceipt::refusedBeforeSave()
