@@ -392,8 +392,8 @@ private Q_SLOTS:
         QVERIFY(window->isEnabled());
     }
 
-    // Test Print shows the scheme with the entry as typed, for the design of a Windows scheme
-    // or the text-mode window, and prints nothing.
+    // Test Print shows the scheme with the entry as typed (its lists' texts included), for the
+    // design of a Windows scheme or the text-mode window, and prints nothing.
     void testPrintShowsTheSchemeWithoutPrinting_data()
     {
         QTest::addColumn<QString>("scheme");
@@ -407,9 +407,15 @@ private Q_SLOTS:
         storeWindowsScheme(company(), QStringLiteral("Voucher"));
         storeTextScheme(company(), QStringLiteral("Bill"));
         setPrintOptions(company(), true, false);
+        shell::globalSettings().CostCentreEnabled = true;
+        addCostCentre(company(), 5, QStringLiteral("LIBRARY BLOCK"));
+        addStudent(company(), 77, 777, QStringLiteral("ASHA"));
         std::unique_ptr<frmReceipt> window = openWindow();
         QVERIFY(enterVoucher(*window));
         QVERIFY(selectScheme(window->cboInvScheme, scheme));
+        window->cboCostCentre->setCurrentIndex(window->cboCostCentre->findText(QStringLiteral("LIBRARY BLOCK")));
+        window->cboStudent->setCurrentIndex(window->cboStudent->findData(qint64(777)));
+        QVERIFY(window->cboStudent->currentIndex() > 0);
         test::RecordingPrintService printers;
 
         QTest::mouseClick(window->cmdPreview, Qt::LeftButton);
@@ -417,8 +423,17 @@ private Q_SLOTS:
         QVERIFY(fixture->messages.texts().isEmpty());
         QVERIFY(printers.jobs().isEmpty());
         QVERIFY(lp.runs().isEmpty());
-        QCOMPARE(printing::printData().CrLedger().at(2), QStringLiteral("HALL RENT"));
-        QCOMPARE(printing::printData().TotalAmount, QStringLiteral("1235.00"));
+        const printing::PrintData &pd = printing::printData();
+        QCOMPARE(pd.CrLedger().at(2), QStringLiteral("HALL RENT"));
+        QCOMPARE(pd.TotalAmount, QStringLiteral("1235.00"));
+        QCOMPARE(pd.PartyName, QStringLiteral("Parent Association"));
+        QCOMPARE(pd.VchNo, window->txtVchNo->text());
+        QCOMPARE(pd.VchDate, QStringLiteral("10/Jun/26"));
+        QCOMPARE(pd.InvoiceHeader, QStringLiteral("RECEIPT"));
+        QCOMPARE(pd.Narration, QStringLiteral("Hall and fees"));
+        QCOMPARE(pd.CostCentre, QStringLiteral("LIBRARY BLOCK"));
+        QVERIFY(pd.StudentName.startsWith(QStringLiteral("ASHA")));
+        QCOMPARE(pd.StudentName, window->cboStudent->currentText());
         if (scheme == u"Bill") {
             QVERIFY(printing::TextModePrintWindow());
             QVERIFY(printing::TextModePrintWindow()->isVisible());
