@@ -207,6 +207,23 @@ private Q_SLOTS:
         QCOMPARE(window->txtBalance->text(), QStringLiteral("30.00"));
     }
 
+    // Arriving in the grid on the first line's ledger cell opens its editor; Esc there closes
+    // it and leaves the user on the grid.
+    void theGridOpensTheFirstLedgerEditor()
+    {
+        auto window = openNew();
+        QVERIFY(window);
+        QCOMPARE(window->msg->row(), 1);
+        QCOMPARE(window->msg->col(), int(frmReceipt::ColLedger));
+        QVERIFY(!window->txtLedger->isVisible());
+        window->msg->setFocus(Qt::TabFocusReason);
+        QVERIFY(window->txtLedger->isVisible());
+        QVERIFY(window->txtLedger->hasFocus());
+        QTest::keyClick(window->txtLedger, Qt::Key_Escape);
+        QVERIFY(!window->txtLedger->isVisible());
+        QVERIFY(window->msg->hasFocus());
+    }
+
     // The amount editor keeps a number: letters and a second point are dropped, and it holds
     // at most 13 characters.
     void theAmountEditorKeepsANumber()
@@ -686,10 +703,22 @@ private Q_SLOTS:
         const qint64 chosen = centres->currentData().toLongLong();
         centres->setFocus();
         QTest::keyClick(centres, Qt::Key_F4);
-        auto *centre = qobject_cast<vouchertypes::frmCostCentre *>(
-            shell::SharedWindow(main, QString::fromLatin1(shell::WindowCostCentre)));
+        const QString centreName = QString::fromLatin1(shell::WindowCostCentre);
+        auto *centre = qobject_cast<vouchertypes::frmCostCentre *>(shell::SharedWindow(main, centreName));
         QVERIFY(centre);
+        QVERIFY(centre->EditMode());
         QCOMPARE(centre->RecordId(), chosen);
+        QCOMPARE(centre->CtlPassed.data(), centres);
+        centre->close();
+        QTRY_VERIFY(!shell::SharedWindow(main, centreName));
+
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        centres->setFocus();
+        QTest::keyClick(centres, Qt::Key_F3);
+        centre = qobject_cast<vouchertypes::frmCostCentre *>(shell::SharedWindow(main, centreName));
+        QVERIFY(centre);
+        QVERIFY(!centre->EditMode());
         QCOMPARE(centre->CtlPassed.data(), centres);
         QVERIFY(!window->lstBillNos->isVisible());
     }
