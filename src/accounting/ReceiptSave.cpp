@@ -72,6 +72,13 @@ void chooseFirstWhenNone(QComboBox *combo, qint64 noneId = 0)
     combo->setCurrentIndex(0);
 }
 
+void tellDeletionFailed(const std::exception &error)
+{
+    ui::MsgBox(QStringLiteral("Entry deletion terminated abnormally"), ui::MsgCritical);
+    if (const auto *dbError = dynamic_cast<const db::DbError *>(&error))
+        shell::ReopenOnConnectionError(*dbError);
+}
+
 QVariant ledgerColumn(qint64 ledgerId, const QString &column)
 {
     return shell::LookupValue(shell::CompanyConnection(), QStringLiteral("tblLedger"), db::Field::of(column),
@@ -330,6 +337,12 @@ void frmReceipt::saveEntry(db::Transaction &transaction)
 
 void frmReceipt::showSaveError(const std::exception &error)
 {
+    // The edit window deletes through the base's door, whose failure lands here.
+    if (m_removing) {
+        m_removing = false;
+        tellDeletionFailed(error);
+        return;
+    }
     if (const auto *refused = dynamic_cast<const VoucherRefused *>(&error)) {
         ui::MsgBox(refused->text(), ui::MsgInformation);
         return;
@@ -415,19 +428,26 @@ bool frmReceipt::DeleteEntry(qint64, bool blnCancelOnly)
         deleteEntry(transaction);
         transaction.commit();
     } catch (const std::exception &error) {
-        ui::MsgBox(QStringLiteral("Entry deletion terminated abnormally"), ui::MsgCritical);
-        if (const auto *dbError = dynamic_cast<const db::DbError *>(&error))
-            shell::ReopenOnConnectionError(*dbError);
+        m_removing = false;
+        tellDeletionFailed(error);
         return false;
     }
+    m_removing = false;
     close();
     return true;
 }
 
 void frmReceipt::deleteEntry(db::Transaction &transaction)
 {
+    m_removing = true;
     RemoveVoucher(transaction, m_cancelOnly ? VoucherRemoval::Cancel : VoucherRemoval::Delete, m_settings.VchTypeID,
                   m_settings.VchType, m_vchId, txtVchNo->text().trimmed().toLongLong(), m_loadedSummary);
+}
+
+void frmReceipt::auditDelete()
+{
+    // RemoveVoucher wrote the audit row inside the deletion's transaction.
+    m_removing = false;
 }
 
 } // namespace tavrin::accounting

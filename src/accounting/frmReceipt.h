@@ -199,6 +199,9 @@ private:
     QHash<QString, vouchertypes::mdlAccounts::SharedReferenceAnswer> m_sharedReferenceAnswers;
 
     // ---- ReceiptPrint.cpp --------------------------------------------------------------------
+    void auditDelete() override;
+    // A removal of the voucher is under way: its failure is told as a failed deletion.
+    bool m_removing = false;
     // The Test Print and Preview CP buttons; the constructor calls it once.
     void connectPrinting();
     bool fillPrintData();

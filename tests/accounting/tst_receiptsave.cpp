@@ -76,6 +76,13 @@ enum class Refusal {
     LineOnHeaderLedger,
 };
 
+// The edit window deletes each chosen voucher through the record window's own deletion,
+// after loading it: the same door, reached the same way.
+struct EditWindowDeletion : shell::RecordWindow
+{
+    static bool run(shell::RecordWindow &window) { return (window.*(&EditWindowDeletion::DeleteEntry))(); }
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(Refusal)
@@ -834,13 +841,20 @@ private Q_SLOTS:
     // says so, and leaves the window open.
     void deleteEntryFromTheEditWindow_data()
     {
+        QTest::addColumn<bool>("baseDoor");
         QTest::addColumn<bool>("fails");
-        QTest::newRow("deleted") << false;
-        QTest::newRow("failure rolls back") << true;
+        QTest::newRow("DeleteEntry, deleted") << false << false;
+        QTest::newRow("DeleteEntry, failure rolls back") << false << true;
+        QTest::newRow("edit window's door, deleted") << true << false;
+        QTest::newRow("edit window's door, failure rolls back") << true << true;
     }
     void deleteEntryFromTheEditWindow()
     {
+        QFETCH(bool, baseDoor);
         QFETCH(bool, fails);
+        const auto deleteEntry = [&](frmReceipt &window, qint64 vchId) {
+            return baseDoor ? EditWindowDeletion::run(window) : window.DeleteEntry(vchId, false);
+        };
         shell::globalSettings().BillWiseEnabled = true;
         const qint64 vchId = savedReceipt({{QStringLiteral("ZQSUPPLIER"), QStringLiteral("100")},
                                            {QStringLiteral("ZQHOSTEL"), QStringLiteral("40")}});
@@ -851,7 +865,7 @@ private Q_SLOTS:
         QVERIFY(window);
 
         if (!fails) {
-            QVERIFY(window->DeleteEntry(vchId, false));
+            QVERIFY(deleteEntry(*window, vchId));
             QVERIFY(messages().texts().isEmpty());
             QVERIFY(!isOpen(*window));
             QCOMPARE(notesOf(company(), vchId).recordCount(), 0);
@@ -862,7 +876,7 @@ private Q_SLOTS:
             return;
         }
         InjectedFailure failure = InjectedFailure::whenRow(company(), QStringLiteral("tbluserlog"), QStringLiteral("1 = 1"));
-        QVERIFY(!window->DeleteEntry(vchId, false));
+        QVERIFY(!deleteEntry(*window, vchId));
         QCOMPARE(messages().texts(), QStringList{QStringLiteral("Entry deletion terminated abnormally")});
         QCOMPARE(messages().shown().constLast().icon(), int(ui::MsgCritical));
         QVERIFY(isOpen(*window));
