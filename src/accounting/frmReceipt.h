@@ -197,11 +197,11 @@ private:
     void bringPrintWindowToFront();
     // The answers to those questions, for the save under way.
     QHash<QString, vouchertypes::mdlAccounts::SharedReferenceAnswer> m_sharedReferenceAnswers;
-
-    // ---- ReceiptPrint.cpp --------------------------------------------------------------------
     void auditDelete() override;
     // A removal of the voucher is under way: its failure is told as a failed deletion.
     bool m_removing = false;
+
+    // ---- ReceiptPrint.cpp --------------------------------------------------------------------
     // The Test Print and Preview CP buttons; the constructor calls it once.
     void connectPrinting();
     bool fillPrintData();
