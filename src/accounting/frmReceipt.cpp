@@ -189,9 +189,8 @@ void frmReceipt::buildControls()
     cboBank->setEditable(true);
     cboBank->setInsertPolicy(QComboBox::NoInsert);
 
-    msg->setFormatString(LineFormat);
     msg->setRows(2);
-    msg->setColWidth(ColBillWise, 0);
+    setLineColumns();
     txtLedger->hide();
     txtfloat->hide();
     msgItemSub->hide();
@@ -284,6 +283,9 @@ void frmReceipt::buildControls()
             rememberScheme();
     });
     cboInvScheme->installEventFilter(this);
+    // The lines' columns are fitted to the grid's width: again whenever the grid is sized, as
+    // it is first laid out only once the window is shown.
+    msg->installEventFilter(this);
 }
 
 QAction *frmReceipt::toolButton(const QString &key) const
@@ -330,7 +332,6 @@ bool frmReceipt::loadVoucher(const VoucherLoad &request)
 bool frmReceipt::openVoucherType(const VoucherLoad &request, qint64 startedAt)
 {
     db::Connection &company = shell::CompanyConnection();
-    const shell::GlobalSettings &global = shell::globalSettings();
     shell::ShowMainStatus(QStringLiteral("Fetching Voucher Settings and Creating ") + request.vchType
                           + QStringLiteral(" window"));
 
@@ -346,11 +347,7 @@ bool frmReceipt::openVoucherType(const VoucherLoad &request, qint64 startedAt)
     m_cancelled = false;
     vouchertypes::LoadVoucherTypeSettings(company, m_settings.VchTypeID, m_settings);
 
-    msg->setColWidth(ColBillRef, global.BillWiseEnabled ? msg->colWidth(ColBillRef) : 0);
-    if (global.BillWiseEnabled && msg->colWidth(ColBillRef) == 0)
-        msg->setFormatString(LineFormat);
-    msg->setColWidth(ColBillWise, 0);
-    shell::FitGridColumns(*msg);
+    setLineColumns();
     shell::AddRecentWindow(m_settings.VchTypeID, request.vchType);
 
     const QString rightsKey = shell::VoucherTypeRightsKey(m_settings.VchTypeID);
@@ -412,7 +409,7 @@ bool frmReceipt::openNewEntry(qint64 startedAt)
     }
     if (lstBillNos->isHidden() && dtpVchDate->isEnabled() && dtpVchDate->isVisible())
         dtpVchDate->setFocus();
-    shell::ShowMainStatus(m_settings.VchType + QStringLiteral(" window Ready to enter values in ")
+    shell::ShowMainStatus(windowTitle() + QStringLiteral(" window Ready to enter values in ")
                           + QString::number((QDateTime::currentMSecsSinceEpoch() - startedAt) / 1000)
                           + QStringLiteral(" Seconds"));
     return true;
@@ -642,12 +639,28 @@ void frmReceipt::resetLines()
     msg->setRows(1);
     msg->setRows(2);
     msg->clear();
+    setLineColumns();
+    txtLedger->clear();
+}
+
+// The ledger takes most of the width; the bill reference shows only with bill-wise details,
+// and the bill-wise flag never.
+void frmReceipt::setLineColumns()
+{
     msg->setFormatString(LineFormat);
-    if (!shell::globalSettings().BillWiseEnabled)
-        msg->setColWidth(ColBillRef, 0);
+    fitLineColumns();
+}
+
+// Fitted from the same proportions every time: widths fitted to a grid not yet laid out are
+// held up by the smallest column width and would no longer tell the proportions.
+void frmReceipt::fitLineColumns()
+{
+    msg->setColWidth(ColSerial, 40);
+    msg->setColWidth(ColLedger, 360);
+    msg->setColWidth(ColBillRef, shell::globalSettings().BillWiseEnabled ? 140 : 0);
+    msg->setColWidth(ColAmount, 140);
     msg->setColWidth(ColBillWise, 0);
     shell::FitGridColumns(*msg);
-    txtLedger->clear();
 }
 
 void frmReceipt::clearItem()
@@ -844,6 +857,8 @@ void frmReceipt::escapePressed()
 
 bool frmReceipt::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == msg && event->type() == QEvent::Resize)
+        fitLineColumns();
     if (event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
         if (watched == cboInvScheme && key->key() == Qt::Key_Insert) {

@@ -163,6 +163,8 @@ private:
     QString schemeSection() const;
     // The line grid back to its heading and one empty line.
     void resetLines();
+    void setLineColumns();
+    void fitLineColumns();
     void focusFirstLine();
     void escapePressed();
     QHash<QString, QAction *> m_toolActions;

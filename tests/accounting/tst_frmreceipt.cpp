@@ -297,6 +297,7 @@ private Q_SLOTS:
         QFETCH(QStringList, statuses);
         QFETCH(QString, help);
         shell::globalSettings().TdsEnabled = tds;
+        shell::globalSettings().BillWiseEnabled = tds;
         auto window = openReceiptWindow(kind);
         fixture->messages.texts();
         QCOMPARE(itemTexts(window->cboTDSLedger), tdsLedgers);
@@ -311,6 +312,10 @@ private Q_SLOTS:
         QCOMPARE(window->cboBank->currentText(), QStringLiteral("<UNKNOWN BANK>"));
         QVERIFY(window->cboCostCentre->isHidden());
         QCOMPARE(window->windowTitle(), window->Settings().VchType);
+        // The bill reference column shows only with bill-wise details on.
+        QCOMPARE(window->msg->colWidth(frmReceipt::ColBillRef) > 0, shell::globalSettings().BillWiseEnabled);
+        QCOMPARE(window->msg->colWidth(frmReceipt::ColBillWise), 0);
+        QVERIFY(window->msg->colWidth(frmReceipt::ColLedger) > window->msg->width() / 3);
     }
 
     // A stored voucher comes back as it was written: its header, its lines each showing the
@@ -675,6 +680,10 @@ private Q_SLOTS:
         QTest::keyClick(window->txtNarration, Qt::Key_F10);
         QCOMPARE(QApplication::focusWidget(), window->dtpVchDate);
 
+        window->tabMain->setCurrentIndex(2);
+        QTest::keyClick(window->dtpVchDate, Qt::Key_F11);
+        QCOMPARE(QApplication::focusWidget(), window->txtRefNo);
+
         window->txtNarration->setFocus();
         QTest::keyClick(window->txtNarration, Qt::Key_F9);
         QVERIFY(window->txtLedger->isVisible());
@@ -718,6 +727,12 @@ private Q_SLOTS:
         window->cboInvScheme->setFocus();
         QTest::keyClick(window->cboInvScheme, Qt::Key_Down);
         QCOMPARE(window->cboInvScheme->currentIndex(), 1);
+        // Insert in the list offers the two plain schemes again.
+        const int schemes = window->cboInvScheme->count();
+        QTest::keyClick(window->cboInvScheme, Qt::Key_Insert);
+        QCOMPARE(itemTexts(window->cboInvScheme).mid(schemes),
+                 (QStringList{QStringLiteral("WINDOWS PRINT"), QStringLiteral("DOS PRINT")}));
+        QCOMPARE(window->cboInvScheme->itemData(schemes + 1).toLongLong(), 1);
         window.reset();
 
         auto again = openReceiptWindow(Receipt);
@@ -787,6 +802,10 @@ private Q_SLOTS:
         }
         QVERIFY(opened);
         QVERIFY(!opened->dtpVchDate->isEnabled());
+        const QString status = main.PanelText(shell::frmMDIMain::StatusPanel::Message);
+        QVERIFY2(status.startsWith(opened->EditMode() ? QStringLiteral("Receipt Fetched in ")
+                                                      : QStringLiteral("Receipt window Ready to enter values in ")),
+                 qPrintable(status));
         QCOMPARE(opened->EditMode(), road.endsWith(QLatin1String("edit")) || road == QLatin1String("window"));
     }
 };

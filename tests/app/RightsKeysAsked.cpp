@@ -143,7 +143,8 @@ KeyForm readKey(const QString &expression, const QList<SourceFile> &sources, con
         return KeyForm::Text;
     }
     // A voucher type's key is built by the one function the groups window builds it with too.
-    if (e.startsWith(QStringLiteral("VoucherTypeRightsKey(")))
+    if (e.startsWith(QStringLiteral("VoucherTypeRightsKey("))
+        || e.startsWith(QStringLiteral("shell::VoucherTypeRightsKey(")))
         return KeyForm::Forwarded;
     static const QRegularExpression name(QStringLiteral(R"(^(?:[A-Za-z_]\w*(?:::|\.|->))*([A-Za-z_]\w*)$)"));
     const QRegularExpressionMatch named = name.match(e);

@@ -72,7 +72,6 @@ const QStringList NotBuiltYet{
     QStringLiteral("FrmCertificateTemplate"),
     QStringLiteral("frmQuestion"),
     // Transaction windows, by the voucher kinds they take.
-    QStringLiteral("frmReceipt"),
     QStringLiteral("frmClass"),
     QStringLiteral("frmFeesReceipt"),
     QStringLiteral("frmDocumentManage"),
