@@ -26,6 +26,7 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTest>
 
@@ -426,6 +427,79 @@ private Q_SLOTS:
         QCOMPARE(window->txtVchNo->text(), QStringLiteral("2"));
         QVERIFY(shownLines(*window).isEmpty());
         QVERIFY(window->txtNarration->text().isEmpty());
+    }
+
+    // What the header holds reaches every row and posting: the side, staff, student, cost
+    // centre, reference, notes and cheque. Without cost centres a voucher belongs to the main
+    // one, where the ledgers' own references stand.
+    void headerFieldsReachTheRows_data()
+    {
+        QTest::addColumn<bool>("costCentres");
+        QTest::addColumn<qint64>("ccid");
+        QTest::newRow("a chosen cost centre") << true << qint64(2);
+        QTest::newRow("cost centres off: the main one") << false << qint64(1);
+    }
+    void headerFieldsReachTheRows()
+    {
+        QFETCH(bool, costCentres);
+        QFETCH(qint64, ccid);
+        shell::globalSettings().CostCentreEnabled = costCentres;
+        addCostCentre(company(), 2, QStringLiteral("BRANCH"));
+        addStudent(company(), 77, 6001, QStringLiteral("ASHA"));
+        db::insertRow(company(), QStringLiteral("tblEmployee"),
+                      {{QStringLiteral("EmpID"), 9001},
+                       {QStringLiteral("Name"), QStringLiteral("ZQ MEERA")},
+                       {QStringLiteral("Active"), 1},
+                       {QStringLiteral("blnSalesstaff"), 1}});
+
+        auto window = openNew();
+        QVERIFY(typeLine(*window, QStringLiteral("ZQTUITION"), QStringLiteral("120")));
+        window->cboDrCr->setCurrentIndex(window->cboDrCr->findText(QStringLiteral("Cr")));
+        window->cboSalesMan->setCurrentIndex(window->cboSalesMan->findData(9001));
+        window->cboStudent->setCurrentIndex(window->cboStudent->findData(6001));
+        if (costCentres)
+            window->cboCostCentre->setCurrentIndex(window->cboCostCentre->findData(2));
+        QTest::keyClicks(window->txtRefNo, QStringLiteral("R9"));
+        QTest::keyClicks(window->txtNarration, QStringLiteral("Refund "));
+        window->txtNotes->setPlainText(QStringLiteral("first\nsecond"));
+        QTest::keyClicks(window->txtChequeNo, QStringLiteral("555"));
+        window->cboBank->setEditText(QStringLiteral("STATE BANK"));
+        window->cboStatus->setCurrentIndex(window->cboStatus->findText(QStringLiteral("Collected")));
+        window->dtpChequeDate->setDate(QDate(2026, 4, 8));
+
+        QVERIFY(save(*window));
+
+        QVERIFY(messages().texts().isEmpty());
+        const db::Recordset notes = notesOf(company(), 1);
+        QCOMPARE(notes.recordCount(), 1);
+        QCOMPARE(notes.value(0, QStringLiteral("DrCr")).toString(), QStringLiteral("Cr"));
+        QCOMPARE(notes.value(0, QStringLiteral("DrLid")).toLongLong(), Tuition);
+        QCOMPARE(notes.value(0, QStringLiteral("CrLid")).toLongLong(), Cash);
+        QCOMPARE(notes.value(0, QStringLiteral("VchDate")).toDate(), VoucherDate);
+        QCOMPARE(notes.value(0, QStringLiteral("SalesManID")).toLongLong(), 9001);
+        QCOMPARE(notes.value(0, QStringLiteral("StudentID")).toLongLong(), 6001);
+        QCOMPARE(notes.value(0, QStringLiteral("CCID")).toLongLong(), ccid);
+        QCOMPARE(notes.value(0, QStringLiteral("RefNo")).toString(), QStringLiteral("R9"));
+        QCOMPARE(notes.value(0, QStringLiteral("Narration")).toString(), QStringLiteral("Refund"));
+        QCOMPARE(notes.value(0, QStringLiteral("Notes")).toString(), QStringLiteral("first\nsecond"));
+        QCOMPARE(notes.value(0, QStringLiteral("ChequeNo")).toString(), QStringLiteral("555"));
+        QCOMPARE(notes.value(0, QStringLiteral("BankName")).toString(), QStringLiteral("STATE BANK"));
+        QCOMPARE(notes.value(0, QStringLiteral("ChequeStatus")).toString(), QStringLiteral("Collected"));
+        QCOMPARE(notes.value(0, QStringLiteral("ChequeDate")).toDate(), QDate(2026, 4, 8));
+        QCOMPARE(notes.value(0, QStringLiteral("TDSLID")).toLongLong(), 0);
+
+        const db::Recordset postings = postingsOf(company(), Receipt, 1);
+        QCOMPARE(postings.recordCount(), 2);
+        QCOMPARE(postings.value(0, QStringLiteral("DrLID")).toLongLong(), Tuition);
+        QCOMPARE(postings.value(0, QStringLiteral("CrLID")).toLongLong(), Cash);
+        for (int r = 0; r < postings.recordCount(); ++r) {
+            QCOMPARE(postings.value(r, QStringLiteral("CCID")).toLongLong(), ccid);
+            QCOMPARE(postings.value(r, QStringLiteral("StudentID")).toLongLong(), 6001);
+            QCOMPARE(postings.value(r, QStringLiteral("SalesManID")).toLongLong(), 9001);
+            QCOMPARE(postings.value(r, QStringLiteral("ChequeNo")).toString(), QStringLiteral("555"));
+            QCOMPARE(postings.value(r, QStringLiteral("USerNarration")).toString(),
+                     QStringLiteral("RefundCheue No :555RefNo :R9"));
+        }
     }
 
     // A cheque not yet collected (receipt) or paid (payment) is posted as optional rows and
