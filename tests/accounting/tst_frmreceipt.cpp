@@ -808,6 +808,35 @@ private Q_SLOTS:
                  qPrintable(status));
         QCOMPARE(opened->EditMode(), road.endsWith(QLatin1String("edit")) || road == QLatin1String("window"));
     }
+
+    // A list that cannot be read ends the opening with its error in a warning and False; the
+    // same failure later, from F8 or Refresh, is told the same way, the window stays, and the
+    // button is there for another try.
+    void aFailingListEndsTheOpening()
+    {
+        auto window = openReceiptWindow(Receipt);
+        fixture->messages.texts();
+        company().execute(QStringLiteral("DROP TABLE tblEmployee"));
+
+        const qsizetype before = fixture->messages.shown().size();
+        window->txtNarration->setFocus();
+        QTest::keyClick(window->txtNarration, Qt::Key_F8);
+        QCOMPARE(fixture->messages.shown().size(), before + 1);
+        QCOMPARE(fixture->messages.shown().constLast().icon(), int(ui::MsgExclamation));
+        window->toolButton(QStringLiteral("Refresh"))->trigger();
+        QCOMPARE(fixture->messages.shown().size(), before + 2);
+        QCOMPARE(fixture->messages.shown().constLast().icon(), int(ui::MsgExclamation));
+        QVERIFY(window->toolButton(QStringLiteral("Refresh"))->isEnabled());
+        QVERIFY(window->isVisible());
+        fixture->messages.texts();
+
+        bool loaded = true;
+        auto failed = openReceiptWindow(Receipt, 0, &loaded);
+        QVERIFY(!loaded);
+        QCOMPARE(fixture->messages.shown().size(), before + 3);
+        QCOMPARE(fixture->messages.shown().constLast().icon(), int(ui::MsgExclamation));
+        fixture->messages.texts();
+    }
 };
 
 TAVRIN_REGISTER_TEST(FrmReceiptTest)
