@@ -816,7 +816,9 @@ private Q_SLOTS:
     {
         auto window = openReceiptWindow(Receipt);
         fixture->messages.texts();
-        company().execute(QStringLiteral("DROP TABLE tblEmployee"));
+        // The staff list's table gone (with the views that read it, on PostgreSQL).
+        company().execute(test::onPostgres() ? QStringLiteral("DROP TABLE tblEmployee CASCADE")
+                                             : QStringLiteral("DROP TABLE tblEmployee"));
 
         const qsizetype before = fixture->messages.shown().size();
         window->txtNarration->setFocus();
