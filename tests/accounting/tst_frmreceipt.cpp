@@ -120,6 +120,12 @@ QStringList itemTexts(const QComboBox *combo)
     return texts;
 }
 
+// The edit window's road to a loaded voucher's deletion: the base's own DeleteEntry.
+struct EditWindowDeletion : shell::RecordWindow
+{
+    static bool run(shell::RecordWindow &window) { return (window.*(&EditWindowDeletion::DeleteEntry))(); }
+};
+
 // Stands in for the voucher-type options window, which the voucher window reaches only by
 // its name: records what it was opened on.
 class VoucherTypeStandIn : public shell::RecordWindow
@@ -838,6 +844,34 @@ private Q_SLOTS:
         QCOMPARE(fixture->messages.shown().size(), before + 3);
         QCOMPARE(fixture->messages.shown().constLast().icon(), int(ui::MsgExclamation));
         fixture->messages.texts();
+    }
+
+    // The edit window deletes a voucher it loaded silently through the base's deletion, which
+    // asks the delete right on the voucher type's own key.
+    void theEditWindowsDeletionAsksTheTypesRight_data()
+    {
+        QTest::addColumn<QString>("withheld");
+        QTest::addColumn<bool>("deleted");
+        QTest::newRow("delete granted") << QString() << true;
+        QTest::newRow("delete withheld") << QStringLiteral("D") << false;
+    }
+
+    void theEditWindowsDeletionAsksTheTypesRight()
+    {
+        QFETCH(QString, withheld);
+        QFETCH(bool, deleted);
+        storeVoucher(company(), rentVoucher());
+        logInWithVoucherRights(Receipt, withheld);
+        frmReceipt window;
+        QVERIFY(window.LoadWindow(shell::RecordWindow::VoucherLoad{.vchType = QStringLiteral("Receipt"),
+                                                                   .editMode = true,
+                                                                   .refID = 40,
+                                                                   .vchTypeId = Receipt,
+                                                                   .parentVchTypeId = Receipt}));
+        QCOMPARE(EditWindowDeletion::run(window), deleted);
+        QCOMPARE(fixture->messages.texts(),
+                 deleted ? QStringList{} : QStringList{QStringLiteral("User Permission denied for Deletion.")});
+        QCOMPARE(countOf(company(), QStringLiteral("SELECT COUNT(*) FROM tblNotes WHERE VchID = 40")), deleted ? 0 : 2);
     }
 };
 
