@@ -104,11 +104,11 @@ bool frmReceipt::SaveupdateTrans(bool blnPrint)
 
 bool frmReceipt::maySave()
 {
-    const QString key = shell::VoucherTypeRightsKey(m_settings.VchTypeID);
+    const QString rightsKey = shell::VoucherTypeRightsKey(m_settings.VchTypeID);
     if (m_settings.ParentID >= 7 && m_settings.ParentID <= 10
-        && !shell::CheckRight(m_settings.EditMode ? shell::RightUpdate : shell::RightCreate, key))
+        && !shell::CheckRight(m_settings.EditMode ? shell::RightUpdate : shell::RightCreate, rightsKey))
         return false;
-    m_postAtOnce = shell::CheckRight(shell::RightPostAtOnce, key, true);
+    m_postAtOnce = shell::CheckRight(shell::RightPostAtOnce, rightsKey, true);
     return true;
 }
 
