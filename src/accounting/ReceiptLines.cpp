@@ -31,6 +31,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFocusEvent>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -53,6 +54,9 @@ constexpr auto SearchFormat = "Ledger AliasName             |<Ledger Name       
 constexpr int SearchBillWiseColumn = 4;
 // Lines beyond this row open the search list above the editor, where there is room for it.
 constexpr int LastRowWithListBelow = 9;
+// The search list grows with what it found up to this many rows (the heading and the empty
+// row included), then scrolls.
+constexpr int SearchListRows = 9;
 // A highlighted search row beyond this one is scrolled to the top of the list.
 constexpr int LastRowScrolledIntoView = 7;
 constexpr int AmountEditorLength = 13;
@@ -298,6 +302,12 @@ void frmReceipt::ShowSubwindow(const QString &SearchStr, int, bool)
         msgItemSub->hide();
         return;
     }
+
+    // As wide as the grid from the editor on, so alias, name, address and mobile number can be
+    // read, and tall enough for a screenful of ledgers; the list lies over whatever is below.
+    msgItemSub->resize(qMax(msg->viewport()->width() - txtLedger->x(), txtLedger->width()),
+                       qMin(int(found.size()) + 2, SearchListRows) * msgItemSub->verticalHeader()->defaultSectionSize()
+                           + 2 * msgItemSub->frameWidth());
 
     // Below the editor, or above it once the line is far enough down the grid.
     QWidget *host = msgItemSub->parentWidget();

@@ -5,6 +5,7 @@
 #include "shell/ErrorText.h"
 #include "shell/Rights.h"
 #include "shell/UserAction.h"
+#include "shell/frmMDIMain.h"
 #include "shell/helpers/DataHelpers.h"
 #include "shell/helpers/FieldValues.h"
 #include "shell/helpers/Money.h"
@@ -26,6 +27,7 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTabWidget>
@@ -396,6 +398,13 @@ void frmReceipt::bringPrintWindowToFront()
                                          : static_cast<QWidget *>(printing::TextModePrintWindow());
     if (!printWindow || !printWindow->isVisible())
         return;
+    // Inside the main window the frame is what comes forward: raising the window itself
+    // would leave this one active over it.
+    if (shell::frmMDIMain *main = shell::MainWindow();
+        main && qobject_cast<QMdiSubWindow *>(printWindow->parentWidget())) {
+        main->AddChild(printWindow);
+        return;
+    }
     printWindow->raise();
     printWindow->activateWindow();
 }

@@ -43,6 +43,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -172,11 +173,14 @@ void frmReceipt::buildControls()
     }
 
     for (QDateEdit *date : {dtpVchDate, dtpChequeDate}) {
-        date->setDisplayFormat(QStringLiteral("dd/MMM/yyyy"));
+        date->setDisplayFormat(QStringLiteral("dd-MMM-yyyy"));
         date->setCalendarPopup(true);
     }
+    // An up-down control: its arrows only, the value it steps through is of no interest.
     UpDInvoice->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
-    UpDInvoice->setFixedWidth(UpDInvoice->sizeHint().height());
+    if (auto *value = UpDInvoice->findChild<QLineEdit *>())
+        value->hide();
+    UpDInvoice->setFixedWidth(UpDInvoice->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4);
     UpDInvoice->setFocusPolicy(Qt::NoFocus);
     lstBillNos->hide();
 
@@ -233,6 +237,9 @@ void frmReceipt::buildControls()
     auto *detailsPage = new QWidget;
     auto *detailsForm = new QFormLayout(detailsPage);
     shell::AddFormRow(detailsForm, QStringLiteral("Staff [F2]:"), cboSalesMan);
+    // A few lines in sight (it scrolls to its ten): the tabs' height is taken from the lines' grid.
+    txtNotes->setFixedHeight(txtNotes->fontMetrics().lineSpacing() * 4 + 2 * txtNotes->frameWidth()
+                             + int(txtNotes->document()->documentMargin() * 2));
     shell::AddFormRow(detailsForm, QStringLiteral("Notes:"), txtNotes);
     tabMain->addTab(detailsPage, QStringLiteral("Details"));
 
@@ -274,6 +281,9 @@ void frmReceipt::buildControls()
     layout->addLayout(header);
     layout->addWidget(msg, 1);
     layout->addLayout(totals);
+    // The tabs keep one height whichever page shows, so the lines above never jump; the room
+    // the window gains goes to the lines.
+    tabMain->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     layout->addWidget(tabMain);
     resize(760, 560);
 

@@ -311,6 +311,10 @@ private Q_SLOTS:
             QCOMPARE(list.top(), editor.bottom() + 1);
         else
             QCOMPARE(list.bottom(), editor.top() - 1);
+        // Big enough to read: at least as wide as the editor, and the first ledger in sight.
+        ui::FlexGrid *grid = window->msgItemSub;
+        QVERIFY(list.width() >= editor.width());
+        QVERIFY(grid->viewport()->rect().contains(grid->visualRect(grid->model()->index(1, 0))));
     }
 
     // Down runs from the last row back to the first ledger; Up from the first ledger reaches
