@@ -19,6 +19,8 @@ inline constexpr Comparison GroupedSum{"grouped sum over 1000000 rows", "Grouped
 inline constexpr Comparison FirstRun{"first run (system, model and demo databases)", "FirstRun", 4, 2};
 inline constexpr Comparison CompanyFromModel{"new company from the model", "MakeCompanyFromModel"};
 
-inline constexpr Comparison AllComparisons[] = {InsertWithNextId, GroupedSum, FirstRun, CompanyFromModel};
+inline constexpr Comparison SaveVoucher{"new 20-line accounts vouchers through the save module", "SaveVoucher20Lines"};
+
+inline constexpr Comparison AllComparisons[] = {InsertWithNextId, GroupedSum, FirstRun, CompanyFromModel, SaveVoucher};
 
 } // namespace tavrin::bench
