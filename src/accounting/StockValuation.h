@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+namespace tavrin::db {
+class Connection;
+} // namespace tavrin::db
+
+// Valuing stock: the rate (VRate of tblStock) every holding is worth as on a date, by the
+// company's costing method, and the purchase-rate layers (QtyBalance of tblItemRates) that two
+// of the methods average over. The statements, the year-end and the stock value view call it
+// before they read VRate.
+namespace tavrin::accounting::mdlStock {
+
+// The company setting CostingMethod.
+namespace CostingMethod {
+inline constexpr qint16 PurchaseRate = 0;
+// Average purchase rate of what is left of the layers after first in, first out.
+inline constexpr qint16 LayerPurchaseRate = 1;
+// The same with the layers' cost rate.
+inline constexpr qint16 LayerCostRate = 2;
+inline constexpr qint16 SalesRate = 3;
+inline constexpr qint16 Mrp = 4;
+// Weighted average purchase rate of the inward movements up to the date.
+inline constexpr qint16 InwardAverage = 5;
+} // namespace CostingMethod
+
+// Voucher type of the opening layer made for an item that moved without any layer.
+inline constexpr qint64 OpeningLayerVchType = 1005;
+
+// A comma-separated id list as callers keep it ("3, 7"); empty text gives no ids. Anything
+// but whole numbers between the commas throws db::DbError (InvalidArgument): the ids are bound,
+// never written into SQL.
+QList<qint64> ParseIdList(const QString &ids);
+
+// Sets VRate of the holdings as on asOn (the working date when it is invalid) by the method.
+// Empty lists mean every cost centre / every item. Methods 1 and 2 first rebuild the layers of
+// every item and cost centre that moved up to the date, with a progress window per item and
+// cost centre. The whole valuation is one transaction (joining the caller's when one is open):
+// any failure rolls all of it back, rates and layers as they were, and throws to the caller.
+// Also clears the company's "DATACHANGED" flag and records the valuation's keys in the user's
+// settings store.
+void ValueStock(db::Connection &connection, qint16 method, const QDate &asOn, const QList<qint64> &ccIds = {},
+                const QList<qint64> &itemIds = {});
+
+// Rebuilds the layers of one item in one cost centre as on asOn by first in, first out, qoh
+// being the item's quantity on hand there as on that date: an opening layer from the item
+// master when the item has none, QtyBalance of each layer, and the purchase rate of the sales
+// lines the consumed movements belong to. Works inside the caller's transaction when one is
+// open; throws on failure.
+void RebuildItemRateLayers(db::Connection &connection, qint64 itemId, qint16 method, double qoh, const QDate &asOn,
+                           qint64 ccId);
+
+} // namespace tavrin::accounting::mdlStock
