@@ -1,6 +1,7 @@
 #include "Wiring.h"
 
 #include "accounting/frmReceipt.h"
+#include "accounting/frmStockHistory.h"
 #include "companydb/CompanyDatabases.h"
 #include "companydb/frmCompanySettings.h"
 #include "companydb/frmCommandWindow.h"
@@ -39,6 +40,7 @@ void registerSubsystems()
     vouchertypes::registerLedgerPickList();
     vouchertypes::registerVoucherTypeWindow();
     accounting::registerReceiptWindow();
+    accounting::registerStockHistoryWindow();
 }
 
 } // namespace tavrin::app

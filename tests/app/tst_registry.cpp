@@ -39,7 +39,6 @@ const QStringList NotBuiltYet{
     QStringLiteral("frmFeesHistory"),
     QStringLiteral("FrmStudentHistory"),
     QStringLiteral("frmSearchStudent"),
-    QStringLiteral("frmStockHistory"),
     QStringLiteral("frmBankReconciliation"),
     QStringLiteral("frmAccountsReport"),
     QStringLiteral("frmBusReport"),
@@ -96,6 +95,7 @@ const QStringList NotBuiltYet{
 const QStringList OfferedToNoGroup{
     QStringLiteral("Graphical Reports"),
     QStringLiteral("Student History"),
+    QStringLiteral("Stock History"),
     QStringLiteral("BusStop"),
     QStringLiteral("BusRoute"),
     // The entry-window opener's admission and document keys.

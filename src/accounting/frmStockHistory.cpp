@@ -1,0 +1,738 @@
+#include "frmStockHistory.h"
+
+#include "platform/db/Connection.h"
+#include "platform/db/Dialect.h"
+#include "platform/db/Recordset.h"
+#include "platform/sys/UserSettings.h"
+#include "platform/ui/Messages.h"
+#include "shell/AppContext.h"
+#include "shell/GlobalSettings.h"
+#include "shell/RecentList.h"
+#include "shell/Rights.h"
+#include "shell/UserAction.h"
+#include "shell/VoucherTypeRows.h"
+#include "shell/WindowNames.h"
+#include "shell/WindowOpener.h"
+#include "shell/frmMDIMain.h"
+#include "shell/helpers/FormControls.h"
+#include "shell/helpers/FormStyle.h"
+#include "shell/helpers/KeyFilters.h"
+#include "shell/helpers/ListHelpers.h"
+#include "shell/helpers/WaitCursor.h"
+#include "vouchertypes/LedgerPickList.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace tavrin::accounting {
+
+vouchertypes::PickedRecord &PickedItem()
+{
+    static vouchertypes::PickedRecord picked;
+    return picked;
+}
+
+namespace stockhistory {
+
+namespace {
+
+// The quantity and rate columns of tblStockHistory in the list's order.
+const char *const QuantityColumns[] = {"QtyIN",    "QtyOut",    "QtyINAU",  "QtyOutAU",
+                                       "QtyINAU2", "QtyOutAU2", "WeightIn", "WeightOut"};
+const char *const RateColumns[] = {"Prate",   "CRate", "Srate",    "MRP",      "PrateAU",  "CRateAU",
+                                   "SrateAU", "MRPAU", "PrateAU2", "CRateAU2", "SrateAU2", "MRPAU2"};
+
+// The filters every form takes, each with its bound value.
+QString commonFilters(const HistoryFilter &filter, QVariantList &params)
+{
+    QString sql;
+    if (filter.vchTypeId != 0) {
+        sql += QStringLiteral(" AND s.VchTypeID = ?");
+        params << filter.vchTypeId;
+    }
+    if (filter.ccid != 0) {
+        sql += QStringLiteral(" AND s.CCID = ?");
+        params << filter.ccid;
+    }
+    return sql;
+}
+
+// A text as typed: a pattern when it holds "*", else the text itself.
+QString textFilter(const db::Dialect &dialect, const QString &column, const QString &text, QVariantList &params)
+{
+    if (text.contains(u'*')) {
+        params << WildcardPattern(text);
+        return QStringLiteral(" AND ") + dialect.likeInsensitive(column, QStringLiteral("?"));
+    }
+    params << text;
+    return QStringLiteral(" AND %1 = ?").arg(column);
+}
+
+QString formFilters(const db::Dialect &dialect, const HistoryFilter &filter, QVariantList &params)
+{
+    QString sql = commonFilters(filter, params);
+    if (filter.serialForm && filter.serialNo)
+        sql += textFilter(dialect, QStringLiteral("SR.SerialNo"), *filter.serialNo, params);
+    if (filter.batchCode)
+        sql += textFilter(dialect, QStringLiteral("s.BatchCode"), *filter.batchCode, params);
+    return sql;
+}
+
+// The serial rows are joined by the movement they belong to, so a document that moves the
+// item twice lists each serial row once.
+QString fromClause(const HistoryFilter &filter)
+{
+    return filter.serialForm ? QStringLiteral(" FROM tblStockHistory s JOIN tblStockHistorySerialNo SR "
+                                              "ON SR.StkHisID = s.StockHisId AND SR.ItemID = s.ItemID ")
+                             : QStringLiteral(" FROM tblStockHistory s ");
+}
+
+double number(const QVariant &value)
+{
+    return value.isNull() ? 0.0 : value.toDouble();
+}
+
+struct DocumentLookup
+{
+    QList<qint64> kinds;
+    const char *view;
+};
+
+const DocumentLookup DocumentLookups[] = {
+    {{1, 3, 12, 18, 44}, "Sales"},
+    {{2, 4, 13}, "Purchase"},
+    {{5, 6, 16, 17, 20, 41, 1005}, "StockMovement"},
+};
+
+void lookUpDocument(db::Connection &company, Movement &movement)
+{
+    for (const DocumentLookup &lookup : DocumentLookups) {
+        if (!lookup.kinds.contains(movement.kind))
+            continue;
+        const db::Recordset document = company.query(
+            QStringLiteral("SELECT InvNo, Party, VchType FROM %1 WHERE VchTypeID = ? AND InvId = ?")
+                .arg(QLatin1String(lookup.view)),
+            {movement.vchTypeId, movement.refId});
+        if (document.isEmpty())
+            return;
+        movement.documentFound = true;
+        movement.number = document.value(0, QStringLiteral("InvNo")).toString();
+        movement.party = document.value(0, QStringLiteral("Party")).toString();
+        movement.documentVchType = document.value(0, QStringLiteral("VchType")).toString();
+        return;
+    }
+}
+
+} // namespace
+
+QString WildcardPattern(const QString &text)
+{
+    QStringList parts = text.split(u'*');
+    for (QString &part : parts)
+        part = db::Dialect::escapeLike(part);
+    return parts.join(u'%');
+}
+
+std::optional<Opening> ReadOpening(db::Connection &company, const HistoryFilter &filter)
+{
+    // In the serial form the quantity is the serial rows'; the other sums stay the movements'.
+    const QString qty = filter.serialForm ? QStringLiteral("SUM(COALESCE(SR.QtyIN, 0) - COALESCE(SR.QtyOut, 0))")
+                                          : QStringLiteral("SUM(COALESCE(s.QtyIN, 0) - COALESCE(s.QtyOut, 0))");
+    QString sql = QStringLiteral("SELECT s.ItemID, %1 AS Qty, "
+                                 "SUM(COALESCE(s.QtyINAU, 0) - COALESCE(s.QtyOutAU, 0)) AS QtyAU, "
+                                 "SUM(COALESCE(s.QtyINAU2, 0) - COALESCE(s.QtyOutAU2, 0)) AS QtyAU2, "
+                                 "SUM(COALESCE(s.WeightIn, 0) - COALESCE(s.WeightOut, 0)) AS Weight")
+                      .arg(qty);
+    for (const char *rate : RateColumns)
+        sql += QStringLiteral(", AVG(s.%1) AS %1").arg(QLatin1String(rate));
+    QVariantList params{filter.itemId, filter.from};
+    sql += fromClause(filter) + QStringLiteral("WHERE s.ItemID = ? AND s.VchDate < ?")
+        + formFilters(company.dialect(), filter, params) + QStringLiteral(" GROUP BY s.ItemID");
+    const db::Recordset rs = company.query(sql, params);
+    if (rs.isEmpty())
+        return std::nullopt;
+    Opening opening;
+    opening.qty = number(rs.value(0, QStringLiteral("Qty")));
+    opening.qtyAU = number(rs.value(0, QStringLiteral("QtyAU")));
+    opening.qtyAU2 = number(rs.value(0, QStringLiteral("QtyAU2")));
+    opening.weight = number(rs.value(0, QStringLiteral("Weight")));
+    for (int i = 0; i < int(opening.rates.size()); ++i)
+        opening.rates[i] = number(rs.value(0, QLatin1String(RateColumns[i])));
+    return opening;
+}
+
+QList<Movement> ReadMovements(db::Connection &company, const HistoryFilter &filter)
+{
+    QString sql = QStringLiteral("SELECT s.StockHisId, s.VchDate, s.VchTypeID, s.RefId, s.AdnlRefID, "
+                                 "t.VchType AS TypeName, t.ParentID");
+    // The serial form shows the serial rows' quantities with the movement's other columns.
+    for (const char *column : QuantityColumns) {
+        const QString name = QLatin1String(column);
+        const bool serialSide = filter.serialForm && (name == u"QtyIN" || name == u"QtyOut");
+        sql += QStringLiteral(", %1.%2 AS %2").arg(serialSide ? QStringLiteral("SR") : QStringLiteral("s"), name);
+    }
+    for (const char *rate : RateColumns)
+        sql += QStringLiteral(", s.%1").arg(QLatin1String(rate));
+    QVariantList params{filter.itemId, filter.from, filter.to};
+    sql += fromClause(filter)
+        + QStringLiteral("LEFT JOIN tblVchType t ON t.VchTypeID = s.VchTypeID "
+                         "WHERE s.ItemID = ? AND s.VchDate BETWEEN ? AND ?")
+        + formFilters(company.dialect(), filter, params);
+    sql += filter.serialForm ? QStringLiteral(" ORDER BY SR.vchType, s.VchDate, s.ID, SR.SerialNo")
+                             : QStringLiteral(" ORDER BY s.VchDate, s.vchType, s.ID");
+    const db::Recordset rs = company.query(sql, params);
+
+    QList<Movement> movements;
+    movements.reserve(rs.recordCount());
+    for (int row = 0; row < rs.recordCount(); ++row) {
+        Movement m;
+        m.stockHisId = rs.value(row, QStringLiteral("StockHisId")).toLongLong();
+        m.vchDate = rs.value(row, QStringLiteral("VchDate")).toDate();
+        m.vchTypeId = rs.value(row, QStringLiteral("VchTypeID")).toLongLong();
+        m.refId = rs.value(row, QStringLiteral("RefId")).toLongLong();
+        m.adnlRefId = rs.value(row, QStringLiteral("AdnlRefID")).toString();
+        m.vchTypeName = rs.value(row, QStringLiteral("TypeName")).toString();
+        m.kind = rs.value(row, QStringLiteral("ParentID")).toLongLong();
+        for (int i = 0; i < int(m.quantities.size()); ++i)
+            m.quantities[i] = number(rs.value(row, QLatin1String(QuantityColumns[i])));
+        for (int i = 0; i < int(m.rates.size()); ++i)
+            m.rates[i] = number(rs.value(row, QLatin1String(RateColumns[i])));
+        lookUpDocument(company, m);
+        movements << m;
+    }
+    return movements;
+}
+
+std::optional<ItemHolding> ItemOfBatch(db::Connection &company, const QString &batchCode)
+{
+    const db::Recordset rs = company.query(
+        QStringLiteral("SELECT st.BatchCode, i.ItemCode, i.ItemID "
+                       "FROM tblStock st JOIN tblItemMaster i ON i.ItemID = st.ItemID "
+                       "WHERE st.BatchCode = ?"),
+        {batchCode});
+    if (rs.recordCount() != 1)
+        return std::nullopt;
+    return ItemHolding{rs.value(0, QStringLiteral("ItemID")).toLongLong(),
+                       rs.value(0, QStringLiteral("ItemCode")).toString()};
+}
+
+QString ItemName(db::Connection &company, qint64 itemId)
+{
+    return company.scalar(QStringLiteral("SELECT ItemName FROM tblItemMaster WHERE ItemID = ?"), {itemId}).toString();
+}
+
+} // namespace stockhistory
+
+namespace {
+
+using namespace stockhistory;
+
+const QString All = QStringLiteral("<ALL>");
+const QString AllVouchers = QStringLiteral("<All Vouchers>");
+const QString OpeningKey = QStringLiteral("OpeningKey");
+const QString RightsKey = QStringLiteral("Stock History");
+
+const char *const Captions[frmStockHistory::VisibleColumns] = {
+    "Sl No.",    "VoucherType.", "Date",      "Party",      "VchNo",    "Qty In",   "Qty Out", "Qty InAu", "Qty OutAU",
+    "Qty InAU2", "Qty OutAU2",   "Weight In", "Weight Out", "PRate",    "CRate",    "SRate",   "MRP",      "PRateAU",
+    "CRateAU",   "SRateAU",      "MRPAU",     "PRateAU2",   "CRateAU2", "SRateAU2", "MRPAU2"};
+
+// A number as a display mask such as "#0.00" shows it: its decimals, no grouping.
+QString formatted(double value, const QString &mask)
+{
+    const qsizetype point = mask.indexOf(u'.');
+    const int decimals = mask.isEmpty() ? 2 : point < 0 ? 0 : int(mask.size() - point - 1);
+    return QString::number(value, 'f', decimals);
+}
+
+QString quantityText(double value)
+{
+    return formatted(value, shell::globalSettings().QuantityFormat);
+}
+
+QString amountText(double value)
+{
+    return formatted(value, shell::globalSettings().AmountFormat);
+}
+
+QString dateText(const QDate &date)
+{
+    return QLocale::c().toString(date, QStringLiteral("dd-MMM-yyyy"));
+}
+
+// The user's cost-centre restriction is our own text (" where CCID not in (1,2)"), made from
+// numbers at login: its ids are read back and bound rather than appended to the SQL.
+QVariantList restrictedCostCentres()
+{
+    QVariantList ids;
+    static const QRegularExpression digits(QStringLiteral("\\d+"));
+    for (auto it = digits.globalMatch(shell::globalSettings().CostCentreFilter); it.hasNext();)
+        ids << it.next().captured().toLongLong();
+    return ids;
+}
+
+void fillCombo(QComboBox *combo, const QStringList &texts, const QList<qint64> &data, const QString &first)
+{
+    combo->clear();
+    combo->addItem(first, 0);
+    for (int i = 0; i < texts.size(); ++i)
+        combo->addItem(texts.at(i), data.value(i));
+    combo->setCurrentIndex(0);
+}
+
+} // namespace
+
+frmStockHistory::frmStockHistory(QWidget *parent)
+    : QWidget(parent)
+    , lblitem(shell::Named(new QLabel(QStringLiteral("&Item"), this), "lblitem"))
+    , txtItem(shell::Named(new QLineEdit(this), "txtItem"))
+    , cboVchType(shell::Named(new QComboBox(this), "cboVchType"))
+    , dtpFrom(shell::Named(new QDateEdit(this), "dtpFrom"))
+    , dtpTo(shell::Named(new QDateEdit(this), "dtpTo"))
+    , lblBatch(shell::Named(new QLabel(QStringLiteral("&Batch:"), this), "lblBatch"))
+    , cboBatch(shell::Named(new QComboBox(this), "cboBatch"))
+    , lblSerialNo(shell::Named(new QLabel(QStringLiteral("&Serial No:"), this), "lblSerialNo"))
+    , cboSerialNo(shell::Named(new QComboBox(this), "cboSerialNo"))
+    , lblCostcentre(shell::Named(new QLabel(QStringLiteral("Cost Centre:"), this), "lblCostcentre"))
+    , cboCostCentre(shell::Named(new QComboBox(this), "cboCostCentre"))
+    , cmdShow(shell::NamedButton(this, "cmdShow", QStringLiteral("&Show")))
+    , cmdExport(shell::NamedButton(this, "cmdExport", QStringLiteral("&Export")))
+    , lvwHistory(shell::Named(new QTreeWidget(this), "lvwHistory"))
+    , lblQtyIN(shell::Named(new QLabel(this), "lblQtyIN"))
+    , lblQtyOut(shell::Named(new QLabel(this), "lblQtyOut"))
+    , lblQtyBalance(shell::Named(new QLabel(this), "lblQtyBalance"))
+{
+    setObjectName(QString::fromLatin1(shell::WindowStockHistory));
+    setAttribute(Qt::WA_DeleteOnClose);
+    cboBatch->setEditable(true);
+    cboSerialNo->setEditable(true);
+    cboBatch->setInsertPolicy(QComboBox::NoInsert);
+    cboSerialNo->setInsertPolicy(QComboBox::NoInsert);
+    for (QDateEdit *date : {dtpFrom, dtpTo}) {
+        date->setCalendarPopup(true);
+        date->setDisplayFormat(QStringLiteral("dd-MMM-yyyy"));
+    }
+    lblitem->setBuddy(txtItem);
+    lblBatch->setBuddy(cboBatch);
+    lblSerialNo->setBuddy(cboSerialNo);
+    lvwHistory->setRootIsDecorated(false);
+    lvwHistory->setSelectionMode(QAbstractItemView::SingleSelection);
+    lvwHistory->setAllColumnsShowFocus(true);
+
+    auto *vchTypeLabel = new QLabel(QStringLiteral("&VoucherType:"), this);
+    vchTypeLabel->setBuddy(cboVchType);
+    auto *fromLabel = new QLabel(QStringLiteral("&From:"), this);
+    fromLabel->setBuddy(dtpFrom);
+    auto *toLabel = new QLabel(QStringLiteral("&To:"), this);
+    toLabel->setBuddy(dtpTo);
+
+    auto *fields = new QGridLayout;
+    fields->addWidget(lblitem, 0, 0);
+    fields->addWidget(txtItem, 0, 1, 1, 3);
+    fields->addWidget(vchTypeLabel, 0, 4);
+    fields->addWidget(cboVchType, 0, 5);
+    fields->addWidget(fromLabel, 1, 0);
+    fields->addWidget(dtpFrom, 1, 1);
+    fields->addWidget(toLabel, 1, 2);
+    fields->addWidget(dtpTo, 1, 3);
+    fields->addWidget(lblCostcentre, 1, 4);
+    fields->addWidget(cboCostCentre, 1, 5);
+    fields->addWidget(lblBatch, 2, 0);
+    fields->addWidget(cboBatch, 2, 1);
+    fields->addWidget(lblSerialNo, 2, 2);
+    fields->addWidget(cboSerialNo, 2, 3);
+    fields->addWidget(cmdShow, 2, 4);
+    fields->addWidget(cmdExport, 2, 5);
+
+    auto *totals = new QHBoxLayout;
+    const std::pair<const char *, QLabel *> totalLabels[] = {
+        {"Qty IN", lblQtyIN}, {"Qty Out:", lblQtyOut}, {"Qty on Hand:", lblQtyBalance}};
+    for (const auto &[caption, label] : totalLabels) {
+        totals->addWidget(new QLabel(QString::fromLatin1(caption), this));
+        totals->addWidget(label, 1);
+    }
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(fields);
+    layout->addWidget(lvwHistory, 1);
+    layout->addLayout(totals);
+
+    connect(cmdShow, &QPushButton::clicked, this, [this] { cmdShow_Click(); });
+    connect(cmdExport, &QPushButton::clicked, this, [this] { cmdExport_Click(); });
+    connect(lvwHistory, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *row) { OpenRow(row); });
+    txtItem->installEventFilter(this);
+    lvwHistory->installEventFilter(this);
+    for (QComboBox *combo : {cboVchType, cboBatch, cboSerialNo})
+        shell::InstallComboTypeAhead(combo);
+
+    loadWindow();
+}
+
+void frmStockHistory::loadWindow()
+{
+    shell::RunUserAction([this] {
+        shell::StyleForm(this);
+        const shell::GlobalSettings &settings = shell::globalSettings();
+
+        QString sql = QStringLiteral("SELECT DISTINCT CCID, CCName FROM tblCostCentre");
+        const QVariantList restricted = restrictedCostCentres();
+        if (!restricted.isEmpty()) {
+            QStringList marks;
+            for (int i = 0; i < restricted.size(); ++i)
+                marks << QStringLiteral("?");
+            sql += QStringLiteral(" WHERE CCID NOT IN (%1)").arg(marks.join(u','));
+        }
+        const db::Recordset centres = shell::CompanyConnection().query(sql + QStringLiteral(" ORDER BY CCName"),
+                                                                       restricted);
+        QStringList names;
+        QList<qint64> ids;
+        for (int row = 0; row < centres.recordCount(); ++row) {
+            ids << centres.value(row, QStringLiteral("CCID")).toLongLong();
+            names << centres.value(row, QStringLiteral("CCName")).toString();
+        }
+        fillCombo(cboCostCentre, names, ids, All);
+        lblCostcentre->setVisible(settings.CostCentreEnabled);
+        cboCostCentre->setVisible(settings.CostCentreEnabled);
+
+        for (QLabel *label : {lblQtyIN, lblQtyOut, lblQtyBalance}) {
+            label->setAutoFillBackground(true);
+            label->setStyleSheet(QStringLiteral("background-color: black; color: white;"));
+        }
+        cboVchType->clear();
+
+        const QDate working = settings.WorkingDate;
+        switch (sys::GetSetting(settings.SettingsAppName, QStringLiteral("Settings"), QStringLiteral("ReportPeriod"),
+                                QStringLiteral("0"))
+                    .toInt()) {
+        case 0: dtpFrom->setDate(working); break;
+        case 1: dtpFrom->setDate(QDate(working.year(), working.month(), 1)); break;
+        case 2: dtpFrom->setDate(settings.FinYearStart); break;
+        default: break;
+        }
+        dtpTo->setDate(working);
+
+        lvwHistory->setColumnCount(ColumnCount);
+        QStringList captions;
+        for (const char *caption : Captions)
+            captions << QString::fromLatin1(caption);
+        captions << QString() << QString() << QString();
+        lvwHistory->setHeaderLabels(captions);
+        for (int c = 0; c < ColumnCount; ++c) {
+            // The kind of each column lets the export write numbers and dates as such.
+            const QString kind = c == ColDate         ? QStringLiteral("Date")
+                : c >= ColQtyIn && c < VisibleColumns ? QStringLiteral("Float")
+                                                      : QStringLiteral("Text");
+            lvwHistory->headerItem()->setData(c, Qt::UserRole, QString::number(c + 1) + kind);
+            if (c >= ColQtyIn && c < VisibleColumns)
+                lvwHistory->headerItem()->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+            lvwHistory->setColumnWidth(c, c == 0 ? 40 : 90);
+            lvwHistory->setColumnHidden(c, c >= VisibleColumns);
+        }
+        for (QWidget *control : std::initializer_list<QWidget *>{lblBatch, cboBatch, lblSerialNo, cboSerialNo})
+            control->hide();
+
+        if (mIntSH_CR_AUTH_Index == 0) {
+            shell::AddRecentWindow(0, QStringLiteral("StockHistory"));
+            lblSerialNo->setVisible(settings.SerialNoMode > 0);
+            cboSerialNo->setVisible(settings.SerialNoMode > 0);
+            lblBatch->setVisible(settings.BatchCodeEnabled);
+            cboBatch->setVisible(settings.BatchCodeEnabled);
+        }
+        resize(1000, 630);
+    });
+}
+
+void frmStockHistory::SetWindow()
+{
+    shell::RunUserAction([this] {
+        if (mIntSH_CR_AUTH_Index == 0) {
+            setWindowTitle(QStringLiteral("Stock History"));
+            lblitem->setText(QStringLiteral("&Item"));
+            const db::Recordset types = shell::CompanyConnection().query(
+                QStringLiteral("SELECT DISTINCT t.VchTypeID, t.VchType FROM tblStockHistory h "
+                               "JOIN tblVchType t ON h.VchTypeID = t.VchTypeID ORDER BY t.VchType"));
+            QStringList names;
+            QList<qint64> ids;
+            for (int row = 0; row < types.recordCount(); ++row) {
+                ids << types.value(row, QStringLiteral("VchTypeID")).toLongLong();
+                names << types.value(row, QStringLiteral("VchType")).toString();
+            }
+            fillCombo(cboVchType, names, ids, AllVouchers);
+            for (QLabel *label : {lblQtyIN, lblQtyOut, lblQtyBalance})
+                label->show();
+        } else {
+            // The cheque register lays itself out here; until it is built it only names itself.
+            setWindowTitle(QStringLiteral("Cheque Register"));
+            if (cboVchType->count() == 0 || cboVchType->itemText(0) != AllVouchers)
+                cboVchType->insertItem(0, AllVouchers, 0);
+            cboVchType->setCurrentIndex(0);
+        }
+        if (cboSerialNo->count() == 0 || cboSerialNo->itemText(0) != All)
+            cboSerialNo->insertItem(0, All, 0);
+        cboSerialNo->setCurrentIndex(0);
+    });
+}
+
+void frmStockHistory::PrepareFor(Purpose purpose)
+{
+    if (purpose != Purpose::ChequeRegister)
+        return;
+    mIntSH_CR_AUTH_Index = 1;
+    SetWindow();
+}
+
+void frmStockHistory::SetItem(qint64 itemId, const QString &text)
+{
+    m_itemTag = itemId;
+    txtItem->setText(text);
+}
+
+void frmStockHistory::takePickedItem()
+{
+    vouchertypes::PickedRecord &picked = PickedItem();
+    if (picked.isEmpty() || !picked.contains(QStringLiteral("ItemID")))
+        return;
+    SetItem(picked.value(QStringLiteral("ItemID")).toLongLong(),
+            picked.value(QStringLiteral("ItemCode")).toString() + u' '
+                + picked.value(QStringLiteral("ItemName")).toString());
+    picked.clear();
+    shell::RunUserAction([this] { fillItemLists(); });
+}
+
+void frmStockHistory::fillItemLists()
+{
+    const shell::GlobalSettings &settings = shell::globalSettings();
+    db::Connection &company = shell::CompanyConnection();
+    const auto fill = [&](QComboBox *combo, QLabel *label, bool shown, const QString &column, const QString &sql) {
+        combo->setVisible(shown);
+        label->setVisible(shown);
+        if (!shown)
+            return;
+        const db::Recordset rs = company.query(sql, {m_itemTag});
+        QStringList texts;
+        for (int row = 0; row < rs.recordCount(); ++row)
+            texts << rs.value(row, column).toString();
+        fillCombo(combo, texts, {}, All);
+    };
+    fill(cboSerialNo, lblSerialNo, settings.SerialNoMode > 0, QStringLiteral("SerialNo"),
+         QStringLiteral(
+             "SELECT DISTINCT SerialNo FROM tblStockHistorySerialNo WHERE ItemID = ? AND SerialNo IS NOT NULL "
+             "ORDER BY SerialNo"));
+    fill(cboBatch, lblBatch, settings.BatchCodeEnabled, QStringLiteral("BatchCode"),
+         QStringLiteral("SELECT DISTINCT BatchCode FROM tblStock WHERE ItemID = ? AND BatchCode IS NOT NULL "
+                        "ORDER BY BatchCode"));
+    lblCostcentre->setVisible(settings.CostCentreEnabled);
+    cboCostCentre->setVisible(settings.CostCentreEnabled);
+}
+
+void frmStockHistory::cmdShow_Click()
+{
+    if (mIntSH_CR_AUTH_Index != 0)
+        return;
+    if (!shell::CheckRight(shell::RightView, RightsKey))
+        return;
+    const shell::GlobalSettings &settings = shell::globalSettings();
+    const bool batchOn = settings.BatchCodeEnabled;
+    const bool serialOn = settings.SerialNoMode > 0;
+    shell::RunUserAction([&] {
+        db::Connection &company = shell::CompanyConnection();
+        const QString batchText = cboBatch->currentText();
+        if (!batchText.isEmpty()) {
+            if (const std::optional<ItemHolding> holding = ItemOfBatch(company, batchText);
+                holding && holding->itemId != m_itemTag)
+                SetItem(holding->itemId, holding->itemCode);
+        }
+        if (m_itemTag == 0) {
+            ui::MsgBox(QStringLiteral("Please select an item to show details"), ui::MsgInformation);
+            // The pick list this key would open is not part of this program: the focus waits
+            // in the item box for a key.
+            txtItem->setFocus();
+            return;
+        }
+        for (QLabel *label : {lblQtyIN, lblQtyOut, lblQtyBalance})
+            label->clear();
+        if (cboVchType->currentIndex() < 0 && cboVchType->count() > 0)
+            cboVchType->setCurrentIndex(0);
+        if (cboSerialNo->currentText().isEmpty())
+            cboSerialNo->setEditText(All);
+        if (cboBatch->currentText().isEmpty())
+            cboBatch->setEditText(All);
+
+        HistoryFilter filter;
+        filter.itemId = m_itemTag;
+        filter.from = dtpFrom->date();
+        filter.to = dtpTo->date();
+        if (cboVchType->currentIndex() > 0)
+            filter.vchTypeId = cboVchType->currentData().toLongLong();
+        const QString serial = cboSerialNo->currentText();
+        filter.serialForm = serialOn && serial != All;
+        // A typed serial number that is no entry of the list sets no filter.
+        if (filter.serialForm && cboSerialNo->findText(serial, Qt::MatchExactly) > 0)
+            filter.serialNo = serial;
+        const QString batch = cboBatch->currentText();
+        if (!filter.serialForm && batchOn && batch != All)
+            filter.batchCode = batch;
+        if (settings.CostCentreEnabled && cboCostCentre->currentIndex() > 0)
+            filter.ccid = cboCostCentre->currentData().toLongLong();
+        showHistory(filter);
+    });
+}
+
+QTreeWidgetItem *frmStockHistory::addRow(const QString &key, const QStringList &texts)
+{
+    auto *row = new QTreeWidgetItem(texts);
+    row->setData(0, Qt::UserRole, key);
+    for (int c = ColQtyIn; c < VisibleColumns; ++c)
+        row->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+    lvwHistory->addTopLevelItem(row);
+    return row;
+}
+
+void frmStockHistory::showHistory(const HistoryFilter &filter)
+{
+    db::Connection &company = shell::CompanyConnection();
+    const std::optional<Opening> opening = ReadOpening(company, filter);
+    lvwHistory->clear();
+    const shell::WaitCursor busy;
+
+    double totalIn = 0;
+    double totalOut = 0;
+    if (opening && opening->qty != 0) {
+        QStringList texts{
+            QStringLiteral("1"), QStringLiteral("Opening(Calc)"), dateText(filter.from), QString(),
+            QString(),           quantityText(opening->qty),      quantityText(0),       quantityText(opening->qtyAU),
+            quantityText(0),     quantityText(opening->qtyAU2),   quantityText(0),       quantityText(opening->weight),
+            quantityText(0)};
+        for (double rate : opening->rates)
+            texts << amountText(rate);
+        addRow(OpeningKey, texts);
+        totalIn += opening->qty;
+    }
+
+    for (const Movement &m : ReadMovements(company, filter)) {
+        const int position = lvwHistory->topLevelItemCount() + 1;
+        QStringList texts{QString::number(position)};
+        if (m.documentFound)
+            texts << m.documentVchType << dateText(m.vchDate)
+                  << (m.party.isEmpty() ? QStringLiteral("<Not Found>") : m.party) << m.number;
+        else
+            texts << m.vchTypeName << dateText(m.vchDate) << QStringLiteral("None") << QStringLiteral("None");
+        for (double quantity : m.quantities)
+            texts << quantityText(quantity);
+        for (double rate : m.rates)
+            texts << amountText(rate);
+        texts << QString::number(m.refId) << m.adnlRefId << QString::number(m.vchTypeId);
+        addRow(QString::number(m.stockHisId) + QStringLiteral("Key") + QString::number(position), texts);
+        totalIn += m.quantities[0];
+        totalOut += m.quantities[1];
+    }
+    lblQtyIN->setText(amountText(totalIn));
+    lblQtyOut->setText(amountText(totalOut));
+    lblQtyBalance->setText(amountText(totalIn - totalOut));
+}
+
+void frmStockHistory::OpenRow(QTreeWidgetItem *row)
+{
+    if (mIntSH_CR_AUTH_Index != 0 || !row || lvwHistory->topLevelItemCount() == 0)
+        return;
+    if (row->data(0, Qt::UserRole).toString() == OpeningKey)
+        return;
+    const qint64 vchTypeId = row->text(ColVchTypeId).toLongLong();
+    const qint64 refId = row->text(ColRefId).toLongLong();
+    shell::RunUserAction([&] {
+        const std::optional<shell::VoucherTypeRow> type = shell::ReadVoucherType(shell::CompanyConnection(), vchTypeId);
+        if (!type)
+            return;
+        const bool accountsVoucher = type->parentId >= 7 && type->parentId <= 10;
+        if (!accountsVoucher && type->parentId != 45)
+            return;
+        // Opened under the voucher type's own name, so a payment is captioned and printed as one.
+        shell::OpenEntryWindow(QStringLiteral("Edit"), false, vchTypeId, refId, type->name);
+    });
+}
+
+void frmStockHistory::cmdExport_Click()
+{
+    if (lvwHistory->columnCount() == 0)
+        return;
+    if (ui::MsgBox(QStringLiteral("Do you want to export the displayed data to 'Excel'."),
+                   ui::MsgYesNo | ui::MsgQuestion)
+        != ui::MsgResult::Yes)
+        return;
+    shell::ListViewToExcel(*lvwHistory, windowTitle(), dtpFrom->date(), dtpTo->date());
+}
+
+bool frmStockHistory::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == txtItem && event->type() == QEvent::FocusIn)
+        takePickedItem();
+    if (watched == lvwHistory && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && key->modifiers() == Qt::NoModifier) {
+            OpenRow(lvwHistory->currentItem());
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void frmStockHistory::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    if (event->key() == Qt::Key_F9) {
+        lvwHistory->setFocus();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+frmStockHistory *OpenStockHistory(const StockHistoryOpening &opening)
+{
+    shell::frmMDIMain *main = shell::MainWindow();
+    if (!main)
+        return nullptr;
+    if (QWidget *open = shell::SharedWindow(*main, QString::fromLatin1(shell::WindowStockHistory))) {
+        open->setObjectName(QString());
+        open->close();
+    }
+    if (!opening.vchTypeName)
+        PickedItem().clear();
+    auto *window = new frmStockHistory;
+    window->mIntSH_CR_AUTH_Index = 0;
+    window->SetWindow();
+    window->cboSerialNo->setEditText(QString());
+    window->dtpFrom->setDate(opening.from);
+    window->dtpTo->setDate(opening.to);
+    main->AddChild(window);
+    shell::RunUserAction(
+        [&] { window->SetItem(opening.itemId, ItemName(shell::CompanyConnection(), opening.itemId)); });
+    if (opening.vchTypeName) {
+        const int index = window->cboVchType->findText(*opening.vchTypeName, Qt::MatchFixedString);
+        window->cboVchType->setCurrentIndex(index < 0 ? 0 : index);
+        window->cmdShow_Click();
+    } else {
+        window->txtItem->setFocus();
+    }
+    return window;
+}
+
+void registerStockHistoryWindow()
+{
+    shell::registerWindow(QString::fromLatin1(shell::WindowStockHistory), [] { return new frmStockHistory; });
+}
+
+} // namespace tavrin::accounting

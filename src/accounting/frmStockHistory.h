@@ -1,0 +1,203 @@
+#pragma once
+
+#include "shell/Registry.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QWidget>
+
+#include <array>
+#include <optional>
+
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace tavrin::db {
+class Connection;
+}
+
+namespace tavrin::vouchertypes {
+class PickedRecord;
+}
+
+namespace tavrin::accounting {
+
+// The item an item pick list hands over: "ItemID", "ItemCode", "ItemName". The item box of the
+// stock history reads it as it gets the focus, and empties it.
+vouchertypes::PickedRecord &PickedItem();
+
+// What the stock history reads, kept out of the window so the queries are tested by themselves.
+namespace stockhistory {
+
+// The filters of one Show. Texts are as the user typed them; "*" is their only wildcard.
+struct HistoryFilter
+{
+    qint64 itemId = 0;
+    QDate from;
+    QDate to;
+    // 0: every voucher type.
+    qint64 vchTypeId = 0;
+    // The movements' serial rows are read (one list row per serial row) when set; the serial
+    // number filter applies only when serialNo is set too.
+    bool serialForm = false;
+    std::optional<QString> serialNo;
+    // Filters by batch code when set.
+    std::optional<QString> batchCode;
+    // 0: every cost centre.
+    qint64 ccid = 0;
+};
+
+// The eight quantities in list order: in, out, in and out in the two alternate units, weight
+// in and out.
+using Quantities = std::array<double, 8>;
+// The twelve rates in list order: PRate, CRate, SRate, MRP, then the same for each alternate unit.
+using Rates = std::array<double, 12>;
+
+// The balance before the from date, with the average rates of those movements.
+struct Opening
+{
+    double qty = 0;
+    double qtyAU = 0;
+    double qtyAU2 = 0;
+    double weight = 0;
+    Rates rates{};
+};
+
+// One movement (or, in the serial form, one serial row of a movement) with its document.
+struct Movement
+{
+    qint64 stockHisId = 0;
+    QDate vchDate;
+    qint64 vchTypeId = 0;
+    qint64 refId = 0;
+    QString adnlRefId;
+    Quantities quantities{};
+    Rates rates{};
+    // The voucher type's own name and kind from tblVchType.
+    QString vchTypeName;
+    qint64 kind = 0;
+    // The document, when its kind has a lookup and the document was found.
+    bool documentFound = false;
+    QString documentVchType;
+    QString party;
+    QString number;
+};
+
+// A LIKE pattern for a text whose only wildcard is "*": "%" and "_" match themselves.
+QString WildcardPattern(const QString &text);
+
+// The balance before the from date; nothing when the item has no movement before it.
+std::optional<Opening> ReadOpening(db::Connection &company, const HistoryFilter &filter);
+// The movements between the two dates, each with its document looked up by its kind.
+QList<Movement> ReadMovements(db::Connection &company, const HistoryFilter &filter);
+
+struct ItemHolding
+{
+    qint64 itemId = 0;
+    QString itemCode;
+};
+// The item of a batch code: set only when exactly one holding has that code.
+std::optional<ItemHolding> ItemOfBatch(db::Connection &company, const QString &batchCode);
+
+// The item's name, empty when there is no such item.
+QString ItemName(db::Connection &company, qint64 itemId);
+
+} // namespace stockhistory
+
+// The movements of one item between two dates, with an opening balance row and totals; a
+// double-click opens the document behind an accounts voucher or an attendance row. In its
+// second mode the same window is the cheque register, which the dispatcher prepares.
+class frmStockHistory : public QWidget, public shell::NavigationTarget
+{
+    Q_OBJECT
+
+public:
+    // The list's columns; the three after the last visible one hold the row's hidden values.
+    enum Column {
+        ColSlNo = 0,
+        ColVoucherType = 1,
+        ColDate = 2,
+        ColParty = 3,
+        ColVchNo = 4,
+        ColQtyIn = 5,
+        ColQtyOut = 6,
+        ColFirstRate = 13,
+        ColRefId = 25,
+        ColAdnlRefId = 26,
+        ColVchTypeId = 27,
+        ColumnCount = 28,
+    };
+    static constexpr int VisibleColumns = 25;
+
+    explicit frmStockHistory(QWidget *parent = nullptr);
+
+    // 0 stock history, 1 cheque register: set before SetWindow.
+    qint16 mIntSH_CR_AUTH_Index = 0;
+
+    QLabel *lblitem;
+    QLineEdit *txtItem;
+    QComboBox *cboVchType;
+    QDateEdit *dtpFrom;
+    QDateEdit *dtpTo;
+    QLabel *lblBatch;
+    QComboBox *cboBatch;
+    QLabel *lblSerialNo;
+    QComboBox *cboSerialNo;
+    QLabel *lblCostcentre;
+    QComboBox *cboCostCentre;
+    QPushButton *cmdShow;
+    QPushButton *cmdExport;
+    QTreeWidget *lvwHistory;
+    QLabel *lblQtyIN;
+    QLabel *lblQtyOut;
+    QLabel *lblQtyBalance;
+
+    // The item box's item: its id (0 for none) and the text it shows.
+    qint64 ItemTag() const { return m_itemTag; }
+    void SetItem(qint64 itemId, const QString &text);
+
+    void SetWindow();
+    void cmdShow_Click();
+    void cmdExport_Click();
+    // The double-click (or Enter) on a list row.
+    void OpenRow(QTreeWidgetItem *row);
+
+    void PrepareFor(Purpose purpose) override;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void loadWindow();
+    void takePickedItem();
+    void fillItemLists();
+    void showHistory(const stockhistory::HistoryFilter &filter);
+    QTreeWidgetItem *addRow(const QString &key, const QStringList &texts);
+
+    qint64 m_itemTag = 0;
+};
+
+// The report windows' way in: a fresh stock history for the item over their period. With a
+// voucher type name it selects that type (else the first entry) and shows the history at once;
+// without, it leaves the focus in the item box for the user to press Show. Nullptr when the
+// main window is not open.
+struct StockHistoryOpening
+{
+    qint64 itemId = 0;
+    QDate from;
+    QDate to;
+    std::optional<QString> vchTypeName;
+};
+frmStockHistory *OpenStockHistory(const StockHistoryOpening &opening);
+
+// Registers the window under its class name for the dispatcher.
+void registerStockHistoryWindow();
+
+} // namespace tavrin::accounting
