@@ -21,6 +21,12 @@ inline constexpr Comparison CompanyFromModel{"new company from the model", "Make
 
 inline constexpr Comparison SaveVoucher{"new 20-line accounts vouchers through the save module", "SaveVoucher20Lines"};
 
-inline constexpr Comparison AllComparisons[] = {InsertWithNextId, GroupedSum, FirstRun, CompanyFromModel, SaveVoucher};
+inline constexpr Comparison StockByInwardAverage{"stock valued by the inward average, 300000 movements",
+                                                 "ValueStockInwardAverage"};
+inline constexpr Comparison StockByLayers{"stock valued by its layers rebuilt first in, first out, 300000 movements",
+                                          "ValueStockLayers"};
+
+inline constexpr Comparison AllComparisons[] = {InsertWithNextId, GroupedSum,           FirstRun,     CompanyFromModel,
+                                                SaveVoucher,      StockByInwardAverage, StockByLayers};
 
 } // namespace tavrin::bench
