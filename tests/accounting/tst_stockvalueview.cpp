@@ -28,8 +28,10 @@ constexpr qint64 Ink = 102;  // its category row is missing
 constexpr qint64 Glue = 103; // held, never moved
 constexpr qint64 Store = 2;  // a second cost centre
 constexpr qint64 Supplier = 501;
-constexpr double OldRate = 7.25;            // what the last valuation left in every holding
-const QString NoBatch = QStringLiteral(""); // as the posting writes a line without a batch
+constexpr double OldRate = 7.25; // what the last valuation left in every holding
+// The batch codes the posting gives the holdings of an item when batch codes are off.
+const QString InkBatch = QStringLiteral("102BATCHCODE");
+const QString GlueBatch = QStringLiteral("103BATCHCODE");
 
 struct Holding
 {
@@ -46,8 +48,8 @@ struct Holding
 const QList<Holding> Holdings{
     {1, Pen, 1, QStringLiteral("B1"), QDate(2022, 6, 30), 9, 11},
     {2, Pen, 1, QStringLiteral("B2"), QDate(2022, 12, 31), 9.5, 11.5},
-    {3, Ink, Store, NoBatch, QDate(2023, 1, 31), 19, 22},
-    {4, Glue, 1, NoBatch, QDate(2023, 3, 31), 4, 5},
+    {3, Ink, Store, InkBatch, QDate(2023, 1, 31), 19, 22},
+    {4, Glue, 1, GlueBatch, QDate(2023, 3, 31), 4, 5},
 };
 
 const QString ViewRows = QStringLiteral("SELECT * FROM vwStockValue ORDER BY ItemID, CCID, BatchCode");
@@ -108,7 +110,7 @@ protected:
         move(1, Pen, 1, QStringLiteral("B1"), QDate(2021, 1, 10), 10, 0, 8);
         move(2, Pen, 1, QStringLiteral("B2"), QDate(2021, 2, 10), 5, 0, 11);
         move(3, Pen, 1, QStringLiteral("B1"), QDate(2021, 3, 31), 0, 3, 0);
-        move(4, Ink, Store, NoBatch, QDate(2021, 1, 5), 4, 0, 18);
+        move(4, Ink, Store, InkBatch, QDate(2021, 1, 5), 4, 0, 18);
         // The same item and batch in the other cost centre, which holds none of it.
         move(5, Pen, Store, QStringLiteral("B1"), QDate(2021, 1, 1), 100, 0, 1);
     }
