@@ -1,6 +1,7 @@
 #include "TestCase.h"
 #include "TestInstall.h"
 #include "TestMain.h"
+#include "Workstations.h"
 
 #include "accounting/StockValuation.h"
 #include "accounting/StockValueView.h"
@@ -362,6 +363,21 @@ private Q_SLOTS:
             if (!got.at(r).isNull())
                 QCOMPARE(got.at(r).toDouble(), rates.at(r).toDouble());
         }
+    }
+
+    // Workstations rebuilding the view at the same moment (the stock reports each rebuild it)
+    // take turns: none fails, and the view they leave is whole.
+    void workstationsRebuildingAtOnce()
+    {
+        shell::globalSettings().BatchCodeEnabled = true;
+        const QStringList errors = test::RunAtOnce(6, [&](int number) {
+            db::Connection own(m_install->address(), QStringLiteral("STKVIEW"), m_install->credentials());
+            own.open();
+            for (int r = 0; r < 5; ++r)
+                RebuildStockValueView(own, QDate(2021, 1, 31).addDays(number), {}, CostingMethod::PurchaseRate);
+        });
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u"; ")));
+        QCOMPARE(column(QStringLiteral("QTY")).size(), int(Holdings.size()));
     }
 
     // A rebuild that fails, in its valuation, in making the view or for want of a date,
