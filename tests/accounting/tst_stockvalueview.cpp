@@ -230,7 +230,6 @@ private Q_SLOTS:
 
         rebuild(asOn);
 
-        QList<QVariant> keys;
         const db::Recordset rows = company().query(ViewRows);
         QCOMPARE(rows.recordCount(), int(Holdings.size()));
         for (int r = 0; r < rows.recordCount(); ++r) {
