@@ -4,12 +4,15 @@
 #include "shell/Companions.h"
 #include "shell/Registry.h"
 
+#include "platform/sys/Clock.h"
+
 namespace tavrin::test {
 
 void resetProgramState()
 {
     shell::clearRegistry();
     shell::setCompanionLauncher({});
+    sys::setTodayForTests();
     // A whole new context, so whatever it comes to keep is fresh too; the old connections
     // close as it goes.
     shell::app() = shell::AppContext();

@@ -109,7 +109,7 @@ QList<db::TableDef> stockTables()
          },
          {"StockId"},
          {
-             {"IX_tblStock", {"ItemID", "BatchCode", "CCID"}, true},
+             {"IX_tblStock", {"BatchCode", "CCID"}, true},
              {"IX_tblStock_ItemID_CCID", {"ItemID", "CCID"}},
              {"IX_tblStock_ItemID_CCID_BatchCode", {"ItemID", "CCID", "BatchCode"}},
              {"IX_tblStock_BatchCode", {"BatchCode"}},
