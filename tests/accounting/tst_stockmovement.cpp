@@ -250,6 +250,12 @@ private Q_SLOTS:
         QCOMPARE(db::toDate(layers.value(0, QStringLiteral("Vchdate"))), DocumentDate);
         QCOMPARE(layers.value(1, QStringLiteral("Qty")).toDouble(), 4.0);
 
+        // An outward movement takes its quantity and its weight off the holding.
+        post(callOf(StockJournal, 2, 3), lineOf(Pencil, 2, 6, 0));
+        const db::Recordset after = rows(QStringLiteral("SELECT Qty, Weight FROM tblStock"));
+        QCOMPARE(after.value(0, QStringLiteral("Qty")).toDouble(), 12.0);
+        QCOMPARE(after.value(0, QStringLiteral("Weight")).toDouble(), 6.0);
+
         // The defaults stay in the caller's record.
         QCOMPARE(first.CCID, 1);
         QCOMPARE(first.CRate, 5.0);
@@ -598,6 +604,7 @@ private Q_SLOTS:
         QCOMPARE(stock.recordCount(), 1);
         QCOMPARE(stock.value(0, QStringLiteral("Qty")).toDouble(), 3.0);
         QCOMPARE(stock.value(0, QStringLiteral("Prate")).toDouble(), prate);
+        QCOMPARE(stock.value(0, QStringLiteral("SupplierID")).toLongLong(), prate == 7.0 ? 700 : 0);
 
         StockLine fresh = lineOf(Pencil, 2, 7);
         fresh.BatchCode = QStringLiteral("NEW");
