@@ -251,6 +251,7 @@ public:
         m_window->setAttribute(Qt::WA_ShowWithoutActivating);
         m_window->prg->setRange(0, count);
         m_window->show();
+        m_window->ShowProgress(caption(0), 0);
         m_sincePainted.start();
     }
 
@@ -259,10 +260,15 @@ public:
         if (!m_window || (done < m_count && m_sincePainted.elapsed() < 50))
             return;
         m_sincePainted.restart();
-        m_window->ShowProgress(QStringLiteral("Stock Valuation in progress %1 / %2").arg(done).arg(m_count), done);
+        m_window->ShowProgress(caption(done), done);
     }
 
 private:
+    QString caption(int done) const
+    {
+        return QStringLiteral("Stock Valuation in progress %1 / %2").arg(done).arg(m_count);
+    }
+
     int m_count;
     std::unique_ptr<shell::frmInitialize> m_window;
     QElapsedTimer m_sincePainted;
@@ -435,6 +441,9 @@ void ValueStock(db::Connection &connection, qint16 method, const QDate &asOn, co
     bool dataChanged = false;
     {
         db::Transaction transaction(connection);
+        // One picture of the stock: another workstation's posting waits until the valuation
+        // ends, as postings wait for each other.
+        transaction.lock(QStringLiteral("tblStock"));
         dataChanged = shell::AppSetting(connection, QStringLiteral("DATACHANGED"), false) == QStringLiteral("1");
         shell::AppSetting(connection, QStringLiteral("DATACHANGED"), true, QStringLiteral("0"));
 
@@ -463,6 +472,7 @@ void RebuildItemRateLayers(db::Connection &connection, qint64 itemId, qint16 met
 {
     const Scope scope{asOn, {ccId}, {itemId}};
     db::Transaction transaction(connection);
+    transaction.lock(QStringLiteral("tblStock"));
     rebuildLayers(connection, method, scope, {Holding{itemId, ccId, qoh}}, nullptr);
     transaction.commit();
 }

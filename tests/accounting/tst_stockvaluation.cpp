@@ -11,8 +11,14 @@
 #include "platform/sys/UserSettings.h"
 #include "shell/AppContext.h"
 #include "shell/SettingsStores.h"
+#include "shell/frmInitialize.h"
 
+#include <QApplication>
+#include <QLabel>
+#include <QProgressBar>
 #include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QTimer>
 #include <QTest>
 
 #include <cmath>
@@ -187,7 +193,8 @@ protected:
         QStringList state;
         db::Recordset rs = company().query(QStringLiteral("SELECT StockId, VRate FROM tblStock ORDER BY StockId"));
         for (int r = 0; r < rs.recordCount(); ++r)
-            state.append(QStringLiteral("S%1=%2").arg(rs.row(r).value(0).toLongLong()).arg(orNoRate(rs.row(r).value(1))));
+            state.append(
+                QStringLiteral("S%1=%2").arg(rs.row(r).value(0).toLongLong()).arg(orNoRate(rs.row(r).value(1))));
         rs = company().query(QStringLiteral("SELECT ItemID, CCID, VchTypeID, RefID, Vchdate, QtyBalance FROM "
                                             "tblItemRates ORDER BY ItemID, CCID, VchTypeID, RefID, Vchdate"));
         for (int r = 0; r < rs.recordCount(); ++r) {
@@ -426,6 +433,59 @@ private Q_SLOTS:
         QCOMPARE((QList<double>{vrate(1), vrate(2), vrate(3)}), doubles(expected));
     }
 
+    // The layer methods count the items and cost centres in the progress window while they
+    // rebuild, from none to all, the bar with the caption, and close it at the end; the
+    // others show none. (How many steps between get painted depends on the machine's speed.)
+    void progressPerItemAndCostCentre_data()
+    {
+        QTest::addColumn<int>("method");
+        QTest::addColumn<QStringList>("firstAndLast");
+
+        QTest::newRow("1") << 1
+                           << QStringList{QStringLiteral("Stock Valuation in progress 0 / 3 at 0 of 3"),
+                                          QStringLiteral("Stock Valuation in progress 3 / 3 at 3 of 3")};
+        QTest::newRow("5") << 5 << QStringList{};
+    }
+    void progressPerItemAndCostCentre()
+    {
+        QFETCH(int, method);
+        QFETCH(QStringList, firstAndLast);
+        addInward(1, MainCc, 1, Early, 5, 4);
+        addInward(1, BranchCc, 2, Early, 5, 4);
+        addInward(2, MainCc, 3, Early, 5, 4);
+        QStringList seen;
+        QTimer watcher;
+        QObject::connect(&watcher, &QTimer::timeout, [&] {
+            for (QWidget *window : QApplication::topLevelWidgets()) {
+                auto *progress = qobject_cast<shell::frmInitialize *>(window);
+                if (!progress || !progress->isVisible())
+                    continue;
+                const QString text = QStringLiteral("%1 at %2 of %3")
+                                         .arg(progress->lblCAption->text())
+                                         .arg(progress->prg->value())
+                                         .arg(progress->prg->maximum());
+                if (seen.isEmpty() || seen.last() != text)
+                    seen.append(text);
+            }
+        });
+        watcher.start(0);
+
+        ValueStock(company(), qint16(method), AsOn);
+
+        watcher.stop();
+        if (firstAndLast.isEmpty()) {
+            QCOMPARE(seen, QStringList{});
+        } else {
+            QVERIFY(seen.size() >= 2);
+            QCOMPARE((QStringList{seen.first(), seen.last()}), firstAndLast);
+            static const QRegularExpression step(QStringLiteral("^Stock Valuation in progress (\\d) / 3 at \\1 of 3$"));
+            for (const QString &text : seen)
+                QVERIFY2(step.match(text).hasMatch(), qPrintable(text));
+        }
+        for (QWidget *window : QApplication::topLevelWidgets())
+            QVERIFY(!qobject_cast<shell::frmInitialize *>(window));
+    }
+
     // No date values as on the working date.
     void noDateMeansTheWorkingDate()
     {
@@ -628,7 +688,8 @@ private:
                 for (int r = 0; r < layers.recordCount(); ++r) {
                     const double balance = layers.row(r).value(0).toDouble();
                     qty += balance;
-                    value += balance * layers.row(r).value(method == CostingMethod::LayerPurchaseRate ? 1 : 2).toDouble();
+                    value += balance
+                        * layers.row(r).value(method == CostingMethod::LayerPurchaseRate ? 1 : 2).toDouble();
                 }
                 rate = (qty != 0 && value / qty != 0) ? value / qty : ownPrate;
             }
