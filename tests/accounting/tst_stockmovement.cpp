@@ -162,10 +162,11 @@ protected:
     QString snapshot()
     {
         QString out;
-        for (const char *sql : {"SELECT * FROM tblStock ORDER BY StockId", "SELECT * FROM tblStockHistory ORDER BY ID",
-                                "SELECT * FROM tblStockHistorySerialNo ORDER BY StkHisID, SerialNo",
-                                "SELECT * FROM tblItemRates ORDER BY AutoID", "SELECT * FROM tblItemMaster ORDER BY ItemID",
-                                "SELECT * FROM tblStockJournal ORDER BY InvId"}) {
+        for (const char *sql :
+             {"SELECT * FROM tblStock ORDER BY StockId", "SELECT * FROM tblStockHistory ORDER BY ID",
+              "SELECT * FROM tblStockHistorySerialNo ORDER BY StkHisID, SerialNo",
+              "SELECT * FROM tblItemRates ORDER BY AutoID", "SELECT * FROM tblItemMaster ORDER BY ItemID",
+              "SELECT * FROM tblStockJournal ORDER BY InvId"}) {
             const db::Recordset rs = company().query(QString::fromLatin1(sql));
             for (int r = 0; r < rs.recordCount(); ++r) {
                 QStringList fields;
@@ -226,8 +227,8 @@ private Q_SLOTS:
         QCOMPARE(stock.value(0, QStringLiteral("SupplierID")).toLongLong(), 700);
         QCOMPARE(db::toDate(stock.value(0, QStringLiteral("Expiry"))), Today);
 
-        const db::Recordset history =
-            rows(QStringLiteral("SELECT StockHisId, RefId, QtyIN, CCID, BatchCode FROM tblStockHistory ORDER BY RefId"));
+        const db::Recordset history = rows(
+            QStringLiteral("SELECT StockHisId, RefId, QtyIN, CCID, BatchCode FROM tblStockHistory ORDER BY RefId"));
         QCOMPARE(history.recordCount(), 2);
         QVERIFY(history.value(0, QStringLiteral("StockHisId")).toLongLong()
                 != history.value(1, QStringLiteral("StockHisId")).toLongLong());
@@ -236,9 +237,9 @@ private Q_SLOTS:
         QCOMPARE(history.value(1, QStringLiteral("BatchCode")).toString(), QStringLiteral("11BATCHCODE"));
 
         // Each inward movement opens a rate layer of its own.
-        const db::Recordset layers =
-            rows(QStringLiteral("SELECT ItemID, Vchdate, VchTypeID, RefID, Qty, Prate, Crate, SRate, MRP, CCID "
-                                "FROM tblItemRates ORDER BY RefID"));
+        const db::Recordset layers = rows(
+            QStringLiteral("SELECT ItemID, Vchdate, VchTypeID, RefID, Qty, Prate, Crate, SRate, MRP, CCID "
+                           "FROM tblItemRates ORDER BY RefID"));
         QCOMPARE(layers.recordCount(), 2);
         QCOMPARE(layers.value(0, QStringLiteral("Qty")).toDouble(), 10.0);
         QCOMPARE(layers.value(0, QStringLiteral("Prate")).toDouble(), 5.0);
@@ -291,10 +292,10 @@ private Q_SLOTS:
         const auto value = [&](const QString &column) { return history.value(0, column).toDouble(); };
         // 3 x 2.335 = 7.005, brought to the company's decimals.
         const QList<std::pair<QString, double>> sided{
-            {QStringLiteral("Qty%1"), 3},         {QStringLiteral("Qty%1AU"), 1.5},
-            {QStringLiteral("Qty%1AU2"), 0.75},   {QStringLiteral("Pvalue%1"), 7.01},
-            {QStringLiteral("SValue%1"), 13.01},  {QStringLiteral("MrpValue%1"), 16.01},
-            {QStringLiteral("FreeQty%1"), 1},     {QStringLiteral("Weight%1"), 1.5}};
+            {QStringLiteral("Qty%1"), 3},        {QStringLiteral("Qty%1AU"), 1.5},
+            {QStringLiteral("Qty%1AU2"), 0.75},  {QStringLiteral("Pvalue%1"), 7.01},
+            {QStringLiteral("SValue%1"), 13.01}, {QStringLiteral("MrpValue%1"), 16.01},
+            {QStringLiteral("FreeQty%1"), 1},    {QStringLiteral("Weight%1"), 1.5}};
         for (const auto &[pattern, expected] : sided) {
             QCOMPARE(value(pattern.arg(mine)), expected);
             QCOMPARE(value(pattern.arg(other)), 0.0);
@@ -371,11 +372,13 @@ private Q_SLOTS:
         StockMovementCall removal = callOf(StockJournal, 5, 40);
         removal.AdnlRefID = QStringLiteral("11");
         post(removal, StockLine{});
-        QCOMPARE(rows(QStringLiteral("SELECT AdnlRefID FROM tblStockHistory WHERE RefId = 40")).row(0).value(0).toString(),
-                 QStringLiteral("12"));
+        QCOMPARE(
+            rows(QStringLiteral("SELECT AdnlRefID FROM tblStockHistory WHERE RefId = 40")).row(0).value(0).toString(),
+            QStringLiteral("12"));
         QCOMPARE(count(QStringLiteral("tblStockHistory")), 2);
         QCOMPARE(count(QStringLiteral("tblStockHistorySerialNo")), 0);
-        QCOMPARE(company().scalar(QStringLiteral("SELECT COUNT(*) FROM tblItemRates WHERE RefID = 40")).toLongLong(), 0);
+        QCOMPARE(company().scalar(QStringLiteral("SELECT COUNT(*) FROM tblItemRates WHERE RefID = 40")).toLongLong(),
+                 0);
 
         removal.AdnlRefID.clear();
         post(removal, StockLine{});
@@ -432,12 +435,15 @@ private Q_SLOTS:
         post(call, line);
 
         const db::Recordset item = rows(QStringLiteral("SELECT * FROM tblItemMaster WHERE ItemID = ?"), {Pencil});
-        const QList<std::pair<const char *, double>> rates{{"PRate", 3},    {"Srate", 5},     {"MRP", 6},
-                                                           {"PrateAU", 6},  {"SrateAU", 10},  {"MRPAU", 12},
+        const QList<std::pair<const char *, double>> rates{{"PRate", 3},     {"Srate", 5},     {"MRP", 6},
+                                                           {"PrateAU", 6},   {"SrateAU", 10},  {"MRPAU", 12},
                                                            {"PrateAU2", 12}, {"SrateAU2", 20}, {"MRPAU2", 24}};
         for (const auto &[column, expected] : rates)
             QCOMPARE(item.value(0, QString::fromLatin1(column)).toDouble(), expected);
-        QCOMPARE(rows(QStringLiteral("SELECT PRate FROM tblItemMaster WHERE ItemID = ?"), {Paper}).row(0).value(0).toDouble(),
+        QCOMPARE(rows(QStringLiteral("SELECT PRate FROM tblItemMaster WHERE ItemID = ?"), {Paper})
+                     .row(0)
+                     .value(0)
+                     .toDouble(),
                  1.0);
 
         QCOMPARE(line.ItemID, 0);
@@ -529,7 +535,8 @@ private Q_SLOTS:
         QCOMPARE(mine.value(0, QStringLiteral("BatchCode")).toString(), code);
         QCOMPARE(mine.value(0, QStringLiteral("batchID")).toLongLong(), batchId);
         QCOMPARE(rows(QStringLiteral("SELECT BatchCode FROM tblStockHistory")).row(0).value(0).toString(), code);
-        QCOMPARE(rows(QStringLiteral("SELECT Qty FROM tblStock WHERE ItemID = ?"), {Paper}).row(0).value(0).toDouble(), 5.0);
+        QCOMPARE(rows(QStringLiteral("SELECT Qty FROM tblStock WHERE ItemID = ?"), {Paper}).row(0).value(0).toDouble(),
+                 5.0);
     }
 
     // A renumbered code that another item holds as well is renumbered again.
@@ -545,7 +552,10 @@ private Q_SLOTS:
         yes.AssignNextBatchCode = true;
         post(callOf(OpeningStock, 1, 1), line, yes);
         QCOMPARE(line.BatchCode, QStringLiteral("N6"));
-        QCOMPARE(rows(QStringLiteral("SELECT batchID FROM tblStock WHERE ItemID = ?"), {Pencil}).row(0).value(0).toLongLong(),
+        QCOMPARE(rows(QStringLiteral("SELECT batchID FROM tblStock WHERE ItemID = ?"), {Pencil})
+                     .row(0)
+                     .value(0)
+                     .toLongLong(),
                  -6);
     }
 
@@ -566,8 +576,8 @@ private Q_SLOTS:
         addHolding(50, Chalk, 1, QStringLiteral("G502"), -501, 1);
         post(call, lineOf(Paper, 1, 1), answers);
         post(call, lineOf(Paper, 1, 1, 2), answers);
-        const db::Recordset stock =
-            rows(QStringLiteral("SELECT ItemID, BatchCode, batchID, CCID FROM tblStock ORDER BY StockId"));
+        const db::Recordset stock = rows(
+            QStringLiteral("SELECT ItemID, BatchCode, batchID, CCID FROM tblStock ORDER BY StockId"));
         QCOMPARE(stock.recordCount(), 4);
         QCOMPARE(stock.value(0, QStringLiteral("BatchCode")).toString(), QStringLiteral("G500"));
         QCOMPARE(stock.value(0, QStringLiteral("batchID")).toLongLong(), 500);
@@ -620,11 +630,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("suffix");
         QTest::addColumn<QDate>("today");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("date and year-month") << "<INVDATE>" << "<YEARMONTH>" << Today << "05/03/217V03";
-        QTest::newRow("date as suffix") << "" << "<INVDATE>" << Today << "705/03/21";
-        QTest::newRow("2026 gives [") << "<YEARMONTH>" << "" << QDate(2026, 1, 2) << "[037";
-        QTest::newRow("plain texts") << " AB " << " Z" << Today << "AB7Z";
-        QTest::newRow("none") << "" << "" << Today << "7";
+        QTest::newRow("date and year-month") << "<INVDATE>"
+                                             << "<YEARMONTH>" << Today << "05/03/217V03";
+        QTest::newRow("date as suffix") << ""
+                                        << "<INVDATE>" << Today << "705/03/21";
+        QTest::newRow("2026 gives [") << "<YEARMONTH>"
+                                      << "" << QDate(2026, 1, 2) << "[037";
+        QTest::newRow("plain texts") << " AB "
+                                     << " Z" << Today << "AB7Z";
+        QTest::newRow("none") << ""
+                              << "" << Today << "7";
     }
     void formatBatchCode()
     {
@@ -649,13 +664,20 @@ private Q_SLOTS:
         QTest::addColumn<QString>("event");
         QTest::addColumn<QString>("table");
         QTest::addColumn<int>("mode");
-        QTest::newRow("holding opened") << "INSERT" << "tblStock" << 1;
-        QTest::newRow("holding added to") << "UPDATE" << "tblStock" << 1;
-        QTest::newRow("movement row") << "INSERT" << "tblStockHistory" << 2;
-        QTest::newRow("rate layer") << "INSERT" << "tblItemRates" << 1;
-        QTest::newRow("serial row") << "INSERT" << "tblStockHistorySerialNo" << 1;
-        QTest::newRow("item master") << "UPDATE" << "tblItemMaster" << 1;
-        QTest::newRow("removal of layers") << "DELETE" << "tblItemRates" << 5;
+        QTest::newRow("holding opened") << "INSERT"
+                                        << "tblStock" << 1;
+        QTest::newRow("holding added to") << "UPDATE"
+                                          << "tblStock" << 1;
+        QTest::newRow("movement row") << "INSERT"
+                                      << "tblStockHistory" << 2;
+        QTest::newRow("rate layer") << "INSERT"
+                                    << "tblItemRates" << 1;
+        QTest::newRow("serial row") << "INSERT"
+                                    << "tblStockHistorySerialNo" << 1;
+        QTest::newRow("item master") << "UPDATE"
+                                     << "tblItemMaster" << 1;
+        QTest::newRow("removal of layers") << "DELETE"
+                                           << "tblItemRates" << 5;
     }
     void failureRollsBackTheCallersWork()
     {
@@ -704,8 +726,8 @@ private Q_SLOTS:
         QTest::newRow("opening, positive") << true << OpeningStock << 1 << 12.0 << 12.0 << "OLD-7" << 1;
         QTest::newRow("opening, negative") << true << OpeningStock << 2 << 3.0 << -3.0 << "OLD-7" << 0;
         QTest::newRow("zero batch") << true << ZeroBatches << 1 << -111.0 << -111.0 << "OLD-7" << 0;
-        QTest::newRow("opening, without batch codes") << false << OpeningStock << 1 << 12.0 << 12.0 << "11BATCHCODE"
-                                                      << 1;
+        QTest::newRow("opening, without batch codes")
+            << false << OpeningStock << 1 << 12.0 << 12.0 << "11BATCHCODE" << 1;
     }
     void yearEndCallShapes()
     {
