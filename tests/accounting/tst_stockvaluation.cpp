@@ -2,12 +2,14 @@
 #include "TestInstall.h"
 #include "TestMain.h"
 
+#include "accounting/StockMovement.h"
 #include "accounting/StockValuation.h"
 
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/Transaction.h"
 #include "platform/sys/UserSettings.h"
 #include "shell/AppContext.h"
 #include "shell/SettingsStores.h"
@@ -484,6 +486,53 @@ private Q_SLOTS:
         }
         for (QWidget *window : QApplication::topLevelWidgets())
             QVERIFY(!qobject_cast<shell::frmInitialize *>(window));
+    }
+
+    // Stock as postings leave it (cost centre 0 posted as 1, the holding and its layers
+    // written by the posting) values as the rows written by hand do.
+    void postedMovementsValue_data()
+    {
+        QTest::addColumn<int>("method");
+        QTest::addColumn<double>("expected");
+
+        QTest::newRow("1") << 1 << 6.0;
+        QTest::newRow("2") << 2 << 6.5;
+        QTest::newRow("5") << 5 << 5.0;
+    }
+    void postedMovementsValue()
+    {
+        QFETCH(int, method);
+        QFETCH(double, expected);
+        addItem(1, {5, 0, 0});
+        const auto post = [&](qint64 vchTypeId, qint64 kind, int mode, qint64 refId, const QDate &date, double qty,
+                              double prate, double crate) {
+            StockLine line;
+            line.ItemID = 1;
+            line.Qty = qty;
+            line.PRate = prate;
+            line.CRate = crate;
+            StockMovementCall call;
+            call.VchTypeID = vchTypeId;
+            call.ParentID = kind;
+            call.Mode = mode;
+            call.RefID = refId;
+            call.VchDate = date;
+            db::Transaction transaction(company());
+            PostStockMovement(transaction, call, line);
+            transaction.commit();
+        };
+        post(Purchase, 2, 1, 1, Early, 10, 4, 4.5);
+        post(Purchase, 2, 1, 2, Mid, 10, 6, 6.5);
+        post(Issue, 12, 2, 3, Late, 15, 4, 4);
+
+        ValueStock(company(), qint16(method), AsOn);
+
+        QCOMPARE(company()
+                     .scalar(QStringLiteral("SELECT VRate FROM tblStock WHERE ItemID = 1 AND CCID = ?"), {MainCc})
+                     .toDouble(),
+                 expected);
+        if (method != CostingMethod::InwardAverage)
+            QCOMPARE(balances(1, MainCc), (QList<double>{0.0, 5.0}));
     }
 
     // No date values as on the working date.
