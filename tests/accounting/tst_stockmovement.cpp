@@ -622,6 +622,30 @@ private Q_SLOTS:
         QCOMPARE(count(QStringLiteral("tblStock")), expected.isEmpty() ? 2 : 1);
     }
 
+    // A holding belongs to one cost centre: the same item and batch moved in another cost centre
+    // opens a holding there and leaves the first as it was.
+    void costCentresHoldTheirOwnStock_data()
+    {
+        QTest::addColumn<bool>("batchCodes");
+        QTest::newRow("without batch codes") << false;
+        QTest::newRow("with batch codes") << true;
+    }
+    void costCentresHoldTheirOwnStock()
+    {
+        QFETCH(bool, batchCodes);
+        shell::globalSettings().BatchCodeEnabled = batchCodes;
+        for (qint64 ccid : {1, 2, 1}) {
+            StockLine line = lineOf(Pencil, double(ccid) * 3, 1, ccid);
+            line.BatchCode = QStringLiteral("K1");
+            post(callOf(OpeningStock, 1, ccid), line);
+        }
+        const db::Recordset stock = rows(QStringLiteral("SELECT CCID, Qty FROM tblStock ORDER BY CCID"));
+        QCOMPARE(stock.recordCount(), 2);
+        QCOMPARE(stock.value(0, QStringLiteral("Qty")).toDouble(), 6.0);
+        QCOMPARE(stock.value(1, QStringLiteral("CCID")).toLongLong(), 2);
+        QCOMPARE(stock.value(1, QStringLiteral("Qty")).toDouble(), 6.0);
+    }
+
     // Prefix and suffix rules: the year's letter and the working month, the document date with
     // "/" whatever the locale, other texts trimmed.
     void formatBatchCode_data()
