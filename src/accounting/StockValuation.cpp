@@ -187,7 +187,7 @@ db::Recordset readOutwards(db::Connection &connection, const Scope &scope)
     QVariantList params{scope.asOn};
     params += filters.params;
     return connection.query(
-        QStringLiteral("SELECT H.ItemID, H.CCID, H.QtyOut, H.RefId, V.ParentID FROM tblStockHistory H "
+        QStringLiteral("SELECT H.ID, H.ItemID, H.CCID, H.QtyOut, H.RefId, V.ParentID FROM tblStockHistory H "
                        "JOIN tblVchType V ON V.VchTypeID = H.VchTypeID WHERE H.QtyOut > 0 AND H.VchDate <= ? "
                        "AND H.ItemID IS NOT NULL AND H.CCID IS NOT NULL%1 ORDER BY H.ItemID, H.CCID, H.VchDate, "
                        "V.VchTypeID, H.PvalueOut NULLS FIRST, H.RefId NULLS FIRST, H.ID")
@@ -274,9 +274,29 @@ private:
     QElapsedTimer m_sincePainted;
 };
 
-double number(const db::Recordset &rs, int row, const QString &field)
+// A column of a row by its place in the select list: reads of every movement of a company
+// look their columns up once, not once per row.
+const QVariant &cell(const db::Recordset &rs, int row, int column)
 {
-    return rs.value(row, field).toDouble();
+    return rs.row(row).at(column);
+}
+
+GroupKey keyAt(const db::Recordset &rs, int row)
+{
+    return {cell(rs, row, 1).toLongLong(), cell(rs, row, 2).toLongLong()};
+}
+
+// The rows of one item and cost centre from a read sorted by them (ItemID and CCID its
+// second and third columns), starting at *next, which moves past them.
+template <typename Row, typename Make>
+std::vector<Row> rowsOf(const db::Recordset &rs, int *next, const GroupKey &key, Make make)
+{
+    while (*next < rs.recordCount() && keyAt(rs, *next) < key)
+        ++*next;
+    std::vector<Row> rows;
+    for (; *next < rs.recordCount() && keyAt(rs, *next) == key; ++*next)
+        rows.push_back(make(*next));
+    return rows;
 }
 
 // Rebuilds the layers of the given holdings (in item and cost-centre order), reading the
@@ -287,29 +307,21 @@ void rebuildLayers(db::Connection &connection, qint16 method, const Scope &scope
     insertOpeningLayers(connection, scope, holdings);
     const db::Recordset layerRows = readLayers(connection, scope);
     const db::Recordset outwardRows = readOutwards(connection, scope);
-    const QString costingRate = method <= CostingMethod::LayerPurchaseRate ? QStringLiteral("Prate")
-                                                                           : QStringLiteral("Crate");
+    const bool costAtPurchaseRate = method <= CostingMethod::LayerPurchaseRate;
 
     int layerRow = 0;
     int outwardRow = 0;
     int done = 0;
     for (const Holding &holding : holdings) {
         const GroupKey key{holding.itemId, holding.ccId};
-        std::vector<Layer> layers;
-        while (layerRow < layerRows.recordCount() && keyOf(layerRows, layerRow) < key)
-            ++layerRow;
-        for (; layerRow < layerRows.recordCount() && keyOf(layerRows, layerRow) == key; ++layerRow)
-            layers.push_back({layerRows.value(layerRow, QStringLiteral("AutoID")).toLongLong(),
-                              number(layerRows, layerRow, QStringLiteral("Qty")),
-                              number(layerRows, layerRow, QStringLiteral("Prate")),
-                              number(layerRows, layerRow, QStringLiteral("Crate"))});
-        std::vector<Outward> outwards;
-        while (outwardRow < outwardRows.recordCount() && keyOf(outwardRows, outwardRow) < key)
-            ++outwardRow;
-        for (; outwardRow < outwardRows.recordCount() && keyOf(outwardRows, outwardRow) == key; ++outwardRow)
-            outwards.push_back({number(outwardRows, outwardRow, QStringLiteral("QtyOut")),
-                                outwardRows.value(outwardRow, QStringLiteral("RefId")).toLongLong(),
-                                outwardRows.value(outwardRow, QStringLiteral("ParentID")).toLongLong()});
+        const std::vector<Layer> layers = rowsOf<Layer>(layerRows, &layerRow, key, [&](int r) {
+            return Layer{cell(layerRows, r, 0).toLongLong(), cell(layerRows, r, 3).toDouble(),
+                         cell(layerRows, r, 4).toDouble(), cell(layerRows, r, 5).toDouble()};
+        });
+        const std::vector<Outward> outwards = rowsOf<Outward>(outwardRows, &outwardRow, key, [&](int r) {
+            return Outward{cell(outwardRows, r, 3).toDouble(), cell(outwardRows, r, 4).toLongLong(),
+                           cell(outwardRows, r, 5).toLongLong()};
+        });
 
         if (isZeroQuantity(holding.qoh)) {
             // Nothing on hand: every layer of the item there is used up, whatever its date.
@@ -320,7 +332,7 @@ void rebuildLayers(db::Connection &connection, qint16 method, const Scope &scope
             for (size_t l = 0; l < layers.size(); ++l) {
                 connection.execute(QStringLiteral("UPDATE tblItemRates SET QtyBalance = ? WHERE AutoID = ?"),
                                    {consumed[l].balance, layers[l].autoId});
-                const double rate = costingRate == QStringLiteral("Prate") ? layers[l].prate : layers[l].crate;
+                const double rate = costAtPurchaseRate ? layers[l].prate : layers[l].crate;
                 for (qint64 refId : consumed[l].salesRefs)
                     connection.execute(
                         QStringLiteral("UPDATE tblSalesItem SET Prate = ? WHERE ItemID = ? AND InvID = ?"),
