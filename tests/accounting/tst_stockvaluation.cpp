@@ -435,6 +435,25 @@ private Q_SLOTS:
         QCOMPARE((QList<double>{vrate(1), vrate(2), vrate(3)}), doubles(expected));
     }
 
+    // Layers of one day and voucher type go by their purchase rate, an empty one first on
+    // both engines, and an empty quantity counts as none.
+    void layersWithEmptyValues()
+    {
+        addHolding(1, 1, MainCc, {1, 0, 0});
+        addInward(1, MainCc, 1, Early, 10, 3);
+        addInward(1, MainCc, 2, Early, 10, 2);
+        addInward(1, MainCc, 3, Early, 10, 0);
+        company().execute(QStringLiteral("UPDATE tblItemRates SET Prate = NULL WHERE RefID = 3"));
+        addLayer(1, MainCc, 4, Early.addDays(1), 0, 7);
+        company().execute(QStringLiteral("UPDATE tblItemRates SET Qty = NULL WHERE RefID = 4"));
+        addMovement(1, MainCc, Issue, 5, Mid, 0, 25);
+
+        ValueStock(company(), CostingMethod::LayerPurchaseRate, AsOn);
+
+        QCOMPARE(balances(1, MainCc), (QList<double>{5.0, 0.0, 0.0, 0.0}));
+        QCOMPARE(vrate(1), 3.0);
+    }
+
     // The layer methods count the items and cost centres in the progress window while they
     // rebuild, from none to all, the bar with the caption, and close it at the end; the
     // others show none. (How many steps between get painted depends on the machine's speed.)
