@@ -24,6 +24,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -115,23 +116,30 @@ const DocumentLookup DocumentLookups[] = {
     {{5, 6, 16, 17, 20, 41, 1005}, "StockMovement"},
 };
 
-void lookUpDocument(db::Connection &company, Movement &movement)
+struct Document
+{
+    bool found = false;
+    QString vchType;
+    QString party;
+    QString number;
+};
+
+Document readDocument(db::Connection &company, qint64 kind, qint64 vchTypeId, qint64 refId)
 {
     for (const DocumentLookup &lookup : DocumentLookups) {
-        if (!lookup.kinds.contains(movement.kind))
+        if (!lookup.kinds.contains(kind))
             continue;
         const db::Recordset document = company.query(
             QStringLiteral("SELECT InvNo, Party, VchType FROM %1 WHERE VchTypeID = ? AND InvId = ?")
                 .arg(QLatin1String(lookup.view)),
-            {movement.vchTypeId, movement.refId});
+            {vchTypeId, refId});
         if (document.isEmpty())
-            return;
-        movement.documentFound = true;
-        movement.number = document.value(0, QStringLiteral("InvNo")).toString();
-        movement.party = document.value(0, QStringLiteral("Party")).toString();
-        movement.documentVchType = document.value(0, QStringLiteral("VchType")).toString();
-        return;
+            return {};
+        return {true, document.value(0, QStringLiteral("VchType")).toString(),
+                document.value(0, QStringLiteral("Party")).toString(),
+                document.value(0, QStringLiteral("InvNo")).toString()};
     }
+    return {};
 }
 
 } // namespace
@@ -195,6 +203,8 @@ QList<Movement> ReadMovements(db::Connection &company, const HistoryFilter &filt
 
     QList<Movement> movements;
     movements.reserve(rs.recordCount());
+    // A document that moves several rows (or serial numbers) is looked up once.
+    QHash<QPair<qint64, qint64>, Document> documents;
     for (int row = 0; row < rs.recordCount(); ++row) {
         Movement m;
         m.stockHisId = rs.value(row, QStringLiteral("StockHisId")).toLongLong();
@@ -208,7 +218,14 @@ QList<Movement> ReadMovements(db::Connection &company, const HistoryFilter &filt
             m.quantities[i] = number(rs.value(row, QLatin1String(QuantityColumns[i])));
         for (int i = 0; i < int(m.rates.size()); ++i)
             m.rates[i] = number(rs.value(row, QLatin1String(RateColumns[i])));
-        lookUpDocument(company, m);
+        const QPair<qint64, qint64> key(m.vchTypeId, m.refId);
+        auto known = documents.constFind(key);
+        if (known == documents.constEnd())
+            known = documents.insert(key, readDocument(company, m.kind, m.vchTypeId, m.refId));
+        m.documentFound = known->found;
+        m.documentVchType = known->vchType;
+        m.party = known->party;
+        m.number = known->number;
         movements << m;
     }
     return movements;

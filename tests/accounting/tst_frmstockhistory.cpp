@@ -379,6 +379,39 @@ private Q_SLOTS:
                               "Opening Stock|<Not Found>|OS-2"}));
     }
 
+    // A document lookup that cannot be read ends Show with a warning, the rows listed so far
+    // (the opening) kept; the window stays usable for what it can still read.
+    void aFailedReadIsToldAsAWarning()
+    {
+        company().execute(QStringLiteral("DROP VIEW StockMovement"));
+        auto window = openOn(Pen);
+        QTest::mouseClick(window->cmdShow, Qt::LeftButton);
+        const QList<test::ShownMessage> shown = fixture->messages.shown();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown.constFirst().icon(), int(ui::MsgExclamation));
+        QCOMPARE(shownTypes(*window), QStringList{QStringLiteral("Opening(Calc)")});
+
+        // A payment has no document lookup.
+        choose(window->cboVchType, StaffPayment);
+        QTest::mouseClick(window->cmdShow, Qt::LeftButton);
+        QCOMPARE(shownTypes(*window), QStringList{QStringLiteral("Staff Payment")});
+        QCOMPARE(totals(*window), (QStringList{"4.00", "0.00", "4.00"}));
+    }
+
+    // F9 takes the focus to the list; Esc closes the window.
+    void keysOfTheWindow()
+    {
+        auto window = openOn(Pen);
+        QPointer<frmStockHistory> alive = window.release();
+        alive->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(alive));
+        alive->dtpFrom->setFocus();
+        QTest::keyClick(alive->dtpFrom, Qt::Key_F9);
+        QCOMPARE(QApplication::focusWidget(), alive->lvwHistory);
+        QTest::keyClick(alive->lvwHistory, Qt::Key_Escape);
+        QTRY_VERIFY(!alive);
+    }
+
     // A batch code that another item holds switches the item box to that item, which Show
     // then lists.
     void aBatchOfAnotherItemSwitchesTheItem()
