@@ -470,6 +470,9 @@ private Q_SLOTS:
         QFETCH(int, rows);
         QFETCH(QStringList, totals);
         shell::globalSettings().SerialNoMode = 1;
+        shell::globalSettings().BatchCodeEnabled = true;
+        addHolding(company(), 20, Kit, QStringLiteral("B2"), 1);
+        addHolding(company(), 21, Kit, QStringLiteral("B1"), 1);
         addHistory(company(), {20, Kit, QDate(2026, 4, 8), OpeningStock, 9, 2, 0, QStringLiteral("B1")});
         addHistory(company(), {21, Kit, QDate(2026, 4, 8), OpeningStock, 9, 1, 0, QStringLiteral("B2")});
         addSerial(company(), 20, Kit, OpeningStock, 9, QStringLiteral("S1"));
@@ -488,7 +491,11 @@ private Q_SLOTS:
         QCOMPARE(window->txtItem->text(), QStringLiteral("KIT03 Lab Kit"));
         QCOMPARE(window->ItemTag(), Kit);
         QVERIFY(accounting::PickedItem().isEmpty());
-        QCOMPARE(window->cboSerialNo->count(), 4);
+        QStringList lists;
+        for (const QComboBox *combo : {window->cboSerialNo, window->cboBatch})
+            for (int i = 0; i < combo->count(); ++i)
+                lists << combo->itemText(i);
+        QCOMPARE(lists, (QStringList{"<ALL>", "S1", "S2", "S3", "<ALL>", "B1", "B2"}));
 
         window->cboSerialNo->setEditText(serial);
         QTest::mouseClick(window->cmdShow, Qt::LeftButton);
