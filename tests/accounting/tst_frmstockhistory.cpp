@@ -3,6 +3,7 @@
 #include "TestMain.h"
 #include "VoucherFixture.h"
 
+#include "accounting/frmReceipt.h"
 #include "accounting/frmStockHistory.h"
 
 #include "platform/db/Connection.h"
@@ -13,6 +14,7 @@
 #include "shell/RecordWindow.h"
 #include "shell/Registry.h"
 #include "shell/WindowNames.h"
+#include "shell/WindowOpener.h"
 #include "shell/frmMDIMain.h"
 #include "vouchertypes/LedgerPickList.h"
 
@@ -561,6 +563,50 @@ private Q_SLOTS:
         if (!className.isEmpty())
             expected << expected.constFirst();
         QCOMPARE(VoucherStandIn::opened, expected);
+    }
+
+    // With the accounts voucher window itself: a payment opens captioned "Payment", its own
+    // voucher type's name, not "Receipt".
+    void aPaymentOpensUnderItsOwnName()
+    {
+        accounting::registerReceiptWindow();
+        addLedger(company(), {5101, QStringLiteral("QUARRY RENT")});
+        company().execute(QStringLiteral("UPDATE tblVchType SET CreditGroupIDs = '', DebitGroupIDs = '' "
+                                         "WHERE VchTypeID = ?"),
+                          {Payment});
+        db::insertRow(company(), QStringLiteral("tblNotes"),
+                      {{QStringLiteral("VchID"), 40},
+                       {QStringLiteral("VchTypeID"), Payment},
+                       {QStringLiteral("VchType"), QStringLiteral("Payment")},
+                       {QStringLiteral("VchNo"), 5},
+                       {QStringLiteral("AutoNum"), 5},
+                       {QStringLiteral("VchDate"), QDate(2026, 4, 15)},
+                       {QStringLiteral("DrLid"), 5101},
+                       {QStringLiteral("CrLid"), Cash},
+                       {QStringLiteral("DrCr"), QStringLiteral("Cr")},
+                       {QStringLiteral("Amount"), 150.0},
+                       {QStringLiteral("Narration"), QStringLiteral("pens")},
+                       {QStringLiteral("ChequeStatus"), QStringLiteral("<UNKNOWN>")},
+                       {QStringLiteral("ChequeDate"), QDate(2026, 4, 15)},
+                       {QStringLiteral("CCID"), 1},
+                       {QStringLiteral("StudentID"), 0}});
+        addHistory(company(), {40, Pen, QDate(2026, 4, 15), Payment, 40, 1, 0, QStringLiteral("AB1")});
+        shell::frmMDIMain main;
+        auto window = openOn(Pen);
+        QTest::mouseClick(window->cmdShow, Qt::LeftButton);
+
+        QTreeWidget *list = window->lvwHistory;
+        QTreeWidgetItem *payment = nullptr;
+        for (int row = 0; row < list->topLevelItemCount(); ++row)
+            if (list->topLevelItem(row)->text(frmStockHistory::ColVchTypeId).toLongLong() == Payment)
+                payment = list->topLevelItem(row);
+        QVERIFY(payment);
+        doubleClick(list, QPoint(20, list->visualItemRect(payment).center().y()));
+
+        QWidget *opened = shell::SharedWindow(main, QString::fromLatin1(shell::WindowReceipt));
+        QVERIFY(opened);
+        QCOMPARE(opened->windowTitle(), QStringLiteral("Payment"));
+        QVERIFY(fixture->messages.shown().isEmpty());
     }
 
     // The export writes the list to a workbook the desktop opens: the title with the period
