@@ -4,10 +4,12 @@
 #include "VoucherFixture.h"
 
 #include "accounting/frmReceipt.h"
+#include "accounting/StockMovement.h"
 #include "accounting/frmStockHistory.h"
 
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
 #include "platform/sys/UserSettings.h"
 #include "shell/AppContext.h"
 #include "shell/GlobalSettings.h"
@@ -503,6 +505,70 @@ private Q_SLOTS:
         QTest::mouseClick(window->cmdShow, Qt::LeftButton);
         QCOMPARE(window->lvwHistory->topLevelItemCount(), rows);
         QCOMPARE(::totals(*window), totals);
+    }
+
+    // The year-end carries a holding per batch as opening stock of one document, dated the day
+    // before the new year, and a batch left at 0 as a zero-batch movement: the history lists
+    // what the posting wrote, each serial row once under its own movement.
+    void theYearEndsOpeningStockIsListed_data()
+    {
+        QTest::addColumn<QString>("serial");
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<QStringList>("totals");
+        QTest::newRow("movements") << QStringLiteral("<ALL>")
+                                   << QStringList{"Opening Stock", "Opening Stock", "Zero Batches"}
+                                   << QStringList{"3.00", "0.00", "3.00"};
+        QTest::newRow("serial rows") << QStringLiteral("ZZ9")
+                                     << QStringList{"Opening Stock", "Opening Stock", "Opening Stock"}
+                                     << QStringList{"3.00", "0.00", "3.00"};
+    }
+
+    void theYearEndsOpeningStockIsListed()
+    {
+        QFETCH(QString, serial);
+        QFETCH(QStringList, rows);
+        QFETCH(QStringList, totals);
+        shell::globalSettings().SerialNoMode = 1;
+        constexpr qint64 ZeroBatches = 1004;
+        addVoucherType(company(), ZeroBatches, QStringLiteral("Zero Batches"), ZeroBatches);
+        const QDate dayBefore(2026, 3, 31);
+        {
+            db::Transaction transaction(company());
+            struct Carried
+            {
+                qint64 vchTypeId;
+                const char *batch;
+                double qty;
+                QStringList serials;
+            };
+            for (const Carried &carried : {Carried{OpeningStock, "B1", 2, {"S1", "S2"}},
+                                           Carried{OpeningStock, "B2", 1, {"S3"}}, Carried{ZeroBatches, "B3", 0, {}}}) {
+                accounting::mdlStock::StockLine line;
+                line.ItemID = Kit;
+                line.BatchCode = QString::fromLatin1(carried.batch);
+                line.Qty = carried.qty;
+                line.PRate = 5;
+                line.CCID = 1;
+                line.SerialNos = carried.serials;
+                accounting::mdlStock::PostStockMovement(transaction,
+                                                        {.VchTypeID = carried.vchTypeId,
+                                                         .Mode = 1,
+                                                         .RefID = 9,
+                                                         .VchDate = dayBefore,
+                                                         .ParentID = carried.vchTypeId},
+                                                        line);
+            }
+            transaction.commit();
+        }
+
+        auto window = openOn(Kit, dayBefore);
+        window->cboSerialNo->setEditText(serial);
+        QTest::mouseClick(window->cmdShow, Qt::LeftButton);
+        QCOMPARE(shownTypes(*window), rows);
+        QCOMPARE(::totals(*window), totals);
+        for (int row = 0; row < window->lvwHistory->topLevelItemCount(); ++row)
+            QCOMPARE(window->lvwHistory->topLevelItem(row)->text(frmStockHistory::ColDate),
+                     QStringLiteral("31-Mar-2026"));
     }
 
     // A double-click on the opening row does nothing; on an accounts voucher it opens the
