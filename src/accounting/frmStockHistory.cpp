@@ -18,6 +18,7 @@
 #include "shell/helpers/FormStyle.h"
 #include "shell/helpers/KeyFilters.h"
 #include "shell/helpers/ListHelpers.h"
+#include "shell/helpers/ScreenHelpers.h"
 #include "shell/helpers/WaitCursor.h"
 #include "vouchertypes/LedgerPickList.h"
 
@@ -466,7 +467,13 @@ void frmStockHistory::loadWindow()
             lblBatch->setVisible(settings.BatchCodeEnabled);
             cboBatch->setVisible(settings.BatchCodeEnabled);
         }
-        resize(1000, 630);
+        // The designed size first, then as high as the main window's client area allows and
+        // as wide as the screen.
+        resize(shell::TwipsToPixels(15360), shell::TwipsToPixels(9480));
+        const double height = shell::AvailableClientHeight();
+        const double width = shell::ScreenWidthTwips();
+        if (height > 0 && width > 0)
+            resize(shell::TwipsToPixels(width), shell::TwipsToPixels(height));
     });
 }
 
