@@ -383,7 +383,7 @@ private Q_SLOTS:
             QCOMPARE(step.number, previous + 1);
             previous = step.number;
         }
-        QCOMPARE(previous, 440);
+        QCOMPARE(previous, 441);
     }
 
     // A company made before the posting and balance indexes were described gets them.
@@ -400,6 +400,23 @@ private Q_SLOTS:
         QVERIFY2(result.succeeded(), qPrintable(result.failures.join(u'\n')));
         for (const QString &index : indexes)
             QVERIFY2(db::hasIndex(*cn, index), qPrintable(index));
+    }
+
+    // A company made when a holding's key still named its item gets the key of batch code and
+    // cost centre.
+    void olderCompanyGetsTheBatchCodeKey()
+    {
+        test::TestInstall install;
+        auto cn = install.createModelCompany(QStringLiteral("OldStockKey"));
+        const db::IndexDef older{QStringLiteral("IX_tblStock"),
+                                 {QStringLiteral("ItemID"), QStringLiteral("BatchCode"), QStringLiteral("CCID")},
+                                 true};
+        QVERIFY(db::ensureUniqueIndex(*cn, QStringLiteral("tblStock"), older));
+        upgrade::Context context{*cn, nullptr, QDate(2026, 6, 1)};
+        const UpgradeResult result = runUpgradeSteps(context);
+        QVERIFY2(result.succeeded(), qPrintable(result.failures.join(u'\n')));
+        // PostgreSQL hands the names back folded to lower case.
+        QCOMPARE(db::indexColumns(*cn, QStringLiteral("IX_tblStock")).join(u',').toLower(), QStringLiteral("batchcode,ccid"));
     }
 
     // The marker is the only record that a company is current: it is written after a run

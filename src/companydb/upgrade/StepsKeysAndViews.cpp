@@ -212,6 +212,11 @@ std::vector<Step> stepsKeysAndViews()
         // Companies made before posting and balances had their own indexes get them.
         {439, indexesAsDescribed(QStringLiteral("tblVoucher"))},
         {440, printSchemeNamesUnique()},
+        // A batch code names one holding in a cost centre, whichever item it was first given to:
+        // the stock posting refuses or renumbers a code another item holds, and this key backs it.
+        {441,
+         uniqueKey(QStringLiteral("tblStock"), QStringLiteral("IX_tblStock"),
+                   {QStringLiteral("BatchCode"), QStringLiteral("CCID")})},
     };
 }
 
