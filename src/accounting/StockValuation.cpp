@@ -180,7 +180,8 @@ db::Recordset readLayers(db::Connection &connection, const Scope &scope)
 }
 
 // The outward movements up to the date, in the order they consume the layers, with the kind
-// of their voucher type.
+// of their voucher type. Stock leaves whatever document moved it: a movement whose voucher
+// type has no row (the carried-forward openings of 1005 have none) still takes from the layers.
 db::Recordset readOutwards(db::Connection &connection, const Scope &scope)
 {
     const Condition filters = scopeFilters(scope, QStringLiteral("H."));
@@ -188,9 +189,9 @@ db::Recordset readOutwards(db::Connection &connection, const Scope &scope)
     params += filters.params;
     return connection.query(
         QStringLiteral("SELECT H.ID, H.ItemID, H.CCID, H.QtyOut, H.RefId, V.ParentID FROM tblStockHistory H "
-                       "JOIN tblVchType V ON V.VchTypeID = H.VchTypeID WHERE H.QtyOut > 0 AND H.VchDate <= ? "
+                       "LEFT JOIN tblVchType V ON V.VchTypeID = H.VchTypeID WHERE H.QtyOut > 0 AND H.VchDate <= ? "
                        "AND H.ItemID IS NOT NULL AND H.CCID IS NOT NULL%1 ORDER BY H.ItemID, H.CCID, H.VchDate, "
-                       "V.VchTypeID, H.PvalueOut NULLS FIRST, H.RefId NULLS FIRST, H.ID")
+                       "H.VchTypeID, H.PvalueOut NULLS FIRST, H.RefId NULLS FIRST, H.ID")
             .arg(filters.text),
         params);
 }

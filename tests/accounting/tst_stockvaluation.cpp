@@ -283,6 +283,21 @@ private Q_SLOTS:
         QCOMPARE(vrate(1), expectedVRate);
     }
 
+    // An outward movement takes from the layers whatever voucher type moved it, one without a
+    // voucher type row (a carried-forward opening) included.
+    void outwardWithoutVoucherTypeRowConsumes()
+    {
+        addItem(1, {5, 0, 0});
+        addHolding(1, 1, MainCc, {5, 0, 0}, 77.0);
+        addInward(1, MainCc, 1, Early, 10, 4);
+        addInward(1, MainCc, 2, Early.addDays(1), 10, 6);
+        addMovement(1, MainCc, 1005, 101, Mid, 0, 15);
+
+        ValueStock(company(), CostingMethod::LayerPurchaseRate, AsOn);
+
+        QCOMPARE(balances(1, MainCc), doubles(QVariantList{0.0, 5.0}));
+    }
+
     // Method 1 averages the layers' purchase rates, method 2 their cost rates; a holding whose
     // layers hold nothing takes its own purchase rate, even over a rate an earlier valuation
     // left; a cost-centre list rebuilds and values only its holdings, and a holding outside it
