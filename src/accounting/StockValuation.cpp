@@ -188,8 +188,9 @@ db::Recordset readOutwards(db::Connection &connection, const Scope &scope)
     QVariantList params{scope.asOn};
     params += filters.params;
     return connection.query(
-        QStringLiteral("SELECT H.ID, H.ItemID, H.CCID, H.QtyOut, H.RefId, V.ParentID FROM tblStockHistory H "
-                       "LEFT JOIN tblVchType V ON V.VchTypeID = H.VchTypeID WHERE H.QtyOut > 0 AND H.VchDate <= ? "
+        QStringLiteral("SELECT H.ID, H.ItemID, H.CCID, H.QtyOut, H.RefId, "
+                       "(SELECT V.ParentID FROM tblVchType V WHERE V.VchTypeID = H.VchTypeID) AS ParentID "
+                       "FROM tblStockHistory H WHERE H.QtyOut > 0 AND H.VchDate <= ? "
                        "AND H.ItemID IS NOT NULL AND H.CCID IS NOT NULL%1 ORDER BY H.ItemID, H.CCID, H.VchDate, "
                        "H.VchTypeID, H.PvalueOut NULLS FIRST, H.RefId NULLS FIRST, H.ID")
             .arg(filters.text),
