@@ -4,10 +4,14 @@
 #include "VoucherFixture.h"
 
 #include "accounting/ChequeRegister.h"
+#include "accounting/VoucherLookups.h"
+#include "accounting/VoucherSave.h"
 
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
+#include "shell/AppContext.h"
 
 #include <QTest>
 
@@ -319,6 +323,52 @@ private Q_SLOTS:
         QCOMPARE(voucher->kind, kind);
         if (vchTypeId == 1201)
             QCOMPARE(voucher->vchTypeName, QStringLiteral("Bank Payment"));
+    }
+
+    // A payment as the voucher window saves it: each line of the cheque is listed under the
+    // payment's name, by its cheque date, and opens the payment itself.
+    void savedPaymentIsListedAndOpensAsPayment()
+    {
+        fx::logInAsAdmin();
+        shell::globalSettings().AmountFormat = QStringLiteral("#0.00");
+        fx::addLedger(company(), {Party + 1, QStringLiteral("SUPPLIER")});
+        accounting::VoucherEntry entry;
+        entry.vchTypeId = fx::Payment;
+        entry.vchType = QStringLiteral("Payment");
+        entry.parentKind = fx::Payment;
+        entry.date = QDate(2026, 4, 28);
+        entry.side = accounting::HeaderSide::Cr;
+        entry.headerLedgerId = fx::Bank;
+        entry.lines = {{Party, QStringLiteral("PARTY"), {}, 250}, {Party + 1, QStringLiteral("SUPPLIER"), {}, 750}};
+        entry.chequeNo = QStringLiteral("PQ-12");
+        entry.bankName = QStringLiteral("STATE BANK");
+        entry.chequeStatus = QStringLiteral("Paid");
+        entry.chequeDate = QDate(2026, 5, 9);
+        entry.userId = 1;
+        const accounting::ProposedVoucher proposed = accounting::ProposeNewVoucher(company(), fx::Payment);
+        entry.number = proposed.number;
+        entry.proposedNumber = proposed.number;
+        db::Transaction transaction(company());
+        const accounting::SavedVoucher saved = accounting::SaveVoucher(transaction, entry);
+        transaction.commit();
+
+        const db::Recordset rows = ReadRegister(company(), {From, To, QStringLiteral("12"), {}, {}});
+        QCOMPARE(rows.recordCount(), 2);
+        for (int r = 0; r < rows.recordCount(); ++r) {
+            QCOMPARE(rows.value(r, QStringLiteral("VchType")).toString(), QStringLiteral("Payment"));
+            QCOMPARE(rows.value(r, QStringLiteral("ChequeDate")).toDate(), QDate(2026, 5, 9));
+            QCOMPARE(rows.value(r, QStringLiteral("VchNo")).toLongLong(), saved.number);
+            const QString rowId = rows.value(r, QStringLiteral("Expr1")).toString();
+            QVERIFY2(rowId.startsWith(QString::number(saved.vchId) + QStringLiteral("Key")), qPrintable(rowId));
+            const std::optional<RowVoucher> voucher = VoucherOfRow(company(), rowId,
+                                                                   rows.value(r, QStringLiteral("VchType")).toString());
+            QVERIFY(voucher);
+            QCOMPARE(voucher->vchId, saved.vchId);
+            QCOMPARE(voucher->vchTypeId, fx::Payment);
+            QCOMPARE(voucher->vchTypeName, QStringLiteral("Payment"));
+        }
+        QCOMPARE(rows.value(0, QStringLiteral("amount")).toDouble(), 250.0);
+        QCOMPARE(rows.value(1, QStringLiteral("amount")).toDouble(), 750.0);
     }
 
     void periodWithoutDateIsRefused()
