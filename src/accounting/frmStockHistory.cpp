@@ -1,5 +1,7 @@
 #include "frmStockHistory.h"
 
+#include "ChequeRegister.h"
+
 #include "platform/db/Connection.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Recordset.h"
@@ -377,7 +379,7 @@ frmStockHistory::frmStockHistory(QWidget *parent)
     const std::pair<const char *, QLabel *> totalLabels[] = {
         {"Qty IN", lblQtyIN}, {"Qty Out:", lblQtyOut}, {"Qty on Hand:", lblQtyBalance}};
     for (const auto &[caption, label] : totalLabels) {
-        totals->addWidget(new QLabel(QString::fromLatin1(caption), this));
+        totals->addWidget(shell::Named(new QLabel(QString::fromLatin1(caption), this), "qtyCaption"));
         totals->addWidget(label, 1);
     }
 
@@ -496,11 +498,20 @@ void frmStockHistory::SetWindow()
             for (QLabel *label : {lblQtyIN, lblQtyOut, lblQtyBalance})
                 label->show();
         } else {
-            // The cheque register lays itself out here; until it is built it only names itself.
             setWindowTitle(QStringLiteral("Cheque Register"));
-            if (cboVchType->count() == 0 || cboVchType->itemText(0) != AllVouchers)
-                cboVchType->insertItem(0, AllVouchers, 0);
-            cboVchType->setCurrentIndex(0);
+            lblitem->setText(QStringLiteral("Cheque &Number"));
+            lblSerialNo->setText(QStringLiteral("Status:"));
+            lblSerialNo->show();
+            cboSerialNo->show();
+            for (QLabel *label : {lblQtyIN, lblQtyOut, lblQtyBalance})
+                label->hide();
+            for (QLabel *caption : findChildren<QLabel *>(QStringLiteral("qtyCaption")))
+                caption->hide();
+            db::Connection &company = shell::CompanyConnection();
+            fillCombo(cboVchType, chequeregister::VoucherTypeNames(company), {}, AllVouchers);
+            fillCombo(cboSerialNo, chequeregister::ChequeStatuses(company), {}, All);
+            shell::AddRecentWindow(0, QStringLiteral("ChequeRegister"));
+            return;
         }
         if (cboSerialNo->count() == 0 || cboSerialNo->itemText(0) != All)
             cboSerialNo->insertItem(0, All, 0);
@@ -562,6 +573,10 @@ void frmStockHistory::fillItemLists()
 
 void frmStockHistory::cmdShow_Click()
 {
+    if (mIntSH_CR_AUTH_Index == 1) {
+        showRegister();
+        return;
+    }
     if (mIntSH_CR_AUTH_Index != 0)
         return;
     if (!shell::CheckRight(shell::RightView, RightsKey))
@@ -666,8 +681,55 @@ void frmStockHistory::showHistory(const HistoryFilter &filter)
     lblQtyBalance->setText(amountText(totalIn - totalOut));
 }
 
+void frmStockHistory::showRegister()
+{
+    shell::RunUserAction([this] {
+        chequeregister::ChequeFilter filter;
+        filter.from = dtpFrom->date();
+        filter.to = dtpTo->date();
+        filter.chequeNo = txtItem->text();
+        if (cboVchType->currentIndex() > 0)
+            filter.vchType = cboVchType->currentText();
+        if (cboSerialNo->currentIndex() > 0 && cboSerialNo->currentText() != All)
+            filter.status = cboSerialNo->currentText();
+        db::Connection &company = shell::CompanyConnection();
+        const chequeregister::Statement statement = chequeregister::RegisterStatement(company.dialect(), filter);
+        lvwHistory->clear();
+        // Titled before the fill, so that a period without cheques still shows the register's
+        // columns rather than the stock history's.
+        const QStringList fields{QStringLiteral("VchNo"),    QStringLiteral("VchType"),
+                                 QStringLiteral("Vchdate"),  QStringLiteral("ChequeDate"),
+                                 QStringLiteral("amount"),   QStringLiteral("ChequeNo"),
+                                 QStringLiteral("BankName"), QStringLiteral("ChequeStatus")};
+        lvwHistory->setColumnCount(int(fields.size()));
+        lvwHistory->setHeaderLabels(fields);
+        for (int c = 0; c < lvwHistory->columnCount(); ++c)
+            lvwHistory->setColumnHidden(c, false);
+        const shell::WaitCursor busy;
+        shell::FillControl(lvwHistory, company, statement.sql, statement.params);
+        setWindowTitle(QStringLiteral("Cheque Register"));
+    });
+}
+
+void frmStockHistory::openRegisterRow(QTreeWidgetItem *row)
+{
+    const QString rowId = row->data(0, Qt::UserRole).toString();
+    const QString vchType = row->text(1);
+    shell::RunUserAction([&] {
+        const std::optional<chequeregister::RowVoucher> voucher = chequeregister::VoucherOfRow(
+            shell::CompanyConnection(), rowId, vchType);
+        if (!voucher)
+            return;
+        shell::OpenEntryWindow(QStringLiteral("Edit"), false, voucher->vchTypeId, voucher->vchId, voucher->vchTypeName);
+    });
+}
+
 void frmStockHistory::OpenRow(QTreeWidgetItem *row)
 {
+    if (mIntSH_CR_AUTH_Index == 1 && row && lvwHistory->topLevelItemCount() > 0) {
+        openRegisterRow(row);
+        return;
+    }
     if (mIntSH_CR_AUTH_Index != 0 || !row || lvwHistory->topLevelItemCount() == 0)
         return;
     if (row->data(0, Qt::UserRole).toString() == OpeningKey)

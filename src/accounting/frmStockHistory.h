@@ -112,7 +112,9 @@ QString ItemName(db::Connection &company, qint64 itemId);
 
 // The movements of one item between two dates, with an opening balance row and totals; a
 // double-click opens the document behind an accounts voucher or an attendance row. In its
-// second mode the same window is the cheque register, which the dispatcher prepares.
+// second mode the same window is the cheque register, which the dispatcher prepares: the item
+// box takes a cheque number, the serial-number box a cheque status, and a row opens its
+// accounts voucher.
 class frmStockHistory : public QWidget, public shell::NavigationTarget
 {
     Q_OBJECT
@@ -179,6 +181,8 @@ private:
     void takePickedItem();
     void fillItemLists();
     void showHistory(const stockhistory::HistoryFilter &filter);
+    void showRegister();
+    void openRegisterRow(QTreeWidgetItem *row);
     QTreeWidgetItem *addRow(const QString &key, const QStringList &texts);
 
     qint64 m_itemTag = 0;
