@@ -761,7 +761,9 @@ void frmStockHistory::cmdExport_Click()
 
 bool frmStockHistory::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == txtItem && event->type() == QEvent::FocusIn)
+    // In the register the box holds a typed cheque number, which an item picked elsewhere
+    // must not replace.
+    if (watched == txtItem && event->type() == QEvent::FocusIn && mIntSH_CR_AUTH_Index == 0)
         takePickedItem();
     if (watched == lvwHistory && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);

@@ -12,8 +12,10 @@
 #include "shell/Registry.h"
 #include "shell/WindowNames.h"
 #include "shell/frmMDIMain.h"
+#include "vouchertypes/LedgerPickList.h"
 #include "shell/Dispatcher.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
@@ -233,6 +235,30 @@ private Q_SLOTS:
                  (QStringList{"VchNo", "VchType", "Vchdate", "ChequeDate", "amount", "ChequeNo", "BankName",
                               "ChequeStatus"}));
         QVERIFY(fixture->messages.shown().isEmpty());
+    }
+
+    // The cheque-number box is plain text: an item picked for a stock history elsewhere does
+    // not replace what the user typed when the box takes the focus.
+    void chequeNumberBoxIgnoresAPickedItem()
+    {
+        shell::frmMDIMain main;
+        main.show();
+        frmStockHistory *window = openRegister(main);
+        QVERIFY(window);
+        window->dtpFrom->setDate(From);
+        window->dtpTo->setDate(To);
+        accounting::PickedItem().set(QStringLiteral("ItemID"), 3);
+        accounting::PickedItem().set(QStringLiteral("ItemCode"), QStringLiteral("KIT03"));
+        accounting::PickedItem().set(QStringLiteral("ItemName"), QStringLiteral("Lab Kit"));
+        window->activateWindow();
+        window->cmdShow->setFocus();
+        QTest::keyClicks(window->txtItem, QStringLiteral("900"));
+        window->txtItem->setFocus();
+        QApplication::processEvents();
+        QCOMPARE(window->txtItem->text(), QStringLiteral("900"));
+        QTest::mouseClick(window->cmdShow, Qt::LeftButton);
+        QCOMPARE(shownCheques(*window), QStringList{QStringLiteral("900")});
+        accounting::PickedItem().clear();
     }
 
     // A double-click (or Enter) on an accounts voucher's cheque opens that voucher for editing
