@@ -1,5 +1,6 @@
 #include "Wiring.h"
 
+#include "accounting/frmBankReconciliation.h"
 #include "accounting/frmReceipt.h"
 #include "accounting/frmStockHistory.h"
 #include "companydb/CompanyDatabases.h"
@@ -41,6 +42,7 @@ void registerSubsystems()
     vouchertypes::registerVoucherTypeWindow();
     accounting::registerReceiptWindow();
     accounting::registerStockHistoryWindow();
+    accounting::registerBankReconciliationWindow();
 }
 
 } // namespace tavrin::app

@@ -39,7 +39,6 @@ const QStringList NotBuiltYet{
     QStringLiteral("frmFeesHistory"),
     QStringLiteral("FrmStudentHistory"),
     QStringLiteral("frmSearchStudent"),
-    QStringLiteral("frmBankReconciliation"),
     QStringLiteral("frmAccountsReport"),
     QStringLiteral("frmBusReport"),
     QStringLiteral("frmStudentReport"),

@@ -1,0 +1,145 @@
+#include "frmBankReconciliation.h"
+
+#include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
+#include "platform/ui/Messages.h"
+#include "shell/AppContext.h"
+#include "shell/Registry.h"
+#include "shell/Rights.h"
+#include "shell/UserAction.h"
+#include "shell/WindowNames.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
+
+namespace tavrin::accounting {
+
+namespace {
+
+const QString RightsKey = QStringLiteral("Bank Reconciliation");
+constexpr qint64 BankAccountsGroup = 16;
+
+} // namespace
+
+frmBankReconciliation::frmBankReconciliation(QWidget *parent)
+    : QWidget(parent)
+    , cboBank(new QComboBox(this))
+    , dtpFrom(new QDateEdit(this))
+    , dtpTo(new QDateEdit(this))
+    , cboList(new QComboBox(this))
+    , grdList(new QTableWidget(this))
+    , cmdShow(new QPushButton(QStringLiteral("&Show"), this))
+    , cmdSave(new QPushButton(QStringLiteral("&Save"), this))
+    , cmdClose(new QPushButton(QStringLiteral("&Close"), this))
+{
+    setObjectName(QString::fromLatin1(shell::WindowBankReconciliation));
+    setWindowTitle(QStringLiteral("Bank Reconciliation"));
+    dtpFrom->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    dtpTo->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    cboList->addItems({QStringLiteral("All"), QStringLiteral("Reconciled"), QStringLiteral("Not Reconciled"),
+                       QStringLiteral("All (by reconcile date)"), QStringLiteral("Reconciled (by reconcile date)"),
+                       QStringLiteral("Not Reconciled (by reconcile date)")});
+    grdList->setColumnCount(StatementColumnCount);
+    grdList->setHorizontalHeaderLabels(
+        {QStringLiteral("Date"), QStringLiteral("Reconcile Date"), QStringLiteral("Particulars"),
+         QStringLiteral("Vch Type"), QStringLiteral("Vch No"), QStringLiteral("TrID"), QStringLiteral("Ref No"),
+         QStringLiteral("Debit"), QStringLiteral("Credit"), QStringLiteral("Balance"), QString()});
+    grdList->setColumnHidden(ColTrId, true);
+    grdList->setColumnHidden(ColUnused, true);
+
+    auto *layout = new QGridLayout(this);
+    layout->addWidget(cboBank, 0, 0);
+    layout->addWidget(dtpFrom, 0, 1);
+    layout->addWidget(dtpTo, 0, 2);
+    layout->addWidget(cboList, 0, 3);
+    layout->addWidget(cmdShow, 0, 4);
+    layout->addWidget(grdList, 1, 0, 1, 5);
+    layout->addWidget(cmdSave, 2, 3);
+    layout->addWidget(cmdClose, 2, 4);
+
+    connect(cmdShow, &QPushButton::clicked, this, &frmBankReconciliation::FillLedger);
+    connect(cmdSave, &QPushButton::clicked, this, &frmBankReconciliation::Save);
+    connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
+}
+
+void frmBankReconciliation::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // Every road that shows the window passes here, so the right is asked each time.
+    if (!shell::CheckRight(shell::RightView, RightsKey)) {
+        QTimer::singleShot(0, this, &QWidget::close);
+        return;
+    }
+    if (cboBank->count() == 0)
+        loadBanks();
+}
+
+void frmBankReconciliation::loadBanks()
+{
+    shell::RunUserAction([&] {
+        const db::Recordset banks = shell::CompanyConnection().query(
+            QStringLiteral("SELECT LID, LAliasName FROM tblLedger WHERE AccountGroupID = ? ORDER BY LAliasName"),
+            {BankAccountsGroup});
+        for (int r = 0; r < banks.recordCount(); ++r)
+            cboBank->addItem(banks.value(r, QStringLiteral("LAliasName")).toString(),
+                             banks.value(r, QStringLiteral("LID")));
+    });
+}
+
+void frmBankReconciliation::FillLedger()
+{
+    StatementRequest request;
+    request.bankId = cboBank->currentData().toLongLong();
+    request.from = dtpFrom->date();
+    request.to = dtpTo->date();
+    request.bankAlias = cboBank->currentText();
+    request.list = static_cast<ReconciliationList>(cboList->currentIndex());
+    shell::RunUserAction([&] {
+        QList<StatementRow> rows = BankStatement(shell::CompanyConnection(), request);
+        m_rows = std::move(rows);
+        grdList->setRowCount(0);
+        grdList->setRowCount(m_rows.size());
+        for (int r = 0; r < m_rows.size(); ++r) {
+            for (int c = 0; c < StatementColumnCount; ++c) {
+                auto *item = new QTableWidgetItem(m_rows[r].cells[c]);
+                const bool editable = c == ColReconcileDate && m_rows[r].kind == StatementRowKind::Posting;
+                if (!editable)
+                    item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+                grdList->setItem(r, c, item);
+            }
+        }
+    });
+}
+
+void frmBankReconciliation::Save()
+{
+    QList<ReconcileEntry> entries;
+    for (int r = 0; r < m_rows.size() && r < grdList->rowCount(); ++r) {
+        if (m_rows[r].kind != StatementRowKind::Posting || m_rows[r].mainId == 0)
+            continue;
+        const QTableWidgetItem *cell = grdList->item(r, ColReconcileDate);
+        entries.append({m_rows[r].mainId, ParseReconcileDate(cell ? cell->text() : QString())});
+    }
+    int count = 0;
+    const bool saved = shell::RunUserAction(
+        [&] { count = SaveReconciliation(shell::CompanyConnection(), cboBank->currentText(), entries); });
+    if (saved)
+        ui::MsgBox(ReconciledMessage(count), ui::MsgInformation);
+}
+
+void registerBankReconciliationWindow()
+{
+    shell::registerWindow(QString::fromLatin1(shell::WindowBankReconciliation), [] {
+        static QPointer<frmBankReconciliation> shared;
+        if (!shared)
+            shared = new frmBankReconciliation;
+        return shared.data();
+    });
+}
+
+} // namespace tavrin::accounting

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "accounting/BankReconciliation.h"
+
+#include <QList>
+#include <QWidget>
+
+class QComboBox;
+class QDateEdit;
+class QPushButton;
+class QTableWidget;
+
+namespace tavrin::accounting {
+
+// The bank reconciliation: a bank's statement for a period, the date the bank's own statement
+// shows typed beside each posting, and the save of those dates.
+class frmBankReconciliation : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit frmBankReconciliation(QWidget *parent = nullptr);
+
+    QComboBox *cboBank;
+    QDateEdit *dtpFrom;
+    QDateEdit *dtpTo;
+    QComboBox *cboList;
+    QTableWidget *grdList;
+    QPushButton *cmdShow;
+    QPushButton *cmdSave;
+    QPushButton *cmdClose;
+
+    // The rows the grid shows below its heading, as last read.
+    const QList<StatementRow> &rows() const { return m_rows; }
+
+    void FillLedger();
+    void Save();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void loadBanks();
+    QList<StatementRow> m_rows;
+};
+
+// The one shared window, made on first use.
+void registerBankReconciliationWindow();
+
+} // namespace tavrin::accounting

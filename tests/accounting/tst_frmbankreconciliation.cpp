@@ -1,0 +1,134 @@
+#include "TestCase.h"
+#include "TestInstall.h"
+#include "TestMain.h"
+#include "VoucherFixture.h"
+
+#include "accounting/frmBankReconciliation.h"
+
+#include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
+#include "platform/db/Transaction.h"
+#include "shell/AppContext.h"
+#include "shell/GlobalSettings.h"
+#include "vouchertypes/VoucherLines.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+
+#include <memory>
+
+using namespace tavrin;
+using namespace tavrin::accounting;
+using namespace tavrin::test::voucher;
+using vouchertypes::mdlAccounts::VoucherPosting;
+
+namespace {
+
+constexpr qint64 Tuition = 5001;
+const QDate From(2026, 4, 1);
+const QDate To(2026, 4, 30);
+
+} // namespace
+
+class FrmBankReconciliationTest : public tavrin::test::TestCase
+{
+    Q_OBJECT
+
+    std::unique_ptr<test::ShellFixture> fixture;
+    db::Connection &company() { return fixture->company(); }
+
+    qint64 receipt(const QDate &date, double amount, int vchId)
+    {
+        VoucherPosting p;
+        p.vchTypeId = Receipt;
+        p.date = date;
+        p.drLid = Bank;
+        p.crLid = Tuition;
+        p.amount = amount;
+        p.particulars = QString::number(vchId);
+        p.narration = QString::number(vchId);
+        db::Transaction transaction(company());
+        const qint64 mainId = *vouchertypes::mdlAccounts::PostVoucher(transaction, p);
+        transaction.commit();
+        return mainId;
+    }
+
+    std::unique_ptr<frmBankReconciliation> openOnBank()
+    {
+        auto window = std::make_unique<frmBankReconciliation>();
+        window->show();
+        const int index = window->cboBank->findData(Bank);
+        if (index >= 0)
+            window->cboBank->setCurrentIndex(index);
+        window->dtpFrom->setDate(From);
+        window->dtpTo->setDate(To);
+        return window;
+    }
+
+    int postingRow(const frmBankReconciliation &window, qint64 mainId)
+    {
+        for (int r = 0; r < window.rows().size(); ++r)
+            if (window.rows()[r].mainId == mainId)
+                return r;
+        return -1;
+    }
+
+protected:
+    void setUp() override
+    {
+        fixture = std::make_unique<test::ShellFixture>();
+        logInAsAdmin();
+        shell::globalSettings().AmountFormat = QStringLiteral("#0.00");
+        shell::globalSettings().ComputerName = QStringLiteral("OFFICE-1");
+        addLedger(company(), {Tuition, QStringLiteral("ZQ TUITION")});
+    }
+    void tearDown() override { fixture.reset(); }
+
+private Q_SLOTS:
+    // Show fills the grid with the bank's statement; a date typed beside one posting is saved
+    // on both its rows and the count is told; the other posting stays unreconciled.
+    void showThenSaveTypedDate()
+    {
+        const qint64 first = receipt(QDate(2026, 4, 5), 100, 1);
+        const qint64 second = receipt(QDate(2026, 4, 9), 40, 2);
+        auto window = openOnBank();
+        QCOMPARE(window->cboBank->currentData().toLongLong(), Bank);
+        QTest::mouseClick(window->cmdShow, Qt::LeftButton);
+        const int row = postingRow(*window, first);
+        QVERIFY(row >= 0);
+        QVERIFY(postingRow(*window, second) >= 0);
+        QCOMPARE(window->grdList->rowCount(), window->rows().size());
+        QCOMPARE(window->grdList->item(row, ColDebit)->text(), QStringLiteral("100.00"));
+
+        window->grdList->item(row, ColReconcileDate)->setText(QStringLiteral("07/04/2026"));
+        QTest::mouseClick(window->cmdSave, Qt::LeftButton);
+        QCOMPARE(fixture->messages.texts(), QStringList{ReconciledMessage(1)});
+
+        const db::Recordset rows = company().query(
+            QStringLiteral("SELECT MainID FROM tblVoucher WHERE ReconcileDate IS NOT NULL ORDER BY MainID"));
+        QList<qint64> dated;
+        for (int r = 0; r < rows.recordCount(); ++r)
+            dated.append(rows.value(r, QStringLiteral("MainID")).toLongLong());
+        QCOMPARE(dated, (QList<qint64>{first, first}));
+    }
+
+    // The window asks its own view right each time it is shown: a user without it is told and
+    // the window closes.
+    void showingNeedsTheViewRight()
+    {
+        shell::GlobalSettings &settings = shell::globalSettings();
+        settings.IsAdmin = false;
+        settings.UserName = QStringLiteral("CLERK");
+        settings.AccessLevel = QStringLiteral("Ledger|><");
+        auto window = std::make_unique<frmBankReconciliation>();
+        window->show();
+        QCOMPARE(fixture->messages.shown().size(), 1);
+        QTRY_VERIFY(!window->isVisible());
+    }
+};
+
+TAVRIN_REGISTER_TEST(FrmBankReconciliationTest)
+#include "tst_frmbankreconciliation.moc"
