@@ -463,7 +463,6 @@ void frmStockHistory::loadWindow()
             control->hide();
 
         if (mIntSH_CR_AUTH_Index == 0) {
-            shell::AddRecentWindow(0, QStringLiteral("StockHistory"));
             lblSerialNo->setVisible(settings.SerialNoMode > 0);
             cboSerialNo->setVisible(settings.SerialNoMode > 0);
             lblBatch->setVisible(settings.BatchCodeEnabled);
@@ -484,6 +483,9 @@ void frmStockHistory::SetWindow()
     shell::RunUserAction([this] {
         if (mIntSH_CR_AUTH_Index == 0) {
             setWindowTitle(QStringLiteral("Stock History"));
+            // Recorded here rather than on construction, when the mode is not yet known: the
+            // register would otherwise be recorded as a stock history too.
+            shell::AddRecentWindow(0, QStringLiteral("StockHistory"));
             lblitem->setText(QStringLiteral("&Item"));
             const db::Recordset types = shell::CompanyConnection().query(
                 QStringLiteral("SELECT DISTINCT t.VchTypeID, t.VchType FROM tblStockHistory h "

@@ -11,6 +11,7 @@
 #include "shell/RecordWindow.h"
 #include "shell/Registry.h"
 #include "shell/WindowNames.h"
+#include "shell/RecentList.h"
 #include "shell/frmMDIMain.h"
 #include "vouchertypes/LedgerPickList.h"
 #include "shell/Dispatcher.h"
@@ -188,6 +189,23 @@ private Q_SLOTS:
         QCOMPARE(window->cboVchType->currentIndex(), 0);
         QCOMPARE(window->cboSerialNo->currentIndex(), 0);
         QVERIFY(fixture->messages.shown().isEmpty());
+    }
+
+    // The recent list records the register under its own key, not as a stock history.
+    void recentListRecordsTheRegister()
+    {
+        shell::globalSettings().ShowRecent = true;
+        shell::FillRecent();
+        shell::frmMDIMain main;
+        main.show();
+        QVERIFY(openRegister(main));
+        shell::FillRecent();
+        QStringList recorded;
+        for (const QString &caption : shell::recentLists().captions)
+            if (!caption.isEmpty())
+                recorded << caption;
+        shell::recentLists() = {};
+        QCOMPARE(recorded, QStringList{QStringLiteral("«ChequeRegister")});
     }
 
     // Show lists the cheques of the period by cheque date under the field names, narrowed by
