@@ -14,6 +14,7 @@
 #include <QGridLayout>
 #include <QPointer>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTableWidget>
 #include <QTimer>
 
@@ -65,6 +66,26 @@ frmBankReconciliation::frmBankReconciliation(QWidget *parent)
     connect(cmdShow, &QPushButton::clicked, this, &frmBankReconciliation::FillLedger);
     connect(cmdSave, &QPushButton::clicked, this, &frmBankReconciliation::Save);
     connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
+    connect(grdList, &QTableWidget::itemChanged, this, &frmBankReconciliation::checkReconcileCell);
+}
+
+void frmBankReconciliation::checkReconcileCell(QTableWidgetItem *item)
+{
+    if (m_filling || item->column() != ColReconcileDate || item->row() >= m_rows.size())
+        return;
+    const StatementRow &row = m_rows[item->row()];
+    if (row.kind != StatementRowKind::Posting)
+        return;
+    const ReconcileDateCheck check = CheckReconcileDate(item->text(), row.vchDate);
+    if (check == ReconcileDateCheck::Valid)
+        return;
+    {
+        // Emptying the cell is no edit of the user's to check again.
+        const QSignalBlocker quiet(grdList);
+        item->setText(QString());
+    }
+    if (check == ReconcileDateCheck::BeforeVoucher)
+        ui::MsgBox(ReconcileDateInvalid, ui::MsgExclamation);
 }
 
 void frmBankReconciliation::showEvent(QShowEvent *event)
@@ -102,6 +123,7 @@ void frmBankReconciliation::FillLedger()
     shell::RunUserAction([&] {
         QList<StatementRow> rows = BankStatement(shell::CompanyConnection(), request);
         m_rows = std::move(rows);
+        const QSignalBlocker quiet(grdList);
         grdList->setRowCount(0);
         grdList->setRowCount(m_rows.size());
         for (int r = 0; r < m_rows.size(); ++r) {

@@ -9,6 +9,7 @@ class QComboBox;
 class QDateEdit;
 class QPushButton;
 class QTableWidget;
+class QTableWidgetItem;
 
 namespace tavrin::accounting {
 
@@ -41,7 +42,9 @@ protected:
 
 private:
     void loadBanks();
+    void checkReconcileCell(QTableWidgetItem *item);
     QList<StatementRow> m_rows;
+    bool m_filling = false;
 };
 
 // The one shared window, made on first use.

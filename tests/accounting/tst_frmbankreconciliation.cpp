@@ -115,6 +115,35 @@ private Q_SLOTS:
         QCOMPARE(dated, (QList<qint64>{first, first}));
     }
 
+    // A date typed beside a posting is checked as the cell is left: one before the voucher is
+    // refused with a warning and emptied, text that is no date is emptied silently.
+    void typedDateIsChecked_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("kept");
+        QTest::addColumn<QStringList>("messages");
+        QTest::newRow("after the voucher") << "07-Apr-2026"
+                                           << "07-Apr-2026" << QStringList{};
+        QTest::newRow("before the voucher") << "01-Apr-2026"
+                                            << "" << QStringList{ReconcileDateInvalid};
+        QTest::newRow("no date") << "next week"
+                                 << "" << QStringList{};
+    }
+    void typedDateIsChecked()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, kept);
+        QFETCH(QStringList, messages);
+        const qint64 mainId = receipt(QDate(2026, 4, 5), 100, 1);
+        auto window = openOnBank();
+        QTest::mouseClick(window->cmdShow, Qt::LeftButton);
+        const int row = postingRow(*window, mainId);
+        QVERIFY(row >= 0);
+        window->grdList->item(row, ColReconcileDate)->setText(typed);
+        QCOMPARE(window->grdList->item(row, ColReconcileDate)->text(), kept);
+        QCOMPARE(fixture->messages.texts(), messages);
+    }
+
     // The window asks its own view right each time it is shown: a user without it is told and
     // the window closes.
     void showingNeedsTheViewRight()
