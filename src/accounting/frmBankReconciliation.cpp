@@ -4,14 +4,17 @@
 #include "platform/db/Recordset.h"
 #include "platform/ui/Messages.h"
 #include "shell/AppContext.h"
+#include "shell/GlobalSettings.h"
 #include "shell/Registry.h"
 #include "shell/Rights.h"
 #include "shell/UserAction.h"
 #include "shell/WindowNames.h"
+#include "shell/helpers/Money.h"
 
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -34,6 +37,9 @@ frmBankReconciliation::frmBankReconciliation(QWidget *parent)
     , dtpTo(new QDateEdit(this))
     , cboList(new QComboBox(this))
     , grdList(new QTableWidget(this))
+    , lblReconciled(new QLabel(this))
+    , lblNotReconciled(new QLabel(this))
+    , lblBalance(new QLabel(this))
     , cmdShow(new QPushButton(QStringLiteral("&Show"), this))
     , cmdSave(new QPushButton(QStringLiteral("&Save"), this))
     , cmdClose(new QPushButton(QStringLiteral("&Close"), this))
@@ -60,6 +66,9 @@ frmBankReconciliation::frmBankReconciliation(QWidget *parent)
     layout->addWidget(cboList, 0, 3);
     layout->addWidget(cmdShow, 0, 4);
     layout->addWidget(grdList, 1, 0, 1, 5);
+    layout->addWidget(lblReconciled, 2, 0);
+    layout->addWidget(lblNotReconciled, 2, 1);
+    layout->addWidget(lblBalance, 2, 2);
     layout->addWidget(cmdSave, 2, 3);
     layout->addWidget(cmdClose, 2, 4);
 
@@ -77,15 +86,32 @@ void frmBankReconciliation::checkReconcileCell(QTableWidgetItem *item)
     if (row.kind != StatementRowKind::Posting)
         return;
     const ReconcileDateCheck check = CheckReconcileDate(item->text(), row.vchDate);
-    if (check == ReconcileDateCheck::Valid)
+    if (check == ReconcileDateCheck::Valid) {
+        CalcTotal();
         return;
+    }
     {
         // Emptying the cell is no edit of the user's to check again.
         const QSignalBlocker quiet(grdList);
         item->setText(QString());
     }
+    CalcTotal();
     if (check == ReconcileDateCheck::BeforeVoucher)
         ui::MsgBox(ReconcileDateInvalid, ui::MsgExclamation);
+}
+
+void frmBankReconciliation::CalcTotal()
+{
+    // The sums follow the dates as the grid holds them, typed ones included.
+    QList<StatementRow> shown = m_rows;
+    for (int r = 0; r < shown.size() && r < grdList->rowCount(); ++r)
+        if (const QTableWidgetItem *cell = grdList->item(r, ColReconcileDate))
+            shown[r].cells[ColReconcileDate] = cell->text();
+    const ReconciliationTotals totals = ReconciliationSums(shown);
+    const QString mask = shell::amountMask(shell::globalSettings().AmountFormat);
+    lblReconciled->setText(shell::formatWithMask(totals.reconciled, mask));
+    lblNotReconciled->setText(shell::formatWithMask(totals.notReconciled, mask));
+    lblBalance->setText(shell::formatWithMask(totals.balance, mask));
 }
 
 void frmBankReconciliation::showEvent(QShowEvent *event)
@@ -136,6 +162,7 @@ void frmBankReconciliation::FillLedger()
             }
         }
     });
+    CalcTotal();
 }
 
 void frmBankReconciliation::Save()

@@ -7,6 +7,7 @@
 
 class QComboBox;
 class QDateEdit;
+class QLabel;
 class QPushButton;
 class QTableWidget;
 class QTableWidgetItem;
@@ -27,6 +28,10 @@ public:
     QDateEdit *dtpTo;
     QComboBox *cboList;
     QTableWidget *grdList;
+    // The sums of the reconciled rows, of the others, and the second less the first.
+    QLabel *lblReconciled;
+    QLabel *lblNotReconciled;
+    QLabel *lblBalance;
     QPushButton *cmdShow;
     QPushButton *cmdSave;
     QPushButton *cmdClose;
@@ -36,6 +41,7 @@ public:
 
     void FillLedger();
     void Save();
+    void CalcTotal();
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -14,6 +14,7 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
@@ -102,8 +103,14 @@ private Q_SLOTS:
         QVERIFY(postingRow(*window, second) >= 0);
         QCOMPARE(window->grdList->rowCount(), window->rows().size());
         QCOMPARE(window->grdList->item(row, ColDebit)->text(), QStringLiteral("100.00"));
+        QCOMPARE(window->lblReconciled->text(), QStringLiteral("0.00"));
+        QCOMPARE(window->lblNotReconciled->text(), QStringLiteral("140.00"));
 
+        // The sums follow the typed date at once.
         window->grdList->item(row, ColReconcileDate)->setText(QStringLiteral("07/04/2026"));
+        QCOMPARE(window->lblReconciled->text(), QStringLiteral("100.00"));
+        QCOMPARE(window->lblNotReconciled->text(), QStringLiteral("40.00"));
+        QCOMPARE(window->lblBalance->text(), QStringLiteral("-60.00"));
         QTest::mouseClick(window->cmdSave, Qt::LeftButton);
         QCOMPARE(fixture->messages.texts(), QStringList{ReconciledMessage(1)});
 
