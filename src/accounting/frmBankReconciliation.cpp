@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -124,6 +125,16 @@ void frmBankReconciliation::showEvent(QShowEvent *event)
     }
     if (cboBank->count() == 0)
         loadBanks();
+}
+
+void frmBankReconciliation::keyPressEvent(QKeyEvent *event)
+{
+    // An open cell editor takes its own Esc; one that reaches the window closes it.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void frmBankReconciliation::loadBanks()

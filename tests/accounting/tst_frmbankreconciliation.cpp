@@ -151,6 +151,15 @@ private Q_SLOTS:
         QCOMPARE(fixture->messages.texts(), messages);
     }
 
+    // Esc closes the window.
+    void escapeCloses()
+    {
+        auto window = openOnBank();
+        QVERIFY(window->isVisible());
+        QTest::keyClick(window->cboBank, Qt::Key_Escape);
+        QVERIFY(!window->isVisible());
+    }
+
     // The window asks its own view right each time it is shown: a user without it is told and
     // the window closes.
     void showingNeedsTheViewRight()
