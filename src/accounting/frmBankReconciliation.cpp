@@ -9,6 +9,7 @@
 #include "shell/Rights.h"
 #include "shell/UserAction.h"
 #include "shell/WindowNames.h"
+#include "shell/WindowOpener.h"
 #include "shell/helpers/Money.h"
 
 #include <QComboBox>
@@ -76,6 +77,7 @@ frmBankReconciliation::frmBankReconciliation(QWidget *parent)
     connect(cmdShow, &QPushButton::clicked, this, &frmBankReconciliation::FillLedger);
     connect(cmdSave, &QPushButton::clicked, this, &frmBankReconciliation::Save);
     connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
+    connect(grdList, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { OpenRow(row); });
     connect(grdList, &QTableWidget::itemChanged, this, &frmBankReconciliation::checkReconcileCell);
 }
 
@@ -190,6 +192,18 @@ void frmBankReconciliation::Save()
         [&] { count = SaveReconciliation(shell::CompanyConnection(), cboBank->currentText(), entries); });
     if (saved)
         ui::MsgBox(ReconciledMessage(count), ui::MsgInformation);
+}
+
+void frmBankReconciliation::OpenRow(int row)
+{
+    if (row < 0 || row >= m_rows.size() || m_rows[row].kind != StatementRowKind::Posting)
+        return;
+    const StatementRow &posting = m_rows[row];
+    // Only the accounts vouchers (receipt, payment, contra, journal) open from here.
+    if (posting.vchTypeId < 7 || posting.vchTypeId > 10)
+        return;
+    shell::OpenEntryWindow(QStringLiteral("Edit"), false, posting.vchTypeId, posting.cells[ColRefNo].toLongLong(),
+                           posting.cells[ColVchType]);
 }
 
 void registerBankReconciliationWindow()

@@ -42,6 +42,7 @@ public:
     void FillLedger();
     void Save();
     void CalcTotal();
+    void OpenRow(int row);
 
 protected:
     void showEvent(QShowEvent *event) override;

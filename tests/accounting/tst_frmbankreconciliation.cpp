@@ -6,10 +6,15 @@
 #include "accounting/frmBankReconciliation.h"
 
 #include "platform/db/Connection.h"
+#include "platform/db/Query.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
 #include "shell/AppContext.h"
 #include "shell/GlobalSettings.h"
+#include "shell/RecordWindow.h"
+#include "shell/Registry.h"
+#include "shell/WindowNames.h"
+#include "shell/frmMDIMain.h"
 #include "vouchertypes/VoucherLines.h"
 
 #include <QComboBox>
@@ -32,6 +37,33 @@ constexpr qint64 Tuition = 5001;
 const QDate From(2026, 4, 1);
 const QDate To(2026, 4, 30);
 
+// Stands in for the accounts voucher window and records what it was asked to load.
+class VoucherStandIn : public shell::RecordWindow
+{
+public:
+    VoucherStandIn() : RecordWindow({}, nullptr, Qt::Window)
+    {
+        setObjectName(QString::fromLatin1(shell::WindowReceipt));
+    }
+    static inline QStringList opened;
+
+protected:
+    bool loadVoucher(const VoucherLoad &request) override
+    {
+        opened << QStringLiteral("%1|%2|%3|%4")
+                      .arg(request.vchType)
+                      .arg(request.refID)
+                      .arg(request.vchTypeId)
+                      .arg(request.editMode);
+        return true;
+    }
+    void clearEntry() override {}
+    bool loadEntry(qint64) override { return true; }
+    bool validate() override { return true; }
+    void saveEntry(db::Transaction &) override {}
+    QWidget *keyField() const override { return nullptr; }
+};
+
 } // namespace
 
 class FrmBankReconciliationTest : public tavrin::test::TestCase
@@ -43,11 +75,15 @@ class FrmBankReconciliationTest : public tavrin::test::TestCase
 
     qint64 receipt(const QDate &date, double amount, int vchId)
     {
+        return post(Receipt, date, Bank, Tuition, amount, vchId);
+    }
+    qint64 post(qint64 vchTypeId, const QDate &date, qint64 drLid, qint64 crLid, double amount, int vchId)
+    {
         VoucherPosting p;
-        p.vchTypeId = Receipt;
+        p.vchTypeId = vchTypeId;
         p.date = date;
-        p.drLid = Bank;
-        p.crLid = Tuition;
+        p.drLid = drLid;
+        p.crLid = crLid;
         p.amount = amount;
         p.particulars = QString::number(vchId);
         p.narration = QString::number(vchId);
@@ -149,6 +185,37 @@ private Q_SLOTS:
         window->grdList->item(row, ColReconcileDate)->setText(typed);
         QCOMPARE(window->grdList->item(row, ColReconcileDate)->text(), kept);
         QCOMPARE(fixture->messages.texts(), messages);
+    }
+
+    // A double-click on a receipt, payment, contra or journal posting opens its voucher for
+    // editing under the type's name; other types and the opening row open nothing.
+    void doubleClickOpensAccountsVouchers()
+    {
+        VoucherStandIn::opened.clear();
+        shell::registerRecordWindow(QString::fromLatin1(shell::WindowReceipt), [] { return new VoucherStandIn; });
+        db::insertRow(company(), QStringLiteral("tblVchType"),
+                      {{QStringLiteral("VchTypeID"), 101},
+                       {QStringLiteral("VchType"), QStringLiteral("Store Sale")},
+                       {QStringLiteral("ParentID"), 1},
+                       {QStringLiteral("ActiveStatus"), 1}});
+        post(101, QDate(2026, 4, 3), Bank, Tuition, 25, 9);
+        post(Receipt, QDate(2026, 3, 3), Bank, Tuition, 10, 8);
+        const qint64 mainId = receipt(QDate(2026, 4, 5), 100, 31);
+        shell::frmMDIMain main;
+        auto window = openOnBank();
+        QTest::mouseClick(window->cmdShow, Qt::LeftButton);
+        for (int r = 0; r < window->rows().size(); ++r)
+            if (window->rows()[r].mainId != mainId)
+                window->OpenRow(r);
+        QVERIFY(VoucherStandIn::opened.isEmpty());
+        const int row = postingRow(*window, mainId);
+        QVERIFY(row >= 0);
+        const QRect cell = window->grdList->visualItemRect(window->grdList->item(row, ColParticulars));
+        QTest::mousePress(window->grdList->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseDClick(window->grdList->viewport(), Qt::LeftButton, {}, cell.center());
+        QCOMPARE(VoucherStandIn::opened,
+                 QStringList{window->grdList->item(row, ColVchType)->text() + QStringLiteral("|31|7|1")});
+        shell::registerRecordWindow(QString::fromLatin1(shell::WindowReceipt), {});
     }
 
     // Esc closes the window.
