@@ -218,6 +218,29 @@ private Q_SLOTS:
         shell::registerRecordWindow(QString::fromLatin1(shell::WindowReceipt), {});
     }
 
+    // Every road gets the one shared window, and it asks the right again each time it is shown.
+    void oneSharedWindowAskingTheRightEachShow()
+    {
+        const QString name = QString::fromLatin1(shell::WindowBankReconciliation);
+        registerBankReconciliationWindow();
+        QWidget *first = shell::createRegisteredWindow(name);
+        QVERIFY(first);
+        QCOMPARE(shell::createRegisteredWindow(name), first);
+        first->show();
+        QVERIFY(fixture->messages.shown().isEmpty());
+        first->hide();
+
+        shell::GlobalSettings &settings = shell::globalSettings();
+        settings.IsAdmin = false;
+        settings.UserName = QStringLiteral("CLERK");
+        settings.AccessLevel = QStringLiteral("Ledger|><");
+        first->show();
+        QCOMPARE(fixture->messages.shown().size(), 1);
+        QTRY_VERIFY(!first->isVisible());
+        delete first;
+        shell::registerWindow(name, {});
+    }
+
     // Esc closes the window.
     void escapeCloses()
     {
