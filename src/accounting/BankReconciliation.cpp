@@ -331,4 +331,17 @@ QString ReconciledMessage(int count)
     return QStringLiteral("Reconciled ") + QString::number(count) + QStringLiteral(" Transactions ");
 }
 
+QList<ListEntry> BankLedgers(db::Connection &company)
+{
+    constexpr qint64 BankAccountsGroup = 16;
+    const db::Recordset banks = company.query(
+        QStringLiteral("SELECT LID, LAliasName FROM tblLedger WHERE AccountGroupID = ? ORDER BY LAliasName"),
+        {BankAccountsGroup});
+    QList<ListEntry> entries;
+    for (int r = 0; r < banks.recordCount(); ++r)
+        entries.append({banks.value(r, QStringLiteral("LID")).toLongLong(),
+                        banks.value(r, QStringLiteral("LAliasName")).toString()});
+    return entries;
+}
+
 } // namespace tavrin::accounting

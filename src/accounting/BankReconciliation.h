@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "VoucherLookups.h"
+
 namespace tavrin::db {
 class Connection;
 }
@@ -116,5 +118,8 @@ struct ReconcileEntry
 int SaveReconciliation(db::Connection &company, const QString &bankText, const QList<ReconcileEntry> &entries);
 
 QString ReconciledMessage(int count);
+
+// The bank ledgers (account group 16) the window offers, by alias; id = the ledger.
+QList<ListEntry> BankLedgers(db::Connection &company);
 
 } // namespace tavrin::accounting

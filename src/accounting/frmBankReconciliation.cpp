@@ -28,7 +28,6 @@ namespace tavrin::accounting {
 namespace {
 
 const QString RightsKey = QStringLiteral("Bank Reconciliation");
-constexpr qint64 BankAccountsGroup = 16;
 
 } // namespace
 
@@ -142,12 +141,8 @@ void frmBankReconciliation::keyPressEvent(QKeyEvent *event)
 void frmBankReconciliation::loadBanks()
 {
     shell::RunUserAction([&] {
-        const db::Recordset banks = shell::CompanyConnection().query(
-            QStringLiteral("SELECT LID, LAliasName FROM tblLedger WHERE AccountGroupID = ? ORDER BY LAliasName"),
-            {BankAccountsGroup});
-        for (int r = 0; r < banks.recordCount(); ++r)
-            cboBank->addItem(banks.value(r, QStringLiteral("LAliasName")).toString(),
-                             banks.value(r, QStringLiteral("LID")));
+        for (const ListEntry &bank : BankLedgers(shell::CompanyConnection()))
+            cboBank->addItem(bank.text, bank.id);
     });
 }
 
