@@ -1,131 +1,208 @@
 #include "frmBankReconciliation.h"
 
-#include "platform/db/Connection.h"
-#include "platform/db/Recordset.h"
+#include "platform/office/GridExport.h"
+#include "platform/ui/FlexGrid.h"
+#include "platform/ui/FormHelper.h"
 #include "platform/ui/Messages.h"
 #include "shell/AppContext.h"
 #include "shell/GlobalSettings.h"
+#include "shell/HotKeys.h"
+#include "shell/RecentList.h"
 #include "shell/Registry.h"
 #include "shell/Rights.h"
 #include "shell/UserAction.h"
 #include "shell/WindowNames.h"
 #include "shell/WindowOpener.h"
+#include "shell/helpers/FormControls.h"
+#include "shell/helpers/FormStyle.h"
+#include "shell/helpers/KeyFilters.h"
 #include "shell/helpers/Money.h"
+#include "shell/helpers/ScreenHelpers.h"
+#include "shell/helpers/WaitCursor.h"
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFont>
+#include <QFrame>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalBlocker>
-#include <QTableWidget>
 #include <QTimer>
+#include <QVBoxLayout>
 
 namespace tavrin::accounting {
 
 namespace {
 
 const QString RightsKey = QStringLiteral("Bank Reconciliation");
+const QString GridFormat = QStringLiteral(
+    "<VchDate|<ReconcileDate|<Particulars  |>VchType  |>VchNo  |SkipX||>Debit  |>Credit|>Balance ");
+// Each column's share of the grid's width, in per cent; the hidden ones hold the row's keys.
+constexpr int ColumnShares[StatementColumnCount] = {9, 9, 20, 9, 10, 0, 0, 10, 10, 13, 0};
+const QString SumsMask = QStringLiteral("#0.00");
+
+// The grid's heading is its row 0; the statement's rows follow it.
+constexpr int FirstStatementRow = 1;
+
+void dispatchNew(const QString &key, qint64 kind)
+{
+    shell::FillListBox(shell::NavigationRequest{true, true, key, kind, false, kind});
+}
 
 } // namespace
 
 frmBankReconciliation::frmBankReconciliation(QWidget *parent)
     : QWidget(parent)
-    , cboBank(new QComboBox(this))
-    , dtpFrom(new QDateEdit(this))
-    , dtpTo(new QDateEdit(this))
-    , cboList(new QComboBox(this))
-    , grdList(new QTableWidget(this))
-    , lblReconciled(new QLabel(this))
-    , lblNotReconciled(new QLabel(this))
-    , lblBalance(new QLabel(this))
-    , cmdShow(new QPushButton(QStringLiteral("&Show"), this))
-    , cmdSave(new QPushButton(QStringLiteral("&Save"), this))
-    , cmdClose(new QPushButton(QStringLiteral("&Close"), this))
+    , cboLedger(shell::Named(new QComboBox(this), "cboLedger"))
+    , cboSelection(shell::Named(new QComboBox(this), "cboSelection"))
+    , dtpFrom(shell::Named(new QDateEdit(this), "dtpFrom"))
+    , dtpTo(shell::Named(new QDateEdit(this), "dtpTo"))
+    , msgDetails(shell::Named(new ui::FlexGrid(this), "msgDetails"))
+    , txtFloat(shell::Named(new QLineEdit(msgDetails->viewport()), "txtFloat"))
+    , txtReconciled(shell::Named(new QLabel(this), "txtReconciled"))
+    , txtNotReconciled(shell::Named(new QLabel(this), "txtNotReconciled"))
+    , txtBalance(shell::Named(new QLabel(this), "txtBalance"))
+    , cmdShow(shell::NamedButton(this, "cmdShow", QStringLiteral("&Show")))
+    , cmdSave(shell::NamedButton(this, "cmdSave", QStringLiteral("Save")))
+    , cmdExport(shell::NamedButton(this, "cmdExport", QStringLiteral("&Export")))
+    , cmdChequeRegister(shell::NamedButton(this, "cmdChequeRegister", QStringLiteral("Cheque Register")))
+    , fratools(shell::Named(new QFrame(this), "fratools"))
+    , cmdReceipt(shell::NamedButton(fratools, "cmdReceipt", QStringLiteral("Receipt")))
+    , cmdPayment(shell::NamedButton(fratools, "cmdPayment", QStringLiteral("Payment")))
+    , cmdContra(shell::NamedButton(fratools, "cmdContra", QStringLiteral("Contra")))
+    , cmdJournal(shell::NamedButton(fratools, "cmdJournal", QStringLiteral("Journal")))
 {
     setObjectName(QString::fromLatin1(shell::WindowBankReconciliation));
     setWindowTitle(QStringLiteral("Bank Reconciliation"));
-    dtpFrom->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    dtpTo->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    cboList->addItems({QStringLiteral("All"), QStringLiteral("Reconciled"), QStringLiteral("Not Reconciled"),
-                       QStringLiteral("All (by reconcile date)"), QStringLiteral("Reconciled (by reconcile date)"),
-                       QStringLiteral("Not Reconciled (by reconcile date)")});
-    grdList->setColumnCount(StatementColumnCount);
-    grdList->setHorizontalHeaderLabels(
-        {QStringLiteral("Date"), QStringLiteral("Reconcile Date"), QStringLiteral("Particulars"),
-         QStringLiteral("Vch Type"), QStringLiteral("Vch No"), QStringLiteral("TrID"), QStringLiteral("Ref No"),
-         QStringLiteral("Debit"), QStringLiteral("Credit"), QStringLiteral("Balance"), QString()});
-    grdList->setColumnHidden(ColTrId, true);
-    grdList->setColumnHidden(ColUnused, true);
+    // Closing drops the typed dates and the statement; the next road in loads a fresh window,
+    // with the bank ledgers as they are then.
+    setAttribute(Qt::WA_DeleteOnClose);
 
-    auto *layout = new QGridLayout(this);
-    layout->addWidget(cboBank, 0, 0);
-    layout->addWidget(dtpFrom, 0, 1);
-    layout->addWidget(dtpTo, 0, 2);
-    layout->addWidget(cboList, 0, 3);
-    layout->addWidget(cmdShow, 0, 4);
-    layout->addWidget(grdList, 1, 0, 1, 5);
-    layout->addWidget(lblReconciled, 2, 0);
-    layout->addWidget(lblNotReconciled, 2, 1);
-    layout->addWidget(lblBalance, 2, 2);
-    layout->addWidget(cmdSave, 2, 3);
-    layout->addWidget(cmdClose, 2, 4);
+    cboLedger->setEditable(true);
+    cboLedger->setInsertPolicy(QComboBox::NoInsert);
+    cboSelection->addItems(
+        {QStringLiteral("<ALL Sort by Voucher Date>"), QStringLiteral("<RECONCILED Sort by Voucher Date>"),
+         QStringLiteral("<NOT RECONCILED Sort by Voucher Date>"), QStringLiteral("<ALL Sort by Reconciled Date>"),
+         QStringLiteral("<RECONCILED Sort by Reconciled Date>"),
+         QStringLiteral("<NOT RECONCILED Sort by Reconciled Date>")});
+    for (QDateEdit *date : {dtpFrom, dtpTo}) {
+        date->setCalendarPopup(true);
+        date->setDisplayFormat(QStringLiteral("dd-MMM-yyyy"));
+    }
+    txtFloat->setPlaceholderText(QStringLiteral("DD/MMM/YYYY"));
+    txtFloat->hide();
+    msgDetails->setSelectionMode(QAbstractItemView::SingleSelection);
 
-    connect(cmdShow, &QPushButton::clicked, this, &frmBankReconciliation::FillLedger);
-    connect(cmdSave, &QPushButton::clicked, this, &frmBankReconciliation::Save);
-    connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
-    connect(grdList, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { OpenRow(row); });
-    connect(grdList, &QTableWidget::itemChanged, this, &frmBankReconciliation::checkReconcileCell);
-}
+    auto *bankLabel = new QLabel(QStringLiteral("&Bank:"), this);
+    bankLabel->setBuddy(cboLedger);
+    auto *listLabel = new QLabel(QStringLiteral("List Criteria:"), this);
+    listLabel->setBuddy(cboSelection);
+    auto *fromLabel = new QLabel(QStringLiteral("&From:"), this);
+    fromLabel->setBuddy(dtpFrom);
+    auto *toLabel = new QLabel(QStringLiteral("&To:"), this);
+    toLabel->setBuddy(dtpTo);
 
-void frmBankReconciliation::checkReconcileCell(QTableWidgetItem *item)
-{
-    if (m_filling || item->column() != ColReconcileDate || item->row() >= m_rows.size())
-        return;
-    const StatementRow &row = m_rows[item->row()];
-    if (row.kind != StatementRowKind::Posting)
-        return;
-    const ReconcileDateCheck check = CheckReconcileDate(item->text(), row.vchDate);
-    if (check == ReconcileDateCheck::Valid) {
+    auto *fields = new QGridLayout;
+    fields->addWidget(bankLabel, 0, 0);
+    fields->addWidget(cboLedger, 0, 1, 1, 3);
+    fields->addWidget(listLabel, 0, 4);
+    fields->addWidget(cboSelection, 0, 5);
+    fields->addWidget(fromLabel, 1, 0);
+    fields->addWidget(dtpFrom, 1, 1);
+    fields->addWidget(toLabel, 1, 2);
+    fields->addWidget(dtpTo, 1, 3);
+    fields->addWidget(cmdShow, 1, 5);
+    fields->setColumnStretch(1, 1);
+    fields->setColumnStretch(5, 1);
+
+    auto *tools = new QHBoxLayout(fratools);
+    tools->setContentsMargins(0, 0, 0, 0);
+    for (QPushButton *button : {cmdReceipt, cmdPayment, cmdContra, cmdJournal})
+        tools->addWidget(button);
+
+    auto *sums = new QHBoxLayout;
+    const std::pair<const char *, QLabel *> sumLabels[] = {
+        {"Reconciled", txtReconciled}, {"NotReconciled", txtNotReconciled}, {"Balance", txtBalance}};
+    for (const auto &[caption, label] : sumLabels) {
+        sums->addWidget(new QLabel(QString::fromLatin1(caption), this));
+        label->setMinimumWidth(90);
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        label->setFrameShape(QFrame::StyledPanel);
+        sums->addWidget(label);
+    }
+    sums->addStretch(1);
+    sums->addWidget(fratools);
+    sums->addWidget(cmdChequeRegister);
+    sums->addWidget(cmdExport);
+    sums->addWidget(cmdSave);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(fields);
+    layout->addWidget(msgDetails, 1);
+    layout->addLayout(sums);
+
+    // Only the reconcile-date column is typed into, through its floating editor.
+    m_dateEditing = new ui::FormHelper(msgDetails, {nullptr, txtFloat, nullptr}, this);
+    connect(msgDetails, &ui::FlexGrid::rowColChange, this, [this] {
+        editorCellEntered();
         CalcTotal();
-        return;
-    }
-    {
-        // Emptying the cell is no edit of the user's to check again.
-        const QSignalBlocker quiet(grdList);
-        item->setText(QString());
-    }
-    CalcTotal();
-    if (check == ReconcileDateCheck::BeforeVoucher)
-        ui::MsgBox(ReconcileDateInvalid, ui::MsgExclamation);
+    });
+    connect(msgDetails, &QTableWidget::itemChanged, this, &frmBankReconciliation::checkReconcileCell);
+    connect(msgDetails, &QTableWidget::cellDoubleClicked, this,
+            [this](int tableRow, int) { OpenRow(tableRow + FirstStatementRow); });
+
+    connect(cmdShow, &QPushButton::clicked, this, [this] { cmdShow_Click(); });
+    connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
+    connect(cmdExport, &QPushButton::clicked, this, [this] { cmdExport_Click(); });
+    // Receipt, Payment and Journal all start a receipt: the window's own voucher-type box
+    // turns it into the voucher the user means.
+    for (QPushButton *button : {cmdReceipt, cmdPayment, cmdJournal})
+        connect(button, &QPushButton::clicked, this, [] { dispatchNew(QStringLiteral("Receipt"), 7); });
+    connect(cmdContra, &QPushButton::clicked, this, [] { dispatchNew(QStringLiteral("Contra"), 9); });
+    connect(cmdChequeRegister, &QPushButton::clicked, this,
+            [] { shell::FillListBox(QStringLiteral("Cheque Register")); });
+    shell::InstallComboTypeAhead(cboLedger);
 }
 
-void frmBankReconciliation::CalcTotal()
+void frmBankReconciliation::loadWindow()
 {
-    // The sums follow the dates as the grid holds them, typed ones included.
-    QList<StatementRow> shown = m_rows;
-    for (int r = 0; r < shown.size() && r < grdList->rowCount(); ++r)
-        if (const QTableWidgetItem *cell = grdList->item(r, ColReconcileDate))
-            shown[r].cells[ColReconcileDate] = cell->text();
-    const ReconciliationTotals totals = ReconciliationSums(shown);
-    const QString mask = shell::amountMask(shell::globalSettings().AmountFormat);
-    lblReconciled->setText(shell::formatWithMask(totals.reconciled, mask));
-    lblNotReconciled->setText(shell::formatWithMask(totals.notReconciled, mask));
-    lblBalance->setText(shell::formatWithMask(totals.balance, mask));
+    shell::RunUserAction([this] {
+        shell::StyleForm(this);
+        shell::AddRecentWindow(0, QStringLiteral("BankReconciliation"));
+        for (const ListEntry &bank : BankLedgers(shell::CompanyConnection()))
+            cboLedger->addItem(bank.text, bank.id);
+        // The designed size first, then as high as the main window's client area allows and
+        // as wide as the screen.
+        resize(shell::TwipsToPixels(11900), shell::TwipsToPixels(7500));
+        const double height = shell::AvailableClientHeight();
+        const double width = shell::ScreenWidthTwips();
+        if (height > 0 && width > 0)
+            resize(shell::TwipsToPixels(width), shell::TwipsToPixels(height));
+        const shell::GlobalSettings &settings = shell::globalSettings();
+        dtpFrom->setDate(settings.FinYearStart);
+        dtpTo->setDate(settings.WorkingDate);
+        cboSelection->setCurrentIndex(0);
+    });
 }
 
 void frmBankReconciliation::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    // Every road that shows the window passes here, so the right is asked each time.
+    // The dispatcher asks the right before it shows the window, the New/Edit opener does not:
+    // every road passes here, so the window asks it itself each time.
     if (!shell::CheckRight(shell::RightView, RightsKey)) {
         QTimer::singleShot(0, this, &QWidget::close);
         return;
     }
-    if (cboBank->count() == 0)
-        loadBanks();
+    if (!m_loaded) {
+        m_loaded = true;
+        loadWindow();
+    }
 }
 
 void frmBankReconciliation::keyPressEvent(QKeyEvent *event)
@@ -135,66 +212,150 @@ void frmBankReconciliation::keyPressEvent(QKeyEvent *event)
         close();
         return;
     }
+    if (event->key() == Qt::Key_F9 && event->modifiers() == Qt::NoModifier) {
+        msgDetails->setFocus();
+        return;
+    }
+    shell::VchTypeShortKey(event->key(), event->modifiers());
     QWidget::keyPressEvent(event);
 }
 
-void frmBankReconciliation::loadBanks()
+void frmBankReconciliation::editorCellEntered()
 {
-    shell::RunUserAction([&] {
-        for (const ListEntry &bank : BankLedgers(shell::CompanyConnection()))
-            cboBank->addItem(bank.text, bank.id);
-    });
+    // A date is typed only beside a posting; on any other row the editor takes no keys.
+    const int row = msgDetails->row();
+    txtFloat->setReadOnly(row < FirstStatementRow || msgDetails->rowData(row) == 0);
 }
 
-void frmBankReconciliation::FillLedger()
+void frmBankReconciliation::checkReconcileCell(QTableWidgetItem *item)
 {
+    const int row = item->row() + FirstStatementRow;
+    if (item->column() != ColReconcileDate || row - FirstStatementRow >= m_rows.size())
+        return;
+    const StatementRow &posting = m_rows[row - FirstStatementRow];
+    if (posting.kind != StatementRowKind::Posting)
+        return;
+    const ReconcileDateCheck check = CheckReconcileDate(item->text(), posting.vchDate);
+    if (check != ReconcileDateCheck::Valid) {
+        // Emptying the cell is no edit of the user's to check again.
+        const QSignalBlocker quiet(msgDetails);
+        msgDetails->setTextMatrix(row, ColReconcileDate, QString());
+    }
+    CalcTotal();
+    if (check == ReconcileDateCheck::BeforeVoucher)
+        ui::MsgBox(ReconcileDateInvalid, ui::MsgCritical);
+}
+
+void frmBankReconciliation::CalcTotal()
+{
+    // The sums follow the dates as the grid holds them, typed ones included.
+    QList<StatementRow> shown;
+    for (int r = FirstStatementRow; r < msgDetails->rows(); ++r) {
+        StatementRow row;
+        for (const int c : {ColVchDate, ColReconcileDate, ColDebit, ColCredit})
+            row.cells[c] = msgDetails->textMatrix(r, c);
+        shown.append(row);
+    }
+    const ReconciliationTotals totals = ReconciliationSums(shown);
+    txtReconciled->setText(shell::formatWithMask(totals.reconciled, SumsMask));
+    txtNotReconciled->setText(shell::formatWithMask(totals.notReconciled, SumsMask));
+    txtBalance->setText(shell::formatWithMask(totals.balance, SumsMask));
+}
+
+void frmBankReconciliation::cmdShow_Click()
+{
+    if (!ui::ValidateComboText(cboLedger, QStringLiteral("Select the Bank from the list")))
+        return;
+    FillLedger(cboLedger->currentData().toLongLong(), dtpFrom->date(), dtpTo->date(), QString(), false, QString(),
+               QStringLiteral("0"), QString());
+    setWindowTitle(QStringLiteral("BANK RECONCILIATION"));
+}
+
+void frmBankReconciliation::FillLedger(qint64 LedgerID, const QDate &FromDate, const QDate &todate,
+                                       const QString &LedgerAliasName, bool BLNCONTINUE, const QString &CostCentre,
+                                       const QString &StrCCIDString, const QString &CombinationLID)
+{
+    // No caller appends one statement to another: the grid always starts afresh, and the
+    // cost-centre parameters have never narrowed a bank's statement.
+    Q_UNUSED(BLNCONTINUE)
+    Q_UNUSED(CostCentre)
+    Q_UNUSED(StrCCIDString)
+    Q_UNUSED(CombinationLID)
     StatementRequest request;
-    request.bankId = cboBank->currentData().toLongLong();
-    request.from = dtpFrom->date();
-    request.to = dtpTo->date();
-    request.bankAlias = cboBank->currentText();
-    request.list = static_cast<ReconciliationList>(cboList->currentIndex());
+    request.bankId = LedgerID;
+    request.from = FromDate;
+    request.to = todate;
+    request.bankAlias = LedgerAliasName;
+    request.list = static_cast<ReconciliationList>(qMax(0, cboSelection->currentIndex()));
     shell::RunUserAction([&] {
-        QList<StatementRow> rows = BankStatement(shell::CompanyConnection(), request);
-        m_rows = std::move(rows);
-        const QSignalBlocker quiet(grdList);
-        grdList->setRowCount(0);
-        grdList->setRowCount(m_rows.size());
-        for (int r = 0; r < m_rows.size(); ++r) {
-            for (int c = 0; c < StatementColumnCount; ++c) {
-                auto *item = new QTableWidgetItem(m_rows[r].cells[c]);
-                const bool editable = c == ColReconcileDate && m_rows[r].kind == StatementRowKind::Posting;
-                if (!editable)
-                    item->setFlags(item->flags() & ~Qt::ItemIsEditable);
-                grdList->setItem(r, c, item);
-            }
-        }
+        const shell::WaitCursor busy;
+        QList<StatementRow> read = BankStatement(shell::CompanyConnection(), request);
+        // A typed date left in an open editor belongs to the statement being replaced.
+        m_dateEditing->cancelEditor();
+        m_rows = std::move(read);
+        writeRows();
     });
     CalcTotal();
 }
 
-void frmBankReconciliation::Save()
+void frmBankReconciliation::writeRows()
 {
+    const QSignalBlocker quiet(msgDetails);
+    msgDetails->setRows(1);
+    msgDetails->setFormatString(GridFormat);
+    msgDetails->setCols(StatementColumnCount);
+    msgDetails->setRows(FirstStatementRow + int(m_rows.size()));
+    const int width = msgDetails->viewport()->width();
+    for (int c = 0; c < StatementColumnCount; ++c)
+        msgDetails->setColWidth(c, width * ColumnShares[c] / 100);
+    for (int r = 0; r < m_rows.size(); ++r) {
+        const StatementRow &row = m_rows[r];
+        const int gridRow = FirstStatementRow + r;
+        for (int c = 0; c < StatementColumnCount; ++c)
+            msgDetails->setTextMatrix(gridRow, c, row.cells[c]);
+        msgDetails->setRowData(gridRow, row.mainId);
+        if (row.kind == StatementRowKind::Balance) {
+            msgDetails->setCellFontBold(gridRow, ColDebit, true);
+            msgDetails->setCellFontBold(gridRow, ColCredit, true);
+            msgDetails->setCellFontUnderline(gridRow, ColCredit, true);
+        }
+    }
+    msgDetails->setMergeCells(ui::FlexGrid::MergeFree);
+}
+
+void frmBankReconciliation::cmdSave_Click()
+{
+    // A date still in the editor is the user's last word on its row.
+    m_dateEditing->closeEditor();
     QList<ReconcileEntry> entries;
-    for (int r = 0; r < m_rows.size() && r < grdList->rowCount(); ++r) {
-        if (m_rows[r].kind != StatementRowKind::Posting || m_rows[r].mainId == 0)
-            continue;
-        const QTableWidgetItem *cell = grdList->item(r, ColReconcileDate);
-        entries.append({m_rows[r].mainId, ParseReconcileDate(cell ? cell->text() : QString())});
+    for (int r = FirstStatementRow; r < msgDetails->rows(); ++r) {
+        const qint64 mainId = msgDetails->rowData(r);
+        if (mainId > 0)
+            entries.append({mainId, ParseReconcileDate(msgDetails->textMatrix(r, ColReconcileDate))});
     }
     int count = 0;
     const bool saved = shell::RunUserAction(
-        [&] { count = SaveReconciliation(shell::CompanyConnection(), cboBank->currentText(), entries); });
-    if (saved)
-        ui::MsgBox(ReconciledMessage(count), ui::MsgInformation);
+        [&] { count = SaveReconciliation(shell::CompanyConnection(), cboLedger->currentText(), entries); });
+    if (!saved)
+        return;
+    ui::MsgBox(ReconciledMessage(count), ui::MsgExclamation);
+    cboLedger->setFocus();
 }
 
-void frmBankReconciliation::OpenRow(int row)
+void frmBankReconciliation::cmdExport_Click()
 {
-    if (row < 0 || row >= m_rows.size() || m_rows[row].kind != StatementRowKind::Posting)
+    office::ExportGridToExcel(*msgDetails, QStringLiteral("Bank Reconciliation Statement ") + cboLedger->currentText(),
+                              QString());
+}
+
+void frmBankReconciliation::OpenRow(int gridRow)
+{
+    const int index = gridRow - FirstStatementRow;
+    if (index < 0 || index >= m_rows.size() || m_rows[index].kind != StatementRowKind::Posting)
         return;
-    const StatementRow &posting = m_rows[row];
-    // Only the accounts vouchers (receipt, payment, contra, journal) open from here.
+    const StatementRow &posting = m_rows[index];
+    // Only the accounts vouchers (receipt, payment, contra, journal) open from here, by their
+    // own type: a type made under one of them keeps its own window.
     if (posting.vchTypeId < 7 || posting.vchTypeId > 10)
         return;
     shell::OpenEntryWindow(QStringLiteral("Edit"), false, posting.vchTypeId, posting.cells[ColRefNo].toLongLong(),

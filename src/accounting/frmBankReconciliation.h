@@ -2,20 +2,29 @@
 
 #include "accounting/BankReconciliation.h"
 
+#include <QDate>
 #include <QList>
+#include <QString>
 #include <QWidget>
 
 class QComboBox;
 class QDateEdit;
+class QFrame;
 class QLabel;
+class QLineEdit;
 class QPushButton;
-class QTableWidget;
 class QTableWidgetItem;
+
+namespace tavrin::ui {
+class FlexGrid;
+class FormHelper;
+} // namespace tavrin::ui
 
 namespace tavrin::accounting {
 
 // The bank reconciliation: a bank's statement for a period, the date the bank's own statement
-// shows typed beside each posting, and the save of those dates.
+// shows typed beside each posting, and the save of those dates. One window serves every road
+// to it; it is loaded on its first permitted show and keeps its statement until the next Show.
 class frmBankReconciliation : public QWidget
 {
     Q_OBJECT
@@ -23,36 +32,54 @@ class frmBankReconciliation : public QWidget
 public:
     explicit frmBankReconciliation(QWidget *parent = nullptr);
 
-    QComboBox *cboBank;
+    QComboBox *cboLedger;
+    QComboBox *cboSelection;
     QDateEdit *dtpFrom;
     QDateEdit *dtpTo;
-    QComboBox *cboList;
-    QTableWidget *grdList;
+    ui::FlexGrid *msgDetails;
+    // The reconcile-date column's floating editor.
+    QLineEdit *txtFloat;
     // The sums of the reconciled rows, of the others, and the second less the first.
-    QLabel *lblReconciled;
-    QLabel *lblNotReconciled;
-    QLabel *lblBalance;
+    QLabel *txtReconciled;
+    QLabel *txtNotReconciled;
+    QLabel *txtBalance;
     QPushButton *cmdShow;
     QPushButton *cmdSave;
-    QPushButton *cmdClose;
+    QPushButton *cmdExport;
+    QPushButton *cmdChequeRegister;
+    QFrame *fratools;
+    QPushButton *cmdReceipt;
+    QPushButton *cmdPayment;
+    QPushButton *cmdContra;
+    QPushButton *cmdJournal;
 
-    // The rows the grid shows below its heading, as last read.
+    // The statement's rows from grid row 1 on, as last read.
     const QList<StatementRow> &rows() const { return m_rows; }
 
-    void FillLedger();
-    void Save();
+    // The cost-centre parameters are accepted for the callers' sake and not used.
+    void FillLedger(qint64 LedgerID, const QDate &FromDate, const QDate &todate, const QString &LedgerAliasName,
+                    bool BLNCONTINUE = false, const QString &CostCentre = {}, const QString &StrCCIDString = {},
+                    const QString &CombinationLID = {});
     void CalcTotal();
-    void OpenRow(int row);
+    void cmdShow_Click();
+    void cmdSave_Click();
+    void cmdExport_Click();
+    // The double-click on a grid row.
+    void OpenRow(int gridRow);
 
 protected:
     void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    void loadBanks();
+    void loadWindow();
+    void writeRows();
     void checkReconcileCell(QTableWidgetItem *item);
+    void editorCellEntered();
+
+    ui::FormHelper *m_dateEditing = nullptr;
     QList<StatementRow> m_rows;
-    bool m_filling = false;
+    bool m_loaded = false;
 };
 
 // The one shared window, made on first use.

@@ -444,6 +444,20 @@ void FlexGrid::setCellFontBold(int row, int col, bool bold)
     setCellData(row, col, Qt::FontRole, cellFont);
 }
 
+bool FlexGrid::cellFontUnderline(int row, int col) const
+{
+    const QVariant own = cellData(row, col, Qt::FontRole);
+    return own.isValid() ? own.value<QFont>().underline() : font().underline();
+}
+
+void FlexGrid::setCellFontUnderline(int row, int col, bool underline)
+{
+    const QVariant own = cellData(row, col, Qt::FontRole);
+    QFont cellFont = own.isValid() ? own.value<QFont>() : font();
+    cellFont.setUnderline(underline);
+    setCellData(row, col, Qt::FontRole, cellFont);
+}
+
 // ---- the current cell and scrolling
 
 int FlexGrid::row() const

@@ -95,6 +95,8 @@ public:
     void setCellForeColor(int row, int col, const QColor &color);
     bool cellFontBold(int row, int col) const;
     void setCellFontBold(int row, int col, bool bold);
+    bool cellFontUnderline(int row, int col) const;
+    void setCellFontUnderline(int row, int col, bool underline);
 
     // The current cell; -1 when there is none. The heading row is never current.
     using QTableWidget::row;
