@@ -1,6 +1,7 @@
 #include "TestCase.h"
 #include "TestInstall.h"
 #include "TestMain.h"
+#include "ZipEntry.h"
 #include "VoucherFixture.h"
 
 #include "accounting/frmStockHistory.h"
@@ -22,7 +23,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QFile>
-#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
@@ -326,10 +326,7 @@ private Q_SLOTS:
         QTest::mouseClick(window->cmdExport, Qt::LeftButton);
         QCOMPARE(fixture->dialogs.openedDocuments().size(), 1);
         const QString path = fixture->dialogs.openedDocuments().constFirst();
-        QProcess unzip;
-        unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), path, QStringLiteral("xl/sharedStrings.xml")});
-        QVERIFY(unzip.waitForFinished(30000));
-        const QString strings = QString::fromUtf8(unzip.readAllStandardOutput());
+        const QString strings = QString::fromUtf8(test::zipEntry(path, QStringLiteral("xl/sharedStrings.xml")));
         QVERIFY2(strings.contains(QStringLiteral("Cheque Register From:01/05/26 To:31/05/26")), qPrintable(strings));
         QVERIFY(strings.contains(QStringLiteral("F-12")));
         QFile::remove(path);

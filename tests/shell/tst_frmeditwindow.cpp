@@ -2,6 +2,7 @@
 #include "TestCase.h"
 #include "TestInstall.h"
 #include "TestMain.h"
+#include "ZipEntry.h"
 
 #include "shell/AdvancedSearchGrid.h"
 #include "shell/AppContext.h"
@@ -33,9 +34,7 @@
 #include <QMimeData>
 #include <QHeaderView>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QLabel>
 #include <QTest>
 #include <QTimer>
@@ -417,16 +416,10 @@ private Q_SLOTS:
                               "Do you want to export the displayed data to 'Excel'."}));
         QCOMPARE(fixture->dialogs.openedDocuments().size(), 1);
         const QString book = fixture->dialogs.openedDocuments().first();
-        if (!QStandardPaths::findExecutable(QStringLiteral("unzip")).isEmpty()) {
-            // The result grid goes out as a grid: the kind as the title over A to R.
-            QProcess unzip;
-            unzip.start(QStringLiteral("unzip"),
-                        {QStringLiteral("-p"), book, QStringLiteral("xl/worksheets/sheet1.xml")});
-            QVERIFY(unzip.waitForFinished(30000));
-            const QString sheet = QString::fromUtf8(unzip.readAllStandardOutput());
-            QVERIFY2(sheet.contains(QStringLiteral("<mergeCell ref=\"A1:R1\"/>")), qPrintable(sheet));
-            QVERIFY(sheet.contains(QStringLiteral("<t>Term Days</t>")));
-        }
+        // The result grid goes out as a grid: the kind as the title over A to R.
+        const QString sheet = QString::fromUtf8(test::zipEntry(book, QStringLiteral("xl/worksheets/sheet1.xml")));
+        QVERIFY2(sheet.contains(QStringLiteral("<mergeCell ref=\"A1:R1\"/>")), qPrintable(sheet));
+        QVERIFY(sheet.contains(QStringLiteral("<t>Term Days</t>")));
         QFile::remove(book);
     }
 

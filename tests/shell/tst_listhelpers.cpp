@@ -1,6 +1,7 @@
 #include "TestCase.h"
 #include "TestInstall.h"
 #include "TestMain.h"
+#include "ZipEntry.h"
 
 #include "shell/AppContext.h"
 #include "shell/helpers/CategoryTree.h"
@@ -19,7 +20,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPixmap>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -99,15 +99,6 @@ QStringList treeLines(const QTreeWidgetItem *node, int depth = 0)
     for (int i = 0; i < node->childCount(); ++i)
         lines += treeLines(node->child(i), depth + 1);
     return lines;
-}
-
-QByteArray zipEntry(const QString &archive, const QString &entry)
-{
-    QProcess unzip;
-    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), archive, entry});
-    if (!unzip.waitForFinished(30000))
-        return {};
-    return unzip.readAllStandardOutput();
 }
 
 // A cell of the sheet's XML by its reference ("C5"): its attributes and its value.
@@ -536,20 +527,20 @@ private Q_SLOTS:
         QCOMPARE(dialogs.openedDocuments(), QStringList{path});
         QVERIFY(messages.shown().isEmpty());
 
-        const QString strings = QString::fromUtf8(zipEntry(path, QStringLiteral("xl/sharedStrings.xml")));
+        const QString strings = QString::fromUtf8(test::zipEntry(path, QStringLiteral("xl/sharedStrings.xml")));
         QVERIFY2(strings.contains(QStringLiteral("Fees Receipt From:01/04/24 To:31/03/25")), qPrintable(strings));
         QVERIFY(strings.contains(QStringLiteral("O'Brien &amp; &lt;Sons&gt;"))
                 || strings.contains(QStringLiteral("O&apos;Brien &amp; &lt;Sons&gt;")));
-        const QString sheet = QString::fromUtf8(zipEntry(path, QStringLiteral("xl/worksheets/sheet1.xml")));
+        const QString sheet = QString::fromUtf8(test::zipEntry(path, QStringLiteral("xl/worksheets/sheet1.xml")));
         QVERIFY2(sheet.contains(QStringLiteral("<mergeCell ref=\"A2:D2\"/>")), qPrintable(sheet));
         QVERIFY(sheet.contains(QStringLiteral("r=\"A4\"")));
         QVERIFY(!sheet.contains(QStringLiteral("r=\"A8\"")));
-        const QString book = QString::fromUtf8(zipEntry(path, QStringLiteral("xl/workbook.xml")));
+        const QString book = QString::fromUtf8(test::zipEntry(path, QStringLiteral("xl/workbook.xml")));
         QVERIFY2(book.contains(QStringLiteral("name=\" (01-04-24-31-03-25)\"")), qPrintable(book));
 
         // Amounts, counts and dates are numbers and dates of the workbook, shown as the list
         // showed them; texts, blanks and what is no number or date stay as they are.
-        const QString styles = QString::fromUtf8(zipEntry(path, QStringLiteral("xl/styles.xml")));
+        const QString styles = QString::fromUtf8(test::zipEntry(path, QStringLiteral("xl/styles.xml")));
         struct Expected
         {
             const char *ref;

@@ -1,6 +1,7 @@
 #include "ScriptedServices.h"
 #include "TestCase.h"
 #include "TestMain.h"
+#include "ZipEntry.h"
 
 #include "platform/office/GridExport.h"
 #include "platform/ui/FlexGrid.h"
@@ -9,7 +10,6 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QMap>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -19,15 +19,6 @@ using namespace tavrin;
 using tavrin::ui::FlexGrid;
 
 namespace {
-
-QString zipEntry(const QString &archive, const QString &entry)
-{
-    QProcess unzip;
-    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), archive, entry});
-    if (!unzip.waitForFinished(60000))
-        return {};
-    return QString::fromUtf8(unzip.readAllStandardOutput());
-}
 
 QString unescaped(QString xml)
 {
@@ -66,19 +57,20 @@ class Workbook
 public:
     explicit Workbook(const QString &path) : m_path(path)
     {
-        const QString strings = zipEntry(path, QStringLiteral("xl/sharedStrings.xml"));
+        const QString strings = QString::fromUtf8(test::zipEntry(path, QStringLiteral("xl/sharedStrings.xml")));
         static const QRegularExpression si(QStringLiteral("<si>(.*?)</si>"),
                                            QRegularExpression::DotMatchesEverythingOption);
         for (auto it = si.globalMatch(strings); it.hasNext();)
             m_shared.append(textOf(it.next().captured(1)));
-        readStyles(zipEntry(path, QStringLiteral("xl/styles.xml")));
+        readStyles(QString::fromUtf8(test::zipEntry(path, QStringLiteral("xl/styles.xml"))));
     }
 
     QStringList sheetNames() const
     {
         QStringList names;
         static const QRegularExpression sheet(QStringLiteral("<sheet name=\"([^\"]*)\""));
-        for (auto it = sheet.globalMatch(zipEntry(m_path, QStringLiteral("xl/workbook.xml"))); it.hasNext();)
+        for (auto it = sheet.globalMatch(QString::fromUtf8(test::zipEntry(m_path, QStringLiteral("xl/workbook.xml"))));
+             it.hasNext();)
             names.append(it.next().captured(1));
         return names;
     }
@@ -142,7 +134,7 @@ public:
 private:
     QString sheetXml(int sheet) const
     {
-        return zipEntry(m_path, QStringLiteral("xl/worksheets/sheet%1.xml").arg(sheet));
+        return QString::fromUtf8(test::zipEntry(m_path, QStringLiteral("xl/worksheets/sheet%1.xml").arg(sheet)));
     }
 
     static QString textOf(const QString &xml)
