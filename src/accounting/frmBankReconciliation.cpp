@@ -29,6 +29,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -136,15 +138,21 @@ frmBankReconciliation::frmBankReconciliation(QWidget *parent)
         sums->addWidget(label);
     }
     sums->addStretch(1);
-    sums->addWidget(fratools);
-    sums->addWidget(cmdChequeRegister);
-    sums->addWidget(cmdExport);
-    sums->addWidget(cmdSave);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(fratools);
+    buttons->addStretch(1);
+    buttons->addWidget(cmdChequeRegister);
+    buttons->addWidget(cmdExport);
+    buttons->addWidget(cmdSave);
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(fields);
     layout->addWidget(msgDetails, 1);
     layout->addLayout(sums);
+    layout->addLayout(buttons);
+    // The heading shows before the first statement.
+    writeRows(false);
 
     // Only the reconcile-date column is typed into, through its floating editor.
     m_dateEditing = new ui::FormHelper(msgDetails, {nullptr, txtFloat, nullptr}, this);
@@ -176,18 +184,35 @@ void frmBankReconciliation::loadWindow()
         shell::AddRecentWindow(0, QStringLiteral("BankReconciliation"));
         for (const ListEntry &bank : BankLedgers(shell::CompanyConnection()))
             cboLedger->addItem(bank.text, bank.id);
-        // The designed size first, then as high as the main window's client area allows and
-        // as wide as the screen.
-        resize(shell::TwipsToPixels(11900), shell::TwipsToPixels(7500));
-        const double height = shell::AvailableClientHeight();
-        const double width = shell::ScreenWidthTwips();
-        if (height > 0 && width > 0)
-            resize(shell::TwipsToPixels(width), shell::TwipsToPixels(height));
+        // Once the main window has framed and placed the window, which it does after
+        // showing it.
+        QTimer::singleShot(0, this, &frmBankReconciliation::fillClientArea);
         const shell::GlobalSettings &settings = shell::globalSettings();
         dtpFrom->setDate(settings.FinYearStart);
         dtpTo->setDate(settings.WorkingDate);
         cboSelection->setCurrentIndex(0);
     });
+}
+
+void frmBankReconciliation::fillClientArea()
+{
+    // The designed size first, then as high as the main window's client area allows and as
+    // wide as the screen, but never past the area the windows open in, so that Save and the
+    // sums stay in sight. The window is shown already, so its frame is what is sized.
+    QSize size(shell::TwipsToPixels(11900), shell::TwipsToPixels(7500));
+    const double height = shell::AvailableClientHeight();
+    const double width = shell::ScreenWidthTwips();
+    if (height > 0 && width > 0)
+        size = QSize(shell::TwipsToPixels(width), shell::TwipsToPixels(height));
+    auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget());
+    if (!frame) {
+        resize(size);
+        return;
+    }
+    if (const QMdiArea *area = frame->mdiArea())
+        size = size.boundedTo(area->viewport()->size());
+    frame->resize(size);
+    frame->move(0, 0);
 }
 
 void frmBankReconciliation::showEvent(QShowEvent *event)
@@ -293,21 +318,30 @@ void frmBankReconciliation::FillLedger(qint64 LedgerID, const QDate &FromDate, c
         // A typed date left in an open editor belongs to the statement being replaced.
         m_dateEditing->cancelEditor();
         m_rows = std::move(read);
-        writeRows();
+        writeRows(true);
     });
     CalcTotal();
 }
 
-void frmBankReconciliation::writeRows()
+void frmBankReconciliation::writeRows(bool shareWidths)
 {
     const QSignalBlocker quiet(msgDetails);
     msgDetails->setRows(1);
     msgDetails->setFormatString(GridFormat);
     msgDetails->setCols(StatementColumnCount);
     msgDetails->setRows(FirstStatementRow + int(m_rows.size()));
+    // Shares of the width the grid has when it is filled, a date never cut short on a narrow
+    // screen; the heading alone keeps the widths of its captions.
     const int width = msgDetails->viewport()->width();
-    for (int c = 0; c < StatementColumnCount; ++c)
-        msgDetails->setColWidth(c, width * ColumnShares[c] / 100);
+    const int dateWidth = msgDetails->fontMetrics().horizontalAdvance(QStringLiteral("00-Mmm-0000")) + 12;
+    for (int c = 0; c < StatementColumnCount; ++c) {
+        if (!shareWidths && ColumnShares[c] != 0)
+            continue;
+        int share = width * ColumnShares[c] / 100;
+        if (c == ColVchDate || c == ColReconcileDate)
+            share = qMax(share, dateWidth);
+        msgDetails->setColWidth(c, share);
+    }
     for (int r = 0; r < m_rows.size(); ++r) {
         const StatementRow &row = m_rows[r];
         const int gridRow = FirstStatementRow + r;

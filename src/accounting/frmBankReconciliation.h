@@ -73,7 +73,8 @@ protected:
 
 private:
     void loadWindow();
-    void writeRows();
+    void fillClientArea();
+    void writeRows(bool shareWidths);
     void checkReconcileCell(QTableWidgetItem *item);
     void editorCellEntered();
 
