@@ -42,20 +42,10 @@ void takeFirstWhenNoneChosen(QComboBox *list)
         list->setCurrentIndex(0);
 }
 
-printing::WindowsPrintRequest windowsRequest(const frmReceipt &window)
+// The voucher's print on its chosen scheme, whichever kind the scheme is.
+printing::PrintRequest voucherRequest(const frmReceipt &window)
 {
-    printing::WindowsPrintRequest request;
-    request.formType = AccountsDocument;
-    request.schemeName = window.cboInvScheme->currentText();
-    request.vchTypeId = window.Settings().VchTypeID;
-    request.parentVchTypeId = int(window.Settings().ParentID);
-    request.schemeList = window.cboInvScheme;
-    return request;
-}
-
-printing::TextModePrintRequest textModeRequest(const frmReceipt &window)
-{
-    printing::TextModePrintRequest request;
+    printing::PrintRequest request;
     request.formType = AccountsDocument;
     request.schemeName = window.cboInvScheme->currentText();
     request.vchTypeId = window.Settings().VchTypeID;
@@ -128,7 +118,7 @@ void frmReceipt::PrintVoucher()
             const printing::AfterDrawing after = printNow ? printing::AfterDrawing::Print
                 : show                                    ? printing::AfterDrawing::LeaveOpen
                                                           : printing::AfterDrawing::Close;
-            QPointer<printing::frmWindowsPrint> window = printing::PrintOnWindowsTemplate(windowsRequest(*this), after);
+            QPointer<printing::frmWindowsPrint> window = printing::PrintOnWindowsTemplate(voucherRequest(*this), after);
             if (!window)
                 break;
             if (show)
@@ -139,7 +129,7 @@ void frmReceipt::PrintVoucher()
         }
         case TextModeScheme: {
             QPointer<printing::frmPrintDesigner> window = printing::PrintOnTextTemplate(
-                textModeRequest(*this), {.print = printNow, .show = show});
+                voucherRequest(*this), {.print = printNow, .show = show});
             // Never shown, so never placed in the main window: it goes alone.
             if (window && !show)
                 delete window.data();
@@ -159,9 +149,9 @@ void frmReceipt::cmdPreview_Click()
         return;
     shell::RunUserAction([this] {
         if (schemeKind(cboInvScheme) == TextModeScheme)
-            printing::PrintOnTextTemplate(textModeRequest(*this), {.print = false, .show = true});
+            printing::PrintOnTextTemplate(voucherRequest(*this), {.print = false, .show = true});
         else
-            printing::DesignWindowsTemplate(windowsRequest(*this));
+            printing::DesignWindowsTemplate(voucherRequest(*this));
     });
 }
 

@@ -1,8 +1,6 @@
 #pragma once
 
-#include <QString>
-
-class QComboBox;
+#include "printing/PrintRequest.h"
 
 // How a printing window (fee receipt, accounts voucher, cheque, document) prints the document
 // it has put into the print-data record on a Windows template: one call, the window's one
@@ -11,16 +9,7 @@ namespace tavrin::printing {
 
 class frmWindowsPrint;
 
-struct WindowsPrintRequest
-{
-    // "FeesReceipt", "Accounts", "ChequePrinting" or "DocumentReceipt".
-    QString formType;
-    QString schemeName;
-    qint64 vchTypeId = 0; // a cheque scheme's voucher type is negated by the caller
-    int parentVchTypeId = 0;
-    // The caller's scheme list, kept in step by the window's "Sa&ve as" and "Delete".
-    QComboBox *schemeList = nullptr;
-};
+using WindowsPrintRequest = PrintRequest;
 
 // What the print command does once the document is drawn.
 enum class AfterDrawing { Print, LeaveOpen, Close };

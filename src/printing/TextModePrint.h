@@ -1,8 +1,6 @@
 #pragma once
 
-#include <QString>
-
-class QComboBox;
+#include "printing/PrintRequest.h"
 
 // How a printing window (accounts voucher, fee receipt, document) prints the document it has
 // put into the print-data record on a text-mode template: one call, the window's one
@@ -11,16 +9,7 @@ namespace tavrin::printing {
 
 class frmPrintDesigner;
 
-struct TextModePrintRequest
-{
-    // "Accounts", "FeesReceipt", "DocumentReceipt" or "DocumentDelivery".
-    QString formType;
-    QString schemeName;
-    qint64 vchTypeId = 0;
-    int parentVchTypeId = 0;
-    // The caller's scheme list, kept in step by the window's "Sa&ve as" and "Delete".
-    QComboBox *schemeList = nullptr;
-};
+using TextModePrintRequest = PrintRequest;
 
 // What the caller does with the assembled document, in this order: print it at once, then
 // show the window.
