@@ -29,8 +29,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -186,33 +184,12 @@ void frmBankReconciliation::loadWindow()
             cboLedger->addItem(bank.text, bank.id);
         // Once the main window has framed and placed the window, which it does after
         // showing it.
-        QTimer::singleShot(0, this, &frmBankReconciliation::fillClientArea);
+        QTimer::singleShot(0, this, [this] { shell::FillClientArea(this, 11900, 7500); });
         const shell::GlobalSettings &settings = shell::globalSettings();
         dtpFrom->setDate(settings.FinYearStart);
         dtpTo->setDate(settings.WorkingDate);
         cboSelection->setCurrentIndex(0);
     });
-}
-
-void frmBankReconciliation::fillClientArea()
-{
-    // The designed size first, then as high as the main window's client area allows and as
-    // wide as the screen, but never past the area the windows open in, so that Save and the
-    // sums stay in sight. The window is shown already, so its frame is what is sized.
-    QSize size(shell::TwipsToPixels(11900), shell::TwipsToPixels(7500));
-    const double height = shell::AvailableClientHeight();
-    const double width = shell::ScreenWidthTwips();
-    if (height > 0 && width > 0)
-        size = QSize(shell::TwipsToPixels(width), shell::TwipsToPixels(height));
-    auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget());
-    if (!frame) {
-        resize(size);
-        return;
-    }
-    if (const QMdiArea *area = frame->mdiArea())
-        size = size.boundedTo(area->viewport()->size());
-    frame->resize(size);
-    frame->move(0, 0);
 }
 
 void frmBankReconciliation::showEvent(QShowEvent *event)

@@ -73,7 +73,6 @@ protected:
 
 private:
     void loadWindow();
-    void fillClientArea();
     void writeRows(bool shareWidths);
     void checkReconcileCell(QTableWidgetItem *item);
     void editorCellEntered();

@@ -34,6 +34,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -259,13 +260,8 @@ void frmStockHistory::loadWindow()
             lblBatch->setVisible(settings.BatchCodeEnabled);
             cboBatch->setVisible(settings.BatchCodeEnabled);
         }
-        // The designed size first, then as high as the main window's client area allows and
-        // as wide as the screen.
-        resize(shell::TwipsToPixels(15360), shell::TwipsToPixels(9480));
-        const double height = shell::AvailableClientHeight();
-        const double width = shell::ScreenWidthTwips();
-        if (height > 0 && width > 0)
-            resize(shell::TwipsToPixels(width), shell::TwipsToPixels(height));
+        // Sized once the main window, which shows every road's window at once, has framed it.
+        QTimer::singleShot(0, this, [this] { shell::FillClientArea(this, 15360, 9480); });
     });
 }
 
@@ -303,6 +299,7 @@ void frmStockHistory::SetWindow()
             db::Connection &company = shell::CompanyConnection();
             fillCombo(cboVchType, chequeregister::VoucherTypeNames(company), {}, AllVouchers);
             fillCombo(cboSerialNo, chequeregister::ChequeStatuses(company), {}, All);
+            titleRegister();
             shell::AddRecentWindow(0, QStringLiteral("ChequeRegister"));
             return;
         }
@@ -489,19 +486,28 @@ void frmStockHistory::showRegister()
         const chequeregister::Statement statement = chequeregister::RegisterStatement(company.dialect(), filter);
         lvwHistory->clear();
         // Titled before the fill, so that a period without cheques still shows the register's
-        // columns rather than the stock history's.
-        const QStringList fields{QStringLiteral("VchNo"),    QStringLiteral("VchType"),
-                                 QStringLiteral("Vchdate"),  QStringLiteral("ChequeDate"),
-                                 QStringLiteral("amount"),   QStringLiteral("ChequeNo"),
-                                 QStringLiteral("BankName"), QStringLiteral("ChequeStatus")};
-        lvwHistory->setColumnCount(int(fields.size()));
-        lvwHistory->setHeaderLabels(fields);
-        for (int c = 0; c < lvwHistory->columnCount(); ++c)
-            lvwHistory->setColumnHidden(c, false);
+        // columns.
+        titleRegister();
         const shell::WaitCursor busy;
         shell::FillControl(lvwHistory, company, statement.sql, statement.params);
         setWindowTitle(QStringLiteral("Cheque Register"));
     });
+}
+
+void frmStockHistory::titleRegister()
+{
+    // The stock history titled the list first: none of its captions, widths or alignments
+    // belong to the register's columns.
+    const QStringList fields{QStringLiteral("VchNo"),      QStringLiteral("VchType"),     QStringLiteral("Vchdate"),
+                             QStringLiteral("ChequeDate"), QStringLiteral("amount"),      QStringLiteral("ChequeNo"),
+                             QStringLiteral("BankName"),   QStringLiteral("ChequeStatus")};
+    lvwHistory->setColumnCount(int(fields.size()));
+    lvwHistory->setHeaderLabels(fields);
+    for (int c = 0; c < lvwHistory->columnCount(); ++c) {
+        lvwHistory->setColumnHidden(c, false);
+        lvwHistory->headerItem()->setTextAlignment(c, Qt::AlignLeft | Qt::AlignVCenter);
+        lvwHistory->setColumnWidth(c, 100);
+    }
 }
 
 void frmStockHistory::openRegisterRow(QTreeWidgetItem *row)

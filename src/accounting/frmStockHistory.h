@@ -99,6 +99,7 @@ private:
     void fillItemLists();
     void showHistory(const stockhistory::HistoryFilter &filter);
     void showRegister();
+    void titleRegister();
     void openRegisterRow(QTreeWidgetItem *row);
     QTreeWidgetItem *addRow(const QString &key, const QStringList &texts);
 

@@ -4,6 +4,8 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPainter>
 #include <QPointer>
 #include <QPrinter>
@@ -103,6 +105,24 @@ double ScreenWidthTwips()
 {
     const QScreen *screen = QGuiApplication::primaryScreen();
     return screen ? PixelsToTwips(screen->availableGeometry().width()) : 0.0;
+}
+
+void FillClientArea(QWidget *window, double designedWidthTwips, double designedHeightTwips)
+{
+    QSize size(TwipsToPixels(designedWidthTwips), TwipsToPixels(designedHeightTwips));
+    const double height = AvailableClientHeight();
+    const double width = ScreenWidthTwips();
+    if (height > 0 && width > 0)
+        size = QSize(TwipsToPixels(width), TwipsToPixels(height));
+    auto *frame = qobject_cast<QMdiSubWindow *>(window->parentWidget());
+    if (!frame) {
+        window->resize(size);
+        return;
+    }
+    if (const QMdiArea *area = frame->mdiArea())
+        size = size.boundedTo(area->viewport()->size());
+    frame->resize(size);
+    frame->move(0, 0);
 }
 
 void PrintRichText(const QTextDocument &document, QPrinter &printer, double left, double top, double right,

@@ -33,6 +33,13 @@ double AvailableClientHeight(int fullScreenClientHeight, int captionHeight, doub
 // The full-screen client width in twips; 0 when there is no screen.
 double ScreenWidthTwips();
 
+// A report window's size: its designed size (in twips) first, then AvailableClientHeight by
+// ScreenWidthTwips, never larger than the area of the main window it is framed in, at that
+// area's top left. The main window frames a window as it shows it, taking the window's size
+// hint rather than its size, so call this once the window is shown and framed; an unframed
+// window is resized itself.
+void FillClientArea(QWidget *window, double designedWidthTwips, double designedHeightTwips);
+
 // Prints the whole text page by page, the margins measured from the paper's edges in twips.
 // A failure is said as "Unexpected Error in printing" and prints nothing more.
 void PrintRichText(const QTextDocument &document, QPrinter &printer, double left, double top, double right,
