@@ -14,6 +14,7 @@
 #include "shell/WindowNames.h"
 #include "shell/RecentList.h"
 #include "shell/frmMDIMain.h"
+#include "shell/helpers/ScreenHelpers.h"
 #include "vouchertypes/LedgerPickList.h"
 #include "shell/Dispatcher.h"
 
@@ -24,6 +25,8 @@
 #include <QLineEdit>
 #include <QFile>
 #include <QPushButton>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -188,6 +191,16 @@ private Q_SLOTS:
         QCOMPARE(comboTexts(window->cboSerialNo), (QStringList{"<ALL>", "Cleared", "Pending"}));
         QCOMPARE(window->cboVchType->currentIndex(), 0);
         QCOMPARE(window->cboSerialNo->currentIndex(), 0);
+        // Titled as the register before the first Show, its captions left-aligned.
+        QCOMPARE(window->lvwHistory->columnCount(), 8);
+        QCOMPARE(window->lvwHistory->headerItem()->text(5), QStringLiteral("ChequeNo"));
+        QCOMPARE(window->lvwHistory->headerItem()->textAlignment(5) & Qt::AlignHorizontal_Mask, int(Qt::AlignLeft));
+        // Once framed, the window fills the main window's area.
+        auto *frame = qobject_cast<QMdiSubWindow *>(window->parentWidget());
+        QVERIFY(frame);
+        QTRY_COMPARE(frame->pos(), QPoint(0, 0));
+        QTRY_COMPARE(frame->height(),
+                     qMin(main.MDIArea->viewport()->height(), shell::TwipsToPixels(shell::AvailableClientHeight())));
         QVERIFY(fixture->messages.shown().isEmpty());
     }
 

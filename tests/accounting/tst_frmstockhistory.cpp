@@ -1,6 +1,7 @@
 #include "TestCase.h"
 #include "TestInstall.h"
 #include "TestMain.h"
+#include "ZipEntry.h"
 #include "VoucherFixture.h"
 
 #include "accounting/frmReceipt.h"
@@ -24,7 +25,6 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
@@ -180,15 +180,6 @@ void doubleClick(QTreeWidget *list, const QPoint &at)
 {
     QTest::mousePress(list->viewport(), Qt::LeftButton, {}, at);
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
-}
-
-QByteArray zipEntry(const QString &archive, const QString &entry)
-{
-    QProcess unzip;
-    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), archive, entry});
-    if (!unzip.waitForFinished(30000))
-        return {};
-    return unzip.readAllStandardOutput();
 }
 
 } // namespace
@@ -692,18 +683,18 @@ private Q_SLOTS:
         QCOMPARE(fixture->dialogs.openedDocuments().size(), 1);
         const QString path = fixture->dialogs.openedDocuments().constFirst();
 
-        const QString strings = QString::fromUtf8(zipEntry(path, QStringLiteral("xl/sharedStrings.xml")));
+        const QString strings = QString::fromUtf8(test::zipEntry(path, QStringLiteral("xl/sharedStrings.xml")));
         QVERIFY2(strings.contains(QStringLiteral("Stock History From:01/04/26 To:30/04/26")), qPrintable(strings));
         for (const char *text : {"Sl No.", "VoucherType.", "MRPAU2", "Opening(Calc)", "Staff Payment"})
             QVERIFY2(strings.contains(QString::fromLatin1(text)), text);
-        const QString sheet = QString::fromUtf8(zipEntry(path, QStringLiteral("xl/worksheets/sheet1.xml")));
+        const QString sheet = QString::fromUtf8(test::zipEntry(path, QStringLiteral("xl/worksheets/sheet1.xml")));
         QVERIFY2(sheet.contains(QStringLiteral("<mergeCell ref=\"A2:AB2\"/>")), qPrintable(sheet));
         QVERIFY(sheet.contains(QStringLiteral("r=\"A4\"")));
         // The payment's hidden document id, in the first column after the visible ones.
         QVERIFY(sheet.contains(QStringLiteral("<c r=\"Z7\"")));
         QVERIFY(sheet.contains(QStringLiteral("r=\"A8\"")));
         QVERIFY(!sheet.contains(QStringLiteral("r=\"A9\"")));
-        const QString book = QString::fromUtf8(zipEntry(path, QStringLiteral("xl/workbook.xml")));
+        const QString book = QString::fromUtf8(test::zipEntry(path, QStringLiteral("xl/workbook.xml")));
         QVERIFY2(book.contains(QStringLiteral("name=\" (01-04-26-30-04-26)\"")), qPrintable(book));
         QFile::remove(path);
     }

@@ -6,6 +6,8 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QStatusBar>
@@ -41,6 +43,26 @@ private Q_SLOTS:
     void screenWidthTwips()
     {
         QCOMPARE(ScreenWidthTwips(), QGuiApplication::primaryScreen()->availableGeometry().width() * 15.0);
+    }
+
+    // A framed window takes the area it is framed in, at its top left, however large the
+    // screen; an unframed one takes the screen's width by the available height.
+    void fillClientArea()
+    {
+        const QSize screen(TwipsToPixels(ScreenWidthTwips()), TwipsToPixels(AvailableClientHeight()));
+        QWidget loose;
+        FillClientArea(&loose, 15360, 9480);
+        QCOMPARE(loose.size(), screen);
+
+        QMdiArea area;
+        area.resize(screen.width() / 2, screen.height() / 2);
+        area.show();
+        QMdiSubWindow *frame = area.addSubWindow(new QWidget);
+        frame->show();
+        frame->move(30, 40);
+        FillClientArea(frame->widget(), 15360, 9480);
+        QCOMPARE(frame->pos(), QPoint(0, 0));
+        QCOMPARE(frame->size(), area.viewport()->size());
     }
 
     void printRichTextAcrossPages_data()
