@@ -2,6 +2,7 @@
 #include "TestInstall.h"
 #include "TestMain.h"
 #include "VoucherFixture.h"
+#include "Workstations.h"
 
 #include "accounting/BankReconciliation.h"
 #include "accounting/VoucherLookups.h"
@@ -9,6 +10,7 @@
 
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
+#include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
 #include "shell/AppContext.h"
 #include "vouchertypes/VoucherLines.h"
@@ -378,6 +380,36 @@ private Q_SLOTS:
         }
         QCOMPARE(reconciliationState(), before);
         QCOMPARE(auditActions(company()).size(), 1);
+    }
+
+    // Workstations reconciling their banks at the same moment take turns: none fails, and
+    // the dates each saved last are the ones left.
+    void workstationsSavingAtOnce()
+    {
+        const qint64 bank = receipt(QDate(2026, 4, 2), 500, 1);
+        const qint64 other = post(Receipt, QDate(2026, 4, 3), OtherBank, Tuition, 70, 2);
+        constexpr int Workstations = 4;
+        constexpr int SavesEach = 12;
+        const QStringList errors = test::RunAtOnce(Workstations, [&](int number) {
+            db::Connection own(m_install->address(), QStringLiteral("BANKREC"), m_install->credentials());
+            own.open();
+            const bool ownBank = number % 2 == 0;
+            for (int s = 1; s <= SavesEach; ++s)
+                SaveReconciliation(own, ownBank ? QStringLiteral("BANK") : QStringLiteral("ZQ OTHER BANK"),
+                                   {{ownBank ? bank : other, QDate(2026, 4, 10 + s)}});
+        });
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u"; ")));
+        for (const qint64 mainId : {bank, other}) {
+            const db::Recordset rows = company().query(
+                QStringLiteral("SELECT ReconcileDate, Reconciled FROM tblVoucher WHERE MainID = ?"), {mainId});
+            QCOMPARE(rows.recordCount(), 2);
+            for (int r = 0; r < 2; ++r) {
+                QCOMPARE(ParseReconcileDate(rows.value(r, QStringLiteral("ReconcileDate")).toString()),
+                         QDate(2026, 4, 10 + SavesEach));
+                QCOMPARE(rows.value(r, QStringLiteral("Reconciled")).toInt(), 1);
+            }
+        }
+        QCOMPARE(auditActions(company()).size(), Workstations * SavesEach);
     }
 };
 
