@@ -16,6 +16,7 @@
 #include "shell/AppContext.h"
 #include "shell/GlobalSettings.h"
 #include "shell/RecordWindow.h"
+#include "shell/RecentList.h"
 #include "shell/Registry.h"
 #include "shell/WindowNames.h"
 #include "shell/Dispatcher.h"
@@ -192,8 +193,17 @@ private Q_SLOTS:
     void loadingAndShow()
     {
         receipt(QDate(2026, 4, 5), 100, 1);
+        shell::globalSettings().ShowRecent = true;
+        shell::FillRecent();
         QPointer<frmBankReconciliation> window = new frmBankReconciliation;
         window->show();
+        shell::FillRecent();
+        QStringList recorded;
+        for (const QString &caption : shell::recentLists().captions)
+            if (!caption.isEmpty())
+                recorded << caption;
+        shell::recentLists() = {};
+        QCOMPARE(recorded, QStringList{QStringLiteral("\u00ABBankReconciliation")});
         QCOMPARE(window->dtpFrom->date(), QDate(2026, 4, 1));
         QCOMPARE(window->dtpTo->date(), QDate(2026, 6, 15));
         QCOMPARE(window->cboSelection->currentIndex(), 0);
