@@ -212,13 +212,7 @@ private Q_SLOTS:
         shell::frmMDIMain main;
         main.show();
         QVERIFY(openRegister(main));
-        shell::FillRecent();
-        QStringList recorded;
-        for (const QString &caption : shell::recentLists().captions)
-            if (!caption.isEmpty())
-                recorded << caption;
-        shell::recentLists() = {};
-        QCOMPARE(recorded, QStringList{QStringLiteral("«ChequeRegister")});
+        QCOMPARE(test::RecordedRecentWindows(), QStringList{QStringLiteral("«ChequeRegister")});
     }
 
     // Show lists the cheques of the period by cheque date under the field names, narrowed by

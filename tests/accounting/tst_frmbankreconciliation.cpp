@@ -197,13 +197,7 @@ private Q_SLOTS:
         shell::FillRecent();
         QPointer<frmBankReconciliation> window = new frmBankReconciliation;
         window->show();
-        shell::FillRecent();
-        QStringList recorded;
-        for (const QString &caption : shell::recentLists().captions)
-            if (!caption.isEmpty())
-                recorded << caption;
-        shell::recentLists() = {};
-        QCOMPARE(recorded, QStringList{QStringLiteral("\u00ABBankReconciliation")});
+        QCOMPARE(test::RecordedRecentWindows(), QStringList{QStringLiteral("\u00ABBankReconciliation")});
         QCOMPARE(window->dtpFrom->date(), QDate(2026, 4, 1));
         QCOMPARE(window->dtpTo->date(), QDate(2026, 6, 15));
         QCOMPARE(window->cboSelection->currentIndex(), 0);

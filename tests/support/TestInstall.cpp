@@ -5,6 +5,7 @@
 #include "companydb/upgrade/SchemaUpgrade.h"
 
 #include "shell/AppContext.h"
+#include "shell/RecentList.h"
 #include "shell/SettingsStores.h"
 
 #include "platform/db/DbError.h"
@@ -186,6 +187,17 @@ ShellFixture::~ShellFixture()
 db::Connection &ShellFixture::company()
 {
     return *shell::app().company;
+}
+
+QStringList RecordedRecentWindows()
+{
+    shell::FillRecent();
+    QStringList recorded;
+    for (const QString &caption : shell::recentLists().captions)
+        if (!caption.isEmpty())
+            recorded << caption;
+    shell::recentLists() = {};
+    return recorded;
 }
 
 } // namespace tavrin::test

@@ -5,6 +5,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DatabaseServer.h"
 
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -93,5 +94,9 @@ public:
     ScriptedDialogs dialogs;
     TestInstall install;
 };
+
+// The windows the recent list holds now, as its captions read once it is filled again from
+// what was recorded; the list is emptied after.
+QStringList RecordedRecentWindows();
 
 } // namespace tavrin::test
