@@ -165,8 +165,8 @@ frmBankReconciliation::frmBankReconciliation(QWidget *parent)
     connect(cmdShow, &QPushButton::clicked, this, [this] { cmdShow_Click(); });
     connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
     connect(cmdExport, &QPushButton::clicked, this, [this] { cmdExport_Click(); });
-    // Receipt, Payment and Journal all start a receipt: the window's own voucher-type box
-    // turns it into the voucher the user means.
+    // Payment and Journal open a new receipt too: that is what these buttons have always done
+    // for the office, and the window's hot keys reach every voucher type besides.
     for (QPushButton *button : {cmdReceipt, cmdPayment, cmdJournal})
         connect(button, &QPushButton::clicked, this, [] { dispatchNew(QStringLiteral("Receipt"), 7); });
     connect(cmdContra, &QPushButton::clicked, this, [] { dispatchNew(QStringLiteral("Contra"), 9); });
