@@ -51,14 +51,12 @@ class BankReconciliationTest : public tavrin::test::TestCase
 {
     Q_OBJECT
 
-    std::unique_ptr<test::TestInstall> m_install;
-    std::unique_ptr<db::Connection> m_company;
+    test::SharedCompany m_company;
 
 protected:
     void setUp() override
     {
-        m_install = std::make_unique<test::TestInstall>();
-        m_company = m_install->createModelCompany(QStringLiteral("BANKREC"));
+        m_company.open(QStringLiteral("BANKREC"));
         logInAsAdmin();
         shell::globalSettings().AmountFormat = QStringLiteral("#0.00");
         shell::globalSettings().ComputerName = QStringLiteral("OFFICE-1");
@@ -68,11 +66,7 @@ protected:
         addLedger(company(), {SupplierC, QStringLiteral("ZQ SUPPLIER C")});
         addLedger(company(), {OtherBank, QStringLiteral("ZQ OTHER BANK"), {}, BankGroup});
     }
-    void tearDown() override
-    {
-        m_company.reset();
-        m_install.reset();
-    }
+    void tearDown() override { m_company.close(); }
     db::Connection &company() { return *m_company; }
 
     // One posting from the credited ledger to the debited one; its MainID.
@@ -391,8 +385,8 @@ private Q_SLOTS:
         constexpr int Workstations = 4;
         constexpr int SavesEach = 12;
         const QStringList errors = test::RunAtOnce(Workstations, [&](int number) {
-            db::Connection own(m_install->address(), QStringLiteral("BANKREC"), m_install->credentials());
-            own.open();
+            const std::unique_ptr<db::Connection> workstation = m_company.connectAgain();
+            db::Connection &own = *workstation;
             const bool ownBank = number % 2 == 0;
             for (int s = 1; s <= SavesEach; ++s)
                 SaveReconciliation(own, ownBank ? QStringLiteral("BANK") : QStringLiteral("ZQ OTHER BANK"),

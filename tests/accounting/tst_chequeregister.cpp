@@ -104,21 +104,15 @@ class ChequeRegisterTest : public tavrin::test::TestCase
 {
     Q_OBJECT
 
-    std::unique_ptr<test::TestInstall> m_install;
-    std::unique_ptr<db::Connection> m_company;
+    test::SharedCompany m_company;
 
 protected:
     void setUp() override
     {
-        m_install = std::make_unique<test::TestInstall>();
-        m_company = m_install->createModelCompany(QStringLiteral("CHEQUES"));
+        m_company.open(QStringLiteral("CHEQUES"));
         fx::addLedger(company(), {Party, QStringLiteral("PARTY")});
     }
-    void tearDown() override
-    {
-        m_company.reset();
-        m_install.reset();
-    }
+    void tearDown() override { m_company.close(); }
     db::Connection &company() { return *m_company; }
 
 private Q_SLOTS:

@@ -81,15 +81,12 @@ class StockMovementTest : public tavrin::test::TestCase
 {
     Q_OBJECT
 
-    std::unique_ptr<test::TestInstall> m_install;
-    std::unique_ptr<db::Connection> m_company;
-    const QString m_catalog = QStringLiteral("STOCKPOST");
+    test::SharedCompany m_company;
 
 protected:
     void setUp() override
     {
-        m_install = std::make_unique<test::TestInstall>();
-        m_company = m_install->createModelCompany(m_catalog);
+        m_company.open(QStringLiteral("STOCKPOST"));
         shell::GlobalSettings &settings = shell::globalSettings();
         settings.AmountFormat = QStringLiteral("#0.00");
         settings.WorkingDate = QDate(2021, 3, 10);
@@ -98,11 +95,7 @@ protected:
         addItem(Paper, QStringLiteral("PAP"), QStringLiteral("Paper A4"));
         addItem(Chalk, QStringLiteral("CHK"), QStringLiteral("Chalk"));
     }
-    void tearDown() override
-    {
-        m_company.reset();
-        m_install.reset();
-    }
+    void tearDown() override { m_company.close(); }
     db::Connection &company() { return *m_company; }
 
     void addItem(qint64 id, const QString &code, const QString &name)
@@ -809,8 +802,8 @@ private Q_SLOTS:
         for (int n = 1; n <= Workstations * PostsEach; ++n)
             addItem(100 + n, QStringLiteral("I%1").arg(n), QStringLiteral("Item %1").arg(n));
         const QStringList errors = test::RunAtOnce(Workstations, [&](int number) {
-            db::Connection own(m_install->address(), m_catalog, m_install->credentials());
-            own.open();
+            const std::unique_ptr<db::Connection> workstation = m_company.connectAgain();
+            db::Connection &own = *workstation;
             for (int p = 0; p < PostsEach; ++p) {
                 // Every other posting is the shared item; the rest are items of this workstation.
                 StockLine line = lineOf(p % 2 == 0 ? Pencil : 100 + (number - 1) * PostsEach + p, 1, 1);

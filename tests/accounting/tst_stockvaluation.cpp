@@ -93,14 +93,12 @@ class StockValuationTest : public tavrin::test::TestCase
 {
     Q_OBJECT
 
-    std::unique_ptr<test::TestInstall> m_install;
-    std::unique_ptr<db::Connection> m_company;
+    test::SharedCompany m_company;
 
 protected:
     void setUp() override
     {
-        m_install = std::make_unique<test::TestInstall>();
-        m_company = m_install->createModelCompany(QStringLiteral("STKVAL"));
+        m_company.open(QStringLiteral("STKVAL"));
         shell::globalSettings().SettingsAppName = QStringLiteral("TavrinSTKVAL");
         shell::globalSettings().WorkingDate = AsOn;
         for (const auto &[id, name, kind] : {std::tuple{Sales, "ZQ SALES", 1}, std::tuple{Issue, "ZQ ISSUE", 12},
@@ -110,11 +108,7 @@ protected:
                            {QStringLiteral("VchType"), QString::fromLatin1(name)},
                            {QStringLiteral("ParentID"), kind}});
     }
-    void tearDown() override
-    {
-        m_company.reset();
-        m_install.reset();
-    }
+    void tearDown() override { m_company.close(); }
     db::Connection &company() { return *m_company; }
 
     void addItem(qint64 itemId, Rates rates)

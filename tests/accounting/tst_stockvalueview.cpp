@@ -66,22 +66,16 @@ class StockValueViewTest : public tavrin::test::TestCase
 {
     Q_OBJECT
 
-    std::unique_ptr<test::TestInstall> m_install;
-    std::unique_ptr<db::Connection> m_company;
+    test::SharedCompany m_company;
 
 protected:
     void setUp() override
     {
-        m_install = std::make_unique<test::TestInstall>();
-        m_company = m_install->createModelCompany(QStringLiteral("STKVIEW"));
+        m_company.open(QStringLiteral("STKVIEW"));
         shell::globalSettings().WorkingDate = QDate(2021, 3, 31);
         addFixture();
     }
-    void tearDown() override
-    {
-        m_company.reset();
-        m_install.reset();
-    }
+    void tearDown() override { m_company.close(); }
     db::Connection &company() { return *m_company; }
 
     void addFixture()
@@ -370,8 +364,8 @@ private Q_SLOTS:
     {
         shell::globalSettings().BatchCodeEnabled = true;
         const QStringList errors = test::RunAtOnce(6, [&](int number) {
-            db::Connection own(m_install->address(), QStringLiteral("STKVIEW"), m_install->credentials());
-            own.open();
+            const std::unique_ptr<db::Connection> workstation = m_company.connectAgain();
+            db::Connection &own = *workstation;
             for (int r = 0; r < 5; ++r)
                 RebuildStockValueView(own, QDate(2021, 1, 31).addDays(number), {}, CostingMethod::PurchaseRate);
         });

@@ -110,20 +110,11 @@ class VoucherLookupsTest : public tavrin::test::TestCase
 {
     Q_OBJECT
 
-    std::unique_ptr<test::TestInstall> m_install;
-    std::unique_ptr<db::Connection> m_company;
+    test::SharedCompany m_company;
 
 protected:
-    void setUp() override
-    {
-        m_install = std::make_unique<test::TestInstall>();
-        m_company = m_install->createModelCompany(QStringLiteral("LOOKUPS"));
-    }
-    void tearDown() override
-    {
-        m_company.reset();
-        m_install.reset();
-    }
+    void setUp() override { m_company.open(QStringLiteral("LOOKUPS")); }
+    void tearDown() override { m_company.close(); }
     db::Connection &company() { return *m_company; }
 
 private Q_SLOTS:

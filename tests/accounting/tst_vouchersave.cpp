@@ -56,15 +56,12 @@ class VoucherSaveTest : public tavrin::test::TestCase
 {
     Q_OBJECT
 
-    std::unique_ptr<test::TestInstall> m_install;
-    std::unique_ptr<db::Connection> m_company;
-    const QString m_catalog = QStringLiteral("VCHSAVE");
+    test::SharedCompany m_company;
 
 protected:
     void setUp() override
     {
-        m_install = std::make_unique<test::TestInstall>();
-        m_company = m_install->createModelCompany(m_catalog);
+        m_company.open(QStringLiteral("VCHSAVE"));
         logInAsAdmin();
         shell::globalSettings().AmountFormat = QStringLiteral("#0.00");
         shell::globalSettings().ComputerName = QStringLiteral("OFFICE-1");
@@ -76,11 +73,7 @@ protected:
         addLedger(company(), {Contractor, QStringLiteral("ZQ CONTRACTOR"), {}, 11, 10});
         addLedger(company(), {TdsPayable, QStringLiteral("ZQ TDS PAYABLE"), {}, 15, 10});
     }
-    void tearDown() override
-    {
-        m_company.reset();
-        m_install.reset();
-    }
+    void tearDown() override { m_company.close(); }
     db::Connection &company() { return *m_company; }
 
     // A new receipt into the cash ledger, left on the number the window would propose.
@@ -202,9 +195,8 @@ private Q_SLOTS:
         QCOMPARE(debits, 1325.5);
         QCOMPARE(credits, 1325.5);
         // Each line's ledger is on the side opposite the header.
-        const qint64 firstPartyDebited =
-            countOf(company(), QStringLiteral("SELECT COUNT(*) FROM tblVoucher WHERE DrLID = ? AND AmountD > 0"),
-                    {Tuition});
+        const qint64 firstPartyDebited = countOf(
+            company(), QStringLiteral("SELECT COUNT(*) FROM tblVoucher WHERE DrLID = ? AND AmountD > 0"), {Tuition});
         QCOMPARE(firstPartyDebited, side == HeaderSide::Cr ? 1 : 0);
 
         QCOMPARE(auditActions(company()), QStringList{QStringLiteral("Created  Receipt  1")});
@@ -239,13 +231,17 @@ private Q_SLOTS:
         QFETCH(qint64, autoNum);
         // A payment of a larger VchID: ids are shared by every type, numbers are not.
         db::insertRow(company(), QStringLiteral("tblNotes"),
-                      {{QStringLiteral("VchID"), 40}, {QStringLiteral("VchTypeID"), Payment},
-                       {QStringLiteral("VchNo"), 900}, {QStringLiteral("AutoNum"), 900},
+                      {{QStringLiteral("VchID"), 40},
+                       {QStringLiteral("VchTypeID"), Payment},
+                       {QStringLiteral("VchNo"), 900},
+                       {QStringLiteral("AutoNum"), 900},
                        {QStringLiteral("VchDate"), VoucherDate}});
         if (storedAutoNum > 0)
             db::insertRow(company(), QStringLiteral("tblNotes"),
-                          {{QStringLiteral("VchID"), 30}, {QStringLiteral("VchTypeID"), Receipt},
-                           {QStringLiteral("VchNo"), storedAutoNum}, {QStringLiteral("AutoNum"), storedAutoNum},
+                          {{QStringLiteral("VchID"), 30},
+                           {QStringLiteral("VchTypeID"), Receipt},
+                           {QStringLiteral("VchNo"), storedAutoNum},
+                           {QStringLiteral("AutoNum"), storedAutoNum},
                            {QStringLiteral("VchDate"), VoucherDate}});
 
         VoucherEntry entry = receipt({line(Tuition, 10)});
@@ -273,8 +269,8 @@ private Q_SLOTS:
     void editingReplacesRowsPostingsAndSettlement()
     {
         const SavedVoucher other = save(receipt({line(OtherSupplier, 40, {}, true)}));
-        VoucherEntry first = receipt({line(Supplier, 300, QStringLiteral("INV-1"), true), line(Tuition, 50),
-                                      line(Hostel, 20)});
+        VoucherEntry first = receipt(
+            {line(Supplier, 300, QStringLiteral("INV-1"), true), line(Tuition, 50), line(Hostel, 20)});
         const SavedVoucher saved = save(first);
         QCOMPARE(saved.number, 2);
 
@@ -308,9 +304,9 @@ private Q_SLOTS:
         QCOMPARE(settlementsOf(company(), Receipt, other.vchId).recordCount(), 1);
 
         QCOMPARE(auditRows(company()).recordCount(), 3);
-        const db::Recordset audit =
-            company().query(QStringLiteral("SELECT Action, OldData, NewData FROM tbluserlog WHERE TypeofAction = ?"),
-                            {shell::UserLogKindText(shell::UserLogUpdate)});
+        const db::Recordset audit = company().query(
+            QStringLiteral("SELECT Action, OldData, NewData FROM tbluserlog WHERE TypeofAction = ?"),
+            {shell::UserLogKindText(shell::UserLogUpdate)});
         QCOMPARE(audit.recordCount(), 1);
         QCOMPARE(audit.value(0, QStringLiteral("Action")).toString(), QStringLiteral("Updated  Receipt  2"));
         QCOMPARE(audit.value(0, QStringLiteral("OldData")).toString(),
@@ -386,10 +382,12 @@ private Q_SLOTS:
         QFETCH(QString, booked);
         if (heldByOther)
             db::insertRow(company(), QStringLiteral("tblBillWise"),
-                          {{QStringLiteral("BillWiseID"), 1}, {QStringLiteral("RefNoBatch"), QStringLiteral("1(Receipt)")},
-                           {QStringLiteral("PartyID"), OtherSupplier}, {QStringLiteral("CCID"), 1}});
-        VoucherEntry entry = receipt({line(Tuition, 10, QStringLiteral("T-9")),
-                                      line(Supplier, 500, QStringLiteral("INV 'A'"), true)});
+                          {{QStringLiteral("BillWiseID"), 1},
+                           {QStringLiteral("RefNoBatch"), QStringLiteral("1(Receipt)")},
+                           {QStringLiteral("PartyID"), OtherSupplier},
+                           {QStringLiteral("CCID"), 1}});
+        VoucherEntry entry = receipt(
+            {line(Tuition, 10, QStringLiteral("T-9")), line(Supplier, 500, QStringLiteral("INV 'A'"), true)});
         entry.side = side;
         if (answer >= 0)
             entry.sharedReferenceAnswers.insert(QStringLiteral("1(Receipt)"), SharedReferenceAnswer(answer));
@@ -401,8 +399,9 @@ private Q_SLOTS:
                 SaveVoucher(transaction, entry);
                 QFAIL("saved with a reference nobody was asked about");
             } catch (const VoucherRefused &refusal) {
-                QCOMPARE(refusal.text(), QStringLiteral("The bill reference 1(Receipt) has just been used for another "
-                                                        "Party. Please save again to proceed"));
+                QCOMPARE(refusal.text(),
+                         QStringLiteral("The bill reference 1(Receipt) has just been used for another "
+                                        "Party. Please save again to proceed"));
             }
             transaction.rollback();
             QCOMPARE(booksSnapshot(company()), before);
@@ -423,7 +422,8 @@ private Q_SLOTS:
         QCOMPARE(settlements.value(0, QStringLiteral("TrType")).toString(), QStringLiteral("Receipt"));
         QCOMPARE(settlements.value(0, QStringLiteral("RefID")).toLongLong(), saved.vchId);
         QCOMPARE(settlements.value(0, QStringLiteral("VchNo")).toString(), QStringLiteral("1"));
-        QCOMPARE(countOf(company(), QStringLiteral("SELECT COUNT(*) FROM tblBillWise WHERE RefNoBatch = ? AND PartyID = ?"),
+        QCOMPARE(countOf(company(),
+                         QStringLiteral("SELECT COUNT(*) FROM tblBillWise WHERE RefNoBatch = ? AND PartyID = ?"),
                          {booked, heldByOther && booked == u"1(Receipt)" ? OtherSupplier : Supplier}),
                  1);
     }
@@ -436,8 +436,10 @@ private Q_SLOTS:
         VoucherEntry entry = receipt({line(Tuition, 10), line(Supplier, 500, {}, true)});
         save(receipt({line(Hostel, 5)})); // takes number 1 after the entry proposed it
         db::insertRow(company(), QStringLiteral("tblBillWise"),
-                      {{QStringLiteral("BillWiseID"), 1}, {QStringLiteral("RefNoBatch"), QStringLiteral("2(Receipt)")},
-                       {QStringLiteral("PartyID"), OtherSupplier}, {QStringLiteral("CCID"), 1}});
+                      {{QStringLiteral("BillWiseID"), 1},
+                       {QStringLiteral("RefNoBatch"), QStringLiteral("2(Receipt)")},
+                       {QStringLiteral("PartyID"), OtherSupplier},
+                       {QStringLiteral("CCID"), 1}});
 
         QList<SharedReferenceQuestion> questions = SharedReferenceQuestions(company(), entry);
         QCOMPARE(questions.size(), 1);
@@ -466,10 +468,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("status");
         QTest::addColumn<int>("optional");
 
-        QTest::newRow("holding") << "004512" << "Holding" << 1;
-        QTest::newRow("collected") << "004512" << "Collected" << 0;
-        QTest::newRow("paid, any case") << "004512" << "paid" << 0;
-        QTest::newRow("no cheque") << "  " << "Holding" << 0;
+        QTest::newRow("holding") << "004512"
+                                 << "Holding" << 1;
+        QTest::newRow("collected") << "004512"
+                                   << "Collected" << 0;
+        QTest::newRow("paid, any case") << "004512"
+                                        << "paid" << 0;
+        QTest::newRow("no cheque") << "  "
+                                   << "Holding" << 0;
     }
     void chequeStatusDecidesOptional()
     {
@@ -538,8 +544,8 @@ private Q_SLOTS:
         QFETCH(bool, editing);
         QFETCH(QString, table);
         QFETCH(int, nth);
-        VoucherEntry entry = receipt({line(Tuition, 10), line(Supplier, 500, QStringLiteral("INV-1"), true),
-                                      line(Contractor, 100)});
+        VoucherEntry entry = receipt(
+            {line(Tuition, 10), line(Supplier, 500, QStringLiteral("INV-1"), true), line(Contractor, 100)});
         entry.tdsLedgerId = TdsPayable;
         entry.tdsAmount = 10;
         if (editing) {
@@ -593,8 +599,9 @@ private Q_SLOTS:
             SaveVoucher(transaction, entry);
             QFAIL("a line on the header ledger was saved");
         } catch (const VoucherRefused &refusal) {
-            QCOMPARE(refusal.text(), QStringLiteral("Same Debit & Credit ledger, Save abroted. Please select "
-                                                    "difefrent Debit and Credit ledgers"));
+            QCOMPARE(refusal.text(),
+                     QStringLiteral("Same Debit & Credit ledger, Save abroted. Please select "
+                                    "difefrent Debit and Credit ledgers"));
         }
         transaction.rollback();
         QCOMPARE(booksSnapshot(company()), before);
@@ -604,7 +611,8 @@ private Q_SLOTS:
     // window tells the user to save again) and leaves nothing behind.
     void uniqueViolationSurfacesByItsKind()
     {
-        company().execute(QStringLiteral("CREATE UNIQUE INDEX UX_test_notes_number ON tblNotes (VchTypeID, VchNo, CrLid)"));
+        company().execute(
+            QStringLiteral("CREATE UNIQUE INDEX UX_test_notes_number ON tblNotes (VchTypeID, VchNo, CrLid)"));
         VoucherEntry entry = receipt({line(Tuition, 10)});
         entry.number = 55;
         save(entry);
@@ -659,7 +667,8 @@ private Q_SLOTS:
 
         QCOMPARE(auditRows(company()).recordCount(), 3);
         const db::Recordset audit = company().query(
-            QStringLiteral("SELECT Action, OldData FROM tbluserlog WHERE TypeofAction = ?"), {shell::UserLogKindText(kind)});
+            QStringLiteral("SELECT Action, OldData FROM tbluserlog WHERE TypeofAction = ?"),
+            {shell::UserLogKindText(kind)});
         QCOMPARE(audit.recordCount(), 1);
         QCOMPARE(audit.value(0, QStringLiteral("Action")).toString(), action);
         QCOMPARE(audit.value(0, QStringLiteral("OldData")).toString(),
@@ -695,8 +704,8 @@ private Q_SLOTS:
         constexpr int Workstations = 8;
         constexpr int SavesEach = 5;
         const QStringList errors = test::RunAtOnce(Workstations, [&](int number) {
-            db::Connection own(m_install->address(), m_catalog, m_install->credentials());
-            own.open();
+            const std::unique_ptr<db::Connection> workstation = m_company.connectAgain();
+            db::Connection &own = *workstation;
             for (int s = 0; s < SavesEach; ++s) {
                 VoucherEntry entry;
                 entry.vchTypeId = Receipt;

@@ -55,8 +55,9 @@ private:
     std::unique_ptr<db::DatabaseServer> m_server;
 };
 
-// One model company for a whole test class, for checks that only read or add rows of their
-// own: opened in initTestCase, closed in cleanupTestCase.
+// A model company on an install of its own: opened in initTestCase and closed in
+// cleanupTestCase for a whole test class whose checks only read or add rows of their own, or
+// opened in setUp and closed in tearDown for a fresh company per test.
 class SharedCompany
 {
 public:
@@ -64,6 +65,7 @@ public:
     {
         m_install = std::make_unique<TestInstall>();
         m_company = m_install->createModelCompany(catalog);
+        m_catalog = catalog;
         return *m_company;
     }
     void close()
@@ -74,9 +76,18 @@ public:
     db::Connection &operator*() const { return *m_company; }
     db::Connection *operator->() const { return m_company.get(); }
 
+    // A connection of another workstation to the same company, opened.
+    std::unique_ptr<db::Connection> connectAgain() const
+    {
+        auto other = std::make_unique<db::Connection>(m_install->address(), m_catalog, m_install->credentials());
+        other->open();
+        return other;
+    }
+
 private:
     std::unique_ptr<TestInstall> m_install;
     std::unique_ptr<db::Connection> m_company;
+    QString m_catalog;
 };
 
 // The program's shared context set up on a fresh install: global settings naming the test
