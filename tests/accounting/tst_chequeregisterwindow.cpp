@@ -3,6 +3,7 @@
 #include "TestMain.h"
 #include "ZipEntry.h"
 #include "VoucherFixture.h"
+#include "VoucherStandIn.h"
 
 #include "accounting/frmStockHistory.h"
 
@@ -35,6 +36,7 @@
 using namespace tavrin;
 using accounting::frmStockHistory;
 namespace fx = tavrin::test::voucher;
+using fx::VoucherStandIn;
 
 namespace {
 
@@ -95,36 +97,6 @@ QStringList shownCheques(const frmStockHistory &window)
         cheques << window.lvwHistory->topLevelItem(row)->text(ColChequeNo);
     return cheques;
 }
-
-// Stands in for the accounts voucher window: records what it was opened on.
-class VoucherStandIn : public shell::RecordWindow
-{
-public:
-    VoucherStandIn() : RecordWindow({}, nullptr, Qt::Window)
-    {
-        setObjectName(QString::fromLatin1(shell::WindowReceipt));
-    }
-    struct Opened
-    {
-        QString vchType;
-        qint64 refID;
-        qint64 vchTypeId;
-        bool operator==(const Opened &) const = default;
-    };
-    static inline QList<Opened> opened;
-
-protected:
-    bool loadVoucher(const VoucherLoad &request) override
-    {
-        opened << Opened{request.vchType, request.refID, request.vchTypeId};
-        return true;
-    }
-    void clearEntry() override {}
-    bool loadEntry(qint64) override { return true; }
-    bool validate() override { return true; }
-    void saveEntry(db::Transaction &) override {}
-    QWidget *keyField() const override { return nullptr; }
-};
 
 } // namespace
 
@@ -308,14 +280,16 @@ private Q_SLOTS:
         doubleClick(2);
         QVERIFY(VoucherStandIn::opened.isEmpty());
         doubleClick(1);
-        const QList<VoucherStandIn::Opened> payment{{QStringLiteral("Bank Payment"), 12, 1201}};
+        const QList<VoucherStandIn::Opened> payment{
+            {QString::fromLatin1(shell::WindowReceipt), QStringLiteral("Bank Payment"), 12, 1201, true}};
         QCOMPARE(VoucherStandIn::opened, payment);
 
         VoucherStandIn::opened.clear();
         list->setCurrentItem(list->topLevelItem(0));
         list->setFocus();
         QTest::keyClick(list, Qt::Key_Return);
-        const QList<VoucherStandIn::Opened> receipt{{QStringLiteral("Receipt"), 11, fx::Receipt}};
+        const QList<VoucherStandIn::Opened> receipt{
+            {QString::fromLatin1(shell::WindowReceipt), QStringLiteral("Receipt"), 11, fx::Receipt, true}};
         QCOMPARE(VoucherStandIn::opened, receipt);
     }
 

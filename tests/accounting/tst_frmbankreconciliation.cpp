@@ -2,6 +2,7 @@
 #include "TestInstall.h"
 #include "TestMain.h"
 #include "VoucherFixture.h"
+#include "VoucherStandIn.h"
 #include "ZipEntry.h"
 #include "ScopedHandler.h"
 
@@ -46,33 +47,6 @@ namespace {
 constexpr qint64 Tuition = 5001;
 const QDate From(2026, 4, 1);
 const QDate To(2026, 4, 30);
-
-// Stands in for the accounts voucher window and records what it was asked to load.
-class VoucherStandIn : public shell::RecordWindow
-{
-public:
-    VoucherStandIn() : RecordWindow({}, nullptr, Qt::Window)
-    {
-        setObjectName(QString::fromLatin1(shell::WindowReceipt));
-    }
-    static inline QStringList opened;
-
-protected:
-    bool loadVoucher(const VoucherLoad &request) override
-    {
-        opened << QStringLiteral("%1|%2|%3|%4")
-                      .arg(request.vchType)
-                      .arg(request.refID)
-                      .arg(request.vchTypeId)
-                      .arg(request.editMode);
-        return true;
-    }
-    void clearEntry() override {}
-    bool loadEntry(qint64) override { return true; }
-    bool validate() override { return true; }
-    void saveEntry(db::Transaction &) override {}
-    QWidget *keyField() const override { return nullptr; }
-};
 
 } // namespace
 
@@ -377,8 +351,9 @@ private Q_SLOTS:
         const QPoint cell = cellCentre(*window, row, ColParticulars);
         QTest::mouseClick(window->msgDetails->viewport(), Qt::LeftButton, {}, cell);
         QTest::mouseDClick(window->msgDetails->viewport(), Qt::LeftButton, {}, cell);
-        QCOMPARE(VoucherStandIn::opened,
-                 QStringList{window->msgDetails->textMatrix(row, ColVchType) + QStringLiteral("|31|7|1")});
+        const QList<VoucherStandIn::Opened> expected{
+            {QString::fromLatin1(shell::WindowReceipt), window->msgDetails->textMatrix(row, ColVchType), 31, 7, true}};
+        QCOMPARE(VoucherStandIn::opened, expected);
     }
 
     // The buttons ask the dispatcher for a new receipt (Receipt, Payment and Journal alike), a

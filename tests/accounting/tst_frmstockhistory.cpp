@@ -3,6 +3,7 @@
 #include "TestMain.h"
 #include "ZipEntry.h"
 #include "VoucherFixture.h"
+#include "VoucherStandIn.h"
 
 #include "accounting/frmReceipt.h"
 #include "accounting/StockMovement.h"
@@ -141,39 +142,6 @@ QStringList totals(const frmStockHistory &window)
 {
     return {window.lblQtyIN->text(), window.lblQtyOut->text(), window.lblQtyBalance->text()};
 }
-
-// Stands in for the accounts voucher and attendance windows, which the list reaches by their
-// class names: records what each was opened on.
-class VoucherStandIn : public shell::RecordWindow
-{
-public:
-    explicit VoucherStandIn(const char *className) : RecordWindow({}, nullptr, Qt::Window)
-    {
-        setObjectName(QString::fromLatin1(className));
-    }
-    struct Opened
-    {
-        QString className;
-        QString vchType;
-        qint64 refID;
-        qint64 vchTypeId;
-        bool editMode;
-        bool operator==(const Opened &) const = default;
-    };
-    static inline QList<Opened> opened;
-
-protected:
-    bool loadVoucher(const VoucherLoad &request) override
-    {
-        opened << Opened{objectName(), request.vchType, request.refID, request.vchTypeId, request.editMode};
-        return true;
-    }
-    void clearEntry() override {}
-    bool loadEntry(qint64) override { return true; }
-    bool validate() override { return true; }
-    void saveEntry(db::Transaction &) override {}
-    QWidget *keyField() const override { return nullptr; }
-};
 
 // The first click of the two presses the row, as a user's double click does.
 void doubleClick(QTreeWidget *list, const QPoint &at)
