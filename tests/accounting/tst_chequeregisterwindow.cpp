@@ -117,6 +117,17 @@ class ChequeRegisterWindowTest : public tavrin::test::TestCase
         return nullptr;
     }
 
+    // The register opened so, on the period of the fixture's cheques.
+    frmStockHistory *openRegisterOnPeriod(shell::frmMDIMain &main)
+    {
+        frmStockHistory *window = openRegister(main);
+        if (window) {
+            window->dtpFrom->setDate(From);
+            window->dtpTo->setDate(To);
+        }
+        return window;
+    }
+
 protected:
     void setUp() override
     {
@@ -212,10 +223,8 @@ private Q_SLOTS:
         QFETCH(QStringList, cheques);
         shell::frmMDIMain main;
         main.show();
-        frmStockHistory *window = openRegister(main);
+        frmStockHistory *window = openRegisterOnPeriod(main);
         QVERIFY(window);
-        window->dtpFrom->setDate(From);
-        window->dtpTo->setDate(To);
         QTest::keyClicks(window->txtItem, chequeNo);
         if (!vchType.isEmpty())
             window->cboVchType->setCurrentIndex(window->cboVchType->findText(vchType));
@@ -240,10 +249,8 @@ private Q_SLOTS:
     {
         shell::frmMDIMain main;
         main.show();
-        frmStockHistory *window = openRegister(main);
+        frmStockHistory *window = openRegisterOnPeriod(main);
         QVERIFY(window);
-        window->dtpFrom->setDate(From);
-        window->dtpTo->setDate(To);
         accounting::PickedItem().set(QStringLiteral("ItemID"), 3);
         accounting::PickedItem().set(QStringLiteral("ItemCode"), QStringLiteral("KIT03"));
         accounting::PickedItem().set(QStringLiteral("ItemName"), QStringLiteral("Lab Kit"));
@@ -264,10 +271,8 @@ private Q_SLOTS:
     {
         shell::frmMDIMain main;
         main.show();
-        frmStockHistory *window = openRegister(main);
+        frmStockHistory *window = openRegisterOnPeriod(main);
         QVERIFY(window);
-        window->dtpFrom->setDate(From);
-        window->dtpTo->setDate(To);
         QTest::mouseClick(window->cmdShow, Qt::LeftButton);
         QTreeWidget *list = window->lvwHistory;
         QCOMPARE(list->topLevelItemCount(), 3);
@@ -298,10 +303,8 @@ private Q_SLOTS:
     {
         shell::frmMDIMain main;
         main.show();
-        frmStockHistory *window = openRegister(main);
+        frmStockHistory *window = openRegisterOnPeriod(main);
         QVERIFY(window);
-        window->dtpFrom->setDate(From);
-        window->dtpTo->setDate(To);
         QTest::mouseClick(window->cmdShow, Qt::LeftButton);
         fixture->messages.answer(ui::MsgResult::Yes);
         QTest::mouseClick(window->cmdExport, Qt::LeftButton);
