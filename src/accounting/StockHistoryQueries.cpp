@@ -2,6 +2,7 @@
 
 #include "platform/db/Connection.h"
 #include "platform/db/Dialect.h"
+#include "platform/db/Query.h"
 #include "platform/db/Recordset.h"
 
 #include <QHash>
@@ -213,6 +214,58 @@ std::optional<ItemHolding> ItemOfBatch(db::Connection &company, const QString &b
 QString ItemName(db::Connection &company, qint64 itemId)
 {
     return company.scalar(QStringLiteral("SELECT ItemName FROM tblItemMaster WHERE ItemID = ?"), {itemId}).toString();
+}
+
+namespace {
+
+QList<ListEntry> entries(const db::Recordset &rs, const QString &id, const QString &text)
+{
+    QList<ListEntry> found;
+    for (int row = 0; row < rs.recordCount(); ++row)
+        found.append({rs.value(row, id).toLongLong(), rs.value(row, text).toString()});
+    return found;
+}
+
+QStringList texts(const db::Recordset &rs, const QString &column)
+{
+    QStringList found;
+    for (int row = 0; row < rs.recordCount(); ++row)
+        found << rs.value(row, column).toString();
+    return found;
+}
+
+} // namespace
+
+QList<ListEntry> CostCentres(db::Connection &company, const QVariantList &excluded)
+{
+    QString sql = QStringLiteral("SELECT DISTINCT CCID, CCName FROM tblCostCentre");
+    if (!excluded.isEmpty())
+        sql += QStringLiteral(" WHERE CCID NOT IN (%1)").arg(db::placeholders(excluded.size()));
+    return entries(company.query(sql + QStringLiteral(" ORDER BY CCName"), excluded), QStringLiteral("CCID"),
+                   QStringLiteral("CCName"));
+}
+
+QList<ListEntry> MovingVoucherTypes(db::Connection &company)
+{
+    return entries(company.query(QStringLiteral("SELECT DISTINCT t.VchTypeID, t.VchType FROM tblStockHistory h "
+                                                "JOIN tblVchType t ON h.VchTypeID = t.VchTypeID ORDER BY t.VchType")),
+                   QStringLiteral("VchTypeID"), QStringLiteral("VchType"));
+}
+
+QStringList SerialNumbersOf(db::Connection &company, qint64 itemId)
+{
+    return texts(company.query(QStringLiteral("SELECT DISTINCT SerialNo FROM tblStockHistorySerialNo "
+                                              "WHERE ItemID = ? AND SerialNo IS NOT NULL ORDER BY SerialNo"),
+                               {itemId}),
+                 QStringLiteral("SerialNo"));
+}
+
+QStringList BatchCodesOf(db::Connection &company, qint64 itemId)
+{
+    return texts(company.query(QStringLiteral("SELECT DISTINCT BatchCode FROM tblStock "
+                                              "WHERE ItemID = ? AND BatchCode IS NOT NULL ORDER BY BatchCode"),
+                               {itemId}),
+                 QStringLiteral("BatchCode"));
 }
 
 } // namespace stockhistory

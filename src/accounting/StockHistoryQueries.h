@@ -1,8 +1,12 @@
 #pragma once
 
+#include "VoucherLookups.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QStringList>
+#include <QVariantList>
 
 #include <array>
 #include <optional>
@@ -88,6 +92,14 @@ std::optional<ItemHolding> ItemOfBatch(db::Connection &company, const QString &b
 
 // The item's name, empty when there is no such item.
 QString ItemName(db::Connection &company, qint64 itemId);
+
+// The cost centres by name, less those whose ids are excluded; id = the cost centre.
+QList<ListEntry> CostCentres(db::Connection &company, const QVariantList &excluded);
+// The voucher types that have moved stock, by name; id = the voucher type.
+QList<ListEntry> MovingVoucherTypes(db::Connection &company);
+// The item's serial numbers and its batch codes, each sorted.
+QStringList SerialNumbersOf(db::Connection &company, qint64 itemId);
+QStringList BatchCodesOf(db::Connection &company, qint64 itemId);
 
 } // namespace stockhistory
 

@@ -3,7 +3,6 @@
 #include "ChequeRegister.h"
 
 #include "platform/db/Connection.h"
-#include "platform/db/Recordset.h"
 #include "platform/sys/UserSettings.h"
 #include "platform/ui/Messages.h"
 #include "shell/AppContext.h"
@@ -94,13 +93,21 @@ QVariantList restrictedCostCentres()
     return ids;
 }
 
-void fillCombo(QComboBox *combo, const QStringList &texts, const QList<qint64> &data, const QString &first)
+void fillCombo(QComboBox *combo, const QList<ListEntry> &entries, const QString &first)
 {
     combo->clear();
     combo->addItem(first, 0);
-    for (int i = 0; i < texts.size(); ++i)
-        combo->addItem(texts.at(i), data.value(i));
+    for (const ListEntry &entry : entries)
+        combo->addItem(entry.text, entry.id);
     combo->setCurrentIndex(0);
+}
+
+void fillCombo(QComboBox *combo, const QStringList &texts, const QString &first)
+{
+    QList<ListEntry> entries;
+    for (const QString &text : texts)
+        entries.append({0, text});
+    fillCombo(combo, entries, first);
 }
 
 } // namespace
@@ -197,23 +204,7 @@ void frmStockHistory::loadWindow()
         shell::StyleForm(this);
         const shell::GlobalSettings &settings = shell::globalSettings();
 
-        QString sql = QStringLiteral("SELECT DISTINCT CCID, CCName FROM tblCostCentre");
-        const QVariantList restricted = restrictedCostCentres();
-        if (!restricted.isEmpty()) {
-            QStringList marks;
-            for (int i = 0; i < restricted.size(); ++i)
-                marks << QStringLiteral("?");
-            sql += QStringLiteral(" WHERE CCID NOT IN (%1)").arg(marks.join(u','));
-        }
-        const db::Recordset centres = shell::CompanyConnection().query(sql + QStringLiteral(" ORDER BY CCName"),
-                                                                       restricted);
-        QStringList names;
-        QList<qint64> ids;
-        for (int row = 0; row < centres.recordCount(); ++row) {
-            ids << centres.value(row, QStringLiteral("CCID")).toLongLong();
-            names << centres.value(row, QStringLiteral("CCName")).toString();
-        }
-        fillCombo(cboCostCentre, names, ids, All);
+        fillCombo(cboCostCentre, stockhistory::CostCentres(shell::CompanyConnection(), restrictedCostCentres()), All);
         lblCostcentre->setVisible(settings.CostCentreEnabled);
         cboCostCentre->setVisible(settings.CostCentreEnabled);
 
@@ -274,16 +265,7 @@ void frmStockHistory::SetWindow()
             // register would otherwise be recorded as a stock history too.
             shell::AddRecentWindow(0, QStringLiteral("StockHistory"));
             lblitem->setText(QStringLiteral("&Item"));
-            const db::Recordset types = shell::CompanyConnection().query(
-                QStringLiteral("SELECT DISTINCT t.VchTypeID, t.VchType FROM tblStockHistory h "
-                               "JOIN tblVchType t ON h.VchTypeID = t.VchTypeID ORDER BY t.VchType"));
-            QStringList names;
-            QList<qint64> ids;
-            for (int row = 0; row < types.recordCount(); ++row) {
-                ids << types.value(row, QStringLiteral("VchTypeID")).toLongLong();
-                names << types.value(row, QStringLiteral("VchType")).toString();
-            }
-            fillCombo(cboVchType, names, ids, AllVouchers);
+            fillCombo(cboVchType, stockhistory::MovingVoucherTypes(shell::CompanyConnection()), AllVouchers);
             for (QLabel *label : {lblQtyIN, lblQtyOut, lblQtyBalance})
                 label->show();
         } else {
@@ -297,8 +279,8 @@ void frmStockHistory::SetWindow()
             for (QLabel *caption : findChildren<QLabel *>(QStringLiteral("qtyCaption")))
                 caption->hide();
             db::Connection &company = shell::CompanyConnection();
-            fillCombo(cboVchType, chequeregister::VoucherTypeNames(company), {}, AllVouchers);
-            fillCombo(cboSerialNo, chequeregister::ChequeStatuses(company), {}, All);
+            fillCombo(cboVchType, chequeregister::VoucherTypeNames(company), AllVouchers);
+            fillCombo(cboSerialNo, chequeregister::ChequeStatuses(company), All);
             titleRegister();
             shell::AddRecentWindow(0, QStringLiteral("ChequeRegister"));
             return;
@@ -339,24 +321,14 @@ void frmStockHistory::fillItemLists()
 {
     const shell::GlobalSettings &settings = shell::globalSettings();
     db::Connection &company = shell::CompanyConnection();
-    const auto fill = [&](QComboBox *combo, QLabel *label, bool shown, const QString &column, const QString &sql) {
+    const auto fill = [&](QComboBox *combo, QLabel *label, bool shown, QStringList (*read)(db::Connection &, qint64)) {
         combo->setVisible(shown);
         label->setVisible(shown);
-        if (!shown)
-            return;
-        const db::Recordset rs = company.query(sql, {m_itemTag});
-        QStringList texts;
-        for (int row = 0; row < rs.recordCount(); ++row)
-            texts << rs.value(row, column).toString();
-        fillCombo(combo, texts, {}, All);
+        if (shown)
+            fillCombo(combo, read(company, m_itemTag), All);
     };
-    fill(cboSerialNo, lblSerialNo, settings.SerialNoMode > 0, QStringLiteral("SerialNo"),
-         QStringLiteral(
-             "SELECT DISTINCT SerialNo FROM tblStockHistorySerialNo WHERE ItemID = ? AND SerialNo IS NOT NULL "
-             "ORDER BY SerialNo"));
-    fill(cboBatch, lblBatch, settings.BatchCodeEnabled, QStringLiteral("BatchCode"),
-         QStringLiteral("SELECT DISTINCT BatchCode FROM tblStock WHERE ItemID = ? AND BatchCode IS NOT NULL "
-                        "ORDER BY BatchCode"));
+    fill(cboSerialNo, lblSerialNo, settings.SerialNoMode > 0, &stockhistory::SerialNumbersOf);
+    fill(cboBatch, lblBatch, settings.BatchCodeEnabled, &stockhistory::BatchCodesOf);
     lblCostcentre->setVisible(settings.CostCentreEnabled);
     cboCostCentre->setVisible(settings.CostCentreEnabled);
 }
