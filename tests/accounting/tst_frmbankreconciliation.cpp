@@ -257,6 +257,32 @@ private Q_SLOTS:
         QCOMPARE(window->msgDetails->textMatrix(1, ColReconcileDate), QStringLiteral("07-Apr-2026"));
     }
 
+    // A date still in the editor when the user presses Show belongs to the statement being
+    // replaced and lands nowhere; one still in the editor at Save is saved.
+    void dateLeftInTheEditor()
+    {
+        const qint64 mainId = receipt(QDate(2026, 4, 5), 100, 1);
+        auto window = openOnBank();
+        QTest::mouseClick(window->cmdShow, Qt::LeftButton);
+        const int row = gridRowOf(*window, mainId);
+        QTest::mouseClick(window->msgDetails->viewport(), Qt::LeftButton, {},
+                          cellCentre(*window, row, ColReconcileDate));
+        QTest::keyClicks(window->txtFloat, QStringLiteral("07-Apr-2026"));
+        QTest::mouseClick(window->cmdShow, Qt::LeftButton);
+        QVERIFY(window->txtFloat->isHidden());
+        QTest::mouseClick(window->msgDetails->viewport(), Qt::LeftButton, {}, cellCentre(*window, row, ColParticulars));
+        QCOMPARE(window->msgDetails->textMatrix(row, ColReconcileDate), QString());
+
+        QTest::mouseClick(window->msgDetails->viewport(), Qt::LeftButton, {},
+                          cellCentre(*window, row, ColReconcileDate));
+        QTest::keyClicks(window->txtFloat, QStringLiteral("08-Apr-2026"));
+        QTest::mouseClick(window->cmdSave, Qt::LeftButton);
+        QCOMPARE(fixture->messages.texts(), QStringList{ReconciledMessage(1)});
+        QCOMPARE(marks(),
+                 (QStringList{QStringLiteral("%1:2026-04-08:1").arg(mainId),
+                              QStringLiteral("%1:2026-04-08:1").arg(mainId)}));
+    }
+
     // A saved date wiped from its cell saves as none, and the posting is no longer reconciled.
     void clearedDateSavesEmpty()
     {
