@@ -16,6 +16,7 @@
 #include "platform/db/Transaction.h"
 #include "shell/AppContext.h"
 #include "shell/GlobalSettings.h"
+#include "shell/HotKeys.h"
 #include "shell/RecordWindow.h"
 #include "shell/RecentList.h"
 #include "shell/Registry.h"
@@ -438,7 +439,7 @@ private Q_SLOTS:
     }
 
     // Esc in the date editor gives the cell back its text and keeps the window; Esc elsewhere
-    // closes it. F9 goes to the grid.
+    // closes it. F9 goes to the grid; the voucher hot keys work.
     void keys()
     {
         const qint64 mainId = receipt(QDate(2026, 4, 5), 100, 1);
@@ -449,6 +450,15 @@ private Q_SLOTS:
         window->dtpFrom->setFocus();
         QTest::keyClick(window->dtpFrom, Qt::Key_F9);
         QCOMPARE(window->focusWidget(), window->msgDetails);
+
+        // A voucher type's hot key opens a new voucher of that type from here too.
+        company().execute(QStringLiteral("UPDATE tblVchType SET ShortKey = 'Ctrl+J' WHERE VchTypeID = ?"), {Journal});
+        shell::LoadHotKeyTable(company());
+        QList<qint64> asked;
+        const auto navigation = test::installNavigationHandler(
+            [&](const shell::NavigationRequest &request) { asked << request.vchTypeId; });
+        QTest::keyClick(window->msgDetails, Qt::Key_J, Qt::ControlModifier);
+        QCOMPARE(asked, QList<qint64>{Journal});
 
         const int row = gridRowOf(*window, mainId);
         QTest::mouseClick(window->msgDetails->viewport(), Qt::LeftButton, {},
