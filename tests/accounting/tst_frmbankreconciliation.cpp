@@ -218,6 +218,7 @@ private Q_SLOTS:
         const int balance = gridRowOfKind(*window, StatementRowKind::Balance);
         QCOMPARE(window->msgDetails->textMatrix(balance, ColCredit), QStringLiteral("Balance"));
         QVERIFY(window->msgDetails->cellFontBold(balance, ColCredit));
+        QVERIFY(window->msgDetails->cellFontBold(balance, ColDebit));
         QVERIFY(window->msgDetails->cellFontUnderline(balance, ColCredit));
         QCOMPARE(window->msgDetails->textMatrix(balance, ColBalance), QStringLiteral("140.00Dr"));
     }
