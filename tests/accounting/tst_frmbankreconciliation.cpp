@@ -221,6 +221,13 @@ private Q_SLOTS:
         QVERIFY(window->msgDetails->cellFontBold(balance, ColDebit));
         QVERIFY(window->msgDetails->cellFontUnderline(balance, ColCredit));
         QCOMPARE(window->msgDetails->textMatrix(balance, ColBalance), QStringLiteral("140.00Dr"));
+
+        // On a narrow window the date columns still hold a whole date.
+        window->resize(300, window->height());
+        QTest::mouseClick(window->cmdShow, Qt::LeftButton);
+        const int dateWidth = window->msgDetails->fontMetrics().horizontalAdvance(QStringLiteral("30-Apr-2026"));
+        for (const int date : {ColVchDate, ColReconcileDate})
+            QVERIFY(window->msgDetails->colWidth(date) > dateWidth);
     }
 
     // Dates typed down the reconcile-date column: each Enter writes its cell and goes on to the
