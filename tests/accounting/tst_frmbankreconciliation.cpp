@@ -24,6 +24,7 @@
 #include "shell/Dispatcher.h"
 #include "shell/WindowOpener.h"
 #include "shell/frmMDIMain.h"
+#include "shell/helpers/ScreenHelpers.h"
 #include "vouchertypes/VoucherLines.h"
 
 #include <QComboBox>
@@ -33,6 +34,8 @@
 #include <QApplication>
 #include <QFile>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QTest>
 
@@ -480,6 +483,27 @@ private Q_SLOTS:
 
         QTest::keyClick(window->msgDetails, Qt::Key_Escape);
         QTRY_VERIFY(!window);
+    }
+
+    // The menu's road: the dispatcher opens the window in the main window, where it fills the
+    // area once framed.
+    void dispatcherOpensTheWindowFillingTheArea()
+    {
+        shell::registerDispatcher();
+        registerBankReconciliationWindow();
+        shell::frmMDIMain main;
+        main.show();
+        shell::FillListBox(QStringLiteral("BankReconciliation"));
+        auto *window = qobject_cast<frmBankReconciliation *>(
+            shell::SharedWindow(main, QString::fromLatin1(shell::WindowBankReconciliation)));
+        QVERIFY(window);
+        auto *frame = qobject_cast<QMdiSubWindow *>(window->parentWidget());
+        QVERIFY(frame);
+        QTRY_COMPARE(frame->pos(), QPoint(0, 0));
+        QTRY_COMPARE(frame->height(),
+                     qMin(main.MDIArea->viewport()->height(), shell::TwipsToPixels(shell::AvailableClientHeight())));
+        QVERIFY(window->cboLedger->findData(Bank) >= 0);
+        QVERIFY(fixture->messages.shown().isEmpty());
     }
 
     // Every road gets the one shared window, and it asks the right again each time it is shown:
