@@ -6,6 +6,8 @@
 #include "upgrade/SchemaUpgrade.h"
 #include "upgrade/UpgradeStep.h"
 
+#include "shell/InstallSettings.h"
+
 #include "platform/db/Connection.h"
 #include "platform/db/DatabaseServer.h"
 #include "platform/db/DbError.h"
@@ -137,7 +139,7 @@ void createFirstRunDatabases(db::DatabaseServer &server, const QDate &workingDat
 {
     // The default users' hashes take longer than anything else here: they are made while
     // the databases are built.
-    sys::HashesAhead hashes(upgrade::defaultUserPasswords());
+    sys::HashesAhead hashes(upgrade::defaultUserPasswords(), shell::PasswordHashCost());
     const auto ready = [&hooks](shell::FirstRunDatabase database) {
         if (hooks.ready)
             hooks.ready(database);

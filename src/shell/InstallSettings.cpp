@@ -16,7 +16,7 @@ namespace {
 const char DefaultDatabaseUser[] = "sa";
 const char DefaultAdminPassword[] = "tulip";
 
-QVariant installSetting(const QString &key, const QString &defaultValue)
+QVariant installSetting(const QString &key, const QVariant &defaultValue)
 {
     const QString file = sys::resourcePath(QStringLiteral("Install.ini"));
     if (!QFileInfo::exists(file))
@@ -32,6 +32,18 @@ db::Credentials DatabaseLogin()
 {
     return {installSetting(QStringLiteral("Database/User"), QString::fromLatin1(DefaultDatabaseUser)).toString(),
             installSetting(QStringLiteral("Database/Password"), QString()).toString()};
+}
+
+sys::HashCost PasswordHashCost()
+{
+    const sys::HashCost cost = sys::defaultHashCost();
+    const auto number = [](const QString &key, quint64 defaultValue) {
+        bool ok = false;
+        const quint64 value = installSetting(key, defaultValue).toULongLong(&ok);
+        return ok ? value : defaultValue;
+    };
+    return {number(QStringLiteral("Users/PasswordHashOperations"), cost.operations),
+            number(QStringLiteral("Users/PasswordHashMemoryKiB"), cost.memoryKiB)};
 }
 
 QString SeedAdminPassword()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/db/ServerAddress.h"
+#include "platform/sys/PasswordHash.h"
 
 namespace tavrin::shell {
 
@@ -13,7 +14,12 @@ namespace tavrin::shell {
 //                               password; without it the server's own authentication decides
 //                               (the PostgreSQL password file, PGPASSWORD, peer or trust rules).
 //   [Users] AdminPassword       the password the ADMIN user is seeded with in a new company
+//   [Users] PasswordHashOperations, PasswordHashMemoryKiB
+//                               what hashing one password costs (the library's interactive
+//                               cost by default); a lower cost makes passwords easier to guess
 db::Credentials DatabaseLogin();
 QString SeedAdminPassword();
+// The cost of every password and hint-answer hash made from now on.
+sys::HashCost PasswordHashCost();
 
 } // namespace tavrin::shell

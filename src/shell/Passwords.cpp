@@ -1,5 +1,6 @@
 #include "Passwords.h"
 
+#include "InstallSettings.h"
 #include "helpers/FormControls.h"
 
 #include "platform/db/Connection.h"
@@ -50,7 +51,7 @@ QString PasswordCompareText(const QString &typed)
 
 QString HashedPassword(const QString &typed)
 {
-    return sys::hashPassword(PasswordCompareText(typed));
+    return sys::hashPassword(PasswordCompareText(typed), PasswordHashCost());
 }
 
 bool PasswordMatches(db::Connection &company, const QString &userName, const QString &typedPassword)

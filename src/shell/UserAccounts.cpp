@@ -1,5 +1,6 @@
 #include "UserAccounts.h"
 
+#include "InstallSettings.h"
 #include "Passwords.h"
 
 #include "platform/db/Connection.h"
@@ -22,7 +23,7 @@ const QString ReservedName = QStringLiteral("Orv");
 // Hint answers are compared ignoring case, so the hash is of the answer as the login compares it.
 QString hashedHintAnswer(const QString &typed)
 {
-    return sys::hashPassword(typed.trimmed().toUpper());
+    return sys::hashPassword(typed.trimmed().toUpper(), PasswordHashCost());
 }
 
 // The working hours are date-and-time columns of which only the time counts.

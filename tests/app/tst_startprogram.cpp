@@ -323,7 +323,7 @@ private Q_SLOTS:
         addUser(company, 10, QStringLiteral("CLERK"), QStringLiteral("pen"), QStringLiteral("OFFICE"));
         company.execute(
             QStringLiteral("UPDATE tblUserMaster SET HintQuestion = ?, HintAnswer = ? WHERE UserName = 'CLERK'"),
-            {QStringLiteral("Pet?"), sys::hashPassword(QStringLiteral("KIWI"))});
+            {QStringLiteral("Pet?"), sys::hashPassword(QStringLiteral("KIWI"), sys::lowestHashCost())});
 
         frmLogin *login = program.loadLogin();
         QVERIFY(login);

@@ -1,11 +1,14 @@
 #include "ScopedHandler.h"
 #include "TestCase.h"
+#include "TestInstall.h"
 #include "TestMain.h"
 
 #include "shell/AppContext.h"
 #include "shell/FirstRun.h"
 #include "shell/Registry.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QTest>
 
 using namespace tavrin;
@@ -40,6 +43,8 @@ class TestFixtureTest : public tavrin::test::TestCase
 {
     Q_OBJECT
 
+    test::ReadOnlyCompany readOnlyCompany;
+
 private Q_SLOTS:
     // Leaves behind what a careless test would; the next function must not see any of it.
     void aTestLeavesTheProgramChanged()
@@ -72,6 +77,35 @@ private Q_SLOTS:
 
     // Each install holds for its scope; afterwards the slot is empty again, or holds what the
     // wiring had set there.
+    // A company lent for reading keeps no trace of one function for the next: files the
+    // program wrote are gone, and a function that writes to the company fails.
+    void aLentCompanyStartsEachFunctionAsMade()
+    {
+        test::ShellFixture first(readOnlyCompany);
+        QFile written(first.install.folder() + QStringLiteral("/config/left.ini"));
+        QVERIFY(written.open(QIODevice::WriteOnly));
+        written.close();
+        const QString users = QStringLiteral("SELECT COUNT(*) FROM tblUserMaster");
+        const int count = first.company().scalar(users).toInt();
+        {
+            test::TestInstall other; // another fixture in between points the program elsewhere
+        }
+        test::ShellFixture second(readOnlyCompany);
+        QCOMPARE(second.install.folder(), first.install.folder());
+        QVERIFY(!QFileInfo::exists(written.fileName()));
+        QCOMPARE(qEnvironmentVariable("TAVRIN_HOME"), second.install.folder());
+        QCOMPARE(second.company().scalar(users).toInt(), count);
+    }
+
+    void aWriteToALentCompanyFails()
+    {
+        if (!test::onPostgres())
+            QEXPECT_FAIL("", "the function wrote to a company lent for reading", Continue);
+        test::ShellFixture fixture(readOnlyCompany);
+        // The last function to borrow the company: what it spoils, nobody reads after it.
+        fixture.company().execute(QStringLiteral("UPDATE tblUserMaster SET Status = 1 - Status"));
+    }
+
     void aScopedHandlerTakesBackWhatItInstalled()
     {
         setFirstRunDatabases(&wiredBuilder);

@@ -451,6 +451,9 @@ protected:
 
     void tearDown() override { trace().clear(); }
 
+    // Opening a window reads the company and writes nothing to it.
+    test::ReadOnlyCompany readOnlyCompany;
+
 private:
     // What a request left to see: the fakes' trace, the main window's children, whether it
     // turned see-through, and the messages shown (read, so an error shown is no failure here).
@@ -505,7 +508,7 @@ private Q_SLOTS:
         QFETCH(bool, forward);
         QFETCH(QString, rights);
         QFETCH(QStringList, expected);
-        test::ShellFixture fixture;
+        test::ShellFixture fixture(readOnlyCompany);
         prepareSession(fixture);
         logInAs(QStringLiteral("CLERK"), false, rights);
         registerFakes();

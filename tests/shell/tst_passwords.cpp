@@ -14,6 +14,7 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 
@@ -53,6 +54,16 @@ void fillChange(frmUserPasswordChange &window, const QString &oldPassword, const
     QTest::keyClicks(window.txtOldPassword, oldPassword);
     QTest::keyClicks(window.txtPassword, newPassword);
     QTest::keyClicks(window.txtConfirmPassword, confirmation);
+}
+
+// The cost a stored hash was made with: $argon2id$v=19$m=<KiB>,t=<passes>,p=1$salt$hash.
+sys::HashCost costOf(const QString &hash)
+{
+    static const QRegularExpression parameters(QStringLiteral(R"(^\$argon2id\$v=\d+\$m=(\d+),t=(\d+),p=\d+\$)"));
+    const QRegularExpressionMatch match = parameters.match(hash);
+    if (!match.hasMatch())
+        return {};
+    return {match.captured(2).toULongLong(), match.captured(1).toULongLong()};
 }
 
 std::unique_ptr<QWidget> openWindow(const QString &name)
@@ -497,6 +508,39 @@ private Q_SLOTS:
         QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(edit->text(), full.left(PasswordMaxLength - 1) + QLatin1Char('p'));
         QCOMPARE(fixture.messages.texts(), QStringList{PasswordTooLongText()});
+    }
+
+    // The cost is the installation's: the library's interactive cost unless Install.ini names
+    // another, within what the library accepts. The model company's own users were hashed at
+    // the test installation's cost when it was made.
+    void hashCostIsTheInstallations_data()
+    {
+        QTest::addColumn<QString>("settings");
+        QTest::addColumn<quint64>("operations");
+        QTest::addColumn<quint64>("memoryKiB");
+        const sys::HashCost interactive{2, 65536};
+        QTest::newRow("not set") << "" << interactive.operations << interactive.memoryKiB;
+        QTest::newRow("set") << "PasswordHashOperations=3\nPasswordHashMemoryKiB=1024" << quint64(3) << quint64(1024);
+        QTest::newRow("below the least") << "PasswordHashOperations=0\nPasswordHashMemoryKiB=1" << quint64(1)
+                                         << quint64(8);
+        QTest::newRow("no number") << "PasswordHashOperations=many\nPasswordHashMemoryKiB=" << interactive.operations
+                                   << interactive.memoryKiB;
+    }
+
+    void hashCostIsTheInstallations()
+    {
+        QFETCH(QString, settings);
+        QFETCH(quint64, operations);
+        QFETCH(quint64, memoryKiB);
+        test::ShellFixture fixture;
+        db::Connection &company = fixture.company();
+        QCOMPARE(costOf(storedPwd(company, QStringLiteral("ADMIN"))), sys::lowestHashCost());
+
+        fixture.install.writeResource(QStringLiteral("Install.ini"), QStringLiteral("[Users]\n") + settings);
+        SetUserPassword(company, QStringLiteral("ADMIN"), QStringLiteral("hello"));
+        const QString stored = storedPwd(company, QStringLiteral("ADMIN"));
+        QCOMPARE(costOf(stored), (sys::HashCost{operations, memoryKiB}));
+        QVERIFY(PasswordMatches(company, QStringLiteral("ADMIN"), QStringLiteral("hello")));
     }
 
     void forcedChangeClosesOnlyOnSuccess()

@@ -164,6 +164,9 @@ protected:
         FakeEntryWindow::refuseVoucher = false;
     }
 
+    // The opener reads rights and voucher types; the windows it opens here are stand-ins.
+    test::ReadOnlyCompany readOnlyCompany;
+
 private Q_SLOTS:
     // Every master of the opener's table: the right it asks first (refused with the check's
     // own message before any window is made), the LoadWindow its window receives, whether
@@ -253,7 +256,7 @@ private Q_SLOTS:
         QFETCH(bool, shownBeforeLoad);
         QFETCH(int, refused);
         QFETCH(int, loadsPerOpening);
-        test::ShellFixture fixture;
+        test::ShellFixture fixture(readOnlyCompany);
         const auto fake = installFake(className);
         const bool edit = action == QLatin1String("Edit");
         // A "New" ignores the id it is given.
@@ -490,7 +493,7 @@ private Q_SLOTS:
         QFETCH(qint64, refID);
         QFETCH(bool, result);
         QFETCH(QString, message);
-        test::ShellFixture fixture;
+        test::ShellFixture fixture(readOnlyCompany);
         const auto fake = installFake(QString::fromLatin1(WindowFeeHead));
         frmMDIMain main;
         logInWith({});
@@ -541,7 +544,7 @@ private Q_SLOTS:
     void voucherTypesWithoutAWindow()
     {
         QFETCH(qint64, vchTypeId);
-        test::ShellFixture fixture;
+        test::ShellFixture fixture(readOnlyCompany);
         frmMDIMain main;
         logInWith({VoucherTypeRightsKey(vchTypeId)});
         QVERIFY(OpenEntryWindow(QStringLiteral("Edit"), false, vchTypeId, 5, QStringLiteral("Anything")));

@@ -10,10 +10,14 @@
 
 #include "platform/db/DbError.h"
 #include "platform/db/Schema.h"
+#include "platform/sys/PasswordHash.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTest>
 
 namespace tavrin::test {
@@ -34,29 +38,41 @@ TestInstall::TestInstall()
     if (!m_dir.isValid())
         qFatal("Cannot make a temporary program folder");
     const QString home = m_dir.path();
-    qputenv("TAVRIN_HOME", home.toUtf8());
-    qputenv("TAVRIN_DRIVE_C", (home + QStringLiteral("/drive_c")).toUtf8());
-    qputenv("TAVRIN_CONFIG", (home + QStringLiteral("/config")).toUtf8());
-    qputenv("TAVRIN_COMPUTERNAME", TestComputer);
+    enter();
     QDir(home).mkpath(QStringLiteral("Resources"));
     QDir(home).mkpath(QStringLiteral("drive_c"));
 
+    // Tests hash hundreds of throwaway passwords: at the lowest cost the library allows, so
+    // what they wait for is the program, not the hash. The tests of the cost itself remove it.
+    const sys::HashCost lowest = sys::lowestHashCost();
+    QString secrets = QStringLiteral("[Users]\nPasswordHashOperations=%1\nPasswordHashMemoryKiB=%2\n")
+                          .arg(lowest.operations)
+                          .arg(lowest.memoryKiB);
     if (onPostgres()) {
         const QString url = qEnvironmentVariable("TAVRIN_TEST_PG");
         const QString prefix = QStringLiteral("t%1_%2_").arg(QCoreApplication::applicationPid()).arg(++installCounter);
         m_serverName = url + (url.contains(u'?') ? u'&' : u'?') + QStringLiteral("dbprefix=") + prefix;
         const db::Credentials login = credentials();
-        writeResource(QStringLiteral("Install.ini"),
-                      QStringLiteral("[Database]\nUser=%1\nPassword=%2\n").arg(login.user, login.password));
-        QFile::setPermissions(resources() + QStringLiteral("/Install.ini"), QFile::ReadOwner | QFile::WriteOwner);
+        secrets += QStringLiteral("[Database]\nUser=%1\nPassword=%2\n").arg(login.user, login.password);
     } else {
         m_serverName = QString::fromLatin1(TestComputer) + QStringLiteral("\\TAVRIN");
     }
+    writeResource(QStringLiteral("Install.ini"), secrets);
+    QFile::setPermissions(resources() + QStringLiteral("/Install.ini"), QFile::ReadOwner | QFile::WriteOwner);
     writeResource(QStringLiteral("Network.ini"), QStringLiteral("SERVER"));
     writeResource(QStringLiteral("classic.swf"), QString());
     writeResource(QStringLiteral("ServerName.ini"), m_serverName);
     writeResource(QStringLiteral("CLIENTID.ini"), QStringLiteral("DEFAULT"));
     m_server = std::make_unique<db::DatabaseServer>(address(), credentials());
+}
+
+void TestInstall::enter() const
+{
+    const QString home = m_dir.path();
+    qputenv("TAVRIN_HOME", home.toUtf8());
+    qputenv("TAVRIN_DRIVE_C", (home + QStringLiteral("/drive_c")).toUtf8());
+    qputenv("TAVRIN_CONFIG", (home + QStringLiteral("/config")).toUtf8());
+    qputenv("TAVRIN_COMPUTERNAME", TestComputer);
 }
 
 TestInstall::~TestInstall()
@@ -145,12 +161,39 @@ ModelCache &modelCache()
     return cache;
 }
 
+// Since version 15 the server copies a database through its write-ahead log unless told to copy
+// its files: for a database as small as the model that takes twice as long, and tests make
+// hundreds. False when the server cannot (an older one); the caller then copies as the program does.
+bool copiedFileByFile(const db::ServerAddress &from, const QString &fromCatalog, const db::ServerAddress &to,
+                      const QString &toCatalog)
+{
+    const QString name = QStringLiteral("modelcopy");
+    bool copied = false;
+    {
+        QSqlDatabase admin = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+        admin.setHostName(to.host);
+        admin.setPort(to.port);
+        admin.setDatabaseName(QStringLiteral("postgres"));
+        admin.setUserName(to.user);
+        admin.setPassword(qEnvironmentVariable("TAVRIN_TEST_PG_PASSWORD"));
+        if (admin.open()) {
+            QSqlQuery create(admin);
+            copied = create.exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2 STRATEGY FILE_COPY")
+                                     .arg(to.databaseName(toCatalog), from.databaseName(fromCatalog)));
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return copied;
+}
+
 } // namespace
 
 std::unique_ptr<db::Connection> TestInstall::createModelCompany(const QString &catalog)
 {
     ModelCache &cache = modelCache();
-    m_server->copyFrom(*cache.server, QString::fromLatin1(companydb::ModelCatalog), catalog);
+    const QString model = QString::fromLatin1(companydb::ModelCatalog);
+    if (!onPostgres() || !copiedFileByFile(cache.server->address(), model, address(), catalog))
+        m_server->copyFrom(*cache.server, model, catalog);
     return m_server->open(catalog);
 }
 
@@ -160,7 +203,49 @@ std::unique_ptr<db::Connection> TestInstall::createSystemDatabase()
     return m_server->open(QString::fromLatin1(companydb::SystemCatalog));
 }
 
+TestInstall &ReadOnlyCompany::install()
+{
+    if (!m_install) {
+        m_install = std::make_unique<TestInstall>();
+        m_install->createModelCompany(m_companyCode);
+    }
+    return *m_install;
+}
+
 ShellFixture::ShellFixture(const QString &companyCode)
+    : m_ownInstall(std::make_unique<TestInstall>())
+    , install(*m_ownInstall)
+{
+    setContext(companyCode);
+    shell::app().company = install.createModelCompany(companyCode);
+}
+
+ShellFixture::ShellFixture(ReadOnlyCompany &shared)
+    : install(shared.install())
+{
+    install.enter();
+    // What the program wrote for the user goes; drive C keeps the databases' folder.
+    QDir config(install.folder() + QStringLiteral("/config"));
+    config.removeRecursively();
+    config.mkpath(QStringLiteral("."));
+    const QDir driveC(install.folder() + QStringLiteral("/drive_c"));
+    for (const QFileInfo &entry : driveC.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        if (entry.fileName() == QLatin1String("OrvData"))
+            continue;
+        if (entry.isDir() && !entry.isSymLink())
+            QDir(entry.filePath()).removeRecursively();
+        else
+            QFile::remove(entry.filePath());
+    }
+    setContext(shared.companyCode());
+    shell::app().company = install.server().open(shared.companyCode());
+    if (!onPostgres()) {
+        m_watcher = install.server().open(shared.companyCode());
+        m_dataVersion = m_watcher->scalar(QStringLiteral("PRAGMA data_version")).toLongLong();
+    }
+}
+
+void ShellFixture::setContext(const QString &companyCode)
 {
     shell::AppContext &context = shell::app();
     context.company.reset();
@@ -172,13 +257,15 @@ ShellFixture::ShellFixture(const QString &companyCode)
     context.settings.CompanyCode = companyCode;
     context.settings.SettingsAppName = companyCode;
     context.CompanyCatalog = companyCode;
-    context.company = install.createModelCompany(companyCode);
 }
 
 ShellFixture::~ShellFixture()
 {
     shell::AppContext &context = shell::app();
     context.company.reset();
+    if (m_watcher && m_watcher->scalar(QStringLiteral("PRAGMA data_version")).toLongLong() != m_dataVersion)
+        QTest::qFail("The function wrote to the company it was lent for reading: give it a company of its own.",
+                     __FILE__, __LINE__);
     context.system.reset();
     context.settings = {};
     context.CompanyCatalog.clear();

@@ -31,6 +31,10 @@ public:
     TestInstall(const TestInstall &) = delete;
     TestInstall &operator=(const TestInstall &) = delete;
 
+    // Points the environment at this install again, as its constructor did: for an install
+    // kept across test functions while others were made in between.
+    void enter() const;
+
     QString folder() const { return m_dir.path(); }
     QString resources() const;
     void writeResource(const QString &fileName, const QString &text) const;
@@ -90,20 +94,52 @@ private:
     QString m_catalog;
 };
 
+// A model company that the functions of one test class only read, made on first use and lent
+// to each function's ShellFixture, so that a table of a few hundred cases does not make a few
+// hundred companies. Each function starts with the install's per-user settings and drive C
+// empty, and must leave the company as it found it: on the embedded engine a function that
+// commits a change to it fails, and belongs on a company of its own.
+class ReadOnlyCompany
+{
+public:
+    explicit ReadOnlyCompany(const QString &companyCode = QStringLiteral("TESTCO"))
+        : m_companyCode(companyCode)
+    {
+    }
+
+    TestInstall &install();
+    const QString &companyCode() const { return m_companyCode; }
+
+private:
+    QString m_companyCode;
+    std::unique_ptr<TestInstall> m_install;
+};
+
 // The program's shared context set up on a fresh install: global settings naming the test
-// server and computer, and the company connection on a fresh company database.
-// Questions and dialogs are scripted.
+// server and computer, and the company connection on a fresh company database, or on a
+// company lent for reading. Questions and dialogs are scripted.
 class ShellFixture
 {
 public:
     explicit ShellFixture(const QString &companyCode = QStringLiteral("TESTCO"));
+    explicit ShellFixture(ReadOnlyCompany &shared);
     ~ShellFixture();
 
     db::Connection &company();
 
     ScriptedMessages messages;
     ScriptedDialogs dialogs;
-    TestInstall install;
+
+private:
+    void setContext(const QString &companyCode);
+
+    std::unique_ptr<TestInstall> m_ownInstall;
+    // The lent company's change counter as the function began (embedded engine only).
+    std::unique_ptr<db::Connection> m_watcher;
+    qint64 m_dataVersion = 0;
+
+public:
+    TestInstall &install;
 };
 
 // The windows the recent list holds now, as its captions read once it is filled again from

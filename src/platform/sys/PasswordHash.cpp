@@ -2,6 +2,7 @@
 
 #include <sodium.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace tavrin::sys {
@@ -15,15 +16,33 @@ void initialise()
         throw std::runtime_error("The password library cannot start.");
 }
 
+HashCost boundedHashCost(HashCost cost)
+{
+    const HashCost lowest = lowestHashCost();
+    return {std::clamp<quint64>(cost.operations, lowest.operations, crypto_pwhash_OPSLIMIT_MAX),
+            std::clamp<quint64>(cost.memoryKiB, lowest.memoryKiB, crypto_pwhash_MEMLIMIT_MAX / 1024)};
+}
+
 } // namespace
 
-QString hashPassword(const QString &text)
+HashCost defaultHashCost()
+{
+    return {crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE / 1024};
+}
+
+HashCost lowestHashCost()
+{
+    return {crypto_pwhash_OPSLIMIT_MIN, (crypto_pwhash_MEMLIMIT_MIN + 1023) / 1024};
+}
+
+QString hashPassword(const QString &text, HashCost cost)
 {
     initialise();
+    cost = boundedHashCost(cost);
     const QByteArray utf8 = text.toUtf8();
     char hash[crypto_pwhash_STRBYTES];
-    if (crypto_pwhash_str(hash, utf8.constData(), quint64(utf8.size()), crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                          crypto_pwhash_MEMLIMIT_INTERACTIVE)
+    if (crypto_pwhash_str(hash, utf8.constData(), quint64(utf8.size()), cost.operations,
+                          size_t(cost.memoryKiB) * 1024)
         != 0)
         throw std::runtime_error("Not enough memory to hash a password.");
     return QString::fromLatin1(hash);
@@ -39,11 +58,12 @@ bool verifyPassword(const QString &hash, const QString &text)
     return crypto_pwhash_str_verify(stored.constData(), utf8.constData(), quint64(utf8.size())) == 0;
 }
 
-HashesAhead::HashesAhead(const QStringList &texts)
+HashesAhead::HashesAhead(const QStringList &texts, HashCost cost)
+    : m_cost(cost)
 {
     initialise(); // once, before the threads
     for (const QString &text : texts)
-        m_pending.emplace_back(text, std::async(std::launch::async, [text] { return hashPassword(text); }));
+        m_pending.emplace_back(text, std::async(std::launch::async, [text, cost] { return hashPassword(text, cost); }));
 }
 
 HashesAhead::~HashesAhead()
@@ -63,7 +83,7 @@ QString HashesAhead::take(const QString &text)
             return hash.get();
         }
     }
-    return hashPassword(text);
+    return hashPassword(text, m_cost);
 }
 
 } // namespace tavrin::sys

@@ -12,8 +12,23 @@
 // hint answer ignoring case).
 namespace tavrin::sys {
 
-// Throws std::runtime_error when the system cannot hash (out of memory).
-QString hashPassword(const QString &text);
+// What one hash costs: Argon2id passes over memory, and the memory in KiB. The installation
+// sets it; the stored hash carries its own cost, so a hash made at one cost is verified
+// whatever the cost is now.
+struct HashCost
+{
+    quint64 operations = 0;
+    quint64 memoryKiB = 0;
+    friend bool operator==(const HashCost &, const HashCost &) = default;
+};
+// The cost for logins typed by people at a desk: fast enough to wait for, slow to guess by.
+HashCost defaultHashCost();
+// The least the library accepts; for installations that hash many throwaway passwords.
+HashCost lowestHashCost();
+
+// A cost outside what the library accepts is brought to its nearest bound. Throws
+// std::runtime_error when the system cannot hash (out of memory).
+QString hashPassword(const QString &text, HashCost cost);
 // False for a malformed hash: a stored clear text never matches.
 bool verifyPassword(const QString &hash, const QString &text);
 
@@ -24,7 +39,7 @@ bool verifyPassword(const QString &hash, const QString &text);
 class HashesAhead
 {
 public:
-    explicit HashesAhead(const QStringList &texts);
+    HashesAhead(const QStringList &texts, HashCost cost);
     // Waits for any hash not taken.
     ~HashesAhead();
     HashesAhead(const HashesAhead &) = delete;
@@ -35,6 +50,7 @@ public:
     QString take(const QString &text);
 
 private:
+    HashCost m_cost;
     std::vector<std::pair<QString, std::future<QString>>> m_pending;
 };
 
