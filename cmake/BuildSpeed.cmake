@@ -7,7 +7,11 @@
 # third shorter; with eight compiles at once, all mapping the same 200 MB header, the kernel's
 # page-fault work grew so much that the build took more time and half again the CPU. So it is on
 # for machines of few cores only.
-cmake_host_system_information(RESULT tavrin_cores QUERY NUMBER_OF_LOGICAL_CORES)
+# nproc counts the cores this process may use (a CI runner's share), not all the machine has.
+execute_process(COMMAND nproc OUTPUT_VARIABLE tavrin_cores OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+if(NOT tavrin_cores MATCHES "^[0-9]+$")
+  cmake_host_system_information(RESULT tavrin_cores QUERY NUMBER_OF_LOGICAL_CORES)
+endif()
 if(tavrin_cores LESS_EQUAL 4)
   set(tavrin_precompile_default ON)
 else()
