@@ -220,8 +220,7 @@ ShellFixture::ShellFixture(const QString &companyCode)
     shell::app().company = install.createModelCompany(companyCode);
 }
 
-ShellFixture::ShellFixture(ReadOnlyCompany &shared)
-    : install(shared.install())
+ShellFixture::ShellFixture(ReadOnlyCompany &shared) : install(shared.install())
 {
     install.enter();
     // What the program wrote for the user goes; drive C keeps the databases' folder.

@@ -102,10 +102,7 @@ private:
 class ReadOnlyCompany
 {
 public:
-    explicit ReadOnlyCompany(const QString &companyCode = QStringLiteral("TESTCO"))
-        : m_companyCode(companyCode)
-    {
-    }
+    explicit ReadOnlyCompany(const QString &companyCode = QStringLiteral("TESTCO")) : m_companyCode(companyCode) {}
 
     TestInstall &install();
     const QString &companyCode() const { return m_companyCode; }

@@ -172,7 +172,8 @@ Action defaultUser(const DefaultUser &user)
                  .isEmpty())
             return;
         const QString text = comparedText(user);
-        const QString hash = context.hashesAhead ? context.hashesAhead->take(text) : sys::hashPassword(text, shell::PasswordHashCost());
+        const QString hash = context.hashesAhead ? context.hashesAhead->take(text)
+                                                 : sys::hashPassword(text, shell::PasswordHashCost());
         cn.execute(
             QStringLiteral("INSERT INTO tblUserMaster (UserID, UserName, Pwd, GroupID, Status) VALUES (?, ?, ?, ?, 1)"),
             {user.id, name, hash, context.groupId});

@@ -41,8 +41,7 @@ QString hashPassword(const QString &text, HashCost cost)
     cost = boundedHashCost(cost);
     const QByteArray utf8 = text.toUtf8();
     char hash[crypto_pwhash_STRBYTES];
-    if (crypto_pwhash_str(hash, utf8.constData(), quint64(utf8.size()), cost.operations,
-                          size_t(cost.memoryKiB) * 1024)
+    if (crypto_pwhash_str(hash, utf8.constData(), quint64(utf8.size()), cost.operations, size_t(cost.memoryKiB) * 1024)
         != 0)
         throw std::runtime_error("Not enough memory to hash a password.");
     return QString::fromLatin1(hash);
@@ -58,8 +57,7 @@ bool verifyPassword(const QString &hash, const QString &text)
     return crypto_pwhash_str_verify(stored.constData(), utf8.constData(), quint64(utf8.size())) == 0;
 }
 
-HashesAhead::HashesAhead(const QStringList &texts, HashCost cost)
-    : m_cost(cost)
+HashesAhead::HashesAhead(const QStringList &texts, HashCost cost) : m_cost(cost)
 {
     initialise(); // once, before the threads
     for (const QString &text : texts)
