@@ -7,6 +7,7 @@
 # third shorter; with eight compiles at once, all mapping the same 200 MB header, the kernel's
 # page-fault work grew so much that the build took more time and half again the CPU. So it is on
 # for machines of few cores only.
+#
 # nproc counts the cores this process may use (a CI runner's share), not all the machine has.
 execute_process(COMMAND nproc OUTPUT_VARIABLE tavrin_cores OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
 if(NOT tavrin_cores MATCHES "^[0-9]+$")
