@@ -75,8 +75,6 @@ private Q_SLOTS:
         QVERIFY(!app().company);
     }
 
-    // Each install holds for its scope; afterwards the slot is empty again, or holds what the
-    // wiring had set there.
     // A company lent for reading keeps no trace of one function for the next: files the
     // program wrote are gone, and a function that writes to the company fails.
     void aLentCompanyStartsEachFunctionAsMade()
@@ -106,6 +104,8 @@ private Q_SLOTS:
         fixture.company().execute(QStringLiteral("UPDATE tblUserMaster SET Status = 1 - Status"));
     }
 
+    // Each install holds for its scope; afterwards the slot is empty again, or holds what the
+    // wiring had set there.
     void aScopedHandlerTakesBackWhatItInstalled()
     {
         setFirstRunDatabases(&wiredBuilder);
