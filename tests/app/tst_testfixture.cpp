@@ -7,6 +7,7 @@
 #include "shell/FirstRun.h"
 #include "shell/Registry.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
@@ -83,6 +84,7 @@ private Q_SLOTS:
         QFile written(first.install.folder() + QStringLiteral("/config/left.ini"));
         QVERIFY(written.open(QIODevice::WriteOnly));
         written.close();
+        QVERIFY(QDir().mkpath(first.install.folder() + QStringLiteral("/drive_c/rEPORT")));
         const QString users = QStringLiteral("SELECT COUNT(*) FROM tblUserMaster");
         const int count = first.company().scalar(users).toInt();
         {
@@ -91,6 +93,7 @@ private Q_SLOTS:
         test::ShellFixture second(readOnlyCompany);
         QCOMPARE(second.install.folder(), first.install.folder());
         QVERIFY(!QFileInfo::exists(written.fileName()));
+        QVERIFY(!QFileInfo::exists(second.install.folder() + QStringLiteral("/drive_c/rEPORT")));
         QCOMPARE(qEnvironmentVariable("TAVRIN_HOME"), second.install.folder());
         QCOMPARE(second.company().scalar(users).toInt(), count);
     }

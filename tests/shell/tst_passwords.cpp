@@ -1,3 +1,4 @@
+#include "HashCostOf.h"
 #include "TestCase.h"
 #include "TestInstall.h"
 #include "TestMain.h"
@@ -14,7 +15,6 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 
@@ -54,16 +54,6 @@ void fillChange(frmUserPasswordChange &window, const QString &oldPassword, const
     QTest::keyClicks(window.txtOldPassword, oldPassword);
     QTest::keyClicks(window.txtPassword, newPassword);
     QTest::keyClicks(window.txtConfirmPassword, confirmation);
-}
-
-// The cost a stored hash was made with: $argon2id$v=19$m=<KiB>,t=<passes>,p=1$salt$hash.
-sys::HashCost costOf(const QString &hash)
-{
-    static const QRegularExpression parameters(QStringLiteral(R"(^\$argon2id\$v=\d+\$m=(\d+),t=(\d+),p=\d+\$)"));
-    const QRegularExpressionMatch match = parameters.match(hash);
-    if (!match.hasMatch())
-        return {};
-    return {match.captured(2).toULongLong(), match.captured(1).toULongLong()};
 }
 
 std::unique_ptr<QWidget> openWindow(const QString &name)
@@ -534,12 +524,12 @@ private Q_SLOTS:
         QFETCH(quint64, memoryKiB);
         test::ShellFixture fixture;
         db::Connection &company = fixture.company();
-        QCOMPARE(costOf(storedPwd(company, QStringLiteral("ADMIN"))), sys::lowestHashCost());
+        QCOMPARE(test::HashCostOf(storedPwd(company, QStringLiteral("ADMIN"))), sys::lowestHashCost());
 
         fixture.install.writeResource(QStringLiteral("Install.ini"), QStringLiteral("[Users]\n") + settings);
         SetUserPassword(company, QStringLiteral("ADMIN"), QStringLiteral("hello"));
         const QString stored = storedPwd(company, QStringLiteral("ADMIN"));
-        QCOMPARE(costOf(stored), (sys::HashCost{operations, memoryKiB}));
+        QCOMPARE(test::HashCostOf(stored), (sys::HashCost{operations, memoryKiB}));
         QVERIFY(PasswordMatches(company, QStringLiteral("ADMIN"), QStringLiteral("hello")));
     }
 

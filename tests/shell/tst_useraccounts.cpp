@@ -1,3 +1,4 @@
+#include "HashCostOf.h"
 #include "TestCase.h"
 #include "TestInstall.h"
 #include "TestMain.h"
@@ -87,6 +88,9 @@ private Q_SLOTS:
         QVERIFY(PasswordMatches(company, QStringLiteral("O'Clerk"), QStringLiteral("secret1")));
         const QString answer = userValue(company, QStringLiteral("HintAnswer"), id).toString();
         QVERIFY(sys::verifyPassword(answer, QStringLiteral("MYSORE")));
+        // Both hashes at the installation's cost (the test install's, the lowest).
+        QCOMPARE(test::HashCostOf(answer), sys::lowestHashCost());
+        QCOMPARE(test::HashCostOf(userValue(company, QStringLiteral("Pwd"), id).toString()), sys::lowestHashCost());
         const std::optional<UserAccounts::StoredUser> stored = UserAccounts::ReadUser(company, id);
         QVERIFY(stored);
         QCOMPARE(stored->userName, QStringLiteral("O'Clerk"));
