@@ -21,8 +21,6 @@ namespace {
 const QString VoucherTable = QStringLiteral("tblVoucher");
 const QString DateFormat = QStringLiteral("dd-MMM-yyyy");
 const QString TotalsMask = QStringLiteral("#0.00");
-// Old books marked "no reconcile date" with this day or an earlier one.
-const QDate NoDateBefore(1975, 1, 1);
 
 QString dateText(const QDate &date)
 {
@@ -45,19 +43,20 @@ struct PostingRead
     double received = 0; // AmountC: money into the bank
 };
 
-QString listFilter(ReconciliationList list)
+// Whether the list keeps a posting: by its own reconcile date, never by the stored mark,
+// which posting sets on the mirrored row of every pair and only a Save of the reconciliation
+// clears.
+bool listed(ReconciliationList list, const QDate &reconcileDate)
 {
     switch (list) {
     case ReconciliationList::Reconciled:
-    case ReconciliationList::ReconciledByReconcileDate: return QStringLiteral(" AND v.Reconciled = ? ");
+    case ReconciliationList::ReconciledByReconcileDate: return reconcileDate.isValid();
     case ReconciliationList::NotReconciled:
-    case ReconciliationList::NotReconciledByReconcileDate:
-        // A row written before the mark existed holds NULL, and is not reconciled either.
-        return QStringLiteral(" AND COALESCE(v.Reconciled, 0) <> ? ");
+    case ReconciliationList::NotReconciledByReconcileDate: return !reconcileDate.isValid();
     case ReconciliationList::All:
     case ReconciliationList::AllByReconcileDate: break;
     }
-    return {};
+    return true;
 }
 
 bool byReconcileDate(ReconciliationList list)
@@ -72,27 +71,6 @@ double cellAmount(const QString &text)
 }
 
 } // namespace
-
-QDate ParseReconcileDate(const QString &text)
-{
-    const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty())
-        return {};
-    QDate date;
-    // Our own ISO form first, then the forms a date cell of this program is typed in.
-    for (const QString &format :
-         {QStringLiteral("yyyy-MM-dd"), QStringLiteral("dd-MMM-yyyy"), QStringLiteral("d-MMM-yyyy"),
-          QStringLiteral("dd/MMM/yyyy"), QStringLiteral("d/MMM/yyyy"), QStringLiteral("dd/MM/yyyy")}) {
-        date = QLocale::c().toDate(trimmed, format);
-        if (date.isValid())
-            break;
-    }
-    if (!date.isValid())
-        date = QDateTime::fromString(trimmed, Qt::ISODate).date();
-    if (!date.isValid() || date <= NoDateBefore)
-        return {};
-    return date;
-}
 
 ReconcileDateCheck CheckReconcileDate(const QString &typed, const QDate &vchDate)
 {
@@ -153,28 +131,27 @@ QList<StatementRow> BankStatement(db::Connection &company, const StatementReques
     }
 
     const ReconciliationList list = request.list;
-    QVariantList params{0, request.bankId, request.from, request.to, vouchertypes::mdlAccounts::OpeningVchTypeID};
-    const QString filter = listFilter(list);
-    if (!filter.isEmpty())
-        params << 1;
+    const QVariantList params{0, request.bankId, request.from, request.to, vouchertypes::mdlAccounts::OpeningVchTypeID};
     const db::Recordset read = company.query(
         QStringLiteral("SELECT v.ReconcileDate, v.MainID, v.Particulars AS RefNo, L.LAliasName AS AliasName, "
                        "t.VchType, t.VchTypeID, v.Narration AS VchNo, v.TrDate, v.TrID, v.AmountC, v.AmountD "
                        "FROM tblVoucher v INNER JOIN tblLedger L ON v.DrLID = L.LID "
                        "INNER JOIN tblVchType t ON v.VchTypeID = t.VchTypeID "
-                       "WHERE v.Optional = ? AND v.CrLID = ? AND v.TrDate BETWEEN ? AND ? AND t.VchTypeID <> ? ")
-            + filter + QStringLiteral("ORDER BY v.TrDate, t.VchType DESC, v.SortOrder, v.MainID"),
+                       "WHERE v.Optional = ? AND v.CrLID = ? AND v.TrDate BETWEEN ? AND ? AND t.VchTypeID <> ? "
+                       "ORDER BY v.TrDate, t.VchType DESC, v.SortOrder, v.MainID"),
         params);
 
     QList<PostingRead> postings;
     postings.reserve(read.recordCount());
     for (int r = 0; r < read.recordCount(); ++r) {
         PostingRead p;
+        p.reconcileDate = ParseReconcileDate(read.value(r, QStringLiteral("ReconcileDate")));
+        if (!listed(list, p.reconcileDate))
+            continue;
         p.mainId = read.value(r, QStringLiteral("MainID")).toLongLong();
         p.vchTypeId = read.value(r, QStringLiteral("VchTypeID")).toLongLong();
         p.trId = read.value(r, QStringLiteral("TrID")).toLongLong();
         p.trDate = read.value(r, QStringLiteral("TrDate")).toDate();
-        p.reconcileDate = ParseReconcileDate(read.value(r, QStringLiteral("ReconcileDate")).toString());
         p.vchType = read.value(r, QStringLiteral("VchType")).toString();
         p.vchNo = read.value(r, QStringLiteral("VchNo")).toString();
         p.refNo = read.value(r, QStringLiteral("RefNo")).toString();
@@ -293,18 +270,17 @@ int SaveReconciliation(db::Connection &company, const QString &bankText, const Q
 
     // Every row of the books without a valid reconcile date loses its mark, whichever bank
     // it belongs to: posting marks the mirrored row of each pair reconciled, and this is
-    // where that mark is undone. What counts as a date is decided here, not by the engine.
+    // where that mark is undone. The blank dates of old books count as none.
     company.execute(
-        QStringLiteral("UPDATE tblVoucher SET Reconciled = ? WHERE ReconcileDate IS NULL OR ReconcileDate = ?"),
-        {0, QStringLiteral("")});
-    const db::Recordset texts = company.query(
+        QStringLiteral("UPDATE tblVoucher SET Reconciled = ? WHERE ReconcileDate IS NULL AND Reconciled <> ?"), {0, 0});
+    const db::Recordset stored = company.query(
         QStringLiteral(
-            "SELECT DISTINCT ReconcileDate FROM tblVoucher WHERE ReconcileDate IS NOT NULL AND ReconcileDate <> ?"),
-        {QStringLiteral("")});
-    for (int r = 0; r < texts.recordCount(); ++r) {
-        const QString text = texts.value(r, QStringLiteral("ReconcileDate")).toString();
-        if (!ParseReconcileDate(text).isValid())
-            company.execute(QStringLiteral("UPDATE tblVoucher SET Reconciled = ? WHERE ReconcileDate = ?"), {0, text});
+            "SELECT DISTINCT ReconcileDate FROM tblVoucher WHERE ReconcileDate IS NOT NULL AND Reconciled <> ?"),
+        {0});
+    for (int r = 0; r < stored.recordCount(); ++r) {
+        const QVariant date = stored.value(r, QStringLiteral("ReconcileDate"));
+        if (!ParseReconcileDate(date).isValid())
+            company.execute(QStringLiteral("UPDATE tblVoucher SET Reconciled = ? WHERE ReconcileDate = ?"), {0, date});
     }
 
     int reconciled = 0;
@@ -312,8 +288,7 @@ int SaveReconciliation(db::Connection &company, const QString &bankText, const Q
         if (entry.mainId <= 0)
             continue;
         const bool dated = entry.date.isValid();
-        // The engine's own date form, so the date reads back and sorts as a date.
-        const QVariant date = dated ? QVariant(entry.date.toString(Qt::ISODate)) : QVariant();
+        const QVariant date = dated ? QVariant(entry.date) : QVariant(QMetaType(QMetaType::QDate));
         company.execute(QStringLiteral("UPDATE tblVoucher SET ReconcileDate = ?, Reconciled = ? WHERE MainID = ?"),
                         {date, dated ? 1 : 0, entry.mainId});
         if (dated)

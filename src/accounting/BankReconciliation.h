@@ -7,6 +7,8 @@
 
 #include "VoucherLookups.h"
 
+#include "companydb/StoredDates.h"
+
 namespace tavrin::db {
 class Connection;
 }
@@ -73,14 +75,13 @@ struct StatementRequest
 
 // The statement of the bank for the period, from grid row 1 on: the opening (the bank's
 // earlier postings and every opening-balance row of its own, whatever their date), the
-// postings of the period (optional postings and opening-balance rows never listed), the
-// totals and the "Balance" row. Amounts are rounded to the company's decimals when read.
+// postings of the period (optional postings and opening-balance rows never listed; the
+// reconciled and not-reconciled lists keep the postings that do or do not carry a reconcile
+// date), the totals and the "Balance" row. Amounts are rounded to the company's decimals when read.
 // Throws DbError.
 QList<StatementRow> BankStatement(db::Connection &company, const StatementRequest &request);
 
-// A reconcile date as stored, or as typed: invalid when the text is no date, and for the
-// blank dates of old books (1 January 1975 and earlier).
-QDate ParseReconcileDate(const QString &text);
+using companydb::ParseReconcileDate;
 
 // The date the user typed into a posting's reconcile-date cell, checked as the cell's editor
 // checks it.

@@ -46,14 +46,15 @@ Statement RegisterStatement(const db::Dialect &dialect, const ChequeFilter &filt
     checkDate(filter.to);
     Statement statement;
     // The aliases are quoted so that PostgreSQL keeps their case: the list is titled by them.
-    // A line needs both its ledgers, as the register has always listed only such lines.
+    // A line needs both its ledgers, as the register has always listed only such lines; a
+    // cancelled voucher or receipt is out of the books, and its cheque out of the register.
     statement.sql = QStringLiteral(
         "SELECT DISTINCT CAST(n.VchID AS TEXT) || 'Key' || CAST(n.ID AS TEXT) AS \"Expr1\", n.VchNo AS \"VchNo\", "
         "n.VchType AS \"VchType\", n.VchDate AS \"Vchdate\", n.ChequeDate AS \"ChequeDate\", "
         "n.Amount AS \"amount\", n.ChequeNo AS \"ChequeNo\", n.BankName AS \"BankName\", "
         "n.ChequeStatus AS \"ChequeStatus\" "
         "FROM tblNotes n JOIN tblLedger dr ON n.DrLid = dr.LID JOIN tblLedger cr ON n.CrLid = cr.LID "
-        "WHERE n.ChequeNo <> '' AND n.ChequeDate BETWEEN ? AND ?");
+        "WHERE n.ChequeNo <> '' AND COALESCE(n.Cancelled, 0) = 0 AND n.ChequeDate BETWEEN ? AND ?");
     statement.params << filter.from << filter.to;
     statement.sql += branchFilters(dialect, filter, QStringLiteral("n.VchType"), QStringLiteral("n"), statement.params);
     statement.sql += QStringLiteral(
@@ -61,7 +62,7 @@ Statement RegisterStatement(const db::Dialect &dialect, const ChequeFilter &filt
         "f.VchDate AS \"Vchdate\", f.ChequeDate AS \"ChequeDate\", f.TotalAmount AS \"amount\", "
         "f.ChequeNo AS \"ChequeNo\", f.BankName AS \"BankName\", f.ChequeStatus AS \"ChequeStatus\" "
         "FROM tblFeesReceipt f JOIN tblVchType t ON t.VchTypeID = f.VchtypeID "
-        "WHERE f.ChequeNo <> '' AND f.ChequeDate BETWEEN ? AND ?");
+        "WHERE f.ChequeNo <> '' AND COALESCE(f.Cancelled, 0) = 0 AND f.ChequeDate BETWEEN ? AND ?");
     statement.params << filter.from << filter.to;
     statement.sql += branchFilters(dialect, filter, QStringLiteral("t.VchType"), QStringLiteral("f"), statement.params);
     // The id last, so that rows equal in the register's order keep one order on both engines.

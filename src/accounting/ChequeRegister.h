@@ -35,8 +35,8 @@ struct ChequeFilter
 // "Expr1" (the row's id: the voucher id, "Key" and the line id for an accounts-voucher line,
 // the voucher id alone for a fee receipt), "VchNo", "VchType", "Vchdate", "ChequeDate",
 // "amount", "ChequeNo", "BankName", "ChequeStatus"; ordered by cheque date, voucher type,
-// amount and number. Lines without a cheque number, and lines whose debit or credit ledger is
-// missing, are left out. An invalid date throws InvalidArgument.
+// amount and number. Lines without a cheque number, lines whose debit or credit ledger is
+// missing, and cancelled vouchers and receipts are left out. An invalid date throws InvalidArgument.
 struct Statement
 {
     QString sql;

@@ -374,6 +374,9 @@ void frmReceipt::afterSave(bool)
                        + cboStatus->currentText(),
                    ui::MsgInformation);
 
+    if (m_saved.reconciliationsCleared > 0)
+        ui::MsgBox(ReconciliationsClearedText(m_saved.reconciliationsCleared), ui::MsgExclamation);
+
     bool printed = false;
     if (m_printAfterSave && shell::CheckRight(shell::RightPrint, shell::VoucherTypeRightsKey(m_settings.VchTypeID))
         && (m_settings.ShowPreview || m_settings.PrintImmediately)) {

@@ -1,5 +1,6 @@
 #include "VoucherPrintData.h"
 
+#include "companydb/StoredDates.h"
 #include "platform/db/Connection.h"
 #include "platform/text/AmountInWords.h"
 #include "printing/PrintData.h"
@@ -173,27 +174,7 @@ void fillVoucher(db::Connection &company, const VoucherEntry &entry, const Vouch
 QString CollectedOnText(const QVariant &reconcileDate)
 {
     static const QString NotReconciled = QStringLiteral("Not Reconciled");
-    if (reconcileDate.isNull())
-        return NotReconciled;
-    QDate date;
-    if (reconcileDate.typeId() == QMetaType::QDate || reconcileDate.typeId() == QMetaType::QDateTime) {
-        date = reconcileDate.toDate();
-    } else {
-        const QString text = reconcileDate.toString().trimmed();
-        // The forms a date cell of this program holds, and the ISO form an engine hands back.
-        for (const QString &format :
-             {QStringLiteral("yyyy-MM-dd"), QStringLiteral("dd/MMM/yyyy"), QStringLiteral("dd/MMM/yy"),
-              QStringLiteral("dd-MMM-yyyy"), QStringLiteral("d-MMM-yyyy"), QStringLiteral("dd/MM/yyyy")}) {
-            date = QLocale::c().toDate(text, format);
-            if (date.isValid())
-                break;
-        }
-        if (!date.isValid())
-            date = QDateTime::fromString(text, Qt::ISODate).date();
-        // Two-digit years read as this century: "dd/MMM/yy" gives 1900s otherwise.
-        if (date.isValid() && date.year() < 1930 && text.size() <= 9)
-            date = date.addYears(100);
-    }
+    const QDate date = companydb::DateOfStoredValue(reconcileDate);
     if (!date.isValid() || date < QDate(2000, 1, 1))
         return NotReconciled;
     return printedDate(date);

@@ -261,10 +261,12 @@ SavedVoucher SaveVoucher(db::Transaction &transaction, const VoucherEntry &entry
 
     lockBooks(transaction);
     SavedVoucher saved;
+    mdl::ReconciledPostings reconciled;
     if (entry.editing) {
         saved.vchId = entry.vchId;
         saved.autoNum = entry.autoNum;
         saved.number = entry.number;
+        reconciled = mdl::ReconciledPostingsOf(transaction, entry.vchTypeId, QString::number(entry.vchId));
         removeStoredRows(transaction, entry);
     } else {
         const qint64 next = db::NextId(transaction, NotesTable, QStringLiteral("AutoNum"),
@@ -286,10 +288,12 @@ SavedVoucher SaveVoucher(db::Transaction &transaction, const VoucherEntry &entry
         }
         saved.billReferences.append(booked);
     }
-    if (entry.postAtOnce) {
+    if (entry.postAtOnce)
         postTds(transaction, entry, saved.vchId, saved.number);
+    saved.reconciliationsCleared = mdl::CarryReconciliation(transaction, entry.vchTypeId, QString::number(saved.vchId),
+                                                            reconciled);
+    if (entry.postAtOnce)
         mdl::CheckVoucherBalance(transaction, entry.vchTypeId, QString::number(saved.vchId));
-    }
 
     const QString number = QString::number(saved.number);
     if (entry.editing)
@@ -301,6 +305,16 @@ SavedVoucher SaveVoucher(db::Transaction &transaction, const VoucherEntry &entry
         shell::InsertUserLog(company, shell::UserLogNew,
                              QStringLiteral("Created  ") + entry.vchType + QStringLiteral("  ") + number);
     return saved;
+}
+
+QString ReconciliationsClearedText(int count)
+{
+    if (count == 1)
+        return QStringLiteral("1 reconciled bank posting of this voucher changed and is no longer reconciled. "
+                              "Reconcile it again in Bank Reconciliation.");
+    return QStringLiteral("%1 reconciled bank postings of this voucher changed and are no longer reconciled. "
+                          "Reconcile them again in Bank Reconciliation.")
+        .arg(count);
 }
 
 void RemoveVoucher(db::Transaction &transaction, VoucherRemoval removal, qint64 vchTypeId, const QString &vchType,

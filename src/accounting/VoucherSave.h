@@ -39,6 +39,10 @@ struct SavedVoucher
     qint64 autoNum = 0;
     // The lines were posted as optional rows (a cheque not yet collected or paid).
     bool optional = false;
+    // Postings of the stored voucher that the bank reconciliation had dated and that the edit
+    // changed (their bank, side or amount), or took out of the books: they are no longer
+    // reconciled. The others keep their dates.
+    int reconciliationsCleared = 0;
     // The reference each line was booked under in the bills (what SaveBillWise wrote, which an
     // auto-assigned answer may have changed), empty for a line that booked none; in the order
     // of the entry's lines. The line's own row keeps the reference typed in it.
@@ -59,9 +63,13 @@ QList<SharedReferenceQuestion> SharedReferenceQuestions(db::Connection &company,
 // Saves the entry inside the transaction: the number and id (the next free ones for a new
 // voucher, under the write lock), the old rows, postings and settlement rows of a stored one
 // removed first, a tblNotes row per line, and, when the user may post at once, each line's
-// bill reference and posting and the TDS line; the balance check; the audit row. Throws
+// bill reference and posting and the TDS line; the reconcile dates of the stored postings
+// carried over to the postings that stayed the same; the balance check; the audit row. Throws
 // VoucherRefused or db::DbError; the caller's transaction then rolls all of it back.
 SavedVoucher SaveVoucher(db::Transaction &transaction, const VoucherEntry &entry);
+
+// What the user is told after a save cleared the reconciliation of that many postings.
+QString ReconciliationsClearedText(int count);
 
 // Cancels (keeps the rows marked Cancelled) or deletes the stored voucher vchId, removing
 // its postings and bill references, and writes the audit row, inside the transaction.

@@ -4,6 +4,8 @@
 #include "BillWise.h"
 #include "PostingRefused.h"
 
+#include "companydb/StoredDates.h"
+
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/NextId.h"
@@ -12,6 +14,9 @@
 #include "shell/GlobalSettings.h"
 #include "shell/helpers/Money.h"
 
+#include <QSet>
+
+#include <algorithm>
 #include <cmath>
 
 namespace tavrin::vouchertypes::mdlAccounts {
@@ -19,6 +24,8 @@ namespace tavrin::vouchertypes::mdlAccounts {
 namespace {
 
 const QString VoucherTable = QStringLiteral("tblVoucher");
+// The account group of the bank accounts, whose statements the reconciliation dates.
+constexpr qint64 BankAccountsGroup = 16;
 
 const QString NoVoucherType = QStringLiteral("Voucher type not identified. Please re open the window");
 const QString SaveAborted = QStringLiteral("voucher save aborted. ");
@@ -124,6 +131,98 @@ bool DeleteVoucherPostings(db::Transaction &transaction, qint64 vchTypeId, const
     // Whether or not the document had lines, what it booked against references goes with it.
     DeleteBillWiseSettlement(transaction, vchTypeId, documentNumber(particulars), byWindowOnly);
     return removed > 0;
+}
+
+ReconciledPostings ReconciledPostingsOf(db::Transaction &transaction, qint64 vchTypeId, const QString &particulars)
+{
+    // The debit row of each pair, the one that credits nothing.
+    const db::Recordset rows = transaction.connection().query(
+        QStringLiteral("SELECT MainID, DrLID, CrLID, AmountD, ReconcileDate FROM tblVoucher "
+                       "WHERE VchTypeID = ? AND Particulars = ? AND AmountC = ? AND ReconcileDate IS NOT NULL "
+                       "ORDER BY MainID"),
+        {vchTypeId, particulars, 0.0});
+    ReconciledPostings postings;
+    qint64 lastMainId = 0;
+    for (int r = 0; r < rows.recordCount(); ++r) {
+        const qint64 mainId = rows.value(r, QStringLiteral("MainID")).toLongLong();
+        const QDate date = companydb::ParseReconcileDate(rows.value(r, QStringLiteral("ReconcileDate")));
+        // A posting of nothing at the company's decimals has two such rows; it is one posting.
+        if (mainId == lastMainId || !date.isValid())
+            continue;
+        lastMainId = mainId;
+        postings.append({rows.value(r, QStringLiteral("DrLID")).toLongLong(),
+                         rows.value(r, QStringLiteral("CrLID")).toLongLong(),
+                         rows.value(r, QStringLiteral("AmountD")).toDouble(), date});
+    }
+    return postings;
+}
+
+int CarryReconciliation(db::Transaction &transaction, qint64 vchTypeId, const QString &particulars,
+                        const ReconciledPostings &before)
+{
+    if (before.isEmpty())
+        return 0;
+    db::Connection &connection = transaction.connection();
+    QSet<qint64> banks;
+    const db::Recordset bankRows = connection.query(
+        QStringLiteral("SELECT LID FROM tblLedger WHERE AccountGroupID = ?"), {BankAccountsGroup});
+    for (int r = 0; r < bankRows.recordCount(); ++r)
+        banks.insert(bankRows.value(r, QStringLiteral("LID")).toLongLong());
+
+    // The document's new postings: every row of it was just written, and posting leaves its
+    // reconciliation mark off on the debit row only.
+    const db::Recordset rows = connection.query(
+        QStringLiteral("SELECT MainID, DrLID, CrLID, AmountD FROM tblVoucher WHERE VchTypeID = ? AND Particulars = ? "
+                       "AND Reconciled = ? AND Optional = ? ORDER BY MainID"),
+        {vchTypeId, particulars, 0, 0});
+    struct Posted
+    {
+        qint64 mainId;
+        ReconciledPosting posting;
+        bool dated = false;
+    };
+    QList<Posted> posted;
+    for (int r = 0; r < rows.recordCount(); ++r)
+        posted.append(Posted{rows.value(r, QStringLiteral("MainID")).toLongLong(),
+                             {rows.value(r, QStringLiteral("DrLID")).toLongLong(),
+                              rows.value(r, QStringLiteral("CrLID")).toLongLong(),
+                              rows.value(r, QStringLiteral("AmountD")).toDouble(),
+                              {}}});
+
+    const int decimals = amountDecimals();
+    const auto sameLedgers = [](const ReconciledPosting &a, const ReconciledPosting &b) {
+        return a.drLid == b.drLid && a.crLid == b.crLid;
+    };
+    // The bank's statement shows the posting as it was when only its other ledger changed.
+    const auto sameBankSides = [&](const ReconciledPosting &earlier, const ReconciledPosting &now) {
+        const bool drBank = banks.contains(earlier.drLid);
+        const bool crBank = banks.contains(earlier.crLid);
+        if (!drBank && !crBank)
+            return sameLedgers(earlier, now);
+        return (!drBank || earlier.drLid == now.drLid) && (!crBank || earlier.crLid == now.crLid);
+    };
+    QList<bool> carried(before.size(), false);
+    // The postings that kept their very ledgers first, so that a posting whose other ledger
+    // changed cannot take the date of one that stayed as it was.
+    for (const bool exact : {true, false}) {
+        for (qsizetype b = 0; b < before.size(); ++b) {
+            if (carried[b])
+                continue;
+            for (Posted &now : posted) {
+                if (now.dated || shell::compareAmount(now.posting.amount, before[b].amount, decimals) != 0)
+                    continue;
+                if (!(exact ? sameLedgers(before[b], now.posting) : sameBankSides(before[b], now.posting)))
+                    continue;
+                connection.execute(
+                    QStringLiteral("UPDATE tblVoucher SET ReconcileDate = ?, Reconciled = ? WHERE MainID = ?"),
+                    {before[b].reconcileDate, 1, now.mainId});
+                now.dated = true;
+                carried[b] = true;
+                break;
+            }
+        }
+    }
+    return int(std::count(carried.cbegin(), carried.cend(), false));
 }
 
 void CheckVoucherBalance(db::Transaction &transaction, qint64 vchTypeId, const QString &particulars)

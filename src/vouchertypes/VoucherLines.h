@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QList>
 #include <QString>
 
 #include <optional>
@@ -56,6 +57,28 @@ std::optional<qint64> PostVoucher(db::Transaction &transaction, const VoucherPos
 // a line was removed.
 bool DeleteVoucherPostings(db::Transaction &transaction, qint64 vchTypeId, const QString &particulars,
                            bool byWindowOnly);
+
+// A posting of a document that the bank reconciliation has dated, as a save that edits the
+// document finds it before removing the document's lines.
+struct ReconciledPosting
+{
+    qint64 drLid = 0;
+    qint64 crLid = 0;
+    double amount = 0;
+    QDate reconcileDate;
+};
+using ReconciledPostings = QList<ReconciledPosting>;
+
+// The document's postings that carry a reconcile date, read before its lines are removed.
+ReconciledPostings ReconciledPostingsOf(db::Transaction &transaction, qint64 vchTypeId, const QString &particulars);
+
+// After the document was posted again: a new posting of the books (not optional) takes the
+// reconcile date of an earlier one with the same amount whose bank ledgers (account group 16)
+// stand on the same sides (both ledgers, for a posting without a bank), each earlier posting
+// given once and its very ledgers first. Returns how many earlier postings found no such
+// posting: their reconciliation is gone, and the user must be told.
+int CarryReconciliation(db::Transaction &transaction, qint64 vchTypeId, const QString &particulars,
+                        const ReconciledPostings &before);
 
 // The check a save that posts makes last, before it commits: the document's lines have equal
 // debits and credits at the company's decimals, else PostingRefused, so the save rolls back.

@@ -331,24 +331,58 @@ private Q_SLOTS:
         QCOMPARE(listedMainIds(statement(ReconciliationList::Reconciled)), (QList<qint64>{third}));
     }
 
-    // A stored text that is no date loses its mark at the next Save, whatever bank it is on.
-    void saveClearsTheMarkOfTextsThatAreNoDate()
+    // A stored date that old books used for "none" (1 January 1975 or earlier) loses its mark
+    // at the next Save, whatever bank it is on.
+    void saveClearsTheMarkOfBlankDates()
     {
-        const qint64 mainId = post(Receipt, QDate(2026, 4, 3), OtherBank, Tuition, 10, 1);
+        const qint64 blank = post(Receipt, QDate(2026, 4, 3), OtherBank, Tuition, 10, 1);
         company().execute(QStringLiteral("UPDATE tblVoucher SET ReconcileDate = ?, Reconciled = ? WHERE MainID = ?"),
-                          {QStringLiteral("soon"), 1, mainId});
+                          {QDate(1975, 1, 1), 1, blank});
         const qint64 dated = receipt(QDate(2026, 4, 2), 20, 2);
         company().execute(QStringLiteral("UPDATE tblVoucher SET ReconcileDate = ?, Reconciled = ? WHERE MainID = ?"),
-                          {QStringLiteral("05-Apr-2026"), 1, dated});
+                          {QDate(2026, 4, 5), 1, dated});
         SaveReconciliation(company(), QStringLiteral("BANK"), {});
+        const auto marked = [&](qint64 mainId) {
+            return countOf(company(),
+                           QStringLiteral("SELECT COUNT(*) FROM tblVoucher WHERE MainID = ? AND Reconciled = 1"),
+                           {mainId});
+        };
+        QCOMPARE(marked(blank), 0);
+        QCOMPARE(marked(dated), 2);
+    }
+
+    // Before the first Save every posting still carries the mark posting gave its mirrored
+    // row, on the bank's side for money coming in. The lists go by the reconcile date: the
+    // deposits are all "not reconciled", and that statement closes at the bank's balance.
+    void depositsNeverReconciledAreListedAsNotReconciled()
+    {
+        post(OpeningVchTypeID, QDate(2026, 3, 31), Bank, 0, 1000, int(Bank));
+        const qint64 deposit = receipt(QDate(2026, 4, 2), 500, 1);
+        const qint64 transfer = post(Contra, QDate(2026, 4, 3), Bank, OtherBank, 250, 2);
+        const qint64 payment = post(Payment, QDate(2026, 4, 4), SupplierA, Bank, 100, 3);
+        // The opening's and the two deposits' mirrored rows.
         QCOMPARE(countOf(company(),
-                         QStringLiteral("SELECT COUNT(*) FROM tblVoucher WHERE MainID = ? AND Reconciled = 1"),
-                         {mainId}),
-                 0);
-        QCOMPARE(countOf(company(),
-                         QStringLiteral("SELECT COUNT(*) FROM tblVoucher WHERE MainID = ? AND Reconciled = 1"),
-                         {dated}),
-                 2);
+                         QStringLiteral("SELECT COUNT(*) FROM tblVoucher WHERE CrLID = ? AND Reconciled = 1"), {Bank}),
+                 3);
+
+        QCOMPARE(listedMainIds(statement(ReconciliationList::Reconciled)), QList<qint64>());
+        QCOMPARE(listedMainIds(statement(ReconciliationList::ReconciledByReconcileDate)), QList<qint64>());
+        const QList<qint64> all{deposit, transfer, payment};
+        QCOMPARE(listedMainIds(statement(ReconciliationList::NotReconciledByReconcileDate)), all);
+        const QList<StatementRow> notReconciled = statement(ReconciliationList::NotReconciled);
+        QCOMPARE(listedMainIds(notReconciled), all);
+        const StatementRow &balance = notReconciled.at(notReconciled.size() - 2);
+        QCOMPARE(balance.kind, StatementRowKind::Balance);
+        QCOMPARE(balance.cells[ColBalance], QStringLiteral("1650.00Dr"));
+        QCOMPARE(vouchertypes::mdlAccounts::LedgerBalanceAsOn(company(), Bank, To), QStringLiteral("1650.00  Dr"));
+        const ReconciliationTotals sums = ReconciliationSums(notReconciled);
+        QCOMPARE(sums.reconciled, 0.0);
+        QCOMPARE(sums.notReconciled, 1850.0);
+
+        // Dated, the deposit moves to the other list; the stored marks are left to the Save.
+        SaveReconciliation(company(), QStringLiteral("BANK"), {{deposit, QDate(2026, 4, 6)}});
+        QCOMPARE(listedMainIds(statement(ReconciliationList::Reconciled)), QList<qint64>{deposit});
+        QCOMPARE(listedMainIds(statement(ReconciliationList::NotReconciled)), (QList<qint64>{transfer, payment}));
     }
 
     // A failure after the dates were written (the audit row refused) leaves every

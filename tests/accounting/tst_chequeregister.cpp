@@ -42,6 +42,7 @@ struct NoteLine
     QDate vchDate = QDate(2026, 4, 20);
     qint64 dr = Party;
     qint64 cr = fx::Bank;
+    QVariant cancelled;
 };
 
 // One accounts-voucher line as the voucher's save writes it, with its cheque.
@@ -62,7 +63,8 @@ void addLine(db::Connection &company, const NoteLine &line)
                    {QStringLiteral("ChequeNo"), line.chequeNo},
                    {QStringLiteral("ChequeDate"), line.chequeDate},
                    {QStringLiteral("BankName"), QStringLiteral("STATE BANK")},
-                   {QStringLiteral("ChequeStatus"), line.status}});
+                   {QStringLiteral("ChequeStatus"), line.status},
+                   {QStringLiteral("Cancelled"), line.cancelled}});
 }
 
 struct FeeReceipt
@@ -73,6 +75,7 @@ struct FeeReceipt
     double total = 1200;
     QString status = QStringLiteral("Pending");
     QDate vchDate = QDate(2026, 4, 1);
+    QVariant cancelled;
 };
 
 void addFeeReceipt(db::Connection &company, const FeeReceipt &receipt)
@@ -87,7 +90,8 @@ void addFeeReceipt(db::Connection &company, const FeeReceipt &receipt)
                    {QStringLiteral("ChequeNo"), receipt.chequeNo},
                    {QStringLiteral("ChequeDate"), receipt.chequeDate},
                    {QStringLiteral("BankName"), QStringLiteral("CANARA")},
-                   {QStringLiteral("ChequeStatus"), receipt.status}});
+                   {QStringLiteral("ChequeStatus"), receipt.status},
+                   {QStringLiteral("Cancelled"), receipt.cancelled}});
 }
 
 QStringList idsOf(const db::Recordset &rows)
@@ -363,6 +367,67 @@ private Q_SLOTS:
         }
         QCOMPARE(rows.value(0, QStringLiteral("amount")).toDouble(), 250.0);
         QCOMPARE(rows.value(1, QStringLiteral("amount")).toDouble(), 750.0);
+    }
+
+    // A cancelled voucher keeps its lines, marked, and a cancelled fee receipt its row: both are
+    // out of the books, and so are their cheques out of the register. A mark of 0, or none
+    // (rows older than the mark), lists the cheque.
+    void cancelledVouchersAndReceiptsAreLeftOut()
+    {
+        const QDate chequeDate(2026, 5, 3);
+        const auto line = [&](qint64 vchId, const QVariant &cancelled) {
+            NoteLine l{vchId, vchId * 10 + 1, QStringLiteral("Receipt"), chequeDate, QStringLiteral("CH%1").arg(vchId)};
+            l.cancelled = cancelled;
+            return l;
+        };
+        addLine(company(), line(10, 1));
+        addLine(company(), line(11, 0));
+        addLine(company(), line(12, QVariant()));
+        const auto receipt = [&](qint64 vchId, const QVariant &cancelled) {
+            FeeReceipt r{vchId, chequeDate, QStringLiteral("F%1").arg(vchId)};
+            r.cancelled = cancelled;
+            return r;
+        };
+        addFeeReceipt(company(), receipt(70, 1));
+        addFeeReceipt(company(), receipt(71, 0));
+        addFeeReceipt(company(), receipt(72, QVariant()));
+
+        QCOMPARE(idsOf(ReadRegister(company(), {From, To})),
+                 (QStringList{QStringLiteral("71"), QStringLiteral("72"), QStringLiteral("11Key111"),
+                              QStringLiteral("12Key121")}));
+    }
+
+    // A voucher cancelled in its window takes its cheque out of the register.
+    void voucherCancelledByItsWindowLeavesTheRegister()
+    {
+        fx::logInAsAdmin();
+        accounting::VoucherEntry entry;
+        entry.vchTypeId = fx::Receipt;
+        entry.vchType = QStringLiteral("Receipt");
+        entry.parentKind = fx::Receipt;
+        entry.date = QDate(2026, 4, 28);
+        entry.side = accounting::HeaderSide::Dr;
+        entry.headerLedgerId = fx::Bank;
+        entry.lines = {{Party, QStringLiteral("PARTY"), {}, 4444}};
+        entry.chequeNo = QStringLiteral("CH007");
+        entry.chequeStatus = QStringLiteral("Collected");
+        entry.chequeDate = QDate(2026, 5, 2);
+        entry.number = entry.proposedNumber = accounting::ProposeNewVoucher(company(), fx::Receipt).number;
+        entry.postAtOnce = true;
+        accounting::SavedVoucher saved;
+        {
+            db::Transaction transaction(company());
+            saved = accounting::SaveVoucher(transaction, entry);
+            transaction.commit();
+        }
+        QCOMPARE(ReadRegister(company(), {From, To}).recordCount(), 1);
+        {
+            db::Transaction transaction(company());
+            accounting::RemoveVoucher(transaction, accounting::VoucherRemoval::Cancel, fx::Receipt,
+                                      QStringLiteral("Receipt"), saved.vchId, saved.number, QString());
+            transaction.commit();
+        }
+        QCOMPARE(ReadRegister(company(), {From, To}).recordCount(), 0);
     }
 
     void periodWithoutDateIsRefused()

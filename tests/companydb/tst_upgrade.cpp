@@ -10,6 +10,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
+#include "platform/db/Recordset.h"
 #include "platform/db/Schema.h"
 #include "platform/sys/PasswordHash.h"
 #include "platform/sys/UserSettings.h"
@@ -383,7 +384,7 @@ private Q_SLOTS:
             QCOMPARE(step.number, previous + 1);
             previous = step.number;
         }
-        QCOMPARE(previous, 441);
+        QCOMPARE(previous, 442);
     }
 
     // A company made before the posting and balance indexes were described gets them.
@@ -416,7 +417,56 @@ private Q_SLOTS:
         const UpgradeResult result = runUpgradeSteps(context);
         QVERIFY2(result.succeeded(), qPrintable(result.failures.join(u'\n')));
         // PostgreSQL hands the names back folded to lower case.
-        QCOMPARE(db::indexColumns(*cn, QStringLiteral("IX_tblStock")).join(u',').toLower(), QStringLiteral("batchcode,ccid"));
+        QCOMPARE(db::indexColumns(*cn, QStringLiteral("IX_tblStock")).join(u',').toLower(),
+                 QStringLiteral("batchcode,ccid"));
+    }
+
+    // Reconcile dates kept as the grid's text: each becomes the date it names, and a text that
+    // names no date becomes NULL; on PostgreSQL the column becomes a date column. A second run
+    // finds nothing to change.
+    void olderCompanyGetsReconcileDatesAsDates()
+    {
+        test::TestInstall install;
+        auto cn = install.createModelCompany(QStringLiteral("TextDates"));
+        if (cn->engine() == db::Engine::Postgres)
+            cn->execute(QStringLiteral("ALTER TABLE tblVoucher ALTER COLUMN ReconcileDate TYPE citext"));
+        const QList<QPair<QVariant, QDate>> stored{
+            {QStringLiteral("2026-04-20"), QDate(2026, 4, 20)},
+            {QStringLiteral("20/Apr/2026"), QDate(2026, 4, 20)},
+            {QStringLiteral("05-May-2026"), QDate(2026, 5, 5)},
+            {QStringLiteral("21/Apr/26"), QDate(2026, 4, 21)},
+            {QStringLiteral("01/Jan/1900"), QDate(1900, 1, 1)},
+            {QStringLiteral("soon"), QDate()},
+            {QStringLiteral(""), QDate()},
+            {QVariant(), QDate()},
+        };
+        for (qsizetype i = 0; i < stored.size(); ++i)
+            cn->execute(QStringLiteral("INSERT INTO tblVoucher (MainID, ReconcileDate) VALUES (?, ?)"),
+                        {i + 1, stored[i].first});
+
+        const auto readBack = [&] {
+            const db::Recordset rows = cn->query(
+                QStringLiteral("SELECT MainID, ReconcileDate FROM tblVoucher ORDER BY MainID"));
+            QList<QVariant> values;
+            for (int r = 0; r < rows.recordCount(); ++r)
+                values.append(rows.value(r, QStringLiteral("ReconcileDate")));
+            return values;
+        };
+        upgrade::Context context{*cn, nullptr, QDate(2026, 6, 1)};
+        UpgradeResult result = runUpgradeSteps(context);
+        QVERIFY2(result.succeeded(), qPrintable(result.failures.join(u'\n')));
+        const QList<QVariant> converted = readBack();
+        QCOMPARE(converted.size(), stored.size());
+        for (qsizetype i = 0; i < stored.size(); ++i) {
+            QCOMPARE(converted[i].isNull(), !stored[i].second.isValid());
+            QCOMPARE(db::toDate(converted[i]), stored[i].second);
+            if (cn->engine() == db::Engine::Postgres && !converted[i].isNull())
+                QCOMPARE(converted[i].typeId(), QMetaType::QDate);
+        }
+
+        result = runUpgradeSteps(context);
+        QVERIFY2(result.succeeded(), qPrintable(result.failures.join(u'\n')));
+        QCOMPARE(readBack(), converted);
     }
 
     // The marker is the only record that a company is current: it is written after a run

@@ -325,7 +325,7 @@ QList<db::TableDef> accountTables()
              {"MainID", Id},          {"TrType", Text},     {"TrDate", Date},      {"AmountD", Real},
              {"AmountC", Real},       {"DrLID", Id},        {"CrLID", Id},         {"VchTypeID", Id},
              {"Vchtype", Text},       {"CCID", Id},         {"Particulars", Text}, {"UserNarration", Text},
-             {"ReconcileDate", Text}, {"StudentID", Id},    {"ChequeNo", Text},    {"Reconciled", Integer},
+             {"ReconcileDate", Date}, {"StudentID", Id},    {"ChequeNo", Text},    {"Reconciled", Integer},
              {"currencyID", Id},      {"Conversion", Real}, {"TrID", Id},          {"Narration", Text},
              {"SortOrder", Integer},  {"SalesManID", Id},   {"Optional", Bit},
          },

@@ -2,6 +2,7 @@
 
 #include "companydb/CompanySchema.h"
 #include "companydb/ReportViews.h"
+#include "companydb/StoredDates.h"
 
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
@@ -179,6 +180,48 @@ Action printSchemeNamesUnique()
 
 } // namespace
 
+// Reconcile dates were kept as the text of the grid cell they were typed in. Each becomes the
+// date it names, in the engine's own form, and a text that names no date becomes NULL, as the
+// program always read it; on PostgreSQL the column then becomes a date column. Once every
+// value is a date, a second run rewrites nothing.
+Action reconcileDatesAsDates()
+{
+    return [](Context &context) {
+        db::Connection &cn = context.company;
+        const QString table = QStringLiteral("tblVoucher");
+        const QString column = QStringLiteral("ReconcileDate");
+        if (!cn.hasTable(table) || !cn.hasColumn(table, column))
+            return;
+        const db::Recordset stored = cn.query(
+            QStringLiteral("SELECT DISTINCT ReconcileDate FROM tblVoucher WHERE ReconcileDate IS NOT NULL"));
+        QList<QPair<QString, QVariant>> rewrites;
+        for (int r = 0; r < stored.recordCount(); ++r) {
+            const QVariant value = stored.value(r, column);
+            if (value.typeId() == QMetaType::QDate)
+                continue;
+            const QString text = value.toString();
+            const QDate date = DateOfStoredValue(text);
+            if (!date.isValid())
+                rewrites.append({text, QVariant()});
+            else if (date.toString(Qt::ISODate) != text)
+                rewrites.append({text, date.toString(Qt::ISODate)});
+        }
+        if (!rewrites.isEmpty()) {
+            // One pass over the lines, however many forms older books used.
+            const QString map = QStringLiteral("tavrin_reconcile_dates");
+            cn.execute(QStringLiteral("CREATE TEMPORARY TABLE %1 (Stored TEXT PRIMARY KEY, Written TEXT)").arg(map));
+            for (const auto &[text, written] : rewrites)
+                cn.execute(QStringLiteral("INSERT INTO %1 (Stored, Written) VALUES (?, ?)").arg(map), {text, written});
+            cn.execute(QStringLiteral("UPDATE tblVoucher SET ReconcileDate = (SELECT m.Written FROM %1 m "
+                                      "WHERE m.Stored = tblVoucher.ReconcileDate) "
+                                      "WHERE ReconcileDate IN (SELECT Stored FROM %1)")
+                           .arg(map));
+            cn.execute(QStringLiteral("DROP TABLE %1").arg(map));
+        }
+        db::changeColumnType(cn, table, companyColumn(table, column));
+    };
+}
+
 std::vector<Step> stepsKeysAndViews()
 {
     const QStringList membership{QStringLiteral("ClassID"), QStringLiteral("SemesterID"), QStringLiteral("StudentID")};
@@ -217,6 +260,7 @@ std::vector<Step> stepsKeysAndViews()
         {441,
          uniqueKey(QStringLiteral("tblStock"), QStringLiteral("IX_tblStock"),
                    {QStringLiteral("BatchCode"), QStringLiteral("CCID")})},
+        {442, reconcileDatesAsDates()},
     };
 }
 
