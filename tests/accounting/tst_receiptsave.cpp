@@ -5,7 +5,9 @@
 #include "TestMain.h"
 #include "VoucherFixture.h"
 
+#include "accounting/BankReconciliation.h"
 #include "accounting/VoucherLookups.h"
+#include "accounting/VoucherSave.h"
 #include "accounting/frmReceipt.h"
 
 #include "platform/db/Connection.h"
@@ -189,11 +191,11 @@ private Q_SLOTS:
         QTest::addColumn<int>("icon");
         QTest::addColumn<int>("tab");
 
-        QTest::newRow("number box emptied") << Refusal::NumberEmptied << QStringLiteral("Please enter VchNo.")
-                                            << int(ui::MsgInformation) << -1;
+        QTest::newRow("number box emptied")
+            << Refusal::NumberEmptied << QStringLiteral("Please enter VchNo.") << int(ui::MsgInformation) << -1;
         QTest::newRow("header ledger not in its list")
-            << Refusal::HeaderNotInList << QStringLiteral("Select The ledger from the list")
-            << int(ui::MsgExclamation) << -1;
+            << Refusal::HeaderNotInList << QStringLiteral("Select The ledger from the list") << int(ui::MsgExclamation)
+            << -1;
         QTest::newRow("header ledger emptied")
             << Refusal::HeaderEmptied << QStringLiteral("Please enter Ledger") << int(ui::MsgInformation) << -1;
         QTest::newRow("amount on a line without a ledger")
@@ -201,7 +203,8 @@ private Q_SLOTS:
             << QStringLiteral("This is a Zero value Voucher. Please enter an amount to proceed") << int(ui::MsgCritical)
             << -1;
         QTest::newRow("zero voucher") << Refusal::ZeroVoucher
-                                      << QStringLiteral("This is a Zero value Voucher. Please enter an amount to proceed")
+                                      << QStringLiteral(
+                                             "This is a Zero value Voucher. Please enter an amount to proceed")
                                       << int(ui::MsgCritical) << -1;
         QTest::newRow("ledger name no longer the line's ledger")
             << Refusal::LedgerNameChanged << QStringLiteral("Please Select the Ledgers Properly")
@@ -226,9 +229,9 @@ private Q_SLOTS:
             << QStringLiteral("You addedd a ledger more than once. Please remove the duplicate entry by pressing "
                               "Alt+Del")
             << int(ui::MsgExclamation) << -1;
-        QTest::newRow("no right to create") << Refusal::NoRightToCreate
-                                            << QStringLiteral("User Permission denied for Creating New.")
-                                            << int(ui::MsgCritical) << -1;
+        QTest::newRow("no right to create")
+            << Refusal::NoRightToCreate << QStringLiteral("User Permission denied for Creating New.")
+            << int(ui::MsgCritical) << -1;
         QTest::newRow("a line on the header ledger rolls back")
             << Refusal::LineOnHeaderLedger << SameLedger << int(ui::MsgInformation) << -1;
     }
@@ -540,6 +543,49 @@ private Q_SLOTS:
         QCOMPARE(notesOf(company(), vchId).value(0, QStringLiteral("ChequeStatus")).toString(), status);
     }
 
+    // A deposit the bank reconciliation has dated, saved again: a corrected narration keeps
+    // its dates and says nothing; a cheque put on hold takes its postings out of the books,
+    // and the user is told that their reconciliation is gone.
+    void savingAReconciledDepositAgain()
+    {
+        const auto reconciled = [&](qint64 vchId) {
+            return countOf(company(),
+                           QStringLiteral("SELECT COUNT(*) FROM tblVoucher WHERE VchTypeID = ? AND Particulars = ? "
+                                          "AND ReconcileDate IS NOT NULL"),
+                           {Receipt, QString::number(vchId)});
+        };
+        auto window = openNew();
+        QVERIFY(chooseHeaderLedger(*window, Bank));
+        QVERIFY(typeLine(*window, QStringLiteral("ZQTUITION"), QStringLiteral("500")));
+        QVERIFY(typeLine(*window, QStringLiteral("ZQHOSTEL"), QStringLiteral("300")));
+        QTest::keyClicks(window->txtChequeNo, QStringLiteral("771205"));
+        window->cboStatus->setCurrentIndex(window->cboStatus->findText(QStringLiteral("Collected")));
+        QVERIFY(save(*window));
+        QVERIFY(messages().texts().isEmpty());
+        const qint64 vchId = company().scalar(QStringLiteral("SELECT MAX(VchID) FROM tblNotes")).toLongLong();
+        const db::Recordset postings = postingsOf(company(), Receipt, vchId);
+        QCOMPARE(postings.recordCount(), 4);
+        accounting::SaveReconciliation(
+            company(), QStringLiteral("BANK"),
+            {{postings.value(0, QStringLiteral("MainID")).toLongLong(), QDate(2026, 4, 14)},
+             {postings.value(2, QStringLiteral("MainID")).toLongLong(), QDate(2026, 4, 14)}});
+
+        auto corrected = openStored(vchId);
+        QVERIFY(corrected);
+        QTest::keyClicks(corrected->txtNarration, QStringLiteral(" corrected"));
+        QVERIFY(save(*corrected));
+        QVERIFY(messages().texts().isEmpty());
+        QCOMPARE(reconciled(vchId), 4);
+
+        auto held = openStored(vchId);
+        QVERIFY(held);
+        held->cboStatus->setCurrentIndex(held->cboStatus->findText(QStringLiteral("Holding")));
+        QVERIFY(save(*held));
+        QCOMPARE(messages().texts(),
+                 (QStringList{CashNotice + QStringLiteral("Holding"), accounting::ReconciliationsClearedText(2)}));
+        QCOMPARE(reconciled(vchId), 0);
+    }
+
     // Without the right to post at once the rows wait for authorisation and nothing reaches
     // the books; the user is not told, as the check is a silent one.
     void withoutDirectPostingTheRowsWait()
@@ -563,8 +609,8 @@ private Q_SLOTS:
     // the update's audit row with the old and new summaries, and closes the window.
     void editKeepsIdentityAndCloses()
     {
-        const qint64 vchId = savedReceipt({{QStringLiteral("ZQTUITION"), QStringLiteral("100")},
-                                           {QStringLiteral("ZQHOSTEL"), QStringLiteral("40")}});
+        const qint64 vchId = savedReceipt(
+            {{QStringLiteral("ZQTUITION"), QStringLiteral("100")}, {QStringLiteral("ZQHOSTEL"), QStringLiteral("40")}});
         QCOMPARE(vchId, 1);
         // Another voucher after it, so the edited one is not the largest.
         QCOMPARE(savedReceipt({{QStringLiteral("ZQCANTEEN"), QStringLiteral("5")}}), 2);
@@ -586,9 +632,9 @@ private Q_SLOTS:
         }
         QCOMPARE(postingsOf(company(), Receipt, vchId).recordCount(), 6);
         QCOMPARE(countOf(company(), QStringLiteral("SELECT COUNT(*) FROM tblNotes")), 4);
-        const db::Recordset audit =
-            company().query(QStringLiteral("SELECT OldData, NewData FROM tbluserlog WHERE Action = ?"),
-                            {QStringLiteral("Updated  Receipt  1")});
+        const db::Recordset audit = company().query(
+            QStringLiteral("SELECT OldData, NewData FROM tbluserlog WHERE Action = ?"),
+            {QStringLiteral("Updated  Receipt  1")});
         QCOMPARE(audit.recordCount(), 1);
         QCOMPARE(audit.value(0, QStringLiteral("OldData")).toString(),
                  QStringLiteral(" VchNo:1 Dated:10/Apr/2026 Amount:140.00   "));
@@ -801,7 +847,7 @@ private Q_SLOTS:
 
         QCOMPARE(messages().texts(),
                  prints ? QStringList{QStringLiteral(
-                              "This will clear all current schemes and default scheme will be loaded")}
+                     "This will clear all current schemes and default scheme will be loaded")}
                         : QStringList{});
         QCOMPARE(notesOf(company(), 2).value(0, QStringLiteral("VchNo")).toLongLong(), 2);
         QCOMPARE(printers.jobs().size(), jobs);
@@ -839,8 +885,8 @@ private Q_SLOTS:
         QFETCH(qint64, rowsLeft);
         QFETCH(QString, audit);
 
-        const qint64 vchId = savedReceipt({{QStringLiteral("ZQTUITION"), QStringLiteral("100")},
-                                           {QStringLiteral("ZQHOSTEL"), QStringLiteral("40")}});
+        const qint64 vchId = savedReceipt(
+            {{QStringLiteral("ZQTUITION"), QStringLiteral("100")}, {QStringLiteral("ZQHOSTEL"), QStringLiteral("40")}});
         QCOMPARE(vchId, 1);
         const QString before = booksSnapshot(company());
         auto window = openStored(vchId);
@@ -860,8 +906,8 @@ private Q_SLOTS:
         for (int r = 0; r < notes.recordCount(); ++r)
             QCOMPARE(notes.value(r, QStringLiteral("Cancelled")).toLongLong(), 1);
         QCOMPARE(postingsOf(company(), Receipt, vchId).recordCount(), 0);
-        const db::Recordset log = company().query(
-            QStringLiteral("SELECT OldData FROM tbluserlog WHERE Action = ?"), {audit});
+        const db::Recordset log = company().query(QStringLiteral("SELECT OldData FROM tbluserlog WHERE Action = ?"),
+                                                  {audit});
         QCOMPARE(log.recordCount(), 1);
         QCOMPARE(log.value(0, QStringLiteral("OldData")).toString(),
                  QStringLiteral(" VchNo:1 Dated:10/Apr/2026 Amount:140.00   "));
@@ -877,8 +923,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         QTest::addColumn<bool>("staysOpen");
 
-        QTest::newRow("cancel without its right")
-            << true << QStringLiteral("C") << true << QStringLiteral("User Permission denied for Cancellation.") << true;
+        QTest::newRow("cancel without its right") << true << QStringLiteral("C") << true
+                                                  << QStringLiteral("User Permission denied for Cancellation.") << true;
         QTest::newRow("delete without its right")
             << false << QStringLiteral("D") << true << QStringLiteral("User Permission denied for Deletion.") << true;
         QTest::newRow("delete on a new entry")
@@ -949,7 +995,8 @@ private Q_SLOTS:
             QVERIFY(auditActions(company()).contains(QStringLiteral("Deleted Receipt with VoucherNo : 1")));
             return;
         }
-        InjectedFailure failure = InjectedFailure::whenRow(company(), QStringLiteral("tbluserlog"), QStringLiteral("1 = 1"));
+        InjectedFailure failure = InjectedFailure::whenRow(company(), QStringLiteral("tbluserlog"),
+                                                           QStringLiteral("1 = 1"));
         QVERIFY(!deleteEntry(*window, vchId));
         QCOMPARE(messages().texts(), QStringList{QStringLiteral("Entry deletion terminated abnormally")});
         QCOMPARE(messages().shown().constLast().icon(), int(ui::MsgCritical));
@@ -962,8 +1009,8 @@ private Q_SLOTS:
     // and the window is left on a fresh entry for the importer to unload.
     void voucherFromAFileSavesAsNew()
     {
-        const qint64 vchId = savedReceipt({{QStringLiteral("ZQTUITION"), QStringLiteral("100")},
-                                           {QStringLiteral("ZQHOSTEL"), QStringLiteral("40")}});
+        const qint64 vchId = savedReceipt(
+            {{QStringLiteral("ZQTUITION"), QStringLiteral("100")}, {QStringLiteral("ZQHOSTEL"), QStringLiteral("40")}});
         QCOMPARE(vchId, 1);
         const db::Recordset fileRows = accounting::VoucherRows(company(), vchId);
 
@@ -989,14 +1036,14 @@ private Q_SLOTS:
     void importOverAStoredVoucherReplacesIt()
     {
         const qint64 fileVoucher = savedReceipt({{QStringLiteral("ZQCANTEEN"), QStringLiteral("75")}});
-        const qint64 stored = savedReceipt({{QStringLiteral("ZQTUITION"), QStringLiteral("100")},
-                                            {QStringLiteral("ZQHOSTEL"), QStringLiteral("40")}});
+        const qint64 stored = savedReceipt(
+            {{QStringLiteral("ZQTUITION"), QStringLiteral("100")}, {QStringLiteral("ZQHOSTEL"), QStringLiteral("40")}});
         QCOMPARE(stored, 2);
         const db::Recordset fileRows = accounting::VoucherRows(company(), fileVoucher);
         shell::setVoucherFileImporter([&](const shell::VoucherFileImport &request) {
             auto *target = static_cast<frmReceipt *>(request.target);
-            return target->LoadWindow(request.vchType, true, 0, {}, false, request.vchTypeId, request.parentKind,
-                                      false, &fileRows, nullptr, true);
+            return target->LoadWindow(request.vchType, true, 0, {}, false, request.vchTypeId, request.parentKind, false,
+                                      &fileRows, nullptr, true);
         });
         auto window = openStored(stored);
         QVERIFY(window);

@@ -4,6 +4,7 @@
 #include "VoucherFixture.h"
 #include "Workstations.h"
 
+#include "accounting/BankReconciliation.h"
 #include "accounting/VoucherLookups.h"
 #include "accounting/VoucherSave.h"
 
@@ -12,9 +13,11 @@
 #include "platform/db/Transaction.h"
 #include "shell/AppContext.h"
 #include "shell/AuditLog.h"
+#include "shell/ErrorText.h"
 #include "vouchertypes/PostingRefused.h"
 
 #include <QTest>
+#include <QThread>
 
 #include <memory>
 #include <set>
@@ -28,6 +31,12 @@ Q_DECLARE_METATYPE(tavrin::accounting::HeaderSide)
 Q_DECLARE_METATYPE(tavrin::accounting::VoucherRemoval)
 
 namespace {
+// What a clerk corrects in a voucher that the bank reconciliation has already dated.
+enum class Correction { Narration, Date, OtherLedger, LinesSwapped, Amount, Bank, Side, ChequeHeld, NotPosted };
+} // namespace
+Q_DECLARE_METATYPE(Correction)
+
+namespace {
 
 // Parties of the fixture company, well clear of the model company's own ledgers.
 constexpr qint64 Tuition = 5001;
@@ -37,6 +46,7 @@ constexpr qint64 Supplier = 5010; // keeps bill-wise details
 constexpr qint64 OtherSupplier = 5011;
 constexpr qint64 Contractor = 5020; // carries a TDS rate
 constexpr qint64 TdsPayable = 5021;
+constexpr qint64 OtherBank = 5030;
 
 const QDate VoucherDate(2026, 4, 10);
 
@@ -72,6 +82,7 @@ protected:
         addLedger(company(), {OtherSupplier, QStringLiteral("ZQ OTHER SUPPLIER"), {}, 11, 0, true});
         addLedger(company(), {Contractor, QStringLiteral("ZQ CONTRACTOR"), {}, 11, 10});
         addLedger(company(), {TdsPayable, QStringLiteral("ZQ TDS PAYABLE"), {}, 15, 10});
+        addLedger(company(), {OtherBank, QStringLiteral("ZQ OTHER BANK"), {}, BankGroup});
     }
     void tearDown() override { m_company.close(); }
     db::Connection &company() { return *m_company; }
@@ -114,6 +125,26 @@ protected:
         entry.proposedNumber = saved.number;
         entry.loadedSummary = VoucherSummary(saved.number, entry.date, VoucherTotal(entry), entry.narration.trimmed());
         return entry;
+    }
+
+    // Returns once the other workstation's connection waits for a lock (on the embedded engine,
+    // which shows no waits, after a moment it surely spends waiting).
+    static void waitUntilBlocked(db::Connection &watcher, const QAtomicInteger<qint64> &pid)
+    {
+        if (watcher.engine() != db::Engine::Postgres) {
+            QThread::msleep(300);
+            return;
+        }
+        QDeadlineTimer deadline(10000);
+        while (!deadline.hasExpired()) {
+            if (pid.loadAcquire() != 0
+                && countOf(watcher, QStringLiteral("SELECT COUNT(*) FROM pg_locks WHERE pid = ? AND NOT granted"),
+                           {pid.loadAcquire()})
+                    > 0)
+                return;
+            QThread::msleep(20);
+        }
+        QFAIL("The other workstation never waited for a lock.");
     }
 
     void remove(VoucherRemoval removal, const VoucherEntry &entry, const SavedVoucher &saved)
@@ -693,6 +724,154 @@ private Q_SLOTS:
                                                                QStringLiteral("1 = 1"));
             QVERIFY_THROWS_EXCEPTION(db::DbError, remove(removal, entry, saved));
         }
+        QCOMPARE(booksSnapshot(company()), before);
+    }
+
+    // A voucher saved again keeps the reconcile date of every posting the bank's statement
+    // still shows as it was (its bank on the same side, the same amount), whatever else was
+    // corrected; a posting that changed, or left the books, loses its date, and the save says
+    // how many did.
+    void reconcileDatesOnASaveAgain_data()
+    {
+        QTest::addColumn<Correction>("correction");
+        QTest::addColumn<QStringList>("dates"); // by the line's ledger, after the save
+        QTest::addColumn<int>("cleared");
+        const QString tuition = QStringLiteral("5001:2026-04-15");
+        const QString hostel = QStringLiteral("5002:2026-04-16");
+        QTest::newRow("narration") << Correction::Narration << QStringList{tuition, hostel} << 0;
+        QTest::newRow("voucher date") << Correction::Date << QStringList{tuition, hostel} << 0;
+        QTest::newRow("lines swapped") << Correction::LinesSwapped << QStringList{tuition, hostel} << 0;
+        QTest::newRow("party") << Correction::OtherLedger << QStringList{hostel, QStringLiteral("5003:2026-04-15")}
+                               << 0;
+        QTest::newRow("amount") << Correction::Amount << QStringList{QStringLiteral("5001:"), hostel} << 1;
+        QTest::newRow("bank") << Correction::Bank << QStringList{QStringLiteral("5001:"), QStringLiteral("5002:")} << 2;
+        QTest::newRow("side") << Correction::Side << QStringList{QStringLiteral("5001:"), QStringLiteral("5002:")} << 2;
+        QTest::newRow("cheque held") << Correction::ChequeHeld
+                                     << QStringList{QStringLiteral("5001:"), QStringLiteral("5002:")} << 2;
+        QTest::newRow("waiting for authorisation") << Correction::NotPosted << QStringList{} << 2;
+    }
+    void reconcileDatesOnASaveAgain()
+    {
+        QFETCH(Correction, correction);
+        QFETCH(QStringList, dates);
+        QFETCH(int, cleared);
+        VoucherEntry deposit = receipt({line(Tuition, 500), line(Hostel, 300)});
+        deposit.headerLedgerId = Bank;
+        deposit.postAtOnce = true;
+        const SavedVoucher saved = save(deposit);
+        const db::Recordset posted = postingsOf(company(), Receipt, saved.vchId);
+        QCOMPARE(posted.recordCount(), 4);
+        SaveReconciliation(company(), QStringLiteral("BANK"),
+                           {{posted.value(0, QStringLiteral("MainID")).toLongLong(), QDate(2026, 4, 15)},
+                            {posted.value(2, QStringLiteral("MainID")).toLongLong(), QDate(2026, 4, 16)}});
+
+        VoucherEntry edited = asLoaded(deposit, saved);
+        switch (correction) {
+        case Correction::Narration: edited.narration = QStringLiteral("April fees, corrected"); break;
+        case Correction::Date: edited.date = VoucherDate.addDays(-2); break;
+        case Correction::LinesSwapped: edited.lines = {line(Hostel, 300), line(Tuition, 500)}; break;
+        case Correction::OtherLedger: edited.lines[0].ledgerId = Canteen; break;
+        case Correction::Amount: edited.lines[0].amount = 450; break;
+        case Correction::Bank: edited.headerLedgerId = OtherBank; break;
+        case Correction::Side: edited.side = HeaderSide::Cr; break;
+        case Correction::ChequeHeld:
+            edited.chequeNo = QStringLiteral("CH007");
+            edited.chequeStatus = QStringLiteral("Holding");
+            break;
+        case Correction::NotPosted: edited.postAtOnce = false; break;
+        }
+        QCOMPARE(save(edited).reconciliationsCleared, cleared);
+
+        const db::Recordset rows = company().query(
+            QStringLiteral("SELECT MainID, DrLID, CrLID, ReconcileDate, Reconciled FROM tblVoucher "
+                           "WHERE VchTypeID = ? AND Particulars = ? AND AmountC = ? ORDER BY MainID"),
+            {Receipt, QString::number(saved.vchId), 0.0});
+        QStringList shown;
+        for (int r = 0; r < rows.recordCount(); ++r) {
+            const qint64 dr = rows.value(r, QStringLiteral("DrLID")).toLongLong();
+            const qint64 party = dr == Bank || dr == OtherBank ? rows.value(r, QStringLiteral("CrLID")).toLongLong()
+                                                               : dr;
+            const QDate date = ParseReconcileDate(rows.value(r, QStringLiteral("ReconcileDate")));
+            shown << QStringLiteral("%1:%2").arg(party).arg(date.toString(Qt::ISODate));
+            // A dated posting is dated, and marked reconciled, on both its rows.
+            if (date.isValid())
+                QCOMPARE(countOf(company(),
+                                 QStringLiteral("SELECT COUNT(*) FROM tblVoucher WHERE MainID = ? AND Reconciled = ? "
+                                                "AND ReconcileDate = ?"),
+                                 {rows.value(r, QStringLiteral("MainID")), 1, date}),
+                         2);
+        }
+        shown.sort();
+        QCOMPARE(shown, dates);
+        QCOMPARE(ReconciliationsClearedText(1),
+                 QStringLiteral("1 reconciled bank posting of this voucher changed and is no longer reconciled. "
+                                "Reconcile it again in Bank Reconciliation."));
+    }
+
+    // A save of a stored voucher waits for the books' locks before it touches any of the
+    // voucher's rows: while another workstation holds them to cancel the same voucher, the
+    // cancellation marks the rows and commits, and the save then goes on, with neither
+    // deadlocked.
+    void aSaveWaitsForTheBooksBeforeTouchingTheVoucher()
+    {
+        const VoucherEntry entry = receipt({line(Tuition, 100, QStringLiteral("INV-9"), false)});
+        const SavedVoucher saved = save(entry);
+        VoucherEntry edited = asLoaded(entry, saved);
+        edited.narration = QStringLiteral("Corrected");
+
+        const std::unique_ptr<db::Connection> cancelling = m_company.connectAgain();
+        db::Transaction cancellation(*cancelling);
+        cancellation.lock(QStringLiteral("tblVoucher"));
+        cancellation.lock(QStringLiteral("tblBillWise"));
+
+        QStringList errors;
+        QAtomicInteger<qint64> editingPid = 0;
+        std::unique_ptr<QThread> editing(QThread::create([&] {
+            try {
+                const std::unique_ptr<db::Connection> own = m_company.connectAgain();
+                if (own->engine() == db::Engine::Postgres)
+                    editingPid = own->scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong();
+                db::Transaction transaction(*own);
+                SaveVoucher(transaction, edited);
+                transaction.commit();
+            } catch (const std::exception &error) {
+                errors << QStringLiteral("edit: ") + shell::ErrorText(error);
+            }
+        }));
+        editing->start();
+        waitUntilBlocked(*cancelling, editingPid);
+        try {
+            RemoveVoucher(cancellation, VoucherRemoval::Cancel, Receipt, entry.vchType, saved.vchId, saved.number,
+                          edited.loadedSummary);
+            cancellation.commit();
+        } catch (const std::exception &error) {
+            errors << QStringLiteral("cancel: ") + shell::ErrorText(error);
+            cancellation.rollback();
+        }
+        editing->wait();
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u"; ")));
+        QCOMPARE(postingsOf(company(), Receipt, saved.vchId).recordCount(), 2);
+    }
+
+    // The check before the commit: a line that older books left under the id the voucher
+    // takes (its own voucher removed by hand) would unbalance the voucher's lines, and the
+    // save is refused with nothing written.
+    void unbalancedLinesRefuseTheSave()
+    {
+        const qint64 vchId = countOf(company(), QStringLiteral("SELECT COALESCE(MAX(VchID), 0) + 1 FROM tblNotes"));
+        db::insertRow(company(), QStringLiteral("tblVoucher"),
+                      {{QStringLiteral("MainID"), 900},
+                       {QStringLiteral("TrType"), QString()},
+                       {QStringLiteral("VchTypeID"), Receipt},
+                       {QStringLiteral("Particulars"), QString::number(vchId)},
+                       {QStringLiteral("DrLID"), Cash},
+                       {QStringLiteral("AmountD"), 5.0},
+                       {QStringLiteral("AmountC"), 0.0},
+                       {QStringLiteral("Optional"), 0}});
+        const QString before = booksSnapshot(company());
+        VoucherEntry entry = receipt({line(Tuition, 100)});
+        entry.postAtOnce = true;
+        QVERIFY_THROWS_EXCEPTION(vouchertypes::PostingRefused, save(entry));
         QCOMPARE(booksSnapshot(company()), before);
     }
 
