@@ -119,6 +119,37 @@ protected:
     void tearDown() override { m_company.close(); }
     db::Connection &company() { return *m_company; }
 
+    // A new voucher of the kind on the bank, paid or received by cheque, as the voucher
+    // window gathers it.
+    accounting::VoucherEntry chequeVoucher(qint64 kind, const QString &name, accounting::HeaderSide side,
+                                           const QList<accounting::VoucherLine> &lines, const QString &status,
+                                           const QDate &chequeDate)
+    {
+        accounting::VoucherEntry entry;
+        entry.vchTypeId = kind;
+        entry.vchType = name;
+        entry.parentKind = kind;
+        entry.date = QDate(2026, 4, 28);
+        entry.side = side;
+        entry.headerLedgerId = fx::Bank;
+        entry.lines = lines;
+        entry.chequeNo = kind == fx::Payment ? QStringLiteral("PQ-12") : QStringLiteral("CH007");
+        entry.bankName = QStringLiteral("STATE BANK");
+        entry.chequeStatus = status;
+        entry.chequeDate = chequeDate;
+        entry.userId = 1;
+        entry.number = entry.proposedNumber = accounting::ProposeNewVoucher(company(), kind).number;
+        return entry;
+    }
+
+    accounting::SavedVoucher save(const accounting::VoucherEntry &entry)
+    {
+        db::Transaction transaction(company());
+        const accounting::SavedVoucher saved = accounting::SaveVoucher(transaction, entry);
+        transaction.commit();
+        return saved;
+    }
+
 private Q_SLOTS:
     // Cheques of both kinds are listed by their cheque date, whatever the voucher's own date,
     // under the field names the list is titled with; lines without a cheque number or with a
@@ -330,25 +361,10 @@ private Q_SLOTS:
         fx::logInAsAdmin();
         shell::globalSettings().AmountFormat = QStringLiteral("#0.00");
         fx::addLedger(company(), {Party + 1, QStringLiteral("SUPPLIER")});
-        accounting::VoucherEntry entry;
-        entry.vchTypeId = fx::Payment;
-        entry.vchType = QStringLiteral("Payment");
-        entry.parentKind = fx::Payment;
-        entry.date = QDate(2026, 4, 28);
-        entry.side = accounting::HeaderSide::Cr;
-        entry.headerLedgerId = fx::Bank;
-        entry.lines = {{Party, QStringLiteral("PARTY"), {}, 250}, {Party + 1, QStringLiteral("SUPPLIER"), {}, 750}};
-        entry.chequeNo = QStringLiteral("PQ-12");
-        entry.bankName = QStringLiteral("STATE BANK");
-        entry.chequeStatus = QStringLiteral("Paid");
-        entry.chequeDate = QDate(2026, 5, 9);
-        entry.userId = 1;
-        const accounting::ProposedVoucher proposed = accounting::ProposeNewVoucher(company(), fx::Payment);
-        entry.number = proposed.number;
-        entry.proposedNumber = proposed.number;
-        db::Transaction transaction(company());
-        const accounting::SavedVoucher saved = accounting::SaveVoucher(transaction, entry);
-        transaction.commit();
+        const accounting::SavedVoucher saved = save(
+            chequeVoucher(fx::Payment, QStringLiteral("Payment"), accounting::HeaderSide::Cr,
+                          {{Party, QStringLiteral("PARTY"), {}, 250}, {Party + 1, QStringLiteral("SUPPLIER"), {}, 750}},
+                          QStringLiteral("Paid"), QDate(2026, 5, 9)));
 
         const db::Recordset rows = ReadRegister(company(), {From, To, QStringLiteral("12"), {}, {}});
         QCOMPARE(rows.recordCount(), 2);
@@ -401,25 +417,9 @@ private Q_SLOTS:
     void voucherCancelledByItsWindowLeavesTheRegister()
     {
         fx::logInAsAdmin();
-        accounting::VoucherEntry entry;
-        entry.vchTypeId = fx::Receipt;
-        entry.vchType = QStringLiteral("Receipt");
-        entry.parentKind = fx::Receipt;
-        entry.date = QDate(2026, 4, 28);
-        entry.side = accounting::HeaderSide::Dr;
-        entry.headerLedgerId = fx::Bank;
-        entry.lines = {{Party, QStringLiteral("PARTY"), {}, 4444}};
-        entry.chequeNo = QStringLiteral("CH007");
-        entry.chequeStatus = QStringLiteral("Collected");
-        entry.chequeDate = QDate(2026, 5, 2);
-        entry.number = entry.proposedNumber = accounting::ProposeNewVoucher(company(), fx::Receipt).number;
-        entry.postAtOnce = true;
-        accounting::SavedVoucher saved;
-        {
-            db::Transaction transaction(company());
-            saved = accounting::SaveVoucher(transaction, entry);
-            transaction.commit();
-        }
+        const accounting::SavedVoucher saved = save(chequeVoucher(
+            fx::Receipt, QStringLiteral("Receipt"), accounting::HeaderSide::Dr,
+            {{Party, QStringLiteral("PARTY"), {}, 4444}}, QStringLiteral("Collected"), QDate(2026, 5, 2)));
         QCOMPARE(ReadRegister(company(), {From, To}).recordCount(), 1);
         {
             db::Transaction transaction(company());

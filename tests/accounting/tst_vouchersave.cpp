@@ -757,7 +757,6 @@ private Q_SLOTS:
         QFETCH(int, cleared);
         VoucherEntry deposit = receipt({line(Tuition, 500), line(Hostel, 300)});
         deposit.headerLedgerId = Bank;
-        deposit.postAtOnce = true;
         const SavedVoucher saved = save(deposit);
         const db::Recordset posted = postingsOf(company(), Receipt, saved.vchId);
         QCOMPARE(posted.recordCount(), 4);
@@ -869,9 +868,7 @@ private Q_SLOTS:
                        {QStringLiteral("AmountC"), 0.0},
                        {QStringLiteral("Optional"), 0}});
         const QString before = booksSnapshot(company());
-        VoucherEntry entry = receipt({line(Tuition, 100)});
-        entry.postAtOnce = true;
-        QVERIFY_THROWS_EXCEPTION(vouchertypes::PostingRefused, save(entry));
+        QVERIFY_THROWS_EXCEPTION(vouchertypes::PostingRefused, save(receipt({line(Tuition, 100)})));
         QCOMPARE(booksSnapshot(company()), before);
     }
 
