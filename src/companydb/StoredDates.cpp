@@ -24,8 +24,8 @@ QDate DateOfStoredValue(const QVariant &value)
         QDate date = QLocale::c().toDate(text, format);
         if (!date.isValid())
             continue;
-        // A two-digit year is of this century, where the locale would put it in the 1900s.
-        if (format.endsWith(QLatin1String("/yy")))
+        // The locale puts a two-digit year in the 1900s; the years up to 29 are this century's.
+        if (format.endsWith(QLatin1String("/yy")) && date.year() < 1930)
             date = date.addYears(100);
         return date;
     }

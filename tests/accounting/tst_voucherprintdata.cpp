@@ -360,6 +360,7 @@ private Q_SLOTS:
         QTest::newRow("first day of 2000") << QVariant(QStringLiteral("2000-01-01")) << "01/Jan/00";
         QTest::newRow("grid form") << QVariant(QStringLiteral("15/Mar/2026")) << "15/Mar/26";
         QTest::newRow("short year") << QVariant(QStringLiteral("15/Mar/26")) << "15/Mar/26";
+        QTest::newRow("short year of the last century") << QVariant(QStringLiteral("15/Mar/99")) << "Not Reconciled";
         QTest::newRow("date value") << QVariant(QDate(2026, 3, 15)) << "15/Mar/26";
     }
     void collectedOnReadsTheReconcileDateAsADate()

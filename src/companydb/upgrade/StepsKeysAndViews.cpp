@@ -178,8 +178,6 @@ Action printSchemeNamesUnique()
     };
 }
 
-} // namespace
-
 // Reconcile dates were kept as the text of the grid cell they were typed in. Each becomes the
 // date it names, in the engine's own form, and a text that names no date becomes NULL, as the
 // program always read it; on PostgreSQL the column then becomes a date column. Once every
@@ -221,6 +219,8 @@ Action reconcileDatesAsDates()
         db::changeColumnType(cn, table, companyColumn(table, column));
     };
 }
+
+} // namespace
 
 std::vector<Step> stepsKeysAndViews()
 {
