@@ -807,6 +807,38 @@ private Q_SLOTS:
                                 "Reconcile it again in Bank Reconciliation."));
     }
 
+    // Postings of one amount keep each its own date when their lines change places, and a
+    // posting too small for the company's decimals (two rows of nothing) is one posting.
+    void equalPostingsKeepTheirOwnDates()
+    {
+        VoucherEntry deposit = receipt({line(Tuition, 300), line(Hostel, 300), line(Canteen, 0.001)});
+        deposit.headerLedgerId = Bank;
+        const SavedVoucher saved = save(deposit);
+        const db::Recordset posted = postingsOf(company(), Receipt, saved.vchId);
+        QCOMPARE(posted.recordCount(), 6);
+        QList<ReconcileEntry> dates;
+        for (int r = 0; r < posted.recordCount(); r += 2)
+            dates.append({posted.value(r, QStringLiteral("MainID")).toLongLong(), QDate(2026, 4, 15 + r / 2)});
+        SaveReconciliation(company(), QStringLiteral("BANK"), dates);
+
+        VoucherEntry edited = asLoaded(deposit, saved);
+        edited.lines = {line(Hostel, 300), line(Tuition, 300), line(Canteen, 0.001)};
+        QCOMPARE(save(edited).reconciliationsCleared, 0);
+
+        const db::Recordset rows = company().query(
+            QStringLiteral("SELECT CrLID, ReconcileDate FROM tblVoucher WHERE VchTypeID = ? AND Particulars = ? "
+                           "AND DrLID = ? ORDER BY CrLID"),
+            {Receipt, QString::number(saved.vchId), Bank});
+        QStringList shown;
+        for (int r = 0; r < rows.recordCount(); ++r)
+            shown << QStringLiteral("%1:%2").arg(
+                rows.value(r, QStringLiteral("CrLID")).toString(),
+                ParseReconcileDate(rows.value(r, QStringLiteral("ReconcileDate"))).toString(Qt::ISODate));
+        QCOMPARE(shown,
+                 (QStringList{QStringLiteral("5001:2026-04-15"), QStringLiteral("5002:2026-04-16"),
+                              QStringLiteral("5003:2026-04-17")}));
+    }
+
     // A save of a stored voucher waits for the books' locks before it touches any of the
     // voucher's rows: while another workstation holds them to cancel the same voucher, the
     // cancellation marks the rows and commits, and the save then goes on, with neither
