@@ -3,6 +3,7 @@
 #include "accounting/frmBankReconciliation.h"
 #include "accounting/frmReceipt.h"
 #include "accounting/frmStockHistory.h"
+#include "companydb/CompanyCopy.h"
 #include "companydb/CompanyDatabases.h"
 #include "companydb/frmCompanySettings.h"
 #include "companydb/frmCommandWindow.h"
@@ -26,6 +27,7 @@ namespace tavrin::app {
 void registerSubsystems()
 {
     shell::setFirstRunDatabases(&companydb::createFirstRunDatabases);
+    shell::setServerRecovery(&companydb::RecoverStoppedWork);
     shell::registerAction(QString::fromLatin1(shell::ActionUpgradeCompany), [] { companydb::databaseupdation(); });
     shell::registerExplorer();
     shell::registerDispatcher();

@@ -7,9 +7,8 @@
 #include "platform/db/DbError.h"
 #include "platform/db/NextId.h"
 #include "platform/db/Query.h"
+#include "platform/db/Steps.h"
 #include "platform/db/Transaction.h"
-
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <exception>
@@ -72,27 +71,6 @@ QString existsText()
     return QStringLiteral("The company already exists");
 }
 
-// The copy itself, the lock held and the name known to be free.
-void copyIntoNewDatabase(db::DatabaseServer &server, const QString &sourceDb, const QString &newCode)
-{
-    try {
-        server.copy(sourceDb, newCode);
-    } catch (const db::DbError &error) {
-        if (error.kind() != db::ErrorKind::DatabaseInUse)
-            throw;
-        // A server that copies a database only while no one is connected to it (PostgreSQL
-        // from a template) refuses a company in use, as the logged-in company always is:
-        // its backup is read while others work, through a file of this copy alone.
-        QTemporaryDir folder;
-        if (!folder.isValid())
-            throw db::DbError(db::ErrorKind::PermissionDenied,
-                              QStringLiteral("No temporary folder could be made for the copy of %1.").arg(sourceDb));
-        const QString file = folder.filePath(sourceDb + QStringLiteral(".bak"));
-        server.backup(sourceDb, file);
-        server.restore(file, newCode);
-    }
-}
-
 // After a failure: the new database goes again. The lock guarantees that a database of that
 // name is the one this creation made. The first error is the one the user needs to read.
 [[noreturn]] void dropMadeAndRethrow(db::DatabaseServer &server, const QString &newCode)
@@ -124,6 +102,30 @@ void refuseExisting(db::DatabaseServer &server, const QString &newCode)
     if (server.exists(newCode))
         throw db::DbError(db::ErrorKind::DatabaseExists,
                           QStringLiteral("The database %1 already exists.").arg(newCode));
+}
+
+bool isListed(db::Connection &system, const QString &code)
+{
+    return system.scalar(QStringLiteral("SELECT COUNT(*) FROM tblCompany WHERE CompanyCode = ?"), {code}).toInt() > 0;
+}
+
+// A new company's database arrives provisional and is settled once the company is listed: a
+// provisional database that no company row names is what a creation killed in between left,
+// made by this program and holding nothing of anyone's. The lock of its code must be held.
+// Gives what was done, empty when there was nothing to do.
+QString finishCreation(db::DatabaseServer &server, db::Connection &system, const QString &catalog)
+{
+    const QString code = catalog.toUpper();
+    if (isListed(system, code)) {
+        server.settle(catalog);
+        return QStringLiteral("The company %1 was listed before the program that made it stopped; its database was "
+                              "marked complete.")
+            .arg(code);
+    }
+    server.drop(catalog);
+    return QStringLiteral("The database %1, whose company was never listed because the program making it stopped, "
+                          "was removed.")
+        .arg(code);
 }
 
 qint64 registerCompany(db::Connection &system, const NewCompanyRequest &request, const QString &code)
@@ -170,7 +172,7 @@ void CopyCompanyDatabase(db::DatabaseServer &server, const QString &sourceDb, co
         throw db::DbError(db::ErrorKind::DatabaseInUse, busyText(newCode));
     refuseExisting(server, newCode);
     try {
-        copyIntoNewDatabase(server, sourceDb, newCode);
+        server.copy(sourceDb, newCode);
     } catch (...) {
         dropMadeAndRethrow(server, newCode);
     }
@@ -186,22 +188,52 @@ shell::Outcome<qint64> CreateCompany(db::DatabaseServer &server, const NewCompan
                                              "begin with a digit from 1 to 9."),
                               ui::MsgExclamation};
     auto system = server.open(QString::fromLatin1(SystemCatalog));
-    if (system->scalar(QStringLiteral("SELECT COUNT(*) FROM tblCompany WHERE CompanyCode = ?"), {code}).toInt() > 0)
+    if (isListed(*system, code))
         return shell::Refusal{QStringLiteral("The company Code Already exists"), ui::MsgExclamation};
 
     const NewDatabaseLock lock(server, code);
     if (!lock.held())
         return shell::Refusal{busyText(code), ui::MsgExclamation};
+    if (server.exists(code) && server.provisional().contains(code, Qt::CaseInsensitive))
+        qInfo("%s", qPrintable(finishCreation(server, *system, code)));
     if (server.exists(code))
         return shell::Refusal{existsText(), ui::MsgExclamation};
+    qint64 id = 0;
     try {
-        copyIntoNewDatabase(server, request.source, code);
+        server.copy(request.source, code, db::Arrival::Provisional);
         // The new company must open before it is offered at the login.
         server.open(code).reset();
-        return registerCompany(*system, request, code);
+        id = registerCompany(*system, request, code);
     } catch (...) {
         dropMadeAndRethrow(server, code);
     }
+    db::passStep(u"listed");
+    try {
+        server.settle(code);
+    } catch (const db::DbError &error) {
+        // Listed, the company is whole; the next start settles it.
+        qWarning("The new company %s stays marked unfinished until the next start: %s", qPrintable(code),
+                 qPrintable(error.message()));
+    }
+    return id;
+}
+
+QStringList RecoverStoppedWork(db::DatabaseServer &server)
+{
+    QStringList done = server.recover();
+    const QStringList provisional = server.provisional();
+    if (provisional.isEmpty())
+        return done;
+    auto system = server.open(QString::fromLatin1(SystemCatalog));
+    for (const QString &catalog : provisional) {
+        if (!IsValidCompanyCode(catalog.toUpper()))
+            continue;
+        // A creation running now is its own.
+        const NewDatabaseLock lock(server, catalog.toUpper());
+        if (lock.held())
+            done.append(finishCreation(server, *system, catalog));
+    }
+    return done;
 }
 
 } // namespace tavrin::companydb

@@ -42,7 +42,15 @@ struct NewCompanyRequest
 // lists it in tblCompany of the system database (number: the highest plus one, at least 100).
 // An empty, malformed or listed code, or a database of that name, is refused without a
 // change. A failure after the copy began drops the new database again and writes no row;
-// errors are thrown. Gives the new company's number.
+// errors are thrown. Gives the new company's number. The database stays marked provisional
+// until the company is listed, so that what a creation killed in between left is removed by
+// the next creation of the code or the next start (RecoverStoppedWork).
 shell::Outcome<qint64> CreateCompany(db::DatabaseServer &server, const NewCompanyRequest &request);
+
+// As the program starts: what restores and copies of a killed program left is completed or
+// cleared (DatabaseServer::recover), then every provisional company database whose creation no
+// program is running now is settled when its company is listed, and removed when it is not.
+// Gives a line for the log of each thing done.
+QStringList RecoverStoppedWork(db::DatabaseServer &server);
 
 } // namespace tavrin::companydb

@@ -2,6 +2,7 @@
 
 #include "AppContext.h"
 #include "InstallSettings.h"
+#include "Registry.h"
 
 #include "platform/db/DatabaseServer.h"
 #include "platform/db/DbError.h"
@@ -148,6 +149,20 @@ QDate ServerDateTime(QString &dateText, QString &timeText)
     }
     setClockTexts(clock, dateText, timeText);
     return clock.date();
+}
+
+void RecoverServerAtStart()
+{
+    const ServerRecovery recovery = serverRecovery();
+    if (!recovery)
+        return;
+    try {
+        db::DatabaseServer server(db::ServerAddress::parse(globalSettings().ServerName), DatabaseLogin());
+        for (const QString &line : recovery(server))
+            qInfo("%s", qPrintable(line));
+    } catch (const db::DbError &error) {
+        qWarning("What stopped programs left on the server could not be cleared: %s", qPrintable(error.message()));
+    }
 }
 
 bool ConnectSql(const QString &serverName)

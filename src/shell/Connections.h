@@ -17,6 +17,11 @@ void OpenCompanyConnection();
 // Opens the system connection (catalog OrvStartup). Throws DbError when it cannot.
 void OpenSystemConnection();
 
+// Clears, as the program starts, what restores, copies and new companies of a killed program
+// left on the server (through the registered recovery), and says in the log what it did.
+// Nothing it meets stops the start: what it cannot clear is logged and left for the next one.
+void RecoverServerAtStart();
+
 // After a data routine showed its error: a lost link reopens the company connection, unless
 // a transaction is still alive on it (its guard rolls it back; nothing is ever committed here).
 void ReopenOnConnectionError(const db::DbError &error);

@@ -24,6 +24,7 @@ struct Registry
     EditWindowHandler editWindow;
     StatementOpener statementOpener;
     FirstRunDatabases firstRunDatabases;
+    ServerRecovery serverRecovery;
     TransactionViewHandler transactionView;
     VoucherFileImporter voucherImporter;
     VoucherFileExporter voucherExporter;
@@ -234,6 +235,16 @@ FirstRunDatabases firstRunDatabases()
     return registry().firstRunDatabases;
 }
 
+void setServerRecovery(ServerRecovery recovery)
+{
+    setOnce(registry().serverRecovery, std::move(recovery), "ServerRecovery");
+}
+
+ServerRecovery serverRecovery()
+{
+    return registry().serverRecovery;
+}
+
 void setTransactionViewHandler(TransactionViewHandler handler)
 {
     setOnce(registry().transactionView, std::move(handler), "ShowTansactionView");
@@ -289,6 +300,7 @@ void clearRegistry()
     r.editWindow = {};
     r.statementOpener = {};
     r.firstRunDatabases = {};
+    r.serverRecovery = {};
     r.transactionView = {};
     r.voucherImporter = {};
     r.voucherExporter = {};

@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <stdexcept>
@@ -179,6 +180,13 @@ using FirstRunDatabases =
     std::function<void(db::DatabaseServer &server, const QDate &workingDate, const FirstRunHooks &hooks)>;
 void setFirstRunDatabases(FirstRunDatabases builder);
 FirstRunDatabases firstRunDatabases();
+
+// What the program clears as it starts, before the login lists the companies: the work of
+// restores, copies and new companies that a killed program left (the company-database
+// subsystem registers it). Gives a line for the log of each thing done.
+using ServerRecovery = std::function<QStringList(db::DatabaseServer &server)>;
+void setServerRecovery(ServerRecovery recovery);
+ServerRecovery serverRecovery();
 
 // The explorer's ShowTansactionView: shows (true) or hides its transaction view and timer.
 // The explorer sets it when it is built; the settings loader calls it through

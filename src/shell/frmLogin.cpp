@@ -319,6 +319,7 @@ bool frmLogin::LoadWindow()
                 return !ProgramEnding();
             OpenSystemConnection();
         }
+        RecoverServerAtStart();
         fillCompanies(false);
         showServerDetails();
         if (cboCompanyDisp->count() > 0)

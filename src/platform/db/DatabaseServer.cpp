@@ -2,10 +2,9 @@
 
 #include "Connection.h"
 #include "DbError.h"
+#include "ServerFiles.h"
 
-#include <QCoreApplication>
 #include <QCryptographicHash>
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -13,206 +12,21 @@
 #include <QMessageAuthenticationCode>
 #include <QProcess>
 #include <QRandomGenerator>
-#include <QRegularExpression>
-#include <QSqlDatabase>
-#include <QSqlDriver>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QStandardPaths>
-#include <QSysInfo>
-#include <QUuid>
-
-#include <sqlite3.h>
 
 #include <filesystem>
-#include <optional>
 
-#ifdef Q_OS_UNIX
-#include <cerrno>
+#ifdef Q_OS_LINUX
 #include <csignal>
+#include <sys/prctl.h>
 #endif
 
 namespace tavrin::db {
 
-namespace {
-
-// This computer's name as it goes into a temporary file's name.
-QString hostTag()
-{
-    QString host = QSysInfo::machineHostName();
-    host.removeIf([](QChar c) { return !(c.isLetterOrNumber() && c.unicode() < 128); });
-    return host.isEmpty() ? QStringLiteral("host") : host;
-}
-
-// A temporary file names the computer and process that write it, so a later run can tell a
-// file left by a killed program from one that another program is still writing.
-QString temporaryName(const QString &base)
-{
-    return base + QStringLiteral(".tmp-%1-%2-").arg(hostTag()).arg(QCoreApplication::applicationPid())
-        + QUuid::createUuid().toString(QUuid::Id128).left(12);
-}
-
-bool processRuns(qint64 pid)
-{
-#ifdef Q_OS_UNIX
-    return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
-#else
-    Q_UNUSED(pid);
-    return true;
-#endif
-}
-
-// Our own temporary files whose writer is gone: a program of this computer that no longer
-// runs, or, for files another computer wrote into a shared folder, untouched for a day.
-void clearStaleTemporaryFiles(const QString &folder)
-{
-    static const QRegularExpression ours(QStringLiteral("\\.tmp-([A-Za-z0-9]+)-(\\d+)-[0-9a-f]+"));
-    const QDateTime dayAgo = QDateTime::currentDateTime().addDays(-1);
-    const QFileInfoList files = QDir(folder).entryInfoList({QStringLiteral("*.tmp-*")}, QDir::Files | QDir::Hidden);
-    for (const QFileInfo &file : files) {
-        const QRegularExpressionMatch match = ours.match(file.fileName());
-        const bool deadHere = match.hasMatch() && match.captured(1) == hostTag()
-            && !processRuns(match.captured(2).toLongLong());
-        if (deadHere || file.lastModified() < dayAgo)
-            QFile::remove(file.filePath());
-    }
-}
-
-QString inUseText(const QString &catalog)
-{
-    return QStringLiteral("Database %1 is in use. Close it in every program that has it open, here and on the other "
-                          "computers, and try again.")
-        .arg(catalog);
-}
-
-void removeSqliteFiles(const QString &file)
-{
-    for (const char *suffix : {"", "-wal", "-shm", "-journal"})
-        QFile::remove(file + QLatin1String(suffix));
-}
-
-// Replaces target by source in one step, so a reader never sees half a file.
-void replaceFile(const QString &source, const QString &target)
-{
-    std::error_code error;
-    std::filesystem::rename(source.toStdString(), target.toStdString(), error);
-    if (error) {
-        QFile::remove(source);
-        throw DbError(ErrorKind::PermissionDenied,
-                      QStringLiteral("Cannot write %1: %2").arg(target, QString::fromStdString(error.message())));
-    }
-}
-
-// A consistent snapshot of an open database written into a new file, page by page through
-// SQLite's backup interface: what VACUUM INTO gives, without rebuilding every table and index
-// on the way, which made a new company cost several times what its pages take to copy.
-void copySqlitePages(Connection &source, const QString &target)
-{
-    const QVariant handle = source.database().driver()->handle();
-    sqlite3 *from = handle.isValid() ? *static_cast<sqlite3 *const *>(handle.constData()) : nullptr;
-    if (!from)
-        throw DbError(ErrorKind::ConnectionLost,
-                      QStringLiteral("The connection to %1 is not open.").arg(source.catalog()));
-    sqlite3 *to = nullptr;
-    int result = sqlite3_open_v2(QFile::encodeName(target).constData(), &to, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                                 nullptr);
-    if (result == SQLITE_OK) {
-        sqlite3_backup *backup = sqlite3_backup_init(to, "main", from, "main");
-        if (!backup) {
-            result = sqlite3_extended_errcode(to);
-        } else {
-            const int stepped = sqlite3_backup_step(backup, -1);
-            const int finished = sqlite3_backup_finish(backup);
-            result = stepped == SQLITE_DONE ? finished : stepped;
-        }
-    }
-    const QString text = to ? QString::fromUtf8(sqlite3_errmsg(to)) : QString::fromUtf8(sqlite3_errstr(result));
-    sqlite3_close(to);
-    if (result != SQLITE_OK)
-        throw DbError(kindFromSqliteCode(result), QStringLiteral("Cannot copy %1: %2").arg(source.catalog(), text),
-                      QString::number(result));
-}
-
-bool looksLikeSqliteFile(const QString &file)
-{
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
-    return f.size() >= 512 && f.read(16) == QByteArray("SQLite format 3", 16);
-}
-
-// Keeps every other connection, of this program or another, away from an embedded database:
-// no one can read or write it until this is released. Refuses (DatabaseInUse) while another
-// connection has it open. A connection that was only waiting for the file when it is deleted or
-// replaced finds the old file turned into no database, so its work fails instead of going
-// into a file no one sees again.
-class ExclusiveHold
-{
-public:
-    ExclusiveHold(const QString &file, const QString &catalog)
-        : m_old(file)
-        , m_name(QStringLiteral("tavrin-hold-") + QUuid::createUuid().toString(QUuid::Id128))
-    {
-        bool held = false;
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
-            db.setDatabaseName(file);
-            db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=1000"));
-            if (db.open()) {
-                // Leaving WAL mode needs every other connection gone (each keeps a shared lock
-                // while open); the exclusive transaction then keeps new ones out.
-                QSqlQuery q(db);
-                held = q.exec(QStringLiteral("PRAGMA journal_mode = DELETE")) && q.next()
-                    && q.value(0).toString().compare(u"delete", Qt::CaseInsensitive) == 0;
-                q.finish();
-                held = held && q.exec(QStringLiteral("BEGIN EXCLUSIVE"));
-            }
-        }
-        if (!held) {
-            release();
-            throw DbError(ErrorKind::DatabaseInUse, inUseText(catalog));
-        }
-        // Opened now, this still reaches the old file once its name has gone.
-        m_old.open(QIODevice::ReadWrite);
-        for (const char *suffix : {"-wal", "-shm", "-journal"})
-            QFile::remove(file + QLatin1String(suffix));
-    }
-    ~ExclusiveHold()
-    {
-        m_old.close();
-        release();
-    }
-    ExclusiveHold(const ExclusiveHold &) = delete;
-    ExclusiveHold &operator=(const ExclusiveHold &) = delete;
-
-    // Once the old file's name is gone (deleted, or taken by another file): make what is left
-    // of it no database.
-    void spoilOldFile()
-    {
-        if (m_old.isOpen() && m_old.seek(0)) {
-            m_old.write(QByteArray(512, '\0'));
-            m_old.flush();
-        }
-    }
-
-private:
-    void release()
-    {
-        {
-            QSqlDatabase db = QSqlDatabase::database(m_name, false);
-            if (db.isOpen()) {
-                QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
-                db.close();
-            }
-        }
-        QSqlDatabase::removeDatabase(m_name);
-    }
-
-    QFile m_old;
-    QString m_name;
-};
-
-} // namespace
+using files::clearStaleTemporaryFiles;
+using files::ExclusiveHold;
+using files::replaceFile;
+using files::temporaryName;
 
 DatabaseServer::DatabaseServer(ServerAddress server, Credentials credentials)
     : m_server(std::move(server))
@@ -356,38 +170,6 @@ void DatabaseServer::drop(const QString &catalog)
     maintenance().execute(QStringLiteral("DROP DATABASE ") + m_server.databaseName(catalog));
 }
 
-void DatabaseServer::copy(const QString &from, const QString &to)
-{
-    copyFrom(*this, from, to);
-}
-
-void DatabaseServer::copyFrom(DatabaseServer &source, const QString &from, const QString &to)
-{
-    if (source.m_server.engine != m_server.engine)
-        throw DbError(ErrorKind::InvalidArgument, QStringLiteral("A database can only be copied within one engine."));
-    source.requireExists(from);
-    if (exists(to))
-        throw DbError(ErrorKind::DatabaseExists, QStringLiteral("Database %1 already exists.").arg(to));
-    if (m_server.engine == Engine::Sqlite) {
-        QDir().mkpath(m_server.dataFolder);
-        clearStaleTemporaryFiles(m_server.dataFolder);
-        const QString target = m_server.dataFolder + to + QStringLiteral(".sqlite");
-        const QString temporary = temporaryName(target);
-        try {
-            copySqlitePages(*source.open(from), temporary);
-        } catch (...) {
-            QFile::remove(temporary);
-            throw;
-        }
-        // The pages carry the source's journal mode: opening the source set it to WAL, so the
-        // copy needs no opening of its own to get there.
-        replaceFile(temporary, target);
-        return;
-    }
-    maintenance().execute(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2")
-                              .arg(m_server.databaseName(to), source.m_server.databaseName(from)));
-}
-
 void DatabaseServer::runTool(const QString &program, const QStringList &arguments)
 {
     const QString path = QStandardPaths::findExecutable(program);
@@ -403,6 +185,11 @@ void DatabaseServer::runTool(const QString &program, const QStringList &argument
     if (!m_credentials.password.isEmpty())
         environment.insert(QStringLiteral("PGPASSWORD"), m_credentials.password);
     process.setProcessEnvironment(environment);
+#ifdef Q_OS_LINUX
+    // A tool working for this program goes when it does: a restore left running after a kill
+    // would go on filling a database the next start has to clear.
+    process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+#endif
     process.start(path, arguments);
     if (!process.waitForStarted() || !process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit
         || process.exitCode() != 0) {
@@ -431,90 +218,6 @@ void DatabaseServer::backup(const QString &catalog, const QString &file)
         throw;
     }
     replaceFile(temporary, target);
-}
-
-void DatabaseServer::restore(const QString &file, const QString &catalog)
-{
-    requireCatalog(catalog);
-    if (!QFileInfo::exists(file))
-        throw DbError(ErrorKind::InvalidArgument, QStringLiteral("The backup file %1 does not exist.").arg(file));
-
-    if (m_server.engine == Engine::Sqlite) {
-        if (!looksLikeSqliteFile(file))
-            throw DbError(ErrorKind::CorruptFile, QStringLiteral("%1 is not a database backup.").arg(file));
-        QDir().mkpath(m_server.dataFolder);
-        clearStaleTemporaryFiles(m_server.dataFolder);
-        const QString target = m_server.sqliteFile(catalog);
-        const QString temporary = temporaryName(m_server.dataFolder + catalog);
-        if (!QFile::copy(file, temporary))
-            throw DbError(ErrorKind::PermissionDenied, QStringLiteral("Cannot read %1.").arg(file));
-        try {
-            // Check the copy under a name no one else uses, and only then put it in place.
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), temporary);
-            QStringList problems;
-            {
-                db.setDatabaseName(temporary);
-                if (!db.open())
-                    throw DbError(ErrorKind::CorruptFile, QStringLiteral("%1 is not a database backup.").arg(file));
-                QSqlQuery q(db);
-                if (!q.exec(QStringLiteral("PRAGMA integrity_check")))
-                    problems.append(q.lastError().text());
-                while (q.next())
-                    problems.append(q.value(0).toString());
-                q.finish();
-                db.close();
-            }
-            db = QSqlDatabase();
-            QSqlDatabase::removeDatabase(temporary);
-            if (problems != QStringList{QStringLiteral("ok")})
-                throw DbError(ErrorKind::CorruptFile,
-                              QStringLiteral("%1 is damaged: %2").arg(file, problems.join(u"; ")));
-        } catch (...) {
-            removeSqliteFiles(temporary);
-            throw;
-        }
-        // The restored file takes the place of the old one only while no one else has it:
-        // a connection left on the old file would go on committing into a deleted file.
-        std::optional<ExclusiveHold> hold;
-        try {
-            if (QFileInfo::exists(target))
-                hold.emplace(target, catalog);
-        } catch (...) {
-            removeSqliteFiles(temporary);
-            throw;
-        }
-        replaceFile(temporary, target);
-        if (hold)
-            hold->spoilOldFile();
-        hold.reset();
-        open(catalog);
-        return;
-    }
-
-    const QString name = m_server.databaseName(catalog);
-    const QString stagingCatalog = catalog.left(30)
-        + QStringLiteral("_restore_%1").arg(QCoreApplication::applicationPid());
-    const QString staging = m_server.databaseName(stagingCatalog);
-    if (exists(stagingCatalog))
-        drop(stagingCatalog);
-    maintenance().execute(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0").arg(staging));
-    try {
-        runTool(QStringLiteral("pg_restore"),
-                {QStringLiteral("--no-owner"), QStringLiteral("--exit-on-error"),
-                 QStringLiteral("--single-transaction"), QStringLiteral("--dbname"), staging, file});
-    } catch (const DbError &error) {
-        maintenance().execute(QStringLiteral("DROP DATABASE ") + staging);
-        throw DbError(ErrorKind::CorruptFile,
-                      QStringLiteral("%1 is not a usable backup: %2").arg(file, error.message()));
-    }
-    try {
-        if (exists(catalog))
-            drop(catalog);
-        maintenance().execute(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(staging, name));
-    } catch (...) {
-        maintenance().execute(QStringLiteral("DROP DATABASE ") + staging);
-        throw;
-    }
 }
 
 void DatabaseServer::shrink(const QString &catalog)

@@ -13,6 +13,11 @@ namespace tavrin::db {
 
 class Connection;
 
+// How a database that a copy or restore makes arrives. A provisional one carries a mark until
+// settle(): the work of a step that someone (listing a new company) has still to own, so that
+// what a program killed before that step left can be told from a database someone made.
+enum class Arrival { Settled, Provisional };
+
 struct ColumnInfo
 {
     QString name;
@@ -42,14 +47,26 @@ public:
     // Refused (DatabaseInUse) while another connection, of this program or another, has the
     // catalog open, on both engines: a commit can never go into a database that is gone.
     void drop(const QString &catalog);
-    void copy(const QString &from, const QString &to);
+    // Copies while others go on working in the source. The copy takes the new name only once
+    // it is whole, so a program killed half-way leaves no database of that name.
+    void copy(const QString &from, const QString &to, Arrival arrival = Arrival::Settled);
     // The same from a catalog of another installation on the same engine and server.
-    void copyFrom(DatabaseServer &source, const QString &from, const QString &to);
+    void copyFrom(DatabaseServer &source, const QString &from, const QString &to, Arrival arrival = Arrival::Settled);
     // The backup file holds the engine's own format (an SQLite file, or a pg_dump archive).
     void backup(const QString &catalog, const QString &file);
     // Replaces the catalog (or creates it) from a backup; a damaged file changes nothing.
-    // Refused, as drop, while another connection has the catalog open.
-    void restore(const QString &file, const QString &catalog);
+    // Refused, as drop, while another connection has the catalog open. At every instant the
+    // catalog's name holds either the old database or the restored one, or the work is in a
+    // state recover() completes.
+    void restore(const QString &file, const QString &catalog, Arrival arrival = Arrival::Settled);
+    // The catalogs that arrived provisional and were not settled since.
+    QStringList provisional();
+    void settle(const QString &catalog);
+    // What a restore or copy killed half-way left: a switch-over found half done is completed
+    // (or, where the new database is not whole, undone), and temporary databases and files
+    // whose program no longer runs are removed; those of work still running stay. Run as the
+    // program starts. Gives a line for the log of each thing done.
+    QStringList recover();
     // Gives a catalog no one else has open another name; the new name must be free.
     void rename(const QString &from, const QString &to);
 
@@ -80,6 +97,12 @@ private:
     qint64 lockKey(const QString &name) const;
     void dropServerDatabaseIfExists(const QString &databaseName);
     static QString stagingName(const QString &databaseName);
+    // The whole-database work on one catalog, one program at a time.
+    class SwitchHold;
+    void restoreInto(const QString &catalog, const QString &file);
+    void copyThroughDump(DatabaseServer &source, const QString &from, const QString &catalog);
+    void switchIn(const QString &staged, const QString &catalog, Arrival arrival);
+    QStringList completeSwitch(const QString &catalog);
 
     ServerAddress m_server;
     Credentials m_credentials;
