@@ -120,6 +120,34 @@ private Q_SLOTS:
         QCOMPARE(login->cboCompany->itemText(1), QStringLiteral("OLDCO"));
     }
 
+    // Two new companies whose program was killed while making them: one before it was listed,
+    // one after. The start removes the first, keeps the second, and says so in the log.
+    void theStartClearsWhatAKilledProgramLeft()
+    {
+        Program program;
+        program.prepareServer();
+        program.addCompany(QStringLiteral("ACME"), QStringLiteral("Acme School"), 20);
+        db::DatabaseServer &server = program.install.server();
+        server.copy(QStringLiteral("ACME"), QStringLiteral("HALFCO"), db::Arrival::Provisional);
+        server.copy(QStringLiteral("ACME"), QStringLiteral("LISTCO"), db::Arrival::Provisional);
+        server.open(QString::fromLatin1(companydb::SystemCatalog))
+            ->execute(QStringLiteral("INSERT INTO tblCompany (CompanyID, CompanyCode, CompanyName, ApplicationID, "
+                                     "ACTIVE, ClientID) VALUES (21, 'LISTCO', 'Listed College', 38, 1, 'DEFAULT')"));
+
+        QTest::ignoreMessage(QtInfoMsg,
+                             "The database HALFCO, whose company was never listed because the program "
+                             "making it stopped, was removed.");
+        QTest::ignoreMessage(QtInfoMsg,
+                             "The company LISTCO was listed before the program that made it stopped; "
+                             "its database was marked complete.");
+        frmLogin *login = program.loadLogin();
+        QVERIFY(login);
+        QVERIFY(!server.exists(QStringLiteral("HALFCO")));
+        QVERIFY(server.exists(QStringLiteral("LISTCO")));
+        QCOMPARE(server.provisional(), QStringList());
+        QCOMPARE(login->cboCompanyDisp->count(), 2);
+    }
+
     // Closing the login window is its Cancel: the program ends or the window stays.
     void closingTheLoginWindowAsksToEnd()
     {

@@ -217,14 +217,24 @@ void DatabaseServer::copyFrom(DatabaseServer &source, const QString &from, const
         return;
     }
     const QString staged = stagedCatalog(to);
+    const QString sourceName = source.m_server.databaseName(from);
+    // The server copies a database from a template only while no one is connected to it, and
+    // waits seconds for them to leave before it refuses: a company in use (the logged-in one
+    // always is) is read through a dump instead.
+    const bool inUse = maintenance()
+                           .scalar(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = ?"),
+                                   {sourceName})
+                           .toInt()
+        > 0;
     try {
-        maintenance().execute(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2")
-                                  .arg(m_server.databaseName(staged), source.m_server.databaseName(from)));
+        if (inUse)
+            copyThroughDump(source, from, staged);
+        else
+            maintenance().execute(
+                QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(m_server.databaseName(staged), sourceName));
     } catch (const DbError &error) {
-        if (error.kind() != ErrorKind::DatabaseInUse)
+        if (inUse || error.kind() != ErrorKind::DatabaseInUse)
             throw;
-        // The server copies a database from a template only while no one is connected to it,
-        // and a company in use (the logged-in one always is) is read through a dump instead.
         copyThroughDump(source, from, staged);
     }
     passStep(u"staged");
