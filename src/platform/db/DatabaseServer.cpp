@@ -91,11 +91,16 @@ QStringList DatabaseServer::list()
             names.append(file.chopped(7));
         return names;
     }
-    const Recordset rs = maintenance().query(QStringLiteral(
-        "SELECT datname FROM pg_database WHERE NOT datistemplate AND datname <> 'postgres' ORDER BY datname"));
+    return catalogsAmong(maintenance().query(QStringLiteral(
+        "SELECT datname FROM pg_database WHERE NOT datistemplate AND datname <> 'postgres' ORDER BY datname")));
+}
+
+QStringList DatabaseServer::catalogsAmong(const Recordset &databases) const
+{
+    QStringList names;
     const QString &prefix = m_server.databasePrefix;
-    for (int r = 0; r < rs.recordCount(); ++r) {
-        const QString name = rs.row(r).value(0).toString();
+    for (int r = 0; r < databases.recordCount(); ++r) {
+        const QString name = databases.row(r).value(0).toString();
         if (name.startsWith(prefix))
             names.append(name.mid(prefix.size()));
     }

@@ -12,6 +12,7 @@ class QLockFile;
 namespace tavrin::db {
 
 class Connection;
+class Recordset;
 
 // How a database that a copy or restore makes arrives. A provisional one carries a mark until
 // settle(): the work of a step that someone (listing a new company) has still to own, so that
@@ -97,6 +98,8 @@ private:
     qint64 lockKey(const QString &name) const;
     void dropServerDatabaseIfExists(const QString &databaseName);
     static QString stagingName(const QString &databaseName);
+    // This installation's catalogs among the server's databases named in the first column.
+    QStringList catalogsAmong(const Recordset &databases) const;
     // The whole-database work on one catalog, one program at a time.
     class SwitchHold;
     void restoreInto(const QString &catalog, const QString &file);

@@ -445,17 +445,10 @@ QStringList DatabaseServer::provisional()
         }
         return names;
     }
-    const Recordset rs = maintenance().query(
+    return catalogsAmong(maintenance().query(
         QStringLiteral("SELECT d.datname FROM pg_database d JOIN pg_shdescription s ON s.objoid = d.oid "
                        "AND s.classoid = CAST('pg_database' AS regclass) WHERE s.description = ? ORDER BY d.datname"),
-        {QLatin1String(ProvisionalComment)});
-    const QString &prefix = m_server.databasePrefix;
-    for (int r = 0; r < rs.recordCount(); ++r) {
-        const QString name = rs.row(r).value(0).toString();
-        if (name.startsWith(prefix))
-            names.append(name.mid(prefix.size()));
-    }
-    return names;
+        {QLatin1String(ProvisionalComment)}));
 }
 
 void DatabaseServer::settle(const QString &catalog)

@@ -113,7 +113,9 @@ qint32 sqliteApplicationId(const QString &file)
 {
     sqlite3 *db = nullptr;
     qint32 id = 0;
-    if (sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    // Read-write, though it only reads: a read-only connection cannot fold the log back into
+    // the file as it closes, and would leave the log files of every database it looked at.
+    if (sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
         sqlite3_stmt *statement = nullptr;
         if (sqlite3_prepare_v2(db, "PRAGMA application_id", -1, &statement, nullptr) == SQLITE_OK
             && sqlite3_step(statement) == SQLITE_ROW)
