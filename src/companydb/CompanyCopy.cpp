@@ -230,8 +230,14 @@ QStringList RecoverStoppedWork(db::DatabaseServer &server)
             continue;
         // A creation running now is its own.
         const NewDatabaseLock lock(server, catalog.toUpper());
-        if (lock.held())
+        if (!lock.held())
+            continue;
+        try {
             done.append(finishCreation(server, *system, catalog));
+        } catch (const db::DbError &error) {
+            done.append(QStringLiteral("The unfinished company %1 could not be cleared: %2")
+                            .arg(catalog.toUpper(), error.message()));
+        }
     }
     return done;
 }

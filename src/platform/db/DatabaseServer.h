@@ -59,7 +59,7 @@ public:
     // Refused, as drop, while another connection has the catalog open. At every instant the
     // catalog's name holds either the old database or the restored one, or the work is in a
     // state recover() completes.
-    void restore(const QString &file, const QString &catalog, Arrival arrival = Arrival::Settled);
+    void restore(const QString &file, const QString &catalog);
     // The catalogs that arrived provisional and were not settled since.
     QStringList provisional();
     void settle(const QString &catalog);

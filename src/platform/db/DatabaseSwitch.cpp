@@ -257,7 +257,7 @@ void DatabaseServer::copyThroughDump(DatabaseServer &source, const QString &from
     QFile::remove(dump);
 }
 
-void DatabaseServer::restore(const QString &file, const QString &catalog, Arrival arrival)
+void DatabaseServer::restore(const QString &file, const QString &catalog)
 {
     requireCatalog(catalog);
     if (m_server.isPostgres())
@@ -275,7 +275,6 @@ void DatabaseServer::restore(const QString &file, const QString &catalog, Arriva
         const QString temporary = temporaryName(m_server.dataFolder + catalog);
         copyCheckedBackup(file, temporary);
         passStep(u"staged");
-        markFile(temporary, arrival);
         // The restored file takes the place of the old one only while no one else has it:
         // a connection left on the old file would go on committing into a deleted file. The
         // rename is the switch-over: before it the old file is whole, after it the new one.
@@ -300,7 +299,7 @@ void DatabaseServer::restore(const QString &file, const QString &catalog, Arriva
     const QString staged = stagedCatalog(catalog);
     restoreInto(staged, file);
     passStep(u"staged");
-    switchIn(staged, catalog, arrival);
+    switchIn(staged, catalog, Arrival::Settled);
 }
 
 void DatabaseServer::restoreInto(const QString &catalog, const QString &file)
