@@ -100,10 +100,13 @@ QList<ListEntry> VouchersFrom(db::Connection &company, qint64 vchTypeId, const Q
 QList<LedgerSearchRow> SearchLineLedgers(db::Connection &company, const QString &text,
                                          const vouchertypes::IdLimit &creditGroups)
 {
-    if (text.isEmpty())
+    // The names are compared with their spaces taken out, so the text must lose its own too,
+    // or a name typed as it is written (two words) would never be found.
+    const QString typed = QString(text).remove(u' ');
+    if (typed.isEmpty())
         return {};
     const db::Dialect &dialect = company.dialect();
-    const QString pattern = u'%' + db::Dialect::escapeLike(text) + u'%';
+    const QString pattern = u'%' + db::Dialect::escapeLike(typed) + u'%';
     QVariantList params{Active, pattern, pattern};
     const QString sql =
         QStringLiteral("SELECT LID, LName, LAliasName, Address, AccountGroupID, MobileNo, blnBillWise FROM tblLedger "

@@ -69,10 +69,10 @@ struct LedgerSearchRow
     bool billWise = false;
 };
 
-// The active line ledgers whose alias or name, with their spaces removed, holds the text
-// anywhere, by alias; limited to the voucher type's credit groups when it sets them. The text
-// keeps its own spaces and matches literally: a quote, "%" or "_" is just that character.
-// Empty for an empty text.
+// The active line ledgers whose alias or name holds the text anywhere, spaces aside on both
+// sides (so "BANK ACC" finds "BANK ACCOUNT" as "bankacc" does), by alias; limited to the
+// voucher type's credit groups when it sets them. The text matches literally otherwise: a
+// quote, "%" or "_" is just that character. Empty for a text of nothing but spaces.
 QList<LedgerSearchRow> SearchLineLedgers(db::Connection &company, const QString &text,
                                          const vouchertypes::IdLimit &creditGroups);
 

@@ -249,7 +249,8 @@ private Q_SLOTS:
         QTest::newRow("alias, by its start, in the line groups")
             << "" << "ZQT" << QStringList{"ZQ TDS PAYABLE", "ZQ TDS TWO", "ZQ TUITION"};
         QTest::newRow("name, without its spaces") << "" << "fees" << QStringList{"ZQ HOSTEL", "ZQ TUITION"};
-        QTest::newRow("spaces typed are kept") << "" << "TUITION F" << QStringList{};
+        QTest::newRow("name, typed with its space") << "" << "TUITION F" << QStringList{"ZQ TUITION"};
+        QTest::newRow("alias, typed with its space") << "" << "ZQ HOS" << QStringList{"ZQ HOSTEL"};
         QTest::newRow("no such ledger") << "" << "QQQQ" << QStringList{};
         QTest::newRow("the line's own ledger first") << "ZQTUITION" << "ZQTUI" << QStringList{};
         QTest::newRow("another ledger than the line's") << "ZQTUITION" << "ZQHOS" << QStringList{"ZQ HOSTEL"};

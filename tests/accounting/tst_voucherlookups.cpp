@@ -118,8 +118,8 @@ protected:
     db::Connection &company() { return *m_company; }
 
 private Q_SLOTS:
-    // The typed text is matched literally, anywhere in the alias or the name with the names'
-    // spaces removed (never the text's), without regard to case, by alias.
+    // The typed text is matched literally, anywhere in the alias or the name, spaces aside in
+    // both, without regard to case, by alias.
     void searchMatchesTheTextLiterally_data()
     {
         QTest::addColumn<QString>("text");
@@ -131,7 +131,13 @@ private Q_SLOTS:
         QTest::newRow("backslash only itself") << QStringLiteral("Zq\\n") << QStringList{QStringLiteral("ZQ\\N")};
         QTest::newRow("spaces removed from the names")
             << QStringLiteral("zqcashb") << QStringList{QStringLiteral("ZQCASH BOOK")};
-        QTest::newRow("spaces kept in the text") << QStringLiteral("zqcash b") << QStringList{};
+        QTest::newRow("a name typed as it is written")
+            << QStringLiteral("Zq Cash Book") << QStringList{QStringLiteral("ZQCASH BOOK")};
+        QTest::newRow("spaces typed where the name has none")
+            << QStringLiteral("zq cashb ook") << QStringList{QStringLiteral("ZQCASH BOOK")};
+        QTest::newRow("two words of the name")
+            << QStringLiteral("quiz hostel") << QStringList{QStringLiteral("ZQAA"), QStringLiteral("ZQBB")};
+        QTest::newRow("nothing but spaces") << QStringLiteral("   ") << QStringList{};
         QTest::newRow("by name, anywhere, by alias")
             << QStringLiteral("quizhostel") << QStringList{QStringLiteral("ZQAA"), QStringLiteral("ZQBB")};
         QTest::newRow("several by alias")
