@@ -65,7 +65,7 @@ qint64 SaveGroup(db::Transaction &transaction, const GroupRecord &group, bool ed
         throw SaveRefused(BaseGroupRefusal());
     const qint64 self = editing ? group.id : 0;
     const QString parentKey =
-        TreeMasters::ParentKeyForSave(company, GroupTree(), self, group.parentId, OwnBranchRefusal());
+        TreeMasters::ParentKeyForSave(transaction, GroupTree(), self, group.parentId, OwnBranchRefusal());
     QVariantMap row{{QStringLiteral("AccountGroup"), group.name},
                     {QStringLiteral("Nature"), group.nature},
                     {QStringLiteral("ParentID"), group.parentId},

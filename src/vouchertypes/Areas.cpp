@@ -109,14 +109,15 @@ qint64 SaveArea(db::Transaction &transaction, const TreeKind &kind, const AreaRe
 {
     db::Connection &company = transaction.connection();
     const qint64 self = editing ? area.id : 0;
-    // The new id first: it takes the table's write lock, so no other workstation can add the
-    // same name between the test and the insert.
+    // The table's write lock first, so no other workstation can take the same name between the
+    // test and the write, nor move a node of the tree while this one reads its parent.
+    transaction.lock(kind.tree.table);
     const qint64 id = editing ? area.id : db::NextId(transaction, kind.tree.table, kind.tree.idColumn);
     // Names are compared as the server compared them, trailing blanks aside.
     if ((!editing || kind.type == MasterType::Category) && NameTaken(company, kind, area.name.trimmed(), self))
         throw SaveRefused(DuplicateText(kind, area.name));
     const QString parentKey =
-        TreeMasters::ParentKeyForSave(company, kind.tree, self, area.parentId, kind.ownBranch);
+        TreeMasters::ParentKeyForSave(transaction, kind.tree, self, area.parentId, kind.ownBranch);
     if (!editing) {
         db::insertRow(company, kind.tree.table,
                       {{kind.tree.idColumn, id},

@@ -62,12 +62,15 @@ std::optional<QString> StoredNodeKey(db::Connection &connection, const TreeTable
     return NodeKey(id, path.isEmpty() ? RootKey : path);
 }
 
-QString ParentKeyForSave(db::Connection &connection, const TreeTable &tree, qint64 id, qint64 parentId,
+QString ParentKeyForSave(db::Transaction &transaction, const TreeTable &tree, qint64 id, qint64 parentId,
                          const QString &refusal)
 {
     if (id != 0 && parentId == id)
         throw MoveRefused(refusal);
-    const std::optional<QString> key = StoredNodeKey(connection, tree, parentId);
+    // Before the read, never after it: a parent's path read unlocked may be one another
+    // workstation is rewriting, and a move checked against it can close a loop.
+    transaction.lock(tree.table);
+    const std::optional<QString> key = StoredNodeKey(transaction.connection(), tree, parentId);
     if (!key)
         throw std::runtime_error(
             QStringLiteral("The chosen parent is no longer there. Choose the parent again.").toStdString());

@@ -54,10 +54,14 @@ public:
 // its present path rather than the one the window's tree was filled with. Throws DbError.
 std::optional<QString> StoredNodeKey(db::Connection &connection, const TreeTable &tree, qint64 id);
 
-// The key the node being saved hangs under: the stored parent's present key. Refuses (throws
-// MoveRefused with refusal) a parent that is the node itself or lies beneath it, and throws
-// std::runtime_error when the parent is no longer stored. Node 0 (a new node) has no branch.
-QString ParentKeyForSave(db::Connection &connection, const TreeTable &tree, qint64 id, qint64 parentId,
+// The key the node being saved hangs under: the stored parent's present key, read under the
+// tree's write lock, which the caller's transaction then holds until it ends. Two workstations
+// moving nodes of one tree at once take turns, so the second reads the paths the first wrote:
+// crossed moves can never close a cycle, and a node added under a moving one gets its new path.
+// Refuses (throws MoveRefused with refusal) a parent that is the node itself or lies beneath
+// it, and throws std::runtime_error when the parent is no longer stored. Node 0 (a new node)
+// has no branch.
+QString ParentKeyForSave(db::Transaction &transaction, const TreeTable &tree, qint64 id, qint64 parentId,
                          const QString &refusal);
 
 // Rewrites, in the caller's transaction, the HID of every row beneath node id for its new HID

@@ -1,8 +1,10 @@
 #include "TestCase.h"
 #include "TestInstall.h"
 #include "TestMain.h"
+#include "Workstations.h"
 
 #include "vouchertypes/AccountGroups.h"
+#include "vouchertypes/Areas.h"
 #include "vouchertypes/TreeMasters.h"
 
 #include "platform/db/Connection.h"
@@ -10,6 +12,9 @@
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 
+#include <QHash>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QTest>
 
 using namespace tavrin;
@@ -37,9 +42,9 @@ void insertNode(db::Connection &company, const TreeMasters::TreeTable &tree, qin
                    {QStringLiteral("HID"), path}});
 }
 
-const TreeMasters::TreeTable Areas{QStringLiteral("tblArea"), QStringLiteral("AreaID"), QStringLiteral("Area")};
-const TreeMasters::TreeTable Categories{QStringLiteral("tblCategories"), QStringLiteral("CategoryID"),
-                                        QStringLiteral("Category")};
+const TreeMasters::TreeTable AreaTree{QStringLiteral("tblArea"), QStringLiteral("AreaID"), QStringLiteral("Area")};
+const TreeMasters::TreeTable CategoryTree{QStringLiteral("tblCategories"), QStringLiteral("CategoryID"),
+                                          QStringLiteral("Category")};
 
 AccountGroups::GroupRecord group(qint64 id, const QString &name, qint64 parentId)
 {
@@ -50,6 +55,43 @@ AccountGroups::GroupRecord group(qint64 id, const QString &name, qint64 parentId
     record.parentId = parentId;
     return record;
 }
+
+const TreeMasters::TreeTable &treeNamed(const QString &table)
+{
+    if (table == QLatin1String("tblArea"))
+        return AreaTree;
+    if (table == QLatin1String("tblCategories"))
+        return CategoryTree;
+    return AccountGroups::GroupTree();
+}
+
+const Areas::TreeKind &areaKindOf(const QString &table)
+{
+    return Areas::KindOf(table == QLatin1String("tblArea") ? Areas::MasterType::Area : Areas::MasterType::Category);
+}
+
+// A save of a node of any of the three trees, as its window makes it: id 0 for a new node.
+qint64 saveNode(db::Transaction &transaction, const QString &table, qint64 id, const QString &name, qint64 parentId)
+{
+    const bool editing = id != 0;
+    if (table == QLatin1String("tblAccountGroup"))
+        return AccountGroups::SaveGroup(transaction, group(id, name, parentId), editing);
+    Areas::AreaRecord area;
+    area.id = id;
+    area.name = name;
+    area.parentId = parentId;
+    return Areas::SaveArea(transaction, areaKindOf(table), area, editing);
+}
+
+QString ownBranchRefusal(const QString &table)
+{
+    if (table == QLatin1String("tblAccountGroup"))
+        return AccountGroups::OwnBranchRefusal();
+    return areaKindOf(table).ownBranch;
+}
+
+const QStringList TreeTables{QStringLiteral("tblAccountGroup"), QStringLiteral("tblArea"),
+                             QStringLiteral("tblCategories")};
 
 } // namespace
 
@@ -113,11 +155,7 @@ private Q_SLOTS:
     void moveRewritesTheBranch()
     {
         QFETCH(QString, table);
-        const TreeMasters::TreeTable tree =
-            table == QLatin1String("tblArea") ? Areas
-            : table == QLatin1String("tblCategories")
-                ? Categories
-                : AccountGroups::GroupTree();
+        const TreeMasters::TreeTable &tree = treeNamed(table);
         test::TestInstall install;
         const auto company = install.createModelCompany(QStringLiteral("TESTCO"));
         // 300 > 301 > 302 at the top; 3000 (",300" is a prefix of its key) and 303 elsewhere.
@@ -137,6 +175,73 @@ private Q_SLOTS:
         QCOMPARE(pathOf(*company, tree, 302), QStringLiteral(",301,300,303,3000,0,"));
         QCOMPARE(pathOf(*company, tree, 3000), QStringLiteral(",0,"));
         QCOMPARE(pathOf(*company, tree, 303), QStringLiteral(",3000,0,"));
+    }
+
+    // Two workstations saving nodes of one tree at once: the first moves EAST under WEST and
+    // keeps its transaction open while the second saves. The second must read the tree as the
+    // first leaves it. Read unlocked, crossed moves each pass the check against the other's
+    // old path and close a loop that drops both branches, and every ledger beneath them, out
+    // of every statement; a node added under the moving one keeps a path it no longer has.
+    void workstationsSavingAtOnceKeepTheTree_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<qint64>("secondNode"); // 0: a new node
+        QTest::addColumn<qint64>("secondParent");
+        QTest::addColumn<QString>("secondPath"); // empty: the second save is refused
+        for (const QString &table : TreeTables) {
+            QTest::addRow("%s: crossed moves", qPrintable(table)) << table << qint64(302) << qint64(301) << QString();
+            QTest::addRow("%s: a new node under the moving one", qPrintable(table))
+                << table << qint64(0) << qint64(301) << QStringLiteral(",301,302,300,0,");
+            QTest::addRow("%s: a move under the moving one", qPrintable(table))
+                << table << qint64(303) << qint64(301) << QStringLiteral(",301,302,300,0,");
+        }
+    }
+    void workstationsSavingAtOnceKeepTheTree()
+    {
+        QFETCH(QString, table);
+        QFETCH(qint64, secondNode);
+        QFETCH(qint64, secondParent);
+        QFETCH(QString, secondPath);
+        const TreeMasters::TreeTable &tree = treeNamed(table);
+        test::TestInstall install;
+        const QString catalog = QStringLiteral("TREECO");
+        const auto company = install.createModelCompany(catalog);
+        insertNode(*company, tree, 300, QStringLiteral("BASE"), QStringLiteral(",0,"));
+        insertNode(*company, tree, 301, QStringLiteral("EAST"), QStringLiteral(",300,0,"));
+        insertNode(*company, tree, 302, QStringLiteral("WEST"), QStringLiteral(",300,0,"));
+        insertNode(*company, tree, 303, QStringLiteral("SOUTH"), QStringLiteral(",0,"));
+        const QHash<qint64, QString> names{{302, QStringLiteral("WEST")}, {303, QStringLiteral("SOUTH")}};
+
+        QSemaphore firstSaved;
+        QSemaphore secondDone;
+        qint64 secondId = 0;
+        const QStringList errors = test::RunAtOnce(2, [&](int number) {
+            db::Connection own(install.address(), catalog, install.credentials());
+            own.open();
+            if (number == 1) {
+                db::Transaction transaction(own);
+                saveNode(transaction, table, 301, QStringLiteral("EAST"), 302);
+                firstSaved.release();
+                // A slower workstation: still open when the second would read, if it could.
+                secondDone.tryAcquire(1, 1500);
+                transaction.commit();
+                return;
+            }
+            if (!firstSaved.tryAcquire(1, 30000))
+                throw std::runtime_error("the first workstation never saved");
+            const auto done = qScopeGuard([&] { secondDone.release(); });
+            db::Transaction transaction(own);
+            secondId = saveNode(transaction, table, secondNode, names.value(secondNode, QStringLiteral("NEW NODE")),
+                                secondParent);
+            transaction.commit();
+        });
+
+        QCOMPARE(errors, secondPath.isEmpty() ? QStringList{ownBranchRefusal(table)} : QStringList{});
+        QCOMPARE(pathOf(*company, tree, 301), QStringLiteral(",302,300,0,"));
+        if (secondPath.isEmpty())
+            QCOMPARE(pathOf(*company, tree, 302), QStringLiteral(",300,0,"));
+        else
+            QCOMPARE(pathOf(*company, tree, secondId), secondPath);
     }
 
     // A group saved under a new parent takes its branch along; a new group hangs under its
