@@ -173,10 +173,11 @@ QVector<TextTagGroup> textModeTagTree(const QString &formType)
                            "HNarration",
                            "StudentName"}));
         tree.append(itemGroup({"SlNo", "CrLedger", "CrLedgerCode", "CrLedgerAddress", "CrLedgerPhNo", "Amount"}));
-        tree.append(
-            group("ReportFooter", "ReportFooter",
-                  {"FDrLedger", "FDrLedgerCode", "FDrLedgerAddress", "FDrLedgerPhone", "FDrLedgerTaxNo", "SalesMan",
-                   "User", "RefNo", "Narration", "Notes", "ChequeNo", "IssuingBank", "TotAmt", "Inwords"}));
+        tree.append(group("ReportFooter", "ReportFooter",
+                          {"FDrLedger", "FDrLedgerCode", "FDrLedgerAddress", "FDrLedgerPhone", "FDrLedgerTaxNo",
+                           "SalesMan", "User", "RefNo", "Narration", "Notes", "ChequeNo", "IssuingBank", "TotAmt",
+                           // The default voucher design prints its total through this tag.
+                           "BillAmount", "Inwords"}));
     }
     tree.append(formattingGroup());
     return tree;

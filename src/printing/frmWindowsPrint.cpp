@@ -572,9 +572,20 @@ void frmWindowsPrint::CheckScheme()
 {
     if (!m_restorePending)
         return;
-    cmdRestore_Click(false);
-    // Stored whatever the answer: the default, or the empty template the question left.
-    cmdSave_Click();
+    if (cmdRestore_Click(false)) {
+        cmdSave_Click();
+        return;
+    }
+    // No leaves the stored schemes as they are: storing the empty template over the scheme
+    // gave every later print a blank page. An empty template has nothing to show, so this
+    // document is drawn on the kind's default layout, which is stored only when the user
+    // saves it.
+    m_restorePending = false;
+    try {
+        loadPrintTemplate(CurrentSchemeName, MVchTypeID, true);
+    } catch (const std::exception &error) {
+        shell::ShowUserError(error);
+    }
 }
 
 // --- Drawing ---
@@ -1089,12 +1100,12 @@ void frmWindowsPrint::cmdDelete_Click()
     txtSchemeName->setFocus();
 }
 
-void frmWindowsPrint::cmdRestore_Click(bool askPassword)
+bool frmWindowsPrint::cmdRestore_Click(bool askPassword)
 {
     if (askPassword && !shell::frmPassword::Confirm(this, true))
-        return;
+        return false;
     if (ui::MsgBox(RestoreQuestion, ui::MsgYesNo + ui::MsgQuestion) != ui::MsgResult::Yes)
-        return;
+        return false;
     try {
         loadPrintTemplate(CurrentSchemeName, MVchTypeID, true);
         chkShowDescription->setChecked(false);
@@ -1103,7 +1114,9 @@ void frmWindowsPrint::cmdRestore_Click(bool askPassword)
         cmdRestore->setEnabled(false);
     } catch (const std::exception &error) {
         shell::ShowUserError(error);
+        return false;
     }
+    return true;
 }
 
 namespace {

@@ -190,7 +190,8 @@ public:
                      bool BlnService = false);
     void loadPrintTemplate(const QString &SchemeName, qint64 VchtypeID, bool BlnRestore,
                            const QString &ExternalFileName = {});
-    // Restores and stores the default template when the loaded one was empty.
+    // Offers the default template when the loaded one was empty: Yes stores it, No stores
+    // nothing and shows this document on the default without keeping it.
     void CheckScheme();
 
     // --- Drawing (frmWindowsPrint.cpp) ---
@@ -221,8 +222,9 @@ public:
     void cmdSave_Click();
     void cmdSaveAs_Click();
     void cmdDelete_Click();
-    // The Restore button asks the password again; CheckScheme runs it without.
-    void cmdRestore_Click(bool askPassword = true);
+    // The Restore button asks the password again; CheckScheme runs it without. True when the
+    // default was loaded.
+    bool cmdRestore_Click(bool askPassword = true);
     void cmdExport_Click();
     void cmdImport_Click();
     void cmdClose_Click();

@@ -13,6 +13,7 @@
 #include "shell/helpers/ScreenHelpers.h"
 
 #include <QApplication>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -216,6 +217,12 @@ void frmprintManager::buildControls()
                      255);
     optSections = at(named(new QRadioButton(QStringLiteral("&Print 3 up on 2 pages"), f), "optSections"), 100, 600,
                      2000, 255);
+    // The three choices share their frame with the paper and range choices in frames of their
+    // own; left to Qt's grouping by parent, a click on the chosen one found a checked button
+    // of those frames and took the choice away. An explicit group keeps one of them chosen.
+    auto *sheetsChoice = new QButtonGroup(this);
+    for (QRadioButton *choice : {optScaleToFit, optFullSize, optSections})
+        sheetsChoice->addButton(choice);
     linSections = at(named(new QFrame(f), "linSections"), 100, 580, 2000, 15);
     linSections->setFrameShape(QFrame::HLine);
     optSections->hide();

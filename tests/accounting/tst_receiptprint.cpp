@@ -327,26 +327,44 @@ private Q_SLOTS:
         QCOMPARE(countOf(company(), QStringLiteral("SELECT COUNT(*) FROM tblNotes")), 0);
     }
 
-    // A voucher type without schemes offers "WINDOWS PRINT": printing on it loads that scheme
-    // name, which starts from the default voucher layout and is stored under it.
+    // A voucher type without schemes offers "WINDOWS PRINT": printing on it asks whether the
+    // default voucher layout is to be loaded. Yes stores it under that name; No stores
+    // nothing, and the preview still shows the voucher on that layout, ready to print.
+    void aTypeWithoutSchemesPrintsOnWindowsPrint_data()
+    {
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("Yes stores the default") << true;
+        QTest::newRow("No stores nothing") << false;
+    }
     void aTypeWithoutSchemesPrintsOnWindowsPrint()
     {
+        QFETCH(bool, yes);
         setPrintOptions(company(), false, true);
         std::unique_ptr<frmReceipt> window = openWindow();
         QVERIFY(enterVoucher(*window));
         QCOMPARE(window->cboInvScheme->itemText(0), QStringLiteral("WINDOWS PRINT"));
         QCOMPARE(window->cboInvScheme->itemText(1), QStringLiteral("DOS PRINT"));
         QVERIFY(selectScheme(window->cboInvScheme, QStringLiteral("WINDOWS PRINT")));
-        fixture->messages.answer(ui::MsgResult::Yes);
+        fixture->messages.answer(yes ? ui::MsgResult::Yes : ui::MsgResult::No);
 
         window->PrintVoucher();
 
         QCOMPARE(fixture->messages.texts(), QStringList{RestoreQuestion});
         printing::frmWindowsPrint *preview = printing::WindowsPrintWindow();
         QVERIFY(preview);
+        QVERIFY(preview->isVisible());
         QCOMPARE(preview->CurrentSchemeName, QStringLiteral("WINDOWS PRINT"));
-        QVERIFY(printing::LoadPrintScheme(company(), Receipt, QStringLiteral("WINDOWS PRINT")));
+        QCOMPARE(printing::LoadPrintScheme(company(), Receipt, QStringLiteral("WINDOWS PRINT")).has_value(), yes);
+        QCOMPARE(countOf(company(), QStringLiteral("SELECT COUNT(*) FROM tblPrintScheme")), yes ? 1 : 0);
         QVERIFY(window->isEnabled());
+
+        test::RecordingPrintService printers;
+        QTest::mouseClick(preview->cmdPrint, Qt::LeftButton);
+        QCOMPARE(printers.jobs().size(), 1);
+        const QString printed = printers.jobs().first()->texts(1).join(u'\n');
+        QVERIFY2(printed.contains(QStringLiteral("HALL RENT")) && printed.contains(QStringLiteral("1235.00")),
+                 qPrintable(printed));
+        QCOMPARE(fixture->messages.texts(), QStringList{RestoreQuestion});
     }
 
     // A text-mode scheme goes through the text-mode window: printed at once to the printer
@@ -390,6 +408,25 @@ private Q_SLOTS:
         }
         QVERIFY(!printing::WindowsPrintWindow());
         QVERIFY(window->isEnabled());
+    }
+
+    // A type without text-mode schemes of its own previews "DOS PRINT" on the default voucher
+    // design, whose total line shows the voucher's total.
+    void theDefaultTextDesignShowsTheTotal()
+    {
+        setPrintOptions(company(), false, true);
+        std::unique_ptr<frmReceipt> window = openWindow();
+        QVERIFY(enterVoucher(*window));
+        QVERIFY(selectScheme(window->cboInvScheme, QStringLiteral("DOS PRINT")));
+
+        window->PrintVoucher();
+
+        QVERIFY(fixture->messages.texts().isEmpty());
+        printing::frmPrintDesigner *designer = printing::TextModePrintWindow();
+        QVERIFY(designer);
+        const QString preview = designer->previewText();
+        QVERIFY2(preview.contains(QStringLiteral(":<BIG>1235.00     </BIG>")), qPrintable(preview));
+        QVERIFY2(!preview.contains(QStringLiteral("<BillAmount>")), qPrintable(preview));
     }
 
     // Test Print shows the scheme with the entry as typed (its lists' texts included), for the

@@ -155,6 +155,7 @@ void fillVoucher(int items)
     data.VchNo = QStringLiteral("R-17");
     data.InvoiceHeader = QStringLiteral("Receipt");
     data.TotAmtC = QStringLiteral("300.00");
+    data.BillAmount = QStringLiteral("300.00");
     data.ItemCount = items;
     for (int row = 1; row <= items; ++row) {
         data.SlNo.set(row, QString::number(row));
@@ -326,6 +327,11 @@ private Q_SLOTS:
         // setFormType ends on the preview, built from the print data.
         QCOMPARE(designer->tabMain->currentIndex(), 1);
         QVERIFY(designer->previewText().contains(QStringLiteral("Ledger 2")));
+        // The default design's total line reads the voucher's total, not its own tag.
+        const QStringList shown = designer->previewText().split(CrLf);
+        QVERIFY2(shown.contains(QString(44, u' ') + QStringLiteral(":<BIG>300.00      </BIG> ")),
+                 qPrintable(designer->previewText()));
+        QVERIFY(!designer->previewText().contains(QStringLiteral("<BillAmount>")));
         QCOMPARE(designer->windowTitle(), QStringLiteral("PrintDesignerDos-Bill(Receipt)"));
         QVERIFY(fixture.messages.texts().isEmpty());
         // Nothing is stored until the user saves.

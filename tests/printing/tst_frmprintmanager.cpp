@@ -241,6 +241,30 @@ private Q_SLOTS:
             QVERIFY2(texts.contains(heading), qPrintable(texts.join(QLatin1Char('|'))));
     }
 
+    // "Scale To Fit" clicked again while chosen stays chosen, and the print still scales
+    // every column onto the one sheet across.
+    void clickingTheChosenSheetsOptionKeepsIt()
+    {
+        fillGrid(*grid, 3, 600, 5, 20);
+        QVERIFY(printWith([&] {
+            QVERIFY(window->optScaleToFit->isChecked());
+            QTest::mouseClick(window->optScaleToFit, Qt::LeftButton);
+            QVERIFY(window->optScaleToFit->isChecked());
+            QVERIFY(!window->optFullSize->isChecked());
+            QVERIFY(window->txtWide->isEnabled());
+            QCOMPARE(window->txtWide->text(), QStringLiteral("1"));
+            messages->answer(ui::MsgResult::Yes);
+            window->cmdPrint->click();
+        }));
+        QVERIFY(!engine->printCancelled);
+        QVERIFY(engine->scaling);
+        QCOMPARE(printers->jobs().size(), 1);
+        QCOMPARE(printers->jobs().first()->pageCount(), 1);
+        const QStringList texts = printers->jobs().first()->texts(1);
+        for (const QString &heading : {QStringLiteral("Head0"), QStringLiteral("Head1"), QStringLiteral("Head2")})
+            QVERIFY2(texts.contains(heading), qPrintable(texts.join(QLatin1Char('|'))));
+    }
+
     void oneSheetPrintsFullSizeWithoutProgress()
     {
         fillGrid(*grid, 2, 50, 3, 20);

@@ -686,15 +686,16 @@ private Q_SLOTS:
         QCOMPARE(LoadPrintScheme(company(), FeeReceiptType, Scheme)->text, stored);
     }
 
-    // A scheme without a row loads empty; CheckScheme then asks for the default and stores
-    // something whatever the answer: the default on Yes, the empty template on No.
-    void checkSchemeStoresTheDefaultOrTheEmptyTemplate_data()
+    // A scheme without a row loads empty; CheckScheme then offers the default. Yes loads and
+    // stores it; No stores nothing, yet the window holds the default for this document, with
+    // Save left for the user.
+    void checkSchemeStoresTheDefaultOnlyOnYes_data()
     {
         QTest::addColumn<bool>("yes");
         QTest::newRow("Yes stores the default") << true;
-        QTest::newRow("No stores the empty template") << false;
+        QTest::newRow("No stores nothing") << false;
     }
-    void checkSchemeStoresTheDefaultOrTheEmptyTemplate()
+    void checkSchemeStoresTheDefaultOnlyOnYes()
     {
         QFETCH(bool, yes);
         frmWindowsPrint window;
@@ -709,21 +710,44 @@ private Q_SLOTS:
 
         QCOMPARE(fixture->messages.texts(),
                  QStringList{"This will clear all current schemes and default scheme will be loaded"});
+        QVERIFY(window.tpl.isChecked(QStringLiteral("CompanyName")));
+        QVERIFY(window.tpl.text().contains(QStringLiteral("CompanyName}}Times New Roman}}18}}")));
+        QCOMPARE(window.txtPaperHeight->text(), QStringLiteral("6"));
         const std::optional<StoredScheme> row = LoadPrintScheme(company(), ReceiptVoucherType, Scheme);
-        QVERIFY(row);
-        QCOMPARE(row->text, window.tpl.text());
-        QVERIFY(!window.cmdSave->isEnabled());
-        const QString emptyObjects = QString(QStringLiteral("||")).repeated(window.tpl.nodeCount()) + "^|^";
+        QCOMPARE(row.has_value(), yes);
+        QCOMPARE(window.cmdSave->isEnabled(), !yes);
         if (yes) {
-            QVERIFY(window.tpl.isChecked(QStringLiteral("CompanyName")));
-            QVERIFY(row->text.contains(QStringLiteral("CompanyName}}Times New Roman}}18}}")));
-            QCOMPARE(window.txtPaperHeight->text(), QStringLiteral("6"));
+            QCOMPARE(row->text, window.tpl.text());
             QVERIFY(!window.chkShowDescription->isChecked());
             QVERIFY(!window.cmdRestore->isEnabled());
-        } else {
-            QVERIFY(row->text.startsWith(emptyObjects));
-            QVERIFY(window.cmdRestore->isEnabled());
         }
+
+        // A second look at the scheme asks again while nothing is stored.
+        fixture->messages.clear();
+        fixture->messages.answer(ui::MsgResult::No);
+        window.loadPrintTemplate(Scheme, ReceiptVoucherType, false);
+        window.CheckScheme();
+        QCOMPARE(fixture->messages.texts().size(), yes ? 0 : 1);
+    }
+
+    // A stored scheme whose text is empty is not overwritten by No.
+    void noLeavesAStoredEmptySchemeAsItIs()
+    {
+        company().execute(QStringLiteral("INSERT INTO tblPrintScheme (SchemeName, BlnDoS, BlnDefault, VchTypeID, "
+                                         "SettingsStr, SettingsStr1, SettingsStr2, VchType, CharWidthSerialNo) "
+                                         "VALUES (?, 0, 0, ?, '', '', '', ?, 43)"),
+                          {Scheme, ReceiptVoucherType, QString::number(ReceiptVoucherType)});
+        frmWindowsPrint window;
+        window.setFormType(QStringLiteral("Accounts"), Scheme, ReceiptVoucherType, ReceiptVoucherKind);
+        window.loadPrintTemplate(Scheme, ReceiptVoucherType, false);
+        fixture->messages.answer(ui::MsgResult::No);
+
+        window.CheckScheme();
+
+        const std::optional<StoredScheme> row = LoadPrintScheme(company(), ReceiptVoucherType, Scheme);
+        QVERIFY(row);
+        QCOMPARE(row->text, QString());
+        QVERIFY(window.tpl.isChecked(QStringLiteral("CompanyName")));
     }
 
     // A window prepared for no known kind says so at the drawing and stays usable.

@@ -9,6 +9,7 @@
 #include <QFont>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QTemporaryFile>
 
@@ -62,26 +63,54 @@ public:
 };
 
 // A text is taken as a number only when nothing is lost by it: no leading zeros (codes such
-// as "007"), no group separators or signs the grid put there for show, and no more digits
-// than a double holds exactly (account and phone numbers).
+// as "007"), no signs the grid put there for show, and no more digits than a double holds
+// exactly (account and phone numbers). An amount grouped in thousands ("1,250.50") or in
+// lakhs ("12,34,567.50") is a number too, shown grouped as the spreadsheet groups, with its
+// decimals: the workbook then adds it up like the grid's figures it is.
 bool isPlainNumber(const QString &text, double &value, QString &numberFormat)
 {
     static const QRegularExpression plain(QStringLiteral("^-?(0|[1-9][0-9]*)(\\.([0-9]+))?$"));
-    const QRegularExpressionMatch match = plain.match(text);
-    if (!match.hasMatch())
-        return false;
+    static const QRegularExpression thousands(QStringLiteral("^-?[1-9][0-9]{0,2}(,[0-9]{3})+(\\.([0-9]+))?$"));
+    static const QRegularExpression lakhs(QStringLiteral("^-?[1-9][0-9]?(,[0-9]{2})*,[0-9]{3}(\\.([0-9]+))?$"));
+    QRegularExpressionMatch match = plain.match(text);
+    const bool grouped = !match.hasMatch();
+    if (grouped) {
+        match = thousands.match(text);
+        if (!match.hasMatch())
+            match = lakhs.match(text);
+        if (!match.hasMatch())
+            return false;
+    }
     qsizetype digits = 0;
     for (const QChar c : text)
         digits += c.isDigit() ? 1 : 0;
     if (digits > 15)
         return false;
     bool ok = false;
-    value = text.toDouble(&ok);
+    value = QString(text).remove(u',').toDouble(&ok);
     if (!ok)
         return false;
     const qsizetype decimals = match.captured(3).size();
-    numberFormat = decimals > 0 ? QStringLiteral("0.") + QString(decimals, u'0') : QString();
+    numberFormat = grouped ? QStringLiteral("#,##0") : (decimals > 0 ? QStringLiteral("0") : QString());
+    if (decimals > 0)
+        numberFormat += u'.' + QString(decimals, u'0');
     return true;
+}
+
+// A date as the grids show it (day, English month abbreviation, year) goes in as a date the
+// spreadsheet sorts and counts with, shown the same way. The spreadsheet's dates start in 1900.
+bool isShownDate(const QString &text, QDate &date, QString &numberFormat)
+{
+    static const QStringList formats{QStringLiteral("dd-MMM-yyyy"), QStringLiteral("d-MMM-yyyy"),
+                                     QStringLiteral("dd/MMM/yyyy")};
+    for (const QString &format : formats) {
+        date = QLocale::c().toDate(text, format);
+        if (date.isValid() && date.year() >= 1900) {
+            numberFormat = format.toLower();
+            return true;
+        }
+    }
+    return false;
 }
 
 // The grid's own cell item: row 0 of a grid with fixed rows is the table's header.
@@ -233,6 +262,34 @@ void finishSheet(const SheetInFill &fill, const std::vector<CopiedColumn> &colum
     }
 }
 
+void writeGridRow(GridWorkbook &book, SheetInFill &fill, lxw_row_t sheetRow, const ui::FlexGrid &grid, int r,
+                  const std::vector<CopiedColumn> &columns)
+{
+    for (size_t i = 0; i < columns.size(); ++i) {
+        const int c = columns[i].gridCol;
+        const QString text = grid.textMatrix(r, c).trimmed();
+        const QFont font = cellFont(grid, r, c);
+        CellLook look{font.family(), pointSize(font), font.bold(), font.italic(), font.underline(), {}};
+        const lxw_col_t col = lxw_col_t(i);
+        double number = 0;
+        if (text.isEmpty()) {
+            book.check(worksheet_write_blank(fill.sheet, sheetRow, col, book.cell(look)));
+            continue;
+        }
+        QDate date;
+        if (isPlainNumber(text, number, look.numberFormat)) {
+            book.check(worksheet_write_number(fill.sheet, sheetRow, col, number, book.cell(look)));
+        } else if (isShownDate(text, date, look.numberFormat)) {
+            lxw_datetime when{date.year(), date.month(), date.day(), 0, 0, 0};
+            book.check(worksheet_write_datetime(fill.sheet, sheetRow, col, &when, book.cell(look)));
+        } else {
+            const QByteArray utf8 = text.toUtf8();
+            book.check(worksheet_write_string(fill.sheet, sheetRow, col, utf8.constData(), book.cell(look)));
+        }
+        fill.fitted[i] = std::max(fill.fitted[i], fittedWidth(text, look.fontSize));
+    }
+}
+
 void writeWorkbook(const ui::FlexGrid &grid, const std::vector<CopiedColumn> &columns, const QString &title,
                    const QString &caption, const QVariant &extra, const QString &path)
 {
@@ -240,6 +297,9 @@ void writeWorkbook(const ui::FlexGrid &grid, const std::vector<CopiedColumn> &co
     int sheetNumber = 1;
     SheetInFill fill{book.addSheet(sheetNumber), std::vector<double>(columns.size(), 0.0)};
     writeHeadings(book, fill.sheet, title, caption, extra);
+    // A sheet read on its own still names its columns: the grid's heading row stands above
+    // the rows of every later sheet too.
+    const bool headingRow = grid.fixedRows() > 0 && grid.rows() > 0;
 
     lxw_row_t sheetRow = FirstGridRow;
     int count = 0;
@@ -247,28 +307,12 @@ void writeWorkbook(const ui::FlexGrid &grid, const std::vector<CopiedColumn> &co
         if (count == GridRowsPerSheet) {
             finishSheet(fill, columns);
             fill = SheetInFill{book.addSheet(++sheetNumber), std::vector<double>(columns.size(), 0.0)};
+            if (headingRow)
+                writeGridRow(book, fill, FirstGridRow, grid, 0, columns);
             sheetRow = FirstSpillRow;
             count = 1;
         }
-        for (size_t i = 0; i < columns.size(); ++i) {
-            const int c = columns[i].gridCol;
-            const QString text = grid.textMatrix(r, c).trimmed();
-            const QFont font = cellFont(grid, r, c);
-            CellLook look{font.family(), pointSize(font), font.bold(), font.italic(), font.underline(), {}};
-            const lxw_col_t col = lxw_col_t(i);
-            double number = 0;
-            if (text.isEmpty()) {
-                book.check(worksheet_write_blank(fill.sheet, sheetRow, col, book.cell(look)));
-                continue;
-            }
-            if (isPlainNumber(text, number, look.numberFormat)) {
-                book.check(worksheet_write_number(fill.sheet, sheetRow, col, number, book.cell(look)));
-            } else {
-                const QByteArray utf8 = text.toUtf8();
-                book.check(worksheet_write_string(fill.sheet, sheetRow, col, utf8.constData(), book.cell(look)));
-            }
-            fill.fitted[i] = std::max(fill.fitted[i], fittedWidth(text, look.fontSize));
-        }
+        writeGridRow(book, fill, sheetRow, grid, r, columns);
         ++sheetRow;
         ++count;
     }
@@ -331,7 +375,12 @@ QString ExportGridToExcel(ui::FlexGrid &grid, const QString &title, const QStrin
         if (column.wasDefault)
             grid.setColWidth(column.gridCol, GridExportDefaultColumnTwips / TwipsPerPixel);
     }
-    ui::dialogs().openDocument(file);
+    // With no program to open it the workbook would lie unseen in a temporary folder: the
+    // clerk is told where it is.
+    if (!ui::dialogs().openDocument(file))
+        ui::MsgBox(QStringLiteral("No program on this computer opens the workbook. It was saved as:\n%1")
+                       .arg(QDir::toNativeSeparators(file)),
+                   ui::MsgInformation);
     return file;
 }
 

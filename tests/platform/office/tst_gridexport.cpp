@@ -7,6 +7,8 @@
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/Messages.h"
 
+#include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QHeaderView>
 #include <QMap>
@@ -171,7 +173,8 @@ private:
         const QStringList fonts = elements(styles, QStringLiteral("fonts"), QStringLiteral("font"));
         const QStringList borders = elements(styles, QStringLiteral("borders"), QStringLiteral("border"));
         const QStringList xfs = elements(styles, QStringLiteral("cellXfs"), QStringLiteral("xf"));
-        QMap<QString, QString> numberFormats{{"0", "General"}, {"1", "0"}, {"2", "0.00"}};
+        QMap<QString, QString> numberFormats{
+            {"0", "General"}, {"1", "0"}, {"2", "0.00"}, {"3", "#,##0"}, {"4", "#,##0.00"}};
         static const QRegularExpression numFmt(QStringLiteral("<numFmt numFmtId=\"([0-9]+)\" formatCode=\"([^\"]*)\""));
         for (auto it = numFmt.globalMatch(styles); it.hasNext();) {
             const QRegularExpressionMatch match = it.next();
@@ -357,14 +360,32 @@ private Q_SLOTS:
                                        << "General";
         QTest::newRow("leading zero code") << "007" << false << "007"
                                            << "General";
-        QTest::newRow("grouped amount") << "1,250.00" << false << "1,250.00"
-                                        << "General";
+        QTest::newRow("grouped amount") << "1,250.00" << true << "1250"
+                                        << "#,##0.00";
+        QTest::newRow("grouped whole amount") << "12,500" << true << "12500"
+                                              << "#,##0";
+        QTest::newRow("negative grouped amount") << "-1,234,567.5" << true << "-1234567.5"
+                                                 << "#,##0.0";
+        QTest::newRow("lakh grouping") << "12,34,567.50" << true << "1234567.5"
+                                       << "#,##0.00";
+        QTest::newRow("broken grouping") << "1,25,0.00" << false << "1,25,0.00"
+                                         << "General";
+        QTest::newRow("list of numbers") << "1,2" << false << "1,2"
+                                         << "General";
         QTest::newRow("shown negative") << "(-)12.00" << false << "(-)12.00"
                                         << "General";
         QTest::newRow("too many digits") << "12345678901234567" << false << "12345678901234567"
                                          << "General";
-        QTest::newRow("date") << "05-Mar-2024" << false << "05-Mar-2024"
-                              << "General";
+        // The spreadsheet counts days from 30-Dec-1899.
+        const QDate sheetEpoch(1899, 12, 30);
+        QTest::newRow("date") << "05-Mar-2024" << true << QString::number(sheetEpoch.daysTo(QDate(2024, 3, 5)))
+                              << "dd-mmm-yyyy";
+        QTest::newRow("date of a single-digit day")
+            << "1-Apr-2026" << true << QString::number(sheetEpoch.daysTo(QDate(2026, 4, 1))) << "d-mmm-yyyy";
+        QTest::newRow("no such day") << "31-Feb-2024" << false << "31-Feb-2024"
+                                     << "General";
+        QTest::newRow("date with words around") << "Due 05-Mar-2024" << false << "Due 05-Mar-2024"
+                                                << "General";
         QTest::newRow("markup") << "A & B <c>" << false << "A & B <c>"
                                 << "General";
     }
@@ -499,13 +520,18 @@ private Q_SLOTS:
         QCOMPARE(first.value("A65004").text, QStringLiteral("r64999"));
         QVERIFY(!first.contains("A65005"));
 
+        // Each later sheet repeats the grid's heading row in its fifth row, in the heading's
+        // own look, above the rows it goes on with.
         const QMap<QString, Cell> second = book.cells(2);
         for (const QString &ref : second.keys())
-            QVERIFY2(ref.mid(1).toInt() >= 6, qPrintable(ref));
+            QVERIFY2(ref.mid(1).toInt() >= 5, qPrintable(ref));
+        QCOMPARE(second.value("A5").text, QStringLiteral("Row"));
+        QCOMPARE(book.look(second.value("A5").style).bold, book.look(first.value("A5").style).bold);
         QCOMPARE(second.value("A6").text, QStringLiteral("r65000"));
         QCOMPARE(second.value("A65004").text, QStringLiteral("r129998"));
 
         const QMap<QString, Cell> third = book.cells(3);
+        QCOMPARE(third.value("A5").text, QStringLiteral("Row"));
         QCOMPARE(third.value("A6").text, QStringLiteral("r129999"));
         QCOMPARE(third.value("A7").text, QStringLiteral("r130000"));
 
@@ -561,6 +587,35 @@ private Q_SLOTS:
         QCOMPARE(grid.colWidth(1), before);
         QCOMPARE(grid.cols(), 2);
         QVERIFY(!QFile::exists(file(relative)));
+    }
+
+    // A desktop with no program for the workbook: the export still stands, and the clerk is
+    // told where it was saved.
+    void noProgramToOpenTheWorkbookTellsWhereItIs()
+    {
+        struct NoSpreadsheetProgram : test::ScriptedDialogs
+        {
+            bool openDocument(const QString &path) override
+            {
+                test::ScriptedDialogs::openDocument(path);
+                return false;
+            }
+        };
+        m_dialogs.reset();
+        m_dialogs = std::make_unique<NoSpreadsheetProgram>();
+        FlexGrid grid;
+        grid.setFormatString(QStringLiteral("Name"));
+
+        const QString written = office::ExportGridToExcel(grid, QStringLiteral("T"), QString());
+
+        QVERIFY(!written.isEmpty());
+        QVERIFY(QFile::exists(written));
+        QCOMPARE(m_messages->shown().size(), 1);
+        QCOMPARE(ui::msgIcon(m_messages->shown().first().icon()), int(ui::MsgInformation));
+        QCOMPARE(m_messages->shown().first().text,
+                 QStringLiteral("No program on this computer opens the workbook. It was saved as:\n")
+                     + QDir::toNativeSeparators(written));
+        QFile::remove(written);
     }
 
     // Without a path the workbook is a new file of its own, kept for the desktop to open.
