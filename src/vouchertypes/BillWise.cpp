@@ -96,6 +96,18 @@ void writeReference(db::Transaction &transaction, const QString &refNoBatch, con
                    {QStringLiteral("DueDate"), entry.dueDate}});
 }
 
+// A reference is gone once no settlement row names it, named as the look-ups name it
+// (sameReference): a bill "A12" settled as " a12 " is still that party's bill. Both sides
+// compared as one set, so the sweep after every save reads each table once.
+void purgeUnsettledReferences(db::Connection &connection)
+{
+    const db::Dialect &dialect = connection.dialect();
+    const QString reference = dialect.caseless(QStringLiteral("TRIM(RefNoBatch)"));
+    connection.execute(QStringLiteral("DELETE FROM tblBillWise WHERE RefNoBatch IS NULL OR %1 NOT IN "
+                                      "(SELECT %1 FROM tblBillWiseSettlement WHERE RefNoBatch IS NOT NULL)")
+                           .arg(reference));
+}
+
 } // namespace
 
 QString SharedReferenceQuestion(db::Connection &connection, const QString &refNoBatch, qint64 ccid, qint64 partyId)
@@ -147,8 +159,7 @@ void DeleteBillWiseSettlement(db::Transaction &transaction, qint64 vchTypeId, qi
     if (!byWindowOnly)
         connection.execute(QStringLiteral("DELETE FROM tblBillWiseSettlement WHERE VchTypeID = ? AND RefID = ?"),
                            {vchTypeId, refId});
-    connection.execute(QStringLiteral("DELETE FROM tblBillWise WHERE NOT EXISTS (SELECT 1 FROM tblBillWiseSettlement s "
-                                      "WHERE s.RefNoBatch = tblBillWise.RefNoBatch)"));
+    purgeUnsettledReferences(connection);
 }
 
 QString BillWiseBalanceAsOn(db::Connection &connection, qint64 partyId, const QDate &asOn)

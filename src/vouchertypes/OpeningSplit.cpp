@@ -151,6 +151,9 @@ QList<OpeningLine> PostOpeningLines(db::Transaction &transaction, qint64 ledgerI
         posting.conversion = 1;
         mdlAccounts::PostVoucher(transaction, posting);
     }
+    // The same last word every posting save has before it commits: openings out of balance
+    // would put the trial balance out by their difference.
+    mdlAccounts::CheckVoucherBalance(transaction, OpeningVchTypeID, particulars);
     return lines;
 }
 

@@ -289,6 +289,46 @@ private Q_SLOTS:
         QCOMPARE(references(company), billsLeft);
     }
 
+    // A bill stays while a settlement names it as the look-ups find it, blanks around the text
+    // and its case apart: receipt 7 opens the bill, payment 9 settles it as typed there, then
+    // receipt 7 is saved again (its own rows go first). Only a bill no row names goes.
+    void billNamedAlikeBySettlementStays_data()
+    {
+        QTest::addColumn<QString>("billRef");
+        QTest::addColumn<QString>("settledAs");
+        QTest::addColumn<QStringList>("billsLeft");
+
+        QTest::newRow("same text") << "A12"
+                                   << "A12" << QStringList{"A12/1/100"};
+        QTest::newRow("settled with blanks") << "A12"
+                                             << " A12 " << QStringList{"A12/1/100"};
+        QTest::newRow("bill with blanks") << " A12 "
+                                          << "A12" << QStringList{" A12 /1/100"};
+        QTest::newRow("blanks and case") << "A12"
+                                         << " a12 " << QStringList{"A12/1/100"};
+        QTest::newRow("case of a letter beyond A to Z") << "ZOË"
+                                                        << " zoë" << QStringList{"ZOË/1/100"};
+        QTest::newRow("another bill") << "A12"
+                                      << "A13" << QStringList{"A13/1/100"};
+    }
+    void billNamedAlikeBySettlementStays()
+    {
+        QFETCH(QString, billRef);
+        QFETCH(QString, settledAs);
+        QFETCH(QStringList, billsLeft);
+
+        db::Connection &company = fixture->company();
+        save(company, bill(billRef, 100, 1, Receipt, 7, 500, 0));
+        BillWiseEntry settling = bill(settledAs, 100, 1, Receipt, 7, 0, 200);
+        settling.windowVchTypeId = Payment;
+        settling.windowRefId = 9;
+        save(company, settling);
+
+        removeDocument(company, Receipt, 7, true);
+        QCOMPARE(settlementIds(company), QList<qint64>{2});
+        QCOMPARE(references(company), billsLeft);
+    }
+
     // A failure anywhere in a save that books references leaves none of it, and reaches the
     // caller as an error instead of an empty reference the caller might write on.
     void failedSaveLeavesNothing_data()

@@ -89,6 +89,26 @@ QStringList describe(const QList<OpeningLine> &lines)
     return out;
 }
 
+// The books write the credit row of a posting narrated "SKEW" with more than was posted, as a
+// faulty writer between the two rows of a posting would.
+void skewCreditRows(db::Connection &company, double extra)
+{
+    if (test::onPostgres()) {
+        company.execute(QStringLiteral("CREATE FUNCTION skew_credit() RETURNS trigger AS $$ BEGIN "
+                                       "NEW.AmountC := NEW.AmountC + %1; RETURN NEW; END $$ LANGUAGE plpgsql")
+                            .arg(extra));
+        company.execute(
+            QStringLiteral("CREATE TRIGGER skew BEFORE INSERT ON tblVoucher FOR EACH ROW "
+                           "WHEN (NEW.Narration = 'SKEW' AND NEW.AmountC > 0) EXECUTE FUNCTION skew_credit()"));
+    } else {
+        company.execute(QStringLiteral("CREATE TRIGGER skew AFTER INSERT ON tblVoucher "
+                                       "WHEN NEW.Narration = 'SKEW' AND NEW.AmountC > 0 BEGIN "
+                                       "UPDATE tblVoucher SET AmountC = AmountC + %1 WHERE MainID = NEW.MainID "
+                                       "AND AmountC > 0; END")
+                            .arg(extra));
+    }
+}
+
 } // namespace
 
 class OpeningSplitTest : public tavrin::test::TestCase
@@ -253,6 +273,38 @@ private Q_SLOTS:
         QCOMPARE(describe(ReadOpeningLines(company, Party)), QStringList{"KEEP/2/BRANCH/3/RAVI/2024-04-01/80/0"});
         QCOMPARE(FirstNegativeLine({line(QStringLiteral("NEW"), 1, 0), line(QStringLiteral("BAD"), debit, credit)}),
                  date.isValid() ? 1 : -1);
+    }
+
+    // Openings whose debits and credits disagree at the company's decimals are refused like any
+    // posting save, and the openings stored before stay; a difference below them is none.
+    void unbalancedOpeningsAreRefused_data()
+    {
+        QTest::addColumn<double>("extra");
+        QTest::addColumn<QString>("refusal"); // empty: posted
+        QTest::newRow("one paisa more credited")
+            << 0.01
+            << QStringLiteral("The debits and credits of this voucher do not agree (Dr 180.00, Cr 180.01). "
+                              "voucher save aborted. ");
+        QTest::newRow("below the company's decimals") << 0.004 << QString();
+    }
+    void unbalancedOpeningsAreRefused()
+    {
+        QFETCH(double, extra);
+        QFETCH(QString, refusal);
+        db::Connection &company = fixture->company();
+        post(company, {line(QStringLiteral("KEEP"), 80, 0)}, false);
+        const QStringList before = openingRows(company);
+        skewCreditRows(company, extra);
+
+        const QList<OpeningLine> lines{line(QStringLiteral("KEEP"), 80, 0), line(QStringLiteral("SKEW"), 100, 0)};
+        try {
+            post(company, lines, false);
+            QVERIFY(refusal.isEmpty());
+            QCOMPARE(ReadOpeningLines(company, Party).size(), 2);
+        } catch (const vouchertypes::PostingRefused &refused) {
+            QCOMPARE(refused.text(), refusal);
+            QCOMPARE(openingRows(company), before);
+        }
     }
 
     // An opening typed without a split is one line on its side, dated the start of the year.

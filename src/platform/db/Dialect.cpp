@@ -1,5 +1,7 @@
 #include "Dialect.h"
 
+#include "SqliteText.h"
+
 namespace tavrin::db {
 
 QString Dialect::monthNumber(const QString &d) const
@@ -62,6 +64,13 @@ QString Dialect::likeInsensitive(const QString &e, const QString &pattern) const
     // SQLite's LIKE is our folding one and ignores case; PostgreSQL needs ILIKE for plain text.
     return m_engine == Engine::Sqlite ? QStringLiteral("%1 LIKE %2 ESCAPE '\\'").arg(e, pattern)
                                       : QStringLiteral("CAST(%1 AS TEXT) ILIKE %2 ESCAPE '\\'").arg(e, pattern);
+}
+
+QString Dialect::caseless(const QString &e) const
+{
+    // The column types' own rules: the folding collation, and citext's.
+    return m_engine == Engine::Sqlite ? QStringLiteral("(%1) COLLATE %2").arg(e, QLatin1String(FoldingCollation))
+                                      : QStringLiteral("CAST(%1 AS CITEXT)").arg(e);
 }
 
 QString Dialect::limit(int rows) const

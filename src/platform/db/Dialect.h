@@ -26,6 +26,9 @@ public:
     QString daysBetween(const QString &fromExpr, const QString &toExpr) const;
     // expr LIKE pattern, ignoring case, with "\" as the escape character of the pattern.
     QString likeInsensitive(const QString &expr, const QString &patternExpr) const;
+    // The text expression compared as our text columns compare, case ignored: what a
+    // function of a column (TRIM(RefNoBatch)) needs to compare like the column itself.
+    QString caseless(const QString &textExpr) const;
     // Top-N rows: appended after ORDER BY.
     QString limit(int rows) const;
     // A temporary table of this connection by its plain name, never a lasting table of the
