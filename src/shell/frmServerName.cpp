@@ -282,7 +282,7 @@ void frmServerName::restartProgram()
     if (login)
         login->hide();
     ui::MsgBox(RestartText, ui::MsgExclamation);
-    StartCompanion(QStringLiteral("StovalERPv12.exe"), {}, CompanionWindow::Minimised);
+    StartCompanion(QString::fromLatin1(MainProgram), {}, CompanionWindow::Minimised);
     EndProgram();
 }
 
