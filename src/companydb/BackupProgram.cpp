@@ -10,12 +10,14 @@
 #include "platform/sys/TextFiles.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Messages.h"
+#include "shell/Companions.h"
 #include "shell/InstallSettings.h"
 #include "shell/SettingsStores.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 namespace tavrin::companydb {
 
@@ -157,10 +159,18 @@ void dropKeptCopy(const db::DbError &error, const QString &kept)
 }
 
 // Why one company of a restore was refused, in words for the user.
-QString restoreFailure(const db::DbError &error, const QString &catalog, const QString &file)
+QString restoreFailure(const db::DbError &error, const db::DatabaseServer &server, const QString &catalog,
+                       const QString &file)
 {
     switch (error.kind()) {
     case db::ErrorKind::CorruptFile:
+        // A whole backup of the other engine is refused alike; the user needs to know it is the
+        // server, not the file, that does not fit.
+        if (const std::optional<db::Engine> madeOn = db::backupFileEngine(file);
+            madeOn && *madeOn != server.address().engine)
+            return QStringLiteral("%1 was made on another kind of database server (%2) than this one (%3), which "
+                                  "cannot restore it. Nothing was restored; %4 is as it was.")
+                .arg(shown(file), db::serverKindName(*madeOn), db::serverKindName(server.address().engine), catalog);
         return QStringLiteral("%1 is damaged or is not a backup made by this program. Nothing was restored; %2 is "
                               "as it was.")
             .arg(shown(file), catalog);
@@ -247,7 +257,7 @@ BackupOutcome restoreAll(db::DatabaseServer &server, const QStringList &companie
             done.append(code);
         } catch (const db::DbError &error) {
             dropKeptCopy(error, keptFolder + u'/' + code + BackupExtension);
-            failed.append(restoreFailure(error, code, file));
+            failed.append(restoreFailure(error, server, code, file));
         }
     }
     QStringList lines;
@@ -324,6 +334,16 @@ std::optional<QString> keepBeforeRestore(db::DatabaseServer &server, const QStri
             return QString();
         return std::nullopt;
     }
+}
+
+void restartMainProgram()
+{
+    const QString program = QString::fromLatin1(shell::MainProgram);
+    if (!shell::StartCompanion(program))
+        ui::MsgBox(QStringLiteral("%1 is not in the program folder %2, so it could not be started again. Start it "
+                                  "yourself to go on working.")
+                       .arg(program, shown(sys::programFolder())),
+                   ui::MsgExclamation);
 }
 
 } // namespace
@@ -472,7 +492,7 @@ BackupOutcome RunCompanyRestore(db::DatabaseServer &server, const QString &catal
         } catch (const db::DbError &error) {
             // The main program is still closing when this one starts: the user may wait for it.
             if (error.kind() == db::ErrorKind::DatabaseInUse) {
-                if (ui::MsgBox(restoreFailure(error, catalog, *file)
+                if (ui::MsgBox(restoreFailure(error, server, catalog, *file)
                                    + QStringLiteral("\nRetry once it is closed, or Cancel."),
                                ui::MsgRetryCancel | ui::MsgExclamation)
                     == ui::MsgResult::Retry)
@@ -481,7 +501,7 @@ BackupOutcome RunCompanyRestore(db::DatabaseServer &server, const QString &catal
                 return BackupOutcome::Cancelled;
             }
             dropKeptCopy(error, *kept);
-            ui::MsgBox(restoreFailure(error, catalog, *file), ui::MsgCritical);
+            ui::MsgBox(restoreFailure(error, server, catalog, *file), ui::MsgCritical);
             return BackupOutcome::Failed;
         }
     }
@@ -514,6 +534,13 @@ BackupOutcome RunAllCompanies(db::DatabaseServer &server)
 
 int RunBackupRequest(const BackupRequest &request)
 {
+    // The main program ended itself so that its company could be restored: whatever came of
+    // the restore, it starts again, and its login offers the company it last logged in to,
+    // the one just restored.
+    const auto comeBack = qScopeGuard([&request] {
+        if (request.task == BackupTask::Restore)
+            restartMainProgram();
+    });
     try {
         db::DatabaseServer server(db::ServerAddress::parse(request.serverName), shell::DatabaseLogin());
         BackupOutcome outcome = BackupOutcome::Failed;

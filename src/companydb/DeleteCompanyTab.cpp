@@ -39,6 +39,16 @@ db::DatabaseServer loggedInServer()
 
 } // namespace
 
+QString DeleteCompanyQuestion(const QString &code, const QString &name)
+{
+    const QString named = name.trimmed().isEmpty() || name.trimmed() == code
+        ? code
+        : QStringLiteral("%1 (%2)").arg(code, name.trimmed());
+    return QStringLiteral("You choosed to delete the database of the company %1. you may not be able to recover it "
+                          "anymore. Are you sure to proceed")
+        .arg(named);
+}
+
 DeleteCompanyTab::DeleteCompanyTab(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("DeleteCompany"));
@@ -125,15 +135,13 @@ void DeleteCompanyTab::deleteSelected()
 
     if (lvwCompanyList->topLevelItemCount() == 0)
         return;
-    if (ui::MsgBox(QStringLiteral("You choosed to delete the database of an existing company. you may not be able "
-                                  "to recover it anymore. Are you sure to proceed"),
-                   ui::MsgYesNo | ui::MsgQuestion)
-        != ui::MsgResult::Yes) {
+    // The question names the company, so nothing is asked until one is chosen.
+    if (!item) {
+        ui::MsgBox(QStringLiteral("Select a company to delete."), ui::MsgInformation);
         lvwCompanyList->setFocus();
         return;
     }
-    if (!item) {
-        ui::MsgBox(QStringLiteral("Select a company to delete."), ui::MsgInformation);
+    if (ui::MsgBox(DeleteCompanyQuestion(code, item->text(1)), ui::MsgYesNo | ui::MsgQuestion) != ui::MsgResult::Yes) {
         lvwCompanyList->setFocus();
         return;
     }

@@ -43,4 +43,8 @@ private:
     bool m_passwordConfirmed = false;
 };
 
+// The question before a company's database is dropped, naming the company by its code and,
+// where it has one of its own, its name.
+QString DeleteCompanyQuestion(const QString &code, const QString &name);
+
 } // namespace tavrin::companydb

@@ -59,6 +59,30 @@ QString AdministratorsOnlyToolText()
     return QStringLiteral("Only an administrator may use this tool of the Command Window.");
 }
 
+QString OldUpdationsQuestion()
+{
+    return QStringLiteral("Do you want to Run old Updations\nThis gives the voucher types of this company the keys "
+                          "and the base voucher types they lack, and rebuilds the report views.");
+}
+
+QString MigrationIssuesQuestion()
+{
+    // Said plainly because it rewrites rows a user entered: a fee receipt's dates cannot be
+    // told back from what is left once they are moved.
+    return QStringLiteral(
+        "Correct 3.6 Migration Issues rewrites stored data of this company in bulk:\n"
+        "- every fee-receipt line's due date is moved to the first of its month (an extra fee's to the date of its "
+        "document), and its fee date is set to that due date;\n"
+        "- fee-receipt lines and opening dues in the fee history are linked again to the dues they pay;\n"
+        "- postings without a cost centre are put in the first one, and opening postings and postings without a "
+        "voucher type become account openings;\n"
+        "- staff without a first name take their name as first name;\n"
+        "- classes, class members, subjects and course details get semesters, dates, class teachers and fees from "
+        "their classes;\n"
+        "- missing tables and columns of later versions are added.\n"
+        "Do you want to go on?");
+}
+
 frmCommandWindow::frmCommandWindow(QWidget *parent)
     : QWidget(parent)
     , sstMain(shell::Named(new QTabWidget(this), "sstMain"))
@@ -233,19 +257,28 @@ void frmCommandWindow::cmdVersionHistory_Click()
 
 void frmCommandWindow::cmdUpdateOldUpdations_Click()
 {
-    if (ui::MsgBox(QStringLiteral("Do you want to Run old Updations"), ui::MsgYesNo + ui::MsgQuestion)
-        != ui::MsgResult::Yes)
+    if (!administratorConfirms(OldUpdationsQuestion()))
         return;
     const shell::WaitCursor wait;
-    RunUserAction([] { UpdateOldUpdations(CompanyConnection(), shell::globalSettings().BatchCodeEnabled); });
+    RunUserAction([] {
+        db::Connection &company = CompanyConnection();
+        InsertUserLog(company, shell::UserLogUpdate, QStringLiteral("User ran the old updations"));
+        UpdateOldUpdations(company, shell::globalSettings().BatchCodeEnabled);
+    });
 }
 
 void frmCommandWindow::cmdMigrationIssue_Click()
 {
+    if (!administratorConfirms(MigrationIssuesQuestion()))
+        return;
     bool done = false;
     {
         const shell::WaitCursor wait;
-        done = RunUserAction([] { CorrectMigrationIssues(CompanyConnection()); });
+        done = RunUserAction([] {
+            db::Connection &company = CompanyConnection();
+            InsertUserLog(company, shell::UserLogUpdate, QStringLiteral("User corrected the 3.6 migration issues"));
+            CorrectMigrationIssues(company);
+        });
     }
     if (done)
         ui::MsgBox(QStringLiteral("Done"), ui::MsgInformation);

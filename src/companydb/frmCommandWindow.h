@@ -64,6 +64,9 @@ private:
 
 // What a user who is not an administrator is told by the tools that change data.
 QString AdministratorsOnlyToolText();
+// The questions of the two older scripts, which rewrite stored data in bulk: what each changes.
+QString OldUpdationsQuestion();
+QString MigrationIssuesQuestion();
 
 // Puts the window under its name for the menu and the dispatcher: one at a time.
 void registerMaintenanceWindow();

@@ -101,7 +101,7 @@ frmCompanySettings::frmCompanySettings(QWidget *parent)
     shell::passwordwindow::CentreOnScreen(this);
 
     fillExistingCompanies();
-    txtbackupPath->setText(QStringLiteral("C:\\OrvData\\Data"));
+    showDataPlace();
     txtCompCode->setFocus();
 }
 
@@ -114,9 +114,9 @@ QWidget *frmCompanySettings::createTab()
     auto *pathRow = new QHBoxLayout;
     pathRow->addWidget(txtbackupPath);
     pathRow->addWidget(cmdbrowse);
-    auto *pathLabel = new QLabel(QStringLiteral("DataBasePath:"), page);
-    pathLabel->setBuddy(txtbackupPath);
-    form->addRow(pathLabel, pathRow);
+    m_pathLabel = new QLabel(QStringLiteral("DataBasePath:"), page);
+    m_pathLabel->setBuddy(txtbackupPath);
+    form->addRow(m_pathLabel, pathRow);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(cmdSubmit);
@@ -130,6 +130,32 @@ QWidget *frmCompanySettings::createTab()
     layout->addStretch();
     layout->addLayout(buttons);
     return page;
+}
+
+// Where the new company's database goes: the embedded server's data folder, or the PostgreSQL
+// server, which keeps its databases itself and leaves no folder to choose. Only the server's
+// place is shown, never its login.
+void frmCompanySettings::showDataPlace()
+{
+    db::ServerAddress address;
+    try {
+        address = db::ServerAddress::parse(shell::globalSettings().ServerName);
+    } catch (const db::DbError &) {
+        // No usable server name: the box stays empty and the save says so.
+        return;
+    }
+    m_namesFolder = !address.dataFolder.isEmpty();
+    if (m_namesFolder) {
+        QString folder = address.dataFolder;
+        if (folder.endsWith(u'/'))
+            folder.chop(1);
+        txtbackupPath->setText(QDir::toNativeSeparators(folder));
+        return;
+    }
+    m_pathLabel->setText(QStringLiteral("Database server:"));
+    txtbackupPath->setText(address.name.section(u'?', 0, 0));
+    txtbackupPath->setReadOnly(true);
+    cmdbrowse->setEnabled(false);
 }
 
 // The workstation's own companies of this program, each by its code with its number kept,
@@ -239,7 +265,9 @@ bool frmCompanySettings::cmdSubmit_Click()
     }
     // The databases live where the server keeps them; the folder named here must still be one
     // that exists, as the office expects of it.
-    if (!QDir(sys::driveCPath(txtbackupPath->text().trimmed())).exists() || txtbackupPath->text().trimmed().isEmpty()) {
+    if (m_namesFolder
+        && (!QDir(sys::driveCPath(txtbackupPath->text().trimmed())).exists()
+            || txtbackupPath->text().trimmed().isEmpty())) {
         ui::MsgBox(QStringLiteral("Database file location does not exist."), ui::MsgExclamation);
         endSave(true);
         return false;

@@ -6,6 +6,7 @@
 
 class QComboBox;
 class QKeyEvent;
+class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
@@ -56,6 +57,11 @@ private:
     void keepCodeAsTyped(const QString &text);
     void endSave(bool focusCode);
     void askToLoginAgain();
+    void showDataPlace();
+
+    QLabel *m_pathLabel = nullptr;
+    // False on a server that keeps its databases itself: there is no folder to name.
+    bool m_namesFolder = true;
 };
 
 // Puts the window under its name for the dispatcher.

@@ -10,6 +10,10 @@
 // one argument: its "<>" and "æ" separators belong to the companion's own interface.
 namespace tavrin::shell {
 
+// The program itself, under its own file name in the program folder: what a companion or the
+// server window starts when the program is to come back after ending itself.
+inline constexpr char MainProgram[] = "StovalERPv12.exe";
+
 // How the companion's window should come up; a hint, as the desktop may ignore it.
 enum class CompanionWindow { Normal, Minimised, Maximised };
 

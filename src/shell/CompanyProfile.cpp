@@ -165,9 +165,12 @@ bool IsCompanyBackupFile(const QString &fileName, const QString &catalog)
 {
     if (catalog.trimmed().isEmpty())
         return false;
-    const QRegularExpression pattern(QStringLiteral("^%1(_[0-9]{8}([_-]?[0-9]{4,6})?)?\\.(bak|zip)$")
-                                         .arg(QRegularExpression::escape(catalog.trimmed())),
-                                     QRegularExpression::CaseInsensitiveOption);
+    // The backup program puts "_before_restore" after the stamp of the copy it keeps before a
+    // restore, and "_2", "_3" ... after a second backup of the same second.
+    const QRegularExpression pattern(
+        QStringLiteral("^%1(_[0-9]{8}([_-]?[0-9]{4,6})?(_before_restore)?(_[0-9]+)?)?\\.(bak|zip)$")
+            .arg(QRegularExpression::escape(catalog.trimmed())),
+        QRegularExpression::CaseInsensitiveOption);
     return pattern.match(fileName).hasMatch();
 }
 

@@ -74,7 +74,8 @@ double MarginUnits(const QString &inches);
 
 // Whether a file in a backup folder is one our backup programs wrote for this company
 // database: the catalog's name exactly, optionally followed by "_" and a date stamp of
-// digits, with the extension .bak or .zip. A company whose name merely begins with the
+// digits, the tag of a copy kept before a restore and the number of a second backup of the
+// same second, with the extension .bak or .zip. A company whose name merely begins with the
 // catalog's (ABC7 beside ABC) is not taken.
 bool IsCompanyBackupFile(const QString &fileName, const QString &catalog);
 // The backup files of this company in the folder.

@@ -184,7 +184,8 @@ bool ConnectSql(const QString &serverName)
             db::DatabaseServer server(address, login);
             server.setAdminPassword(role, login.password);
         } catch (const db::DbError &refused) {
-            if (refused.kind() != db::ErrorKind::ConnectionFailed)
+            if (refused.kind() != db::ErrorKind::ConnectionFailed
+                && refused.kind() != db::ErrorKind::AuthenticationFailed)
                 throw;
             db::DatabaseServer server(address, {login.user, QString()});
             server.setAdminPassword(role, login.password);

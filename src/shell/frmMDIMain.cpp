@@ -5,6 +5,7 @@
 #include "Companions.h"
 #include "Connections.h"
 #include "Passwords.h"
+#include "frmPassword.h"
 #include "frmUserPasswordChange.h"
 #include "RecentList.h"
 #include "Registry.h"
@@ -909,6 +910,12 @@ void frmMDIMain::mnucompactZ_Click()
 {
     if (!CheckRight(RightView, QStringLiteral("Restore Database")))
         return;
+    // A restore replaces everything the company holds: as for all companies, no right a group
+    // holds is enough, only an administrator who types the password again.
+    if (!globalSettings().IsAdmin) {
+        ui::MsgBox(QStringLiteral("Only an administrator may restore a company."), ui::MsgExclamation);
+        return;
+    }
     // Without its program a restore would only end this one, losing what windows hold.
     if (!backupProgramPresent())
         return;
@@ -917,6 +924,10 @@ void frmMDIMain::mnucompactZ_Click()
                    ui::MsgYesNo | ui::MsgQuestion)
         != ui::MsgResult::Yes)
         return;
+    // A wrong password tells its own refusal; a cancel needs no word.
+    if (!frmPassword::Confirm(this, false))
+        return;
+    WriteUserLog(UserLogUpdate, QStringLiteral("Restore of %1 started").arg(app().CompanyCatalog));
     // As with the backup, c:\sqlBk belongs to the restore program while it works.
     const QString arguments = companionArguments(CompanionSeparator, QStringLiteral("0"), true);
     if (!StartCompanion(HalvrenExe, arguments))

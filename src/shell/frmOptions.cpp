@@ -19,6 +19,7 @@
 #include "helpers/KeyFilters.h"
 #include "helpers/WaitCursor.h"
 
+#include "platform/sys/Paths.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/Dialogs.h"
@@ -26,7 +27,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QDateEdit>
 #include <QDir>
 #include <QElapsedTimer>
@@ -102,9 +102,11 @@ QString tick(const QCheckBox *box)
     return box->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
 }
 
+// Where the backup program puts a company's backups when the options name no folder: the
+// program folder's, not the executable's, which differ wherever the program is run from a build.
 QString programBackupFolder()
 {
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Backups"));
+    return QDir(sys::programFolder()).filePath(QStringLiteral("Backups"));
 }
 
 QGroupBox *page(QStackedWidget *pages, const QString &caption, const QString &name)

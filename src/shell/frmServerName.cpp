@@ -40,6 +40,9 @@ namespace {
 const QString RestartText = QStringLiteral(
     "Login preferences changed. Please restart the application to log on to the server you have selected");
 const QString DefaultClientId = QStringLiteral("DEFAULT");
+const QString LoginHelpText = QStringLiteral(
+    "A PostgreSQL server's login (its role and password) is not typed here: configure it as the README says under "
+    "\"How the PostgreSQL login is configured\".");
 const QString TimeZoneKey = QStringLiteral("TimeZone");
 const QString SettingsSection = QStringLiteral("Settings");
 
@@ -68,15 +71,6 @@ QComboBox *serverNameBox(QWidget *parent, const char *name)
     return box;
 }
 
-QLineEdit *serverPasswordBox(QWidget *parent, const char *name)
-{
-    // Display only, and left empty: the database login's password is a setting of the
-    // installation and is never shown.
-    auto *box = PasswordBox(parent, name);
-    box->setReadOnly(true);
-    return box;
-}
-
 QRadioButton *option(QWidget *parent, const char *name, const QString &caption)
 {
     return Named(new QRadioButton(caption, parent), name);
@@ -90,12 +84,11 @@ frmServerName::frmServerName(QWidget *parent)
     , txtServer_1(serverNameBox(this, "txtServer_1"))
     , optActive_0(option(this, "optActive_0", QStringLiteral("Active")))
     , optActive_1(option(this, "optActive_1", QStringLiteral("Active")))
-    , txtSaPwd_0(serverPasswordBox(this, "txtSaPwd_0"))
-    , txtSaPwd_1(serverPasswordBox(this, "txtSaPwd_1"))
     , optDbType_1(option(this, "optDbType_1", QStringLiteral("SQL 2000")))
     , optDbType_2(option(this, "optDbType_2", QStringLiteral("SQL 2005")))
     , txtClientID(Named(new QLineEdit(DefaultClientId, this), "txtClientID"))
     , cboTimeZones(Named(new QComboBox(this), "cboTimeZones"))
+    , lblLoginHelp(Named(new QLabel(LoginHelpText, this), "lblLoginHelp"))
     , lblListAvailableServers(
           Named(new QLabel(QStringLiteral("List Available Servers"), this), "lblListAvailableServers"))
     , cmdOK(NamedButton(this, "cmdOK", QStringLiteral("&OK")))
@@ -127,25 +120,24 @@ void frmServerName::buildControls()
     lblListAvailableServers->setFont(linkFont);
     lblListAvailableServers->setCursor(Qt::PointingHandCursor);
     lblListAvailableServers->installEventFilter(this);
+    lblLoginHelp->setWordWrap(true);
 
     auto *frame = Named(new QGroupBox(QStringLiteral("Enter Database Server Name (ComputerName)"), this), "fraServer");
     auto *grid = new QGridLayout(frame);
     grid->addWidget(new QLabel(QStringLiteral("Primary:"), frame), 0, 0);
     grid->addWidget(txtServer_0, 0, 1);
     grid->addWidget(optActive_0, 0, 2);
-    grid->addWidget(new QLabel(QStringLiteral("Password:"), frame), 0, 3);
-    grid->addWidget(txtSaPwd_0, 0, 4);
     grid->addWidget(new QLabel(QStringLiteral("Secondary:"), frame), 1, 0);
     grid->addWidget(txtServer_1, 1, 1);
     grid->addWidget(optActive_1, 1, 2);
-    grid->addWidget(new QLabel(QStringLiteral("Password:"), frame), 1, 3);
-    grid->addWidget(txtSaPwd_1, 1, 4);
     auto *versions = new QHBoxLayout;
     versions->addWidget(new QLabel(QStringLiteral("Make Sure SQL Service is Running"), frame), 1);
     versions->addWidget(optDbType_1);
     versions->addWidget(optDbType_2);
     versions->addWidget(lblListAvailableServers);
-    grid->addLayout(versions, 2, 0, 1, 5);
+    grid->addLayout(versions, 2, 0, 1, 3);
+    // The server names take the width; the options keep theirs, so a click on one lands on it.
+    grid->setColumnStretch(1, 1);
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -154,6 +146,9 @@ void frmServerName::buildControls()
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(frame);
+    // No password boxes: a password typed here would have to be kept somewhere in clear to
+    // serve the next start. The login is configured where the README says instead.
+    layout->addWidget(lblLoginHelp);
     layout->addWidget(
         new QLabel(QStringLiteral("Client ID for Web Client:(Enter DEFAULT for desktop lan connectivity)"), this));
     layout->addWidget(txtClientID);
@@ -226,7 +221,6 @@ bool frmServerName::ReadsAsServerInstall()
 void frmServerName::optDbType_Click(int index)
 {
     // Only a server install names its own instance; a client keeps the name it was given.
-    // The password box stays empty (the login's password is never put on screen).
     if (!ReadsAsServerInstall())
         return;
     const QString instance = index == 1 ? QStringLiteral("\\Pexo2000") : QStringLiteral("\\Pexo2005");
@@ -282,7 +276,7 @@ void frmServerName::restartProgram()
     if (login)
         login->hide();
     ui::MsgBox(RestartText, ui::MsgExclamation);
-    StartCompanion(QStringLiteral("StovalERPv12.exe"), {}, CompanionWindow::Minimised);
+    StartCompanion(QString::fromLatin1(MainProgram), {}, CompanionWindow::Minimised);
     EndProgram();
 }
 

@@ -23,12 +23,12 @@ public:
     QComboBox *txtServer_1;
     QRadioButton *optActive_0;
     QRadioButton *optActive_1;
-    QLineEdit *txtSaPwd_0;
-    QLineEdit *txtSaPwd_1;
     QRadioButton *optDbType_1;
     QRadioButton *optDbType_2;
     QLineEdit *txtClientID;
     QComboBox *cboTimeZones;
+    // Where the database login is configured, in place of password boxes.
+    QLabel *lblLoginHelp;
     QLabel *lblListAvailableServers;
     QPushButton *cmdOK;
     QPushButton *cmdCancel;

@@ -19,6 +19,7 @@
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
+#include <QSettings>
 #include <QTest>
 
 using namespace tavrin;
@@ -282,6 +283,51 @@ private Q_SLOTS:
         QCOMPARE(program.messages.texts(),
                  QStringList{
                      QStringLiteral("Database service is not yet started.Do you want to change Database servername")});
+        QVERIFY(!program.login->CmdOK->isEnabled());
+        QVERIFY(!program.ended);
+    }
+
+    // A server that refuses the login says so, and where the login is configured; it is not
+    // told as a server that has not started, and the engine's own words stay out of it.
+    void aRefusedLoginIsToldAsSuch_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::newRow("no password") << QString();
+        QTest::newRow("a wrong password") << QStringLiteral("not-the-Password-7");
+    }
+
+    void aRefusedLoginIsToldAsSuch()
+    {
+        QFETCH(QString, password);
+        // Over TCP the test server asks every login for its password.
+        const QString tcp = qEnvironmentVariable("TAVRIN_TEST_PG_TCP");
+        if (!test::onPostgres() || tcp.isEmpty())
+            QSKIP("needs the PostgreSQL test server over TCP");
+        Program program;
+        program.prepareServer();
+        program.install.writeResource(QStringLiteral("ServerName.ini"), tcp);
+        {
+            QSettings login(program.install.resources() + QStringLiteral("/Install.ini"), QSettings::IniFormat);
+            if (password.isEmpty())
+                login.remove(QStringLiteral("Database/Password"));
+            else
+                login.setValue(QStringLiteral("Database/Password"), password);
+        }
+        QVERIFY(program.loadLogin());
+
+        const QStringList texts = program.messages.texts();
+        QCOMPARE(texts.size(), 1);
+        const db::ServerAddress address = db::ServerAddress::parse(tcp);
+        const QString expected =
+            QStringLiteral("The database server %1 (port %2) refused the login of %3: it found no password for it, or "
+                           "the password given was wrong.\nConfigure the login as the README says under \"How the "
+                           "PostgreSQL login is configured\": a line for this server in the ~/.pgpass file of the "
+                           "computer's user, the PGPASSWORD environment variable, a pg_hba.conf rule on the server, "
+                           "or [Database] Password in Resources\\Install.ini.")
+                .arg(address.host)
+                .arg(address.port)
+                .arg(address.user);
+        QCOMPARE(texts.first(), expected);
         QVERIFY(!program.login->CmdOK->isEnabled());
         QVERIFY(!program.ended);
     }

@@ -12,12 +12,20 @@
 #include "shell/GlobalSettings.h"
 #include "shell/LoginCompletion.h"
 #include "shell/SettingsStores.h"
+#include "shell/Passwords.h"
 #include "shell/frmMDIMain.h"
+#include "shell/frmPassword.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTest>
+#include <QTimer>
 
 using namespace tavrin;
 using namespace tavrin::companydb;
@@ -90,6 +98,29 @@ QByteArray readFile(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+enum class Made { OnEmbedded, OnPostgres };
+
+// A whole backup as the other kind of server writes it: an embedded server's database file,
+// or the start of a PostgreSQL archive (its magic, version and a header of its own).
+void otherServersBackup(const QString &path, Made made)
+{
+    if (made == Made::OnPostgres) {
+        writeFile(path, QByteArray("PGDMP\x01\x0f\x00\x04\x08\x01\x01\x01", 13) + QByteArray(500, '\0'));
+        return;
+    }
+    const QString name = QStringLiteral("other-server-backup");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        QVERIFY(q.exec(QStringLiteral("CREATE TABLE tblSettings (ID INTEGER PRIMARY KEY, KeyName TEXT)")));
+        QVERIFY(q.exec(QStringLiteral("INSERT INTO tblSettings (ID, KeyName) VALUES (1, 'Kept')")));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
 }
 
 } // namespace
@@ -213,6 +244,7 @@ private Q_SLOTS:
             writeFile(sys::programFolder() + u'/' + name, QByteArray());
         shell::globalSettings().IsServerInstall = true;
         shell::globalSettings().IsAdmin = true;
+        shell::SetUserPassword(fixture.company(), QStringLiteral("ADMIN"), QStringLiteral("tulip"));
         shell::globalSettings().UserName = QStringLiteral("ADMIN");
         shell::globalSettings().WorkingDate = QDate::currentDate();
         QVERIFY(QDir().mkpath(sys::programFolder() + QStringLiteral("/Backups")));
@@ -225,6 +257,12 @@ private Q_SLOTS:
             window.show();
             window.MenuItem(QStringLiteral("mnurunbackupZ"))->trigger();
             fixture.messages.answer(ui::MsgResult::Yes);
+            QTimer::singleShot(0, [] {
+                auto *password = qobject_cast<shell::frmPassword *>(QApplication::activeModalWidget());
+                QVERIFY(password);
+                QTest::keyClicks(password->txtPassword, QStringLiteral("tulip"));
+                QTest::mouseClick(password->cmdOK, Qt::LeftButton);
+            });
             window.MenuItem(QStringLiteral("mnucompactZ"))->trigger(); // ends the program
         }
         {
@@ -354,14 +392,15 @@ private Q_SLOTS:
 
     void damagedBackupRefusedChangingNothing_data()
     {
-        QTest::addColumn<bool>("truncated");
-        QTest::newRow("not a backup at all") << false;
-        QTest::newRow("a backup cut short") << true;
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("not a backup at all") << "text";
+        QTest::newRow("a backup cut short") << "truncated";
+        QTest::newRow("a backup of the other kind of server") << "other server";
     }
 
     void damagedBackupRefusedChangingNothing()
     {
-        QFETCH(bool, truncated);
+        QFETCH(QString, kind);
         test::TestInstall install;
         test::ScriptedMessages messages;
         test::ScriptedDialogs dialogs;
@@ -374,21 +413,96 @@ private Q_SLOTS:
 
         const QString damaged = install.folder() + QStringLiteral("/Backups/ABC7_damaged.bak");
         const QByteArray whole = readFile(good);
-        writeFile(damaged, truncated ? whole.left(whole.size() / 2) : QByteArray("Term report, not a backup\n"));
+        QString expected = QStringLiteral("%1 is damaged or is not a backup made by this program. Nothing was "
+                                          "restored; ABC7 is as it was.");
+        if (kind == QLatin1String("text"))
+            writeFile(damaged, QByteArray("Term report, not a backup\n"));
+        else if (kind == QLatin1String("truncated"))
+            writeFile(damaged, whole.left(whole.size() / 2));
+        else if (test::onPostgres()) {
+            otherServersBackup(damaged, Made::OnEmbedded);
+            expected = QStringLiteral("%1 was made on another kind of database server (embedded, SQLite) than this "
+                                      "one (PostgreSQL), which cannot restore it. Nothing was restored; ABC7 is as it "
+                                      "was.");
+        } else {
+            otherServersBackup(damaged, Made::OnPostgres);
+            expected = QStringLiteral("%1 was made on another kind of database server (PostgreSQL) than this one "
+                                      "(embedded, SQLite), which cannot restore it. Nothing was restored; ABC7 is as "
+                                      "it was.");
+        }
 
         dialogs.answer(damaged);
         messages.answer(ui::MsgResult::Yes);
         QCOMPARE(RunCompanyRestore(install.server(), QStringLiteral("ABC7")), BackupOutcome::Failed);
         QCOMPARE(messages.shown().last().icon(), int(ui::MsgCritical));
-        QCOMPARE(messages.texts().last(),
-                 QStringLiteral("%1 is damaged or is not a backup made by this program. Nothing was restored; ABC7 "
-                                "is as it was.")
-                     .arg(QDir::toNativeSeparators(damaged)));
+        QCOMPARE(messages.texts().last(), expected.arg(QDir::toNativeSeparators(damaged)));
         cn = install.server().open(QStringLiteral("ABC7"));
         QCOMPARE(contents(*cn), before);
         // Nor is a copy of the untouched company left beside its backups.
         QCOMPARE(QDir(install.folder() + QStringLiteral("/Backups")).entryList({QStringLiteral("*_before_restore*")}),
                  QStringList());
+    }
+
+    // The main program ended itself for a restore: whatever came of it, the restore program
+    // starts it again (its login then offers the company last logged in to). A backup leaves
+    // the main program running and starts nothing; a main program not in the program folder is
+    // told, not passed over in silence.
+    void theProgramComesBackAfterARestore_data()
+    {
+        QTest::addColumn<QString>("task");
+        QTest::addColumn<bool>("present");
+        QTest::addColumn<QString>("lastMessage");
+        QTest::newRow("restored") << "restore" << true << "ABC7 was restored from";
+        QTest::newRow("the user stopped") << "stopped" << true << "";
+        QTest::newRow("backed up") << "backup" << true << "ABC7 was backed up to";
+        QTest::newRow("program missing") << "restore" << false << "StovalERPv12.exe is not in the program folder";
+    }
+
+    void theProgramComesBackAfterARestore()
+    {
+        QFETCH(QString, task);
+        QFETCH(bool, present);
+        QFETCH(QString, lastMessage);
+        test::TestInstall install;
+        test::ScriptedMessages messages;
+        test::ScriptedDialogs dialogs;
+        auto cn = install.createModelCompany(QStringLiteral("ABC7"));
+        addRows(*cn);
+        const QStringList before = contents(*cn);
+        const QString file = backupOf(install, QStringLiteral("ABC7"));
+        changeRows(*cn);
+        cn.reset();
+        if (present)
+            writeFile(sys::programFolder() + QStringLiteral("/StovalERPv12.exe"), QByteArray());
+        QStringList started;
+        int shownBeforeStart = -1;
+        const auto launcher = test::installCompanionLauncher([&](const QString &program, const QStringList &arguments) {
+            started << QFileInfo(program).fileName() + u' ' + arguments.join(u'|');
+            shownBeforeStart = int(messages.shown().size());
+            return true;
+        });
+
+        const bool restore = task != QLatin1String("backup");
+        if (restore) {
+            dialogs.answer(task == QLatin1String("stopped") ? QVariant() : QVariant(file));
+            if (task != QLatin1String("stopped"))
+                messages.answer(ui::MsgResult::Yes);
+        }
+        const BackupRequest request{restore ? BackupTask::Restore : BackupTask::Backup, install.serverName(),
+                                    QStringLiteral("ABC7"), QString()};
+        QCOMPARE(RunBackupRequest(request), 0);
+
+        QCOMPARE(started, restore && present ? QStringList{QStringLiteral("StovalERPv12.exe ")} : QStringList());
+        const QStringList texts = messages.texts();
+        if (lastMessage.isEmpty())
+            QVERIFY(texts.isEmpty());
+        else
+            QVERIFY2(!texts.isEmpty() && texts.last().startsWith(lastMessage), qPrintable(texts.join(u'\n')));
+        // The program comes back only once the restore has told its outcome.
+        if (!started.isEmpty())
+            QCOMPARE(shownBeforeStart, int(texts.size()));
+        if (task == QLatin1String("restore") && present)
+            QCOMPARE(contents(*install.server().open(QStringLiteral("ABC7"))), before);
     }
 
     // The main program is still closing the company when the restore starts.

@@ -27,8 +27,9 @@ using namespace tavrin::companydb;
 
 namespace {
 
-const QString QuestionText = QStringLiteral("You choosed to delete the database of an existing company. you may not "
-                                            "be able to recover it anymore. Are you sure to proceed");
+// The question names the company about to go, by its code and its name.
+const QString QuestionText = QStringLiteral("You choosed to delete the database of the company OLDCO (OLDCO School). "
+                                            "you may not be able to recover it anymore. Are you sure to proceed");
 
 // A clerk whose group holds the deletion right, on a company list of this client.
 std::unique_ptr<db::Connection> prepare(test::ShellFixture &fixture, const QStringList &codes)
@@ -184,6 +185,23 @@ private Q_SLOTS:
         }
         QVERIFY(fixture.install.server().exists(code));
         QCOMPARE(listed(tab), QStringList{code});
+        QCOMPARE(rows(*system, QStringLiteral("SELECT COUNT(*) FROM tblCompany")), 1);
+    }
+
+    // The question names the company: with none chosen, nothing is asked and nothing goes.
+    void withoutACompanyChosenNothingIsAsked()
+    {
+        test::ShellFixture fixture;
+        auto system = prepare(fixture, {QStringLiteral("OLDCO")});
+        DeleteCompanyTab tab;
+        tab.show();
+        tab.refresh();
+        tab.lvwCompanyList->clearSelection();
+
+        QTest::mouseClick(tab.cmdDelete, Qt::LeftButton);
+        typePassword(tab, QStringLiteral("tulip"));
+        QCOMPARE(fixture.messages.texts(), QStringList{"Select a company to delete."});
+        QVERIFY(fixture.install.server().exists(QStringLiteral("OLDCO")));
         QCOMPARE(rows(*system, QStringLiteral("SELECT COUNT(*) FROM tblCompany")), 1);
     }
 

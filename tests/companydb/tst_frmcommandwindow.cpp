@@ -102,6 +102,31 @@ GuardedTool guardedTool(const QString &button)
                 [](db::Connection &cn) {
                     return count(cn, QStringLiteral("SELECT COUNT(*) FROM tblStock WHERE BatchCode IS NULL")) == 0;
                 }};
+    if (button == QLatin1String("cmdUpdateOldUpdations"))
+        return {OldUpdationsQuestion(),
+                QStringLiteral("User ran the old updations"),
+                {},
+                [](db::Connection &cn) { cn.execute(QStringLiteral("DELETE FROM tblVchType")); },
+                [](db::Connection &cn) {
+                    return count(cn, QStringLiteral("SELECT COUNT(*) FROM tblVchType WHERE VchTypeID = ParentID"))
+                        == 23;
+                }};
+    // A fee-receipt line of 20 April, due 17 April, which the script moves.
+    if (button == QLatin1String("cmdMigrationIssue"))
+        return {MigrationIssuesQuestion(), QStringLiteral("User corrected the 3.6 migration issues"),
+                QStringLiteral("Done"),
+                [](db::Connection &cn) {
+                    cn.execute(QStringLiteral("INSERT INTO tblFeesReceiptDetails (ID, VchID, Period, FeesDate, "
+                                              "FeesDueDate) VALUES (1, 100, 'Monthly', ?, ?)"),
+                               {QDate(2026, 4, 20), QDate(2026, 4, 17)});
+                },
+                [](db::Connection &cn) {
+                    const db::Recordset line = cn.query(
+                        QStringLiteral("SELECT FeesDate, FeesDueDate FROM tblFeesReceiptDetails WHERE ID = 1"));
+                    // Run: both dates moved; refused: the line exactly as it was entered.
+                    return line.date(QStringLiteral("FeesDate")) != QDate(2026, 4, 20)
+                        || line.date(QStringLiteral("FeesDueDate")) != QDate(2026, 4, 17);
+                }};
     return {VersionQuestion,
             QStringLiteral("User Version option recreated"),
             {},
@@ -146,10 +171,10 @@ private Q_SLOTS:
         delete again;
     }
 
-    // Check DB, Clear Temp Reports, Remove Nulls and Version History change or rebuild the
-    // company's data: anyone but an administrator is refused before any question, a No or a
-    // wrong or withheld password does nothing and writes nothing; the administrator who
-    // confirms gets the tool and one audit row.
+    // Check DB, Clear Temp Reports, Remove Nulls, Version History and the two older scripts
+    // change or rebuild the company's data: anyone but an administrator is refused before any
+    // question, a No or a wrong or withheld password does nothing and writes nothing; the
+    // administrator who confirms gets the tool and one audit row.
     void toolsThatChangeDataNeedAnAdministratorsPassword_data()
     {
         QTest::addColumn<QString>("button");
@@ -157,7 +182,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("yes");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<bool>("runs");
-        for (const char *name : {"CmdDbCheck", "CMDcLEARTEMPrEPORTS", "Command2", "cmdVersionHistory"}) {
+        for (const char *name : {"CmdDbCheck", "CMDcLEARTEMPrEPORTS", "Command2", "cmdVersionHistory",
+                                 "cmdUpdateOldUpdations", "cmdMigrationIssue"}) {
             const QString b = QString::fromLatin1(name);
             QTest::addRow("%s, not an administrator", name) << b << false << true << QString() << false;
             if (!guardedTool(b).question.isEmpty())
@@ -387,29 +413,24 @@ private Q_SLOTS:
                                             "as this program makes them: there is no collation to change.")});
         QCOMPARE(fixture.messages.shown().constFirst().icon(), int(ui::MsgInformation));
     }
-    // "Update database (OLD)" asks first and puts back the base voucher types without a word;
-    // "Correct 3.6 Migration Issues" asks nothing and says "Done".
-    void olderScriptsFromTheirButtons()
+    // The migration script after a confirmation: a missing table of the later versions is made
+    // again, beside the dates it moves.
+    void migrationScriptMakesMissingTables()
     {
         test::ShellFixture fixture;
         db::Connection &company = fixture.company();
-        logInAs(QStringLiteral("SALES"), false);
-        company.execute(QStringLiteral("DELETE FROM tblVchType"));
-        const QString types = QStringLiteral("SELECT COUNT(*) FROM tblVchType WHERE VchTypeID = ParentID");
+        logInAs(QStringLiteral("ADMIN"), true);
+        shell::SetUserPassword(company, QStringLiteral("ADMIN"), Password);
+        company.execute(QStringLiteral("DROP TABLE tblSemester"));
 
         frmCommandWindow window;
-        fixture.messages.answer(ui::MsgResult::No);
-        window.cmdUpdateOldUpdations->click();
-        QCOMPARE(count(company, types), 0);
         fixture.messages.answer(ui::MsgResult::Yes);
-        window.cmdUpdateOldUpdations->click();
-        QCOMPARE(fixture.messages.texts(), QStringList(2, QStringLiteral("Do you want to Run old Updations")));
-        QCOMPARE(count(company, types), 23);
-
-        fixture.messages.clear();
-        company.execute(QStringLiteral("DROP TABLE tblSemester"));
+        bool asked = false;
+        typePasswordWhenAsked(Password, asked);
         window.cmdMigrationIssue->click();
-        QCOMPARE(fixture.messages.texts(), QStringList{QStringLiteral("Done")});
+
+        QVERIFY(asked);
+        QCOMPARE(fixture.messages.texts(), (QStringList{MigrationIssuesQuestion(), QStringLiteral("Done")}));
         QVERIFY(company.hasTable(QStringLiteral("tblSemester")));
     }
 

@@ -23,6 +23,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -105,7 +106,6 @@ private Q_SLOTS:
                               QStringLiteral("TESTCO")}));
         QCOMPARE(window.cboExistingCompanies->currentIndex(), 0);
         QCOMPARE(window.cboExistingCompanies->itemData(2).toLongLong(), 7);
-        QCOMPARE(window.txtbackupPath->text(), QStringLiteral("C:\\OrvData\\Data"));
         QCOMPARE(window.tabCompany->count(), 3);
         QCOMPARE(window.tabCompany->tabText(1), QStringLiteral("DeleteCompany"));
         QCOMPARE(window.tabCompany->tabText(2), QStringLiteral("Manage DB File"));
@@ -114,6 +114,40 @@ private Q_SLOTS:
         std::unique_ptr<QWidget> registered(
             shell::createRegisteredWindow(QString::fromLatin1(shell::WindowCompanySettings)));
         QVERIFY(dynamic_cast<frmCompanySettings *>(registered.get()));
+    }
+
+    // The first tab shows where a new company's database goes: the embedded server's own data
+    // folder, or the PostgreSQL server, which keeps its databases itself: no folder to choose,
+    // and a save that asks for none.
+    void showsWhereTheDatabasesAre()
+    {
+        CompanyWindowFixture fixture;
+        frmCompanySettings window;
+        window.PrepareFor(Purpose::CreateCompany);
+        window.show();
+        QLabel *label = nullptr;
+        for (QLabel *candidate : window.findChildren<QLabel *>())
+            if (candidate->buddy() == window.txtbackupPath)
+                label = candidate;
+        const QString shown = window.txtbackupPath->text();
+        if (test::onPostgres()) {
+            QCOMPARE(shown, fixture.shell.install.serverName().section(u'?', 0, 0));
+            QCOMPARE(label ? label->text() : QString(), QStringLiteral("Database server:"));
+            QVERIFY(window.txtbackupPath->isReadOnly());
+            QVERIFY(!window.cmdbrowse->isEnabled());
+        } else {
+            QCOMPARE(shown,
+                     QDir::toNativeSeparators(fixture.shell.install.folder()
+                                              + QStringLiteral("/drive_c/OrvData/Data/TESTPCTAVRIN")));
+            QCOMPARE(label ? label->text() : QString(), QStringLiteral("DataBasePath:"));
+            QVERIFY(!window.txtbackupPath->isReadOnly());
+        }
+        QTest::keyClicks(window.txtCompCode, QStringLiteral("NEWCO"));
+        fixture.shell.messages.answer(ui::MsgResult::No);
+        QTest::keyClick(window.txtCompCode, Qt::Key_F5);
+        QCOMPARE(fixture.shell.messages.texts(),
+                 QStringList{QStringLiteral("Company Created Successfully. Do you want to login to new company")});
+        QVERIFY(fixture.shell.install.server().exists(QStringLiteral("NEWCO")));
     }
 
     void codeFieldKeepsOnlyACode_data()
@@ -186,9 +220,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         const QString folder = QStringLiteral("C:\\OrvData\\Data");
         QTest::newRow("no code") << "" << folder << "" << false << "Please Enter company code";
-        QTest::newRow("missing folder") << "NEWCO"
-                                        << "C:\\NoSuchFolder"
-                                        << "" << false << "Database file location does not exist.";
+        // Only the embedded server has a folder to name.
+        if (!test::onPostgres())
+            QTest::newRow("missing folder") << "NEWCO"
+                                            << "C:\\NoSuchFolder"
+                                            << "" << false << "Database file location does not exist.";
         QTest::newRow("listed code") << "TESTCO" << folder << "" << false << "The company Code Already exists";
         QTest::newRow("listed elsewhere") << "NEIGHBOUR" << folder << "" << false << "The company Code Already exists";
         QTest::newRow("database without a row") << "STRAY" << folder << "" << false << "The company already exists";
@@ -270,9 +306,12 @@ private Q_SLOTS:
         QFETCH(QVariant, chosen);
         QFETCH(QString, path);
         QFETCH(QString, message);
+        if (test::onPostgres())
+            QSKIP("A PostgreSQL server keeps its databases itself: there is no folder to browse for.");
         CompanyWindowFixture fixture;
         frmCompanySettings window;
         window.show();
+        window.txtbackupPath->setText(QStringLiteral("C:\\OrvData\\Data"));
         fixture.shell.dialogs.answer(chosen);
         QTest::mouseClick(window.cmdbrowse, Qt::LeftButton);
         QCOMPARE(window.txtbackupPath->text(), path);

@@ -220,6 +220,14 @@ private Q_SLOTS:
         QTest::newRow("plain") << QStringLiteral("ABC.bak") << true;
         QTest::newRow("dated") << QStringLiteral("abc_20261214.BAK") << true;
         QTest::newRow("dated and timed") << QStringLiteral("ABC_20261214_2215.zip") << true;
+        // A second backup of the same second, and the copies a restore keeps first.
+        QTest::newRow("second of one second") << QStringLiteral("ABC_20261214_221500_2.bak") << true;
+        QTest::newRow("kept before a restore") << QStringLiteral("ABC_20261214_221500_before_restore.bak") << true;
+        QTest::newRow("second kept before a restore")
+            << QStringLiteral("ABC_20261214_221500_before_restore_3.bak") << true;
+        QTest::newRow("another tag") << QStringLiteral("ABC_20261214_221500_mine.bak") << false;
+        QTest::newRow("another company kept before a restore")
+            << QStringLiteral("ABC7_20261214_221500_before_restore.bak") << false;
         QTest::newRow("another company") << QStringLiteral("ABC7.bak") << false;
         QTest::newRow("another company dated") << QStringLiteral("ABC7_20261214.bak") << false;
         QTest::newRow("user file") << QStringLiteral("ABC notes.txt") << false;

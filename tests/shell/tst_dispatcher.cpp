@@ -261,9 +261,7 @@ NavigationRequest request(const QString &key, bool forward = true, bool isNew = 
 
 const QString Denied = QStringLiteral("User Permission denied for all Activities.");
 const QString NoBackup = QStringLiteral("Unable to backup from Client System");
-const QString RestoreQuestion = QStringLiteral(
-    "Restore operation requires to close the application in Server andall client systems. Click Yes after "
-    "closing client systems");
+const QString RestoreAdministratorsOnly = QStringLiteral("Only an administrator may restore a company.");
 
 struct RowCase
 {
@@ -401,7 +399,8 @@ const QList<RowCase> &rowCases()
         {"CommandWindow", "", window("frmCommandWindow"), tools},
         {"Transaparent", "", {QStringLiteral("translucent")}, tools},
         {"BackupDatabase", "Backup Database", {QStringLiteral("message ") + NoBackup}, tools},
-        {"RestoreDatabase", "Restore Database", {QStringLiteral("message ") + RestoreQuestion}, tools},
+        // The group's right lets a clerk ask; only an administrator restores.
+        {"RestoreDatabase", "Restore Database", {QStringLiteral("message ") + RestoreAdministratorsOnly}, tools},
     };
     return cases;
 }
@@ -520,8 +519,6 @@ private Q_SLOTS:
         frmMDIMain main;
         main.show();
         if (key == QLatin1String("Logout") && forward)
-            fixture.messages.answer(ui::MsgResult::No);
-        if (key == QLatin1String("RestoreDatabase") && forward && rights != QLatin1String("Other|"))
             fixture.messages.answer(ui::MsgResult::No);
         ModalCloser closer;
 

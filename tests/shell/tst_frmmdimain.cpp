@@ -5,12 +5,14 @@
 
 #include "shell/AppContext.h"
 #include "shell/Companions.h"
+#include "shell/Passwords.h"
 #include "shell/Registry.h"
 #include "shell/Session.h"
 #include "shell/SettingsStores.h"
 #include "shell/Version.h"
 #include "shell/frmLogin.h"
 #include "shell/frmMDIMain.h"
+#include "shell/frmPassword.h"
 
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
@@ -24,9 +26,11 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -593,26 +597,67 @@ private Q_SLOTS:
         QVERIFY(QFileInfo(workFolder).isDir());
     }
 
-    void restoreEndsTheProgram()
+    // A restore replaces all the company holds: a group's right is not enough, only an
+    // administrator who says Yes and types the password again; then the audit log says so,
+    // the restore program starts and this one ends. Any refusal starts and writes nothing.
+    void restoreTakesAnAdministratorsPasswordThenEndsTheProgram_data()
     {
-        MainFixture fixture;
-        createCompanionFiles({QStringLiteral("VoskBackup54.exe")});
-        fixture.shell.messages.answer(ui::MsgResult::No);
-        fixture.window.MenuItem(QStringLiteral("mnucompactZ"))->trigger();
-        QVERIFY(fixture.starts.isEmpty());
-        QCOMPARE(fixture.programEnds, 0);
+        QTest::addColumn<bool>("admin");
+        QTest::addColumn<bool>("yes");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<bool>("restores");
+        const QString question = QStringLiteral("Restore operation requires to close the application in Server "
+                                                "andall client systems. Click Yes after closing client systems");
+        QTest::newRow("the group's right only")
+            << false << true << QString() << QStringList{"Only an administrator may restore a company."} << false;
+        QTest::newRow("answered No") << true << false << QString() << QStringList{question} << false;
+        QTest::newRow("wrong password") << true << true << "rose" << QStringList{question, "Password incorrect"}
+                                        << false;
+        QTest::newRow("password withheld") << true << true << QString() << QStringList{question} << false;
+        QTest::newRow("confirmed") << true << true << "tulip" << QStringList{question} << true;
+    }
 
-        fixture.shell.messages.answer(ui::MsgResult::Yes);
+    void restoreTakesAnAdministratorsPasswordThenEndsTheProgram()
+    {
+        QFETCH(bool, admin);
+        QFETCH(bool, yes);
+        QFETCH(QString, typed);
+        QFETCH(QStringList, messages);
+        QFETCH(bool, restores);
+        MainFixture fixture;
+        globalSettings().UserName = admin ? QStringLiteral("ADMIN") : QStringLiteral("CLERK");
+        globalSettings().IsAdmin = admin;
+        globalSettings().AccessLevel = QStringLiteral("><Restore Database|");
+        SetUserPassword(fixture.shell.company(), QStringLiteral("ADMIN"), QStringLiteral("tulip"));
+        createCompanionFiles({QStringLiteral("VoskBackup54.exe")});
+        const QString audit = QStringLiteral("SELECT COUNT(*) FROM tbluserlog WHERE Action = ? AND LoginName = ?");
+        const QVariantList auditRow{QStringLiteral("Restore of TESTCO started"), QStringLiteral("ADMIN")};
+        if (admin)
+            fixture.shell.messages.answer(yes ? ui::MsgResult::Yes : ui::MsgResult::No);
+        bool asked = false;
+        if (admin && yes) {
+            QTimer::singleShot(0, [&] {
+                auto *password = qobject_cast<frmPassword *>(QApplication::activeModalWidget());
+                QVERIFY(password);
+                asked = true;
+                QTest::keyClicks(password->txtPassword, typed);
+                QTest::mouseClick(typed.isEmpty() ? password->cmdCancel : password->cmdOK, Qt::LeftButton);
+            });
+        }
+
         fixture.window.MenuItem(QStringLiteral("mnucompactZ"))->trigger();
-        QCOMPARE(fixture.shell.messages.texts().last(),
-                 QStringLiteral("Restore operation requires to close the application in Server andall client systems. "
-                                "Click Yes after closing client systems"));
-        QCOMPARE(fixture.starts.size(), 1);
-        QCOMPARE(fixture.starts.first().program, QStringLiteral("VoskBackup54.exe"));
-        QCOMPARE(fixture.starts.first().arguments,
-                 QStringList{globalSettings().ServerName + QStringLiteral("<>0<>TESTCO<>3")});
-        QCOMPARE(fixture.programEnds, 1);
-        QCOMPARE(fixture.shell.messages.texts().size(), 2);
+
+        QCOMPARE(asked, admin && yes);
+        QCOMPARE(fixture.shell.messages.texts(), messages);
+        QCOMPARE(fixture.shell.company().scalar(audit, auditRow).toInt(), restores ? 1 : 0);
+        QCOMPARE(fixture.programEnds, restores ? 1 : 0);
+        QCOMPARE(fixture.starts.size(), restores ? 1 : 0);
+        if (restores) {
+            QCOMPARE(fixture.starts.first().program, QStringLiteral("VoskBackup54.exe"));
+            QCOMPARE(fixture.starts.first().arguments,
+                     QStringList{globalSettings().ServerName + QStringLiteral("<>0<>TESTCO<>3")});
+        }
     }
 
     void logout()

@@ -345,6 +345,25 @@ private Q_SLOTS:
         QCOMPARE(option(fixture.company(), QStringLiteral("intBackupInterval")).isNull(), !refusal.isEmpty());
     }
 
+    // A company that names no backup folder is offered the program folder's Backups, where the
+    // backup program puts its backups then, and Apply stores that folder.
+    void backupFolderProposedIsTheProgramFolders()
+    {
+        test::ShellFixture fixture;
+        logInAsAdmin();
+        openCompanyList(fixture);
+        const QString backups = QDir(fixture.install.folder()).filePath(QStringLiteral("Backups"));
+        QVERIFY(QDir().mkpath(backups));
+        frmOptions window;
+        for (QLineEdit *box :
+             {window.txtbackupPath, window.txtbackupPath2, window.txtbackupPath3, window.txtbackupPath4})
+            QCOMPARE(box->text(), backups);
+        type(window.txtCompanyName, QStringLiteral("School"));
+        window.cboBackupInterval->setCurrentIndex(window.cboBackupInterval->findData(1));
+        QVERIFY(window.cmdApply_Click());
+        QCOMPARE(option(fixture.company(), QStringLiteral("StrBackupString")).toString(), backups);
+    }
+
     void clientInstallHasNoBackupPageAndStoresNoFolders()
     {
         test::ShellFixture fixture;
@@ -380,7 +399,9 @@ private Q_SLOTS:
         logInAsAdmin();
         SetUserPassword(fixture.company(), QStringLiteral("ADMIN"), QStringLiteral("tulip"));
         QTemporaryDir folder;
-        for (const char *name : {"TESTCO.bak", "TESTCO_20261214.bak", "TESTCO7.bak", "TESTCO notes.txt"}) {
+        // Beside its plain backups, the second backup of one second and the copies a restore kept.
+        for (const char *name : {"TESTCO.bak", "TESTCO_20261214.bak", "TESTCO_20261214_101500_2.bak",
+                                 "TESTCO_20261214_101500_before_restore.bak", "TESTCO7.bak", "TESTCO notes.txt"}) {
             QFile file(folder.filePath(QString::fromLatin1(name)));
             QVERIFY(file.open(QIODevice::WriteOnly));
         }
@@ -393,10 +414,10 @@ private Q_SLOTS:
             QTest::keyClicks(password->txtPassword, QStringLiteral("tulip"));
             QTest::mouseClick(password->cmdOK, Qt::LeftButton);
         });
-        QCOMPARE(window.cmdPurgebackups_Click(), 2);
+        QCOMPARE(window.cmdPurgebackups_Click(), 4);
         QCOMPARE(fixture.messages.texts(), QStringList{"Empty RecycleBin for getting more free space"});
         QCOMPARE(QDir(folder.path()).entryList(QDir::Files), (QStringList{"TESTCO notes.txt", "TESTCO7.bak"}));
-        QCOMPARE(auditRows(fixture.company(), QStringLiteral("Purged 2 backup files of TESTCO")), 1);
+        QCOMPARE(auditRows(fixture.company(), QStringLiteral("Purged 4 backup files of TESTCO")), 1);
 
         // Anyone else is refused before any question.
         globalSettings().IsAdmin = false;

@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -191,11 +192,11 @@ private Q_SLOTS:
         QTest::mouseClick(window.optDbType_2, Qt::LeftButton);
         QCOMPARE(window.txtServer_0->currentText(),
                  proposes ? QStringLiteral("TESTPC\\Pexo2005") : QStringLiteral("FARAWAY\\Pexo2005"));
-        // The login's password is never put on screen.
-        for (QLineEdit *box : {window.txtSaPwd_0, window.txtSaPwd_1}) {
-            QVERIFY(box->text().isEmpty());
-            QVERIFY(box->isReadOnly());
-        }
+        // No password is typed here, where it would be ignored: the window says where the
+        // login is configured instead.
+        for (const QLineEdit *box : window.findChildren<QLineEdit *>())
+            QVERIFY2(box->echoMode() == QLineEdit::Normal, qPrintable(box->objectName()));
+        QVERIFY(window.lblLoginHelp->text().contains(QStringLiteral("How the PostgreSQL login is configured")));
     }
 
     void anInstallationWithoutAServerIsProposedOne()

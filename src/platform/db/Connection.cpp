@@ -187,6 +187,22 @@ QVariant bindable(const QVariant &value, Engine engine)
     }
 }
 
+// What the user is told when the server refuses the login: which server (host and port, as
+// the other texts of the server name it) and role, and where the README says the login is
+// configured. No password appears in it.
+QString loginRefusedText(const ServerAddress &server, const QString &role)
+{
+    return QStringLiteral(
+               "The database server %1 (port %2) refused the login of %3: it found no password for it, or the password "
+               "given was wrong.\nConfigure the login as the README says under \"How the PostgreSQL login is "
+               "configured\": a line for this server in the ~/.pgpass file of the computer's user, the PGPASSWORD "
+               "environment variable, a pg_hba.conf rule on the server, or [Database] Password in "
+               "Resources\\Install.ini.")
+        .arg(server.host)
+        .arg(server.port)
+        .arg(role);
+}
+
 } // namespace
 
 Connection::Connection(ServerAddress server, QString catalog, Credentials credentials)
@@ -356,6 +372,10 @@ void Connection::open()
         const QSqlError error = m_db.lastError();
         const ErrorKind kind = connectFailureKind();
         close();
+        if (kind == ErrorKind::AuthenticationFailed)
+            throw DbError(kind,
+                          loginRefusedText(m_server, m_server.user.isEmpty() ? m_credentials.user : m_server.user),
+                          error.nativeErrorCode());
         throw DbError(kind, QStringLiteral("Cannot open database %1: %2").arg(m_catalog, error.text()),
                       error.nativeErrorCode());
     }
@@ -400,27 +420,44 @@ int Connection::stopOverdueStatement(void *connection)
     return static_cast<Connection *>(connection)->m_statementDeadline.hasExpired() ? 1 : 0;
 }
 
-// libpq gives no SQLSTATE for a refused connection: tell a missing database apart by asking
-// the server's own catalogue over a second connection.
+// libpq gives no SQLSTATE for a refused connection. A probe of our own, to the server's own
+// database, tells the cases apart: a login the server refused (it wanted a password and none
+// was found, or the one sent was not taken) and a database that is missing.
 ErrorKind Connection::connectFailureKind()
 {
     if (m_server.engine == Engine::Sqlite)
         return ErrorKind::ConnectionFailed;
-    const QString probeName = m_name + QStringLiteral("-probe");
+    const QByteArray host = m_server.host.toUtf8();
+    const QByteArray port = QByteArray::number(m_server.port);
+    const QByteArray user = (m_server.user.isEmpty() ? m_credentials.user : m_server.user).toUtf8();
+    const QByteArray password = m_credentials.password.toUtf8();
+    // An empty password is left out, so that the server's own ways (the password file,
+    // PGPASSWORD) are tried as for the connection itself.
+    const char *const keys[] = {"host", "port", "dbname", "user", "password", "connect_timeout", nullptr};
+    const char *const values[] = {host.constData(),
+                                  port.constData(),
+                                  "postgres",
+                                  user.constData(),
+                                  password.isEmpty() ? nullptr : password.constData(),
+                                  "15",
+                                  nullptr};
+    PGconn *probe = PQconnectdbParams(keys, values, 0);
     ErrorKind kind = ErrorKind::ConnectionFailed;
-    {
-        QSqlDatabase probe = QSqlDatabase::cloneDatabase(m_db, probeName);
-        probe.setDatabaseName(QStringLiteral("postgres"));
-        if (probe.open()) {
-            QSqlQuery q(probe);
-            q.prepare(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"));
-            q.addBindValue(m_server.databaseName(m_catalog));
-            if (q.exec() && !q.next())
-                kind = ErrorKind::MissingDatabase;
-        }
-        probe.close();
+    if (!probe) {
+        return kind;
+    } else if (PQstatus(probe) != CONNECTION_OK) {
+        if (PQconnectionNeedsPassword(probe) || PQconnectionUsedPassword(probe))
+            kind = ErrorKind::AuthenticationFailed;
+    } else {
+        const QByteArray name = m_server.databaseName(m_catalog).toUtf8();
+        const char *const params[] = {name.constData()};
+        PGresult *found = PQexecParams(probe, "SELECT 1 FROM pg_database WHERE datname = $1", 1, nullptr, params,
+                                       nullptr, nullptr, 0);
+        if (PQresultStatus(found) == PGRES_TUPLES_OK && PQntuples(found) == 0)
+            kind = ErrorKind::MissingDatabase;
+        PQclear(found);
     }
-    QSqlDatabase::removeDatabase(probeName);
+    PQfinish(probe);
     return kind;
 }
 

@@ -487,4 +487,27 @@ QString scramSha256Verifier(const QString &password, const QByteArray &salt, int
              QString::fromLatin1(serverKey.toBase64()));
 }
 
+std::optional<Engine> backupFileEngine(const QString &file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray head = f.read(16);
+    if (head == QByteArray("SQLite format 3", 16))
+        return Engine::Sqlite;
+    // pg_dump's custom archive format begins with its magic.
+    if (head.startsWith("PGDMP"))
+        return Engine::Postgres;
+    return std::nullopt;
+}
+
+QString serverKindName(Engine engine)
+{
+    switch (engine) {
+    case Engine::Sqlite: return QStringLiteral("embedded, SQLite");
+    case Engine::Postgres: return QStringLiteral("PostgreSQL");
+    }
+    return {};
+}
+
 } // namespace tavrin::db

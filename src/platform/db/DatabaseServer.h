@@ -6,6 +6,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 
 class QLockFile;
 
@@ -113,6 +114,13 @@ private:
     std::unique_ptr<Connection> m_lockConnection;
     std::map<QString, std::unique_ptr<QLockFile>> m_locks;
 };
+
+// The kind of server a backup file was made on, read from its first bytes (an SQLite file, or a
+// pg_dump archive); nothing when it is neither. A backup of the other kind is whole, yet this
+// server cannot restore it, and the user is to be told so rather than that it is damaged.
+std::optional<Engine> backupFileEngine(const QString &file);
+// The kind of server in words: "PostgreSQL", "embedded, SQLite".
+QString serverKindName(Engine engine);
 
 // What PostgreSQL keeps of a password for SCRAM-SHA-256 logins, computed here so that the
 // password itself never goes to the server.
