@@ -189,6 +189,8 @@ void frmMDIMain::SetPanelText(StatusPanel panel, const QString &text)
 {
     if (QLabel *label = Panel(panel))
         label->setText(text);
+    if (panel == StatusPanel::Server)
+        fitPanels();
 }
 
 QString frmMDIMain::PanelText(StatusPanel panel) const
@@ -223,9 +225,29 @@ void frmMDIMain::stbMain_PanelClick(StatusPanel panel)
 void frmMDIMain::resizeEvent(QResizeEvent *event)
 {
     QMainWindow::resizeEvent(event);
+    fitPanels();
+}
+
+void frmMDIMain::fitPanels()
+{
     m_panels.first()->hide();
+    QList<int> widths;
     for (int number = 2; number <= 6; ++number)
-        m_panels.at(number - 1)->setFixedWidth(width() * PanelLayouts[number - 1].percent / 100);
+        widths.append(width() * PanelLayouts[number - 1].percent / 100);
+    // A PostgreSQL server's name is a whole address, far longer than a computer's name: the
+    // server panel takes what it needs to show it whole, from the message panel's share.
+    QLabel *server = Panel(StatusPanel::Server);
+    const int serverIndex = int(StatusPanel::Server) - 2;
+    const int messageIndex = int(StatusPanel::Message) - 2;
+    const int needed = server->fontMetrics().horizontalAdvance(server->text()) + 2 * server->frameWidth()
+        + 2 * server->margin() + server->fontMetrics().averageCharWidth();
+    if (needed > widths.at(serverIndex)) {
+        const int taken = qMin(needed - widths.at(serverIndex), widths.at(messageIndex));
+        widths[serverIndex] += taken;
+        widths[messageIndex] -= taken;
+    }
+    for (int number = 2; number <= 6; ++number)
+        m_panels.at(number - 1)->setFixedWidth(widths.at(number - 2));
 }
 
 QString frmMDIMain::AligntextWidth(const QString &text, int widthTwips, int align) const
@@ -419,7 +441,7 @@ void frmMDIMain::buildAccountsMenu()
     addDispatcherItems(menu,
                        {
                            {"&Trial Balance", "mnuTrialBalance", "TrialBalance", Hourglass},
-                           {"Receipts & Payments Account...", "mnuReceiptsandPayments", "Receipt&PaymentsAccount"},
+                           {"Receipts && Payments Account...", "mnuReceiptsandPayments", "Receipt&PaymentsAccount"},
                            {"&Profit and Loss Account...", "mnuStatementPLAccount", "Profit & Loss A/C", Hourglass},
                            {"Income && Expenditure Account...", "mnuIncomeAndExpenditure", "Income&ExpenditureAccount"},
                            {"&Balance Sheet...", "mnuStatementBalanceSheet", "BalanceSheet", Hourglass},

@@ -130,6 +130,8 @@ private:
     };
 
     void buildStatusBar();
+    void fitPanels();
+    void keepPlace();
     void buildMenus();
     void buildSettingsMenu();
     void buildMastersMenu();

@@ -27,6 +27,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 
@@ -161,6 +163,7 @@ private Q_SLOTS:
             {"mnuFeesHistory", "Fees History", QKeySequence(Qt::CTRL | Qt::Key_H)},
             {"mnuChequeregister", "Cheque &Register...", QKeySequence(Qt::CTRL | Qt::Key_G)},
             {"mnuIncomeAndExpenditure", "Income && Expenditure Account...", {}},
+            {"mnuReceiptsandPayments", "Receipts && Payments Account...", {}},
             {"mnuCashFlow", "Cash Flow..", {}},
             {"mnuAccounts", "&Accounts Reports..", {}},
             {"mnu_chngpasswd", "Change &Password...", {}},
@@ -193,6 +196,14 @@ private Q_SLOTS:
         }
         QCOMPARE(fixture.window.MenuItem(QStringLiteral("mnuNoSuchItem")), nullptr);
         QVERIFY(!fixture.window.MenuItem(QStringLiteral("mnuVoucherType"))->isVisible());
+
+        // An "&" meant to be read is doubled: a lone one before a blank or at the end would
+        // show as an underlined gap and vanish from the caption.
+        for (const QAction *action : fixture.window.menuBar()->findChildren<QAction *>()) {
+            const QString text = QString(action->text()).replace(QStringLiteral("&&"), QStringLiteral("+"));
+            const qsizetype mark = text.indexOf(u'&');
+            QVERIFY2(mark < 0 || (mark + 1 < text.size() && text.at(mark + 1) != u' '), qPrintable(action->text()));
+        }
     }
 
     void dispatcherItems_data()
@@ -671,6 +682,17 @@ private Q_SLOTS:
         window.resize(1200, 700);
         QCOMPARE(window.Panel(frmMDIMain::StatusPanel::User)->width(), 120);
         QCOMPARE(window.Panel(frmMDIMain::StatusPanel::Message)->width(), 600);
+        QCOMPARE(window.Panel(frmMDIMain::StatusPanel::Server)->width(), 156);
+
+        // A PostgreSQL server's address is shown whole, the room taken from the message panel.
+        const QString address = QStringLiteral("postgresql://tavrin@office-server.school.example:5432");
+        window.SetPanelText(frmMDIMain::StatusPanel::Server, address);
+        QLabel *server = window.Panel(frmMDIMain::StatusPanel::Server);
+        QVERIFY(server->contentsRect().width() >= server->fontMetrics().horizontalAdvance(address));
+        QCOMPARE(window.Panel(frmMDIMain::StatusPanel::User)->width(), 120);
+        QCOMPARE(window.Panel(frmMDIMain::StatusPanel::Message)->width() + server->width(), 756);
+        window.resize(1000, 700);
+        QVERIFY(server->contentsRect().width() >= server->fontMetrics().horizontalAdvance(address));
 
         using Panel = frmMDIMain::StatusPanel;
         for (Panel panel : {Panel::User, Panel::Company, Panel::Message, Panel::InstallKind})
