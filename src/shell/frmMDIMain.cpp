@@ -79,6 +79,9 @@ const QString BackupAExe = QStringLiteral("VoskBackup54a.exe");
 const QString GraphicalReportsExe = QStringLiteral("Quillor.exe");
 const QString LicenceViewerExe = QStringLiteral("Brisel.exe");
 
+// Where the main window stood and how large it was when the program last ended.
+const QString PlaceKey = QStringLiteral("MainWindowPlace");
+
 // Status panels: tool tip and share of the window's width (panel 1 stays hidden).
 struct PanelLayout
 {
@@ -108,6 +111,20 @@ void openDocumentIfPresent(const QString &path)
 {
     if (!path.isEmpty() && QFileInfo(path).isFile())
         ui::dialogs().openDocument(path);
+}
+
+// The first field of the window that Tab reaches. The focus chain runs through the whole main
+// window, so the next widget in it may belong to another child window: that one would then
+// take the focus and come to the front instead.
+void focusFirstField(QWidget *window)
+{
+    for (QWidget *field = window->nextInFocusChain(); field && field != window; field = field->nextInFocusChain())
+        if (window->isAncestorOf(field) && (field->focusPolicy() & Qt::TabFocus) && field->isEnabled()
+            && field->isVisibleTo(window)) {
+            field->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    window->setFocus(Qt::OtherFocusReason);
 }
 
 } // namespace
@@ -692,7 +709,7 @@ QMdiSubWindow *frmMDIMain::AddChild(QWidget *window)
     if (first && window->isAncestorOf(first))
         first->setFocus(Qt::OtherFocusReason);
     else if (!window->focusWidget() || !window->isAncestorOf(window->focusWidget()))
-        window->nextInFocusChain()->setFocus(Qt::TabFocusReason);
+        focusFirstField(window);
     return frame;
 }
 
@@ -1026,9 +1043,28 @@ QString frmMDIMain::shutdownAnswerText() const
         .join(QStringLiteral("\n \n"));
 }
 
+void frmMDIMain::ShowWhereLeft()
+{
+    const QByteArray place = QByteArray::fromBase64(
+        sys::GetSetting(ProgramName(), QStringLiteral("Settings"), PlaceKey).toLatin1());
+    // The first start fills the screen; later ones come back as the user left the window.
+    if (place.isEmpty() || !restoreGeometry(place)) {
+        showMaximized();
+        return;
+    }
+    show();
+}
+
+void frmMDIMain::keepPlace()
+{
+    sys::SaveSetting(ProgramName(), QStringLiteral("Settings"), PlaceKey,
+                     QString::fromLatin1(saveGeometry().toBase64()));
+}
+
 void frmMDIMain::closeEvent(QCloseEvent *event)
 {
     if (m_endingAtOnce || ProgramEnding()) {
+        keepPlace();
         event->accept();
         return;
     }
@@ -1036,6 +1072,7 @@ void frmMDIMain::closeEvent(QCloseEvent *event)
     const ui::MsgResult answer = ui::MsgBox(shutdownAnswerText(),
                                             ui::MsgYesNoCancel | ui::MsgQuestion | ui::MsgDefaultButton2, MainTitle);
     if (answer == ui::MsgResult::Yes) {
+        keepPlace();
         shutDown();
         event->accept();
         return;

@@ -725,6 +725,36 @@ private Q_SLOTS:
         QCOMPARE(fixture.shell.dialogs.openedDocuments(), QStringList{file});
     }
 
+    // The first start fills the screen; the next one comes back where and as large as the
+    // window was left, maximized again when it was left so.
+    void startsMaximizedThenAsItWasLeft()
+    {
+        test::ShellFixture shell;
+        const test::ScopedHandler ending = test::installProgramEndHandler([] {});
+        {
+            frmMDIMain first;
+            first.ShowWhereLeft();
+            QVERIFY(first.isMaximized());
+            first.showNormal();
+            first.setGeometry(40, 50, 610, 430);
+            shell.messages.answer(ui::MsgResult::Yes);
+            QVERIFY(first.close());
+        }
+        {
+            frmMDIMain second;
+            second.ShowWhereLeft();
+            QVERIFY(second.isVisible());
+            QVERIFY(!second.isMaximized());
+            QCOMPARE(second.size(), QSize(610, 430));
+            second.showMaximized();
+            shell.messages.answer(ui::MsgResult::Yes);
+            QVERIFY(second.close());
+        }
+        frmMDIMain third;
+        third.ShowWhereLeft();
+        QVERIFY(third.isMaximized());
+    }
+
     void mainWindowIsKnownWhileItLives()
     {
         test::ShellFixture shell;
