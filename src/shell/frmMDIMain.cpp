@@ -145,6 +145,9 @@ frmMDIMain::frmMDIMain(QWidget *parent) : QMainWindow(parent), MDIArea(new QMdiA
     setObjectName(QStringLiteral("frmMDIMain"));
     setWindowTitle(MainTitle);
     MDIArea->setObjectName(QStringLiteral("MDIArea"));
+    // A window that was maximized (a print preview) hands nothing on when it closes: the
+    // window under it stays as it was, its own Close working at the first click.
+    MDIArea->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
     setCentralWidget(MDIArea);
     buildMenus();
     buildStatusBar();

@@ -467,16 +467,21 @@ private Q_SLOTS:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QStringList>("texts");
         QTest::addColumn<QStringList>("asked");
-        QTest::newRow("cancelled") << QString() << QStringList{"Incorrect password"} << QStringList();
-        QTest::newRow("wrong") << "rose" << QStringList{"Incorrect password"} << QStringList();
+        QTest::addColumn<bool>("byEnter");
+        QTest::newRow("cancelled") << QString() << QStringList{"Incorrect password"} << QStringList() << false;
+        QTest::newRow("wrong") << "rose" << QStringList{"Incorrect password"} << QStringList() << false;
+        QTest::newRow("wrong, Enter") << "rose" << QStringList{"Incorrect password"} << QStringList() << true;
         QTest::newRow("confirmed") << "tulip" << QStringList{"1 Fees Head deleted"}
-                                   << QStringList{"Fees Head|41Key1,42Key2,"};
+                                   << QStringList{"Fees Head|41Key1,42Key2,"} << false;
+        QTest::newRow("confirmed by Enter")
+            << "tulip" << QStringList{"1 Fees Head deleted"} << QStringList{"Fees Head|41Key1,42Key2,"} << true;
     }
     void masterDeleteNeedsThePassword()
     {
         QFETCH(QString, typed);
         QFETCH(QStringList, texts);
         QFETCH(QStringList, asked);
+        QFETCH(bool, byEnter);
         for (const auto &[id, name] : {std::pair{41, "Tuition"}, std::pair{42, "Uniform"}})
             db::insertRow(company(), QStringLiteral("tblFees"), {{"FeesID", id}, {"FeesName", name}});
         QStringList calls;
@@ -494,7 +499,10 @@ private Q_SLOTS:
             auto *password = qobject_cast<frmPassword *>(QApplication::activeModalWidget());
             QVERIFY(password);
             QTest::keyClicks(password->txtPassword, typed);
-            QTest::mouseClick(typed.isEmpty() ? password->cmdCancel : password->cmdOK, Qt::LeftButton);
+            if (byEnter)
+                QTest::keyClick(password->txtPassword, Qt::Key_Return);
+            else
+                QTest::mouseClick(typed.isEmpty() ? password->cmdCancel : password->cmdOK, Qt::LeftButton);
         });
         window.ToolButton(QStringLiteral("Delete"))->trigger();
         QStringList shown = fixture->messages.texts();

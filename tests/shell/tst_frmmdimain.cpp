@@ -24,6 +24,7 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -339,6 +340,34 @@ private Q_SLOTS:
     }
 
     // Cascaded windows end inside the area, so a tall window keeps its buttons in reach.
+    // A maximized window (a print preview) that closes leaves the window under it as it was,
+    // and that window's own Close ends it at once.
+    void aClosedMaximizedWindowLeavesTheOneUnderIt()
+    {
+        MainFixture fixture;
+        frmMDIMain &window = fixture.window;
+        auto *voucher = new QLineEdit;
+        QMdiSubWindow *voucherFrame = window.AddChild(voucher);
+        voucherFrame->resize(300, 200);
+        QPointer<QMdiSubWindow> voucherLeft(voucherFrame);
+        auto *preview = new QLineEdit;
+        QMdiSubWindow *previewFrame = window.AddChild(preview);
+        previewFrame->showMaximized();
+        QVERIFY(previewFrame->isMaximized());
+
+        previewFrame->close();
+        settle();
+        QCOMPARE(window.ChildWindows(), QList<QWidget *>{voucher});
+        QCOMPARE(window.MDIArea->activeSubWindow(), voucherFrame);
+        QVERIFY(!voucherFrame->isMaximized());
+        QCOMPARE(voucherFrame->size(), QSize(300, 200));
+
+        QVERIFY(voucher->close());
+        settle();
+        QVERIFY(!voucherLeft);
+        QVERIFY(window.ChildWindows().isEmpty());
+    }
+
     void cascadedWindowsStayInsideTheArea()
     {
         MainFixture fixture;
