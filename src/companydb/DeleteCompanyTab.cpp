@@ -81,6 +81,8 @@ DeleteCompanyTab::DeleteCompanyTab(QWidget *parent) : QWidget(parent)
 
     connect(cmdDelete, &QPushButton::clicked, this, &DeleteCompanyTab::deleteSelected);
     connect(cmdPassOK, &QPushButton::clicked, this, &DeleteCompanyTab::confirmPassword);
+    // Enter in the password box confirms, as in every password box of the program.
+    connect(txtPassword, &QLineEdit::returnPressed, this, &DeleteCompanyTab::confirmPassword);
     connect(cmdCancel, &QPushButton::clicked, this, &DeleteCompanyTab::closeRequested);
 }
 

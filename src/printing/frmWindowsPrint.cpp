@@ -30,6 +30,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -1198,10 +1199,13 @@ void frmWindowsPrint::keyPressEvent(QKeyEvent *event)
 void frmWindowsPrint::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    // The window takes all the room it is given: its MDI area, or the screen.
+    // The window takes all the room it is given: its MDI area, or the screen. In the area it
+    // is laid over the whole of it rather than maximized: a maximized window moves its frame's
+    // buttons into the main window's menu bar and leaves the area maximizing, so the voucher
+    // under a closed preview came back maximized, with its Close wanting two clicks.
     if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget())) {
-        if (!frame->isMaximized())
-            frame->showMaximized();
+        if (frame->mdiArea())
+            frame->setGeometry(QRect(QPoint(0, 0), frame->mdiArea()->viewport()->size()));
     } else if (!parentWidget() && screen()) {
         setGeometry(screen()->availableGeometry());
     }

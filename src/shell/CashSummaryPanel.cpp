@@ -88,6 +88,10 @@ void CashSummaryPanel::ShowTansactionView(bool show)
         pair.caption->setVisible(show);
         pair.value->setVisible(show);
     }
+    // The explorer places the panel by hand, sizing it only when the explorer itself is
+    // resized: switched on later (by the login's settings), the panel must take the size its
+    // lines need, or it stays as small as it was with nothing to show.
+    adjustSize();
     if (!show) {
         Timer1->stop();
         return;

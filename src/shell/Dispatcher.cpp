@@ -914,20 +914,22 @@ void openVoucherWindow(const VoucherRow &row, const QString &voucherName, const 
     }
 }
 
-// The name a voucher type's window takes: a parent entry of the Transactions list loses its
-// bullet; a child entry, indented, keeps its indent and bullet.
-QString voucherNameOf(const QString &key)
+// The name a voucher type's window takes, from the entry as the user saw it: a parent entry of
+// the Transactions list loses its bullet; a child entry, indented, keeps its indent and bullet.
+// Its blanks stay: the window's caption and the recent list show "Donation Receipt", not the
+// key the name was matched by.
+QString voucherNameOf(const QString &entry)
 {
-    QString name = TrimBlanks(key);
+    QString name = TrimBlanks(entry);
     if (name.startsWith(u'\u2022'))
         name = name.mid(1);
     return TrimBlanks(name);
 }
 
 // False when the right to the voucher type was refused.
-bool dispatchVoucherType(const NavigationRequest &request, NavigationResult &result)
+bool dispatchVoucherType(const NavigationRequest &request, NavigationResult &result, const QString &entry)
 {
-    const QString voucherName = voucherNameOf(result.key);
+    const QString voucherName = voucherNameOf(entry);
     if (!CheckRight(RightView, VoucherTypeRightsKey(result.vchTypeId)))
         return false;
     if (!request.forward)
@@ -957,6 +959,7 @@ void dispatchSteps(const NavigationRequest &request, NavigationResult &result, H
         result.key = selectedText;
     if (view && view->ShowsVoucherList() && result.selId == 0 && selected)
         result.selId = voucherKindOf(leadingNumber(selectedKey));
+    const QString entry = QString(result.key).remove(u'\u00AB');
     result.key.remove(u' ');
     if (result.key.contains(u'\u00AB')) {
         if (!request.forward) {
@@ -984,7 +987,7 @@ void dispatchSteps(const NavigationRequest &request, NavigationResult &result, H
         else
             showList(List::Main, QStringLiteral("Transactions"));
     }
-    if (dispatchVoucherType(request, result) && view)
+    if (dispatchVoucherType(request, result, entry) && view)
         view->FocusList();
 }
 

@@ -30,9 +30,13 @@ QList<CompanyEntry> ListCompanies(db::Connection &system, const QString &clientI
 
 QString ServerDetailsText(db::Connection &system, const QString &serverName)
 {
-    const QString version = system.scalar(QStringLiteral("SELECT ") + system.dialect().serverVersion()).toString();
-    return serverName.section(u'?', 0, 0) + QStringLiteral("( (") + system.dialect().engineName()
-        + QStringLiteral("), ") + version + u')';
+    // The version's first word only: a packaged server adds its build in brackets of its own
+    // ("16.4 (Debian 16.4-1)").
+    const QString version = system.scalar(QStringLiteral("SELECT ") + system.dialect().serverVersion())
+                                .toString()
+                                .section(u' ', 0, 0, QString::SectionSkipEmpty);
+    return serverName.section(u'?', 0, 0) + QStringLiteral(" (") + system.dialect().engineName() + u' ' + version
+        + u')';
 }
 
 bool LoginUser::isAdmin() const

@@ -34,7 +34,7 @@ enum class CompanyListing {
 };
 QList<CompanyEntry> ListCompanies(db::Connection &system, const QString &clientId, CompanyListing listing);
 
-// The server as the login window shows it: "PC1\TAVRIN( (Embedded SQLite), 3.40.1)". The
+// The server as the login window shows it: "PC1\TAVRIN (Embedded SQLite 3.40.1)". The
 // server name's options after "?" are left out: they are not what the user knows it by.
 QString ServerDetailsText(db::Connection &system, const QString &serverName);
 

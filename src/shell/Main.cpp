@@ -62,7 +62,7 @@ int Main()
 
     frmMDIMain main;
     main.SetHelpFile(splash.HelpFile());
-    main.show();
+    main.ShowWhereLeft();
     if (commandLine.present) {
         LoginFromCommandLine(main, commandLine);
         // The password is needed for one check only: nothing keeps it once the login used it.

@@ -2,6 +2,7 @@
 
 #include "ExplorerView.h"
 #include "WindowNames.h"
+#include "frmMDIMain.h"
 
 #include "platform/ui/Messages.h"
 
@@ -221,8 +222,19 @@ void OpenOptionsWindow()
     const QString name = QString::fromLatin1(WindowApplicationSettings);
     if (!hasWindow(name))
         return;
-    if (QWidget *window = createRegisteredWindow(name))
-        window->show();
+    QWidget *window = createRegisteredWindow(name);
+    if (!window)
+        return;
+    // Inside the main window, in front and with the focus, as its menu opens it: a window of
+    // its own came up wherever the desktop put it, partly off the screen and hidden behind a
+    // maximized main window.
+    if (frmMDIMain *main = MainWindow()) {
+        main->AddChild(window);
+        return;
+    }
+    window->show();
+    window->raise();
+    window->activateWindow();
 }
 
 void setFirstRunDatabases(FirstRunDatabases builder)

@@ -4,6 +4,7 @@
 #include "AppContext.h"
 #include "ExplorerLists.h"
 #include "GlobalSettings.h"
+#include "HotKeys.h"
 #include "RecentList.h"
 #include "RecordWindow.h"
 #include "Rights.h"
@@ -34,6 +35,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QScrollBar>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -235,6 +237,15 @@ void frmEditWindow::AddForms()
     }
     trvMain->expandAll();
     cboVchType->setCurrentIndex(-1);
+    // The tree is never narrower than its longest kind name; the roots' trailing blanks are
+    // the only text it may cut.
+    int widest = 0;
+    for (QTreeWidgetItemIterator it(trvMain); *it; ++it)
+        if ((*it)->parent())
+            widest = qMax(widest, trvMain->fontMetrics().horizontalAdvance((*it)->text(0)));
+    trvMain->setMinimumWidth(widest + trvMain->indentation() + 2 * trvMain->frameWidth()
+                             + trvMain->verticalScrollBar()->sizeHint().width()
+                             + 2 * trvMain->fontMetrics().averageCharWidth());
 }
 
 void frmEditWindow::selectTreeNode(const QString &key)
@@ -310,6 +321,16 @@ void frmEditWindow::showResultSet(const Listing &listing)
         lsvMain->hide();
     } else {
         FillControl(lsvMain, CompanyConnection(), listing.sql, listing.params, true);
+        // A column is at least as wide as its heading and its longest text; hidden columns
+        // (the record's sort number) stay hidden.
+        for (int column = 0; column < lsvMain->columnCount(); ++column) {
+            const int laidOut = lsvMain->columnWidth(column);
+            if (lsvMain->isColumnHidden(column) || laidOut == 0)
+                continue;
+            lsvMain->resizeColumnToContents(column);
+            if (lsvMain->columnWidth(column) < laidOut)
+                lsvMain->setColumnWidth(column, laidOut);
+        }
         mshg->hide();
         lsvMain->show();
     }
@@ -617,6 +638,19 @@ void frmEditWindow::PrepareFor(Purpose purpose)
         }
 }
 
+void frmEditWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // The lists are the window's work: however it was opened (the menu, the dispatcher, a
+    // listing asked of it), it first comes up over the whole of the main window's area, not at
+    // its layout's smallest size with the kinds and the columns cut.
+    auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget());
+    if (m_placed || !frame || !frame->mdiArea())
+        return;
+    m_placed = true;
+    frame->setGeometry(QRect(QPoint(0, 0), frame->mdiArea()->viewport()->size()));
+}
+
 void frmEditWindow::keyPressEvent(QKeyEvent *event)
 {
     const int key = event->key();
@@ -631,8 +665,11 @@ void frmEditWindow::keyPressEvent(QKeyEvent *event)
         tbToolBar_ButtonClick(QStringLiteral("Refresh"));
     } else if (key == Qt::Key_Escape || (key == Qt::Key_C && mods == Qt::AltModifier))
         close();
-    else
+    else {
         QWidget::keyPressEvent(event);
+        // A voucher type's hot key opens its new voucher from here too.
+        VchTypeShortKey(key, mods);
+    }
 }
 
 bool frmEditWindow::eventFilter(QObject *watched, QEvent *event)
@@ -754,9 +791,7 @@ frmEditWindow *editWindow()
         if (auto *open = qobject_cast<frmEditWindow *>(SharedWindow(*main, QString::fromLatin1(WindowEditWindow))))
             return open;
         auto *window = new frmEditWindow;
-        // The lists are the window's work: it takes the whole of the main window's area.
-        if (QMdiSubWindow *frame = main->AddChild(window))
-            frame->setGeometry(QRect(QPoint(0, 0), main->MDIArea->viewport()->size()));
+        main->AddChild(window);
         return window;
     }
     if (!alone) {

@@ -61,6 +61,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -89,6 +90,7 @@ private:
     QTreeWidgetItem *m_dragSource = nullptr;
     QTreeWidgetItem *m_dropTarget = nullptr;
     bool m_selectorLocked = false;
+    bool m_placed = false;
 };
 
 // Deletes master records of a kind: the keys ("17Key1,18Key2,"), the keys it deleted

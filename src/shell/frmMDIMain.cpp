@@ -80,6 +80,9 @@ const QString BackupAExe = QStringLiteral("VoskBackup54a.exe");
 const QString GraphicalReportsExe = QStringLiteral("Quillor.exe");
 const QString LicenceViewerExe = QStringLiteral("Brisel.exe");
 
+// Where the main window stood and how large it was when the program last ended.
+const QString PlaceKey = QStringLiteral("MainWindowPlace");
+
 // Status panels: tool tip and share of the window's width (panel 1 stays hidden).
 struct PanelLayout
 {
@@ -111,6 +114,20 @@ void openDocumentIfPresent(const QString &path)
         ui::dialogs().openDocument(path);
 }
 
+// The first field of the window that Tab reaches. The focus chain runs through the whole main
+// window, so the next widget in it may belong to another child window: that one would then
+// take the focus and come to the front instead.
+void focusFirstField(QWidget *window)
+{
+    for (QWidget *field = window->nextInFocusChain(); field && field != window; field = field->nextInFocusChain())
+        if (window->isAncestorOf(field) && (field->focusPolicy() & Qt::TabFocus) && field->isEnabled()
+            && field->isVisibleTo(window)) {
+            field->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    window->setFocus(Qt::OtherFocusReason);
+}
+
 } // namespace
 
 frmMDIMain *MainWindow()
@@ -129,6 +146,9 @@ frmMDIMain::frmMDIMain(QWidget *parent) : QMainWindow(parent), MDIArea(new QMdiA
     setObjectName(QStringLiteral("frmMDIMain"));
     setWindowTitle(MainTitle);
     MDIArea->setObjectName(QStringLiteral("MDIArea"));
+    // A window that was maximized (a print preview) hands nothing on when it closes: the
+    // window under it stays as it was, its own Close working at the first click.
+    MDIArea->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
     setCentralWidget(MDIArea);
     buildMenus();
     buildStatusBar();
@@ -190,6 +210,8 @@ void frmMDIMain::SetPanelText(StatusPanel panel, const QString &text)
 {
     if (QLabel *label = Panel(panel))
         label->setText(text);
+    if (panel == StatusPanel::Server)
+        fitPanels();
 }
 
 QString frmMDIMain::PanelText(StatusPanel panel) const
@@ -224,9 +246,29 @@ void frmMDIMain::stbMain_PanelClick(StatusPanel panel)
 void frmMDIMain::resizeEvent(QResizeEvent *event)
 {
     QMainWindow::resizeEvent(event);
+    fitPanels();
+}
+
+void frmMDIMain::fitPanels()
+{
     m_panels.first()->hide();
+    QList<int> widths;
     for (int number = 2; number <= 6; ++number)
-        m_panels.at(number - 1)->setFixedWidth(width() * PanelLayouts[number - 1].percent / 100);
+        widths.append(width() * PanelLayouts[number - 1].percent / 100);
+    // A PostgreSQL server's name is a whole address, far longer than a computer's name: the
+    // server panel takes what it needs to show it whole, from the message panel's share.
+    QLabel *server = Panel(StatusPanel::Server);
+    const int serverIndex = int(StatusPanel::Server) - 2;
+    const int messageIndex = int(StatusPanel::Message) - 2;
+    const int needed = server->fontMetrics().horizontalAdvance(server->text()) + 2 * server->frameWidth()
+        + 2 * server->margin() + server->fontMetrics().averageCharWidth();
+    if (needed > widths.at(serverIndex)) {
+        const int taken = qMin(needed - widths.at(serverIndex), widths.at(messageIndex));
+        widths[serverIndex] += taken;
+        widths[messageIndex] -= taken;
+    }
+    for (int number = 2; number <= 6; ++number)
+        m_panels.at(number - 1)->setFixedWidth(widths.at(number - 2));
 }
 
 QString frmMDIMain::AligntextWidth(const QString &text, int widthTwips, int align) const
@@ -420,7 +462,7 @@ void frmMDIMain::buildAccountsMenu()
     addDispatcherItems(menu,
                        {
                            {"&Trial Balance", "mnuTrialBalance", "TrialBalance", Hourglass},
-                           {"Receipts & Payments Account...", "mnuReceiptsandPayments", "Receipt&PaymentsAccount"},
+                           {"Receipts && Payments Account...", "mnuReceiptsandPayments", "Receipt&PaymentsAccount"},
                            {"&Profit and Loss Account...", "mnuStatementPLAccount", "Profit & Loss A/C", Hourglass},
                            {"Income && Expenditure Account...", "mnuIncomeAndExpenditure", "Income&ExpenditureAccount"},
                            {"&Balance Sheet...", "mnuStatementBalanceSheet", "BalanceSheet", Hourglass},
@@ -671,7 +713,7 @@ QMdiSubWindow *frmMDIMain::AddChild(QWidget *window)
     if (first && window->isAncestorOf(first))
         first->setFocus(Qt::OtherFocusReason);
     else if (!window->focusWidget() || !window->isAncestorOf(window->focusWidget()))
-        window->nextInFocusChain()->setFocus(Qt::TabFocusReason);
+        focusFirstField(window);
     return frame;
 }
 
@@ -1015,9 +1057,28 @@ QString frmMDIMain::shutdownAnswerText() const
         .join(QStringLiteral("\n \n"));
 }
 
+void frmMDIMain::ShowWhereLeft()
+{
+    const QByteArray place = QByteArray::fromBase64(
+        sys::GetSetting(ProgramName(), QStringLiteral("Settings"), PlaceKey).toLatin1());
+    // The first start fills the screen; later ones come back as the user left the window.
+    if (place.isEmpty() || !restoreGeometry(place)) {
+        showMaximized();
+        return;
+    }
+    show();
+}
+
+void frmMDIMain::keepPlace()
+{
+    sys::SaveSetting(ProgramName(), QStringLiteral("Settings"), PlaceKey,
+                     QString::fromLatin1(saveGeometry().toBase64()));
+}
+
 void frmMDIMain::closeEvent(QCloseEvent *event)
 {
     if (m_endingAtOnce || ProgramEnding()) {
+        keepPlace();
         event->accept();
         return;
     }
@@ -1025,6 +1086,7 @@ void frmMDIMain::closeEvent(QCloseEvent *event)
     const ui::MsgResult answer = ui::MsgBox(shutdownAnswerText(),
                                             ui::MsgYesNoCancel | ui::MsgQuestion | ui::MsgDefaultButton2, MainTitle);
     if (answer == ui::MsgResult::Yes) {
+        keepPlace();
         shutDown();
         event->accept();
         return;

@@ -50,6 +50,10 @@ public:
     // The child windows open now, in creation order.
     QList<QWidget *> ChildWindows() const;
 
+    // Shows the window maximized at the first start, and after that where and as large as it
+    // was when the program last ended.
+    void ShowWhereLeft();
+
     // Discards any login window and shows a fresh one over this window (modal, not blocking).
     void ShowLoginWindow();
     frmLogin *LoginWindow() const;
@@ -130,6 +134,8 @@ private:
     };
 
     void buildStatusBar();
+    void fitPanels();
+    void keepPlace();
     void buildMenus();
     void buildSettingsMenu();
     void buildMastersMenu();

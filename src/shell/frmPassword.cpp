@@ -51,6 +51,9 @@ frmPassword::frmPassword(QWidget *parent)
     layout->addLayout(buttons);
 
     connect(cmdOK, &QPushButton::clicked, this, &frmPassword::cmdOK_Click);
+    // Enter in the box confirms, as it does in every password box of the program, rather
+    // than only moving on to OK.
+    connect(txtPassword, &QLineEdit::returnPressed, this, &frmPassword::cmdOK_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmPassword::cmdCancel_Click);
 
     StyleForm(this);

@@ -69,10 +69,14 @@ QStringList listed(const DeleteCompanyTab &tab)
     return codes;
 }
 
-void typePassword(DeleteCompanyTab &tab, const QString &password)
+// The password confirmed by its OK button, or by Enter in the box.
+void typePassword(DeleteCompanyTab &tab, const QString &password, bool byEnter = false)
 {
     QTest::keyClicks(tab.txtPassword, password);
-    QTest::mouseClick(tab.cmdPassOK, Qt::LeftButton);
+    if (byEnter)
+        QTest::keyClick(tab.txtPassword, Qt::Key_Return);
+    else
+        QTest::mouseClick(tab.cmdPassOK, Qt::LeftButton);
 }
 
 int rows(db::Connection &cn, const QString &sql, const QVariantList &params = {})
@@ -105,8 +109,16 @@ class CompanyTabsTest : public tavrin::test::TestCase
     Q_OBJECT
 
 private Q_SLOTS:
+    void deletionTakesTheAdminPasswordThenRemovesTheCompany_data()
+    {
+        QTest::addColumn<bool>("byEnter");
+        QTest::newRow("OK button") << false;
+        QTest::newRow("Enter in the box") << true;
+    }
+
     void deletionTakesTheAdminPasswordThenRemovesTheCompany()
     {
+        QFETCH(bool, byEnter);
         test::ShellFixture fixture;
         auto system = prepare(fixture, {QStringLiteral("OLDCO"), QStringLiteral("KEEPCO")});
         DeleteCompanyTab tab;
@@ -120,7 +132,7 @@ private Q_SLOTS:
         QVERIFY(tab.txtPassword->text().isEmpty());
 
         // A wrong password hides the frame; the next Delete shows it again, empty.
-        typePassword(tab, QStringLiteral("rose"));
+        typePassword(tab, QStringLiteral("rose"), byEnter);
         QVERIFY(!tab.Frame1->isVisible());
         QCOMPARE(fixture.messages.texts(), QStringList{"Please verify admin password"});
         fixture.messages.clear();
@@ -129,7 +141,7 @@ private Q_SLOTS:
         QVERIFY(tab.txtPassword->text().isEmpty());
 
         fixture.messages.answer(ui::MsgResult::Yes);
-        typePassword(tab, QStringLiteral("tulip"));
+        typePassword(tab, QStringLiteral("tulip"), byEnter);
         QCOMPARE(fixture.messages.texts().constLast(), QuestionText);
         QVERIFY(!tab.Frame1->isVisible());
         QVERIFY(tab.txtPassword->text().isEmpty());

@@ -238,6 +238,24 @@ private Q_SLOTS:
             QVERIFY(panel.lblCashSales.value->isHidden());
             QVERIFY(!panel.Timer1->isActive());
         }
+        // Placed by hand inside another window, as the explorer places it, the panel grows to
+        // show its lines when it is switched on after that window was laid out.
+        {
+            QWidget explorer;
+            explorer.resize(900, 600);
+            auto *panel = new CashSummaryPanel(&explorer);
+            panel->move(400, 40);
+            explorer.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&explorer));
+            ShowTransactionView(true);
+            QCoreApplication::processEvents();
+            for (const QLabel *label : {panel->lblOpeningCash.caption, panel->lblTotalCashBalance.value}) {
+                QVERIFY(label->isVisible());
+                QVERIFY(panel->rect().contains(label->geometry()));
+                QVERIFY(label->width() >= label->sizeHint().width());
+            }
+            ShowTransactionView(false);
+        }
         // Gone with the panel: a later panel takes the slot, and meanwhile nothing answers.
         ShowTransactionView(true);
         CashSummaryPanel next;

@@ -630,7 +630,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(&main));
 
         FillListBox(request(QStringLiteral("• Term Fees"), true, true, kind, type));
-        const QString load = QStringLiteral("voucher %1 TermFees type %2 kind %3 edit false ref 0 loadType %4")
+        const QString load = QStringLiteral("voucher %1 Term Fees type %2 kind %3 edit false ref 0 loadType %4")
                                  .arg(window)
                                  .arg(type)
                                  .arg(kind)
@@ -679,7 +679,7 @@ private Q_SLOTS:
         QTest::addColumn<qint64>("kind");
         QTest::addColumn<QString>("rights");
         QTest::addColumn<QStringList>("expected");
-        const QStringList opened{"voucher frmFeesReceipt TermFees type 24 kind 24 edit false ref 0 loadType 0",
+        const QStringList opened{"voucher frmFeesReceipt Term Fees type 24 kind 24 edit false ref 0 loadType 0",
                                  "child frmFeesReceipt"};
         QTest::newRow("granted") << true << true << qint64(24) << "24Key|" << opened;
         QTest::newRow("withheld") << true << true << qint64(24) << "25Key|" << QStringList{"message " + Denied};
@@ -705,18 +705,19 @@ private Q_SLOTS:
         QCOMPARE(outcome(main, fixture), expected);
     }
 
-    // The voucher type's name the window gets: blanks removed, a parent entry's bullet dropped,
-    // a child entry's indent of no-break spaces and its bullet kept.
+    // The voucher type's name the window gets, blanks and all (its caption and the recent list
+    // show it): a parent entry's bullet dropped, a child entry's indent of no-break spaces and
+    // its bullet kept.
     void theVoucherTypeNameHandedOn_data()
     {
         QTest::addColumn<QString>("entry");
         QTest::addColumn<QString>("name");
         QTest::newRow("plain") << "Term Fees"
-                               << "TermFees";
-        QTest::newRow("parent") << QStringLiteral("\u2022 Term Fees") << "TermFees";
-        QTest::newRow("parent with blanks") << QStringLiteral("  \u2022 Term Fees ") << "TermFees";
+                               << "Term Fees";
+        QTest::newRow("parent") << QStringLiteral("\u2022 Term Fees") << "Term Fees";
+        QTest::newRow("parent with blanks") << QStringLiteral("  \u2022 Term  Fees ") << "Term  Fees";
         QTest::newRow("child") << QStringLiteral("\u00A0\u00A0\u2022 Term Fees")
-                               << QStringLiteral("\u00A0\u00A0\u2022TermFees");
+                               << QStringLiteral("\u00A0\u00A0\u2022 Term Fees");
     }
 
     void theVoucherTypeNameHandedOn()
@@ -899,8 +900,9 @@ private Q_SLOTS:
         const NavigationResult result = Dispatch(request({}));
         QCOMPARE(result.selId, 24);
         QCOMPARE(result.vchTypeId, 24);
-        QString handedOn = name;
-        handedOn.remove(u' ');
+        // The name as the list shows it, blanks and all.
+        const QString handedOn = name;
+        QVERIFY(handedOn.contains(u' '));
         QCOMPARE(trace(),
                  QStringList{QStringLiteral("voucher frmFeesReceipt %1 type 24 kind 24 edit false ref 0 "
                                             "loadType 0")

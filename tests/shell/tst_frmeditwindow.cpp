@@ -8,6 +8,7 @@
 #include "shell/AppContext.h"
 #include "shell/AuditLog.h"
 #include "shell/ExplorerLists.h"
+#include "shell/HotKeys.h"
 #include "shell/RecordWindow.h"
 #include "shell/RecentList.h"
 #include "shell/Registry.h"
@@ -39,6 +40,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include <stdexcept>
 
@@ -465,16 +467,21 @@ private Q_SLOTS:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QStringList>("texts");
         QTest::addColumn<QStringList>("asked");
-        QTest::newRow("cancelled") << QString() << QStringList{"Incorrect password"} << QStringList();
-        QTest::newRow("wrong") << "rose" << QStringList{"Incorrect password"} << QStringList();
+        QTest::addColumn<bool>("byEnter");
+        QTest::newRow("cancelled") << QString() << QStringList{"Incorrect password"} << QStringList() << false;
+        QTest::newRow("wrong") << "rose" << QStringList{"Incorrect password"} << QStringList() << false;
+        QTest::newRow("wrong, Enter") << "rose" << QStringList{"Incorrect password"} << QStringList() << true;
         QTest::newRow("confirmed") << "tulip" << QStringList{"1 Fees Head deleted"}
-                                   << QStringList{"Fees Head|41Key1,42Key2,"};
+                                   << QStringList{"Fees Head|41Key1,42Key2,"} << false;
+        QTest::newRow("confirmed by Enter")
+            << "tulip" << QStringList{"1 Fees Head deleted"} << QStringList{"Fees Head|41Key1,42Key2,"} << true;
     }
     void masterDeleteNeedsThePassword()
     {
         QFETCH(QString, typed);
         QFETCH(QStringList, texts);
         QFETCH(QStringList, asked);
+        QFETCH(bool, byEnter);
         for (const auto &[id, name] : {std::pair{41, "Tuition"}, std::pair{42, "Uniform"}})
             db::insertRow(company(), QStringLiteral("tblFees"), {{"FeesID", id}, {"FeesName", name}});
         QStringList calls;
@@ -492,7 +499,10 @@ private Q_SLOTS:
             auto *password = qobject_cast<frmPassword *>(QApplication::activeModalWidget());
             QVERIFY(password);
             QTest::keyClicks(password->txtPassword, typed);
-            QTest::mouseClick(typed.isEmpty() ? password->cmdCancel : password->cmdOK, Qt::LeftButton);
+            if (byEnter)
+                QTest::keyClick(password->txtPassword, Qt::Key_Return);
+            else
+                QTest::mouseClick(typed.isEmpty() ? password->cmdCancel : password->cmdOK, Qt::LeftButton);
         });
         window.ToolButton(QStringLiteral("Delete"))->trigger();
         QStringList shown = fixture->messages.texts();
@@ -611,17 +621,73 @@ private Q_SLOTS:
         QVERIFY(fixture->messages.texts().isEmpty());
     }
 
-    // Opened in the main window, the edit window takes the main window's whole area.
+    // Opened in the main window by any road, the edit window takes the main window's whole
+    // area, and its tree shows every kind's name whole.
+    void takesTheWholeArea_data()
+    {
+        QTest::addColumn<bool>("fromTheMenu");
+        QTest::newRow("a listing asked of it") << false;
+        QTest::newRow("the menu's Edit Window") << true;
+    }
+
     void takesTheWholeArea()
     {
+        QFETCH(bool, fromTheMenu);
+        explorerLists().allMasters = {QStringLiteral("Fees Head"), QStringLiteral("Question Classification"),
+                                      QStringLiteral("Accredited University"), QString()};
         registerEditWindow();
         frmMDIMain main;
-        main.resize(1000, 700);
+        main.resize(640, 480);
         main.show();
-        DisplayEditData(QStringLiteral("Fees Head"), 0);
+        if (fromTheMenu)
+            main.MenuItem(QStringLiteral("mnuEditWindow"))->trigger();
+        else
+            DisplayEditData(QStringLiteral("Fees Head"), 0);
         QMdiSubWindow *frame = main.MDIArea->activeSubWindow();
-        QVERIFY(frame && qobject_cast<frmEditWindow *>(frame->widget()));
+        QVERIFY(frame);
+        auto *window = qobject_cast<frmEditWindow *>(frame->widget());
+        QVERIFY(window);
         QCOMPARE(frame->geometry(), QRect(QPoint(0, 0), main.MDIArea->viewport()->size()));
+        QCoreApplication::processEvents();
+        const QTreeWidget *tree = window->trvMain;
+        for (QTreeWidgetItemIterator it(window->trvMain); *it; ++it)
+            if ((*it)->parent())
+                QVERIFY2(tree->viewport()->width()
+                             >= tree->indentation() + tree->fontMetrics().horizontalAdvance((*it)->text(0)),
+                         qPrintable((*it)->text(0)));
+    }
+
+    // A listed column is as wide as its longest text.
+    void resultColumnsShowTheirTexts()
+    {
+        const QString longName = QStringLiteral("Laboratory and Library Development Fund of the Senior Section");
+        db::insertRow(company(), QStringLiteral("tblFees"), {{"FeesID", 41}, {"FeesName", longName}, {"SortOrder", 1}});
+        frmEditWindow window;
+        window.show();
+        window.DisplayEditData(QStringLiteral("Fees Head"), 0);
+        QCOMPARE(column(*window.lsvMain, 0), QStringList{longName});
+        QVERIFY(window.lsvMain->columnWidth(0) > window.lsvMain->fontMetrics().horizontalAdvance(longName));
+    }
+
+    // A voucher type's hot key opens its new voucher while the edit window has the keyboard.
+    void hotKeysOpenVoucherTypes()
+    {
+        company().execute(QStringLiteral("UPDATE tblVchType SET ShortKey = ? WHERE VchTypeID = ?"),
+                          {QStringLiteral("Ctrl+9"), WorkingDaysType});
+        LoadHotKeyTable(company());
+        QList<NavigationRequest> requests;
+        const auto navigation = test::installNavigationHandler(
+            [&requests](const NavigationRequest &request) { requests << request; });
+        frmEditWindow window;
+        window.show();
+        window.DisplayEditData(QStringLiteral("Fees Head"), 0);
+        for (QWidget *field : {static_cast<QWidget *>(window.lsvMain), static_cast<QWidget *>(window.trvMain)}) {
+            requests.clear();
+            QTest::keyClick(field, Qt::Key_9, Qt::ControlModifier);
+            QCOMPARE(requests.size(), 1);
+            QCOMPARE(requests.first().vchTypeId, qint64(WorkingDaysType));
+            QVERIFY(requests.first().isNew);
+        }
     }
 
     // "Show User Activity" of the users window lists the typed user's rows here, through the

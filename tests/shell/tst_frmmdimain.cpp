@@ -30,6 +30,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -165,6 +167,7 @@ private Q_SLOTS:
             {"mnuFeesHistory", "Fees History", QKeySequence(Qt::CTRL | Qt::Key_H)},
             {"mnuChequeregister", "Cheque &Register...", QKeySequence(Qt::CTRL | Qt::Key_G)},
             {"mnuIncomeAndExpenditure", "Income && Expenditure Account...", {}},
+            {"mnuReceiptsandPayments", "Receipts && Payments Account...", {}},
             {"mnuCashFlow", "Cash Flow..", {}},
             {"mnuAccounts", "&Accounts Reports..", {}},
             {"mnu_chngpasswd", "Change &Password...", {}},
@@ -197,6 +200,14 @@ private Q_SLOTS:
         }
         QCOMPARE(fixture.window.MenuItem(QStringLiteral("mnuNoSuchItem")), nullptr);
         QVERIFY(!fixture.window.MenuItem(QStringLiteral("mnuVoucherType"))->isVisible());
+
+        // An "&" meant to be read is doubled: a lone one before a blank or at the end would
+        // show as an underlined gap and vanish from the caption.
+        for (const QAction *action : fixture.window.menuBar()->findChildren<QAction *>()) {
+            const QString text = QString(action->text()).replace(QStringLiteral("&&"), QStringLiteral("+"));
+            const qsizetype mark = text.indexOf(u'&');
+            QVERIFY2(mark < 0 || (mark + 1 < text.size() && text.at(mark + 1) != u' '), qPrintable(action->text()));
+        }
     }
 
     void dispatcherItems_data()
@@ -332,6 +343,34 @@ private Q_SLOTS:
     }
 
     // Cascaded windows end inside the area, so a tall window keeps its buttons in reach.
+    // A maximized window (a print preview) that closes leaves the window under it as it was,
+    // and that window's own Close ends it at once.
+    void aClosedMaximizedWindowLeavesTheOneUnderIt()
+    {
+        MainFixture fixture;
+        frmMDIMain &window = fixture.window;
+        auto *voucher = new QLineEdit;
+        QMdiSubWindow *voucherFrame = window.AddChild(voucher);
+        voucherFrame->resize(300, 200);
+        QPointer<QMdiSubWindow> voucherLeft(voucherFrame);
+        auto *preview = new QLineEdit;
+        QMdiSubWindow *previewFrame = window.AddChild(preview);
+        previewFrame->showMaximized();
+        QVERIFY(previewFrame->isMaximized());
+
+        previewFrame->close();
+        settle();
+        QCOMPARE(window.ChildWindows(), QList<QWidget *>{voucher});
+        QCOMPARE(window.MDIArea->activeSubWindow(), voucherFrame);
+        QVERIFY(!voucherFrame->isMaximized());
+        QCOMPARE(voucherFrame->size(), QSize(300, 200));
+
+        QVERIFY(voucher->close());
+        settle();
+        QVERIFY(!voucherLeft);
+        QVERIFY(window.ChildWindows().isEmpty());
+    }
+
     void cascadedWindowsStayInsideTheArea()
     {
         MainFixture fixture;
@@ -716,6 +755,17 @@ private Q_SLOTS:
         window.resize(1200, 700);
         QCOMPARE(window.Panel(frmMDIMain::StatusPanel::User)->width(), 120);
         QCOMPARE(window.Panel(frmMDIMain::StatusPanel::Message)->width(), 600);
+        QCOMPARE(window.Panel(frmMDIMain::StatusPanel::Server)->width(), 156);
+
+        // A PostgreSQL server's address is shown whole, the room taken from the message panel.
+        const QString address = QStringLiteral("postgresql://tavrin@office-server.school.example:5432");
+        window.SetPanelText(frmMDIMain::StatusPanel::Server, address);
+        QLabel *server = window.Panel(frmMDIMain::StatusPanel::Server);
+        QVERIFY(server->contentsRect().width() >= server->fontMetrics().horizontalAdvance(address));
+        QCOMPARE(window.Panel(frmMDIMain::StatusPanel::User)->width(), 120);
+        QCOMPARE(window.Panel(frmMDIMain::StatusPanel::Message)->width() + server->width(), 756);
+        window.resize(1000, 700);
+        QVERIFY(server->contentsRect().width() >= server->fontMetrics().horizontalAdvance(address));
 
         using Panel = frmMDIMain::StatusPanel;
         for (Panel panel : {Panel::User, Panel::Company, Panel::Message, Panel::InstallKind})
@@ -746,6 +796,36 @@ private Q_SLOTS:
         fixture.window.SetHelpFile(file);
         help->trigger();
         QCOMPARE(fixture.shell.dialogs.openedDocuments(), QStringList{file});
+    }
+
+    // The first start fills the screen; the next one comes back where and as large as the
+    // window was left, maximized again when it was left so.
+    void startsMaximizedThenAsItWasLeft()
+    {
+        test::ShellFixture shell;
+        const test::ScopedHandler ending = test::installProgramEndHandler([] {});
+        {
+            frmMDIMain first;
+            first.ShowWhereLeft();
+            QVERIFY(first.isMaximized());
+            first.showNormal();
+            first.setGeometry(40, 50, 610, 430);
+            shell.messages.answer(ui::MsgResult::Yes);
+            QVERIFY(first.close());
+        }
+        {
+            frmMDIMain second;
+            second.ShowWhereLeft();
+            QVERIFY(second.isVisible());
+            QVERIFY(!second.isMaximized());
+            QCOMPARE(second.size(), QSize(610, 430));
+            second.showMaximized();
+            shell.messages.answer(ui::MsgResult::Yes);
+            QVERIFY(second.close());
+        }
+        frmMDIMain third;
+        third.ShowWhereLeft();
+        QVERIFY(third.isMaximized());
     }
 
     void mainWindowIsKnownWhileItLives()

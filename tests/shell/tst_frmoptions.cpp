@@ -19,6 +19,8 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -555,6 +557,34 @@ private Q_SLOTS:
         std::unique_ptr<QWidget> window(createRegisteredWindow(QString::fromLatin1(WindowApplicationSettings)));
         QVERIFY(qobject_cast<frmOptions *>(window.get()));
         QCOMPARE(window->windowTitle(), QStringLiteral("Application Settings"));
+    }
+
+    // The road of the login (a company without a profile yet) and of the date check: the
+    // window opens inside the maximized main window, in front of the window open there and
+    // with the keyboard; asked again, the same window comes to the front.
+    void openedInFrontInsideTheMainWindow()
+    {
+        test::ShellFixture fixture;
+        registerOptionsWindow();
+        frmMDIMain main;
+        main.showMaximized();
+        QVERIFY(QTest::qWaitForWindowActive(&main));
+        main.AddChild(new QLineEdit);
+
+        OpenOptionsWindow();
+        QMdiSubWindow *frame = main.MDIArea->activeSubWindow();
+        QVERIFY(frame);
+        auto *options = qobject_cast<frmOptions *>(frame->widget());
+        QVERIFY(options);
+        QVERIFY(frame->isVisible());
+        QVERIFY(!options->isWindow());
+        QVERIFY(main.MDIArea->viewport()->rect().contains(frame->geometry().topLeft()));
+        QTRY_VERIFY(QApplication::focusWidget() && options->isAncestorOf(QApplication::focusWidget()));
+
+        main.AddChild(new QLineEdit);
+        OpenOptionsWindow();
+        QCOMPARE(main.MDIArea->activeSubWindow(), frame);
+        QCOMPARE(main.findChildren<frmOptions *>().size(), 1);
     }
 };
 

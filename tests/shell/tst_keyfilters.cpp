@@ -9,12 +9,31 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTest>
 
 using namespace tavrin;
 using namespace tavrin::shell;
 using namespace tavrin::test::forms;
+
+namespace {
+
+// The entry window, noting the keys that reach the window itself.
+class KeyRecordingForm : public TestForm
+{
+public:
+    QList<int> keys;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        keys << event->key();
+        event->accept();
+    }
+};
+
+} // namespace
 
 class KeyFiltersTest : public tavrin::test::TestCase
 {
@@ -259,6 +278,54 @@ private Q_SLOTS:
         QCOMPARE(focused(), empty);
         QVERIFY(!empty->view()->isVisible());
         QVERIFY(!QApplication::activePopupWidget());
+    }
+
+    // Whichever way the list was opened (reaching the box by a click, F4, the box's own
+    // arrow), the window's function keys close it and reach the window, and the letters typed
+    // replace the box's text instead of joining it.
+    void anOpenListPassesOnTheWindowsKeys()
+    {
+        KeyRecordingForm form;
+        QComboBox *cbo = form.cboLedger;
+        cbo->setCurrentIndex(2);
+        StyleForm(&form);
+        InstallComboTypeAhead(cbo);
+        form.open();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        const auto list = [] {
+            QWidget *popup = QApplication::activePopupWidget();
+            return popup ? popup->focusWidget() : nullptr;
+        };
+
+        // Clicked into, the box drops its list; typing replaces "MAHARASHTRA".
+        QTest::mouseClick(cbo->lineEdit(), Qt::LeftButton, {}, QPoint(4, 4));
+        QVERIFY(cbo->view()->isVisible());
+        QVERIFY(list());
+        QTest::keyClicks(list(), QStringLiteral("ka"));
+        QCOMPARE(cbo->currentText(), QStringLiteral("KARNATAKA"));
+        QVERIFY(cbo->view()->isVisible());
+
+        QTest::keyClick(list(), Qt::Key_F9);
+        QVERIFY(!cbo->view()->isVisible());
+        QCOMPARE(form.keys, QList<int>{Qt::Key_F9});
+
+        // Opened by the box's own arrow: the letters still go to the box, replacing what is
+        // selected in it, and F5 goes to the window.
+        cbo->lineEdit()->selectAll();
+        cbo->showPopup();
+        QVERIFY(list());
+        QTest::keyClicks(list(), QStringLiteral("ke"));
+        QCOMPARE(cbo->currentText(), QStringLiteral("KERALA"));
+        QTest::keyClick(list(), Qt::Key_F5);
+        QVERIFY(!cbo->view()->isVisible());
+        QCOMPARE(form.keys, (QList<int>{Qt::Key_F9, Qt::Key_F5}));
+
+        // A key with Ctrl is the window's too.
+        cbo->showPopup();
+        QTest::keyClick(list(), Qt::Key_9, Qt::ControlModifier);
+        QVERIFY(!cbo->view()->isVisible());
+        QCOMPARE(form.keys.last(), int(Qt::Key_9));
+        QCOMPARE(cbo->currentText(), QStringLiteral("KERALA"));
     }
 };
 

@@ -9,6 +9,7 @@
 #include "platform/db/Connection.h"
 #include "platform/sys/PasswordHash.h"
 
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace tavrin;
@@ -73,11 +74,11 @@ private Q_SLOTS:
         test::TestInstall install;
         auto system = install.createSystemDatabase();
         const QString text = ServerDetailsText(*system, QStringLiteral("PC1\\TAVRIN?dbprefix=x_"));
-        QVERIFY2(text.startsWith(test::onPostgres() ? QStringLiteral("PC1\\TAVRIN( (PostgreSQL), ")
-                                                    : QStringLiteral("PC1\\TAVRIN( (Embedded SQLite), ")),
-                 qPrintable(text));
-        QVERIFY(text.endsWith(u')'));
-        QVERIFY(text.at(text.lastIndexOf(QStringLiteral(", ")) + 2).isDigit());
+        // One pair of brackets round the engine and its bare version number.
+        static const QRegularExpression shape(
+            test::onPostgres() ? QStringLiteral(R"(^PC1\\TAVRIN \(PostgreSQL [0-9][0-9.]*\)$)")
+                               : QStringLiteral(R"(^PC1\\TAVRIN \(Embedded SQLite [0-9][0-9.]*\)$)"));
+        QVERIFY2(shape.match(text).hasMatch(), qPrintable(text));
     }
 
     // Users are read by their bound name, quotes and all; the seeding touches only empty tables.

@@ -251,9 +251,18 @@ private Q_SLOTS:
         QCOMPARE(fixture.messages.texts(), messages);
     }
 
-    // From the keyboard alone: Enter leaves the password for OK, Enter again presses it.
+    // From the keyboard alone: Enter in the password box confirms, as in every password box;
+    // Enter on OK presses it.
+    void confirmedFromTheKeyboard_data()
+    {
+        QTest::addColumn<bool>("fromOK");
+        QTest::newRow("Enter in the box") << false;
+        QTest::newRow("Tab to OK, Enter") << true;
+    }
+
     void confirmedFromTheKeyboard()
     {
+        QFETCH(bool, fromOK);
         test::ShellFixture fixture;
         logIn(QStringLiteral("ADMIN"));
         QTimer::singleShot(0, [&] {
@@ -262,7 +271,15 @@ private Q_SLOTS:
             QApplication::setActiveWindow(window);
             window->txtPassword->setFocus();
             QTest::keyClicks(window->txtPassword, QStringLiteral("tulip"));
-            QTest::keyClick(window->txtPassword, Qt::Key_Return);
+            if (!fromOK) {
+                QTest::keyClick(window->txtPassword, Qt::Key_Return);
+                const bool closed = !window->isVisible();
+                if (!closed)
+                    window->cmdCancel->click();
+                QVERIFY(closed);
+                return;
+            }
+            QTest::keyClick(window->txtPassword, Qt::Key_Tab);
             QCOMPARE(QApplication::focusWidget(), window->cmdOK);
             QTest::keyClick(window->cmdOK, Qt::Key_Return);
         });

@@ -2,6 +2,7 @@
 
 #include "ControlKinds.h"
 #include "FormStyle.h"
+#include "KeyFilters.h"
 #include "ListHelpers.h"
 
 #include "shell/AppContext.h"
@@ -93,6 +94,8 @@ void gainFocusLook(QWidget *control, Kind kind, const GlobalSettings &settings)
         break;
     case Kind::ComboBox:
         setBackColor(control, kind, back);
+        // Reached by Tab or by a click, the box's text is what the next letters replace.
+        MarkComboTextForReplacing(*static_cast<QComboBox *>(control));
         // The choices are in view as soon as the user reaches the box.
         DropDownCombo(*static_cast<QComboBox *>(control));
         break;

@@ -22,6 +22,8 @@ namespace {
 
 // ---- Numeric boxes and combo type-ahead --------------------------------------------------
 
+constexpr char ReplaceOnTypeProperty[] = "tavrinReplaceOnType";
+
 // The number a text starts with, 0 when it starts with none.
 double leadingNumber(const QString &text)
 {
@@ -208,11 +210,25 @@ bool MultiLineEnter(QWidget *box, const QKeyEvent &event, int lineLimit)
     return false;
 }
 
+void MarkComboTextForReplacing(QComboBox &combo)
+{
+    if (!combo.isEditable() || !combo.lineEdit())
+        return;
+    combo.lineEdit()->selectAll();
+    combo.setProperty(ReplaceOnTypeProperty, true);
+}
+
 bool ComboTypeAhead(QComboBox *combo, const QKeyEvent &event)
 {
     if (!combo || !combo->isEditable() || !combo->lineEdit())
         return false;
     QLineEdit *edit = combo->lineEdit();
+    // Only the first key after the box gained the focus may replace all of its text; any key
+    // but Shift, Ctrl, Alt or Tab alone uses that up.
+    if (isModifierOrTabKey(event.key()))
+        return false;
+    const bool replace = combo->property(ReplaceOnTypeProperty).toBool();
+    combo->setProperty(ReplaceOnTypeProperty, false);
     if (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
         return false;
     if (isEnterKey(event.key())) {
@@ -226,7 +242,10 @@ bool ComboTypeAhead(QComboBox *combo, const QKeyEvent &event)
     const QChar key = typedCharacter(event);
     if (key.isNull())
         return false;
-    const QString typed = (edit->hasSelectedText() ? edit->text().left(edit->selectionStart()) : edit->text()) + key;
+    const QString kept = replace  ? QString()
+        : edit->hasSelectedText() ? edit->text().left(edit->selectionStart())
+                                  : edit->text();
+    const QString typed = kept + key;
     DropDownCombo(*combo);
     const int found = firstItemBeginningWith(combo, typed);
     if (found < 0) {

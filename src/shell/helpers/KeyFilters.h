@@ -25,6 +25,9 @@ bool MultiLineEnter(QWidget *box, const QKeyEvent &event, int lineLimit = 0);
 // Completion while typing in an editable combo box: the first item beginning with the typed
 // text is shown with the rest of its text selected. True when the key is consumed.
 bool ComboTypeAhead(QComboBox *combo, const QKeyEvent &event);
+// The box's whole text is selected, and the next letter typed replaces it even where a click
+// has put the caret into it since: called when the box gains the focus.
+void MarkComboTextForReplacing(QComboBox &combo);
 // Puts ComboTypeAhead on every key typed into the combo box.
 void InstallComboTypeAhead(QComboBox *combo);
 

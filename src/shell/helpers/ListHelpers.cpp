@@ -398,7 +398,9 @@ void sendKey(QWidget &target, int key, Qt::KeyboardModifiers modifiers)
 // A list dropped open takes the keys the user types. Those that move in the list stay with
 // it; the rest are the box's own: typing and deleting in an editable box (its type-ahead
 // among them), and Enter and Tab, which take the highlighted item, close the list and then
-// do in the box what they always do (moving on to the next field).
+// do in the box what they always do (moving on to the next field). Function keys and
+// shortcuts close the list and go on to the window (F5 saves, F9 goes to the lines): an open
+// list must never swallow them.
 class DroppedListKeys : public QObject
 {
 public:
@@ -424,6 +426,8 @@ public:
         if (leavesTheList(key->key())) {
             takeHighlightedItem();
             m_combo->hidePopup();
+        } else if (isForTheWindow(*key)) {
+            m_combo->hidePopup();
         } else if (!m_combo->isEditable() || !editsTheBox(*key)) {
             return false;
         }
@@ -439,6 +443,16 @@ private:
     static bool leavesTheList(int key)
     {
         return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab || key == Qt::Key_Backtab;
+    }
+
+    static bool isForTheWindow(const QKeyEvent &key)
+    {
+        if (key.key() >= Qt::Key_F1 && key.key() <= Qt::Key_F35 && key.key() != Qt::Key_F4)
+            return true;
+        // Alt+Up and Alt+Down close the list themselves; Ctrl+Home and the like move in it.
+        const bool moves = key.key() == Qt::Key_Up || key.key() == Qt::Key_Down || key.key() == Qt::Key_Home
+            || key.key() == Qt::Key_End || key.key() == Qt::Key_PageUp || key.key() == Qt::Key_PageDown;
+        return (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && !moves;
     }
 
     static bool editsTheBox(const QKeyEvent &key)
@@ -756,6 +770,16 @@ void HighlightChosenItem(QComboBox &combo)
         list->selectionModel()->clear();
 }
 
+void RouteDroppedListKeys(QComboBox &combo)
+{
+    QAbstractItemView *list = combo.view();
+    if (list->findChild<DroppedListKeys *>(QStringLiteral("tavrinDroppedListKeys"), Qt::FindDirectChildrenOnly))
+        return;
+    auto *keys = new DroppedListKeys(&combo, list);
+    list->installEventFilter(keys);
+    combo.installEventFilter(keys);
+}
+
 void DropDownCombo(QComboBox &combo)
 {
     // A simple combo shows its list all the time; an empty, hidden or disabled one has none
@@ -763,12 +787,7 @@ void DropDownCombo(QComboBox &combo)
     if (isSimpleCombo(combo) || !combo.isEnabled() || !combo.isVisible() || combo.count() == 0
         || combo.view()->isVisible())
         return;
-    QAbstractItemView *list = combo.view();
-    if (!list->findChild<DroppedListKeys *>(QStringLiteral("tavrinDroppedListKeys"), Qt::FindDirectChildrenOnly)) {
-        auto *keys = new DroppedListKeys(&combo, list);
-        list->installEventFilter(keys);
-        combo.installEventFilter(keys);
-    }
+    RouteDroppedListKeys(combo);
     const bool hadFocus = combo.hasFocus();
     combo.showPopup();
     // The list is only shown: the box keeps the focus, as the window and its user expect.

@@ -86,6 +86,9 @@ void ListNavKeyDown(QComboBox &combo, int key, Qt::KeyboardModifiers modifiers);
 // list and move on as in any field. A simple combo (its list always shown), an empty one or
 // one that cannot be used is left alone.
 void DropDownCombo(QComboBox &combo);
+// The keys of the box's list while it is dropped open, however it is opened from now on (by
+// the box itself, a click on its arrow, F4): as DropDownCombo describes them.
+void RouteDroppedListKeys(QComboBox &combo);
 // The dropped list highlights the box's chosen item, or nothing when the typed text is no item.
 void HighlightChosenItem(QComboBox &combo);
 
