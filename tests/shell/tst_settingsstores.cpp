@@ -231,13 +231,14 @@ private Q_SLOTS:
 
         QTableWidget wider(3, 7);
         wider.setObjectName(QStringLiteral("msgGrid"));
+        // Wider than the least a heading of any desktop font allows, so the width set is the one kept.
         for (int c = 0; c < 7; ++c)
-            wider.setColumnWidth(c, 33);
+            wider.setColumnWidth(c, 66);
         GridLayout(&wider, QStringLiteral("TrialBalance"), false);
         for (int c = 0; c < 5; ++c)
             QCOMPARE(wider.columnWidth(c), widths.at(c));
-        QCOMPARE(wider.columnWidth(5), 33);
-        QCOMPARE(wider.columnWidth(6), 33);
+        QCOMPARE(wider.columnWidth(5), 66);
+        QCOMPARE(wider.columnWidth(6), 66);
 
         QTreeWidget list;
         list.setObjectName(QStringLiteral("lvwStudents"));
