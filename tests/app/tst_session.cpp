@@ -39,6 +39,13 @@ QList<QMdiSubWindow *> shownFrames(const frmMDIMain &main)
     return frames;
 }
 
+QList<QMdiSubWindow *> framesOpenedSince(const frmMDIMain &main, const QList<QMdiSubWindow *> &before)
+{
+    QList<QMdiSubWindow *> opened = shownFrames(main);
+    opened.removeIf([&before](QMdiSubWindow *frame) { return before.contains(frame); });
+    return opened;
+}
+
 frmServerName *openServerWindow()
 {
     for (QWidget *widget : QApplication::topLevelWidgets())
@@ -194,8 +201,10 @@ private Q_SLOTS:
         program.main->show();
         QVERIFY(QTest::qWaitForWindowActive(program.main));
 
+        // A company's first login opens its settings window too.
+        const QList<QMdiSubWindow *> before = shownFrames(*program.main);
         program.main->MenuItem(QStringLiteral("mnuUser"))->trigger();
-        const QList<QMdiSubWindow *> frames = shownFrames(*program.main);
+        const QList<QMdiSubWindow *> frames = framesOpenedSince(*program.main, before);
         QCOMPARE(frames.size(), 1);
         auto *users = qobject_cast<frmUsers *>(frames.first()->widget());
         QVERIFY(users);
@@ -210,7 +219,7 @@ private Q_SLOTS:
         const QPointer<QMdiSubWindow> frame = frames.first();
         QTest::mouseClick(users->cmdCancel, Qt::LeftButton);
         QTRY_VERIFY(!frame);
-        QVERIFY(shownFrames(*program.main).isEmpty());
+        QCOMPARE(shownFrames(*program.main), before);
         program.messages.texts();
     }
 
@@ -223,8 +232,9 @@ private Q_SLOTS:
         QVERIFY(program.logIn(QStringLiteral("Acme School"), QStringLiteral("ADMIN"), AdminPassword));
         program.main->resize(500, 400);
         program.main->show();
+        const QList<QMdiSubWindow *> before = shownFrames(*program.main);
         program.main->MenuItem(QStringLiteral("mnuUserGroups"))->trigger();
-        const QList<QMdiSubWindow *> frames = shownFrames(*program.main);
+        const QList<QMdiSubWindow *> frames = framesOpenedSince(*program.main, before);
         QCOMPARE(frames.size(), 1);
         QVERIFY2(frames.first()->width() > program.main->MDIArea->width(), "the window must be wider than the area");
         QCOMPARE(frames.first()->pos(), QPoint(0, 0));

@@ -1034,14 +1034,15 @@ private Q_SLOTS:
         flex.setCols(3);
         flex.setColWidth(0, 100);
         flex.setColWidth(2, 0);
-        flex.setRowHeight(2, 20);
+        // Taller than the least a row of any desktop font allows, so the height set is the one read.
+        flex.setRowHeight(2, 40);
         flex.setColAlignment(0, Qt::AlignRight | Qt::AlignVCenter);
         flex.setColAlignment(1, Qt::AlignHCenter | Qt::AlignTop);
         flex.setTextMatrix(1, 1, QStringLiteral("x"));
         FlexGridPrintable grid(flex);
         QCOMPARE(grid.colWidth(0), 1500.0);
         QCOMPARE(grid.colWidth(2), 0.0);
-        QCOMPARE(grid.rowHeight(2), 300.0);
+        QCOMPARE(grid.rowHeight(2), 600.0);
         QCOMPARE(grid.colAlignment(0), 7);
         QCOMPARE(grid.colAlignment(1), 3);
         QCOMPARE(grid.colAlignment(2), 9);
