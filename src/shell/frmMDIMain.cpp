@@ -34,6 +34,8 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
@@ -1063,6 +1065,9 @@ void frmMDIMain::ShowWhereLeft()
         sys::GetSetting(ProgramName(), QStringLiteral("Settings"), PlaceKey).toLatin1());
     // The first start fills the screen; later ones come back as the user left the window.
     if (place.isEmpty() || !restoreGeometry(place)) {
+        // Sized to the screen first: a desktop without a window manager ignores the maximize.
+        if (const QScreen *screen = QGuiApplication::primaryScreen())
+            setGeometry(screen->availableGeometry());
         showMaximized();
         return;
     }
