@@ -3,6 +3,7 @@
 #include "AppContext.h"
 #include "AuditLog.h"
 #include "Companions.h"
+#include "DocumentWindows.h"
 #include "ExplorerLists.h"
 #include "ExplorerView.h"
 #include "RecordWindow.h"
@@ -573,67 +574,6 @@ const QList<Row> &rows()
     return table;
 }
 
-// ---- Voucher windows, by the voucher kind ------------------------------------------------
-
-struct VoucherRow
-{
-    QList<int> kinds;
-    QString className;
-    WindowInstance instance = WindowInstance::Shared;
-    // False: the window is only shown, never loaded (it is registered as a plain window).
-    bool loads = true;
-    // What a window whose LoadWindow refused becomes: closed, or left loaded and hidden.
-    bool closeWhenRefused = true;
-    // The field that takes the focus once the window is shown, when it is enabled (and
-    // visible, where the row says so).
-    QString focusField;
-    bool focusNeedsVisible = false;
-    // The class window is opened for no class and semester, in its voucher mode.
-    int loadType = 0;
-};
-
-const QList<VoucherRow> &voucherRows()
-{
-    static const QList<VoucherRow> table{
-        {.kinds = {7, 8, 9, 10},
-         .className = WindowReceipt,
-         .instance = WindowInstance::New,
-         .focusField = "dtpVchDate",
-         .focusNeedsVisible = true},
-        {.kinds = {23}, .className = WindowClass, .loadType = 3},
-        {.kinds = {24},
-         .className = WindowFeesReceipt,
-         .instance = WindowInstance::New,
-         .focusField = "txtRecieptNo",
-         .focusNeedsVisible = true},
-        {.kinds = {25, 37}, .className = WindowDocumentManage, .closeWhenRefused = false, .focusField = "txtVchNo"},
-        {.kinds = {26}, .className = WindowBusJoining, .focusField = "txtVchNo", .focusNeedsVisible = true},
-        {.kinds = {27}, .className = WindowFeesJoining, .focusField = "txtRecieptNo", .focusNeedsVisible = true},
-        {.kinds = {29}, .className = WindowWorkingDays, .focusField = "txtVchNo", .focusNeedsVisible = true},
-        {.kinds = {30}, .className = WindowAttendance, .closeWhenRefused = false, .focusField = "dtpDate"},
-        {.kinds = {31}, .className = WindowTimeTable, .closeWhenRefused = false},
-        {.kinds = {32}, .className = WindowQuestionPaper},
-        {.kinds = {33}, .className = WindowExamTemplate, .closeWhenRefused = false, .focusField = "txtVchNo"},
-        {.kinds = {34}, .className = WindowMarkList, .closeWhenRefused = false, .focusField = "txtVchNo"},
-        {.kinds = {35}, .className = WindowPromotion, .closeWhenRefused = false, .focusField = "txtVchNo"},
-        {.kinds = {36}, .className = WindowCertificate, .closeWhenRefused = false, .focusField = "txtVchNo"},
-        {.kinds = {38}, .className = WindowOpening, .closeWhenRefused = false, .focusField = "txtVchNo"},
-        {.kinds = {39}, .className = WindowClassShifting, .loads = false, .focusField = "dtpShiftingDate"},
-        {.kinds = {40}, .className = WindowExtraFees, .closeWhenRefused = false, .focusField = "txtVchNo"},
-        {.kinds = {50}, .className = WindowFeeTransfer, .closeWhenRefused = false, .focusField = "txtVchNo"},
-        {.kinds = {51}, .className = WindowSmsSender, .closeWhenRefused = false, .focusField = "txtVchNo"},
-    };
-    return table;
-}
-
-const VoucherRow *voucherRowOf(qint64 kind)
-{
-    for (const VoucherRow &row : voucherRows())
-        if (row.kinds.contains(int(kind)))
-            return &row;
-    return nullptr;
-}
-
 // ---- Helpers -------------------------------------------------------------------------------
 
 frmMDIMain &mainWindow()
@@ -849,12 +789,14 @@ void dispatchRow(const Row &row, const NavigationRequest &request, Hourglass &ho
 
 // ---- Voucher types -------------------------------------------------------------------------
 
-void focusField(QWidget *window, const VoucherRow &row)
+// The row's field for a new entry takes the focus, when the user can reach it.
+void focusField(QWidget *window, const DocumentWindow &row)
 {
-    if (row.focusField.isEmpty())
+    const QString name = row.focusField(false);
+    if (name.isEmpty())
         return;
-    auto *field = window->findChild<QWidget *>(row.focusField);
-    if (field && field->isEnabled() && (!row.focusNeedsVisible || field->isVisible()))
+    auto *field = window->findChild<QWidget *>(name);
+    if (field && field->isEnabled() && field->isVisible())
         field->setFocus(Qt::OtherFocusReason);
 }
 
@@ -865,45 +807,42 @@ void closeWindow(QWidget *window)
     window->close();
 }
 
-void showOnlyVoucherWindow(frmMDIMain &main, const VoucherRow &row)
+void showOnlyVoucherWindow(frmMDIMain &main, const DocumentWindow &row)
 {
-    QWidget *window = registeredWindow(main, row.className, false);
+    QWidget *window = registeredWindow(main, QString::fromLatin1(row.className), false);
     if (!window)
         return;
     main.AddChild(window);
     focusField(window, row);
 }
 
-void openVoucherWindow(const VoucherRow &row, const QString &voucherName, const NavigationResult &result)
+void openVoucherWindow(const DocumentWindow &row, const QString &voucherName, const NavigationResult &result)
 {
     frmMDIMain &main = mainWindow();
-    if (!row.loads) {
+    if (row.opening == DocumentWindow::Opening::ShownOnly) {
         showOnlyVoucherWindow(main, row);
         return;
     }
-    const RecordWindowFactory make = recordWindowFactory(row.className);
+    const QString className = QString::fromLatin1(row.className);
+    const RecordWindowFactory make = recordWindowFactory(className);
     if (!make) {
-        sayNothingRegistered(row.className);
+        sayNothingRegistered(className);
         return;
     }
     RecordWindow *window = nullptr;
-    if (row.instance == WindowInstance::Shared)
-        window = qobject_cast<RecordWindow *>(SharedWindow(main, row.className));
+    if (row.newEntry == WindowInstance::Shared)
+        window = qobject_cast<RecordWindow *>(SharedWindow(main, className));
     std::unique_ptr<RecordWindow> fresh;
     if (!window) {
         fresh.reset(make());
         window = fresh.get();
         if (window->objectName().isEmpty())
-            window->setObjectName(row.className);
+            window->setObjectName(className);
     }
-    RecordWindow::VoucherLoad load{.vchType = voucherName,
-                                   .vchTypeId = result.vchTypeId,
-                                   .parentVchTypeId = result.selId,
-                                   .loadType = row.loadType};
-    if (window->LoadWindow(load)) {
+    if (window->LoadWindow(row.load(voucherName, result.vchTypeId, result.selId, false, 0))) {
         main.AddChild(fresh ? fresh.release() : window);
         focusField(window, row);
-    } else if (row.closeWhenRefused) {
+    } else if (row.refusedFromDispatcher == DocumentWindow::Refused::Closed) {
         if (!fresh)
             closeWindow(window);
     } else if (fresh) {
@@ -930,12 +869,13 @@ QString voucherNameOf(const QString &entry)
 bool dispatchVoucherType(const NavigationRequest &request, NavigationResult &result, const QString &entry)
 {
     const QString voucherName = voucherNameOf(entry);
-    if (!CheckRight(RightView, VoucherTypeRightsKey(result.vchTypeId)))
+    if (!MayOpenDocuments(result.vchTypeId))
         return false;
     if (!request.forward)
         showList(List::Main, QStringLiteral("Transactions"));
     else if (request.isNew) {
-        if (const VoucherRow *row = voucherRowOf(result.selId))
+        const DocumentWindow *row = DocumentWindowOf(result.selId);
+        if (row && row->fromDispatcher)
             openVoucherWindow(*row, voucherName, result);
     }
     return true;
@@ -1040,9 +980,11 @@ QList<DispatchTarget> DispatchTargets()
 QList<VoucherTarget> VoucherTargets()
 {
     QList<VoucherTarget> targets;
-    for (const VoucherRow &row : voucherRows())
-        for (int kind : row.kinds)
-            targets.append({kind, row.className, row.loads});
+    for (const DocumentWindow &row : DocumentWindows())
+        if (row.fromDispatcher)
+            for (int kind : row.kinds)
+                targets.append(
+                    {kind, QString::fromLatin1(row.className), row.opening != DocumentWindow::Opening::ShownOnly});
     return targets;
 }
 

@@ -1,7 +1,6 @@
 #include "EditLists.h"
 
 #include "VoucherTypeRows.h"
-#include "WindowNames.h"
 
 #include "platform/db/Connection.h"
 
@@ -491,33 +490,6 @@ int VoucherParentKind(db::Connection &company, qint64 vchTypeId)
 {
     const std::optional<VoucherTypeRow> type = ReadVoucherType(company, vchTypeId);
     return type ? int(type->parentId) : 0;
-}
-
-QString VoucherWindowClass(int parentKind)
-{
-    switch (parentKind) {
-    case 7:
-    case 8:
-    case 9:
-    case 10: return QString::fromLatin1(WindowReceipt);
-    case 24: return QString::fromLatin1(WindowFeesReceipt);
-    case 25:
-    case 37: return QString::fromLatin1(WindowDocumentManage);
-    case 26: return QString::fromLatin1(WindowBusJoining);
-    case 27: return QString::fromLatin1(WindowFeesJoining);
-    case 29: return QString::fromLatin1(WindowWorkingDays);
-    case 30: return QString::fromLatin1(WindowAttendance);
-    case 32: return QString::fromLatin1(WindowQuestionPaper);
-    case 33: return QString::fromLatin1(WindowExamTemplate);
-    case 34: return QString::fromLatin1(WindowMarkList);
-    case 35: return QString::fromLatin1(WindowPromotion);
-    case 36: return QString::fromLatin1(WindowCertificate);
-    case 38: return QString::fromLatin1(WindowOpening);
-    case 40: return QString::fromLatin1(WindowExtraFees);
-    case 50: return QString::fromLatin1(WindowFeeTransfer);
-    case 51: return QString::fromLatin1(WindowSmsSender);
-    default: return {};
-    }
 }
 
 } // namespace tavrin::shell

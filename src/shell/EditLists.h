@@ -51,7 +51,4 @@ ListingFilter ActivityOfUser(const QString &loginName);
 // The parent kind of a voucher type, 0 when there is none.
 int VoucherParentKind(db::Connection &company, qint64 vchTypeId);
 
-// The class name of the window that deletes vouchers of a parent kind, empty when none does.
-QString VoucherWindowClass(int parentKind);
-
 } // namespace tavrin::shell

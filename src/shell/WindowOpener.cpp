@@ -1,6 +1,7 @@
 #include "WindowOpener.h"
 
 #include "AppContext.h"
+#include "DocumentWindows.h"
 #include "Registry.h"
 #include "UserAction.h"
 #include "VoucherTypeRows.h"
@@ -311,76 +312,6 @@ const MasterEntry *masterEntry(const QString &name)
     return nullptr;
 }
 
-enum class VoucherInstance {
-    Shared,
-    // A window of its own for each new entry, so several can be typed at once; an edit uses
-    // the shared one.
-    NewForNewEntries,
-    Always,
-};
-
-struct VoucherEntry
-{
-    QList<qint64> kinds;
-    const char *className;
-    VoucherInstance instance = VoucherInstance::Shared;
-    const char *focusNew{};
-    const char *focusEdit{};
-    bool focusMustBeVisible = false;
-    // An edit the window refused leaves it as it is instead of closing it.
-    bool keptWhenEditRefused = false;
-    // Takes the class and semester in place of the document id.
-    bool classShape = false;
-};
-
-// Transaction windows by voucher kind; the kinds that are missing (31, 39 ...) open nothing.
-const QList<VoucherEntry> &voucherEntries()
-{
-    static const QList<VoucherEntry> entries{
-        {.kinds = {7, 8, 9, 10},
-         .className = WindowReceipt,
-         .instance = VoucherInstance::NewForNewEntries,
-         .focusNew = "dtpVchDate",
-         .focusEdit = "dtpVchDate",
-         .focusMustBeVisible = true,
-         .keptWhenEditRefused = true},
-        {.kinds = {23}, .className = WindowClass, .focusNew = "trvMain", .classShape = true},
-        {.kinds = {24},
-         .className = WindowFeesReceipt,
-         .instance = VoucherInstance::NewForNewEntries,
-         .focusNew = "txtRecieptNo",
-         .focusEdit = "txtRecieptNo"},
-        {.kinds = {25, 37}, .className = WindowDocumentManage, .focusNew = "txtVchNo", .focusEdit = "txtVchNo"},
-        {.kinds = {26}, .className = WindowBusJoining, .focusNew = "txtVchNo", .focusEdit = "txtVchNo"},
-        {.kinds = {27}, .className = WindowFeesJoining, .focusNew = "txtRecieptNo", .focusEdit = "txtRecieptNo"},
-        {.kinds = {29}, .className = WindowWorkingDays, .focusNew = "txtVchNo", .focusEdit = "txtVchNo"},
-        {.kinds = {30}, .className = WindowAttendance, .focusNew = "txtVchNo", .focusEdit = "dtpdate"},
-        {.kinds = {32}, .className = WindowQuestionPaper, .focusNew = "txtQuestionNo", .focusEdit = "txtQuestionNo"},
-        {.kinds = {33}, .className = WindowExamTemplate, .focusNew = "txtVchNo", .focusEdit = "txtVchNo"},
-        {.kinds = {34}, .className = WindowMarkList, .focusNew = "txtVchNo", .focusEdit = "txtVchNo"},
-        {.kinds = {35}, .className = WindowPromotion, .focusNew = "txtVchNo", .focusEdit = "txtVchNo"},
-        {.kinds = {36}, .className = WindowCertificate, .focusNew = "txtVchNo", .focusEdit = "txtVchNo"},
-        {.kinds = {38}, .className = WindowOpening, .focusNew = "txtVchNo", .focusEdit = "txtVchNo"},
-        {.kinds = {40}, .className = WindowExtraFees, .focusNew = "txtVchNo", .focusEdit = "txtVchNo"},
-        {.kinds = {45},
-         .className = WindowAttendance,
-         .instance = VoucherInstance::Always,
-         .focusNew = "dtpdate",
-         .focusEdit = "dtpdate"},
-        {.kinds = {50}, .className = WindowFeeTransfer, .focusNew = "txtVchNo", .focusEdit = "txtVchNo"},
-        {.kinds = {51}, .className = WindowSmsSender, .focusNew = "txtVchNo", .focusEdit = "txtVchNo"},
-    };
-    return entries;
-}
-
-const VoucherEntry *voucherEntry(qint64 kind)
-{
-    for (const VoucherEntry &entry : voucherEntries())
-        if (entry.kinds.contains(kind))
-            return &entry;
-    return nullptr;
-}
-
 // An empty key asks nothing.
 bool askRight(RightAction action, const QString &rightsKey)
 {
@@ -456,39 +387,27 @@ bool newMaster(frmMDIMain &main, const MasterEntry &entry)
 
 bool openVoucher(frmMDIMain &main, bool edit, qint64 refID, qint64 vchTypeId, const VoucherTypeRow &type)
 {
-    if (!CheckRight(RightView, VoucherTypeRightsKey(vchTypeId)))
+    if (!MayOpenDocuments(vchTypeId))
         return false;
-    const VoucherEntry *entry = voucherEntry(type.parentId);
-    if (!entry)
+    const DocumentWindow *row = DocumentWindowOf(type.parentId);
+    if (!row || !row->fromOpener)
         return true;
-    const QString className = QString::fromLatin1(entry->className);
+    const QString className = QString::fromLatin1(row->className);
     RecordWindowFactory make = factoryOf(className);
     if (!make)
         return true;
 
-    RecordWindow::VoucherLoad load{.vchType = type.name,
-                                   .editMode = edit,
-                                   .refID = edit ? refID : 0,
-                                   .vchTypeId = vchTypeId,
-                                   .parentVchTypeId = type.parentId};
-    if (entry->classShape) {
-        load.refID = 0;
-        load.classId = edit ? refID : 0;
-        load.semesterId = 0;
-        // Selects the class in the window's tree.
-        load.loadType = 3;
-    }
-    const bool ownWindow = entry->instance == VoucherInstance::Always
-        || (!edit && entry->instance == VoucherInstance::NewForNewEntries);
+    const RecordWindow::VoucherLoad load = row->load(type.name, vchTypeId, type.parentId, edit, refID);
     RecordWindowRequest request{.className = className,
                                 .make = std::move(make),
-                                .instance = ownWindow ? WindowInstance::New : WindowInstance::Shared,
+                                .instance = edit ? row->edit : row->newEntry,
                                 .editMode = edit,
                                 .refID = load.refID};
-    request.unloadWhenRefused = !(edit && entry->keptWhenEditRefused);
+    // A new entry the window refused is always closed; an edit as the row says.
+    request.unloadWhenRefused = !edit || row->refusedEdit == DocumentWindow::Refused::Closed;
     request.voucher = load;
-    request.focusField = QString::fromLatin1(edit ? entry->focusEdit : entry->focusNew);
-    request.focusFieldMustBeVisible = entry->focusMustBeVisible;
+    request.focusField = row->focusField(edit);
+    request.focusFieldMustBeVisible = true;
     return OpenRecordWindow(main, request);
 }
 

@@ -2,6 +2,7 @@
 
 #include "AdvancedSearchGrid.h"
 #include "AppContext.h"
+#include "DocumentWindows.h"
 #include "ExplorerLists.h"
 #include "GlobalSettings.h"
 #include "HotKeys.h"
@@ -526,7 +527,7 @@ void frmEditWindow::removeDeletedRows(const QString &deleted)
 bool frmEditWindow::deleteSelectedVouchers(int parentKind, qint64 vchTypeId, const QString &vchType,
                                            const QString &keys, QString &deleted, QString &message)
 {
-    if (!CheckRight(RightDelete, VoucherTypeRightsKey(vchTypeId)))
+    if (!MayDeleteDocuments(vchTypeId))
         return false;
     if (ui::MsgBox(QStringLiteral("Are you sure to delete this %1 entry").arg(vchType),
                    ui::MsgYesNo | ui::MsgQuestion | ui::MsgDefaultButton2)
@@ -535,10 +536,13 @@ bool frmEditWindow::deleteSelectedVouchers(int parentKind, qint64 vchTypeId, con
     QStringList entries = keys.split(QLatin1Char(','));
     entries.removeLast();
     int count = 0;
-    if (parentKind == 23) {
+    const DocumentWindow *row = DocumentWindowOf(parentKind);
+    const DocumentWindow::Deletion deletion = row ? row->deletion : DocumentWindow::Deletion::None;
+    if (deletion == DocumentWindow::Deletion::InItsOwnWindow) {
         ui::MsgBox(QStringLiteral("Please open the class and delete semester and class separately."),
                    ui::MsgInformation);
-    } else if (const QString className = VoucherWindowClass(parentKind); !className.isEmpty()) {
+    } else if (deletion == DocumentWindow::Deletion::ByWindow) {
+        const QString className = QString::fromLatin1(row->className);
         const RecordWindowFactory make = recordWindowFactory(className);
         if (!make) {
             ui::MsgBox(NothingRegisteredText(className), ui::MsgInformation);
@@ -547,12 +551,8 @@ bool frmEditWindow::deleteSelectedVouchers(int parentKind, qint64 vchTypeId, con
         // One window, loaded silently for each entry, and gone after the last.
         std::unique_ptr<RecordWindow> window(make());
         for (const QString &entry : entries) {
-            RecordWindow::VoucherLoad load;
-            load.vchType = vchType;
-            load.editMode = true;
-            load.refID = leadingNumber(entry);
-            load.vchTypeId = vchTypeId;
-            load.parentVchTypeId = parentKind;
+            const RecordWindow::VoucherLoad load = row->load(vchType, vchTypeId, parentKind, true,
+                                                             leadingNumber(entry));
             if (window->LoadWindow(load) && VoucherDeletion::run(*window)) {
                 deleted += QLatin1Char(',') + entry;
                 ++count;

@@ -44,7 +44,8 @@ QStringList &trace()
 
 const QStringList FieldNames{QStringLiteral("txtFirst"),     QStringLiteral("dtpVchDate"),
                              QStringLiteral("txtRecieptNo"), QStringLiteral("txtVchNo"),
-                             QStringLiteral("dtpDate"),      QStringLiteral("dtpShiftingDate")};
+                             QStringLiteral("dtpDate"),      QStringLiteral("dtpShiftingDate"),
+                             QStringLiteral("trvMain"),      QStringLiteral("txtQuestionNo")};
 
 // The fields the dispatcher may focus, every one in every fake; the first takes the focus
 // when none is asked for.
@@ -418,17 +419,28 @@ struct VoucherCase
 const QList<VoucherCase> &voucherCases()
 {
     static const QList<VoucherCase> cases{
-        {7, "frmReceipt", true, true, "dtpVchDate"},         {8, "frmReceipt", true, true, "dtpVchDate"},
-        {9, "frmReceipt", true, true, "dtpVchDate"},         {10, "frmReceipt", true, true, "dtpVchDate"},
-        {23, "frmClass", false, true, "txtFirst", 3},        {24, "frmFeesReceipt", true, true, "txtRecieptNo"},
-        {25, "frmDocumentManage", false, false, "txtVchNo"}, {26, "frmBusJoining", false, true, "txtVchNo"},
-        {27, "frmFeesJoining", false, true, "txtRecieptNo"}, {29, "frmWorkingDays", false, true, "txtVchNo"},
-        {30, "frmAttendance", false, false, "dtpDate"},      {31, "frmTimeTable", false, false, "txtFirst"},
-        {32, "frmQuestionPaper", false, true, "txtFirst"},   {33, "frmExamTemplate", false, false, "txtVchNo"},
-        {34, "frmMarkList", false, false, "txtVchNo"},       {35, "frmPromotion", false, false, "txtVchNo"},
-        {36, "frmCertificate", false, false, "txtVchNo"},    {37, "frmDocumentManage", false, false, "txtVchNo"},
-        {38, "frmOpening", false, false, "txtVchNo"},        {40, "frmExtraFees", false, false, "txtVchNo"},
-        {50, "frmFeeTransfer", false, false, "txtVchNo"},    {51, "frmSMSSender", false, false, "txtVchNo"},
+        {7, "frmReceipt", true, true, "dtpVchDate"},
+        {8, "frmReceipt", true, true, "dtpVchDate"},
+        {9, "frmReceipt", true, true, "dtpVchDate"},
+        {10, "frmReceipt", true, true, "dtpVchDate"},
+        {23, "frmClass", false, true, "trvMain", 3},
+        {24, "frmFeesReceipt", true, true, "txtRecieptNo"},
+        {25, "frmDocumentManage", false, false, "txtVchNo"},
+        {26, "frmBusJoining", false, true, "txtVchNo"},
+        {27, "frmFeesJoining", false, true, "txtRecieptNo"},
+        {29, "frmWorkingDays", false, true, "txtVchNo"},
+        {30, "frmAttendance", false, false, "txtVchNo"},
+        {31, "frmTimeTable", false, false, "txtFirst"},
+        {32, "frmQuestionPaper", false, true, "txtQuestionNo"},
+        {33, "frmExamTemplate", false, false, "txtVchNo"},
+        {34, "frmMarkList", false, false, "txtVchNo"},
+        {35, "frmPromotion", false, false, "txtVchNo"},
+        {36, "frmCertificate", false, false, "txtVchNo"},
+        {37, "frmDocumentManage", false, false, "txtVchNo"},
+        {38, "frmOpening", false, false, "txtVchNo"},
+        {40, "frmExtraFees", false, false, "txtVchNo"},
+        {50, "frmFeeTransfer", false, false, "txtVchNo"},
+        {51, "frmSMSSender", false, false, "txtVchNo"},
     };
     return cases;
 }

@@ -2,6 +2,7 @@
 #include "TestInstall.h"
 #include "TestMain.h"
 
+#include "shell/DocumentWindows.h"
 #include "shell/EditLists.h"
 
 #include "platform/db/Connection.h"
@@ -154,14 +155,20 @@ private Q_SLOTS:
         const std::optional<Listing> listing = VoucherListing(parentKind, 1000, {}, true, From, To);
         QVERIFY(listing);
         QCOMPARE(shownColumns(run(*company, *listing)), columns.split(QLatin1Char(' ')));
-        QVERIFY(!VoucherWindowClass(parentKind).isEmpty() || parentKind == 23);
+        // What is listed can be deleted: by the kind's window, or, for classes, in their own.
+        const DocumentWindow *window = DocumentWindowOf(parentKind);
+        QVERIFY(window);
+        QCOMPARE(window->deletion,
+                 parentKind == 23 ? DocumentWindow::Deletion::InItsOwnWindow : DocumentWindow::Deletion::ByWindow);
     }
 
     void timeTablesAndClassShiftingHaveNoListing()
     {
         QVERIFY(!VoucherListing(31, 1, {}, true, From, To));
         QVERIFY(!VoucherListing(39, 1, {}, true, From, To));
-        QVERIFY(VoucherWindowClass(23).isEmpty());
+        // Nor can they be deleted from the edit window.
+        QCOMPARE(DocumentWindowOf(31)->deletion, DocumentWindow::Deletion::None);
+        QCOMPARE(DocumentWindowOf(39)->deletion, DocumentWindow::Deletion::None);
     }
 
     // A paper is listed once, with the code of its own subject, not once per subject.

@@ -59,7 +59,7 @@ public:
         setObjectName(className);
         auto *layout = new QVBoxLayout(this);
         for (const char *name :
-             {"txtOther", "txtVchNo", "txtRecieptNo", "txtQuestionNo", "dtpVchDate", "dtpdate", "trvMain"}) {
+             {"txtOther", "txtVchNo", "txtRecieptNo", "txtQuestionNo", "dtpVchDate", "dtpDate", "trvMain"}) {
             auto *field = new QLineEdit(this);
             field->setObjectName(QString::fromLatin1(name));
             layout->addWidget(field);
@@ -365,7 +365,7 @@ private Q_SLOTS:
         row(27, edit, WindowFeesJoining, false, "txtRecieptNo", 0);
         row(29, create, WindowWorkingDays, false, "txtVchNo", 0);
         row(30, create, WindowAttendance, false, "txtVchNo", 0);
-        row(30, edit, WindowAttendance, false, "dtpdate", 0);
+        row(30, edit, WindowAttendance, false, "dtpDate", 0);
         row(32, create, WindowQuestionPaper, false, "txtQuestionNo", 0);
         row(33, edit, WindowExamTemplate, false, "txtVchNo", 0);
         row(34, create, WindowMarkList, false, "txtVchNo", 0);
@@ -373,8 +373,8 @@ private Q_SLOTS:
         row(36, create, WindowCertificate, false, "txtVchNo", 0);
         row(38, edit, WindowOpening, false, "txtVchNo", 0);
         row(40, create, WindowExtraFees, false, "txtVchNo", 0);
-        row(45, create, WindowAttendance, true, "dtpdate", 2);
-        row(45, edit, WindowAttendance, true, "dtpdate", 2);
+        row(45, create, WindowAttendance, true, "dtpDate", 2);
+        row(45, edit, WindowAttendance, true, "dtpDate", 2);
         row(50, create, WindowFeeTransfer, false, "txtVchNo", 0);
         row(51, edit, WindowSmsSender, false, "txtVchNo", 0);
     }
