@@ -236,15 +236,6 @@ QStringList texts(const db::Recordset &rs, const QString &column)
 
 } // namespace
 
-QList<ListEntry> CostCentres(db::Connection &company, const QVariantList &excluded)
-{
-    QString sql = QStringLiteral("SELECT DISTINCT CCID, CCName FROM tblCostCentre");
-    if (!excluded.isEmpty())
-        sql += QStringLiteral(" WHERE CCID NOT IN (%1)").arg(db::placeholders(excluded.size()));
-    return entries(company.query(sql + QStringLiteral(" ORDER BY CCName"), excluded), QStringLiteral("CCID"),
-                   QStringLiteral("CCName"));
-}
-
 QList<ListEntry> MovingVoucherTypes(db::Connection &company)
 {
     return entries(company.query(QStringLiteral("SELECT DISTINCT t.VchTypeID, t.VchType FROM tblStockHistory h "

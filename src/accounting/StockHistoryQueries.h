@@ -93,8 +93,6 @@ std::optional<ItemHolding> ItemOfBatch(db::Connection &company, const QString &b
 // The item's name, empty when there is no such item.
 QString ItemName(db::Connection &company, qint64 itemId);
 
-// The cost centres by name, less those whose ids are excluded; id = the cost centre.
-QList<ListEntry> CostCentres(db::Connection &company, const QVariantList &excluded);
 // The voucher types that have moved stock, by name; id = the voucher type.
 QList<ListEntry> MovingVoucherTypes(db::Connection &company);
 // The item's serial numbers and its batch codes, each sorted.

@@ -12,7 +12,6 @@ namespace {
 constexpr int Active = 1;
 constexpr qint64 Contra = 9;
 constexpr qint64 Journal = 10;
-constexpr qint64 MainCostCentre = 1;
 constexpr qint64 BankAccounts = 16;
 constexpr qint64 CashInHand = 17;
 
@@ -29,15 +28,6 @@ QString limitedTo(const QString &column, const vouchertypes::IdLimit &limit, QVa
         return QStringLiteral(" AND 1 = 0");
     params += limit.values();
     return QStringLiteral(" AND %1 IN (%2)").arg(column, db::placeholders(limit.ids.size()));
-}
-
-QList<ListEntry> entriesOf(const db::Recordset &rows)
-{
-    QList<ListEntry> entries;
-    entries.reserve(rows.recordCount());
-    for (int row = 0; row < rows.recordCount(); ++row)
-        entries.append({rows.row(row).at(0).toLongLong(), rows.row(row).at(1).toString()});
-    return entries;
 }
 
 qint64 largestPlusOne(db::Connection &company, const QString &sql, const QVariantList &params = {})
@@ -94,7 +84,7 @@ QList<ListEntry> VouchersFrom(db::Connection &company, qint64 vchTypeId, const Q
         QStringLiteral("SELECT DISTINCT VchID, VchNo FROM tblNotes WHERE VchDate >= ? AND VchTypeID = ? "
                        "ORDER BY VchNo DESC, VchID DESC"),
         {from, vchTypeId});
-    return entriesOf(rows);
+    return shell::PickEntries(rows);
 }
 
 QList<LedgerSearchRow> SearchLineLedgers(db::Connection &company, const QString &text,
@@ -182,14 +172,6 @@ double LedgerTdsRate(db::Connection &company, qint64 ledgerId)
     return company.scalar(QStringLiteral("SELECT TDSPer FROM tblLedger WHERE LID = ?"), {ledgerId}).toDouble();
 }
 
-QList<ListEntry> StaffList(db::Connection &company, const vouchertypes::IdLimit &staff)
-{
-    QVariantList params{Active, Active};
-    const QString sql = QStringLiteral("SELECT EmpID, Name FROM tblEmployee WHERE Active = ? AND blnSalesstaff = ?")
-        + limitedTo(QStringLiteral("EmpID"), staff, params) + QStringLiteral(" ORDER BY Name, EmpID");
-    return entriesOf(company.query(sql, params));
-}
-
 QList<ListEntry> HeaderLedgerList(db::Connection &company, qint64 parentKind, const vouchertypes::IdLimit &debitGroups)
 {
     QVariantList params{Active};
@@ -204,25 +186,14 @@ QList<ListEntry> HeaderLedgerList(db::Connection &company, qint64 parentKind, co
         params << BankAccounts << CashInHand;
     }
     sql += QStringLiteral(" ORDER BY LAliasName");
-    return entriesOf(company.query(sql, params));
+    return shell::PickEntries(company.query(sql, params));
 }
 
 QList<ListEntry> TdsLedgerList(db::Connection &company)
 {
-    return entriesOf(
+    return shell::PickEntries(
         company.query(QStringLiteral("SELECT LID, LAliasName FROM tblLedger WHERE TDSPer > 0 "
                                      "AND GroupName NOT IN ('CUSTOMER', 'SUPPLIER') ORDER BY LAliasName")));
-}
-
-QList<ListEntry> CostCentreList(db::Connection &company, const vouchertypes::IdLimit &primary)
-{
-    QVariantList params;
-    const QString sql = QStringLiteral("SELECT CCID, CCName FROM tblCostCentre WHERE 1 = 1")
-        + limitedTo(QStringLiteral("CCID"), primary, params) + QStringLiteral(" ORDER BY CCName");
-    QList<ListEntry> entries = entriesOf(company.query(sql, params));
-    if (entries.isEmpty())
-        entries.append({MainCostCentre, QStringLiteral("<MAIN>")});
-    return entries;
 }
 
 QList<ListEntry> StudentList(db::Connection &company, qint64 vchTypeId)
@@ -233,9 +204,10 @@ QList<ListEntry> StudentList(db::Connection &company, qint64 vchTypeId)
     const QString fullName = QStringLiteral(
         "COALESCE(s.StudentName, '') || ' ' || COALESCE(s.MiddleName, '') || ' ' || COALESCE(s.LastName, '') "
         "|| ' (' || COALESCE(s.AdmissionNo, '') || ')'");
-    return entriesOf(company.query(QStringLiteral("SELECT l.LID, %1 AS FullName FROM tblLedger l "
-                                                  "JOIN tblStudent s ON l.LID = s.LedgerID ORDER BY FullName, l.LID")
-                                       .arg(fullName)));
+    return shell::PickEntries(
+        company.query(QStringLiteral("SELECT l.LID, %1 AS FullName FROM tblLedger l "
+                                     "JOIN tblStudent s ON l.LID = s.LedgerID ORDER BY FullName, l.LID")
+                          .arg(fullName)));
 }
 
 QStringList BankNameList(db::Connection &company)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/db/Recordset.h"
+#include "shell/PickLists.h"
 #include "vouchertypes/VoucherTypeSettings.h"
 
 #include <QDate>
@@ -20,12 +21,7 @@ class Connection;
 namespace tavrin::accounting {
 
 // One entry of a combo list: the id kept as item data and the text shown.
-struct ListEntry
-{
-    qint64 id = 0;
-    QString text;
-    bool operator==(const ListEntry &) const = default;
-};
+using ListEntry = shell::PickEntry;
 
 // The identity a new entry starts with: the VchID after the largest of all accounts
 // vouchers and the number after the largest AutoNum of its voucher type. Read only: the save
@@ -94,18 +90,14 @@ std::optional<TdsOfLines> GetTDSPer(db::Connection &company, const QList<qint64>
 // by hand.
 double LedgerTdsRate(db::Connection &company, qint64 ledgerId);
 
-// The lists of a voucher type's window, each ordered by its text.
-// Active sales staff, limited to the voucher type's staff when it sets them.
-QList<ListEntry> StaffList(db::Connection &company, const vouchertypes::IdLimit &staff);
+// The lists of a voucher type's window, each ordered by its text. Its staff and cost centres
+// are the masters' own lists (vouchertypes Employees and CostCentres).
 // Header ledgers of a parent kind (7 receipt, 8 payment, 9 contra, 10 journal), limited to
 // the voucher type's debit groups when it sets them; a contra without them offers the bank
 // and cash groups (16 and 17).
 QList<ListEntry> HeaderLedgerList(db::Connection &company, qint64 parentKind, const vouchertypes::IdLimit &debitGroups);
 // Ledgers carrying a TDS rate outside the customer and supplier groups (without "<NONE>").
 QList<ListEntry> TdsLedgerList(db::Connection &company);
-// Cost centres, limited to the voucher type's primary ones when it sets them; "<MAIN>" (1)
-// when none is left.
-QList<ListEntry> CostCentreList(db::Connection &company, const vouchertypes::IdLimit &primary);
 
 // Students by their full name and admission number ("Name Middle Last (No)"; a missing
 // part reads empty), item data the student's ledger id; none for the contra voucher type

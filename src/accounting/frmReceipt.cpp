@@ -26,6 +26,8 @@
 #include "shell/helpers/Money.h"
 #include "shell/helpers/WaitCursor.h"
 #include "vouchertypes/CompanyAmounts.h"
+#include "vouchertypes/CostCentres.h"
+#include "vouchertypes/Employees.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -604,7 +606,7 @@ void frmReceipt::fillAllLists()
     const shell::GlobalSettings &global = shell::globalSettings();
 
     cboCostCentre->clear();
-    fillCombo(cboSalesMan, StaffList(company, m_settings.StaffIDs));
+    fillCombo(cboSalesMan, vouchertypes::Employees::StaffList(company, {.only = m_settings.StaffIDs}));
     fillCombo(cboLedger, HeaderLedgerList(company, m_settings.ParentID, m_settings.DebitGroupIDs));
     if (m_settings.ParentID == PaymentKind) {
         shell::SelectByItemData(cboLedger, CashLedger);
@@ -618,7 +620,11 @@ void frmReceipt::fillAllLists()
     cboTDSLedger->setCurrentIndex(0);
 
     if (global.CostCentreEnabled)
-        fillCombo(cboCostCentre, CostCentreList(company, m_settings.PrimaryCCIDs));
+        fillCombo(cboCostCentre,
+                  vouchertypes::CostCentres::CostCentreList(
+                      company,
+                      {.only = m_settings.PrimaryCCIDs,
+                       .whenNone = vouchertypes::CostCentres::CostCentreChoice::WhenNone::Main}));
 
     cboStudent->clear();
     cboStudent->addItem(NoStudent, qint64(0));

@@ -7,6 +7,7 @@
 #include "platform/ui/Messages.h"
 #include "shell/AppContext.h"
 #include "shell/GlobalSettings.h"
+#include "shell/LoginAccounts.h"
 #include "shell/RecentList.h"
 #include "shell/Rights.h"
 #include "shell/UserAction.h"
@@ -20,6 +21,7 @@
 #include "shell/helpers/ListHelpers.h"
 #include "shell/helpers/ScreenHelpers.h"
 #include "shell/helpers/WaitCursor.h"
+#include "vouchertypes/CostCentres.h"
 #include "vouchertypes/LedgerPickList.h"
 
 #include <QComboBox>
@@ -32,7 +34,6 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -80,17 +81,6 @@ QString amountText(double value)
 QString dateText(const QDate &date)
 {
     return QLocale::c().toString(date, QStringLiteral("dd-MMM-yyyy"));
-}
-
-// The user's cost-centre restriction is our own text (" where CCID not in (1,2)"), made from
-// numbers at login: its ids are read back and bound rather than appended to the SQL.
-QVariantList restrictedCostCentres()
-{
-    QVariantList ids;
-    static const QRegularExpression digits(QStringLiteral("\\d+"));
-    for (auto it = digits.globalMatch(shell::globalSettings().CostCentreFilter); it.hasNext();)
-        ids << it.next().captured().toLongLong();
-    return ids;
 }
 
 void fillCombo(QComboBox *combo, const QList<ListEntry> &entries, const QString &first)
@@ -204,7 +194,10 @@ void frmStockHistory::loadWindow()
         shell::StyleForm(this);
         const shell::GlobalSettings &settings = shell::globalSettings();
 
-        fillCombo(cboCostCentre, stockhistory::CostCentres(shell::CompanyConnection(), restrictedCostCentres()), All);
+        fillCombo(cboCostCentre,
+                  vouchertypes::CostCentres::CostCentreList(
+                      shell::CompanyConnection(), {.barred = shell::BarredCostCentres(settings.CostCentreFilter)}),
+                  All);
         lblCostcentre->setVisible(settings.CostCentreEnabled);
         cboCostCentre->setVisible(settings.CostCentreEnabled);
 

@@ -15,6 +15,7 @@
 #include "shell/frmEditWindow.h"
 #include "shell/frmExplorer.h"
 #include "shell/frmOptions.h"
+#include "vouchertypes/CostCentres.h"
 #include "vouchertypes/frmAccountGroup.h"
 #include "vouchertypes/frmArea.h"
 #include "vouchertypes/frmCostCentre.h"
@@ -37,6 +38,7 @@ void registerSubsystems()
     companydb::registerCompanyWindow();
     companydb::registerMaintenanceWindow();
     vouchertypes::registerCostCentreWindow();
+    vouchertypes::CostCentres::registerCostCentreList();
     vouchertypes::registerLedgerWindow();
     vouchertypes::registerAccountGroupWindow();
     vouchertypes::registerAreaWindow();

@@ -8,6 +8,7 @@
 #include "shell/AppContext.h"
 #include "shell/HotKeys.h"
 #include "shell/InstallSettings.h"
+#include "shell/LoginAccounts.h"
 #include "shell/PasswordWindowParts.h"
 #include "shell/Rights.h"
 #include "shell/UserAction.h"
@@ -166,10 +167,15 @@ void frmCompanySettings::fillExistingCompanies()
     shell::RunUserAction([this] {
         db::DatabaseServer server = currentServer();
         auto system = server.open(QString::fromLatin1(SystemCatalog));
-        shell::FillControl(cboExistingCompanies, *system,
-                           QStringLiteral("SELECT CompanyID, CompanyCode FROM tblCompany WHERE ClientID = ? AND "
-                                          "ApplicationID = ? ORDER BY CompanyID"),
-                           {clientId(), ApplicationNumber}, true);
+        shell::FillControl(
+            cboExistingCompanies, *system,
+            [](db::Connection &open) {
+                QList<shell::PickEntry> codes;
+                for (const shell::CompanyEntry &company : shell::ListCompaniesOf(open, clientId(), ApplicationNumber))
+                    codes.append({company.id, company.code});
+                return codes;
+            },
+            shell::ListProgress::Shown);
     });
     cboExistingCompanies->insertItem(0, DefaultModelItem);
     cboExistingCompanies->setCurrentIndex(0);

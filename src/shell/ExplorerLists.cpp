@@ -1,12 +1,12 @@
 #include "ExplorerLists.h"
 
 #include "GlobalSettings.h"
+#include "LoginAccounts.h"
 #include "Rights.h"
 
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 
-#include <QRegularExpression>
 #include <QSet>
 
 namespace tavrin::shell {
@@ -40,19 +40,6 @@ QStringList slotList(int slotCount, const QList<Entry> &entries, bool padded = t
         if (entry.on)
             slots[entry.slot] = QString::fromUtf8(entry.caption) + (padded ? Padding : QString());
     return slots;
-}
-
-// The ids of the user's excluded cost centres, read from the filter the login built.
-QSet<qint64> excludedCostCentres(const QString &filter)
-{
-    static const QRegularExpression list(QStringLiteral(R"(\(([^)]*)\))"));
-    QSet<qint64> ids;
-    const QRegularExpressionMatch match = list.match(filter);
-    if (!match.hasMatch())
-        return ids;
-    for (const QString &item : match.captured(1).split(u','))
-        ids.insert(item.trimmed().toLongLong());
-    return ids;
 }
 
 bool listed(const db::Recordset &types, int row, const GlobalSettings &settings, bool child)
@@ -226,7 +213,8 @@ bool CostCentresAllow(const QString &primaryCostCentres, const QString &costCent
 {
     if (primaryCostCentres.trimmed().isEmpty())
         return true;
-    const QSet<qint64> excluded = excludedCostCentres(costCentreFilter);
+    const QList<qint64> barred = BarredCostCentres(costCentreFilter);
+    const QSet<qint64> excluded(barred.cbegin(), barred.cend());
     for (const QString &item : primaryCostCentres.split(u',')) {
         // A blank between two commas names no cost centre, so it cannot let a type through
         // that every named cost centre keeps from the user.
@@ -282,6 +270,11 @@ QString VoucherEntryText(const ListedVoucherType &type)
     if (type.child)
         return QString(2, NoBreakSpace) + Bullet + type.name;
     return QStringLiteral(" ") + Bullet + QStringLiteral(" ") + type.name;
+}
+
+int VoucherTypeRowCount(db::Connection &company)
+{
+    return company.scalar(QStringLiteral("SELECT COUNT(VchTypeID) FROM tblVchType")).toInt();
 }
 
 void FillTransactionsList(ExplorerLists &lists, int voucherTypeRows, const QList<ListedVoucherType> &types)

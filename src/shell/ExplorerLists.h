@@ -94,6 +94,9 @@ QString VoucherEntryText(const ListedVoucherType &type);
 inline constexpr QChar Bullet = QChar(0x2022);
 inline constexpr QChar NoBreakSpace = QChar(0x00A0);
 
+// The rows of tblVchType, listed or not: what the Transactions list is sized for.
+int VoucherTypeRowCount(db::Connection &company);
+
 // The Transactions list sized for `voucherTypeRows` rows of tblVchType, the types from slot 1.
 void FillTransactionsList(ExplorerLists &lists, int voucherTypeRows, const QList<ListedVoucherType> &types);
 

@@ -81,7 +81,8 @@ struct GlobalSettings
     bool BillWiseEnabled = false;
     bool PriceListEnabled = false;
     bool ItemClassEnabled = false;
-    // Appended to every cost-centre list query; empty for administrators.
+    // The login's cost-centre restriction (" where CCID not in (3,5,-1)"), empty for
+    // administrators. Never put into a query: lists bind the ids BarredCostCentres reads from it.
     QString CostCentreFilter;
     bool CessOnTaxInclusive = false;
     qint16 CostingMethod = 0;

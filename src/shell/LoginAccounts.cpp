@@ -9,6 +9,22 @@
 
 namespace tavrin::shell {
 
+namespace {
+
+const QString CostCentreFilterStart = QStringLiteral(" where CCID not in (");
+
+QList<CompanyEntry> companyEntries(const db::Recordset &companies)
+{
+    QList<CompanyEntry> entries;
+    for (int i = 0; i < companies.recordCount(); ++i)
+        entries.append({companies.value(i, QStringLiteral("CompanyID")).toLongLong(),
+                        companies.value(i, QStringLiteral("CompanyCode")).toString(),
+                        companies.value(i, QStringLiteral("CompanyName")).toString()});
+    return entries;
+}
+
+} // namespace
+
 QList<CompanyEntry> ListCompanies(db::Connection &system, const QString &clientId, CompanyListing listing)
 {
     const db::Recordset companies = listing == CompanyListing::EveryCompanyNewestFirst
@@ -20,12 +36,48 @@ QList<CompanyEntry> ListCompanies(db::Connection &system, const QString &clientI
                            "WHERE (ClientID = ? AND ApplicationID IN (47, 38, 8) AND COALESCE(ACTIVE, 1) = 1) "
                            "OR CompanyID = 8 ORDER BY CompanyName"),
             {clientId});
-    QList<CompanyEntry> entries;
-    for (int i = 0; i < companies.recordCount(); ++i)
-        entries.append({companies.value(i, QStringLiteral("CompanyID")).toLongLong(),
-                        companies.value(i, QStringLiteral("CompanyCode")).toString(),
-                        companies.value(i, QStringLiteral("CompanyName")).toString()});
-    return entries;
+    return companyEntries(companies);
+}
+
+QList<CompanyEntry> ListCompaniesOf(db::Connection &system, const QString &clientId, int applicationId)
+{
+    return companyEntries(system.query(QStringLiteral("SELECT CompanyID, CompanyCode, CompanyName FROM tblCompany "
+                                                      "WHERE ClientID = ? AND ApplicationID = ? ORDER BY CompanyID"),
+                                       {clientId, applicationId}));
+}
+
+std::optional<QString> CostCentreFilterFor(const QString &costCentres)
+{
+    QStringList ids;
+    for (const QString &part : costCentres.split(u',', Qt::SkipEmptyParts)) {
+        if (part.trimmed().isEmpty())
+            continue;
+        bool ok = false;
+        const qint64 id = part.trimmed().toLongLong(&ok);
+        if (!ok)
+            return std::nullopt;
+        ids << QString::number(id);
+    }
+    if (ids.isEmpty())
+        return QString();
+    return CostCentreFilterStart + ids.join(u',') + u')';
+}
+
+QList<qint64> BarredCostCentres(const QString &costCentreFilter)
+{
+    // Only the login writes the text, from whole numbers: the sign of the users window's -1
+    // is kept, so that no real cost centre is taken for it.
+    QList<qint64> ids;
+    if (!costCentreFilter.startsWith(CostCentreFilterStart) || !costCentreFilter.endsWith(u')'))
+        return ids;
+    const QString list = costCentreFilter.mid(CostCentreFilterStart.size()).chopped(1);
+    for (const QString &part : list.split(u',', Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const qint64 id = part.trimmed().toLongLong(&ok);
+        if (ok)
+            ids.append(id);
+    }
+    return ids;
 }
 
 QString ServerDetailsText(db::Connection &system, const QString &serverName)

@@ -33,6 +33,9 @@ enum class CompanyListing {
     EveryCompanyNewestFirst,
 };
 QList<CompanyEntry> ListCompanies(db::Connection &system, const QString &clientId, CompanyListing listing);
+// The client's companies of one application, whatever their state, oldest first: the ones a
+// new company may be made from.
+QList<CompanyEntry> ListCompaniesOf(db::Connection &system, const QString &clientId, int applicationId);
 
 // The server as the login window shows it: "PC1\TAVRIN (Embedded SQLite 3.40.1)". The
 // server name's options after "?" are left out: they are not what the user knows it by.
@@ -55,6 +58,15 @@ struct LoginUser
     bool isAdmin() const;
 };
 std::optional<LoginUser> FindLoginUser(db::Connection &company, const QString &userName);
+
+// The cost-centre list of a user ("3,5,-1", as the users window stores the ones it bars) as the
+// restriction the login keeps (" where CCID not in (3,5,-1)"), empty for none; nothing when the
+// list holds anything but whole numbers, since dropping what cannot be read would show the
+// user more than the administrator allowed.
+std::optional<QString> CostCentreFilterFor(const QString &costCentres);
+// The ids that restriction bars, in its order; none for an empty one. A list reads them from
+// here and binds them: the restriction's text never goes into a query.
+QList<qint64> BarredCostCentres(const QString &costCentreFilter);
 
 // A company whose user tables are empty gets the two users every company starts with, ADMIN
 // with the installation's password; users and groups that exist are never touched.

@@ -1,6 +1,7 @@
 #include "Registry.h"
 
 #include "ExplorerView.h"
+#include "PickLists.h"
 #include "WindowNames.h"
 #include "frmMDIMain.h"
 
@@ -319,6 +320,7 @@ void clearRegistry()
     r.explorer = nullptr;
     r.programEnd = {};
     r.ending = false;
+    clearPickLists();
 }
 
 } // namespace tavrin::shell

@@ -133,14 +133,4 @@ Outcome<> ActivityToShow(db::Connection &company, const QString &userName)
     return {};
 }
 
-QString GroupListSql()
-{
-    return QStringLiteral("SELECT DISTINCT ID, GroupName FROM tblUserGroupMaster ORDER BY GroupName");
-}
-
-QString CostCentreListSql()
-{
-    return QStringLiteral("SELECT DISTINCT CCID, CCName FROM tblCostCentre ORDER BY CCName");
-}
-
 } // namespace tavrin::shell::UserAccounts

@@ -75,8 +75,4 @@ qint64 SaveUser(db::Transaction &transaction, const UserRecord &user);
 // Throws DbError.
 Outcome<> ActivityToShow(db::Connection &company, const QString &userName);
 
-// The listings of the users window's group box and cost-centre list: id, then text.
-QString GroupListSql();
-QString CostCentreListSql();
-
 } // namespace tavrin::shell::UserAccounts

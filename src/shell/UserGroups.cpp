@@ -49,4 +49,10 @@ void SaveGroup(db::Transaction &transaction, const GroupRecord &group)
         db::updateRow(company, Groups, row, db::Where().eq(QStringLiteral("ID"), group.id));
 }
 
+QList<PickEntry> GroupList(db::Connection &company)
+{
+    return PickEntries(
+        company.query(QStringLiteral("SELECT ID, GroupName FROM tblUserGroupMaster ORDER BY GroupName")));
+}
+
 } // namespace tavrin::shell::UserGroups

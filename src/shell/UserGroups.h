@@ -1,5 +1,8 @@
 #pragma once
 
+#include "PickLists.h"
+
+#include <QList>
 #include <QString>
 
 #include <optional>
@@ -40,5 +43,8 @@ bool IsGroupOf(db::Connection &company, const QString &userName, const QString &
 // Inserts a new group or updates group record.id, in the caller's transaction. The name is
 // kept as typed. Throws DbError (UniqueViolation for a name another group has).
 void SaveGroup(db::Transaction &transaction, const GroupRecord &group);
+
+// Every group by name, for the users window's group box: id ID, text GroupName.
+QList<PickEntry> GroupList(db::Connection &company);
 
 } // namespace tavrin::shell::UserGroups

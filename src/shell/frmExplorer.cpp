@@ -585,8 +585,7 @@ void buildExplorer()
     Explorer();
 
     setAccountsReportsVisible(main, false);
-    const int voucherTypeRows =
-        CompanyConnection().scalar(QStringLiteral("SELECT COUNT(VchTypeID) FROM tblVchType")).toInt();
+    const int voucherTypeRows = VoucherTypeRowCount(CompanyConnection());
 
     const ExplorerLists fixed = FixedExplorerLists(settings);
     lists.main = fixed.main;

@@ -130,23 +130,6 @@ bool WithinWorkingHours(const QTime &from, const QTime &to, const QTime &now)
     return n >= f || n < t;
 }
 
-std::optional<QString> CostCentreFilterFor(const QString &costCentres)
-{
-    QStringList ids;
-    for (const QString &part : costCentres.split(u',', Qt::SkipEmptyParts)) {
-        if (part.trimmed().isEmpty())
-            continue;
-        bool ok = false;
-        const qint64 id = part.trimmed().toLongLong(&ok);
-        if (!ok)
-            return std::nullopt;
-        ids << QString::number(id);
-    }
-    if (ids.isEmpty())
-        return QString();
-    return QStringLiteral(" where CCID not in (") + ids.join(u',') + u')';
-}
-
 // ---- The window --------------------------------------------------------------------------------
 
 frmLogin::frmLogin(QWidget *parent)

@@ -23,10 +23,6 @@ bool WorkingDayAllowed(const QString &workingDays, const QDate &date);
 // minute; equal times allow every hour, and a from-time after the to-time is a range across
 // midnight.
 bool WithinWorkingHours(const QTime &from, const QTime &to, const QTime &now);
-// The cost-centre list of a user ("3,5") as the filter later queries append, empty for none;
-// nothing when the list holds anything but whole numbers, since dropping what cannot be read
-// would show the user more than the administrator allowed.
-std::optional<QString> CostCentreFilterFor(const QString &costCentres);
 
 // "Login": the company, the user, the password and the working date. Loading finds the
 // install kind and the server, runs the first run on a new server, and lists the companies of

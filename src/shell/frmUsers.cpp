@@ -5,8 +5,10 @@
 #include "ColumnLimits.h"
 #include "HotKeys.h"
 #include "Passwords.h"
+#include "PickLists.h"
 #include "Registry.h"
 #include "UserAccounts.h"
+#include "UserGroups.h"
 #include "helpers/FieldValues.h"
 #include "helpers/FormControls.h"
 #include "helpers/FormStyle.h"
@@ -146,7 +148,9 @@ void frmUsers::limitTexts()
 
 void frmUsers::fillCostCentres()
 {
-    FillControl(cboCostCenter, CompanyConnection(), UserAccounts::CostCentreListSql());
+    FillControl(cboCostCenter, CompanyConnection(), [](db::Connection &company) {
+        return ReadPickList(QString::fromLatin1(PickListCostCentres), company);
+    });
     selectAll(cboCostCenter, true);
 }
 
@@ -154,7 +158,7 @@ void frmUsers::fillGroups()
 {
     QSignalBlocker quiet(cboGroup);
     cboGroup->clear();
-    FillControl(cboGroup, CompanyConnection(), UserAccounts::GroupListSql(), {}, true);
+    FillControl(cboGroup, CompanyConnection(), &UserGroups::GroupList, ListProgress::Shown);
 }
 
 qint64 frmUsers::chosenGroupId() const

@@ -136,4 +136,10 @@ qint64 SaveArea(db::Transaction &transaction, const TreeKind &kind, const AreaRe
     return area.id;
 }
 
+QList<shell::PickEntry> CategoryList(db::Connection &company)
+{
+    return shell::PickEntries(
+        company.query(QStringLiteral("SELECT CategoryID, Category FROM tblCategories ORDER BY Category, CategoryID")));
+}
+
 } // namespace tavrin::vouchertypes::Areas

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TreeMasters.h"
+#include "shell/PickLists.h"
 
 #include <QString>
 
@@ -82,5 +83,9 @@ bool NameTaken(db::Connection &company, const TreeKind &kind, const QString &nam
 // present path and a moved row takes its branch along; a parent inside the row's own branch
 // is refused (TreeMasters::MoveRefused). Throws SaveRefused, DbError.
 qint64 SaveArea(db::Transaction &transaction, const TreeKind &kind, const AreaRecord &area, bool editing);
+
+// Every item category by name, as the window's find list offers them in either mode: id
+// CategoryID, text Category. Throws DbError.
+QList<shell::PickEntry> CategoryList(db::Connection &company);
 
 } // namespace tavrin::vouchertypes::Areas

@@ -103,6 +103,40 @@ void writeServiceRate(db::Transaction &transaction, const db::Recordset &items, 
 
 } // namespace
 
+shell::PickEntry MainCostCentreEntry()
+{
+    return {MainCostCentreId, QStringLiteral("<MAIN>")};
+}
+
+QList<shell::PickEntry> CostCentreList(db::Connection &company, const CostCentreChoice &choice)
+{
+    QList<shell::PickEntry> entries;
+    // A voucher type that names no cost centre of its own limits its list to none.
+    if (!choice.only.limits || !choice.only.ids.isEmpty()) {
+        QString sql = QStringLiteral("SELECT CCID, CCName FROM tblCostCentre WHERE 1 = 1");
+        QVariantList params;
+        if (choice.only.limits) {
+            sql += QStringLiteral(" AND CCID IN (%1)").arg(db::placeholders(choice.only.ids.size()));
+            params += choice.only.values();
+        }
+        if (!choice.barred.isEmpty()) {
+            sql += QStringLiteral(" AND CCID NOT IN (%1)").arg(db::placeholders(choice.barred.size()));
+            for (qint64 id : choice.barred)
+                params.append(id);
+        }
+        entries = shell::PickEntries(company.query(sql + QStringLiteral(" ORDER BY CCName, CCID"), params));
+    }
+    if (entries.isEmpty() && choice.whenNone == CostCentreChoice::WhenNone::Main)
+        entries.append(MainCostCentreEntry());
+    return entries;
+}
+
+void registerCostCentreList()
+{
+    shell::registerPickList(QString::fromLatin1(shell::PickListCostCentres),
+                            [](db::Connection &company) { return CostCentreList(company); });
+}
+
 std::optional<CostCentreRecord> ReadCostCentre(db::Connection &company, qint64 id)
 {
     const db::Recordset rows = company.query(

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "VoucherTypeSettings.h"
+#include "shell/PickLists.h"
+
 #include <QList>
 #include <QString>
 
@@ -18,6 +21,31 @@ namespace tavrin::vouchertypes::CostCentres {
 
 // "<main>": postings and documents without a cost centre of their own take it.
 inline constexpr qint64 MainCostCentreId = 1;
+
+// Which cost centres a list offers. Every list of cost centres is read here, whatever window
+// shows it: they differ only in these.
+struct CostCentreChoice
+{
+    // The voucher type's own cost centres, where it names them (its primary ones).
+    IdLimit only;
+    // The cost centres the user is barred from (shell::BarredCostCentres of the login's
+    // restriction); none for an administrator.
+    QList<qint64> barred;
+    // What a list left without any cost centre offers: nothing, or "<MAIN>" alone, where a
+    // document must name one.
+    enum class WhenNone { Nothing, Main };
+    WhenNone whenNone = WhenNone::Nothing;
+};
+
+// "<MAIN>" as a list offers it.
+shell::PickEntry MainCostCentreEntry();
+
+// The cost centres of the choice by name: id CCID, text CCName. Throws DbError.
+QList<shell::PickEntry> CostCentreList(db::Connection &company, const CostCentreChoice &choice = {});
+
+// The users window offers every cost centre to bar a user from: the shell reads them here,
+// registered under shell::PickListCostCentres.
+void registerCostCentreList();
 
 // A cost centre as the window edits it. The name is stored trimmed; the descriptions as typed.
 struct CostCentreRecord

@@ -115,6 +115,15 @@ qint64 SaveLedger(db::Transaction &transaction, const LedgerRecord &ledger, cons
     return id;
 }
 
+QList<shell::PickEntry> PostingLedgerList(db::Connection &company)
+{
+    return shell::PickEntries(company.query(
+        QStringLiteral("SELECT LID, LAliasName FROM tblLedger WHERE AccountGroupID IN (SELECT AccountGroupID FROM "
+                       "tblAccountGroup WHERE HID LIKE ? OR HID LIKE ? OR HID LIKE ? OR HID LIKE ? OR AccountGroupID "
+                       "IN (1, 6, 7, 9, 15)) AND LID NOT IN (45, 46, 47, 48) ORDER BY LAliasName, LID"),
+        {QStringLiteral("%,1,%"), QStringLiteral("%,6,%"), QStringLiteral("%,7,%"), QStringLiteral("%,9,%")}));
+}
+
 QByteArray ReadLedgerPicture(db::Connection &company, qint64 ledgerId)
 {
     const QVariant picture = company.scalar(

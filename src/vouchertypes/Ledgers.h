@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/PickLists.h"
+
 #include <QByteArray>
 #include <QDate>
 #include <QString>
@@ -72,6 +74,11 @@ bool HasPostingsBeyondOpenings(db::Connection &company, qint64 ledgerId);
 // record.id, and returns its id. Throws DbError (UniqueViolation for an alias another ledger
 // has, or an id two workstations took at once).
 qint64 SaveLedger(db::Transaction &transaction, const LedgerRecord &ledger, const QDate &entryDate);
+
+// The ledgers a voucher type may post its totals, taxes and charges to, by alias: those under
+// the groups of income, expenses and duties (1, 6, 7, 9 and their children, and group 15), but
+// the system's own 45 to 48. Id LID, text LAliasName. Throws DbError.
+QList<shell::PickEntry> PostingLedgerList(db::Connection &company);
 
 // The picture stored for the ledger; empty when it has none.
 QByteArray ReadLedgerPicture(db::Connection &company, qint64 ledgerId);

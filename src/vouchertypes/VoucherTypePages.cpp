@@ -13,6 +13,8 @@
 #include "shell/WindowNames.h"
 #include "shell/WindowOpener.h"
 #include "shell/frmMDIMain.h"
+#include "vouchertypes/Ledgers.h"
+#include "vouchertypes/TaxClasses.h"
 #include "vouchertypes/VoucherLines.h"
 #include "vouchertypes/VoucherTypeRecord.h"
 #include "vouchertypes/frmLedger.h"
@@ -811,8 +813,7 @@ QList<QWidget *> AccountsPage::floatEditors() const
 
 void AccountsPage::buildTaxClassTable(db::Connection &company)
 {
-    const db::Recordset classes =
-        company.query(QStringLiteral("select TaxClassID, TaxName from tblTaxClass order by TaxName"));
+    const QList<shell::PickEntry> classes = TaxClasses::TaxClassList(company);
     m_lastRow = -1;
     m_lastCol = -1;
     const QSignalBlocker quiet(msgTaxClass);
@@ -822,10 +823,10 @@ void AccountsPage::buildTaxClassTable(db::Connection &company)
     for (int c = FirstIdColumn; c < FirstIdColumn + 4; ++c)
         msgTaxClass->setColWidth(c, 0);
     cboLEDFloat->setCurrentIndex(-1);
-    for (int r = 0; r < classes.recordCount(); ++r) {
+    for (const shell::PickEntry &taxClass : classes) {
         const int last = msgTaxClass->rows() - 1;
-        msgTaxClass->setTextMatrix(last, 0, classes.value(r, QStringLiteral("TaxName")).toString());
-        msgTaxClass->setRowData(last, classes.value(r, QStringLiteral("TaxClassID")).toLongLong());
+        msgTaxClass->setTextMatrix(last, 0, taxClass.text);
+        msgTaxClass->setRowData(last, taxClass.id);
         msgTaxClass->setRows(last + 2);
         msgTaxClass->setRowData(last + 1, 0);
     }
@@ -838,19 +839,12 @@ void AccountsPage::load(db::Connection &company, const VoucherTypeRecord &record
                                        cboLDetailField1, cboLDetailField2, cboLItemField1,   cboLItemField2,
                                        cboLOtherExpense, cboLRoundOff,     cboLServiceTax,   cboLServiceAmt,
                                        cboExciseDuty};
-    // The posting ledgers: every ledger under the groups of the books' income, expenses and
-    // duties (1, 6, 7, 9 and their children, and group 15), but the system's own 45 to 48.
-    const db::Recordset ledgerRows = company.query(
-        QStringLiteral("select LID, LAliasName from tblLedger where AccountGroupID in (select AccountGroupID from "
-                       "tblAccountGroup where HID like ? or HID like ? or HID like ? or HID like ? or AccountGroupID "
-                       "in (1, 6, 7, 9, 15)) and LID not in (45, 46, 47, 48) order by LAliasName"),
-        {QStringLiteral("%,1,%"), QStringLiteral("%,6,%"), QStringLiteral("%,7,%"), QStringLiteral("%,9,%")});
+    const QList<shell::PickEntry> ledgers = Ledgers::PostingLedgerList(company);
     for (QComboBox *selector : selectors) {
         const QSignalBlocker quiet(selector);
         selector->clear();
-        for (int r = 0; r < ledgerRows.recordCount(); ++r)
-            selector->addItem(ledgerRows.value(r, QStringLiteral("LAliasName")).toString(),
-                              ledgerRows.value(r, QStringLiteral("LID")).toLongLong());
+        for (const shell::PickEntry &ledger : ledgers)
+            selector->addItem(ledger.text, ledger.id);
         selector->setCurrentIndex(-1);
     }
     buildTaxClassTable(company);

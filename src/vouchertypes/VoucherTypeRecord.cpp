@@ -3,6 +3,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/NextId.h"
 #include "platform/db/Query.h"
+#include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
 
 #include <QVariantMap>
@@ -266,6 +267,18 @@ const QList<qint64> &VoucherTypeKinds()
     static const QList<qint64> kinds{23, 24, 25, 26, 27, 29, 30, 31, 32, 33, 34, 35,
                                      36, 37, 38, 39, 40, 50, 51, 7,  8,  9,  10};
     return kinds;
+}
+
+QList<shell::PickEntry> VoucherTypeKindList(db::Connection &company)
+{
+    QVariantList kinds;
+    for (qint64 kind : VoucherTypeKinds())
+        kinds.append(kind);
+    return shell::PickEntries(
+        company.query(QStringLiteral("SELECT VchTypeID, VchType FROM tblVchType WHERE VchTypeID = ParentID AND "
+                                     "VchTypeID IN (%1) ORDER BY VchType, VchTypeID")
+                          .arg(db::placeholders(kinds.size())),
+                      kinds));
 }
 
 std::optional<StoredVoucherType> ReadVoucherTypeRecord(db::Connection &company, qint64 vchTypeId)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/PickLists.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -23,6 +25,10 @@ inline constexpr char NoShortKey[] = "<None>";
 // The kinds a voucher type can be made under; every other row (the openings' 1005 among
 // them) is no voucher type this window shows.
 const QList<qint64> &VoucherTypeKinds();
+
+// The base voucher types of those kinds, by name: what a new voucher type is made under. Id
+// VchTypeID, text VchType. Throws DbError.
+QList<shell::PickEntry> VoucherTypeKindList(db::Connection &company);
 
 struct VoucherTypeRecord
 {

@@ -110,10 +110,7 @@ void frmArea::fillTree(QTreeWidget &tree)
 // The list has always offered the item categories, in either mode.
 void frmArea::fillFindList()
 {
-    RunUserAction([this] {
-        FillControl(cboFind, CompanyConnection(),
-                    QStringLiteral("SELECT CategoryID, Category FROM tblCategories ORDER BY Category"));
-    });
+    RunUserAction([this] { FillControl(cboFind, CompanyConnection(), &Areas::CategoryList); });
 }
 
 void frmArea::followName()

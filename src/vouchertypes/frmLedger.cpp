@@ -2,6 +2,9 @@
 
 #include "BillWise.h"
 #include "CompanyAmounts.h"
+#include "CostCentres.h"
+#include "Currencies.h"
+#include "Employees.h"
 #include "LedgerPickList.h"
 #include "Ledgers.h"
 
@@ -372,14 +375,9 @@ bool frmLedger::LoadWindow(qint64 LedgerID, bool blnEditMode, int IntViewType)
 void frmLedger::fillLists()
 {
     db::Connection &company = shell::CompanyConnection();
-    shell::FillControl(cboCuurency, company,
-                       QStringLiteral("SELECT DISTINCT CurrencyID, FormalName FROM tblCurrency ORDER BY FormalName"));
-    shell::FillControl(cboCostCentre, company,
-                       QStringLiteral("SELECT DISTINCT CCID, CCName FROM tblCostCentre ORDER BY CCName"));
-    shell::FillControl(
-        cboSalesStaff, company,
-        QStringLiteral("SELECT DISTINCT EmpID, Name FROM tblEmployee WHERE Active = 1 AND blnSalesstaff = 1 "
-                       "ORDER BY Name"));
+    shell::FillControl(cboCuurency, company, &Currencies::CurrencyList);
+    shell::FillControl(cboCostCentre, company, [](db::Connection &open) { return CostCentres::CostCentreList(open); });
+    shell::FillControl(cboSalesStaff, company, [](db::Connection &open) { return Employees::StaffList(open); });
     shell::mdlCategory::FillCategoryTree(*trvArea, company, QStringLiteral("tblArea"), QStringLiteral("AreaID"),
                                          QStringLiteral("Area"), QStringLiteral("HID"), QStringLiteral("Area"),
                                          RootColor, RootKey, QString(), nullptr, true);

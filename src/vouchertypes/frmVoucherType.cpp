@@ -1,5 +1,7 @@
 #include "frmVoucherType.h"
 
+#include "CostCentres.h"
+#include "Employees.h"
 #include "VoucherTypeCatalogue.h"
 #include "VoucherTypePages.h"
 #include "frmFormulaMaker.h"
@@ -435,33 +437,28 @@ void frmVoucherType::fillLists()
     const shell::GlobalSettings &settings = shell::globalSettings();
     shell::RunUserAction([&] {
         m_loadingKind = true;
-        QString sql = QStringLiteral(
-            "SELECT VchTypeID, VchType FROM tblVchType WHERE VchTypeID = ParentID AND VchTypeID IN (");
-        QVariantList params;
-        for (qint64 kind : VoucherTypeKinds())
-            params.append(kind);
-        sql += db::placeholders(params.size()) + QStringLiteral(") ORDER BY VchType");
-        shell::FillControl(cboVoucherType, company, sql, params);
+        shell::FillControl(cboVoucherType, company, &VoucherTypeKindList);
         m_loadingKind = false;
 
         for (QListWidget *list : {lstPrimaryCostCentre, lstSecondaryCostCentre}) {
             list->clear();
             if (settings.CostCentreEnabled)
                 shell::FillControl(list, company,
-                                   QStringLiteral("SELECT CCID, CCName FROM tblCostCentre ORDER BY CCName"));
+                                   [](db::Connection &open) { return CostCentres::CostCentreList(open); });
             list->clearSelection();
             if (list->count() == 0) {
-                auto *main = new QListWidgetItem(QStringLiteral("<MAIN>"), list);
-                main->setData(Qt::UserRole, 1);
+                const shell::PickEntry main = CostCentres::MainCostCentreEntry();
+                auto *item = new QListWidgetItem(main.text, list);
+                item->setData(Qt::UserRole, main.id);
             }
         }
-        shell::FillControl(cboSalesMan, company,
-                           QStringLiteral("SELECT DISTINCT EmpID, Name FROM tblEmployee WHERE Active = 1 AND "
-                                          "blnSalesStaff = 1 ORDER BY Name"));
+        shell::FillControl(cboSalesMan, company, [](db::Connection &open) { return Employees::StaffList(open); });
         cboSalesMan->addItem(QString::fromLatin1(LastEnteredScheme), -1);
-        shell::FillControl(
-            LstSalesStaff, company,
-            QStringLiteral("SELECT DISTINCT EmpID, Name FROM tblEmployee WHERE Active = 1 ORDER BY Name"));
+        // The staff a voucher type may be limited to are all its active staff, not only the
+        // sales staff its salesman is chosen from.
+        shell::FillControl(LstSalesStaff, company, [](db::Connection &open) {
+            return Employees::StaffList(open, {.who = Employees::StaffChoice::Who::Everyone});
+        });
         LstSalesStaff->clearSelection();
 
         m_inTreeCheck = true;

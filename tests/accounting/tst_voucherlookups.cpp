@@ -379,38 +379,6 @@ private Q_SLOTS:
         QVERIFY(VouchersFrom(company(), Receipt, QDate(2026, 5, 3)).isEmpty());
     }
 
-    void staffList_data()
-    {
-        QTest::addColumn<IdLimit>("staff");
-        QTest::addColumn<QList<qint64>>("ids");
-
-        QTest::newRow("every active sales staff by name") << IdLimit{} << QList<qint64>{9003, 9001};
-        QTest::newRow("the voucher type's staff") << limitTo({9001, 9002, 9004}) << QList<qint64>{9001};
-        QTest::newRow("a limit of nobody") << limitTo({}) << QList<qint64>{};
-    }
-    void staffList()
-    {
-        QFETCH(IdLimit, staff);
-        QFETCH(QList<qint64>, ids);
-        const auto addEmployee = [&](qint64 id, const QString &name, int active, int sales) {
-            db::insertRow(company(), QStringLiteral("tblEmployee"),
-                          {{QStringLiteral("EmpID"), id},
-                           {QStringLiteral("Name"), name},
-                           {QStringLiteral("Active"), active},
-                           {QStringLiteral("blnSalesstaff"), sales}});
-        };
-        addEmployee(9001, QStringLiteral("Zq Meera"), 1, 1);
-        addEmployee(9002, QStringLiteral("Zq Anil"), 0, 1);
-        addEmployee(9003, QStringLiteral("Zq Joseph"), 1, 1);
-        addEmployee(9004, QStringLiteral("Zq Babu"), 1, 0);
-
-        const QList<qint64> ours{9001, 9002, 9003, 9004};
-        const QList<ListEntry> list = StaffList(company(), staff);
-        QCOMPARE(idsAmong(list, ours), ids);
-        if (staff.limits)
-            QCOMPARE(idsOf(list), ids);
-    }
-
     void headerLedgers_data()
     {
         QTest::addColumn<qint64>("kind");
@@ -456,28 +424,6 @@ private Q_SLOTS:
                   {5073, QStringLiteral("ZQ SUPPLIER"), QStringLiteral("c"), GroupA, 2, 1, QStringLiteral("SUPPLIER")});
         addLedger(company(), {5074, QStringLiteral("ZQ NO TDS"), QStringLiteral("d"), GroupA, 0});
         QCOMPARE(idsAmong(TdsLedgerList(company()), {5071, 5072, 5073, 5074}), (QList<qint64>{5072, 5071}));
-    }
-
-    void costCentres_data()
-    {
-        QTest::addColumn<IdLimit>("primary");
-        QTest::addColumn<QList<ListEntry>>("expected");
-
-        QTest::newRow("the primary ones by name")
-            << limitTo({9102, 9101, 9999})
-            << QList<ListEntry>{{9102, QStringLiteral("ZQ ANNEXE")}, {9101, QStringLiteral("ZQ BRANCH")}};
-        QTest::newRow("none left: main") << limitTo({9999}) << QList<ListEntry>{{1, QStringLiteral("<MAIN>")}};
-        QTest::newRow("a limit of none: main") << limitTo({}) << QList<ListEntry>{{1, QStringLiteral("<MAIN>")}};
-    }
-    void costCentres()
-    {
-        QFETCH(IdLimit, primary);
-        QFETCH(QList<ListEntry>, expected);
-        db::insertRow(company(), QStringLiteral("tblCostCentre"),
-                      {{QStringLiteral("CCID"), 9101}, {QStringLiteral("CCName"), QStringLiteral("ZQ BRANCH")}});
-        db::insertRow(company(), QStringLiteral("tblCostCentre"),
-                      {{QStringLiteral("CCID"), 9102}, {QStringLiteral("CCName"), QStringLiteral("ZQ ANNEXE")}});
-        QCOMPARE(CostCentreList(company(), primary), expected);
     }
 
     // A missing middle name leaves its gap rather than blanking the entry; contra names none.
@@ -624,15 +570,6 @@ private Q_SLOTS:
         QCOMPARE(VoucherReconcileDate(company(), Receipt, 55).toString(), QStringLiteral("2026-05-04"));
         QVERIFY(VoucherReconcileDate(company(), Payment, 55).isNull());
         QVERIFY(VoucherReconcileDate(company(), Receipt, 56).isNull());
-    }
-
-    void everyCostCentreWithoutALimit()
-    {
-        db::insertRow(company(), QStringLiteral("tblCostCentre"),
-                      {{QStringLiteral("CCID"), 9101}, {QStringLiteral("CCName"), QStringLiteral("ZQ BRANCH")}});
-        const QList<ListEntry> list = CostCentreList(company(), IdLimit{});
-        QVERIFY(idsOf(list).contains(9101));
-        QCOMPARE(list.size(), company().scalar(QStringLiteral("SELECT COUNT(*) FROM tblCostCentre")).toInt());
     }
 };
 

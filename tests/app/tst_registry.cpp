@@ -7,6 +7,7 @@
 #include "shell/AppContext.h"
 #include "shell/Dispatcher.h"
 #include "shell/FirstRun.h"
+#include "shell/PickLists.h"
 #include "shell/Registry.h"
 #include "shell/Rights.h"
 #include "shell/WindowNames.h"
@@ -300,6 +301,9 @@ private Q_SLOTS:
         QVERIFY(firstRunDatabases());
         QVERIFY(hasAction(QString::fromLatin1(ActionUpgradeCompany)));
     }
+
+    // The lists the shell's windows offer of masters a later subsystem keeps.
+    void theWiringRegistersThePickLists() { QVERIFY(hasPickList(QString::fromLatin1(PickListCostCentres))); }
 
     // A second registration under a taken name is a wiring fault, refused loudly; clearing and
     // registering again is allowed.

@@ -15,6 +15,7 @@
 #include "shell/Registry.h"
 #include "shell/Session.h"
 #include "shell/SettingsStores.h"
+#include "shell/LoginAccounts.h"
 #include "shell/frmLogin.h"
 #include "shell/frmMDIMain.h"
 #include "shell/frmUsers.h"

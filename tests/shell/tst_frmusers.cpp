@@ -7,6 +7,7 @@
 #include "shell/AuditLog.h"
 #include "shell/Registry.h"
 #include "shell/Passwords.h"
+#include "shell/PickLists.h"
 #include "shell/frmUsers.h"
 
 #include "platform/db/DbError.h"
@@ -16,6 +17,7 @@
 #include <QDir>
 #include <QTimeEdit>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTest>
 
@@ -163,6 +165,40 @@ private Q_SLOTS:
         // The window is ready for the next user.
         QVERIFY(window.txtUserName->text().isEmpty());
         QVERIFY(window.txtPassword->text().isEmpty());
+    }
+
+    // The cost centres come from the master's reader the program registers (a cost centre
+    // without a name is left out); those the user leaves unselected are the ones the new user
+    // is barred from, and they read back unselected.
+    void costCentresLeftUnselectedAreBarred()
+    {
+        test::ShellFixture fixture;
+        logInAsAdmin();
+        db::Connection &company = fixture.company();
+        // The fixture's reset forgets it again.
+        registerPickList(QString::fromLatin1(PickListCostCentres), [](db::Connection &) {
+            return QList<PickEntry>{{3, QStringLiteral("ANNEXE")}, {4, QString()}, {5, QStringLiteral("HOSTEL")}};
+        });
+        frmUsers window;
+        window.LoadWindow(0, false);
+        window.show();
+        QListWidget *centres = window.cboCostCenter;
+        QCOMPARE(centres->count(), 2);
+        QCOMPARE(centres->item(1)->text(), QStringLiteral("HOSTEL"));
+        window.cboGroup->setCurrentIndex(window.cboGroup->findText(QStringLiteral("SALES")));
+        centres->clearSelection();
+        QTest::mouseClick(centres->viewport(), Qt::LeftButton, {}, centres->visualItemRect(centres->item(0)).center());
+        fillAndSave(window, QStringLiteral("CLERK"), QStringLiteral("pw"), QStringLiteral("pw"),
+                    QStringLiteral("Birth Place"), QStringLiteral("x"));
+
+        QCOMPARE(fixture.messages.texts(), QStringList());
+        QCOMPARE(userValue(company, QStringLiteral("CostCentre"), QStringLiteral("CLERK")).toString(),
+                 QStringLiteral("5,-1"));
+        frmUsers reopened;
+        QVERIFY(reopened.LoadWindow(userValue(company, QStringLiteral("UserID"), QStringLiteral("CLERK")).toLongLong(),
+                                    true));
+        QVERIFY(reopened.cboCostCenter->item(0)->isSelected());
+        QVERIFY(!reopened.cboCostCenter->item(1)->isSelected());
     }
 
     void noPasswordInClear()

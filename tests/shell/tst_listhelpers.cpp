@@ -305,6 +305,59 @@ private Q_SLOTS:
         QCOMPARE(fixture.messages.shown().first().icon(), int(ui::MsgCritical));
     }
 
+    // A master's pick list fills a box as a query does: a row without a name left out, the
+    // first one chosen; a failed read is shown and leaves the box as it was, a lost connection
+    // is opened again and read once more, and inside a save the failure ends the save.
+    void fillControlFromAReader()
+    {
+        test::ShellFixture fixture;
+        db::Connection &cn = fixture.company();
+        QWidget window;
+        const PickListReader centres = [](db::Connection &) {
+            return QList<PickEntry>{{3, QStringLiteral("ANNEXE")}, {4, QString()}, {5, QStringLiteral("HOSTEL")}};
+        };
+
+        auto *combo = new QComboBox(&window);
+        combo->addItem(QStringLiteral("old"));
+        QCOMPARE(FillControl(combo, cn, centres), 3);
+        QCOMPARE(combo->count(), 2);
+        QCOMPARE(combo->currentIndex(), 0);
+        QCOMPARE(combo->itemText(1), QStringLiteral("HOSTEL"));
+        QCOMPARE(combo->itemData(1).toLongLong(), 5);
+        auto *box = idList(&window, {9});
+        QCOMPARE(FillControl(box, cn, centres, ListProgress::Shown), 3);
+        QCOMPARE(box->count(), 2);
+        QCOMPARE(box->item(0)->data(Qt::UserRole).toLongLong(), 3);
+        QCOMPARE(box->selectedItems(), QList<QListWidgetItem *>{box->item(0)});
+        QLineEdit text(&window);
+        QCOMPARE(FillControl(&text, cn, centres), 0);
+        QVERIFY(fixture.messages.shown().isEmpty());
+
+        const PickListReader failing = [](db::Connection &) -> QList<PickEntry> {
+            throw db::DbError(db::ErrorKind::MissingTable, QStringLiteral("no such table: tblCostCentre"));
+        };
+        QCOMPARE(FillControl(combo, cn, failing), 0);
+        QCOMPARE(fixture.messages.texts(), QStringList{QStringLiteral("no such table: tblCostCentre")});
+        QCOMPARE(fixture.messages.shown().first().icon(), int(ui::MsgCritical));
+        QCOMPARE(combo->count(), 2);
+
+        int reads = 0;
+        const PickListReader lostOnce = [&reads, &centres](db::Connection &open) {
+            if (++reads == 1)
+                throw db::DbError(db::ErrorKind::ConnectionLost, QStringLiteral("server closed the connection"));
+            return centres(open);
+        };
+        QCOMPARE(FillControl(box, cn, lostOnce), 3);
+        QCOMPARE(reads, 2);
+        QCOMPARE(fixture.messages.texts().last(), QStringLiteral("Connection Restablished"));
+        QVERIFY(cn.isOpen());
+
+        const qsizetype told = fixture.messages.shown().size();
+        db::Transaction save(cn);
+        QVERIFY_THROWS_EXCEPTION(db::DbError, FillControl(combo, cn, failing));
+        QCOMPARE(fixture.messages.shown().size(), told);
+    }
+
     // Inside a save a list that cannot be read ends the save: FillControl throws and tells
     // nothing (the save's window does), and the save's own row is gone.
     void insideASaveAFailedListEndsTheSave()

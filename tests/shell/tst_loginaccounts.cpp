@@ -67,6 +67,37 @@ private Q_SLOTS:
         QCOMPARE(codes(web), (QStringList{"EIGHT", "WEB"}));
         QCOMPARE(web.at(1).id, 24);
         QCOMPARE(web.at(1).name, QStringLiteral("Web Client"));
+        // The companies a new one may be made from: the client's of one application, whatever
+        // their state, oldest first.
+        const QList<CompanyEntry> sources = ListCompaniesOf(*system, QStringLiteral("DEFAULT"), 38);
+        QCOMPARE(codes(sources), (QStringList{"ZED", "OLD"}));
+        QCOMPARE(sources.at(1).id, 22);
+    }
+
+    // The cost centres a user is barred from, as the users window stores them ("3,5,-1"),
+    // kept by the login as its restriction and read back by every list that honours it.
+    void costCentreRestriction_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("restriction");
+        QTest::addColumn<QList<qint64>>("barred");
+
+        QTest::newRow("none") << QString() << QString() << QList<qint64>{};
+        QTest::newRow("as the users window stores them")
+            << QStringLiteral("3,5,-1") << QStringLiteral(" where CCID not in (3,5,-1)") << QList<qint64>{3, 5, -1};
+        // -1 is no cost centre: "<main>" (1) stays offered.
+        QTest::newRow("none barred but the mark")
+            << QStringLiteral("-1") << QStringLiteral(" where CCID not in (-1)") << QList<qint64>{-1};
+        QTest::newRow("blanks and a trailing comma")
+            << QStringLiteral(" 3 , 5,") << QStringLiteral(" where CCID not in (3,5)") << QList<qint64>{3, 5};
+    }
+    void costCentreRestriction()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, restriction);
+        QFETCH(QList<qint64>, barred);
+        QCOMPARE(CostCentreFilterFor(stored), std::optional<QString>(restriction));
+        QCOMPARE(BarredCostCentres(restriction), barred);
     }
 
     void serverDetailsNameTheEngineAndItsVersion()

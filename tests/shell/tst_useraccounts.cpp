@@ -232,6 +232,22 @@ private Q_SLOTS:
         QVERIFY(!UserGroups::ReadGroup(company, id + 100));
     }
 
+    // The users window's group box: every group by name, with its id.
+    void groupListByName()
+    {
+        test::ShellFixture fixture;
+        db::Connection &company = fixture.company();
+        saveGroup(company, {0, QStringLiteral("ZQ OFFICE"), QString()});
+        saveGroup(company, {0, QStringLiteral("ZQ ACCOUNTS"), QString()});
+        const QList<PickEntry> groups = UserGroups::GroupList(company);
+        QStringList names;
+        for (const PickEntry &group : groups) {
+            names << group.text;
+            QCOMPARE(group.id, groupIdOf(company, group.text));
+        }
+        QCOMPARE(names, (QStringList{"ADMIN", "SALES", "ZQ ACCOUNTS", "ZQ OFFICE"}));
+    }
+
     void takenGroupNameIsRefusedByKind_data()
     {
         QTest::addColumn<bool>("edit");

@@ -2,10 +2,12 @@
 #include "TestInstall.h"
 #include "TestMain.h"
 
+#include "shell/PickLists.h"
 #include "vouchertypes/CostCentres.h"
 
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
+#include "platform/db/Query.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
 
@@ -206,5 +208,77 @@ private Q_SLOTS:
 };
 
 TAVRIN_REGISTER_TEST(CostCentresTest)
+
+using shell::PickEntry;
+using tavrin::vouchertypes::IdLimit;
+using WhenNone = CostCentreChoice::WhenNone;
+
+// Every window's list of cost centres, read from one company: the model's "<main>" (1) and
+// three of our own, named out of their ids' order.
+class CostCentreListTest : public tavrin::test::TestCase
+{
+    Q_OBJECT
+
+    test::SharedCompany m_company;
+
+    static IdLimit limitTo(const QList<qint64> &ids) { return IdLimit{true, ids}; }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        db::Connection &company = m_company.open(QStringLiteral("CCLISTS"));
+        for (const auto &[id, name] : {std::pair{9101, "ZQ BRANCH"}, {9102, "ZQ ANNEXE"}, {9103, "ZQ HOSTEL"}})
+            db::insertRow(company, QStringLiteral("tblCostCentre"),
+                          {{QStringLiteral("CCID"), id}, {QStringLiteral("CCName"), QString::fromLatin1(name)}});
+    }
+    void cleanupTestCase() { m_company.close(); }
+
+    // The ledger, voucher-type and users windows offer every cost centre; the stock history
+    // those the user is not barred from (the users window's -1 bars none); a voucher its
+    // type's own, or "<MAIN>" alone when none is left.
+    void listsByName_data()
+    {
+        QTest::addColumn<CostCentreChoice>("choice");
+        QTest::addColumn<QList<PickEntry>>("expected");
+
+        const PickEntry main{1, QStringLiteral("<main>")};
+        const PickEntry annexe{9102, QStringLiteral("ZQ ANNEXE")};
+        const PickEntry branch{9101, QStringLiteral("ZQ BRANCH")};
+        const PickEntry hostel{9103, QStringLiteral("ZQ HOSTEL")};
+        const PickEntry offeredMain{1, QStringLiteral("<MAIN>")};
+        QTest::newRow("every one") << CostCentreChoice{} << QList<PickEntry>{main, annexe, branch, hostel};
+        QTest::newRow("less the barred") << CostCentreChoice{.barred = {9101, 1}} << QList<PickEntry>{annexe, hostel};
+        QTest::newRow("the users window's -1 bars none")
+            << CostCentreChoice{.barred = {9103, -1}} << QList<PickEntry>{main, annexe, branch};
+        QTest::newRow("the voucher type's own")
+            << CostCentreChoice{.only = limitTo({9103, 9101, 9999})} << QList<PickEntry>{branch, hostel};
+        QTest::newRow("its own less the barred")
+            << CostCentreChoice{.only = limitTo({9101, 9102}), .barred = {9102}} << QList<PickEntry>{branch};
+        QTest::newRow("a type naming none") << CostCentreChoice{.only = limitTo({})} << QList<PickEntry>{};
+        QTest::newRow("<MAIN> when none is left")
+            << CostCentreChoice{.only = limitTo({9999}), .whenNone = WhenNone::Main} << QList<PickEntry>{offeredMain};
+        QTest::newRow("<MAIN> for a type naming none")
+            << CostCentreChoice{.only = limitTo({}), .whenNone = WhenNone::Main} << QList<PickEntry>{offeredMain};
+        QTest::newRow("<MAIN> only when none is left")
+            << CostCentreChoice{.only = limitTo({9102}), .whenNone = WhenNone::Main} << QList<PickEntry>{annexe};
+    }
+    void listsByName()
+    {
+        QFETCH(CostCentreChoice, choice);
+        QFETCH(QList<PickEntry>, expected);
+        QCOMPARE(CostCentreList(*m_company, choice), expected);
+    }
+
+    // The users window, in the shell, reaches the same list through the registry.
+    void theShellReadsTheListOnceRegistered()
+    {
+        const QString name = QString::fromLatin1(shell::PickListCostCentres);
+        QVERIFY(shell::ReadPickList(name, *m_company).isEmpty());
+        registerCostCentreList();
+        QCOMPARE(shell::ReadPickList(name, *m_company), CostCentreList(*m_company));
+    }
+};
+
+TAVRIN_REGISTER_TEST(CostCentreListTest)
 
 #include "tst_costcentres.moc"

@@ -190,24 +190,25 @@ bool isConnectionFailure(const db::DbError &error)
     return error.kind() == db::ErrorKind::ConnectionLost || error.kind() == db::ErrorKind::ConnectionFailed;
 }
 
-// A lost connection is opened again once and the query repeated; any other failure is shown.
+// A lost connection is opened again once and the read repeated; any other failure is shown.
 // Inside a transaction neither: the failure is the save's own, which rolls back and says why
 // once, and reopening the connection would drop the save's other work unseen.
-std::optional<db::Recordset> readListing(QWidget *control, db::Connection &connection, const QString &sql,
-                                         const QVariantList &params)
+template <typename Read>
+auto readListing(QWidget *control, db::Connection &connection, const Read &read)
+    -> std::optional<decltype(read(connection))>
 {
     if (connection.inTransaction())
-        return connection.query(sql, params);
+        return read(connection);
     try {
         try {
-            return connection.query(sql, params);
+            return read(connection);
         } catch (const db::DbError &error) {
             if (!isConnectionFailure(error))
                 throw;
             connection.close();
             connection.open();
             ui::MsgBox(QStringLiteral("Connection Restablished"), ui::MsgInformation);
-            return connection.query(sql, params);
+            return read(connection);
         }
     } catch (const db::DbError &error) {
         control->setVisible(true);
@@ -270,23 +271,22 @@ private:
     std::unique_ptr<frmInitialize> m_window;
 };
 
-void fillItems(QComboBox *combo, QListWidget *box, db::Recordset &rs, Progress &progress)
+// Entries without a text (a row whose name is null) are left out.
+void fillItems(QComboBox *combo, QListWidget *box, const QList<PickEntry> &entries, Progress &progress)
 {
     if (combo)
         combo->setCurrentIndex(-1);
     else
         box->setCurrentRow(-1);
-    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+    for (const PickEntry &entry : entries) {
         progress.step();
-        const QVariant text = rs.fieldCount() > 1 ? rs.value(1) : QVariant();
-        if (text.isNull())
+        if (entry.text.isNull())
             continue;
-        const QVariant id = rs.value(0).toLongLong();
         if (combo) {
-            combo->addItem(text.toString(), id);
+            combo->addItem(entry.text, entry.id);
         } else {
-            auto *item = new QListWidgetItem(text.toString(), box);
-            item->setData(Qt::UserRole, id);
+            auto *item = new QListWidgetItem(entry.text, box);
+            item->setData(Qt::UserRole, entry.id);
         }
     }
     if (combo && combo->count() > 0) {
@@ -585,7 +585,8 @@ int FillControl(QWidget *control, db::Connection &connection, const QString &sql
 {
     if (!control || isTextBox(control))
         return 0;
-    std::optional<db::Recordset> listing = readListing(control, connection, sql, params);
+    std::optional<db::Recordset> listing = readListing(control, connection,
+                                                       [&](db::Connection &open) { return open.query(sql, params); });
     if (!listing)
         return 0;
     if (!append)
@@ -599,12 +600,31 @@ int FillControl(QWidget *control, db::Connection &connection, const QString &sql
     auto *combo = qobject_cast<QComboBox *>(control);
     auto *box = qobject_cast<QListWidget *>(control);
     if (combo || box)
-        fillItems(combo, box, rs, progress);
+        fillItems(combo, box, PickEntries(rs), progress);
     else if (auto *view = qobject_cast<QTreeWidget *>(control))
         fillListView(view, rs, progress);
     else if (auto *grid = qobject_cast<ui::FlexGrid *>(control))
         fillGrid(grid, rs, progress);
     return rs.recordCount();
+}
+
+int FillControl(QWidget *control, db::Connection &connection, const PickListReader &read, ListProgress progress)
+{
+    auto *combo = qobject_cast<QComboBox *>(control);
+    auto *box = qobject_cast<QListWidget *>(control);
+    if (!combo && !box)
+        return 0;
+    std::optional<QList<PickEntry>> entries = readListing(control, connection, read);
+    if (!entries)
+        return 0;
+    emptyControl(control);
+    if (entries->isEmpty())
+        return 0;
+
+    const WaitCursor busy;
+    Progress shown(progress == ListProgress::Shown, int(entries->size()));
+    fillItems(combo, box, *entries, shown);
+    return int(entries->size());
 }
 
 void SortListViewColumn(QTreeWidget &list, int index)

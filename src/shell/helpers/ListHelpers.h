@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/PickLists.h"
+
 #include <QDate>
 #include <QString>
 #include <QVariantList>
@@ -40,6 +42,14 @@ QString ListItemKey(const QTreeWidget &list, int row);
 // - flex grid: a heading row of the field names, one row per record, one empty row at the end.
 int FillControl(QWidget *control, db::Connection &connection, const QString &sql, const QVariantList &params = {},
                 bool showProgress = false, bool append = false);
+
+// Fills a combo or list box from a master's pick-list reader (PickLists.h), as above: an error
+// is shown and the box left empty, a lost connection reopened once; inside a transaction the
+// error is thrown. Entries without a text are left out; the first one ends up selected. Any
+// other control is left alone. Returns the number of entries read.
+enum class ListProgress { Hidden, Shown };
+int FillControl(QWidget *control, db::Connection &connection, const PickListReader &read,
+                ListProgress progress = ListProgress::Hidden);
 
 // Sorts a list view by a column (1-based) according to the sort kind in its column key:
 // numbers by their value, dates chronologically (blank first, non-dates last when ascending),
