@@ -12,6 +12,7 @@
 #include "shell/AppContext.h"
 #include "shell/GlobalSettings.h"
 #include "shell/Passwords.h"
+#include "shell/UserAction.h"
 #include "shell/frmPassword.h"
 
 #include "platform/db/Connection.h"
@@ -30,6 +31,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -704,6 +706,49 @@ private Q_SLOTS:
         QCOMPARE(document->settings.printFolder, shown.printFolder);
         QCOMPARE(document->settings.thermal, shown.thermal);
         QCOMPARE(document->settings.copies, shown.copies);
+    }
+
+    // A print without the window that cannot fill its document prints nothing and says why:
+    // a design without the table tag, or a scheme that cannot be read.
+    void aPrintWithoutTheWindowThatCannotFillPrintsNothing_data()
+    {
+        QTest::addColumn<bool>("unreadable");
+        QTest::addColumn<int>("icon");
+        QTest::newRow("no table tag") << false << int(ui::MsgCritical);
+        QTest::newRow("a scheme that cannot be read") << true << int(ui::MsgExclamation);
+    }
+    void aPrintWithoutTheWindowThatCannotFillPrintsNothing()
+    {
+        QFETCH(bool, unreadable);
+        QFETCH(int, icon);
+        test::ShellFixture fixture;
+        QTemporaryDir folder;
+        const QStringList design = unreadable ? VoucherDesign : QStringList{QStringLiteral("No : <VchNo>     ]")};
+        storeScheme(fixture.company(), ReceiptType, Bill,
+                    templateText(design, {"Printer=<PrintToFile>", "PrinterType=0", "PrintFolder=" + folder.path()}));
+        fillVoucher(2);
+        if (unreadable)
+            fixture.company().execute(
+                QStringLiteral("ALTER TABLE tblPrintScheme RENAME COLUMN CharWidthSerialNo TO CharWidthGone"));
+        const auto back = qScopeGuard([&] {
+            if (unreadable)
+                fixture.company().execute(
+                    QStringLiteral("ALTER TABLE tblPrintScheme RENAME COLUMN CharWidthGone TO CharWidthSerialNo"));
+        });
+        const PrintRequest request{QStringLiteral("Accounts"), Bill, SchemeKind::TextMode, ReceiptType, ReceiptKind};
+
+        shell::RunUserAction([&] { PrintOnTextTemplate(request, {.print = true}); });
+
+        const QStringList said = fixture.messages.texts();
+        QCOMPARE(said.size(), 1);
+        if (unreadable)
+            QVERIFY2(said.first().contains(QStringLiteral("CharWidthSerialNo"), Qt::CaseInsensitive),
+                     qPrintable(said.first()));
+        else
+            QCOMPARE(said.first(), noTableTagText());
+        QCOMPARE(fixture.messages.shown().constLast().icon(), icon);
+        QVERIFY(QDir(folder.path()).entryList(QDir::Files).isEmpty());
+        QVERIFY(!TextModePrintWindow());
     }
 
     void printToFileShowsThePrintFolder()
