@@ -3,9 +3,7 @@
 #include "VoucherPrintData.h"
 
 #include "printing/PrintDocument.h"
-#include "printing/TextModePrint.h"
-#include "printing/frmPrintDesigner.h"
-#include "printing/frmWindowsPrint.h"
+#include "printing/PrintRequest.h"
 #include "shell/AppContext.h"
 #include "shell/Rights.h"
 #include "shell/UserAction.h"
@@ -18,22 +16,27 @@
 #include <QScopeGuard>
 #include <QTime>
 
+#include <optional>
+
 namespace tavrin::accounting {
 
 namespace {
 
-// The kinds the print scheme list keeps as item data.
-constexpr int WindowsScheme = 0;
-constexpr int TextModeScheme = 1;
-
 const QString AccountsDocument = QStringLiteral("Accounts");
 const QString ChequeDocument = QStringLiteral("ChequePrinting");
 
-// The kind of the chosen scheme; none (-1) when nothing is chosen, which prints nothing.
-int schemeKind(const QComboBox *list)
+// The kind of the chosen scheme, as the list keeps it in its item data; none when nothing is
+// chosen, which prints nothing.
+std::optional<printing::SchemeKind> schemeKind(const QComboBox *list)
 {
     const QVariant kind = list->currentData();
-    return kind.isValid() ? kind.toInt() : -1;
+    if (!kind.isValid())
+        return std::nullopt;
+    switch (kind.toInt()) {
+    case int(printing::SchemeKind::Windows): return printing::SchemeKind::Windows;
+    case int(printing::SchemeKind::TextMode): return printing::SchemeKind::TextMode;
+    default: return std::nullopt;
+    }
 }
 
 void takeFirstWhenNoneChosen(QComboBox *list)
@@ -43,24 +46,16 @@ void takeFirstWhenNoneChosen(QComboBox *list)
 }
 
 // The voucher's print on its chosen scheme, whichever kind the scheme is.
-printing::PrintRequest voucherRequest(const frmReceipt &window)
+printing::PrintRequest voucherRequest(const frmReceipt &window, quint64 callerId)
 {
     printing::PrintRequest request;
     request.formType = AccountsDocument;
     request.schemeName = window.cboInvScheme->currentText();
+    request.schemeKind = schemeKind(window.cboInvScheme).value_or(printing::SchemeKind::Windows);
     request.vchTypeId = window.Settings().VchTypeID;
     request.parentVchTypeId = int(window.Settings().ParentID);
-    request.schemeList = window.cboInvScheme;
+    request.callerId = callerId;
     return request;
-}
-
-void bringForward(QWidget *window)
-{
-    if (!window)
-        return;
-    window->raise();
-    window->activateWindow();
-    window->setFocus(Qt::OtherFocusReason);
 }
 
 // Every print, preview and design view of the voucher prints on the printer, through its
@@ -76,6 +71,8 @@ void frmReceipt::connectPrinting()
 {
     connect(cmdPreview, &QPushButton::clicked, this, &frmReceipt::cmdPreview_Click);
     connect(cmdPreviewCheque, &QPushButton::clicked, this, &frmReceipt::cmdPreviewCheque_Click);
+    m_schemeListCaller = printing::FollowSchemeChanges(cboInvScheme);
+    m_chequeListCaller = printing::FollowSchemeChanges(cboInvSchemeCheque);
 }
 
 bool frmReceipt::fillPrintData()
@@ -110,34 +107,10 @@ void frmReceipt::PrintVoucher()
     if (!fillPrintData())
         return;
 
-    const bool printNow = m_settings.PrintImmediately;
-    const bool show = m_settings.ShowPreview;
-    shell::RunUserAction([&] {
-        switch (schemeKind(cboInvScheme)) {
-        case WindowsScheme: {
-            const printing::AfterDrawing after = printNow ? printing::AfterDrawing::Print
-                : show                                    ? printing::AfterDrawing::LeaveOpen
-                                                          : printing::AfterDrawing::Close;
-            QPointer<printing::frmWindowsPrint> window = printing::PrintOnWindowsTemplate(voucherRequest(*this), after);
-            if (!window)
-                break;
-            if (show)
-                bringForward(window);
-            else
-                window->cmdClose_Click();
-            break;
-        }
-        case TextModeScheme: {
-            QPointer<printing::frmPrintDesigner> window = printing::PrintOnTextTemplate(
-                voucherRequest(*this), {.print = printNow, .show = show});
-            // Never shown, so never placed in the main window: it goes alone.
-            if (window && !show)
-                delete window.data();
-            break;
-        }
-        default: break;
-        }
-    });
+    if (!schemeKind(cboInvScheme))
+        return;
+    const printing::PrintOutputs outputs{.print = m_settings.PrintImmediately, .preview = m_settings.ShowPreview};
+    shell::RunUserAction([&] { printing::PrintOnScheme(voucherRequest(*this, m_schemeListCaller), outputs); });
 }
 
 void frmReceipt::cmdPreview_Click()
@@ -147,12 +120,7 @@ void frmReceipt::cmdPreview_Click()
     takeFirstWhenNoneChosen(cboInvScheme);
     if (!fillPrintData())
         return;
-    shell::RunUserAction([this] {
-        if (schemeKind(cboInvScheme) == TextModeScheme)
-            printing::PrintOnTextTemplate(voucherRequest(*this), {.print = false, .show = true});
-        else
-            printing::DesignWindowsTemplate(voucherRequest(*this));
-    });
+    shell::RunUserAction([this] { printing::DesignScheme(voucherRequest(*this, m_schemeListCaller)); });
 }
 
 void frmReceipt::cmdPreviewCheque_Click()
@@ -164,12 +132,12 @@ void frmReceipt::cmdPreviewCheque_Click()
         FillChequePrintData(gatherEntry());
         // Cheque schemes live under the negated voucher type; the window takes the cheque layout
         // for any scheme kept there, so the name goes to it as the list shows it.
-        printing::WindowsPrintRequest request;
+        printing::PrintRequest request;
         request.formType = ChequeDocument;
         request.schemeName = cboInvSchemeCheque->currentText();
         request.vchTypeId = -m_settings.VchTypeID;
         request.parentVchTypeId = -int(m_settings.ParentID);
-        request.schemeList = cboInvSchemeCheque;
+        request.callerId = m_chequeListCaller;
         printing::DesignWindowsTemplate(request);
     });
 }

@@ -204,9 +204,14 @@ private:
     bool m_removing = false;
 
     // ---- ReceiptPrint.cpp --------------------------------------------------------------------
-    // The Test Print and Preview CP buttons; the constructor calls it once.
+    // The Test Print and Preview CP buttons, and the print windows' changes to the two scheme
+    // lists; the constructor calls it once.
     void connectPrinting();
     bool fillPrintData();
+    // The ids the print windows announce scheme changes under: the voucher's list and the
+    // cheque's.
+    quint64 m_schemeListCaller = 0;
+    quint64 m_chequeListCaller = 0;
 
     // ---- State -----------------------------------------------------------------------------
     vouchertypes::VoucherTypeSettings m_settings;

@@ -1,20 +1,28 @@
 #include "printing/PrintDocument.h"
+
+#include "printing/PrintSchemeStore.h"
+#include "printing/TextModePrint.h"
+#include "printing/WindowsPrintOutput.h"
 #include "printing/frmWindowsPrint.h"
 
+#include "shell/AppContext.h"
+#include "shell/UserAction.h"
 #include "shell/frmMDIMain.h"
 
-#include <QComboBox>
+#include "platform/ui/Messages.h"
+
 #include <QMdiSubWindow>
 #include <QPointer>
-#include <QSignalBlocker>
-#include <QTabBar>
+#include <QPrinter>
+
+#include <exception>
 
 namespace tavrin::printing {
 
 namespace {
 
-// The one print window of the process: every print or design call discards the last one and
-// makes its own, so nothing of an earlier document or scheme is left in it.
+// The one print window of the process: every call discards the last one and makes its own, so
+// nothing of an earlier document or scheme is left in it.
 QPointer<frmWindowsPrint> &openWindow()
 {
     static QPointer<frmWindowsPrint> window;
@@ -37,85 +45,101 @@ void unload(frmWindowsPrint *window)
     window->deleteLater();
 }
 
-int previewTab(const QTabBar &tabs)
+// A scheme with nothing designed takes the kind's default layout for this document; Yes keeps
+// it as the scheme. An empty template has nothing to show, and storing it would give every
+// later print a blank page, so No stores nothing and leaves the stored row as it was.
+void CheckScheme(WindowsDocument &document)
 {
-    for (int index = 0; index < tabs.count(); ++index) {
-        QString text = tabs.tabText(index);
-        if (text.remove(u'&').trimmed().compare(QLatin1String("Preview"), Qt::CaseInsensitive) == 0)
-            return index;
+    if (!document.newScheme)
+        return;
+    const bool keep = ui::MsgBox(restoreDefaultQuestion(), ui::MsgYesNo + ui::MsgQuestion) == ui::MsgResult::Yes;
+    LoadDefaultLayout(document);
+    if (!keep)
+        return;
+    document.defaultRestored = true;
+    document.tpl.settings.showDescription = false;
+    document.tpl.settings.showSerialNoUnder = false;
+    try {
+        SavePrintTemplate(shell::CompanyConnection(), document.vchTypeId, document.schemeName, document.tpl.text(),
+                          document.tpl.columns());
+    } catch (const std::exception &error) {
+        // The layout is this document's all the same: the user is told, and the print goes on.
+        shell::ShowUserError(error);
     }
-    return -1;
 }
 
-// The steps the print and the design commands share, up to the window being shown.
-frmWindowsPrint *prepare(const WindowsPrintRequest &request)
+WindowsDocument readAndCheck(const PrintRequest &request)
 {
-    unload(openWindow());
+    WindowsDocument document = ReadWindowsDocument(request);
+    CheckScheme(document);
+    return document;
+}
 
+// Inside the main window when there is one, like every other window; on its own otherwise.
+// Either way closing it is its end.
+frmWindowsPrint *open(const PrintRequest &request, const WindowsDocument &document, PrintView view)
+{
     auto *window = new frmWindowsPrint;
     openWindow() = window;
-    window->setFormType(request.formType, request.schemeName, request.vchTypeId, request.parentVchTypeId);
-    window->CtlPassed = request.schemeList;
-    window->loadPrintTemplate(request.schemeName, request.vchTypeId, false);
-    window->CheckScheme();
-
-    // Inside the main window when there is one, like every other window; on its own
-    // otherwise. Either way closing it is its end.
-    if (shell::frmMDIMain *main = shell::MainWindow()) {
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->callerId = request.callerId;
+    if (shell::frmMDIMain *main = shell::MainWindow())
         main->AddChild(window);
-    } else {
-        window->setAttribute(Qt::WA_DeleteOnClose);
+    else
         window->show();
-    }
+    window->showDocument(document, view);
     return window;
 }
 
 } // namespace
 
-frmWindowsPrint *PrintOnWindowsTemplate(const WindowsPrintRequest &request, AfterDrawing after)
+void PrintOnScheme(const PrintRequest &request, PrintOutputs outputs)
 {
-    QPointer<frmWindowsPrint> window = prepare(request);
-    window->MblnPreview = true;
-    window->cmdApply_Click();
-
-    if (window) {
-        const int preview = previewTab(*window->tabMain);
-        if (preview >= 0) {
-            // The tab's own handler lays the preview out and redraws; run once, whether or not
-            // the tab was the current one already.
-            {
-                const QSignalBlocker blocker(window->tabMain);
-                window->tabMain->setCurrentIndex(preview);
-            }
-            window->tabMain_Click(preview);
-        }
-    }
-    if (!window)
-        return nullptr;
-
-    switch (after) {
-    case AfterDrawing::Print:
-        window->cmdPrint_Click();
-        break;
-    case AfterDrawing::LeaveOpen:
-        break;
-    case AfterDrawing::Close:
-        unload(window);
-        return nullptr;
-    }
-    return window;
+    if (request.schemeKind == SchemeKind::TextMode)
+        PrintOnTextTemplate(request, outputs);
+    else
+        PrintOnWindowsTemplate(request, outputs);
 }
 
-frmWindowsPrint *DesignWindowsTemplate(const WindowsPrintRequest &request)
+void DesignScheme(const PrintRequest &request)
 {
-    QPointer<frmWindowsPrint> window = prepare(request);
-    window->MblnPreview = false;
-    window->cmdApply_Click();
+    if (request.schemeKind == SchemeKind::TextMode)
+        PrintOnTextTemplate(request, {.preview = true});
+    else
+        DesignWindowsTemplate(request);
+}
+
+void PrintOnWindowsTemplate(const PrintRequest &request, PrintOutputs outputs)
+{
+    unload(openWindow());
+    const WindowsDocument document = readAndCheck(request);
+    if (outputs.preview) {
+        QPointer<frmWindowsPrint> window = open(request, document, PrintView::Preview);
+        if (window && outputs.print)
+            PrintWindowsCopies(window->printable(), window->printer());
+        // Its keys (F6, Esc) reach it without a click first.
+        if (window) {
+            window->raise();
+            window->activateWindow();
+            window->setFocus(Qt::OtherFocusReason);
+        }
+        return;
+    }
+    if (outputs.print) {
+        QPrinter printer;
+        PrintWindowsCopies({document.tpl, DrawingView{}, windowsPrintCaption(document.schemeName)}, printer);
+    }
+}
+
+void DesignWindowsTemplate(const PrintRequest &request)
+{
+    unload(openWindow());
+    const WindowsDocument document = readAndCheck(request);
+    QPointer<frmWindowsPrint> window = open(request, document, PrintView::Design);
     if (!window)
-        return nullptr;
+        return;
     window->activateWindow();
     window->setFocus(Qt::OtherFocusReason);
-    return window;
 }
 
 frmWindowsPrint *WindowsPrintWindow()

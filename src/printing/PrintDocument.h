@@ -3,27 +3,34 @@
 #include "printing/PrintRequest.h"
 
 // How a printing window (fee receipt, accounts voucher, cheque, document) prints the document
-// it has put into the print-data record on a Windows template: one call, the window's one
-// instance made afresh each time.
+// it has put into the print-data record: one call with the request and the outputs wanted.
+// The document is read from its scheme once and drawn once on each output; a print alone
+// makes no window. The preview and design window is this road's: each call discards the last
+// one, and only its own Close (or the next call) ends it, never the caller.
+//
+// The calls throw what stops them (a scheme that cannot be read, a printer that fails, after
+// its job was taken back): the caller runs them as its user action, which tells the user.
 namespace tavrin::printing {
 
 class frmWindowsPrint;
 
-using WindowsPrintRequest = PrintRequest;
+// The print on the request's scheme, whichever kind it is.
+void PrintOnScheme(const PrintRequest &request, PrintOutputs outputs);
+// The design of the request's scheme: the design view of a Windows template, the text-mode
+// window of a text-mode one.
+void DesignScheme(const PrintRequest &request);
 
-// What the print command does once the document is drawn.
-enum class AfterDrawing { Print, LeaveOpen, Close };
+// The print on a Windows template. A scheme with nothing designed yet offers the kind's
+// default first (stored on Yes; on No this document is drawn on it all the same). The preview
+// opens on the document view, inside the main window when there is one; the printed copies
+// go to the default printer, or to the preview's printer when it is open.
+void PrintOnWindowsTemplate(const PrintRequest &request, PrintOutputs outputs);
 
-// The print command: the document view, drawn, on the "Preview" tab, then printed (the window
-// stays open on its preview), left open or closed. The window, or nullptr once it was closed.
-// With the main window open the print window is one of its children, else a window of its own.
-frmWindowsPrint *PrintOnWindowsTemplate(const WindowsPrintRequest &request, AfterDrawing after);
+// The design view of the scheme with the document drawn in it, focused. A scheme with nothing
+// designed yet opens, as a print of it does, on the preview layout.
+void DesignWindowsTemplate(const PrintRequest &request);
 
-// The design command: the same window in the design view, with the focus. A scheme with
-// nothing stored yet opens, as every load of one does, on the preview layout.
-frmWindowsPrint *DesignWindowsTemplate(const WindowsPrintRequest &request);
-
-// The open window, or nullptr.
+// The open preview or design window, or nullptr.
 frmWindowsPrint *WindowsPrintWindow();
 
 } // namespace tavrin::printing

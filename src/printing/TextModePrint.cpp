@@ -1,12 +1,16 @@
 #include "printing/TextModePrint.h"
 
+#include "printing/TextModeDocument.h"
 #include "printing/frmPrintDesigner.h"
 
+#include "shell/AppContext.h"
 #include "shell/frmMDIMain.h"
 
-#include <QComboBox>
+#include "platform/ui/Messages.h"
+
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QTextDocument>
 
 namespace tavrin::printing {
 
@@ -39,20 +43,100 @@ void show(frmPrintDesigner *window)
     window->activateWindow();
 }
 
+// The listed entry, or none.
+QString listed(const QString &entry, const QStringList &list)
+{
+    return list.contains(entry) ? entry : QString();
+}
+
 } // namespace
 
-frmPrintDesigner *PrintOnTextTemplate(const TextModePrintRequest &request, TextModeActions actions)
+const QStringList &textModeFontNames()
+{
+    static const QStringList names{QStringLiteral("DRAFT"), QStringLiteral("SANS SERIEF"), QStringLiteral("ROMAN"),
+                                   QStringLiteral("<DEFAULT>")};
+    return names;
+}
+
+const QStringList &textModeFontSizes()
+{
+    static const QStringList sizes{QStringLiteral("8"), QStringLiteral("10"), QStringLiteral("12")};
+    return sizes;
+}
+
+RawPrintSettings TextPrintSettings(const TextTemplateSettings &settings)
+{
+    RawPrintSettings raw;
+    raw.printer = settings.printer;
+    raw.thermal = settings.printerType == ThermalPrinter;
+    raw.condensed = settings.condensed;
+    raw.left = boxNumber(settings.left);
+    raw.forwardFeed = boxNumber(settings.forwardFeed);
+    raw.reverseFeed = boxNumber(settings.reverseFeed);
+    raw.fontName = listed(settings.fontName, textModeFontNames());
+    raw.fontSize = boxNumber(listed(settings.fontSize, textModeFontSizes()));
+    raw.printFolder = settings.printFolder;
+    raw.copies = boxNumber(settings.copies);
+    return raw;
+}
+
+QString designAsEdited(const QString &design)
+{
+    // The window's design box is a plain-text document: its reading of line breaks is the
+    // one every design was filled with.
+    QTextDocument box;
+    box.setPlainText(QString(design).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    QString text = box.toPlainText();
+    text.replace(VisibleBlank, QLatin1Char(' '));
+    text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    return text;
+}
+
+std::optional<TextDocument> FillTextDocument(const PrintRequest &request)
+{
+    const QVector<TextTagGroup> tree = textModeTagTree(request.formType);
+    TextTemplate tpl;
+    tpl.tagNodeCount = tagNodeCount(tree);
+    tpl.vchTypeId = request.vchTypeId;
+    tpl.parentVchTypeId = request.parentVchTypeId;
+    // A scheme that cannot be read prints nothing: the load has told why.
+    if (tpl.load(shell::CompanyConnection(), request.schemeName, request.parentVchTypeId, QString(), request.vchTypeId)
+        == TextLoadOutcome::Failed)
+        return std::nullopt;
+
+    PreviewRequest fill;
+    fill.design = designAsEdited(tpl.design);
+    fill.itemLines = boxNumber(tpl.settings.itemLines);
+    fill.footerLines = boxNumber(tpl.settings.footerLines);
+    fill.tags = documentTags(tree);
+    fill.schemeName = tpl.schemeName;
+    const PreviewResult result = BuildPreviewText(fill);
+    switch (result.outcome) {
+    case PreviewOutcome::Built: return TextDocument{result.document, TextPrintSettings(tpl.settings)};
+    case PreviewOutcome::NoTableTag: ui::MsgBox(noTableTagText(), ui::MsgCritical); return std::nullopt;
+    case PreviewOutcome::Failed: ui::MsgBox(result.message, ui::MsgExclamation); return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+void PrintOnTextTemplate(const PrintRequest &request, PrintOutputs outputs)
 {
     unload();
-    QPointer<frmPrintDesigner> window = new frmPrintDesigner;
-    openWindow() = window;
-    window->CtlPassed = request.schemeList;
-    window->setFormType(request.formType, request.schemeName, request.vchTypeId, request.parentVchTypeId, false);
-    if (window && actions.print)
-        window->cmdPrint_Click();
-    if (window && actions.show)
+    if (outputs.preview) {
+        QPointer<frmPrintDesigner> window = new frmPrintDesigner;
+        openWindow() = window;
+        window->callerId = request.callerId;
+        window->setFormType(request.formType, request.schemeName, request.vchTypeId, request.parentVchTypeId, false);
+        if (!window)
+            return;
         show(window);
-    return window.data();
+        if (outputs.print)
+            PrintPreviewText(window->previewText(), window->printSettings());
+        return;
+    }
+    const std::optional<TextDocument> document = FillTextDocument(request);
+    if (document && outputs.print)
+        PrintPreviewText(document->text, document->settings);
 }
 
 frmPrintDesigner *TextModePrintWindow()

@@ -1,28 +1,48 @@
 #pragma once
 
 #include "printing/PrintRequest.h"
+#include "printing/RawText.h"
+#include "printing/TextTemplate.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
 
 // How a printing window (accounts voucher, fee receipt, document) prints the document it has
-// put into the print-data record on a text-mode template: one call, the window's one
-// instance made afresh each time, so every document starts from the stored scheme.
+// put into the print-data record on a text-mode template: one call, as on a Windows template
+// (PrintDocument.h). The document is filled into the scheme's design once and sent raw; only
+// a preview makes the text-mode window, which this road owns and discards at the next call.
 namespace tavrin::printing {
 
 class frmPrintDesigner;
 
-using TextModePrintRequest = PrintRequest;
-
-// What the caller does with the assembled document, in this order: print it at once, then
-// show the window.
-struct TextModeActions
+// The document filled into a text-mode design, and how its raw print goes out.
+struct TextDocument
 {
-    bool print = false;
-    bool show = false;
+    QString text; // lines ended by CR LF, as the preview shows it
+    RawPrintSettings settings;
 };
 
-// Unloads the open window, prepares a fresh one for the document (its scheme list, the tag
-// tree, the scheme, the preview) and prints it and/or shows it. The window, or nullptr when it
-// closed itself on the way; a window neither shown nor closed stays hidden until the next call.
-frmPrintDesigner *PrintOnTextTemplate(const TextModePrintRequest &request, TextModeActions actions);
+// Reads the scheme of the request (as the text-mode window loads it) and fills the document
+// into its design. Nothing when the scheme could not be read or the design could not be
+// filled; the user has been told why. Throws what the reading throws.
+std::optional<TextDocument> FillTextDocument(const PrintRequest &request);
+
+// What the raw print takes of a template's settings, as the window's boxes and lists show
+// them: a font or size its lists do not offer counts as none chosen.
+RawPrintSettings TextPrintSettings(const TextTemplateSettings &settings);
+// The entries of the window's font and font size lists.
+const QStringList &textModeFontNames();
+const QStringList &textModeFontSizes();
+
+// A design as the window's design box gives it back: its line breaks CR LF, visible blanks
+// as blanks.
+QString designAsEdited(const QString &design);
+
+// Prints the document raw, one job per copy, and/or shows it in the text-mode window (the
+// window first, then the print of what it shows).
+void PrintOnTextTemplate(const PrintRequest &request, PrintOutputs outputs);
 
 // The open window, or nullptr.
 frmPrintDesigner *TextModePrintWindow();

@@ -1,21 +1,28 @@
+#include "printing/WindowsPrintOutput.h"
+
+#include "printing/DefaultTemplates.h"
+#include "printing/PrintData.h"
+#include "printing/PrintSchemeStore.h"
 #include "printing/frmWindowsPrint.h"
+
+#include "shell/AppContext.h"
+#include "shell/UserAction.h"
 
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Messages.h"
-
-#include "shell/UserAction.h"
 
 #include <QCheckBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QPageLayout>
 #include <QPrinter>
+#include <QPointer>
 #include <QRegularExpression>
-#include <QSet>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QStringList>
 
-#include <exception>
+#include <algorithm>
 #include <memory>
 
 namespace tavrin::printing {
@@ -44,51 +51,6 @@ QString copyLabelOf(int copy)
     return labels.at(qBound(1, copy, int(labels.size())) - 1);
 }
 
-// The printer job of one copy as the page drawing sees it. The drawing ends or aborts the
-// job and lets it go, so the print command could not otherwise tell a copy that reached the
-// printer from one whose failure the drawing has already shown; the outcome outlives the job.
-struct JobOutcome
-{
-    bool ended = false;
-    bool aborted = false;
-};
-
-class WatchedJob : public print::PrintJob
-{
-public:
-    WatchedJob(std::unique_ptr<print::PrintJob> job, std::shared_ptr<JobOutcome> outcome)
-        : m_job(std::move(job))
-        , m_outcome(std::move(outcome))
-    {}
-    // A job dropped without its end reaches no printer: nothing of it may stay queued.
-    ~WatchedJob() override
-    {
-        if (!m_outcome->ended && !m_outcome->aborted)
-            abort();
-    }
-
-    print::PageSurface &surface() override { return m_job->surface(); }
-    void newPage() override { m_job->newPage(); }
-    void end() override
-    {
-        m_job->end();
-        m_outcome->ended = true;
-    }
-    void abort() override
-    {
-        m_outcome->aborted = true;
-        try {
-            m_job->abort();
-        } catch (...) {
-            // Nothing more can be taken back from a printer that failed already.
-        }
-    }
-
-private:
-    std::unique_ptr<print::PrintJob> m_job;
-    std::shared_ptr<JobOutcome> m_outcome;
-};
-
 // The name a file takes from a window caption: the characters no file name may hold become
 // blanks.
 QString fileNameFromCaption(const QString &caption)
@@ -100,76 +62,151 @@ QString fileNameFromCaption(const QString &caption)
     return name.isEmpty() ? QStringLiteral("Print") : name;
 }
 
-} // namespace
-
-void frmWindowsPrint::cmdPrint_Click()
+// A job that cannot go on is aborted, and the failure that stopped it is the one to tell: what
+// the printer says while taking the rest back adds nothing the user can act on.
+void abortQuietly(print::PrintJob &job) noexcept
 {
-    // A print already under way is not started again from within it (F6 pressed while a copy's
-    // question is open, or while a copy is drawn).
-    static QSet<const frmWindowsPrint *> printing;
-    if (m_busy || printJob || printing.contains(this))
-        return;
-    printing.insert(this);
-    const struct Done
-    {
-        const frmWindowsPrint *window;
-        ~Done() { printing.remove(window); }
-    } done{this};
     try {
-        // Cancelling the printer choice prints nothing: the user who asked to choose did not
-        // choose the printer we would otherwise use.
-        if (chkSelectPrinter->isChecked() && !ChoosePrinter())
-            return;
-        // A printer that cannot turn the page prints the way it can.
-        printer().setPageOrientation(chkLandScape->isChecked() ? QPageLayout::Landscape : QPageLayout::Portrait);
-
-        int copies = int(leadingNumber(txtPrintCopies->text()));
-        if (copies < 1)
-            copies = 1;
-        const QString documentName = windowTitle().isEmpty() ? ui::applicationTitle() : windowTitle();
-
-        for (int copy = 1; copy <= copies; ++copy) {
-            const QString label = copyLabelOf(copy);
-            if (!label.isEmpty()
-                && ui::MsgBox(QStringLiteral("Do you want to print ") + label + QStringLiteral(" copy of this print"),
-                              ui::MsgYesNo + ui::MsgQuestion)
-                    == ui::MsgResult::No)
-                continue;
-
-            copyLabel = label;
-            auto outcome = std::make_shared<JobOutcome>();
-            printJob = std::make_unique<WatchedJob>(print::printService().beginJob(printer(), documentName), outcome);
-            printingToPrinter = true;
-            cmdApply_Click();
-
-            // The drawing hands the job back ended, or aborted after showing why; a job it
-            // left behind never reached the printer and goes the way of a failed one.
-            const bool leftOpen = printJob != nullptr;
-            printJob.reset();
-            printingToPrinter = false;
-            if (leftOpen || !outcome->ended || outcome->aborted)
-                break;
-        }
-    } catch (const std::exception &error) {
-        printJob.reset();
-        printingToPrinter = false;
-        copyLabel.clear();
-        shell::ShowUserError(error);
-        return;
+        job.abort();
+    } catch (...) {
     }
-    copyLabel.clear();
 }
 
-bool frmWindowsPrint::ChoosePrinter()
+} // namespace
+
+WindowsDocument ReadWindowsDocument(const PrintRequest &request)
+{
+    WindowsDocument document;
+    document.formType = request.formType;
+    document.schemeName = request.schemeName;
+    document.vchTypeId = request.vchTypeId;
+    document.parentVchTypeId = request.parentVchTypeId;
+    document.tpl = WindowsTemplate(request.formType);
+    document.tpl.settings = TemplateSettings::windowDefaults();
+    const std::optional<StoredScheme> row = LoadPrintScheme(shell::CompanyConnection(), request.vchTypeId,
+                                                            request.schemeName);
+    document.tpl.loadScheme(row, PlaceholderValues::fromGlobals(int(request.vchTypeId)));
+    document.newScheme = document.tpl.newTemplate;
+    return document;
+}
+
+void LoadDefaultLayout(WindowsDocument &document)
+{
+    WindowsTemplate &tpl = document.tpl;
+    tpl.load(fillTemplateStrValue(tpl.settings, document.parentVchTypeId, document.schemeName, int(document.vchTypeId)),
+             PlaceholderValues::fromGlobals(int(document.vchTypeId)));
+}
+
+QString restoreDefaultQuestion()
+{
+    return QStringLiteral("This will clear all current schemes and default scheme will be loaded");
+}
+
+DrawingState drawingStateOf(const WindowsTemplate &tpl, DrawingView view)
+{
+    DrawingState state;
+    state.zoom = view.zoom;
+    state.preview = view.preview;
+    state.variableItems = tpl.settings.variableItemsLine || leadingNumber(tpl.settings.noOfLines) == 0;
+    state.leftMargin = leadingNumber(tpl.settings.leftMargin);
+    state.lineThickness = leadingNumber(tpl.settings.lineThickness);
+    return state;
+}
+
+QString windowsPrintCaption(const QString &schemeName)
+{
+    return QStringLiteral("WindowsPrint-") + schemeName + QLatin1Char('(') + printData().InvoiceHeader
+        + QLatin1Char(')');
+}
+
+DrawOutcome DrawWindowsDocument(const WindowsTemplate &tpl, DrawingView view, PageTarget &target,
+                                const QString &copyLabel)
+{
+    DrawingState state = drawingStateOf(tpl, view);
+    const int pages = std::max(1, documentPageCount(tpl, state.variableItems));
+    // The tree's first node is the one a footer element is marked blue for.
+    const QString firstNodeText = tpl.nodeCount() > 0 ? tpl.tree().nodes.first().text : QString();
+    return drawDocument({tpl, state, pages, firstNodeText, copyLabel}, target);
+}
+
+print::PageSurface &JobPageTarget::pageSurface(int page)
+{
+    if (m_lastPage >= 1 && page > m_lastPage)
+        m_job.newPage();
+    m_lastPage = std::max(m_lastPage, page);
+    return m_job.surface();
+}
+
+bool ChoosePrinter(QPrinter &printer)
 {
     try {
-        return ui::dialogs().printer(printer());
+        return ui::dialogs().printer(printer);
     } catch (...) {
         // The choice is the user's convenience: a dialog that fails leaves the printer as it was.
         return false;
     }
 }
 
+QStringList PrintWindowsCopies(const WindowsPrint &print, QPrinter &printer)
+{
+    const TemplateSettings &settings = print.tpl.settings;
+    // Cancelling the printer choice prints nothing: the user who asked to choose did not
+    // choose the printer we would otherwise use.
+    if (settings.printSelection && !ChoosePrinter(printer))
+        return {};
+    // A printer that cannot turn the page prints the way it can.
+    printer.setPageOrientation(settings.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+
+    const int copies = std::max(1, int(leadingNumber(settings.copies)));
+    QStringList printed;
+    for (int copy = 1; copy <= copies; ++copy) {
+        const QString label = copyLabelOf(copy);
+        if (!label.isEmpty()
+            && ui::MsgBox(QStringLiteral("Do you want to print ") + label + QStringLiteral(" copy of this print"),
+                          ui::MsgYesNo + ui::MsgQuestion)
+                == ui::MsgResult::No)
+            continue;
+
+        const std::unique_ptr<print::PrintJob> job = print::printService().beginJob(printer, print.documentName);
+        JobPageTarget target(*job);
+        DrawOutcome outcome = DrawOutcome::Failed;
+        try {
+            outcome = DrawWindowsDocument(print.tpl, print.view, target, label);
+        } catch (...) {
+            abortQuietly(*job);
+            throw;
+        }
+        // Only a whole document reaches the printer; the drawing has told what stopped it.
+        if (outcome != DrawOutcome::Drawn) {
+            abortQuietly(*job);
+            break;
+        }
+        job->end();
+        printed.append(label);
+    }
+    return printed;
+}
+
+WindowsPrint frmWindowsPrint::printable()
+{
+    settingsFromBoxes();
+    return {tpl, {zoomFactor(), MblnPreview}, windowTitle().isEmpty() ? ui::applicationTitle() : windowTitle()};
+}
+
+void frmWindowsPrint::cmdPrint_Click()
+{
+    // A print already under way is not started again from within it (F6 pressed while a copy's
+    // question is open).
+    if (m_busy || m_printing)
+        return;
+    m_printing = true;
+    const QPointer<frmWindowsPrint> self(this);
+    const auto done = qScopeGuard([self] {
+        if (self)
+            self->m_printing = false;
+    });
+    shell::RunUserAction([this] { PrintWindowsCopies(printable(), printer()); });
+}
 void frmWindowsPrint::cmdAdobe_Click()
 {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);

@@ -175,6 +175,20 @@ void TemplateSettings::apply(const QString &key, const QString &value)
         copies = QString::number(qRound64(number));
 }
 
+TemplateSettings TemplateSettings::windowDefaults()
+{
+    TemplateSettings s;
+    s.lineThickness = QStringLiteral("1");
+    s.leftMargin = QStringLiteral("0");
+    s.paperHeight = QStringLiteral("12");
+    s.paperWidth = QStringLiteral("8.5");
+    s.noOfLines = QStringLiteral("36");
+    s.itemHeight = QStringLiteral(".2");
+    s.itemTop = QStringLiteral("2");
+    s.copies = QStringLiteral("1");
+    return s;
+}
+
 PlaceholderValues PlaceholderValues::fromGlobals(int vchTypeId)
 {
     const shell::GlobalSettings &globals = shell::globalSettings();

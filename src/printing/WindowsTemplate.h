@@ -80,6 +80,10 @@ struct TemplateSettings
     QString toText() const;
     // Applies one entry; a key not in the table (letter case counts) changes nothing.
     void apply(const QString &key, const QString &value);
+
+    // What a new print window's boxes show: the settings a scheme's text does not name keep
+    // these, on the screen and on paper alike.
+    static TemplateSettings windowDefaults();
 };
 
 // What the design panel shows for the selected element.

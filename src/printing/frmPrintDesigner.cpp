@@ -1,4 +1,5 @@
 #include "printing/frmPrintDesigner.h"
+#include "printing/TextModePrint.h"
 
 #include "shell/AppContext.h"
 #include "shell/HotKeys.h"
@@ -153,11 +154,10 @@ void frmPrintDesigner::buildControls()
     cboPrinters->setEditable(true);
     cboPrinters->setInsertPolicy(QComboBox::NoInsert);
     cboFont = Named(new QComboBox(fraDetails), "cboFont");
-    cboFont->addItems(
-        {QStringLiteral("DRAFT"), QStringLiteral("SANS SERIEF"), QStringLiteral("ROMAN"), QStringLiteral("<DEFAULT>")});
+    cboFont->addItems(textModeFontNames());
     cboFont->setCurrentIndex(-1);
     cboFontSize = Named(new QComboBox(fraDetails), "cboFontSize");
-    cboFontSize->addItems({QStringLiteral("8"), QStringLiteral("10"), QStringLiteral("12")});
+    cboFontSize->addItems(textModeFontSizes());
     cboFontSize->setCurrentIndex(-1);
     txtfooterLines = Named(new QLineEdit(QStringLiteral("10"), fraDetails), "txtfooterLines");
     cboPrinterType = Named(new QComboBox(fraDetails), "cboPrinterType");
@@ -657,10 +657,8 @@ void frmPrintDesigner::cmdSaveas_Click()
         return;
     txtSchemeName->setFocus();
     cmdSaveas->setEnabled(false);
-    if (CtlPassed) {
-        // Item data 1 marks a text-mode scheme in the caller's list.
-        CtlPassed->addItem(txtSchemeName->text().trimmed(), 1);
-    }
+    SchemeListNotices::instance().announce(
+        {callerId, SchemeListChange::Kind::Added, txtSchemeName->text().trimmed(), SchemeKind::TextMode});
 }
 
 void frmPrintDesigner::cmdDelete_Click()
@@ -681,14 +679,8 @@ void frmPrintDesigner::cmdDelete_Click()
     if (outcome == DeleteOutcome::Failed)
         return;
     // A default scheme stays stored, yet leaves the caller's list all the same.
-    if (CtlPassed) {
-        for (int index = 0; index < CtlPassed->count(); ++index) {
-            if (CtlPassed->itemText(index).trimmed() == name.trimmed()) {
-                CtlPassed->removeItem(index);
-                break;
-            }
-        }
-    }
+    SchemeListNotices::instance().announce(
+        {callerId, SchemeListChange::Kind::Removed, name.trimmed(), SchemeKind::TextMode});
     if (name == tpl.schemeName) {
         close();
         return;

@@ -4,7 +4,6 @@
 #include "printing/TextModeDocument.h"
 #include "printing/TextTemplate.h"
 
-#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -26,10 +25,10 @@ class QTreeWidgetItem;
 namespace tavrin::printing {
 
 // "Bill Preview": the designer of text-mode templates and, in the same window, the preview
-// and raw printer of a document filled into one. A printing window prepares it for its
-// document kind (setFormType: the tag tree, the scheme, the preview) and then prints at once
-// (cmdPrint_Click) or shows it; TextModePrint.h does that in one call. The template lives in
-// the window's controls while it is open; only the store buttons write it to the company.
+// and raw printer of a document filled into one. TextModePrint.h prepares it for a document
+// (setFormType: the tag tree, the scheme, the preview) and owns it until it closes; a print
+// without a preview makes no window. The template lives in the window's controls while it is
+// open; only the store buttons write it to the company.
 class frmPrintDesigner : public QWidget
 {
     Q_OBJECT
@@ -86,8 +85,8 @@ public:
     QPlainTextEdit *txtDesign;
     QPlainTextEdit *txtPreview;
 
-    // The caller's scheme list, kept in step by "Sa&ve as" and "Delete"; may be null.
-    QPointer<QComboBox> CtlPassed;
+    // Whose scheme list "Sa&ve as" and "Delete" are announced to (SchemeListNotices).
+    quint64 callerId = 0;
     // Kept for the callers that set it; nothing reads it.
     bool MblnTestPrint = false;
 
@@ -147,6 +146,8 @@ public:
     // --- Printing ---
     // Prints the previewed document once per copy.
     void cmdPrint_Click();
+    // How Print sends the previewed document, as the boxes stand.
+    RawPrintSettings printSettings() const { return rawSettings(); }
     void PrintPreviewText(bool blnThermal);
 
 protected:

@@ -160,7 +160,8 @@ frmWindowsPrint::frmWindowsPrint(QWidget *parent) : QWidget(parent), m_printer(s
         const QSignalBlocker blocker(tabMain);
         tabMain->setCurrentIndex(0);
     }
-    settingsFromBoxes();
+    tpl.settings = TemplateSettings::windowDefaults();
+    boxesFromSettings();
     LayoutPreviewPage();
 }
 
@@ -198,9 +199,9 @@ void frmWindowsPrint::buildPagePane()
     txtWidth = Named(new QLineEdit(QStringLiteral("8"), fraProperties), "txtWidth");
     lblHeight = Named(caption(fraProperties, QStringLiteral("Height")), "lblHeight");
     txtHeight = Named(new QLineEdit(QStringLiteral("1.5"), fraProperties), "txtHeight");
-    txtNoOfLines = Named(new QLineEdit(QStringLiteral("36"), fraProperties), "txtNoOfLines");
-    txtItemHeight = Named(new QLineEdit(QStringLiteral(".2"), fraProperties), "txtItemHeight");
-    txtItemTop = Named(new QLineEdit(QStringLiteral("2"), fraProperties), "txtItemTop");
+    txtNoOfLines = Named(new QLineEdit(fraProperties), "txtNoOfLines");
+    txtItemHeight = Named(new QLineEdit(fraProperties), "txtItemHeight");
+    txtItemTop = Named(new QLineEdit(fraProperties), "txtItemTop");
     txtLogoPath->hide();
     cmdLogo->hide();
 
@@ -246,13 +247,13 @@ void frmWindowsPrint::buildPrinterPane()
     auto *layout = new QVBoxLayout(page);
     auto *frame = Named(new QGroupBox(QStringLiteral("Printer Settings"), page), "fraPrinter");
     auto *form = new QFormLayout(frame);
-    txtDescCharWidth = Named(new QLineEdit(QStringLiteral("43"), frame), "txtDescCharWidth");
+    txtDescCharWidth = Named(new QLineEdit(frame), "txtDescCharWidth");
     txtDescCharWidth->setToolTip(QStringLiteral("Put zero (0) for printing Each serial Number In Seperate Row"));
-    txtPrintCopies = Named(new QLineEdit(QStringLiteral("1"), frame), "txtPrintCopies");
-    txtPaperWidth = Named(new QLineEdit(QStringLiteral("8.5"), frame), "txtPaperWidth");
-    txtPaperHeight = Named(new QLineEdit(QStringLiteral("12"), frame), "txtPaperHeight");
-    txtLeftMargin = Named(new QLineEdit(QStringLiteral("0"), frame), "txtLeftMargin");
-    txtLineThickNess = Named(new QLineEdit(QStringLiteral("1"), frame), "txtLineThickNess");
+    txtPrintCopies = Named(new QLineEdit(frame), "txtPrintCopies");
+    txtPaperWidth = Named(new QLineEdit(frame), "txtPaperWidth");
+    txtPaperHeight = Named(new QLineEdit(frame), "txtPaperHeight");
+    txtLeftMargin = Named(new QLineEdit(frame), "txtLeftMargin");
+    txtLineThickNess = Named(new QLineEdit(frame), "txtLineThickNess");
     // The pane is narrow: the longest caption wraps instead of being cut.
     shell::AddFormRow(form, QStringLiteral("Char Width of Serial No and Description:"), txtDescCharWidth)
         ->setWordWrap(true);
@@ -533,31 +534,30 @@ void frmWindowsPrint::loadPrintTemplate(const QString &SchemeName, qint64 Vchtyp
 void frmWindowsPrint::loadTemplate(const QString &SchemeName, qint64 VchtypeID, bool BlnRestore,
                                    const QString *fileText)
 {
-    MVchTypeID = VchtypeID;
-    CurrentSchemeName = SchemeName;
-    m_restorePending = false;
     // Settings the text does not name keep what the boxes show.
     settingsFromBoxes();
     const PlaceholderValues values = PlaceholderValues::fromGlobals(int(VchtypeID));
     if (BlnRestore) {
         tpl.load(fillTemplateStrValue(tpl.settings, MParentVchTypeID, SchemeName, int(VchtypeID)), values, fileText);
     } else {
-        std::optional<StoredScheme> row;
-        try {
-            row = LoadPrintScheme(shell::CompanyConnection(), VchtypeID, SchemeName);
-        } catch (const std::exception &) {
-            // Loading tells nothing: a scheme that cannot be read loads as an empty one.
-        }
+        // A scheme that cannot be read is not taken for an empty one: the failure goes to the
+        // caller, and nothing of the window changes.
+        const std::optional<StoredScheme> row = LoadPrintScheme(shell::CompanyConnection(), VchtypeID, SchemeName);
         tpl.loadScheme(row, values, fileText);
     }
-    m_restorePending = tpl.newTemplate;
+    MVchTypeID = VchtypeID;
+    CurrentSchemeName = SchemeName;
     boxesFromSettings();
     ticksFromModel();
-    if (m_restorePending) {
+    if (tpl.newTemplate) {
         picSplit_Click(false);
         show();
     }
+    selectSerialNo();
+}
 
+void frmWindowsPrint::selectSerialNo()
+{
     if (QTreeWidgetItem *serialNo = nodeItem(tpl.tree().indexOf(QStringLiteral("SlNo")))) {
         mouseClick = true;
         trvPrint_NodeClick(serialNo);
@@ -569,57 +569,47 @@ void frmWindowsPrint::loadTemplate(const QString &SchemeName, qint64 VchtypeID, 
     FillResizeGrid();
 }
 
-void frmWindowsPrint::CheckScheme()
+void frmWindowsPrint::showDocument(const WindowsDocument &document, PrintView view)
 {
-    if (!m_restorePending)
-        return;
-    if (cmdRestore_Click(false)) {
-        cmdSave_Click();
-        return;
+    setFormType(document.formType, document.schemeName, document.vchTypeId, document.parentVchTypeId);
+    CurrentSchemeName = document.schemeName;
+    tpl = document.tpl;
+    boxesFromSettings();
+    ticksFromModel();
+    cmdRestore->setEnabled(!document.defaultRestored);
+    MblnPreview = view == PrintView::Preview;
+    if (MblnPreview || document.newScheme) {
+        {
+            const QSignalBlocker blocker(tabMain);
+            tabMain->setCurrentIndex(1);
+        }
+        chkResize->setChecked(false);
+        tabPane->hide();
     }
-    // No leaves the stored schemes as they are: storing the empty template over the scheme
-    // gave every later print a blank page. An empty template has nothing to show, so this
-    // document is drawn on the kind's default layout, which is stored only when the user
-    // saves it.
-    m_restorePending = false;
-    try {
-        loadPrintTemplate(CurrentSchemeName, MVchTypeID, true);
-    } catch (const std::exception &error) {
-        shell::ShowUserError(error);
-    }
+    LayoutPreviewPage();
+    selectSerialNo();
+    cmdApply_Click();
 }
 
 // --- Drawing ---
 
 namespace {
 
-// The pages of the preview, or the printer job's sheets while printing.
-class WindowTarget : public PageTarget
+// The page pictures of the preview; each page drawn comes to the front.
+class PreviewTarget : public PageTarget
 {
 public:
-    explicit WindowTarget(frmWindowsPrint &window) : m_window(window) {}
+    explicit PreviewTarget(frmWindowsPrint &window) : m_window(window) {}
 
-    print::PageSurface &pageSurface(int page) override
-    {
-        if (m_window.printingToPrinter && m_window.printJob) {
-            if (m_lastPage >= 1 && page > m_lastPage)
-                m_window.printJob->newPage();
-            m_lastPage = std::max(m_lastPage, page);
-            return m_window.printJob->surface();
-        }
-        return m_window.PicDocument.at(page)->surface();
-    }
+    print::PageSurface &pageSurface(int page) override { return m_window.PicDocument.at(page)->surface(); }
     void pageDone(int page) override
     {
-        if (!m_window.printingToPrinter) {
-            m_window.SetPages(0, page);
-            m_window.PicDocument.at(page)->update();
-        }
+        m_window.SetPages(0, page);
+        m_window.PicDocument.at(page)->update();
     }
 
 private:
     frmWindowsPrint &m_window;
-    int m_lastPage = 0;
 };
 
 } // namespace
@@ -646,9 +636,6 @@ void frmWindowsPrint::cmdApply_Click()
     // being laid out.
     if (m_busy)
         return;
-    if (printingToPrinter && !printJob)
-        printingToPrinter = false;
-    const bool printing = printingToPrinter;
 
     if (cboZoom->currentIndex() < 0)
         cboZoom->setCurrentIndex(cboZoom->findData(100));
@@ -675,48 +662,16 @@ void frmWindowsPrint::cmdApply_Click()
     } normal{*this, scroll};
     const shell::WaitCursor wait;
 
-    DrawingState state;
-    state.zoom = zoomFactor();
-    state.variableItems = chkVariable->isChecked() || leadingNumber(txtNoOfLines->text()) == 0;
-    state.preview = MblnPreview;
     objResize->hide();
-    state.leftMargin = leadingNumber(txtLeftMargin->text());
-    state.lineThickness = leadingNumber(txtLineThickNess->text());
     settingsFromBoxes();
-
-    int pages = std::max(1, documentPageCount(tpl, state.variableItems));
-    if (!printing)
-        SetPages(pages, 1);
-    else
-        pages = std::max(1, pageCount());
+    const DrawingView view{zoomFactor(), MblnPreview};
+    SetPages(std::max(1, documentPageCount(tpl, drawingStateOf(tpl, view).variableItems)), 1);
     trvPrint->hide();
 
-    // The tree's first node is the selected one while the pages are drawn.
-    const QString firstNodeText = tpl.nodeCount() > 0 ? tpl.tree().nodes.first().text : QString();
-    DocumentDrawing document{tpl, state, pages, firstNodeText, copyLabel};
-    WindowTarget target(*this);
+    PreviewTarget target(*this);
     try {
-        const DrawOutcome outcome = drawDocument(document, target);
-        if (printing) {
-            // Only a whole document reaches the printer; a failure was shown by the drawing.
-            if (outcome == DrawOutcome::Drawn)
-                printJob->end();
-            else
-                printJob->abort();
-            printJob.reset();
-            printingToPrinter = false;
-        }
+        DrawWindowsDocument(tpl, view, target);
     } catch (const std::exception &error) {
-        if (printJob) {
-            try {
-                printJob->abort();
-            } catch (...) {
-                // The job is gone either way; the error that stopped it is the one to tell.
-            }
-            printJob.reset();
-        }
-        // The next redraw goes to the screen, not to a printer that failed.
-        printingToPrinter = false;
         shell::ShowUserError(error);
     }
 
@@ -729,8 +684,7 @@ void frmWindowsPrint::cmdApply_Click()
         trvPrint->scrollToItem(item);
         showNode(item);
     }
-    setWindowTitle(QStringLiteral("WindowsPrint-") + CurrentSchemeName + QLatin1Char('(') + printData().InvoiceHeader
-                   + QLatin1Char(')'));
+    setWindowTitle(windowsPrintCaption(CurrentSchemeName));
 }
 
 void frmWindowsPrint::SetPages(int PageCount, int CurrentActivePage)
@@ -1066,8 +1020,7 @@ void frmWindowsPrint::cmdSaveAs_Click()
     txtSchemeName->setFocus();
     cmdSave_Click();
     cmdSaveAs->setEnabled(false);
-    if (CtlPassed)
-        CtlPassed->addItem(name, 0);
+    SchemeListNotices::instance().announce({callerId, SchemeListChange::Kind::Added, name, SchemeKind::Windows});
     tabPane->setCurrentIndex(0);
 }
 
@@ -1088,11 +1041,7 @@ void frmWindowsPrint::cmdDelete_Click()
         shell::ShowUserError(error);
         return;
     }
-    if (CtlPassed) {
-        const int entry = CtlPassed->findText(name, Qt::MatchFixedString | Qt::MatchCaseSensitive);
-        if (entry >= 0)
-            CtlPassed->removeItem(entry);
-    }
+    SchemeListNotices::instance().announce({callerId, SchemeListChange::Kind::Removed, name, SchemeKind::Windows});
     if (name == CurrentSchemeName) {
         cmdClose_Click();
         return;
@@ -1166,7 +1115,12 @@ void frmWindowsPrint::cmdImport_Click()
     }
     if (!text)
         return;
-    loadTemplate(CurrentSchemeName, MVchTypeID, false, &*text);
+    try {
+        loadTemplate(CurrentSchemeName, MVchTypeID, false, &*text);
+    } catch (const std::exception &error) {
+        shell::ShowUserError(error);
+        return;
+    }
     cmdApply_Click();
 }
 

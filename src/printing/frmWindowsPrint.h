@@ -2,11 +2,11 @@
 
 #include "platform/print/PageSurface.h"
 #include "printing/WindowsDrawing.h"
+#include "printing/WindowsPrintOutput.h"
 #include "printing/WindowsTemplate.h"
 
 #include <QLineEdit>
 #include <QList>
-#include <QPointer>
 #include <QPrinter>
 #include <QWidget>
 
@@ -77,12 +77,14 @@ private:
     frmWindowsPrint &m_window;
 };
 
+// Which view of the document the window opens on.
+enum class PrintView { Design, Preview };
+
 // "Videz Idura": the designer of Windows print templates and, in the same window, the
-// preview and printer of a document drawn on one. A printing window prepares it for its
-// document kind (setFormType), loads a scheme (loadPrintTemplate), lets CheckScheme store a
-// default for a scheme that has none, then draws (cmdApply_Click) and prints or shows it;
-// PrintDocument.h does that in one call. The template lives in the model (tpl) while the
-// window is open; only the store buttons write it to the company.
+// preview of a document drawn on one. PrintDocument.h opens it on a document it has read
+// (showDocument) and owns it until it closes; its Print and PDF buttons print what it shows
+// through WindowsPrintOutput.h, as a print without a window does. The template lives in the
+// model (tpl) while the window is open; only the store buttons write it to the company.
 class frmWindowsPrint : public QWidget
 {
     Q_OBJECT
@@ -164,8 +166,8 @@ public:
     QFrame *fraResize;
     ui::FlexGrid *msgResize;
 
-    // The caller's scheme list, kept in step by "Sa&ve as" and "Delete"; may be null.
-    QPointer<QComboBox> CtlPassed;
+    // Whose scheme list "Sa&ve as" and "Delete" are announced to (SchemeListNotices).
+    quint64 callerId = 0;
     qint64 MVchTypeID = 0;
     int MParentVchTypeID = 0;
     // The document view (false: the design view).
@@ -175,24 +177,19 @@ public:
     QString CurrentSchemeName;
     QString formType() const { return m_formType; }
 
-    // The copy label of the copy being printed ("" for the first).
-    QString copyLabel;
-    // Set by the print command with the job of the copy being printed; the page drawing then
-    // draws on the job, ends it and clears both (aborts it and clears both when it fails).
-    bool printingToPrinter = false;
-    std::unique_ptr<print::PrintJob> printJob;
     bool busy() const { return m_busy; }
     // The printer prints go to; keeps the user's choice while the window is open.
     QPrinter &printer() { return *m_printer; }
 
     // --- Preparing and loading (frmWindowsPrint.cpp) ---
+    // The document as read for a print, drawn once in that view. A new scheme opens on the
+    // preview layout whichever view is asked for.
+    void showDocument(const WindowsDocument &document, PrintView view);
     void setFormType(const QString &StrFormtype, const QString &PrintSchemeName, qint64 VchtypeID, int ParentVchTypeID,
                      bool BlnService = false);
+    // Throws what reading the stored scheme throws.
     void loadPrintTemplate(const QString &SchemeName, qint64 VchtypeID, bool BlnRestore,
                            const QString &ExternalFileName = {});
-    // Offers the default template when the loaded one was empty: Yes stores it, No stores
-    // nothing and shows this document on the default without keeping it.
-    void CheckScheme();
 
     // --- Drawing (frmWindowsPrint.cpp) ---
     void cmdApply_Click();
@@ -242,8 +239,10 @@ public:
     void boxFocusChanged(bool focused);
 
     // --- Printing (WindowsPrintOutput.cpp) ---
+    // The document as the boxes have it now, in the window's zoom and view, named after the
+    // window.
+    WindowsPrint printable();
     void cmdPrint_Click();
-    bool ChoosePrinter();
     void cmdAdobe_Click();
 
 protected:
@@ -276,6 +275,8 @@ private:
     void placeSelectionBox(double left, double top, double width, double height, int alignment);
     void setFontColour(qint64 colour);
     void loadTemplate(const QString &SchemeName, qint64 VchtypeID, bool BlnRestore, const QString *fileText);
+    // After a load: the frame shows "SlNo", as a click on it does, and the resize grid is filled.
+    void selectSerialNo();
     // A property box edited by the user: its rule, then the record.
     void propertyEdited(QLineEdit *box);
     void chooseFont();
@@ -287,7 +288,7 @@ private:
     QString m_formType;
     qint64 m_fontColour = 0;
     bool m_busy = false;
-    bool m_restorePending = false;
+    bool m_printing = false;
     double m_pageWidthTwips = 12240;
     double m_pageHeightTwips = 18000;
     // Drag of the selection box, in twips.

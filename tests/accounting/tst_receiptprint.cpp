@@ -19,12 +19,16 @@
 #include "platform/db/Transaction.h"
 #include "platform/print/RawPrint.h"
 #include "shell/AppContext.h"
+#include "shell/frmMDIMain.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QPdfDocument>
 #include <QPdfSelection>
 #include <QPointer>
@@ -52,7 +56,7 @@ const QString PrintRefused = QStringLiteral("User Permission denied for printing
 const QString Words = QStringLiteral("Rupees One Thousand Two Hundred Thirty Five Only");
 
 // A Windows scheme of the voucher type: the party, the lines and the totals, 30 lines a page.
-void storeWindowsScheme(db::Connection &company, const QString &name)
+void storeWindowsScheme(db::Connection &company, const QString &name, int linesPerPage = 30)
 {
     printing::WindowsTemplate tpl(QStringLiteral("Accounts"));
     const auto place = [&](const QString &key, const QString &caption, double top, double left, double width) {
@@ -80,7 +84,7 @@ void storeWindowsScheme(db::Connection &company, const QString &name)
     tpl.settings.lineThickness = QStringLiteral("1");
     tpl.settings.paperWidth = QStringLiteral("8.5");
     tpl.settings.paperHeight = QStringLiteral("11");
-    tpl.settings.noOfLines = QStringLiteral("30");
+    tpl.settings.noOfLines = QString::number(linesPerPage);
     tpl.settings.itemHeight = QStringLiteral("0.2");
     tpl.settings.itemTop = QStringLiteral("2");
     tpl.settings.copies = QStringLiteral("1");
@@ -149,6 +153,21 @@ qint64 storeVoucher(db::Connection &company)
     return saved.vchId;
 }
 
+QStringList entries(const QComboBox &list)
+{
+    QStringList texts;
+    for (int index = 0; index < list.count(); ++index)
+        texts << list.itemText(index);
+    return texts;
+}
+
+void typeInto(QLineEdit *box, const QString &text)
+{
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, text);
+}
+
 bool selectScheme(QComboBox *list, const QString &name)
 {
     const int index = list->findText(name);
@@ -158,9 +177,9 @@ bool selectScheme(QComboBox *list, const QString &name)
     return true;
 }
 
-int openPrintWindows()
+// Print windows that exist, one already on its way out included.
+int printWindowsNow()
 {
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     int count = 0;
     for (QWidget *widget : QApplication::allWidgets())
         if (qobject_cast<printing::frmWindowsPrint *>(widget) || qobject_cast<printing::frmPrintDesigner *>(widget))
@@ -168,16 +187,28 @@ int openPrintWindows()
     return count;
 }
 
-// The printers, noting at each job whether the voucher window could still be used meanwhile.
+int openPrintWindows()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return printWindowsNow();
+}
+
+// The printers, noting at each job whether the voucher window could still be used meanwhile,
+// how many print windows there were and how many windows the main window's area held.
 class WatchingPrinters : public test::RecordingPrintService
 {
 public:
     QPointer<QWidget> voucherWindow;
+    QPointer<shell::frmMDIMain> main;
     QList<bool> windowEnabled;
+    QList<int> printWindows;
+    QList<int> areaWindows;
 
     std::unique_ptr<print::PrintJob> beginJob(QPrinter &printer, const QString &documentName) override
     {
         windowEnabled << (voucherWindow && voucherWindow->isEnabled());
+        printWindows << printWindowsNow();
+        areaWindows << (main ? int(main->MDIArea->subWindowList().size()) : 0);
         return RecordingPrintService::beginJob(printer, documentName);
     }
 };
@@ -267,7 +298,6 @@ private Q_SLOTS:
         QVERIFY(preview->MblnPreview);
         QCOMPARE(preview->CurrentSchemeName, QStringLiteral("Voucher"));
         QCOMPARE(preview->MVchTypeID, Receipt);
-        QCOMPARE(preview->CtlPassed.data(), window->cboInvScheme);
         QVERIFY(window->isEnabled());
         QTemporaryDir folder;
         const QString file = folder.filePath(QStringLiteral("voucher.pdf"));
@@ -325,6 +355,106 @@ private Q_SLOTS:
         QVERIFY(window->isEnabled());
         QVERIFY(fixture->messages.texts().isEmpty());
         QCOMPARE(countOf(company(), QStringLiteral("SELECT COUNT(*) FROM tblNotes")), 0);
+    }
+
+    // A voucher printed directly makes no print window, in the main window's area or on its
+    // own, before, during or after the print; each page is drawn once, on the printer.
+    void aDirectPrintMakesNoWindowAndDrawsEachPageOnce()
+    {
+        storeWindowsScheme(company(), QStringLiteral("Voucher"), 1);
+        setPrintOptions(company(), true, false);
+        shell::frmMDIMain main;
+        main.resize(1000, 700);
+        main.show();
+        std::unique_ptr<frmReceipt> window = openWindow();
+        QVERIFY(enterVoucher(*window));
+        QVERIFY(selectScheme(window->cboInvScheme, QStringLiteral("Voucher")));
+        const int areaBefore = int(main.MDIArea->subWindowList().size());
+        WatchingPrinters printers;
+        printers.main = &main;
+
+        window->PrintVoucher();
+
+        QVERIFY(fixture->messages.texts().isEmpty());
+        QCOMPARE(printers.jobs().size(), 1);
+        QCOMPARE(printers.printWindows, QList<int>{0});
+        QCOMPARE(printers.areaWindows, QList<int>{areaBefore});
+        QCOMPARE(int(main.MDIArea->subWindowList().size()), areaBefore);
+        QCOMPARE(openPrintWindows(), 0);
+        const auto &job = printers.jobs().first();
+        QVERIFY(job->ended);
+        QCOMPARE(job->pageCount(), 2);
+        for (int page = 1; page <= 2; ++page)
+            QCOMPARE(job->texts(page).filter(QStringLiteral("No : 1")).size(), 1);
+        QCOMPARE(job->texts(1).filter(QStringLiteral("TERM FEES")).size(), 1);
+        QCOMPARE(job->texts(2).filter(QStringLiteral("HALL RENT")).size(), 1);
+        QCOMPARE(job->texts(2).filter(QStringLiteral("Total : 1235.00")).size(), 1);
+    }
+
+    // A scheme saved under a new name in a print window opened from the voucher joins the list
+    // it was opened from, with its kind; deleted there, it leaves that list. The other list of
+    // the voucher stays as it was.
+    void schemesSavedOrDeletedInThePrintWindowFollowInItsList_data()
+    {
+        QTest::addColumn<QString>("opened");
+        QTest::addColumn<int>("kind");
+        QTest::newRow("a Windows scheme's design") << "Voucher" << 0;
+        QTest::newRow("a text-mode scheme's window") << "Bill" << 1;
+        QTest::newRow("the cheque's design") << "cheque" << 0;
+    }
+    void schemesSavedOrDeletedInThePrintWindowFollowInItsList()
+    {
+        QFETCH(QString, opened);
+        QFETCH(int, kind);
+        test::StubLp lp;
+        storeWindowsScheme(company(), QStringLiteral("Voucher"));
+        storeTextScheme(company(), QStringLiteral("Bill"));
+        std::unique_ptr<frmReceipt> window = openWindow();
+        QVERIFY(enterVoucher(*window));
+        const bool cheque = opened == u"cheque";
+        QComboBox *list = cheque ? window->cboInvSchemeCheque : window->cboInvScheme;
+        QComboBox *other = cheque ? window->cboInvScheme : window->cboInvSchemeCheque;
+        const QStringList otherBefore = entries(*other);
+        const QString added = QStringLiteral("Half page");
+        if (cheque) {
+            fixture->messages.answer(ui::MsgResult::Yes);
+            QTest::mouseClick(window->cmdPreviewCheque, Qt::LeftButton);
+            fixture->messages.texts();
+            fixture->messages.clear();
+        } else {
+            QVERIFY(selectScheme(list, opened));
+            QTest::mouseClick(window->cmdPreview, Qt::LeftButton);
+        }
+
+        if (kind == 0) {
+            printing::frmWindowsPrint *print = printing::WindowsPrintWindow();
+            QVERIFY(print);
+            print->tabMain->setCurrentIndex(0);
+            print->tabPane->setCurrentIndex(1);
+            typeInto(print->txtSchemeName, added);
+            QTest::mouseClick(print->cmdSaveAs, Qt::LeftButton);
+            QVERIFY(entries(*list).contains(added));
+            QCOMPARE(list->itemData(list->findText(added)).toInt(), 0);
+            typeInto(print->txtSchemeName, added);
+            fixture->messages.answer(ui::MsgResult::Yes);
+            QTest::mouseClick(print->cmdDelete, Qt::LeftButton);
+        } else {
+            printing::frmPrintDesigner *print = printing::TextModePrintWindow();
+            QVERIFY(print);
+            print->tabMain->setCurrentIndex(0);
+            QTest::mouseClick(print->cmdSaveScheme, Qt::LeftButton);
+            typeInto(print->txtSchemeName, added);
+            QTest::mouseClick(print->cmdSaveas, Qt::LeftButton);
+            QVERIFY(entries(*list).contains(added));
+            QCOMPARE(list->itemData(list->findText(added)).toInt(), 1);
+            typeInto(print->txtSchemeName, added);
+            fixture->messages.answer(ui::MsgResult::Yes);
+            QTest::mouseClick(print->cmdDelete, Qt::LeftButton);
+        }
+
+        QCOMPARE(fixture->messages.texts(), QStringList{QStringLiteral("Are you sure to Delete this Print Scheme")});
+        QVERIFY(!entries(*list).contains(added));
+        QCOMPARE(entries(*other), otherBefore);
     }
 
     // A voucher type without schemes offers "WINDOWS PRINT": printing on it asks whether the
@@ -403,7 +533,6 @@ private Q_SLOTS:
         if (showPreview) {
             printing::frmPrintDesigner *designer = printing::TextModePrintWindow();
             QVERIFY(designer->isVisible());
-            QCOMPARE(designer->CtlPassed.data(), window->cboInvScheme);
             QVERIFY2(designer->previewText().contains(QStringLiteral("HALL RENT")), qPrintable(designer->previewText()));
         }
         QVERIFY(!printing::WindowsPrintWindow());
@@ -508,7 +637,6 @@ private Q_SLOTS:
         QVERIFY(cheque->isVisible());
         QCOMPARE(cheque->CurrentSchemeName, QStringLiteral("DEFAULT"));
         QCOMPARE(cheque->MVchTypeID, -Receipt);
-        QCOMPARE(cheque->CtlPassed.data(), window->cboInvSchemeCheque);
         QVERIFY(printing::LoadPrintScheme(company(), -Receipt, QStringLiteral("DEFAULT")));
         QVERIFY(printers.jobs().isEmpty());
         const printing::PrintData &pd = printing::printData();

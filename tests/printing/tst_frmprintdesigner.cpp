@@ -12,6 +12,7 @@
 #include "shell/AppContext.h"
 #include "shell/GlobalSettings.h"
 #include "shell/Passwords.h"
+#include "shell/UserAction.h"
 #include "shell/frmPassword.h"
 
 #include "platform/db/Connection.h"
@@ -30,6 +31,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -367,7 +369,7 @@ private Q_SLOTS:
         QComboBox callerList;
         callerList.addItems({Bill, QStringLiteral("Copy")});
         OpenDesigner designer;
-        designer->CtlPassed = &callerList;
+        designer->callerId = FollowSchemeChanges(&callerList);
         designer->setFormType(QStringLiteral("Accounts"), Bill, ReceiptType, ReceiptKind);
         clickTab(designer->tabMain, 0);
         click(designer->cmdSaveScheme);
@@ -418,7 +420,7 @@ private Q_SLOTS:
         QComboBox callerList;
         callerList.addItems({Bill, QStringLiteral(" Standard ")});
         OpenDesigner designer;
-        designer->CtlPassed = &callerList;
+        designer->callerId = FollowSchemeChanges(&callerList);
         designer->setFormType(QStringLiteral("Accounts"), Bill, ReceiptType, ReceiptKind);
         designer->show();
         clickTab(designer->tabMain, 0);
@@ -612,25 +614,25 @@ private Q_SLOTS:
                                  {"Left=2", "ForwardFeed=1", "ReverseFeed=0", "Printer=<PrintToFile>", "FontName=DRAFT",
                                   "FontSize=10", "PrinterType=0", "Copy=2", "PrintFolder=" + folder.path()}));
         fillVoucher(2);
-        QComboBox callerList;
-        callerList.addItem(Bill);
+        const PrintRequest request{QStringLiteral("Accounts"), Bill, SchemeKind::TextMode, ReceiptType, ReceiptKind};
 
-        QPointer<frmPrintDesigner> first = PrintOnTextTemplate(
-            {QStringLiteral("Accounts"), Bill, ReceiptType, ReceiptKind, &callerList}, {});
-        QVERIFY(first);
-        QPointer<frmPrintDesigner> designer = PrintOnTextTemplate(
-            {QStringLiteral("Accounts"), Bill, ReceiptType, ReceiptKind, &callerList}, {.print = true});
-        // The call starts from a fresh window each time.
-        QVERIFY(!first);
-        QVERIFY(designer);
-        QCOMPARE(TextModePrintWindow(), designer.data());
-        QCOMPARE(designer->CtlPassed.data(), &callerList);
-        QVERIFY(!designer->isVisible());
+        // A preview first: the print that follows goes without it, and without a window of its own.
+        PrintOnTextTemplate(request, {.preview = true});
+        QPointer<frmPrintDesigner> preview = TextModePrintWindow();
+        QVERIFY(preview);
+        const QString shown = preview->previewText();
+        const QByteArray shownJob = PreviewJobBytes(shown, preview->printSettings());
+        delete preview.data();
+        const qsizetype widgetsBefore = QApplication::allWidgets().size();
+        PrintOnTextTemplate(request, {.print = true});
+        QVERIFY(!preview);
+        QVERIFY(!TextModePrintWindow());
+        QVERIFY(QApplication::allWidgets().size() == widgetsBefore);
         QVERIFY(fixture.messages.texts().isEmpty());
 
-        const QStringList lines = designer->previewText().split(CrLf);
+        const QStringList lines = shown.split(CrLf);
         QCOMPARE(lines.first(), QStringLiteral("No : R-17") + QString(9, u' '));
-        QVERIFY(designer->previewText().contains(QStringLiteral("Ledger 2")));
+        QVERIFY(shown.contains(QStringLiteral("Ledger 2")));
         RawPrintSettings settings;
         settings.printer = QString::fromLatin1(PrintToFileEntry);
         settings.left = 2;
@@ -638,7 +640,9 @@ private Q_SLOTS:
         settings.fontName = QStringLiteral("DRAFT");
         settings.fontSize = 10;
         settings.printFolder = folder.path();
-        const QByteArray job = PreviewJobBytes(designer->previewText(), settings);
+        const QByteArray job = PreviewJobBytes(shown, settings);
+        // The print without a window sends what the preview shows, as the preview's Print would.
+        QCOMPARE(shownJob, job);
         const QStringList files = QDir(folder.path()).entryList(QDir::Files);
         QCOMPARE(files.size(), 2);
         for (const QString &name : files) {
@@ -650,12 +654,101 @@ private Q_SLOTS:
         QVERIFY(billTest.open(QIODevice::ReadOnly));
         QCOMPARE(billTest.readAll(), job);
 
-        // A document to preview is shown.
-        designer = PrintOnTextTemplate({QStringLiteral("Accounts"), Bill, ReceiptType, ReceiptKind, &callerList},
-                                       {.show = true});
+        // A document to preview is shown, and printed nothing more.
+        PrintOnTextTemplate(request, {.preview = true});
+        QPointer<frmPrintDesigner> designer = TextModePrintWindow();
         QVERIFY(designer && designer->isVisible());
+        QCOMPARE(designer->previewText(), shown);
         QCOMPARE(QDir(folder.path()).entryList(QDir::Files).size(), 2);
         delete designer.data();
+    }
+
+    // The document a print without a window fills, and the way it sends it, are those of the
+    // window's preview and its Print: listed fonts and sizes, ones the lists do not offer,
+    // thermal and condensed, the default design of a scheme without one.
+    void aPrintWithoutTheWindowSendsWhatThePreviewShows_data()
+    {
+        QTest::addColumn<QString>("design");
+        QTest::addColumn<QStringList>("settings");
+        const QString voucher = VoucherDesign.join(CrLf);
+        QTest::newRow("listed font and size") << voucher << QStringList{"FontName=ROMAN", "FontSize=12", "Left=3"};
+        QTest::newRow("font and size not listed")
+            << voucher << QStringList{"FontName=Draft", "FontSize=9", "PrinterType=0"};
+        QTest::newRow("thermal, condensed") << voucher << QStringList{"PrinterType=1", "Condensed=1", "Copy=0"};
+        QTest::newRow("item lines and footer lines")
+            << voucher << QStringList{"ItemLines=1", "FooterLines=2", "ForwardFeed=3", "ReverseFeed=2"};
+        QTest::newRow("visible blanks and lone line ends")
+            << (QStringLiteral("No :\u00ba<VchNo>  ]\r<TABLE>\nSlNo>CrLedger>    Amount>\r\n")) << QStringList{};
+    }
+    void aPrintWithoutTheWindowSendsWhatThePreviewShows()
+    {
+        QFETCH(QString, design);
+        QFETCH(QStringList, settings);
+        test::ShellFixture fixture;
+        storeScheme(fixture.company(), ReceiptType, Bill,
+                    QStringLiteral("><") + TextPartSeparator + design + TextPartSeparator
+                        + settings.join(TextSettingSeparator));
+        fillVoucher(3);
+        const PrintRequest request{QStringLiteral("Accounts"), Bill, SchemeKind::TextMode, ReceiptType, ReceiptKind};
+
+        const std::optional<TextDocument> document = FillTextDocument(request);
+
+        QVERIFY(document);
+        OpenDesigner designer;
+        designer->setFormType(QStringLiteral("Accounts"), Bill, ReceiptType, ReceiptKind);
+        QVERIFY(fixture.messages.texts().isEmpty());
+        QVERIFY(!designer->previewText().isEmpty());
+        QCOMPARE(document->text, designer->previewText());
+        QCOMPARE(PreviewJobBytes(document->text, document->settings),
+                 PreviewJobBytes(designer->previewText(), designer->printSettings()));
+        const RawPrintSettings shown = designer->printSettings();
+        QCOMPARE(document->settings.printer, shown.printer);
+        QCOMPARE(document->settings.printFolder, shown.printFolder);
+        QCOMPARE(document->settings.thermal, shown.thermal);
+        QCOMPARE(document->settings.copies, shown.copies);
+    }
+
+    // A print without the window that cannot fill its document prints nothing and says why:
+    // a design without the table tag, or a scheme that cannot be read.
+    void aPrintWithoutTheWindowThatCannotFillPrintsNothing_data()
+    {
+        QTest::addColumn<bool>("unreadable");
+        QTest::addColumn<int>("icon");
+        QTest::newRow("no table tag") << false << int(ui::MsgCritical);
+        QTest::newRow("a scheme that cannot be read") << true << int(ui::MsgExclamation);
+    }
+    void aPrintWithoutTheWindowThatCannotFillPrintsNothing()
+    {
+        QFETCH(bool, unreadable);
+        QFETCH(int, icon);
+        test::ShellFixture fixture;
+        QTemporaryDir folder;
+        const QStringList design = unreadable ? VoucherDesign : QStringList{QStringLiteral("No : <VchNo>     ]")};
+        storeScheme(fixture.company(), ReceiptType, Bill,
+                    templateText(design, {"Printer=<PrintToFile>", "PrinterType=0", "PrintFolder=" + folder.path()}));
+        fillVoucher(2);
+        if (unreadable)
+            fixture.company().execute(
+                QStringLiteral("ALTER TABLE tblPrintScheme RENAME COLUMN CharWidthSerialNo TO CharWidthGone"));
+        const auto back = qScopeGuard([&] {
+            if (unreadable)
+                fixture.company().execute(
+                    QStringLiteral("ALTER TABLE tblPrintScheme RENAME COLUMN CharWidthGone TO CharWidthSerialNo"));
+        });
+        const PrintRequest request{QStringLiteral("Accounts"), Bill, SchemeKind::TextMode, ReceiptType, ReceiptKind};
+
+        shell::RunUserAction([&] { PrintOnTextTemplate(request, {.print = true}); });
+
+        const QStringList said = fixture.messages.texts();
+        QCOMPARE(said.size(), 1);
+        if (unreadable)
+            QVERIFY2(said.first().contains(QStringLiteral("CharWidthSerialNo"), Qt::CaseInsensitive),
+                     qPrintable(said.first()));
+        else
+            QCOMPARE(said.first(), noTableTagText());
+        QCOMPARE(fixture.messages.shown().constLast().icon(), icon);
+        QVERIFY(QDir(folder.path()).entryList(QDir::Files).isEmpty());
+        QVERIFY(!TextModePrintWindow());
     }
 
     void printToFileShowsThePrintFolder()

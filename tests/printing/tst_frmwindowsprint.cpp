@@ -4,6 +4,7 @@
 #include "TestMain.h"
 
 #include "printing/PrintData.h"
+#include "printing/PrintDocument.h"
 #include "printing/PrintSchemeStore.h"
 #include "printing/WindowsTemplate.h"
 #include "printing/frmWindowsPrint.h"
@@ -154,12 +155,13 @@ public:
     std::unique_ptr<print::PrintJob> beginJob(QPrinter &, const QString &) override
     {
         ++jobs;
-        return std::make_unique<FakeJob>(log, 0);
+        return std::make_unique<FakeJob>(log, failOnPage);
     }
     QStringList printerNames() override { return {}; }
     QString defaultPrinterName() override { return {}; }
 
     int jobs = 0;
+    int failOnPage = 0;
     JobLog log;
 };
 
@@ -214,7 +216,23 @@ protected:
         fixture = std::make_unique<test::ShellFixture>();
         resetPrintData();
     }
-    void tearDown() override { fixture.reset(); }
+    void tearDown() override
+    {
+        delete WindowsPrintWindow();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        fixture.reset();
+    }
+
+    // The voucher scheme as the receipt window asks for its design.
+    static PrintRequest voucherRequest()
+    {
+        PrintRequest request;
+        request.formType = QStringLiteral("Accounts");
+        request.schemeName = Scheme;
+        request.vchTypeId = ReceiptVoucherType;
+        request.parentVchTypeId = ReceiptVoucherKind;
+        return request;
+    }
 
 private Q_SLOTS:
     // Loading a scheme shows its page settings in the boxes, ticks the designed nodes and
@@ -497,7 +515,6 @@ private Q_SLOTS:
         QCOMPARE(printers.jobs, 1);
         QVERIFY(printers.log.ended);
         QVERIFY(printers.log.texts.contains(QStringLiteral("Name: Asha Menon")));
-        QVERIFY(!window->printingToPrinter);
     }
 
     // Ticking a node designs it from the frame's defaults, visible; unticking keeps the
@@ -686,47 +703,44 @@ private Q_SLOTS:
         QCOMPARE(LoadPrintScheme(company(), FeeReceiptType, Scheme)->text, stored);
     }
 
-    // A scheme without a row loads empty; CheckScheme then offers the default. Yes loads and
-    // stores it; No stores nothing, yet the window holds the default for this document, with
-    // Save left for the user.
-    void checkSchemeStoresTheDefaultOnlyOnYes_data()
+    // A scheme without a row opens on the default: Yes stores it; No stores nothing, yet the
+    // window holds the default for this document, with Save left for the user. Either way the
+    // window opens on the preview layout.
+    void aSchemeWithoutARowOpensOnTheDefaultStoredOnlyOnYes_data()
     {
         QTest::addColumn<bool>("yes");
         QTest::newRow("Yes stores the default") << true;
         QTest::newRow("No stores nothing") << false;
     }
-    void checkSchemeStoresTheDefaultOnlyOnYes()
+    void aSchemeWithoutARowOpensOnTheDefaultStoredOnlyOnYes()
     {
         QFETCH(bool, yes);
-        frmWindowsPrint window;
-        window.setFormType(QStringLiteral("Accounts"), Scheme, ReceiptVoucherType, ReceiptVoucherKind);
-        window.loadPrintTemplate(Scheme, ReceiptVoucherType, false);
-        QCOMPARE(window.tabMain->currentIndex(), 1);
-        QVERIFY(window.tabPane->isHidden());
-        QVERIFY(!window.tpl.isChecked(QStringLiteral("CompanyName")));
-
         fixture->messages.answer(yes ? ui::MsgResult::Yes : ui::MsgResult::No);
-        window.CheckScheme();
+
+        DesignWindowsTemplate(voucherRequest());
 
         QCOMPARE(fixture->messages.texts(),
                  QStringList{"This will clear all current schemes and default scheme will be loaded"});
-        QVERIFY(window.tpl.isChecked(QStringLiteral("CompanyName")));
-        QVERIFY(window.tpl.text().contains(QStringLiteral("CompanyName}}Times New Roman}}18}}")));
-        QCOMPARE(window.txtPaperHeight->text(), QStringLiteral("6"));
+        frmWindowsPrint *window = WindowsPrintWindow();
+        QVERIFY(window);
+        QCOMPARE(window->tabMain->currentIndex(), 1);
+        QVERIFY(window->tabPane->isHidden());
+        QVERIFY(window->tpl.isChecked(QStringLiteral("CompanyName")));
+        QVERIFY(window->tpl.text().contains(QStringLiteral("CompanyName}}Times New Roman}}18}}")));
+        QCOMPARE(window->txtPaperHeight->text(), QStringLiteral("6"));
+        QVERIFY(window->cmdSave->isEnabled());
         const std::optional<StoredScheme> row = LoadPrintScheme(company(), ReceiptVoucherType, Scheme);
         QCOMPARE(row.has_value(), yes);
-        QCOMPARE(window.cmdSave->isEnabled(), !yes);
+        QCOMPARE(window->cmdRestore->isEnabled(), !yes);
         if (yes) {
-            QCOMPARE(row->text, window.tpl.text());
-            QVERIFY(!window.chkShowDescription->isChecked());
-            QVERIFY(!window.cmdRestore->isEnabled());
+            QCOMPARE(row->text, window->tpl.text());
+            QVERIFY(!window->chkShowDescription->isChecked());
         }
 
         // A second look at the scheme asks again while nothing is stored.
         fixture->messages.clear();
         fixture->messages.answer(ui::MsgResult::No);
-        window.loadPrintTemplate(Scheme, ReceiptVoucherType, false);
-        window.CheckScheme();
+        DesignWindowsTemplate(voucherRequest());
         QCOMPARE(fixture->messages.texts().size(), yes ? 0 : 1);
     }
 
@@ -737,17 +751,16 @@ private Q_SLOTS:
                                          "SettingsStr, SettingsStr1, SettingsStr2, VchType, CharWidthSerialNo) "
                                          "VALUES (?, 0, 0, ?, '', '', '', ?, 43)"),
                           {Scheme, ReceiptVoucherType, QString::number(ReceiptVoucherType)});
-        frmWindowsPrint window;
-        window.setFormType(QStringLiteral("Accounts"), Scheme, ReceiptVoucherType, ReceiptVoucherKind);
-        window.loadPrintTemplate(Scheme, ReceiptVoucherType, false);
         fixture->messages.answer(ui::MsgResult::No);
 
-        window.CheckScheme();
+        DesignWindowsTemplate(voucherRequest());
 
+        QCOMPARE(fixture->messages.texts().size(), 1);
         const std::optional<StoredScheme> row = LoadPrintScheme(company(), ReceiptVoucherType, Scheme);
         QVERIFY(row);
         QCOMPARE(row->text, QString());
-        QVERIFY(window.tpl.isChecked(QStringLiteral("CompanyName")));
+        QVERIFY(WindowsPrintWindow());
+        QVERIFY(WindowsPrintWindow()->tpl.isChecked(QStringLiteral("CompanyName")));
     }
 
     // A window prepared for no known kind says so at the drawing and stays usable.
@@ -775,7 +788,7 @@ private Q_SLOTS:
         QComboBox list;
         list.addItem(Scheme, 0);
         auto window = openWindow();
-        window->CtlPassed = &list;
+        window->callerId = FollowSchemeChanges(&list);
         window->tabPane->setCurrentIndex(1);
 
         type(window->txtSchemeName, QStringLiteral(" Half page "));
@@ -812,7 +825,7 @@ private Q_SLOTS:
         list.addItem(Scheme, 0);
         list.addItem(QStringLiteral("Spare"), 0);
         auto window = openWindow();
-        window->CtlPassed = &list;
+        window->callerId = FollowSchemeChanges(&list);
         window->tabPane->setCurrentIndex(1);
         const QString deleted = typed.isEmpty() ? Scheme : typed;
         const QString kept = typed.isEmpty() ? QStringLiteral("Spare") : Scheme;
@@ -838,9 +851,9 @@ private Q_SLOTS:
             QVERIFY(window->txtSchemeName->text().isEmpty());
     }
 
-    // Printing draws on the job: a new sheet for the second page, the job ended once and the
-    // flag cleared. A printer that fails on page 2 has its job aborted, the failure shown,
-    // and the next redraw goes to the screen again.
+    // Print draws on one job: a new sheet for the second page, the job ended once. A printer
+    // that fails on page 2 has its job aborted and the failure shown, and the preview is left
+    // as it was drawn.
     void printingEndsOrAbortsTheJob_data()
     {
         QTest::addColumn<int>("failOnPage");
@@ -856,34 +869,30 @@ private Q_SLOTS:
         window->MblnPreview = true;
         window->cmdApply_Click();
         QCOMPARE(window->pageCount(), 2);
+        const QImage preview = window->PicDocument[1]->surface().image();
+        CountingPrinters printers;
+        printers.failOnPage = failOnPage;
 
-        JobLog log;
-        window->printJob = std::make_unique<FakeJob>(log, failOnPage);
-        window->printingToPrinter = true;
-        window->cmdApply_Click();
+        QTest::mouseClick(window->cmdPrint, Qt::LeftButton);
 
-        QVERIFY(!window->printJob);
-        QVERIFY(!window->printingToPrinter);
+        QCOMPARE(printers.jobs, 1);
         QVERIFY(window->isEnabled());
         QVERIFY(window->cmdApply->isEnabled());
         QVERIFY(!window->busy());
         if (failOnPage == 0) {
-            QVERIFY(log.ended);
-            QVERIFY(!log.aborted);
-            QCOMPARE(log.pagesStarted, 2);
-            QCOMPARE(log.texts.count(QStringLiteral("Name: Asha Menon")), 2);
+            QVERIFY(printers.log.ended);
+            QVERIFY(!printers.log.aborted);
+            QCOMPARE(printers.log.pagesStarted, 2);
+            QCOMPARE(printers.log.texts.count(QStringLiteral("Name: Asha Menon")), 2);
             QVERIFY(fixture->messages.texts().isEmpty());
         } else {
-            QVERIFY(!log.ended);
-            QVERIFY(log.aborted);
+            QVERIFY(!printers.log.ended);
+            QVERIFY(printers.log.aborted);
             QCOMPARE(fixture->messages.texts(), QStringList{"The printer stopped on page 2"});
             QCOMPARE(fixture->messages.shown().constLast().icon(), int(ui::MsgExclamation));
         }
-
-        // The next redraw is the preview's.
-        window->cmdApply_Click();
         QCOMPARE(window->pageCount(), 2);
-        QVERIFY(inkedPixels(*window->PicDocument[1]) > 0);
+        QVERIFY(window->PicDocument[1]->surface().image() == preview);
     }
 
     // The design and preview tabs switch the view: the pane goes in the preview, the page

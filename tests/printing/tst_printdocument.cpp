@@ -7,9 +7,13 @@
 #include "printing/PrintDocument.h"
 #include "printing/PrintSchemeStore.h"
 #include "printing/WindowsTemplate.h"
+#include "printing/WindowsPrintOutput.h"
 #include "printing/frmWindowsPrint.h"
 
+#include "shell/UserAction.h"
 #include "shell/frmMDIMain.h"
+
+#include "platform/db/Connection.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -19,6 +23,7 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -49,14 +54,14 @@ void fillReceipt(int rows)
     data.InvoiceHeader = QStringLiteral("FEE RECEIPT");
 }
 
-WindowsPrintRequest receiptRequest(const QString &scheme, QComboBox *schemeList = nullptr)
+PrintRequest receiptRequest(const QString &scheme, quint64 callerId = 0)
 {
-    WindowsPrintRequest request;
+    PrintRequest request;
     request.formType = QStringLiteral("FeesReceipt");
     request.schemeName = scheme;
     request.vchTypeId = FeeReceiptType;
     request.parentVchTypeId = int(FeeReceiptType);
-    request.schemeList = schemeList;
+    request.callerId = callerId;
     return request;
 }
 
@@ -99,15 +104,47 @@ QList<QImage> pageImages(frmWindowsPrint &window)
     return pages;
 }
 
-int openPrintWindows()
+// Print windows that exist, a window already on its way out included.
+int printWindowsNow()
 {
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     int count = 0;
     for (QWidget *widget : QApplication::allWidgets())
         if (qobject_cast<frmWindowsPrint *>(widget))
             ++count;
     return count;
 }
+
+int openPrintWindows()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return printWindowsNow();
+}
+
+QString settingsText(db::Connection &company, const QString &scheme)
+{
+    return company
+        .scalar(QStringLiteral("SELECT SettingsStr || '|' || SettingsStr1 || '|' || SettingsStr2 FROM tblPrintScheme "
+                               "WHERE VchTypeID = ? AND SchemeName = ?"),
+                {FeeReceiptType, scheme})
+        .toString();
+}
+
+// The printers, noting as each job begins how many print windows there are and how many
+// windows the main window's area holds.
+class WatchingPrinters : public test::RecordingPrintService
+{
+public:
+    QPointer<shell::frmMDIMain> main;
+    QList<int> printWindows;
+    QList<int> areaWindows;
+
+    std::unique_ptr<print::PrintJob> beginJob(QPrinter &printer, const QString &documentName) override
+    {
+        printWindows << printWindowsNow();
+        areaWindows << (main ? int(main->MDIArea->subWindowList().size()) : 0);
+        return RecordingPrintService::beginJob(printer, documentName);
+    }
+};
 
 int tabIndex(const QTabBar &tabs, const QString &text)
 {
@@ -176,12 +213,11 @@ private Q_SLOTS:
     void aDesignedTemplateDrawsTheSamePagesWhenPrinted()
     {
         fillReceipt(40);
-        QComboBox schemes;
         fixture->messages.answer(ui::MsgResult::Yes);
-        QPointer<frmWindowsPrint> designer = DesignWindowsTemplate(receiptRequest(QStringLiteral("Office"), &schemes));
+        DesignWindowsTemplate(receiptRequest(QStringLiteral("Office")));
+        QPointer<frmWindowsPrint> designer = WindowsPrintWindow();
         QVERIFY(designer);
         QCOMPARE(fixture->messages.texts(), QStringList{RestoreQuestion});
-        QCOMPARE(WindowsPrintWindow(), designer.data());
         QVERIFY(designer->isVisible());
         QVERIFY(!designer->MblnPreview);
         QVERIFY(LoadPrintScheme(fixture->company(), FeeReceiptType, QStringLiteral("Office")));
@@ -212,8 +248,9 @@ private Q_SLOTS:
         QCOMPARE(openPrintWindows(), 0);
         QVERIFY(!designer);
 
-        frmWindowsPrint *printed = PrintOnWindowsTemplate(receiptRequest(QStringLiteral("Office")), AfterDrawing::LeaveOpen);
+        PrintOnWindowsTemplate(receiptRequest(QStringLiteral("Office")), {.preview = true});
 
+        frmWindowsPrint *printed = WindowsPrintWindow();
         QVERIFY(printed);
         QVERIFY(printed->isVisible());
         QVERIFY(printed->MblnPreview);
@@ -227,67 +264,156 @@ private Q_SLOTS:
         QCOMPARE(fixture->messages.texts(), QStringList{RestoreQuestion});
     }
 
-    // What the print command does once the document is drawn: print it on one job and stay
-    // open, stay open without printing, or go.
-    void afterDrawingThePrintCommandPrintsLeavesOpenOrCloses_data()
+    // The outputs asked for are the outputs made: a print alone makes no window, and the
+    // printer draws each page once; a preview shows the document view on the "Preview" tab,
+    // the design pane put away. A print with the preview is made with the preview open.
+    void theOutputsAskedForAreMade_data()
     {
-        QTest::addColumn<int>("after");
-        QTest::addColumn<int>("jobs");
-        QTest::addColumn<bool>("open");
-        QTest::newRow("print") << int(AfterDrawing::Print) << 1 << true;
-        QTest::newRow("leave open") << int(AfterDrawing::LeaveOpen) << 0 << true;
-        QTest::newRow("close") << int(AfterDrawing::Close) << 0 << false;
+        QTest::addColumn<bool>("print");
+        QTest::addColumn<bool>("preview");
+        QTest::newRow("print") << true << false;
+        QTest::newRow("preview") << false << true;
+        QTest::newRow("print and preview") << true << true;
+        QTest::newRow("neither") << false << false;
     }
-    void afterDrawingThePrintCommandPrintsLeavesOpenOrCloses()
+    void theOutputsAskedForAreMade()
     {
-        QFETCH(int, after);
-        QFETCH(int, jobs);
-        QFETCH(bool, open);
+        QFETCH(bool, print);
+        QFETCH(bool, preview);
         storeReceiptScheme(fixture->company(), QStringLiteral("Receipt"));
         fillReceipt(40);
-        test::RecordingPrintService printers;
+        WatchingPrinters printers;
 
-        frmWindowsPrint *window = PrintOnWindowsTemplate(receiptRequest(QStringLiteral("Receipt")), AfterDrawing(after));
+        PrintOnWindowsTemplate(receiptRequest(QStringLiteral("Receipt")), {.print = print, .preview = preview});
 
-        QCOMPARE(window != nullptr, open);
-        QCOMPARE(WindowsPrintWindow(), window);
-        QCOMPARE(openPrintWindows(), open ? 1 : 0);
-        QCOMPARE(printers.jobs().size(), jobs);
+        frmWindowsPrint *window = WindowsPrintWindow();
+        QCOMPARE(window != nullptr, preview);
+        QCOMPARE(openPrintWindows(), preview ? 1 : 0);
+        QCOMPARE(printers.jobs().size(), print ? 1 : 0);
         if (window) {
-            // The document view on the "Preview" tab, the design pane put away.
+            QVERIFY(window->isVisible());
             QVERIFY(window->MblnPreview);
             QCOMPARE(window->tabMain->currentIndex(), tabIndex(*window->tabMain, QStringLiteral("Preview")));
             QVERIFY(!window->tabPane->isVisible());
+            QCOMPARE(window->pageCount(), 2);
         }
-        if (jobs) {
+        if (print) {
+            QCOMPARE(printers.printWindows, QList<int>{preview ? 1 : 0});
             const auto &job = printers.jobs().first();
             QVERIFY(job->ended);
+            QCOMPARE(job->documentName, QStringLiteral("WindowsPrint-Receipt(FEE RECEIPT)"));
             QCOMPARE(job->pageCount(), 2);
-            QVERIFY(job->texts(1).join(u'\n').contains(Student));
-            QVERIFY(job->texts(2).join(u'\n').contains(Student));
+            for (int page = 1; page <= 2; ++page)
+                QCOMPARE(job->texts(page).filter(Student).size(), 1);
+            QVERIFY(job->texts(1).contains(QStringLiteral("Term fee 36")));
+            QVERIFY(job->texts(2).contains(QStringLiteral("Term fee 40")));
         }
         QVERIFY(fixture->messages.texts().isEmpty());
     }
 
+    // A print alone inside the main window opens nothing in its area, during the print or
+    // after it.
+    void aPrintAloneOpensNothingInTheMainWindow()
+    {
+        storeReceiptScheme(fixture->company(), QStringLiteral("Receipt"));
+        fillReceipt(3);
+        shell::frmMDIMain main;
+        main.resize(1000, 700);
+        main.show();
+        WatchingPrinters printers;
+        printers.main = &main;
+
+        PrintOnWindowsTemplate(receiptRequest(QStringLiteral("Receipt")), {.print = true});
+
+        QCOMPARE(printers.jobs().size(), 1);
+        QCOMPARE(printers.areaWindows, QList<int>{0});
+        QCOMPARE(printers.printWindows, QList<int>{0});
+        QVERIFY(main.MDIArea->subWindowList().isEmpty());
+        QCOMPARE(openPrintWindows(), 0);
+    }
+
+    // A printer failing on page 2 of a print made without a window: the job is taken back and
+    // the failure goes to the caller's action, which tells it.
+    void aFailureInAPrintAloneAbortsTheJobAndIsTold()
+    {
+        storeReceiptScheme(fixture->company(), QStringLiteral("Receipt"));
+        fillReceipt(40);
+        test::RecordingPrintService printers;
+        printers.failAtPage(2);
+
+        const bool ran = shell::RunUserAction(
+            [] { PrintOnWindowsTemplate(receiptRequest(QStringLiteral("Receipt")), {.print = true}); });
+
+        QVERIFY(!ran);
+        QCOMPARE(fixture->messages.texts(), QStringList{QStringLiteral("Paper jam")});
+        QCOMPARE(printers.jobs().size(), 1);
+        QVERIFY(printers.jobs().first()->aborted);
+        QVERIFY(!printers.jobs().first()->abandoned);
+        QCOMPARE(printers.openJobs(), 0);
+        QCOMPARE(openPrintWindows(), 0);
+    }
+
+    // A scheme whose row cannot be read is not taken for an empty one: the clerk is told, no
+    // default is offered (even to a clerk who would say Yes), nothing is stored over the row,
+    // and nothing is drawn.
+    void aSchemeThatCannotBeReadIsToldAndNeverStoredOver_data()
+    {
+        QTest::addColumn<bool>("design");
+        QTest::addColumn<bool>("print");
+        QTest::addColumn<bool>("preview");
+        QTest::newRow("print") << false << true << false;
+        QTest::newRow("preview") << false << false << true;
+        QTest::newRow("design") << true << false << false;
+    }
+    void aSchemeThatCannotBeReadIsToldAndNeverStoredOver()
+    {
+        QFETCH(bool, design);
+        QFETCH(bool, print);
+        QFETCH(bool, preview);
+        storeReceiptScheme(fixture->company(), QStringLiteral("Receipt"));
+        fillReceipt(3);
+        const QString stored = settingsText(fixture->company(), QStringLiteral("Receipt"));
+        QVERIFY(!stored.isEmpty());
+        fixture->company().execute(QStringLiteral("ALTER TABLE tblPrintScheme RENAME COLUMN BlnDoS TO BlnDoSGone"));
+        const auto back = qScopeGuard([this] {
+            fixture->company().execute(QStringLiteral("ALTER TABLE tblPrintScheme RENAME COLUMN BlnDoSGone TO BlnDoS"));
+        });
+        fixture->messages.answer(ui::MsgResult::Yes);
+        test::RecordingPrintService printers;
+
+        shell::RunUserAction([&] {
+            if (design)
+                DesignWindowsTemplate(receiptRequest(QStringLiteral("Receipt")));
+            else
+                PrintOnWindowsTemplate(receiptRequest(QStringLiteral("Receipt")), {.print = print, .preview = preview});
+        });
+
+        QCOMPARE(settingsText(fixture->company(), QStringLiteral("Receipt")), stored);
+        QCOMPARE(fixture->company().scalar(QStringLiteral("SELECT COUNT(*) FROM tblPrintScheme")).toLongLong(), 1);
+        const QStringList said = fixture->messages.texts();
+        QCOMPARE(said.size(), 1);
+        QVERIFY2(said.first().contains(QStringLiteral("BlnDoS"), Qt::CaseInsensitive), qPrintable(said.first()));
+        QCOMPARE(openPrintWindows(), 0);
+        QVERIFY(printers.jobs().isEmpty());
+    }
+
     // Each call makes its window afresh: the one before goes, with the scheme and document it
-    // held, and the caller's scheme list is the new window's.
+    // held, and the new one announces its scheme changes to the caller of the new call.
     void eachCallUnloadsTheWindowBefore()
     {
         storeReceiptScheme(fixture->company(), QStringLiteral("Receipt"));
         fillReceipt(3);
-        QComboBox first;
-        QComboBox second;
-        QPointer<frmWindowsPrint> before =
-            PrintOnWindowsTemplate(receiptRequest(QStringLiteral("Receipt"), &first), AfterDrawing::LeaveOpen);
+        PrintOnWindowsTemplate(receiptRequest(QStringLiteral("Receipt"), 1), {.preview = true});
+        QPointer<frmWindowsPrint> before = WindowsPrintWindow();
         QVERIFY(before);
 
-        frmWindowsPrint *after = DesignWindowsTemplate(receiptRequest(QStringLiteral("Receipt"), &second));
+        DesignWindowsTemplate(receiptRequest(QStringLiteral("Receipt"), 2));
 
+        frmWindowsPrint *after = WindowsPrintWindow();
         QVERIFY(after);
         QCOMPARE(openPrintWindows(), 1);
         QVERIFY(!before);
-        QCOMPARE(WindowsPrintWindow(), after);
-        QCOMPARE(after->CtlPassed.data(), &second);
+        QCOMPARE(after->callerId, quint64(2));
         QCOMPARE(after->CurrentSchemeName, QStringLiteral("Receipt"));
         QVERIFY(!after->MblnPreview);
     }
@@ -302,9 +428,9 @@ private Q_SLOTS:
         main.resize(1000, 700);
         main.show();
 
-        QPointer<frmWindowsPrint> window =
-            PrintOnWindowsTemplate(receiptRequest(QStringLiteral("Receipt")), AfterDrawing::LeaveOpen);
+        PrintOnWindowsTemplate(receiptRequest(QStringLiteral("Receipt")), {.preview = true});
 
+        QPointer<frmWindowsPrint> window = WindowsPrintWindow();
         QVERIFY(window);
         QVERIFY(main.ChildWindows().contains(window.data()));
         auto *frame = qobject_cast<QMdiSubWindow *>(window->parentWidget());

@@ -6,6 +6,7 @@
 #include "printing/PrintData.h"
 #include "printing/PrintDocument.h"
 #include "printing/PrintSchemeStore.h"
+#include "printing/WindowsPrintOutput.h"
 #include "printing/WindowsTemplate.h"
 #include "printing/frmWindowsPrint.h"
 
@@ -91,20 +92,6 @@ void fillReceipt(int rows, const QString &invoiceHeader = QStringLiteral("FEE RE
     data.TotalAmount = Total;
     data.InvoiceHeader = invoiceHeader;
 }
-
-// Stands in for the printers and notes, as each job begins, which copy the window says it
-// is printing.
-class LabelWatchingPrinters : public test::RecordingPrintService
-{
-public:
-    QStringList labels;
-
-    std::unique_ptr<print::PrintJob> beginJob(QPrinter &printer, const QString &documentName) override
-    {
-        labels.append(WindowsPrintWindow() ? WindowsPrintWindow()->copyLabel : QStringLiteral("<no window>"));
-        return RecordingPrintService::beginJob(printer, documentName);
-    }
-};
 
 // A printer that will not even take a job.
 class RefusingPrinters : public print::PrintService
@@ -223,16 +210,22 @@ class WindowsPrintOutputTest : public tavrin::test::TestCase
     std::unique_ptr<test::ShellFixture> fixture;
     std::unique_ptr<QTemporaryDir> folder;
 
-    // The fee receipt window's print command, leaving the preview open.
-    frmWindowsPrint *openReceipt(int rows)
+    static PrintRequest receiptRequest()
     {
-        fillReceipt(rows);
-        WindowsPrintRequest request;
+        PrintRequest request;
         request.formType = QStringLiteral("FeesReceipt");
         request.schemeName = SchemeName;
         request.vchTypeId = FeeReceiptType;
         request.parentVchTypeId = int(FeeReceiptType);
-        return PrintOnWindowsTemplate(request, AfterDrawing::LeaveOpen);
+        return request;
+    }
+
+    // The fee receipt window's preview.
+    frmWindowsPrint *openReceipt(int rows)
+    {
+        fillReceipt(rows);
+        PrintOnWindowsTemplate(receiptRequest(), {.preview = true});
+        return WindowsPrintWindow();
     }
 
 protected:
@@ -281,7 +274,6 @@ private Q_SLOTS:
         QVERIFY2(!first.contains(Total), qPrintable(first));
         QCOMPARE(last.count(Total), 1);
         QVERIFY(PrinterState::of(window->printer()) == before);
-        QVERIFY(!window->printingToPrinter);
     }
 
     // The PDF button proposes a file named after the window's caption (characters no file
@@ -320,9 +312,10 @@ private Q_SLOTS:
         QVERIFY(printers.jobs().first()->ended);
     }
 
-    // Copies from the copies box (0 or nothing is one); from the second on the user is asked
-    // with the copy's label, and No skips only that copy; each copy printed is a whole job of
-    // its own, drawn with its label; labels beyond the tenth copy stay "Decuplicate".
+    // Copies from the scheme's copies setting (0 or nothing is one), printed without a window;
+    // from the second on the user is asked with the copy's label, and No skips only that copy;
+    // each copy printed is a whole job of its own, drawn with its label; labels beyond the
+    // tenth copy stay "Decuplicate".
     void copiesAreAskedForAndPrintedOneJobEach_data()
     {
         QTest::addColumn<QString>("copies");
@@ -362,29 +355,30 @@ private Q_SLOTS:
         QFETCH(Answers, answers);
         QFETCH(QStringList, questions);
         QFETCH(QStringList, printedLabels);
-        frmWindowsPrint *window = openReceipt(40);
-        QVERIFY(window);
-        LabelWatchingPrinters printers;
-        window->txtPrintCopies->setText(copies);
+        fillReceipt(40);
+        WindowsDocument document = ReadWindowsDocument(receiptRequest());
+        document.tpl.settings.copies = copies;
+        test::RecordingPrintService printers;
         for (int answer : answers)
             fixture->messages.answer(ui::MsgResult(answer));
+        QPrinter printer;
 
-        QTest::mouseClick(window->cmdPrint, Qt::LeftButton);
+        const QStringList printed = PrintWindowsCopies({document.tpl, DrawingView{}, QStringLiteral("Fee receipt")},
+                                                       printer);
 
         QCOMPARE(fixture->messages.texts(), questions);
         QVERIFY(fixture->messages.allAnswersUsed());
-        QCOMPARE(printers.labels, printedLabels);
+        QCOMPARE(printed, printedLabels);
         QCOMPARE(printers.jobs().size(), printedLabels.size());
+        QCOMPARE(WindowsPrintWindow(), nullptr);
         for (const auto &job : printers.jobs()) {
             QVERIFY(job->ended);
             QVERIFY(!job->aborted);
             QCOMPARE(job->pageCount(), 2);
             QVERIFY(job->texts(1).join(u'\n').contains(Student));
             QVERIFY(job->texts(2).join(u'\n').contains(Total));
-            QCOMPARE(job->documentName, window->windowTitle());
+            QCOMPARE(job->documentName, QStringLiteral("Fee receipt"));
         }
-        QCOMPARE(window->copyLabel, QString());
-        QVERIFY(!window->printingToPrinter);
     }
 
     // The page turns as "Landscape Printing" says, each time the document is printed.
@@ -433,8 +427,6 @@ private Q_SLOTS:
         QVERIFY(fixture->dialogs.allAnswersUsed());
         QCOMPARE(printers.jobs().size(), jobs);
         QVERIFY(fixture->messages.texts().isEmpty());
-        QVERIFY(!window->printingToPrinter);
-        QVERIFY(!window->printJob);
     }
 
     // F6 while a copy's question is open starts no second print inside the first.
@@ -467,9 +459,6 @@ private Q_SLOTS:
         QCOMPARE(fixture->messages.texts(), QStringList{QStringLiteral("The printer is offline")});
         QCOMPARE(fixture->messages.shown().constLast().icon(), int(ui::MsgExclamation));
         QCOMPARE(printers.asked, 1);
-        QVERIFY(!window->printingToPrinter);
-        QVERIFY(!window->printJob);
-        QCOMPARE(window->copyLabel, QString());
     }
 
     // A printer failing on page 2: its text is shown, the job is taken back (none left open),
@@ -488,9 +477,6 @@ private Q_SLOTS:
         QCOMPARE(printers.jobs().size(), 1);
         QVERIFY(printers.jobs().first()->aborted);
         QCOMPARE(printers.openJobs(), 0);
-        QVERIFY(!window->printingToPrinter);
-        QVERIFY(!window->printJob);
-        QCOMPARE(window->copyLabel, QString());
         QVERIFY(window->isEnabled());
         QVERIFY(window->cmdApply->isEnabled());
 
