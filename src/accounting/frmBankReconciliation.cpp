@@ -6,10 +6,7 @@
 #include "platform/ui/Messages.h"
 #include "shell/AppContext.h"
 #include "shell/GlobalSettings.h"
-#include "shell/HotKeys.h"
-#include "shell/RecentList.h"
 #include "shell/Registry.h"
-#include "shell/Rights.h"
 #include "shell/UserAction.h"
 #include "shell/WindowNames.h"
 #include "shell/WindowOpener.h"
@@ -17,7 +14,6 @@
 #include "shell/helpers/FormStyle.h"
 #include "shell/helpers/KeyFilters.h"
 #include "shell/helpers/Money.h"
-#include "shell/helpers/ScreenHelpers.h"
 #include "shell/helpers/WaitCursor.h"
 
 #include <QComboBox>
@@ -26,13 +22,10 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QSignalBlocker>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace tavrin::accounting {
@@ -57,7 +50,14 @@ void dispatchNew(const QString &key, qint64 kind)
 } // namespace
 
 frmBankReconciliation::frmBankReconciliation(QWidget *parent)
-    : QWidget(parent)
+    : ReportWindow({.rightsKey = RightsKey,
+                    .recentCaption = QStringLiteral("BankReconciliation"),
+                    .escCloses = true,
+                    .passesHotKeys = true,
+                    .area = Area::Designed,
+                    .designedWidthTwips = 11900,
+                    .designedHeightTwips = 7500},
+                   parent)
     , cboLedger(shell::Named(new QComboBox(this), "cboLedger"))
     , cboSelection(shell::Named(new QComboBox(this), "cboSelection"))
     , dtpFrom(shell::Named(new QDateEdit(this), "dtpFrom"))
@@ -164,7 +164,8 @@ frmBankReconciliation::frmBankReconciliation(QWidget *parent)
 
     connect(cmdShow, &QPushButton::clicked, this, [this] { cmdShow_Click(); });
     connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
-    connect(cmdExport, &QPushButton::clicked, this, [this] { cmdExport_Click(); });
+    setExportButton(cmdExport);
+    setReportList(msgDetails);
     // Payment and Journal open a new receipt too: that is what these buttons have always done
     // for the office, and the window's hot keys reach every voucher type besides.
     for (QPushButton *button : {cmdReceipt, cmdPayment, cmdJournal})
@@ -175,51 +176,17 @@ frmBankReconciliation::frmBankReconciliation(QWidget *parent)
     shell::InstallComboTypeAhead(cboLedger);
 }
 
-void frmBankReconciliation::loadWindow()
+void frmBankReconciliation::loadReport()
 {
-    shell::RunUserAction([this] {
-        shell::StyleForm(this);
-        shell::AddRecentWindow(0, QStringLiteral("BankReconciliation"));
-        for (const ListEntry &bank : BankLedgers(shell::CompanyConnection()))
-            cboLedger->addItem(bank.text, bank.id);
-        // Once the main window has framed and placed the window, which it does after
-        // showing it.
-        QTimer::singleShot(0, this, [this] { shell::FillClientArea(this, 11900, 7500); });
-        const shell::GlobalSettings &settings = shell::globalSettings();
-        dtpFrom->setDate(settings.FinYearStart);
-        dtpTo->setDate(settings.WorkingDate);
-        cboSelection->setCurrentIndex(0);
-    });
-}
-
-void frmBankReconciliation::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    // The dispatcher asks the right before it shows the window, the New/Edit opener does not:
-    // every road passes here, so the window asks it itself each time.
-    if (!shell::CheckRight(shell::RightView, RightsKey)) {
-        QTimer::singleShot(0, this, &QWidget::close);
-        return;
-    }
-    if (!m_loaded) {
-        m_loaded = true;
-        loadWindow();
-    }
-}
-
-void frmBankReconciliation::keyPressEvent(QKeyEvent *event)
-{
-    // An open cell editor takes its own Esc; one that reaches the window closes it.
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        close();
-        return;
-    }
-    if (event->key() == Qt::Key_F9 && event->modifiers() == Qt::NoModifier) {
-        msgDetails->setFocus();
-        return;
-    }
-    shell::VchTypeShortKey(event->key(), event->modifiers());
-    QWidget::keyPressEvent(event);
+    shell::StyleForm(this);
+    // The bank ledgers as they are when the window first shows; a window opened afresh reads
+    // them again.
+    for (const ListEntry &bank : BankLedgers(shell::CompanyConnection()))
+        cboLedger->addItem(bank.text, bank.id);
+    const shell::GlobalSettings &settings = shell::globalSettings();
+    dtpFrom->setDate(settings.FinYearStart);
+    dtpTo->setDate(settings.WorkingDate);
+    cboSelection->setCurrentIndex(0);
 }
 
 void frmBankReconciliation::editorCellEntered()
@@ -353,7 +320,7 @@ void frmBankReconciliation::cmdSave_Click()
     cboLedger->setFocus();
 }
 
-void frmBankReconciliation::cmdExport_Click()
+void frmBankReconciliation::exportReport()
 {
     office::ExportGridToExcel(*msgDetails, QStringLiteral("Bank Reconciliation Statement ") + cboLedger->currentText(),
                               QString());
@@ -375,12 +342,9 @@ void frmBankReconciliation::OpenRow(int gridRow)
 
 void registerBankReconciliationWindow()
 {
-    shell::registerWindow(QString::fromLatin1(shell::WindowBankReconciliation), [] {
-        static QPointer<frmBankReconciliation> shared;
-        if (!shared)
-            shared = new frmBankReconciliation;
-        return shared.data();
-    });
+    shell::registerWindow(
+        QString::fromLatin1(shell::WindowBankReconciliation), [] { return new frmBankReconciliation; },
+        shell::WindowInstance::Shared);
 }
 
 } // namespace tavrin::accounting

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "accounting/BankReconciliation.h"
+#include "shell/ReportWindow.h"
 
 #include <QDate>
 #include <QList>
 #include <QString>
-#include <QWidget>
 
 class QComboBox;
 class QDateEdit;
@@ -25,7 +25,7 @@ namespace tavrin::accounting {
 // The bank reconciliation: a bank's statement for a period, the date the bank's own statement
 // shows typed beside each posting, and the save of those dates. One window serves every road
 // to it; it is loaded on its first permitted show and keeps its statement until the next Show.
-class frmBankReconciliation : public QWidget
+class frmBankReconciliation : public shell::ReportWindow
 {
     Q_OBJECT
 
@@ -63,26 +63,23 @@ public:
     void CalcTotal();
     void cmdShow_Click();
     void cmdSave_Click();
-    void cmdExport_Click();
     // The double-click on a grid row.
     void OpenRow(int gridRow);
 
 protected:
-    void showEvent(QShowEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
+    void loadReport() override;
+    void exportReport() override;
 
 private:
-    void loadWindow();
     void writeRows(bool shareWidths);
     void checkReconcileCell(QTableWidgetItem *item);
     void editorCellEntered();
 
     ui::FormHelper *m_dateEditing = nullptr;
     QList<StatementRow> m_rows;
-    bool m_loaded = false;
 };
 
-// The one shared window, made on first use.
+// Registers the window: one shared window serves every road.
 void registerBankReconciliationWindow();
 
 } // namespace tavrin::accounting

@@ -890,7 +890,10 @@ bool frmReceipt::eventFilter(QObject *watched, QEvent *event)
 
 void registerReceiptWindow()
 {
-    shell::registerRecordWindow(QString::fromLatin1(shell::WindowReceipt), [] { return new frmReceipt; });
+    // A window of its own for each new voucher, so several can be typed at once; the opener's
+    // table reuses the shared one for an edit.
+    shell::registerRecordWindow(
+        QString::fromLatin1(shell::WindowReceipt), [] { return new frmReceipt; }, shell::WindowInstance::New);
 }
 
 } // namespace tavrin::accounting

@@ -8,7 +8,6 @@
 #include "shell/AppContext.h"
 #include "shell/GlobalSettings.h"
 #include "shell/LoginAccounts.h"
-#include "shell/RecentList.h"
 #include "shell/Rights.h"
 #include "shell/UserAction.h"
 #include "shell/VoucherTypeRows.h"
@@ -19,7 +18,6 @@
 #include "shell/helpers/FormStyle.h"
 #include "shell/helpers/KeyFilters.h"
 #include "shell/helpers/ListHelpers.h"
-#include "shell/helpers/ScreenHelpers.h"
 #include "shell/helpers/WaitCursor.h"
 #include "vouchertypes/CostCentres.h"
 #include "vouchertypes/LedgerPickList.h"
@@ -34,7 +32,6 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
-#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -103,7 +100,8 @@ void fillCombo(QComboBox *combo, const QStringList &texts, const QString &first)
 } // namespace
 
 frmStockHistory::frmStockHistory(QWidget *parent)
-    : QWidget(parent)
+    : ReportWindow(
+        {.escCloses = true, .area = Area::Designed, .designedWidthTwips = 15360, .designedHeightTwips = 9480}, parent)
     , lblitem(shell::Named(new QLabel(QStringLiteral("&Item"), this), "lblitem"))
     , txtItem(shell::Named(new QLineEdit(this), "txtItem"))
     , cboVchType(shell::Named(new QComboBox(this), "cboVchType"))
@@ -178,75 +176,73 @@ frmStockHistory::frmStockHistory(QWidget *parent)
     layout->addLayout(totals);
 
     connect(cmdShow, &QPushButton::clicked, this, [this] { cmdShow_Click(); });
-    connect(cmdExport, &QPushButton::clicked, this, [this] { cmdExport_Click(); });
+    setExportButton(cmdExport);
+    setReportList(lvwHistory);
     connect(lvwHistory, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *row) { OpenRow(row); });
     txtItem->installEventFilter(this);
     lvwHistory->installEventFilter(this);
     for (QComboBox *combo : {cboVchType, cboBatch, cboSerialNo})
         shell::InstallComboTypeAhead(combo);
 
-    loadWindow();
+    // Its callers set its mode and fill its boxes before it is shown.
+    LoadOnce();
 }
 
-void frmStockHistory::loadWindow()
+void frmStockHistory::loadReport()
 {
-    shell::RunUserAction([this] {
-        shell::StyleForm(this);
-        const shell::GlobalSettings &settings = shell::globalSettings();
+    shell::StyleForm(this);
+    const shell::GlobalSettings &settings = shell::globalSettings();
 
-        fillCombo(cboCostCentre,
-                  vouchertypes::CostCentres::CostCentreList(
-                      shell::CompanyConnection(), {.barred = shell::BarredCostCentres(settings.CostCentreFilter)}),
-                  All);
-        lblCostcentre->setVisible(settings.CostCentreEnabled);
-        cboCostCentre->setVisible(settings.CostCentreEnabled);
+    fillCombo(cboCostCentre,
+              vouchertypes::CostCentres::CostCentreList(shell::CompanyConnection(),
+                                                        {.barred = shell::BarredCostCentres(settings.CostCentreFilter)}),
+              All);
+    lblCostcentre->setVisible(settings.CostCentreEnabled);
+    cboCostCentre->setVisible(settings.CostCentreEnabled);
 
-        for (QLabel *label : {lblQtyIN, lblQtyOut, lblQtyBalance}) {
-            label->setAutoFillBackground(true);
-            label->setStyleSheet(QStringLiteral("background-color: black; color: white;"));
-        }
-        cboVchType->clear();
+    for (QLabel *label : {lblQtyIN, lblQtyOut, lblQtyBalance}) {
+        label->setAutoFillBackground(true);
+        label->setStyleSheet(QStringLiteral("background-color: black; color: white;"));
+    }
+    cboVchType->clear();
 
-        const QDate working = settings.WorkingDate;
-        switch (sys::GetSetting(settings.SettingsAppName, QStringLiteral("Settings"), QStringLiteral("ReportPeriod"),
-                                QStringLiteral("0"))
-                    .toInt()) {
-        case 0: dtpFrom->setDate(working); break;
-        case 1: dtpFrom->setDate(QDate(working.year(), working.month(), 1)); break;
-        case 2: dtpFrom->setDate(settings.FinYearStart); break;
-        default: break;
-        }
-        dtpTo->setDate(working);
+    const QDate working = settings.WorkingDate;
+    switch (sys::GetSetting(settings.SettingsAppName, QStringLiteral("Settings"), QStringLiteral("ReportPeriod"),
+                            QStringLiteral("0"))
+                .toInt()) {
+    case 0: dtpFrom->setDate(working); break;
+    case 1: dtpFrom->setDate(QDate(working.year(), working.month(), 1)); break;
+    case 2: dtpFrom->setDate(settings.FinYearStart); break;
+    default: break;
+    }
+    dtpTo->setDate(working);
 
-        lvwHistory->setColumnCount(ColumnCount);
-        QStringList captions;
-        for (const char *caption : Captions)
-            captions << QString::fromLatin1(caption);
-        captions << QString() << QString() << QString();
-        lvwHistory->setHeaderLabels(captions);
-        for (int c = 0; c < ColumnCount; ++c) {
-            // The kind of each column lets the export write numbers and dates as such.
-            const QString kind = c == ColDate         ? QStringLiteral("Date")
-                : c >= ColQtyIn && c < VisibleColumns ? QStringLiteral("Float")
-                                                      : QStringLiteral("Text");
-            lvwHistory->headerItem()->setData(c, Qt::UserRole, QString::number(c + 1) + kind);
-            if (c >= ColQtyIn && c < VisibleColumns)
-                lvwHistory->headerItem()->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
-            lvwHistory->setColumnWidth(c, c == 0 ? 40 : 90);
-            lvwHistory->setColumnHidden(c, c >= VisibleColumns);
-        }
-        for (QWidget *control : std::initializer_list<QWidget *>{lblBatch, cboBatch, lblSerialNo, cboSerialNo})
-            control->hide();
+    lvwHistory->setColumnCount(ColumnCount);
+    QStringList captions;
+    for (const char *caption : Captions)
+        captions << QString::fromLatin1(caption);
+    captions << QString() << QString() << QString();
+    lvwHistory->setHeaderLabels(captions);
+    for (int c = 0; c < ColumnCount; ++c) {
+        // The kind of each column lets the export write numbers and dates as such.
+        const QString kind = c == ColDate         ? QStringLiteral("Date")
+            : c >= ColQtyIn && c < VisibleColumns ? QStringLiteral("Float")
+                                                  : QStringLiteral("Text");
+        lvwHistory->headerItem()->setData(c, Qt::UserRole, QString::number(c + 1) + kind);
+        if (c >= ColQtyIn && c < VisibleColumns)
+            lvwHistory->headerItem()->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+        lvwHistory->setColumnWidth(c, c == 0 ? 40 : 90);
+        lvwHistory->setColumnHidden(c, c >= VisibleColumns);
+    }
+    for (QWidget *control : std::initializer_list<QWidget *>{lblBatch, cboBatch, lblSerialNo, cboSerialNo})
+        control->hide();
 
-        if (mIntSH_CR_AUTH_Index == 0) {
-            lblSerialNo->setVisible(settings.SerialNoMode > 0);
-            cboSerialNo->setVisible(settings.SerialNoMode > 0);
-            lblBatch->setVisible(settings.BatchCodeEnabled);
-            cboBatch->setVisible(settings.BatchCodeEnabled);
-        }
-        // Sized once the main window, which shows every road's window at once, has framed it.
-        QTimer::singleShot(0, this, [this] { shell::FillClientArea(this, 15360, 9480); });
-    });
+    if (mIntSH_CR_AUTH_Index == 0) {
+        lblSerialNo->setVisible(settings.SerialNoMode > 0);
+        cboSerialNo->setVisible(settings.SerialNoMode > 0);
+        lblBatch->setVisible(settings.BatchCodeEnabled);
+        cboBatch->setVisible(settings.BatchCodeEnabled);
+    }
 }
 
 void frmStockHistory::SetWindow()
@@ -254,9 +250,9 @@ void frmStockHistory::SetWindow()
     shell::RunUserAction([this] {
         if (mIntSH_CR_AUTH_Index == 0) {
             setWindowTitle(QStringLiteral("Stock History"));
-            // Recorded here rather than on construction, when the mode is not yet known: the
+            // Recorded here rather than as it loads, when the mode is not yet known: the
             // register would otherwise be recorded as a stock history too.
-            shell::AddRecentWindow(0, QStringLiteral("StockHistory"));
+            setRecentCaption(QStringLiteral("StockHistory"));
             lblitem->setText(QStringLiteral("&Item"));
             fillCombo(cboVchType, stockhistory::MovingVoucherTypes(shell::CompanyConnection()), AllVouchers);
             for (QLabel *label : {lblQtyIN, lblQtyOut, lblQtyBalance})
@@ -275,7 +271,7 @@ void frmStockHistory::SetWindow()
             fillCombo(cboVchType, chequeregister::VoucherTypeNames(company), AllVouchers);
             fillCombo(cboSerialNo, chequeregister::ChequeStatuses(company), All);
             titleRegister();
-            shell::AddRecentWindow(0, QStringLiteral("ChequeRegister"));
+            setRecentCaption(QStringLiteral("ChequeRegister"));
             return;
         }
         if (cboSerialNo->count() == 0 || cboSerialNo->itemText(0) != All)
@@ -512,13 +508,9 @@ void frmStockHistory::OpenRow(QTreeWidgetItem *row)
     });
 }
 
-void frmStockHistory::cmdExport_Click()
+void frmStockHistory::exportReport()
 {
-    if (lvwHistory->columnCount() == 0)
-        return;
-    if (ui::MsgBox(QStringLiteral("Do you want to export the displayed data to 'Excel'."),
-                   ui::MsgYesNo | ui::MsgQuestion)
-        != ui::MsgResult::Yes)
+    if (lvwHistory->columnCount() == 0 || !ExportConfirmed())
         return;
     shell::ListViewToExcel(*lvwHistory, windowTitle(), dtpFrom->date(), dtpTo->date());
 }
@@ -539,31 +531,17 @@ bool frmStockHistory::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-void frmStockHistory::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        close();
-        return;
-    }
-    if (event->key() == Qt::Key_F9) {
-        lvwHistory->setFocus();
-        return;
-    }
-    QWidget::keyPressEvent(event);
-}
-
 frmStockHistory *OpenStockHistory(const StockHistoryOpening &opening)
 {
     shell::frmMDIMain *main = shell::MainWindow();
     if (!main)
         return nullptr;
-    if (QWidget *open = shell::SharedWindow(*main, QString::fromLatin1(shell::WindowStockHistory))) {
-        open->setObjectName(QString());
-        open->close();
-    }
+    auto *window = qobject_cast<frmStockHistory *>(
+        shell::windowOfKind(QString::fromLatin1(shell::WindowStockHistory)).window);
+    if (!window)
+        return nullptr;
     if (!opening.vchTypeName)
         PickedItem().clear();
-    auto *window = new frmStockHistory;
     window->mIntSH_CR_AUTH_Index = 0;
     window->SetWindow();
     window->cboSerialNo->setEditText(QString());
@@ -584,7 +562,9 @@ frmStockHistory *OpenStockHistory(const StockHistoryOpening &opening)
 
 void registerStockHistoryWindow()
 {
-    shell::registerWindow(QString::fromLatin1(shell::WindowStockHistory), [] { return new frmStockHistory; });
+    shell::registerWindow(
+        QString::fromLatin1(shell::WindowStockHistory), [] { return new frmStockHistory; },
+        shell::WindowInstance::UnloadFirst);
 }
 
 } // namespace tavrin::accounting

@@ -2,10 +2,10 @@
 
 #include "accounting/StockHistoryQueries.h"
 #include "shell/Registry.h"
+#include "shell/ReportWindow.h"
 
 #include <QDate>
 #include <QString>
-#include <QWidget>
 
 #include <optional>
 
@@ -31,8 +31,8 @@ vouchertypes::PickedRecord &PickedItem();
 // double-click opens the document behind an accounts voucher or an attendance row. In its
 // second mode the same window is the cheque register, which the dispatcher prepares: the item
 // box takes a cheque number, the serial-number box a cheque status, and a row opens its
-// accounts voucher.
-class frmStockHistory : public QWidget, public shell::NavigationTarget
+// accounts voucher. Every road starts from a fresh window: the one open is discarded first.
+class frmStockHistory : public shell::ReportWindow, public shell::NavigationTarget
 {
     Q_OBJECT
 
@@ -83,7 +83,6 @@ public:
 
     void SetWindow();
     void cmdShow_Click();
-    void cmdExport_Click();
     // The double-click (or Enter) on a list row.
     void OpenRow(QTreeWidgetItem *row);
 
@@ -91,10 +90,10 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
+    void loadReport() override;
+    void exportReport() override;
 
 private:
-    void loadWindow();
     void takePickedItem();
     void fillItemLists();
     void showHistory(const stockhistory::HistoryFilter &filter);
@@ -109,7 +108,7 @@ private:
 // The report windows' way in: a fresh stock history for the item over their period. With a
 // voucher type name it selects that type (else the first entry) and shows the history at once;
 // without, it leaves the focus in the item box for the user to press Show. Nullptr when the
-// main window is not open.
+// main window is not open or the window is not registered (told).
 struct StockHistoryOpening
 {
     qint64 itemId = 0;
@@ -119,7 +118,7 @@ struct StockHistoryOpening
 };
 frmStockHistory *OpenStockHistory(const StockHistoryOpening &opening);
 
-// Registers the window under its class name for the dispatcher.
+// Registers the window under its class name for the dispatcher and the report windows.
 void registerStockHistoryWindow();
 
 } // namespace tavrin::accounting

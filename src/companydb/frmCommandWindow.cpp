@@ -7,7 +7,6 @@
 
 #include "shell/AppContext.h"
 #include "shell/AuditLog.h"
-#include "shell/HotKeys.h"
 #include "shell/InstallSettings.h"
 #include "shell/LoginCompletion.h"
 #include "shell/Registry.h"
@@ -24,8 +23,6 @@
 #include "platform/ui/Messages.h"
 
 #include <QGridLayout>
-#include <QKeyEvent>
-#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -84,7 +81,7 @@ QString MigrationIssuesQuestion()
 }
 
 frmCommandWindow::frmCommandWindow(QWidget *parent)
-    : QWidget(parent)
+    : ReportWindow({.passesHotKeys = true}, parent)
     , sstMain(shell::Named(new QTabWidget(this), "sstMain"))
     , cmdCorrectDatabase(shell::NamedButton(this, "cmdCorrectDatabase", QStringLiteral("Update Database (Recent)")))
     , cmdCreateView(shell::NamedButton(this, "cmdCreateView", QStringLiteral("Create Views")))
@@ -284,21 +281,11 @@ void frmCommandWindow::cmdMigrationIssue_Click()
         ui::MsgBox(QStringLiteral("Done"), ui::MsgInformation);
 }
 
-void frmCommandWindow::keyPressEvent(QKeyEvent *event)
-{
-    QWidget::keyPressEvent(event);
-    shell::VchTypeShortKey(event->key(), event->modifiers());
-}
-
 void registerMaintenanceWindow()
 {
-    // One maintenance window at a time: a second request brings back the one already open.
-    shell::registerWindow(QString::fromLatin1(shell::WindowCommandWindow), [] {
-        static QPointer<frmCommandWindow> open;
-        if (!open)
-            open = new frmCommandWindow;
-        return open.data();
-    });
+    shell::registerWindow(
+        QString::fromLatin1(shell::WindowCommandWindow), [] { return new frmCommandWindow; },
+        shell::WindowInstance::Shared);
 }
 
 } // namespace tavrin::companydb

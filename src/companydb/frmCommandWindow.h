@@ -1,8 +1,7 @@
 #pragma once
 
-#include <QWidget>
+#include "shell/ReportWindow.h"
 
-class QKeyEvent;
 class QPushButton;
 class QTabWidget;
 
@@ -13,8 +12,9 @@ namespace tavrin::companydb {
 // database check, the report work tables, the NULLs, the version history and the two older
 // scripts. Anyone may open it; the tools that change or destroy data run only for an
 // administrator who types the password again, and each writes its audit row before it
-// changes anything, so no such tool runs unrecorded.
-class frmCommandWindow : public QWidget
+// changes anything, so no such tool runs unrecorded. Every key also goes to the voucher
+// types' hot keys.
+class frmCommandWindow : public shell::ReportWindow
 {
     Q_OBJECT
 
@@ -52,10 +52,6 @@ public:
     void cmdUpdateOldUpdations_Click();
     void cmdMigrationIssue_Click();
 
-protected:
-    // Every key also goes to the voucher types' hot keys.
-    void keyPressEvent(QKeyEvent *event) override;
-
 private:
     // An administrator who answers the tool's question (none when empty) with Yes and then
     // types the own password again. Anyone else is told and nothing is asked.
@@ -68,7 +64,8 @@ QString AdministratorsOnlyToolText();
 QString OldUpdationsQuestion();
 QString MigrationIssuesQuestion();
 
-// Puts the window under its name for the menu and the dispatcher: one at a time.
+// Puts the window under its name for the menu and the dispatcher: one at a time, a second
+// request bringing back the one already open.
 void registerMaintenanceWindow();
 
 } // namespace tavrin::companydb

@@ -87,8 +87,6 @@ struct Row
     std::optional<Purpose> purpose;
     // The purpose is prepared once the window is shown rather than before.
     bool prepareAfterShow = false;
-    // An open window of the kind is closed first, so the request starts from a fresh one.
-    bool closeOpenFirst = false;
     From from = From::FinYearStart;
     bool showOnly = false;
     void (frmMDIMain::*command)() = nullptr;
@@ -363,8 +361,7 @@ const QList<Row> &rows()
          .rightsKey = "Cheque Register",
          .target = WindowStockHistory,
          .back = analysisBack,
-         .purpose = Purpose::ChequeRegister,
-         .closeOpenFirst = true},
+         .purpose = Purpose::ChequeRegister},
         {.key = "Budget",
          .opens = Opens::Companion,
          .rightsKey = "Budget",
@@ -636,23 +633,6 @@ private:
     QPointer<QWidget> m_before;
 };
 
-// The window shown by the main window: an open one of the name is brought forward, otherwise a
-// new one is made. Nullptr after telling the user that nothing is registered under the name.
-QWidget *registeredWindow(frmMDIMain &main, const QString &name, bool closeOpenFirst)
-{
-    if (QWidget *open = SharedWindow(main, name)) {
-        if (!closeOpenFirst)
-            return open;
-        // Nameless at once, so the fresh window made next is the only one of the name.
-        open->setObjectName(QString());
-        open->close();
-    }
-    QWidget *window = createRegisteredWindow(name);
-    if (window && window->objectName().isEmpty())
-        window->setObjectName(name);
-    return window;
-}
-
 NavigationTarget *targetFor(QWidget *window, const QString &name)
 {
     auto *target = dynamic_cast<NavigationTarget *>(window);
@@ -668,12 +648,12 @@ void openWindow(const Row &row)
 {
     frmMDIMain &main = mainWindow();
     const FocusKeeper focus(!row.focused);
-    // A window just made that fails before it is shown goes with the failure.
-    const bool wasOpen = SharedWindow(main, row.target) && !row.closeOpenFirst;
-    QWidget *window = registeredWindow(main, row.target, row.closeOpenFirst);
+    const KindWindow kind = windowOfKind(row.target);
+    QWidget *window = kind.window;
     if (!window)
         return;
-    std::unique_ptr<QWidget> fresh(wasOpen ? nullptr : window);
+    // A window just made that fails before it is shown goes with the failure.
+    std::unique_ptr<QWidget> fresh(kind.made ? window : nullptr);
     NavigationTarget *target = row.purpose ? targetFor(window, row.target) : nullptr;
     if (!row.caption.isEmpty())
         window->setWindowTitle(row.caption);
@@ -809,7 +789,7 @@ void closeWindow(QWidget *window)
 
 void showOnlyVoucherWindow(frmMDIMain &main, const DocumentWindow &row)
 {
-    QWidget *window = registeredWindow(main, QString::fromLatin1(row.className), false);
+    QWidget *window = windowOfKind(row.className).window;
     if (!window)
         return;
     main.AddChild(window);

@@ -3,13 +3,17 @@
 #include "ExplorerView.h"
 #include "PickLists.h"
 #include "WindowNames.h"
+#include "WindowOpener.h"
 #include "frmMDIMain.h"
 
 #include "platform/ui/Messages.h"
 
 #include <QCoreApplication>
 #include <QHash>
+#include <QPointer>
 #include <QWidget>
+
+#include <algorithm>
 
 #include <cstdlib>
 
@@ -17,11 +21,21 @@ namespace tavrin::shell {
 
 namespace {
 
+template <typename Factory>
+struct WindowKind
+{
+    Factory make;
+    WindowInstance instance = WindowInstance::Shared;
+};
+
 struct Registry
 {
     QHash<QString, Action> actions;
-    QHash<QString, WindowFactory> windows;
-    QHash<QString, RecordWindowFactory> recordWindows;
+    QHash<QString, WindowKind<WindowFactory>> windows;
+    QHash<QString, WindowKind<RecordWindowFactory>> recordWindows;
+    // The last window windowOfKind made of each kind, found again while it lives and keeps the
+    // kind's name: one made before the main window opened, or shown outside it, is no child of it.
+    QHash<QString, QPointer<QWidget>> made;
     NavigationHandler navigation;
     EditWindowHandler editWindow;
     StatementOpener statementOpener;
@@ -67,6 +81,31 @@ void insertOnce(Table &table, const QString &name, Value value)
     table.insert(name, std::move(value));
 }
 
+// A window name is one kind: taken as a window or as a record window, it is taken for both.
+template <typename Factory>
+void insertKind(QHash<QString, WindowKind<Factory>> &table, const QString &name, Factory make, WindowInstance instance)
+{
+    if (!make) {
+        table.remove(name);
+        return;
+    }
+    const Registry &r = registry();
+    if (r.windows.contains(name) || r.recordWindows.contains(name))
+        throw DuplicateRegistration(name);
+    table.insert(name, {std::move(make), instance});
+}
+
+// The open window of the kind: the one made last while it keeps the name (an unloaded window
+// loses it), else the main window's child of that name.
+QWidget *openWindowOfKind(const QString &name)
+{
+    if (QWidget *made = registry().made.value(name); made && made->objectName() == name)
+        return made;
+    if (const frmMDIMain *main = MainWindow())
+        return SharedWindow(*main, name);
+    return nullptr;
+}
+
 } // namespace
 
 DuplicateRegistration::DuplicateRegistration(const QString &name)
@@ -101,9 +140,9 @@ bool runAction(const QString &name, bool quiet)
     return true;
 }
 
-void registerWindow(const QString &name, WindowFactory factory)
+void registerWindow(const QString &name, WindowFactory factory, WindowInstance instance)
 {
-    insertOnce(registry().windows, name, std::move(factory));
+    insertKind(registry().windows, name, std::move(factory), instance);
 }
 
 bool hasWindow(const QString &name)
@@ -113,7 +152,7 @@ bool hasWindow(const QString &name)
 
 QWidget *createRegisteredWindow(const QString &name)
 {
-    const WindowFactory factory = registry().windows.value(name);
+    const WindowFactory factory = registry().windows.value(name).make;
     if (!factory) {
         sayNothingRegistered(name);
         return nullptr;
@@ -121,9 +160,33 @@ QWidget *createRegisteredWindow(const QString &name)
     return factory();
 }
 
-void registerRecordWindow(const QString &className, RecordWindowFactory factory)
+KindWindow windowOfKind(const QString &name)
 {
-    insertOnce(registry().recordWindows, className, std::move(factory));
+    // A copy, so a window whose construction registers again cannot pull the factory away.
+    const WindowKind<WindowFactory> kind = registry().windows.value(name);
+    if (!kind.make) {
+        sayNothingRegistered(name);
+        return {};
+    }
+    if (kind.instance != WindowInstance::New) {
+        if (QWidget *open = openWindowOfKind(name)) {
+            if (kind.instance == WindowInstance::Shared)
+                return {open, false};
+            UnloadWindow(open);
+        }
+    }
+    QWidget *window = kind.make();
+    if (!window)
+        return {};
+    if (window->objectName().isEmpty())
+        window->setObjectName(name);
+    registry().made.insert(name, window);
+    return {window, true};
+}
+
+void registerRecordWindow(const QString &className, RecordWindowFactory factory, WindowInstance instance)
+{
+    insertKind(registry().recordWindows, className, std::move(factory), instance);
 }
 
 bool hasRecordWindow(const QString &className)
@@ -133,7 +196,30 @@ bool hasRecordWindow(const QString &className)
 
 RecordWindowFactory recordWindowFactory(const QString &className)
 {
-    return registry().recordWindows.value(className);
+    return registry().recordWindows.value(className).make;
+}
+
+std::optional<WindowInstance> windowInstance(const QString &name)
+{
+    const Registry &r = registry();
+    if (const auto window = r.windows.constFind(name); window != r.windows.cend())
+        return window->instance;
+    if (const auto record = r.recordWindows.constFind(name); record != r.recordWindows.cend())
+        return record->instance;
+    return std::nullopt;
+}
+
+QList<RegisteredWindow> registeredWindows()
+{
+    const Registry &r = registry();
+    QList<RegisteredWindow> all;
+    for (auto it = r.windows.cbegin(); it != r.windows.cend(); ++it)
+        all.append({it.key(), it->instance, false});
+    for (auto it = r.recordWindows.cbegin(); it != r.recordWindows.cend(); ++it)
+        all.append({it.key(), it->instance, true});
+    std::sort(all.begin(), all.end(),
+              [](const RegisteredWindow &a, const RegisteredWindow &b) { return a.name < b.name; });
+    return all;
 }
 
 void setNavigationHandler(NavigationHandler handler)
@@ -223,7 +309,7 @@ void OpenOptionsWindow()
     const QString name = QString::fromLatin1(WindowApplicationSettings);
     if (!hasWindow(name))
         return;
-    QWidget *window = createRegisteredWindow(name);
+    QWidget *window = windowOfKind(name).window;
     if (!window)
         return;
     // Inside the main window, in front and with the focus, as its menu opens it: a window of
@@ -309,6 +395,7 @@ void clearRegistry()
     r.actions.clear();
     r.windows.clear();
     r.recordWindows.clear();
+    r.made.clear();
     r.navigation = {};
     r.editWindow = {};
     r.statementOpener = {};

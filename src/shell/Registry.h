@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QDate>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 #include <stdexcept>
 
 class QWidget;
@@ -52,20 +54,62 @@ bool hasAction(const QString &name);
 // quiet, and returns false.
 bool runAction(const QString &name, bool quiet = false);
 
-// Windows the menus open. The factory makes a new window; the caller shows it.
+// Which window of a kind a request gets. Every window kind states its rule once, where it is
+// registered; a record window's request may still ask otherwise where the opener's tables do.
+enum class WindowInstance {
+    // The kind's one window, made when none is open and reused otherwise: opening again
+    // prepares a new entry in it, or loads the record asked for, and brings it forward.
+    Shared,
+    // The shared window is discarded first, with anything typed in it, so the request starts
+    // from a fresh window.
+    UnloadFirst,
+    // A window of its own, so several of the kind can be open at once.
+    New,
+};
+
+// Windows the menus open. The factory makes a new window; the caller shows it. A window's name
+// is registered once, as a window or as a record window, never both.
 using WindowFactory = std::function<QWidget *()>;
-void registerWindow(const QString &name, WindowFactory factory);
+void registerWindow(const QString &name, WindowFactory factory, WindowInstance instance = WindowInstance::Shared);
 bool hasWindow(const QString &name);
-// A new window of that name, or nullptr after telling the user nothing is registered.
+// A new window of that name whatever its rule, or nullptr after telling the user nothing is
+// registered. The roads that show a window ask windowOfKind instead.
 QWidget *createRegisteredWindow(const QString &name);
+
+// The window a request for a registered window gets, by the kind's rule: the open one of a
+// shared kind (made by an earlier request and not closed, or the main window's child of that
+// name), otherwise a new one, after the open one is discarded for an unload-first kind. A new
+// window without a name takes the kind's name, so it is found by it. Nothing, after telling
+// the user, when the name is not registered or its factory made nothing.
+struct KindWindow
+{
+    QWidget *window = nullptr;
+    // The window was made for this request; the caller owns it until it is shown.
+    bool made = false;
+};
+KindWindow windowOfKind(const QString &name);
 
 // Record windows (masters and transaction windows) by their class name (WindowNames.h): the
 // opener and the dispatcher make them through here. The factory makes a new window.
 using RecordWindowFactory = std::function<RecordWindow *()>;
-void registerRecordWindow(const QString &className, RecordWindowFactory factory);
+void registerRecordWindow(const QString &className, RecordWindowFactory factory,
+                          WindowInstance instance = WindowInstance::Shared);
 bool hasRecordWindow(const QString &className);
 // The factory of that class, or an empty one when nothing is registered under it.
 RecordWindowFactory recordWindowFactory(const QString &className);
+
+// The rule a registered name (window or record window) was registered with; nothing for a
+// name not registered.
+std::optional<WindowInstance> windowInstance(const QString &name);
+
+// Every registered window and record window with its rule, by name.
+struct RegisteredWindow
+{
+    QString name;
+    WindowInstance instance = WindowInstance::Shared;
+    bool recordWindow = false;
+};
+QList<RegisteredWindow> registeredWindows();
 
 // The navigation dispatcher's call (FillListBox): what the menus and the explorer ask for.
 struct NavigationRequest
@@ -169,8 +213,8 @@ void setVoucherFileExporter(VoucherFileExporter exporter);
 bool ImportVoucherFile(const VoucherFileImport &request);
 bool ExportVoucherFile(const VoucherFileExport &request);
 
-// The options window, by its one road: the registered window, shown; nothing while no
-// subsystem has registered it.
+// The options window, by its one road: the registered window of its kind, shown; nothing
+// while no subsystem has registered it.
 void OpenOptionsWindow();
 
 // What creates the three databases of a first run (the company-database subsystem registers it;

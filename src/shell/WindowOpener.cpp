@@ -22,29 +22,18 @@ namespace tavrin::shell {
 
 namespace {
 
-// Takes a window out of the main window at once: it loses its name first, so the fresh
-// window made right after is the only one found under it, and anything typed in it is gone.
-void unload(QWidget *window)
-{
-    window->setObjectName(QString());
-    window->hide();
-    if (auto *frame = qobject_cast<QMdiSubWindow *>(window->parentWidget())) {
-        frame->hide();
-        frame->deleteLater();
-    }
-    window->deleteLater();
-}
-
 RecordWindow *windowFor(frmMDIMain &main, const RecordWindowRequest &request, bool &made)
 {
     made = false;
-    if (request.instance != WindowInstance::New) {
+    const WindowInstance instance = request.instance.value_or(
+        windowInstance(request.className).value_or(WindowInstance::Shared));
+    if (instance != WindowInstance::New) {
         if (QWidget *open = SharedWindow(main, request.className)) {
-            if (request.instance == WindowInstance::Shared) {
+            if (instance == WindowInstance::Shared) {
                 if (auto *shared = qobject_cast<RecordWindow *>(open))
                     return shared;
             }
-            unload(open);
+            UnloadWindow(open);
         }
     }
     made = true;
@@ -68,6 +57,17 @@ void focusField(RecordWindow &window, const RecordWindowRequest &request)
 }
 
 } // namespace
+
+void UnloadWindow(QWidget *window)
+{
+    window->setObjectName(QString());
+    window->hide();
+    if (auto *frame = qobject_cast<QMdiSubWindow *>(window->parentWidget())) {
+        frame->hide();
+        frame->deleteLater();
+    }
+    window->deleteLater();
+}
 
 QWidget *SharedWindow(const frmMDIMain &main, const QString &className)
 {
@@ -109,7 +109,7 @@ bool OpenRecordWindow(frmMDIMain &main, const RecordWindowRequest &request)
             focusField(*window, request);
         } else if (request.unloadWhenRefused) {
             if (!fresh)
-                unload(window);
+                UnloadWindow(window);
         } else if (fresh) {
             // Left loaded and unshown, as a child of the main window that closes with it.
             main.AddChild(fresh.release())->hide();
@@ -351,17 +351,11 @@ bool editMaster(frmMDIMain &main, const MasterEntry &entry, qint64 refID)
     return OpenRecordWindow(main, request);
 }
 
-// A window without an entry to prepare: the open one brought forward, or a new one shown.
+// A window without an entry to prepare: the window of its kind, shown and brought forward.
 bool showPlainWindow(frmMDIMain &main, const QString &className)
 {
-    QWidget *window = SharedWindow(main, className);
-    if (!window) {
-        window = createRegisteredWindow(className);
-        if (!window)
-            return true;
-        window->setObjectName(className);
-    }
-    main.AddChild(window);
+    if (QWidget *window = windowOfKind(className).window)
+        main.AddChild(window);
     return true;
 }
 

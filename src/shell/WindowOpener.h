@@ -1,6 +1,7 @@
 #pragma once
 
 #include "RecordWindow.h"
+#include "Registry.h"
 #include "Rights.h"
 
 #include <QString>
@@ -14,18 +15,6 @@ namespace tavrin::shell {
 
 class frmMDIMain;
 
-// Which window of a kind a request gets.
-enum class WindowInstance {
-    // The kind's one window, made when none is open and reused otherwise: opening again
-    // prepares a new entry in it, or loads the record asked for, and brings it forward.
-    Shared,
-    // The shared window is discarded first, with anything typed in it, so the request starts
-    // from a fresh window.
-    UnloadFirst,
-    // A window of its own, so several of the kind can be open at once.
-    New,
-};
-
 // One request to open a record window for a new entry or for editing a record.
 struct RecordWindowRequest
 {
@@ -33,7 +22,9 @@ struct RecordWindowRequest
     QString className;
     // Makes a fresh window of the kind.
     std::function<RecordWindow *()> make;
-    WindowInstance instance = WindowInstance::Shared;
+    // Which window of the kind; none takes the rule the class is registered with (Shared for
+    // a class that is not registered).
+    std::optional<WindowInstance> instance;
     bool editMode = false;
     qint64 refID = 0;
     // Asked before any window is touched; an empty key asks nothing.
@@ -77,5 +68,11 @@ bool OpenEntryWindow(const QString &strAction, bool blnFlag, qint64 VchtypeID, q
 
 // The open window of that object name among the main window's children, or nullptr.
 QWidget *SharedWindow(const frmMDIMain &main, const QString &className);
+
+// Takes a window out at once, its frame in the main window included: it loses its name first,
+// so a fresh window made right after is the only one found under it, and anything typed in it
+// is gone. The deletion follows when control is back in the event loop, so a window may be
+// discarded from one of its own handlers.
+void UnloadWindow(QWidget *window);
 
 } // namespace tavrin::shell

@@ -5,8 +5,6 @@
 #include "DocumentWindows.h"
 #include "ExplorerLists.h"
 #include "GlobalSettings.h"
-#include "HotKeys.h"
-#include "RecentList.h"
 #include "RecordWindow.h"
 #include "Rights.h"
 #include "UserAction.h"
@@ -33,9 +31,6 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMdiArea>
-#include <QMdiSubWindow>
-#include <QPointer>
 #include <QScrollBar>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -86,7 +81,10 @@ void setMasterDeleter(MasterDeleter deleter)
     masterDeleter() = std::move(deleter);
 }
 
-frmEditWindow::frmEditWindow(QWidget *parent) : QWidget(parent)
+frmEditWindow::frmEditWindow(QWidget *parent)
+    : ReportWindow(
+        {.recentCaption = QStringLiteral("EditWindow"), .escCloses = true, .passesHotKeys = true, .area = Area::Whole},
+        parent)
 {
     setObjectName(QString::fromLatin1(WindowEditWindow));
     setWindowTitle(QStringLiteral("Edit Window"));
@@ -183,10 +181,15 @@ frmEditWindow::frmEditWindow(QWidget *parent) : QWidget(parent)
         }
     });
 
+    // A listing is asked of the window before it is shown: its kinds are there from the start.
+    LoadOnce();
+    resize(900, 560);
+}
+
+void frmEditWindow::loadReport()
+{
     AddForms();
     StyleForm(this);
-    AddRecentWindow(0, QStringLiteral("EditWindow"));
-    resize(900, 560);
 }
 
 QAction *frmEditWindow::ToolButton(const QString &key) const
@@ -638,19 +641,6 @@ void frmEditWindow::PrepareFor(Purpose purpose)
         }
 }
 
-void frmEditWindow::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    // The lists are the window's work: however it was opened (the menu, the dispatcher, a
-    // listing asked of it), it first comes up over the whole of the main window's area, not at
-    // its layout's smallest size with the kinds and the columns cut.
-    auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget());
-    if (m_placed || !frame || !frame->mdiArea())
-        return;
-    m_placed = true;
-    frame->setGeometry(QRect(QPoint(0, 0), frame->mdiArea()->viewport()->size()));
-}
-
 void frmEditWindow::keyPressEvent(QKeyEvent *event)
 {
     const int key = event->key();
@@ -663,12 +653,11 @@ void frmEditWindow::keyPressEvent(QKeyEvent *event)
         if (cboVchType->hasFocus())
             dtpFrom->setFocus();
         tbToolBar_ButtonClick(QStringLiteral("Refresh"));
-    } else if (key == Qt::Key_Escape || (key == Qt::Key_C && mods == Qt::AltModifier))
+    } else if (key == Qt::Key_C && mods == Qt::AltModifier) {
         close();
-    else {
-        QWidget::keyPressEvent(event);
-        // A voucher type's hot key opens its new voucher from here too.
-        VchTypeShortKey(key, mods);
+    } else {
+        // Esc closes; a voucher type's hot key opens its new voucher from here too.
+        ReportWindow::keyPressEvent(event);
     }
 }
 
@@ -782,32 +771,30 @@ void frmEditWindow::closeEvent(QCloseEvent *event)
 
 namespace {
 
-// The one edit window: the main window's child of that name, or one of its own when the
-// main window is not open.
+// The one edit window, a child of the main window when that is open; a new one is placed there.
 frmEditWindow *editWindow()
 {
-    static QPointer<frmEditWindow> alone;
-    if (frmMDIMain *main = MainWindow()) {
-        if (auto *open = qobject_cast<frmEditWindow *>(SharedWindow(*main, QString::fromLatin1(WindowEditWindow))))
-            return open;
-        auto *window = new frmEditWindow;
-        main->AddChild(window);
+    const KindWindow kind = windowOfKind(QString::fromLatin1(WindowEditWindow));
+    auto *window = qobject_cast<frmEditWindow *>(kind.window);
+    if (!window || !kind.made)
         return window;
-    }
-    if (!alone) {
-        alone = new frmEditWindow;
-        alone->setAttribute(Qt::WA_DeleteOnClose);
-    }
-    return alone;
+    if (frmMDIMain *main = MainWindow())
+        main->AddChild(window);
+    else
+        window->setAttribute(Qt::WA_DeleteOnClose);
+    return window;
 }
 
 } // namespace
 
 void registerEditWindow()
 {
-    registerWindow(QString::fromLatin1(WindowEditWindow), [] { return new frmEditWindow; });
+    registerWindow(
+        QString::fromLatin1(WindowEditWindow), [] { return new frmEditWindow; }, WindowInstance::Shared);
     setEditWindowHandler([](const QString &kind, qint64 vchTypeId, const QString &loginName) {
         frmEditWindow *window = editWindow();
+        if (!window)
+            return;
         window->DisplayEditData(kind, vchTypeId, loginName.isEmpty() ? ListingFilter{} : ActivityOfUser(loginName));
         window->show();
         window->raise();

@@ -2,9 +2,9 @@
 
 #include "EditLists.h"
 #include "Registry.h"
+#include "ReportWindow.h"
 
 #include <QString>
-#include <QWidget>
 
 #include <functional>
 
@@ -28,7 +28,8 @@ class AdvancedSearchGrid;
 // the kinds, the list of the chosen kind (vouchers within a period), and a toolbar that opens,
 // deletes, refreshes and exports. It never writes a table itself: records open through
 // OpenEntryWindow, masters are deleted by the master deleter, vouchers by their own windows.
-class frmEditWindow : public QWidget, public NavigationTarget
+// One edit window serves every road; it comes up over the whole of the main window's area.
+class frmEditWindow : public ReportWindow, public NavigationTarget
 {
     Q_OBJECT
 
@@ -60,8 +61,8 @@ public:
     void PrepareFor(Purpose purpose) override;
 
 protected:
+    void loadReport() override;
     void keyPressEvent(QKeyEvent *event) override;
-    void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -90,7 +91,6 @@ private:
     QTreeWidgetItem *m_dragSource = nullptr;
     QTreeWidgetItem *m_dropTarget = nullptr;
     bool m_selectorLocked = false;
-    bool m_placed = false;
 };
 
 // Deletes master records of a kind: the keys ("17Key1,18Key2,"), the keys it deleted

@@ -667,7 +667,7 @@ void frmMDIMain::dispatch(const QString &key, DispatchStyle style, qint64 selId,
 void frmMDIMain::openRegisteredWindow(const QString &name)
 {
     RunUserAction([&] {
-        if (QWidget *window = createRegisteredWindow(name))
+        if (QWidget *window = windowOfKind(name).window)
             AddChild(window);
     });
 }

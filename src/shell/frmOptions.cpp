@@ -5,7 +5,6 @@
 #include "AuditLog.h"
 #include "Connections.h"
 #include "ErrorText.h"
-#include "HotKeys.h"
 #include "Registry.h"
 #include "Rights.h"
 #include "UserAction.h"
@@ -38,7 +37,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QStackedWidget>
@@ -127,7 +125,7 @@ QPushButton *swatch(QWidget *parent, const char *name)
 } // namespace
 
 frmOptions::frmOptions(QWidget *parent)
-    : QWidget(parent)
+    : ReportWindow({.passesHotKeys = true}, parent)
     , tvwOptions(Named(new QTreeWidget(this), "tvwOptions"))
     , pages(Named(new QStackedWidget(this), "pages"))
 {
@@ -404,7 +402,8 @@ frmOptions::frmOptions(QWidget *parent)
     for (QWidget *watched : std::initializer_list<QWidget *>{tvwOptions, txtFax, chkMultiCurrency})
         watched->installEventFilter(this);
     resize(640, 330);
-    loadWindow();
+    // Its boxes are read by the callers before it is shown.
+    LoadOnce();
 }
 
 bool frmOptions::eventFilter(QObject *watched, QEvent *event)
@@ -476,7 +475,15 @@ void frmOptions::setDefaults()
     chkSubjectWiseAttendance->setEnabled(chkAttendance->isChecked());
 }
 
-void frmOptions::loadWindow()
+void frmOptions::readFailed(const QString &what, const std::exception &error)
+{
+    m_readFailed = true;
+    ui::MsgBox(what + QStringLiteral(" could not be read:\n") + ErrorText(error)
+                   + QStringLiteral("\nThe settings of this window will not be saved."),
+               ui::MsgExclamation);
+}
+
+void frmOptions::loadReport()
 {
     ShowMainStatus(QStringLiteral("Loading Application settings Window"));
     QElapsedTimer timer;
@@ -485,7 +492,7 @@ void frmOptions::loadWindow()
     ShowPage(QStringLiteral("CompanyProfile"));
     setDefaults();
     const GlobalSettings &settings = globalSettings();
-    // A box whose value cannot be read keeps its default: the window still opens.
+    // A box whose value cannot be read keeps its default: the window still opens, and says so.
     try {
         db::Connection &company = CompanyConnection();
         if (const auto profile = ReadCompanyProfile(company, settings.CompanyCode)) {
@@ -510,14 +517,16 @@ void frmOptions::loadWindow()
             if (profile->FyEndDate.isValid())
                 dtpFyEnd->setDate(profile->FyEndDate);
         }
-    } catch (const db::DbError &) {
+    } catch (const std::exception &error) {
+        readFailed(QStringLiteral("The company profile"), error);
     }
     if (settings.CompanyCode.trimmed().compare(DemoCompany, Qt::CaseInsensitive) == 0)
         txtCompanyName->setEnabled(false);
     try {
         for (const auto &[key, value] : ReadOptions(CompanyConnection()))
             applyOption(key, value);
-    } catch (const db::DbError &) {
+    } catch (const std::exception &error) {
+        readFailed(QStringLiteral("The options"), error);
     }
     chkSubjectWiseAttendance->setEnabled(chkAttendance->isChecked());
     DisableAndEnableOnetimeSettings();
@@ -776,6 +785,12 @@ bool frmOptions::cmdApply_Click()
 {
     if (!CheckRight(RightUpdate, OptionsRightsKey))
         return false;
+    if (m_readFailed) {
+        ui::MsgBox(QStringLiteral("The settings could not be read when this window opened, so they are not saved. "
+                                  "Close the window and open it again."),
+                   ui::MsgExclamation);
+        return false;
+    }
     if (txtCompanyName->text().trimmed().isEmpty()) {
         ui::MsgBox(QStringLiteral("Please enter company name to proceed"), ui::MsgCritical);
         return false;
@@ -880,19 +895,13 @@ void frmOptions::keyPressEvent(QKeyEvent *event)
         ui::MsgBox(QStringLiteral("Unlocked"), ui::MsgExclamation);
         return;
     }
-    QWidget::keyPressEvent(event);
-    VchTypeShortKey(event->key(), event->modifiers());
+    ReportWindow::keyPressEvent(event);
 }
 
 void registerOptionsWindow()
 {
-    // One options window at a time: a second request brings back the one already open.
-    registerWindow(QString::fromLatin1(WindowApplicationSettings), [] {
-        static QPointer<frmOptions> open;
-        if (!open)
-            open = new frmOptions;
-        return open.data();
-    });
+    registerWindow(
+        QString::fromLatin1(WindowApplicationSettings), [] { return new frmOptions; }, WindowInstance::Shared);
 }
 
 } // namespace tavrin::shell

@@ -1,8 +1,9 @@
 #pragma once
 
 #include "CompanyProfile.h"
+#include "ReportWindow.h"
 
-#include <QWidget>
+#include <exception>
 
 class QCheckBox;
 class QComboBox;
@@ -19,8 +20,9 @@ namespace tavrin::shell {
 
 // "Application Settings": the company profile and the company-wide options, one page at a
 // time. Apply stores the profile and every option together, then the company list, reloads
-// the settings record and rebuilds the explorer.
-class frmOptions : public QWidget
+// the settings record and rebuilds the explorer. One window at a time: a second request
+// brings back the one already open.
+class frmOptions : public ReportWindow
 {
     Q_OBJECT
 
@@ -123,7 +125,8 @@ public:
     void DisableAndEnableOnetimeSettings();
     void ShowBrowseFolder(QLineEdit *txtbox);
 
-    // True when the profile and the options were stored.
+    // True when the profile and the options were stored. Nothing is stored when the window
+    // could not read them as it loaded: its boxes hold defaults, not the company's settings.
     bool cmdApply_Click();
     void cmdOK_Click();
     void cmdCancel_Click();
@@ -135,11 +138,12 @@ public:
     static void SetSwatch(QPushButton *swatch, const QString &number);
 
 protected:
+    void loadReport() override;
     void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void loadWindow();
+    void readFailed(const QString &what, const std::exception &error);
     void setDefaults();
     void applyOption(const QString &key, const QString &value);
     CompanyProfileRecord profileFromBoxes() const;
@@ -150,6 +154,9 @@ private:
     void chooseFont();
     void chooseLogo();
     void setBusy(bool busy);
+
+    // A read of the profile or the options failed as the window loaded.
+    bool m_readFailed = false;
 };
 
 } // namespace tavrin::shell

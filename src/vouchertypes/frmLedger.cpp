@@ -1088,7 +1088,9 @@ bool frmLedger::eventFilter(QObject *watched, QEvent *event)
 
 void registerLedgerWindow()
 {
-    shell::registerRecordWindow(QString::fromLatin1(shell::WindowLedger), [] { return new frmLedger; });
+    // Every request discards the open ledger window and starts afresh.
+    shell::registerRecordWindow(
+        QString::fromLatin1(shell::WindowLedger), [] { return new frmLedger; }, shell::WindowInstance::UnloadFirst);
 }
 
 } // namespace tavrin::vouchertypes

@@ -1155,7 +1155,9 @@ void frmVoucherType::openHandingBack(const QString &className, const char *prope
 
 void registerVoucherTypeWindow()
 {
-    shell::registerRecordWindow(QString::fromLatin1(shell::WindowVoucherType), [] { return new frmVoucherType; });
+    // Several voucher types may be open at once.
+    shell::registerRecordWindow(
+        QString::fromLatin1(shell::WindowVoucherType), [] { return new frmVoucherType; }, shell::WindowInstance::New);
 }
 
 } // namespace tavrin::vouchertypes

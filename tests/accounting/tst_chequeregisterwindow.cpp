@@ -28,6 +28,7 @@
 #include <QPushButton>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -296,6 +297,30 @@ private Q_SLOTS:
         const QList<VoucherStandIn::Opened> receipt{
             {QString::fromLatin1(shell::WindowReceipt), QStringLiteral("Receipt"), 11, fx::Receipt, true}};
         QCOMPARE(VoucherStandIn::opened, receipt);
+    }
+
+    // The register and the report windows' stock history are one window kind that starts
+    // afresh on every road: the window open is discarded, with what was typed in it.
+    void everyRoadStartsFromAFreshWindow()
+    {
+        shell::frmMDIMain main;
+        main.show();
+        QPointer<frmStockHistory> first = openRegister(main);
+        QVERIFY(first);
+        first->txtItem->setText(QStringLiteral("4412"));
+        shell::FillListBox(shell::NavigationRequest{.forward = true, .key = QStringLiteral("ChequeRegister")});
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!first);
+        QPointer<frmStockHistory> second = main.findChild<frmStockHistory *>();
+        QVERIFY(second);
+        QVERIFY(second->txtItem->text().isEmpty());
+
+        frmStockHistory *history = accounting::OpenStockHistory({0, From, To, std::nullopt});
+        QVERIFY(history && history != second);
+        QCOMPARE(history->windowTitle(), QStringLiteral("Stock History"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!second);
+        QCOMPARE(main.findChildren<frmStockHistory *>(), QList<frmStockHistory *>{history});
     }
 
     // The export writes the register under its own title.

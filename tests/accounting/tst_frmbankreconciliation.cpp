@@ -512,9 +512,10 @@ private Q_SLOTS:
     {
         const QString name = QString::fromLatin1(shell::WindowBankReconciliation);
         registerBankReconciliationWindow();
-        QPointer<QWidget> first = shell::createRegisteredWindow(name);
+        QCOMPARE(shell::windowInstance(name), shell::WindowInstance::Shared);
+        QPointer<QWidget> first = shell::windowOfKind(name).window;
         QVERIFY(first);
-        QCOMPARE(shell::createRegisteredWindow(name), first.data());
+        QCOMPARE(shell::windowOfKind(name).window, first.data());
         first->show();
         QVERIFY(fixture->messages.shown().isEmpty());
         first->hide();
@@ -527,9 +528,10 @@ private Q_SLOTS:
         QCOMPARE(fixture->messages.shown().size(), 1);
         QTRY_VERIFY(!first);
         // Closed, the window is gone, and the next road makes a fresh one.
-        QPointer<QWidget> next = shell::createRegisteredWindow(name);
-        QVERIFY(next);
-        delete next;
+        const shell::KindWindow next = shell::windowOfKind(name);
+        QVERIFY(next.window);
+        QVERIFY(next.made);
+        delete next.window;
     }
 };
 

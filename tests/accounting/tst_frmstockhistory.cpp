@@ -720,6 +720,7 @@ private Q_SLOTS:
     // the box; with a voucher type the history is listed at once, without it waits for Show.
     void reportWindowsOpenItForAnItem()
     {
+        accounting::registerStockHistoryWindow();
         shell::frmMDIMain main;
         accounting::PickedItem().set(QStringLiteral("ItemID"), Ink);
         frmStockHistory *waiting = accounting::OpenStockHistory({Pen, April1, WorkingDate, std::nullopt});

@@ -305,6 +305,57 @@ private Q_SLOTS:
     // The lists the shell's windows offer of masters a later subsystem keeps.
     void theWiringRegistersThePickLists() { QVERIFY(hasPickList(QString::fromLatin1(PickListCostCentres))); }
 
+    // Each window kind states once, where it is registered, which window a request gets; the
+    // registry answers it for the name and lists every name once with it.
+    void eachWindowKindHasItsInstanceRule_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("instance");
+        QTest::addColumn<bool>("recordWindow");
+        const auto row = [](const char *name, WindowInstance instance, bool recordWindow) {
+            QTest::newRow(name) << QString::fromLatin1(name) << int(instance) << recordWindow;
+        };
+        row(WindowStockHistory, WindowInstance::UnloadFirst, false);
+        row(WindowBankReconciliation, WindowInstance::Shared, false);
+        row(WindowEditWindow, WindowInstance::Shared, false);
+        row(WindowApplicationSettings, WindowInstance::Shared, false);
+        row(WindowCommandWindow, WindowInstance::Shared, false);
+        row(WindowCompanySettings, WindowInstance::Shared, false);
+        row(WindowLedger, WindowInstance::UnloadFirst, true);
+        row(WindowVoucherType, WindowInstance::New, true);
+        row(WindowReceipt, WindowInstance::New, true);
+        row(WindowCostCentre, WindowInstance::Shared, true);
+    }
+
+    void eachWindowKindHasItsInstanceRule()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, instance);
+        QFETCH(bool, recordWindow);
+        QCOMPARE(windowInstance(name), std::optional(WindowInstance(instance)));
+        QList<RegisteredWindow> listed;
+        for (const RegisteredWindow &window : registeredWindows())
+            if (window.name == name)
+                listed << window;
+        QCOMPARE(listed.size(), 1);
+        QCOMPARE(int(listed.constFirst().instance), instance);
+        QCOMPARE(listed.constFirst().recordWindow, recordWindow);
+        QCOMPARE(recordWindow ? hasRecordWindow(name) : hasWindow(name), true);
+    }
+
+    // The list holds what the registry answers for each name, and nothing it does not know.
+    void theListOfWindowsIsTheRegistrys()
+    {
+        const QList<RegisteredWindow> all = registeredWindows();
+        QVERIFY(all.size() >= 10);
+        for (const RegisteredWindow &window : all) {
+            QCOMPARE(windowInstance(window.name), std::optional(window.instance));
+            QVERIFY2(window.recordWindow ? hasRecordWindow(window.name) : hasWindow(window.name),
+                     qPrintable(window.name));
+        }
+        QCOMPARE(windowInstance(QStringLiteral("frmNoSuchWindow")), std::nullopt);
+    }
+
     // A second registration under a taken name is a wiring fault, refused loudly; clearing and
     // registering again is allowed.
     void aNameIsRegisteredOnce()
@@ -312,6 +363,17 @@ private Q_SLOTS:
         const QString name = QStringLiteral("SomeWindow");
         registerWindow(name, [] { return nullptr; });
         QVERIFY_THROWS_EXCEPTION(DuplicateRegistration, registerWindow(name, [] { return nullptr; }));
+        // A window's name is one kind, whether it was taken as a window or as a record window,
+        // and whatever rule the second registration would give it.
+        QVERIFY_THROWS_EXCEPTION(
+            DuplicateRegistration,
+            registerWindow(
+                QString::fromLatin1(WindowStockHistory), [] { return nullptr; }, WindowInstance::Shared));
+        QVERIFY_THROWS_EXCEPTION(DuplicateRegistration,
+                                 registerRecordWindow(QString::fromLatin1(WindowStockHistory), [] { return nullptr; }));
+        QVERIFY_THROWS_EXCEPTION(DuplicateRegistration,
+                                 registerWindow(QString::fromLatin1(WindowLedger), [] { return nullptr; }));
+        QCOMPARE(windowInstance(QString::fromLatin1(WindowStockHistory)), WindowInstance::UnloadFirst);
         QVERIFY_THROWS_EXCEPTION(DuplicateRegistration,
                                  registerAction(QString::fromLatin1(ActionUpgradeCompany), [] {}));
         QVERIFY_THROWS_EXCEPTION(DuplicateRegistration, app::registerSubsystems());

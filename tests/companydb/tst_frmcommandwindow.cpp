@@ -160,13 +160,15 @@ private Q_SLOTS:
     void oneWindowForEveryone()
     {
         registerMaintenanceWindow();
-        QWidget *first = shell::createRegisteredWindow(QString::fromLatin1(shell::WindowCommandWindow));
+        const QString name = QString::fromLatin1(shell::WindowCommandWindow);
+        QCOMPARE(shell::windowInstance(name), shell::WindowInstance::Shared);
+        QWidget *first = shell::windowOfKind(name).window;
         QVERIFY(qobject_cast<frmCommandWindow *>(first));
         QCOMPARE(first->windowTitle(), QStringLiteral("Command Window"));
         QCOMPARE(first->objectName(), QStringLiteral("frmCommandWindow"));
-        QCOMPARE(shell::createRegisteredWindow(QString::fromLatin1(shell::WindowCommandWindow)), first);
+        QCOMPARE(shell::windowOfKind(name).window, first);
         delete first;
-        QWidget *again = shell::createRegisteredWindow(QString::fromLatin1(shell::WindowCommandWindow));
+        QWidget *again = shell::windowOfKind(name).window;
         QVERIFY(again);
         delete again;
     }

@@ -183,8 +183,11 @@ void registerFakes()
 {
     for (const QString &name : RecordWindows)
         registerRecordWindow(name, [name] { return new FakeRecordWindow(name); });
+    // The stock history starts afresh on every road, as the accounting subsystem registers it.
     for (const QString &name : OtherWindows)
-        registerWindow(name, [name] { return new FakeWindow(name); });
+        registerWindow(
+            name, [name] { return new FakeWindow(name); },
+            name == QLatin1String(WindowStockHistory) ? WindowInstance::UnloadFirst : WindowInstance::Shared);
     setStatementOpener([](const StatementRequest &request) {
         trace() << QStringLiteral("statement %1 %2 %3 gross %4 detailed %5 showOnly %6 focused %7")
                        .arg(request.statement, request.from.toString(Qt::ISODate), request.to.toString(Qt::ISODate))
@@ -1041,7 +1044,7 @@ private Q_SLOTS:
         FillListBox(request(QStringLiteral("Trial Balance")));
         QCOMPARE(trace().size(), 2);
 
-        // The cheque register starts from a fresh stock-history window each time.
+        // The cheque register starts from a fresh stock-history window each time, by its kind's rule.
         FillListBox(request(QStringLiteral("Cheque Register")));
         QPointer<QWidget> register1 = main.ChildWindows().constLast();
         FillListBox(request(QStringLiteral("Cheque Register")));

@@ -37,6 +37,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QLabel>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -655,6 +656,22 @@ private Q_SLOTS:
                 QVERIFY2(tree->viewport()->width()
                              >= tree->indentation() + tree->fontMetrics().horizontalAdvance((*it)->text(0)),
                          qPrintable((*it)->text(0)));
+    }
+
+    // One edit window serves every road: the menu again, or a listing asked of it, brings the
+    // open one forward.
+    void oneEditWindowForEveryRoad()
+    {
+        registerEditWindow();
+        frmMDIMain main;
+        main.show();
+        main.MenuItem(QStringLiteral("mnuEditWindow"))->trigger();
+        QPointer<frmEditWindow> first = main.findChild<frmEditWindow *>();
+        QVERIFY(first);
+        main.MenuItem(QStringLiteral("mnuEditWindow"))->trigger();
+        DisplayEditData(QStringLiteral("Fees Head"), 0);
+        QCOMPARE(main.findChildren<frmEditWindow *>(), QList<frmEditWindow *>{first.data()});
+        QCOMPARE(first->windowTitle(), QStringLiteral("Tavrin Edit Window Fees Head"));
     }
 
     // A listed column is as wide as its longest text.

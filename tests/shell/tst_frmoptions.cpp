@@ -198,6 +198,90 @@ private Q_SLOTS:
         QVERIFY(again.chkAutobackup->isChecked());
     }
 
+    // A profile or options that cannot be read as the window opens are told, and Apply then
+    // stores nothing: its boxes hold defaults, and storing them would overwrite what the company
+    // has, even after the clerk typed a name into the empty box.
+    void anUnreadableSettingIsToldAndApplyStoresNothing_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("profile table") << "tblCompanyMaster" << QString() << "The company profile";
+        QTest::newRow("profile column") << "tblCompanyMaster"
+                                        << "City"
+                                        << "The company profile";
+        QTest::newRow("options table") << "tblAppSettings" << QString() << "The options";
+        QTest::newRow("options column") << "tblAppSettings"
+                                        << "ValueName"
+                                        << "The options";
+    }
+
+    void anUnreadableSettingIsToldAndApplyStoresNothing()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, column);
+        QFETCH(QString, told);
+        test::ShellFixture fixture;
+        logInAsAdmin();
+        openCompanyList(fixture);
+        db::Connection &company = fixture.company();
+        {
+            frmOptions window;
+            type(window.txtCompanyName, QStringLiteral("Stored School"));
+            type(window.txtCity, QStringLiteral("Kochi"));
+            type(window.txtMajorCurrency, QStringLiteral("Dollars"));
+            window.chkCostCentre->setChecked(true);
+            QVERIFY(window.cmdApply_Click());
+        }
+        const auto stored = [&company] {
+            QStringList rows;
+            const db::Recordset profile = company.query(
+                QStringLiteral("SELECT CompanyName, City, FyStartDate, FyEndDate FROM tblCompanyMaster"));
+            for (int row = 0; row < profile.recordCount(); ++row)
+                rows << profile.value(row, QStringLiteral("CompanyName")).toString() + u'|'
+                        + profile.value(row, QStringLiteral("City")).toString() + u'|'
+                        + profile.value(row, QStringLiteral("FyStartDate")).toString() + u'|'
+                        + profile.value(row, QStringLiteral("FyEndDate")).toString();
+            const db::Recordset options = company.query(
+                QStringLiteral("SELECT KeyName, ValueName FROM tblAppSettings ORDER BY KeyName"));
+            for (int row = 0; row < options.recordCount(); ++row)
+                rows << options.value(row, QStringLiteral("KeyName")).toString() + u'='
+                        + options.value(row, QStringLiteral("ValueName")).toString();
+            return rows;
+        };
+        const QStringList before = stored();
+        QVERIFY(before.contains(QStringLiteral("MAJORCURRENCY=Dollars")));
+        const int audits = auditRows(company, QStringLiteral("Updated Application Settings"));
+
+        // Away while the window reads, back before Apply: only the read fails.
+        const QString away = (column.isEmpty() ? table : column) + QStringLiteral("Away");
+        const auto rename = [&](const QString &from, const QString &to) {
+            company.execute(column.isEmpty()
+                                ? QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(from, to)
+                                : QStringLiteral("ALTER TABLE %1 RENAME COLUMN %2 TO %3").arg(table, from, to));
+        };
+        rename(column.isEmpty() ? table : column, away);
+        frmOptions window;
+        rename(away, column.isEmpty() ? table : column);
+        QCOMPARE(fixture.messages.shown().size(), 1);
+        QCOMPARE(fixture.messages.shown().constFirst().icon(), int(ui::MsgExclamation));
+        QVERIFY2(fixture.messages.texts().constFirst().startsWith(told + QStringLiteral(" could not be read:\n")),
+                 qPrintable(fixture.messages.texts().constFirst()));
+        QVERIFY(fixture.messages.texts().constFirst().endsWith(
+            QStringLiteral("\nThe settings of this window will not be saved.")));
+        fixture.messages.clear();
+
+        type(window.txtCompanyName, QStringLiteral("Typed School"));
+        QVERIFY(!window.cmdApply_Click());
+        QCOMPARE(fixture.messages.texts(),
+                 QStringList{QStringLiteral("The settings could not be read when this window opened, so they are not "
+                                            "saved. Close the window and open it again.")});
+        QCOMPARE(stored(), before);
+        QCOMPARE(auditRows(company, QStringLiteral("Updated Application Settings")), audits);
+        QCOMPARE(app().system->scalar(QStringLiteral("SELECT CompanyName FROM tblCompany")).toString(),
+                 QStringLiteral("Stored School"));
+    }
+
     void zeroDecimalsAskedBeforeStoring_data()
     {
         QTest::addColumn<QString>("typed");
