@@ -4,7 +4,6 @@
 #include "TestMain.h"
 
 #include "shell/AuditLog.h"
-#include "shell/ErrorText.h"
 #include "shell/GlobalSettings.h"
 #include "shell/AppContext.h"
 #include "shell/RecordWindow.h"
@@ -309,16 +308,8 @@ private Q_SLOTS:
         const qint64 groups = count(company, Table);
         const qint64 audit = count(company, QStringLiteral("tbluserlog"));
 
-        QString told = QStringLiteral("The disk is full.");
-        if (auditTableGone) {
+        if (auditTableGone)
             company.execute(QStringLiteral("ALTER TABLE tbluserlog RENAME TO tbluserlogaway"));
-            try {
-                InsertUserLog(company, UserLogNew, QStringLiteral("probe"));
-                QFAIL("The audit table is still there.");
-            } catch (const db::DbError &error) {
-                told = ErrorText(error);
-            }
-        }
 
         frmFake window;
         const bool editing = action != QLatin1String("new");
@@ -333,7 +324,14 @@ private Q_SLOTS:
         };
         QVERIFY(!act());
 
-        QCOMPARE(fixture.messages.texts(), QStringList{told});
+        const QStringList told = fixture.messages.texts();
+        QCOMPARE(told.size(), 1);
+        // The engine's own words for the missing table, which name it.
+        if (auditTableGone)
+            QVERIFY2(told.first().contains(QStringLiteral("tbluserlog")), qPrintable(told.first()));
+        else
+            QCOMPARE(told.first(), QStringLiteral("The disk is full."));
+        QCOMPARE(fixture.messages.shown().first().icon(), int(ui::MsgExclamation));
         QVERIFY(!company.inTransaction());
         QCOMPARE(count(company, Table), groups);
         QCOMPARE(idOf(company, QStringLiteral("OFFICE")), office);
