@@ -25,7 +25,6 @@
 #include "shell/helpers/ScreenHelpers.h"
 #include "shell/helpers/WaitCursor.h"
 #include "vouchertypes/VoucherLines.h"
-#include "vouchertypes/frmLedger.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -497,16 +496,14 @@ void frmReceipt::openLedgerWindow(qint64 ledgerId, bool editMode)
         return;
     }
     shell::RunUserAction([&] {
-        if (!shell::OpenRecordWindow(*main,
-                                     {.className = name,
-                                      .make = shell::recordWindowFactory(name),
-                                      .instance = shell::WindowInstance::UnloadFirst,
-                                      .editMode = editMode,
-                                      .refID = ledgerId}))
-            return;
         // The ledger saved there comes back into the header ledger's list, chosen.
-        if (auto *ledger = qobject_cast<vouchertypes::frmLedger *>(shell::SharedWindow(*main, name)))
-            ledger->CtlPassed = cboLedger;
+        shell::OpenRecordWindow(*main,
+                                {.className = name,
+                                 .make = shell::recordWindowFactory(name),
+                                 .instance = shell::WindowInstance::UnloadFirst,
+                                 .editMode = editMode,
+                                 .refID = ledgerId,
+                                 .handBack = cboLedger});
     });
 }
 
@@ -523,15 +520,13 @@ void frmReceipt::openCostCentreWindow(bool editMode)
     }
     cboCostCentre->hidePopup();
     shell::RunUserAction([&] {
-        if (!shell::OpenRecordWindow(*main,
-                                     {.className = name,
-                                      .make = shell::recordWindowFactory(name),
-                                      .editMode = editMode,
-                                      .refID = editMode ? chosen : 0}))
-            return;
-        // A window that refused to load is closed already; one that loaded fills our list.
-        if (QWidget *opened = shell::SharedWindow(*main, name))
-            opened->setProperty("CtlPassed", QVariant::fromValue(cboCostCentre));
+        // The cost centre saved there comes back into our list, chosen.
+        shell::OpenRecordWindow(*main,
+                                {.className = name,
+                                 .make = shell::recordWindowFactory(name),
+                                 .editMode = editMode,
+                                 .refID = editMode ? chosen : 0,
+                                 .handBack = cboCostCentre});
     });
 }
 

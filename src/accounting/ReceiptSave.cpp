@@ -334,6 +334,7 @@ VoucherEntry frmReceipt::gatherEntry() const
 
 void frmReceipt::saveEntry(db::Transaction &transaction)
 {
+    m_removing = false;
     m_saved = SaveVoucher(transaction, gatherEntry());
 }
 
@@ -454,12 +455,6 @@ void frmReceipt::deleteEntry(db::Transaction &transaction)
     m_removing = true;
     RemoveVoucher(transaction, m_cancelOnly ? VoucherRemoval::Cancel : VoucherRemoval::Delete, m_settings.VchTypeID,
                   m_settings.VchType, m_vchId, txtVchNo->text().trimmed().toLongLong(), m_loadedSummary);
-}
-
-void frmReceipt::auditDelete()
-{
-    // RemoveVoucher wrote the audit row inside the deletion's transaction.
-    m_removing = false;
 }
 
 } // namespace tavrin::accounting

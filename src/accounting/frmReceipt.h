@@ -199,8 +199,9 @@ private:
     void bringPrintWindowToFront();
     // The answers to those questions, for the save under way.
     QHash<QString, vouchertypes::mdlAccounts::SharedReferenceAnswer> m_sharedReferenceAnswers;
-    void auditDelete() override;
-    // A removal of the voucher is under way: its failure is told as a failed deletion.
+    // A removal of the voucher is under way (set by deleteEntry, cleared by the next save or
+    // by the failure): its failure is told as a failed deletion. The removal writes its own
+    // audit row, so the window gives no auditDelete.
     bool m_removing = false;
 
     // ---- ReceiptPrint.cpp --------------------------------------------------------------------

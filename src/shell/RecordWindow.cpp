@@ -63,18 +63,49 @@ bool RecordWindow::cmdSave_Click()
     const bool wasNew = IsNewEntry();
     if (!maySave() || !validate())
         return false;
+    m_savedRecord = {};
     try {
         db::Transaction transaction(CompanyConnection());
         saveEntry(transaction);
+        // A record is never stored without its audit rows, nor the rows without the record.
+        auditSave(transaction, wasNew);
         transaction.commit();
     } catch (const std::exception &error) {
         showSaveError(error);
         return false;
     }
-    // Logged only once the record is really written.
-    auditSave(wasNew);
+    handBackSaved();
     afterSave(wasNew);
+    // The caller asked for one record; a later save of this window is its own.
+    m_handBack = {};
     return true;
+}
+
+void RecordWindow::handBackSaved()
+{
+    const NewRecord &record = m_savedRecord;
+    // The record is stored: a caller's control that cannot take it is told, and the save stands.
+    RunUserAction([&] {
+        if (QComboBox *combo = m_handBack.combo()) {
+            combo->addItem(record.name, record.id);
+            combo->setCurrentIndex(combo->count() - 1);
+        } else if (QListWidget *list = m_handBack.list()) {
+            auto *item = new QListWidgetItem(record.name, list);
+            item->setData(Qt::UserRole, record.id);
+            list->setCurrentItem(item);
+            item->setSelected(true);
+        } else if (QTreeWidget *tree = m_handBack.tree()) {
+            fillCallersTree(*tree, m_handBack.branch());
+            tree->setVisible(true);
+            tree->setEnabled(true);
+            tree->raise();
+            tree->setFocus();
+            if (QTreeWidgetItem *first = tree->topLevelItem(0))
+                tree->setCurrentItem(first);
+        } else if (m_handBack.callback()) {
+            m_handBack.callback()(record);
+        }
+    });
 }
 
 bool RecordWindow::DeleteEntry()
@@ -84,12 +115,12 @@ bool RecordWindow::DeleteEntry()
     try {
         db::Transaction transaction(CompanyConnection());
         deleteEntry(transaction);
+        auditDelete(transaction);
         transaction.commit();
     } catch (const std::exception &error) {
         showSaveError(error);
         return false;
     }
-    auditDelete();
     m_recordId = 0;
     close();
     return true;
@@ -102,11 +133,11 @@ bool RecordWindow::maySave()
 
 void RecordWindow::loaded() {}
 
-void RecordWindow::auditSave(bool) {}
+void RecordWindow::auditSave(db::Transaction &, bool) {}
 
 void RecordWindow::afterSave(bool wasNew)
 {
-    if (wasNew)
+    if (wasNew && !HandsBack())
         startNewEntry();
     else
         close();
@@ -122,7 +153,9 @@ void RecordWindow::deleteEntry(db::Transaction &)
     throw std::logic_error("This window deletes no records.");
 }
 
-void RecordWindow::auditDelete() {}
+void RecordWindow::auditDelete(db::Transaction &) {}
+
+void RecordWindow::fillCallersTree(QTreeWidget &, int) {}
 
 void RecordWindow::showSaveError(const std::exception &error)
 {

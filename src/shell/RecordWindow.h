@@ -1,5 +1,7 @@
 #pragma once
 
+#include "HandBack.h"
+
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -21,10 +23,11 @@ namespace tavrin::shell {
 // its controls and the steps that differ: how it clears, loads, checks and saves an entry.
 //
 // Saving runs, in order: the right to create or update, the window's own checks (each shows
-// its message), the module's save inside one transaction on the company connection, the audit
-// rows once the transaction is committed, then the window's next state (a fresh entry after a
-// new record, closed after an edit, unless the subclass says otherwise). A save that fails has
-// written nothing; the user is told why and the window keeps what was typed.
+// its message), the module's save and the audit rows inside one transaction on the company
+// connection, the hand-back to a caller waiting for the record, then the window's next state
+// (a fresh entry after a new record, closed after an edit or a hand-back, unless the subclass
+// says otherwise). A save that fails has written nothing, not even its audit rows; the user is
+// told why and the window keeps what was typed.
 class RecordWindow : public QWidget
 {
     Q_OBJECT
@@ -89,6 +92,14 @@ public:
     bool EditMode() const { return m_editMode; }
     bool IsNewEntry() const { return m_recordId == 0; }
 
+    // Where the next saved record goes back to: the caller that opened this window from its
+    // lookup names its control here once the window is loaded (OpenRecordWindow does it from
+    // the request's handBack). It serves one save, and a later opening replaces it.
+    void setHandBack(HandBack handBack) { m_handBack = std::move(handBack); }
+    const HandBack &handBack() const { return m_handBack; }
+    // True while a caller waits for the record this window saves.
+    bool HandsBack() const { return m_handBack.waiting(); }
+
 protected:
     explicit RecordWindow(Options options, QWidget *parent = nullptr, Qt::WindowFlags flags = {});
 
@@ -100,9 +111,11 @@ protected:
     const Options &options() const { return m_options; }
     // For a window whose caller chooses among views with rights keys of their own.
     void setRightsKey(const QString &rightsKey) { m_options.rightsKey = rightsKey; }
+    // What saveEntry stored, as a caller's list shows it: what the hand-back passes on.
+    void setSavedRecord(NewRecord record) { m_savedRecord = std::move(record); }
 
-    // Deletes the record loaded in edit mode: the right to delete, the module's delete in one
-    // transaction, the audit rows, then the window closes. True when it was deleted. Windows
+    // Deletes the record loaded in edit mode: the right to delete, the module's delete and its
+    // audit rows in one transaction, then the window closes. True when it was deleted. Windows
     // that offer deletion make it public with `using RecordWindow::DeleteEntry;`.
     bool DeleteEntry();
 
@@ -126,14 +139,22 @@ protected:
     virtual void loaded();
     // The right to save: Create for a new entry, Update for a stored one.
     virtual bool maySave();
-    // Audit rows of a save, written once it is committed. Nothing by default.
-    virtual void auditSave(bool wasNew);
-    // After a save: a new entry again after a new record, closed after an edit.
+    // Audit rows of a save, written after saveEntry in the same transaction with
+    // InsertUserLog(transaction.connection(), ...), so the record and its rows stand or fall
+    // together: a row that cannot be written fails the save. Nothing by default.
+    virtual void auditSave(db::Transaction &transaction, bool wasNew);
+    // After a save is committed and handed back: closed after an edit or a hand-back, a new
+    // entry again after a new record.
     virtual void afterSave(bool wasNew);
     // Removes the loaded record inside the delete's transaction; by default a window deletes
     // nothing and says so by throwing.
     virtual void deleteEntry(db::Transaction &transaction);
-    virtual void auditDelete();
+    // Audit rows of a delete, in its transaction as auditSave's are. Nothing by default.
+    virtual void auditDelete(db::Transaction &transaction);
+    // Fills a caller's tree that waits for the saved record with this window's kind of tree
+    // (branch as the caller asked). Only a window whose callers hand it a tree gives it; the
+    // base fills nothing.
+    virtual void fillCallersTree(QTreeWidget &tree, int branch);
 
     void keyPressEvent(QKeyEvent *event) override;
 
@@ -142,11 +163,14 @@ protected:
     virtual void showSaveError(const std::exception &error);
 
 private:
+    void handBackSaved();
 
     Options m_options;
     qint64 m_recordId = 0;
     bool m_editMode = false;
     QPointer<QPushButton> m_saveButton;
+    HandBack m_handBack;
+    NewRecord m_savedRecord;
 };
 
 } // namespace tavrin::shell

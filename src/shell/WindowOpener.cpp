@@ -42,9 +42,10 @@ RecordWindow *windowFor(frmMDIMain &main, const RecordWindowRequest &request, bo
 
 bool load(RecordWindow &window, const RecordWindowRequest &request)
 {
-    if (request.voucher)
-        return window.LoadWindow(*request.voucher);
-    return window.LoadWindow(request.refID, request.editMode);
+    const bool ready = request.voucher ? window.LoadWindow(*request.voucher)
+                                       : window.LoadWindow(request.refID, request.editMode);
+    window.setHandBack(request.handBack);
+    return ready;
 }
 
 void focusField(RecordWindow &window, const RecordWindowRequest &request)

@@ -47,6 +47,10 @@ struct RecordWindowRequest
     // enabled, and visible too when the flag says so.
     QString focusField;
     bool focusFieldMustBeVisible = false;
+    // The caller's control (or function) that takes the record the window saves; empty for
+    // an opening nobody waits on, which also drops what an earlier caller of a shared window
+    // asked for.
+    HandBack handBack;
 };
 
 // The one road by which the main window opens record windows: the right, the window of the

@@ -15,6 +15,7 @@
 #include "helpers/ListHelpers.h"
 
 #include "platform/db/DbError.h"
+#include "platform/db/Transaction.h"
 #include "platform/ui/Messages.h"
 
 #include <QCheckBox>
@@ -343,16 +344,18 @@ QWidget *frmUsers::keyField() const
     return txtUserName;
 }
 
-void frmUsers::auditSave(bool wasNew)
+void frmUsers::auditSave(db::Transaction &transaction, bool wasNew)
 {
     const QString &name = m_savedName;
+    db::Connection &company = transaction.connection();
     if (wasNew) {
-        WriteUserLog(UserLogNew, QStringLiteral("User information") + name + QStringLiteral(" Created"), m_oldData);
-        WriteUserLog(UserLogNew, QStringLiteral("New User: ") + name + QStringLiteral(" Created"));
+        InsertUserLog(company, UserLogNew, QStringLiteral("User information") + name + QStringLiteral(" Created"),
+                      m_oldData);
+        InsertUserLog(company, UserLogNew, QStringLiteral("New User: ") + name + QStringLiteral(" Created"));
     } else {
-        WriteUserLog(UserLogUpdate, QStringLiteral("User information") + name + QStringLiteral(" Updated"));
-        WriteUserLog(UserLogUpdate, QStringLiteral("User Edited"), m_oldData,
-                     QStringLiteral("User Name: ") + name + QStringLiteral(" Group: ") + m_savedGroupName);
+        InsertUserLog(company, UserLogUpdate, QStringLiteral("User information") + name + QStringLiteral(" Updated"));
+        InsertUserLog(company, UserLogUpdate, QStringLiteral("User Edited"), m_oldData,
+                      QStringLiteral("User Name: ") + name + QStringLiteral(" Group: ") + m_savedGroupName);
     }
 }
 

@@ -55,7 +55,7 @@ protected:
     bool validate() override;
     void saveEntry(db::Transaction &transaction) override;
     QWidget *keyField() const override;
-    void auditSave(bool wasNew) override;
+    void auditSave(db::Transaction &transaction, bool wasNew) override;
 
 private:
     void buildControls();

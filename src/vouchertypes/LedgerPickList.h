@@ -102,8 +102,7 @@ private:
 // empties it.
 PickedRecord &PickedLedger();
 
-// The ledger window's views: the pick list opens it in the view of the list on show, by
-// setting the window's IntViewType before its LoadWindow.
+// The ledger window's views: the pick list opens it in the view of the list on show.
 enum class LedgerView { General = 0, Suppliers = 1, Customers = 2 };
 
 // What the ledger window's save calls to keep the pick list current (frmLedgerSubWindow

@@ -671,11 +671,12 @@ void OpenLedgerWindow(QComboBox *box, qint64 ledgerId)
         const bool fresh = !ledger;
         if (fresh)
             ledger = new frmLedger;
-        ledger->CtlPassed = box;
-        if (ledger->LoadWindow(ledgerId, ledgerId > 0, frmLedger::GeneralView))
+        if (ledger->LoadWindow(ledgerId, ledgerId > 0, frmLedger::GeneralView)) {
+            ledger->setHandBack(box);
             main->AddChild(ledger);
-        else if (fresh)
+        } else if (fresh) {
             delete ledger;
+        }
     });
 }
 

@@ -15,6 +15,7 @@
 #include "shell/helpers/ScreenHelpers.h"
 
 #include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
 #include "platform/ui/Messages.h"
 
 #include <QCheckBox>
@@ -266,7 +267,7 @@ void frmAccountGroup::saveEntry(db::Transaction &transaction)
     group.maintainBudget = chkBudget->isChecked();
     m_savedEdit = EditMode();
     m_savedName = group.name;
-    m_savedId = AccountGroups::SaveGroup(transaction, group, m_savedEdit);
+    setSavedRecord({AccountGroups::SaveGroup(transaction, group, m_savedEdit), m_savedName});
 }
 
 QWidget *frmAccountGroup::keyField() const
@@ -274,23 +275,26 @@ QWidget *frmAccountGroup::keyField() const
     return txtAccgroup;
 }
 
-void frmAccountGroup::auditSave(bool)
+void frmAccountGroup::auditSave(db::Transaction &transaction, bool)
 {
     // A group made for a caller's lookup is not logged, as the window always did.
-    if (m_objCtl)
+    if (HandsBack())
         return;
     if (m_savedEdit)
-        WriteUserLog(UserLogUpdate, QStringLiteral("Updated AccountGroup ") + m_savedName, m_oldData,
-                     QStringLiteral("Account Group: ") + m_savedName + QStringLiteral(" With Base AccGroup: ")
-                         + selectedNodeText());
+        InsertUserLog(transaction.connection(), UserLogUpdate, QStringLiteral("Updated AccountGroup ") + m_savedName,
+                      m_oldData,
+                      QStringLiteral("Account Group: ") + m_savedName + QStringLiteral(" With Base AccGroup: ")
+                          + selectedNodeText());
     else
-        WriteUserLog(UserLogNew, QStringLiteral("Created AccountGroup ") + m_savedName);
+        InsertUserLog(transaction.connection(), UserLogNew, QStringLiteral("Created AccountGroup ") + m_savedName);
 }
 
 void frmAccountGroup::afterSave(bool)
 {
-    if (m_objCtl) {
-        fillCallersControl();
+    if (HandsBack()) {
+        // The caller's box takes the user back, where the new group now stands chosen.
+        if (QComboBox *combo = handBack().combo(); combo && combo->isVisible() && combo->isEnabled())
+            combo->setFocus();
         close();
         return;
     }
@@ -300,24 +304,9 @@ void frmAccountGroup::afterSave(bool)
         startNewEntry();
 }
 
-void frmAccountGroup::fillCallersControl()
+void frmAccountGroup::fillCallersTree(QTreeWidget &tree, int branch)
 {
-    if (auto *combo = qobject_cast<QComboBox *>(m_objCtl.data())) {
-        combo->addItem(m_savedName, m_savedId);
-        combo->setCurrentIndex(combo->count() - 1);
-        if (combo->isVisible() && combo->isEnabled())
-            combo->setFocus();
-        return;
-    }
-    if (auto *tree = qobject_cast<QTreeWidget *>(m_objCtl.data())) {
-        fillGroupTree(*tree, m_intViewId);
-        tree->setVisible(true);
-        tree->setEnabled(true);
-        tree->raise();
-        tree->setFocus();
-        if (QTreeWidgetItem *first = tree->topLevelItem(0))
-            tree->setCurrentItem(first);
-    }
+    fillGroupTree(tree, branch);
 }
 
 // ---- Keys ----------------------------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include "shell/helpers/ListHelpers.h"
 #include "shell/helpers/ScreenHelpers.h"
 
+#include "platform/db/Transaction.h"
 #include "platform/ui/Messages.h"
 
 #include <QComboBox>
@@ -221,9 +222,10 @@ void frmArea::saveEntry(db::Transaction &transaction)
     area.parentId = TreeMasters::IdOfKey(m_parentKey);
     m_savedEdit = EditMode();
     m_savedName = m_savedEdit ? area.name.trimmed() : area.name;
-    m_savedId = Areas::SaveArea(transaction, m_kind, area, m_savedEdit);
+    const qint64 id = Areas::SaveArea(transaction, m_kind, area, m_savedEdit);
     if (!m_savedEdit)
-        lblCategoryID->setText(QString::number(m_savedId));
+        lblCategoryID->setText(QString::number(id));
+    setSavedRecord({id, m_savedName});
 }
 
 QWidget *frmArea::keyField() const
@@ -231,26 +233,22 @@ QWidget *frmArea::keyField() const
     return txtCategory;
 }
 
-// Written once the row is, never for a save that failed.
-void frmArea::auditSave(bool)
+// Written with the row, and gone with it when the save fails.
+void frmArea::auditSave(db::Transaction &transaction, bool)
 {
     if (m_savedEdit)
-        WriteUserLog(UserLogUpdate, m_kind.caption + QLatin1Char(' ') + m_savedName + QStringLiteral(" Updated"),
-                     m_oldData, description(m_savedName));
+        InsertUserLog(transaction.connection(), UserLogUpdate,
+                      m_kind.caption + QLatin1Char(' ') + m_savedName + QStringLiteral(" Updated"), m_oldData,
+                      description(m_savedName));
     else
-        WriteUserLog(UserLogNew,
-                     QStringLiteral("New ") + m_kind.caption + QLatin1Char(' ') + m_savedName
-                         + QStringLiteral(" Created"));
+        InsertUserLog(transaction.connection(), UserLogNew,
+                      QStringLiteral("New ") + m_kind.caption + QLatin1Char(' ') + m_savedName
+                          + QStringLiteral(" Created"));
 }
 
 void frmArea::afterSave(bool)
 {
-    if (m_savedEdit) {
-        close();
-        return;
-    }
-    if (m_objCtl) {
-        fillCallersControl();
+    if (m_savedEdit || HandsBack()) {
         close();
         return;
     }
@@ -258,22 +256,9 @@ void frmArea::afterSave(bool)
     fillFindList();
 }
 
-void frmArea::fillCallersControl()
+void frmArea::fillCallersTree(QTreeWidget &tree, int)
 {
-    if (auto *combo = qobject_cast<QComboBox *>(m_objCtl.data())) {
-        combo->addItem(m_savedName, m_savedId);
-        combo->setCurrentIndex(combo->count() - 1);
-        return;
-    }
-    if (auto *tree = qobject_cast<QTreeWidget *>(m_objCtl.data())) {
-        fillTree(*tree);
-        tree->setVisible(true);
-        tree->setEnabled(true);
-        tree->raise();
-        tree->setFocus();
-        if (QTreeWidgetItem *first = tree->topLevelItem(0))
-            tree->setCurrentItem(first);
-    }
+    fillTree(tree);
 }
 
 // ---- Keys ----------------------------------------------------------------------------------

@@ -4,7 +4,6 @@
 
 #include "shell/RecordWindow.h"
 
-#include <QPointer>
 #include <QString>
 
 class QComboBox;
@@ -21,13 +20,12 @@ namespace tavrin::vouchertypes {
 // once it has filled its caller's control, it closes. Moving an area takes its branch along,
 // and an area is never put under itself or anything beneath it.
 //
-// The ledger window opens it by its class name for a new area and sets ObjCtl (its area box, a
-// combo box, or its area tree) by property name after LoadWindow: the box then gets the new
-// area selected, or the tree is refilled, and this window closes.
+// The ledger window opens it by its class name for a new area and hands it its area tree (or a
+// caller its area box) to take the saved area: the box then gets the new area selected, or the
+// tree is refilled, and this window closes.
 class frmArea : public shell::RecordWindow
 {
     Q_OBJECT
-    Q_PROPERTY(QWidget *ObjCtl READ objCtl WRITE setObjCtl)
 
 public:
     explicit frmArea(Areas::MasterType masterType = Areas::MasterType::Area, QWidget *parent = nullptr);
@@ -44,9 +42,6 @@ public:
     QPushButton *cmdSave;
     QPushButton *cmdClose;
 
-    QWidget *objCtl() const { return m_objCtl; }
-    void setObjCtl(QWidget *control) { m_objCtl = control; }
-
     // The key of the parent node chosen: the tree's tag.
     QString ParentKey() const { return m_parentKey; }
     const Areas::TreeKind &Kind() const { return m_kind; }
@@ -58,8 +53,9 @@ protected:
     bool validate() override;
     void saveEntry(db::Transaction &transaction) override;
     QWidget *keyField() const override;
-    void auditSave(bool wasNew) override;
+    void auditSave(db::Transaction &transaction, bool wasNew) override;
     void afterSave(bool wasNew) override;
+    void fillCallersTree(QTreeWidget &tree, int branch) override;
     void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -68,16 +64,13 @@ private:
     void fillTree(QTreeWidget &tree);
     void fillFindList();
     void followName();
-    void fillCallersControl();
     QString selectedNodeText() const;
     QString description(const QString &name) const;
 
     const Areas::TreeKind &m_kind;
-    QPointer<QWidget> m_objCtl;
     QString m_parentKey;
     QString m_oldData;
     bool m_savedEdit = false;
-    qint64 m_savedId = 0;
     QString m_savedName;
 };
 

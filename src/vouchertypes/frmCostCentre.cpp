@@ -172,9 +172,10 @@ void frmCostCentre::saveEntry(db::Transaction &transaction)
                                                txtDescription2->text()};
     const shell::GlobalSettings &settings = shell::globalSettings();
     const bool serviceRates = settings.ItemClassEnabled && settings.BatchCodeEnabled;
-    m_savedId = CostCentres::SaveCostCentre(transaction, record, serviceRates);
+    const qint64 id = CostCentres::SaveCostCentre(transaction, record, serviceRates);
     m_savedName = record.name.trimmed();
     m_savedData = dataText(m_savedName, record.description1, record.description2);
+    setSavedRecord({id, m_savedName});
 }
 
 QWidget *frmCostCentre::keyField() const
@@ -182,37 +183,18 @@ QWidget *frmCostCentre::keyField() const
     return txtCCName;
 }
 
-void frmCostCentre::auditSave(bool wasNew)
+void frmCostCentre::auditSave(db::Transaction &transaction, bool wasNew)
 {
     // A cost centre made for a caller's box is the caller's business: no row of its own.
-    if (handsBack())
+    if (HandsBack())
         return;
     if (wasNew)
-        shell::WriteUserLog(shell::UserLogNew,
-                            QStringLiteral("New Costcentre: ") + m_savedName + QStringLiteral(" created"));
+        shell::InsertUserLog(transaction.connection(), shell::UserLogNew,
+                             QStringLiteral("New Costcentre: ") + m_savedName + QStringLiteral(" created"));
     else
-        shell::WriteUserLog(shell::UserLogUpdate,
-                            QStringLiteral(" Cost centre ") + m_savedName + QStringLiteral(" Edited "), m_oldData,
-                            m_savedData);
-}
-
-void frmCostCentre::afterSave(bool wasNew)
-{
-    if (CtlPassed) {
-        CtlPassed->addItem(m_savedName, m_savedId);
-        CtlPassed->setCurrentIndex(CtlPassed->count() - 1);
-        close();
-        return;
-    }
-    if (CtlPassList) {
-        auto *item = new QListWidgetItem(m_savedName, CtlPassList);
-        item->setData(Qt::UserRole, m_savedId);
-        CtlPassList->setCurrentItem(item);
-        item->setSelected(true);
-        close();
-        return;
-    }
-    RecordWindow::afterSave(wasNew);
+        shell::InsertUserLog(transaction.connection(), shell::UserLogUpdate,
+                             QStringLiteral(" Cost centre ") + m_savedName + QStringLiteral(" Edited "), m_oldData,
+                             m_savedData);
 }
 
 bool frmCostCentre::cmdCreateVchTypes_Click()

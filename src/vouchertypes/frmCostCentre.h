@@ -2,26 +2,20 @@
 
 #include "shell/RecordWindow.h"
 
-#include <QComboBox>
-#include <QListWidget>
-#include <QPointer>
-
 class QGroupBox;
 class QLineEdit;
+class QListWidget;
 class QPushButton;
 
 namespace tavrin::vouchertypes {
 
 // Creates and edits cost centres. While a saved cost centre is loaded it also offers the quick
 // voucher-type creator, which copies chosen base voucher types into voucher types bound to it.
-// A caller that opened it from its own box or list hands that over (CtlPassed, CtlPassList,
-// also as properties of those names for a caller that reaches the window by class name): the
-// saved cost centre is then added to it and selected, and the window closes.
+// A caller that opened it from its own box or list hands that over (setHandBack): the saved
+// cost centre is then added to it and selected, and the window closes.
 class frmCostCentre : public shell::RecordWindow
 {
     Q_OBJECT
-    Q_PROPERTY(QComboBox *CtlPassed READ passedCombo WRITE setPassedCombo)
-    Q_PROPERTY(QListWidget *CtlPassList READ passedList WRITE setPassedList)
 
 public:
     explicit frmCostCentre(QWidget *parent = nullptr);
@@ -35,13 +29,6 @@ public:
     QListWidget *LstVchType;
     QPushButton *cmdCreateVchTypes;
 
-    QPointer<QComboBox> CtlPassed;
-    QPointer<QListWidget> CtlPassList;
-    QComboBox *passedCombo() const { return CtlPassed; }
-    void setPassedCombo(QComboBox *box) { CtlPassed = box; }
-    QListWidget *passedList() const { return CtlPassList; }
-    void setPassedList(QListWidget *list) { CtlPassList = list; }
-
     // Creates the voucher types chosen in LstVchType for the loaded cost centre. True when the
     // run was committed (also when every name existed and nothing was created).
     bool cmdCreateVchTypes_Click();
@@ -53,8 +40,7 @@ protected:
     bool validate() override;
     void saveEntry(db::Transaction &transaction) override;
     QWidget *keyField() const override;
-    void auditSave(bool wasNew) override;
-    void afterSave(bool wasNew) override;
+    void auditSave(db::Transaction &transaction, bool wasNew) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
@@ -62,12 +48,10 @@ private:
     void fillVoucherTypes();
     // The creator is shown for an edit, and usable only once a stored cost centre is loaded.
     void showCreator(bool shown);
-    bool handsBack() const { return CtlPassed || CtlPassList; }
 
     QString m_oldData;
     QString m_savedName;
     QString m_savedData;
-    qint64 m_savedId = 0;
 };
 
 // Registers the window under its class name for the dispatcher and the edit window.

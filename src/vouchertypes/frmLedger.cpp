@@ -795,14 +795,14 @@ void frmLedger::openAccountGroupWindow()
         ui::MsgBox(shell::NothingRegisteredText(name), ui::MsgInformation);
         return;
     }
-    shell::OpenRecordWindow(*main, {.className = name, .make = shell::recordWindowFactory(name)});
+    // The group window fills this tree with the branch of this view after its save and
+    // closes; whatever way it closes, the tree is read again here.
+    shell::OpenRecordWindow(
+        *main,
+        {.className = name, .make = shell::recordWindowFactory(name), .handBack = shell::HandBack(trvMain, m_view)});
     QWidget *opened = shell::SharedWindow(*main, name);
     if (!opened)
         return;
-    // The group window fills this tree with the branch of this view after its save and
-    // closes; whatever way it closes, the tree is read again here.
-    opened->setProperty("ObjCtl", QVariant::fromValue<QWidget *>(trvMain));
-    opened->setProperty("IntViewID", int(m_view));
     connect(opened, &QObject::destroyed, this, [this] {
         const QString chosen = trvMain->currentItem() ? trvMain->currentItem()->text(0) : QString();
         RunUserAction([this] { fillGroupTree(); });
@@ -818,11 +818,11 @@ void frmLedger::openAreaWindow()
         ui::MsgBox(shell::NothingRegisteredText(name), ui::MsgInformation);
         return;
     }
-    shell::OpenRecordWindow(*main, {.className = name, .make = shell::recordWindowFactory(name)});
+    shell::OpenRecordWindow(
+        *main, {.className = name, .make = shell::recordWindowFactory(name), .handBack = shell::HandBack(trvArea)});
     QWidget *opened = shell::SharedWindow(*main, name);
     if (!opened)
         return;
-    opened->setProperty("ObjCtl", QVariant::fromValue<QWidget *>(trvArea));
     connect(opened, &QObject::destroyed, this, [this] { RunUserAction([this] { fillLists(); }); });
 }
 
@@ -973,9 +973,8 @@ void frmLedger::saveEntry(db::Transaction &transaction)
     if (settings.ImagesForMasters && !m_picture.isEmpty())
         Ledgers::StoreLedgerPicture(transaction, id, ledger.alias, m_picture);
 
-    m_savedId = id;
     m_savedName = ledger.name;
-    m_savedAlias = ledger.alias;
+    setSavedRecord({id, ledger.alias});
     m_savedData = describeLedger();
     const QString separator = QStringLiteral(">^");
     m_pickListEntry = QStringList{QString::number(id),
@@ -993,30 +992,24 @@ QWidget *frmLedger::keyField() const
     return txtAliasName;
 }
 
-void frmLedger::auditSave(bool wasNew)
+void frmLedger::auditSave(db::Transaction &transaction, bool wasNew)
 {
     // A ledger made for another window's lookup is told to that window instead.
-    if (CtlPassed)
+    if (HandsBack())
         return;
     if (wasNew)
-        shell::WriteUserLog(shell::UserLogNew, QStringLiteral("Created Ledger ") + m_savedName);
+        shell::InsertUserLog(transaction.connection(), shell::UserLogNew,
+                             QStringLiteral("Created Ledger ") + m_savedName);
     else
-        shell::WriteUserLog(shell::UserLogUpdate, QStringLiteral("Updated Ledger ") + m_savedName, m_oldData,
-                            m_savedData);
+        shell::InsertUserLog(transaction.connection(), shell::UserLogUpdate,
+                             QStringLiteral("Updated Ledger ") + m_savedName, m_oldData, m_savedData);
 }
 
 void frmLedger::afterSave(bool wasNew)
 {
     // The pick list shows suppliers and customers as they are saved.
     RefreshPickListEntry(m_view, m_pickListEntry);
-    if (QComboBox *lookup = CtlPassed) {
-        lookup->addItem(m_savedAlias, m_savedId);
-        lookup->setCurrentIndex(lookup->count() - 1);
-        CtlPassed = nullptr;
-        close();
-        return;
-    }
-    if (!wasNew) {
+    if (HandsBack() || !wasNew) {
         close();
         return;
     }

@@ -5,7 +5,6 @@
 #include "shell/RecordWindow.h"
 
 #include <QByteArray>
-#include <QPointer>
 
 class QCheckBox;
 class QComboBox;
@@ -34,9 +33,6 @@ namespace tavrin::vouchertypes {
 class frmLedger : public shell::RecordWindow
 {
     Q_OBJECT
-    // The view the next LoadWindow(refID, editMode) prepares, for callers that reach the
-    // window by its class name.
-    Q_PROPERTY(int IntViewType READ ViewType WRITE setViewType)
 
 public:
     enum View { GeneralView = 0, SupplierView = 1, CustomerView = 2 };
@@ -46,14 +42,14 @@ public:
     using RecordWindow::LoadWindow;
     // False when the user may not open the view; otherwise prepares a new ledger, or loads
     // ledger LedgerID in edit mode, and returns true. Never shows the window.
-    Q_INVOKABLE bool LoadWindow(qint64 LedgerID, bool blnEditMode, int IntViewType);
+    bool LoadWindow(qint64 LedgerID, bool blnEditMode, int IntViewType);
 
     int ViewType() const { return m_view; }
+    // The view the next LoadWindow(refID, editMode) prepares.
     void setViewType(int view);
 
-    // The caller's ledger lookup that receives the saved ledger: its alias with the id as item
-    // data, chosen. The window then closes and writes no audit row.
-    QPointer<QComboBox> CtlPassed;
+    // A caller's ledger lookup handed to setHandBack receives the saved ledger: its alias with
+    // the id as item data, chosen. The window then closes and writes no audit row.
 
     // Proposes the next free id in the id box.
     void FillLedgerID();
@@ -134,7 +130,7 @@ protected:
     bool validate() override;
     void saveEntry(db::Transaction &transaction) override;
     QWidget *keyField() const override;
-    void auditSave(bool wasNew) override;
+    void auditSave(db::Transaction &transaction, bool wasNew) override;
     void afterSave(bool wasNew) override;
     void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -179,9 +175,7 @@ private:
     bool m_openingTyped = false;
     QList<OpeningSplit::OpeningLine> m_linesToPost;
     // What a save hands to the audit row and the caller's lookup.
-    qint64 m_savedId = 0;
     QString m_savedName;
-    QString m_savedAlias;
     QString m_savedData;
     QString m_pickListEntry;
     ui::FormHelper *m_splitEditing = nullptr;

@@ -1,6 +1,7 @@
 #include "frmLedgerSubWindow.h"
 
 #include "VoucherLines.h"
+#include "frmLedger.h"
 
 #include "platform/ui/Messages.h"
 #include "shell/AppContext.h"
@@ -501,20 +502,20 @@ void frmLedgerSubWindow::openLedgerWindow(bool edit)
             const shell::RecordWindowFactory make = shell::recordWindowFactory(className);
             window = make ? make() : nullptr;
         }
-        auto *ledger = qobject_cast<shell::RecordWindow *>(window);
-        // The view goes in through the window's IntViewType, the road of callers that know it
-        // only by its class name.
-        if (!ledger || ledger->metaObject()->indexOfProperty("IntViewType") < 0) {
+        auto *ledger = qobject_cast<frmLedger *>(window);
+        if (!ledger) {
             if (window != shared)
                 delete window;
             ui::MsgBox(shell::NothingRegisteredText(className), ui::MsgInformation);
             return;
         }
-        ledger->setProperty("IntViewType", view);
-        if (ledger->LoadWindow(id, edit))
+        if (ledger->LoadWindow(id, edit, view)) {
+            // The pick list takes its new ledger from the save itself: no caller waits on it.
+            ledger->setHandBack({});
             main->AddChild(ledger);
-        else if (window != shared)
+        } else if (window != shared) {
             delete ledger;
+        }
     });
 }
 

@@ -843,8 +843,9 @@ VoucherTypeRecord frmVoucherType::gatherRecord() const
 void frmVoucherType::saveEntry(db::Transaction &transaction)
 {
     const VoucherTypeRecord record = gatherRecord();
-    m_savedId = SaveVoucherType(transaction, record);
+    const qint64 id = SaveVoucherType(transaction, record);
     m_savedName = record.name.trimmed().remove(u'\'');
+    setSavedRecord({id, m_savedName});
     m_savedParent = cboVoucherType->currentText();
 }
 
@@ -853,27 +854,28 @@ QWidget *frmVoucherType::keyField() const
     return txtVchType;
 }
 
-void frmVoucherType::auditSave(bool wasNew)
+void frmVoucherType::auditSave(db::Transaction &transaction, bool wasNew)
 {
     if (wasNew)
-        shell::WriteUserLog(shell::UserLogNew,
-                            QStringLiteral("New Vouchertype: ") + m_savedName + QStringLiteral(" Created under ")
-                                + m_savedParent);
+        shell::InsertUserLog(transaction.connection(), shell::UserLogNew,
+                             QStringLiteral("New Vouchertype: ") + m_savedName + QStringLiteral(" Created under ")
+                                 + m_savedParent);
     else
-        shell::WriteUserLog(
-            shell::UserLogUpdate, QStringLiteral("Voucher type ") + m_savedName + QStringLiteral(" Edited"), m_oldData,
-            QStringLiteral(" Voucher type: ") + m_savedName + QStringLiteral(" Under: ") + m_savedParent);
+        shell::InsertUserLog(transaction.connection(), shell::UserLogUpdate,
+                             QStringLiteral("Voucher type ") + m_savedName + QStringLiteral(" Edited"), m_oldData,
+                             QStringLiteral(" Voucher type: ") + m_savedName + QStringLiteral(" Under: ")
+                                 + m_savedParent);
 }
 
 void frmVoucherType::afterSave(bool wasNew)
 {
-    if (CtlPassed) {
-        CtlPassed->addItem(m_savedName, m_savedId);
-        CtlPassed->setCurrentIndex(CtlPassed->count() - 1);
-    }
     // The explorer's lists and hot keys follow the voucher types as saved.
     shell::runAction(QString::fromLatin1(shell::ActionInitExplorer), true);
-    RecordWindow::afterSave(wasNew);
+    // Ready for the next voucher type even after handing this one back.
+    if (wasNew)
+        startNewEntry();
+    else
+        close();
 }
 
 // ---- Buttons -------------------------------------------------------------------------------
@@ -1053,17 +1055,17 @@ bool frmVoucherType::eventFilter(QObject *watched, QEvent *event)
         return false;
     }
     if (watched == lstPrimaryCostCentre && key->key() == Qt::Key_F3 && key->modifiers() == Qt::NoModifier) {
-        openHandingBack(QString::fromLatin1(shell::WindowCostCentre), "CtlPassList", lstPrimaryCostCentre, 0);
+        openHandingBack(QString::fromLatin1(shell::WindowCostCentre), lstPrimaryCostCentre, 0);
         return true;
     }
     if (watched == cboSalesMan && key->modifiers() == Qt::NoModifier
         && (key->key() == Qt::Key_F3 || key->key() == Qt::Key_F4)) {
         const qint64 chosen = cboSalesMan->currentIndex() >= 0 ? cboSalesMan->currentData().toLongLong() : 0;
         if (key->key() == Qt::Key_F3) {
-            openHandingBack(QString::fromLatin1(shell::WindowEmployee), "CtlPassed", cboSalesMan, 0);
+            openHandingBack(QString::fromLatin1(shell::WindowEmployee), cboSalesMan, 0);
         } else if (chosen > 0) {
             cboSalesMan->hidePopup();
-            openHandingBack(QString::fromLatin1(shell::WindowEmployee), "CtlPassed", cboSalesMan, chosen);
+            openHandingBack(QString::fromLatin1(shell::WindowEmployee), cboSalesMan, chosen);
         }
         return true;
     }
@@ -1133,24 +1135,20 @@ void frmVoucherType::formulaAccepted(int slot)
         next->setFocus();
 }
 
-void frmVoucherType::openHandingBack(const QString &className, const char *property, QWidget *control, qint64 id)
+void frmVoucherType::openHandingBack(const QString &className, const shell::HandBack &handBack, qint64 id)
 {
     shell::frmMDIMain *main = shell::MainWindow();
     if (!main || !shell::hasRecordWindow(className)) {
         ui::MsgBox(shell::NothingRegisteredText(className), ui::MsgInformation);
         return;
     }
-    if (!shell::OpenRecordWindow(
-            *main,
-            {.className = className, .make = shell::recordWindowFactory(className), .editMode = id > 0, .refID = id}))
-        return;
     // The window adds what it saves to the list or box that asked, and chooses it there.
-    if (QWidget *opened = shell::SharedWindow(*main, className)) {
-        if (auto *list = qobject_cast<QListWidget *>(control))
-            opened->setProperty(property, QVariant::fromValue(list));
-        else if (auto *box = qobject_cast<QComboBox *>(control))
-            opened->setProperty(property, QVariant::fromValue(box));
-    }
+    shell::OpenRecordWindow(*main,
+                            {.className = className,
+                             .make = shell::recordWindowFactory(className),
+                             .editMode = id > 0,
+                             .refID = id,
+                             .handBack = handBack});
 }
 
 void registerVoucherTypeWindow()

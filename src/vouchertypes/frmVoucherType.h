@@ -5,7 +5,6 @@
 #include "shell/RecordWindow.h"
 
 #include <QComboBox>
-#include <QPointer>
 
 class QCheckBox;
 class QFrame;
@@ -37,7 +36,6 @@ class FormulaMakerPanel;
 class frmVoucherType : public shell::RecordWindow
 {
     Q_OBJECT
-    Q_PROPERTY(QComboBox *CtlPassed READ passedCombo WRITE setPassedCombo)
 
 public:
     explicit frmVoucherType(QWidget *parent = nullptr);
@@ -97,10 +95,6 @@ public:
     QPushButton *cmdAppSettings;
     FormulaMakerPanel *fraFormula;
 
-    QPointer<QComboBox> CtlPassed;
-    QComboBox *passedCombo() const { return CtlPassed; }
-    void setPassedCombo(QComboBox *box) { CtlPassed = box; }
-
     // The kind chosen in the parent list; 0 when none.
     qint64 selectedKind() const;
     // The option keys ticked in the settings list, in list order.
@@ -129,7 +123,7 @@ protected:
     bool validate() override;
     void saveEntry(db::Transaction &transaction) override;
     QWidget *keyField() const override;
-    void auditSave(bool wasNew) override;
+    void auditSave(db::Transaction &transaction, bool wasNew) override;
     void afterSave(bool wasNew) override;
     void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -154,8 +148,8 @@ private:
     // The lists whose right mouse button gives every entry the current entry's state.
     QList<QListWidget *> selectAllLists() const;
     // Opens the window of that class for a new entry (id 0) or to edit one, handing it the
-    // control under the property it takes it by.
-    void openHandingBack(const QString &className, const char *property, QWidget *control, qint64 id);
+    // list or box that takes what it saves.
+    void openHandingBack(const QString &className, const shell::HandBack &handBack, qint64 id);
 
     QLabel *m_lblPrintScheme = nullptr;
     QLabel *m_lblMOP = nullptr;
@@ -173,7 +167,6 @@ private:
     QString m_oldData;
     QString m_savedName;
     QString m_savedParent;
-    qint64 m_savedId = 0;
     bool m_loadingKind = false;
     bool m_inTreeCheck = false;
 };

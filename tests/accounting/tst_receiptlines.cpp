@@ -687,7 +687,7 @@ private Q_SLOTS:
         auto *ledger = qobject_cast<vouchertypes::frmLedger *>(shell::SharedWindow(main, ledgerName));
         QVERIFY(ledger);
         QVERIFY(!ledger->EditMode());
-        QCOMPARE(ledger->CtlPassed.data(), window->cboLedger);
+        QCOMPARE(ledger->handBack().combo(), window->cboLedger);
         QVERIFY(!window->lstBillNos->isVisible());
 
         window->activateWindow();
@@ -698,7 +698,7 @@ private Q_SLOTS:
         QVERIFY(edited);
         QVERIFY(edited->EditMode());
         QCOMPARE(edited->RecordId(), Hostel);
-        QCOMPARE(edited->CtlPassed.data(), window->cboLedger);
+        QCOMPARE(edited->handBack().combo(), window->cboLedger);
 
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
@@ -713,7 +713,7 @@ private Q_SLOTS:
         QVERIFY(centre);
         QVERIFY(centre->EditMode());
         QCOMPARE(centre->RecordId(), chosen);
-        QCOMPARE(centre->CtlPassed.data(), centres);
+        QCOMPARE(centre->handBack().combo(), centres);
         centre->close();
         QTRY_VERIFY(!shell::SharedWindow(main, centreName));
 
@@ -724,7 +724,7 @@ private Q_SLOTS:
         centre = qobject_cast<vouchertypes::frmCostCentre *>(shell::SharedWindow(main, centreName));
         QVERIFY(centre);
         QVERIFY(!centre->EditMode());
-        QCOMPARE(centre->CtlPassed.data(), centres);
+        QCOMPARE(centre->handBack().combo(), centres);
         QVERIFY(!window->lstBillNos->isVisible());
     }
 

@@ -16,12 +16,16 @@
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 
+#include <QComboBox>
+#include <QHash>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include <stdexcept>
@@ -35,7 +39,9 @@ const QString Table = QStringLiteral("tblUserGroupMaster");
 const QString DuplicateText = QStringLiteral("That name is taken.");
 
 // The smallest record window: one name, kept in the user groups table, whose unique name
-// gives the duplicate refusal. It can be told to fail after it has written its row.
+// gives the duplicate refusal. It can be told to fail after it has written its row, or after
+// its audit row. A caller's tree it fills with one node for the branch asked, the stored
+// names beneath.
 class frmFake : public RecordWindow
 {
 public:
@@ -60,6 +66,7 @@ public:
     QLineEdit *txtName;
     QPushButton *cmdSave;
     bool failAfterWriting = false;
+    bool failAfterAudit = false;
     bool failLoading = false;
     int clears = 0;
 
@@ -99,13 +106,19 @@ protected:
             db::updateRow(transaction.connection(), Table, row, db::Where().eq(QStringLiteral("ID"), RecordId()));
         if (failAfterWriting)
             throw std::runtime_error("The disk is full.");
+        const QVariant id = transaction.connection().scalar(
+            QStringLiteral("SELECT ID FROM tblUserGroupMaster WHERE GroupName = ?"), {txtName->text()});
+        setSavedRecord({id.toLongLong(), txtName->text()});
     }
 
     QWidget *keyField() const override { return txtName; }
 
-    void auditSave(bool wasNew) override
+    void auditSave(db::Transaction &transaction, bool wasNew) override
     {
-        WriteUserLog(wasNew ? UserLogNew : UserLogUpdate, QStringLiteral("Fake ") + txtName->text());
+        InsertUserLog(transaction.connection(), wasNew ? UserLogNew : UserLogUpdate,
+                      QStringLiteral("Fake ") + txtName->text());
+        if (failAfterAudit)
+            throw std::runtime_error("The disk is full.");
     }
 
     void deleteEntry(db::Transaction &transaction) override
@@ -113,7 +126,22 @@ protected:
         transaction.connection().execute(QStringLiteral("DELETE FROM tblUserGroupMaster WHERE ID = ?"), {RecordId()});
     }
 
-    void auditDelete() override { WriteUserLog(UserLogDelete, QStringLiteral("Fake deleted")); }
+    void auditDelete(db::Transaction &transaction) override
+    {
+        InsertUserLog(transaction.connection(), UserLogDelete, QStringLiteral("Fake deleted"));
+        if (failAfterAudit)
+            throw std::runtime_error("The disk is full.");
+    }
+
+    void fillCallersTree(QTreeWidget &tree, int branch) override
+    {
+        tree.clear();
+        auto *root = new QTreeWidgetItem(&tree, {QStringLiteral("Branch %1").arg(branch)});
+        const db::Recordset names = CompanyConnection().query(
+            QStringLiteral("SELECT GroupName FROM tblUserGroupMaster ORDER BY GroupName"));
+        for (int row = 0; row < names.recordCount(); ++row)
+            new QTreeWidgetItem(root, {names.value(row, QStringLiteral("GroupName")).toString()});
+    }
 };
 
 void logInAs(const QString &userName, bool admin, const QString &rights = {})
@@ -250,6 +278,208 @@ private Q_SLOTS:
         window.failAfterWriting = false;
         QVERIFY(window.cmdSave_Click());
         QVERIFY(idOf(company, QStringLiteral("OFFICE")) > 0);
+    }
+
+    // The audit rows are written in the save's (or the delete's) transaction: an audit row
+    // that cannot be written undoes the change, and a change that fails after its audit row
+    // takes the row with it. Either way the clerk is told, the window stays open with what
+    // was typed, and the next try stores the change with its row.
+    void auditRowsStandOrFallWithTheChange_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<bool>("auditTableGone");
+        QTest::newRow("new record, audit row refused") << "new" << true;
+        QTest::newRow("record renamed, audit row refused") << "edit" << true;
+        QTest::newRow("record deleted, audit row refused") << "delete" << true;
+        QTest::newRow("new record, fails after its audit row") << "new" << false;
+        QTest::newRow("record deleted, fails after its audit row") << "delete" << false;
+    }
+
+    void auditRowsStandOrFallWithTheChange()
+    {
+        QFETCH(QString, action);
+        QFETCH(bool, auditTableGone);
+        test::ShellFixture fixture;
+        logInAs(QStringLiteral("ADMIN"), true);
+        db::Connection &company = fixture.company();
+        company.execute(QStringLiteral("INSERT INTO tblUserGroupMaster (GroupName) VALUES (?)"),
+                        {QStringLiteral("OFFICE")});
+        const qint64 office = idOf(company, QStringLiteral("OFFICE"));
+        const qint64 groups = count(company, Table);
+        const qint64 audit = count(company, QStringLiteral("tbluserlog"));
+
+        if (auditTableGone)
+            company.execute(QStringLiteral("ALTER TABLE tbluserlog RENAME TO tbluserlogaway"));
+
+        frmFake window;
+        const bool editing = action != QLatin1String("new");
+        QVERIFY(window.LoadWindow(editing ? office : 0, editing));
+        window.show();
+        window.failAfterAudit = !auditTableGone;
+        const auto act = [&] {
+            if (action == QLatin1String("delete"))
+                return window.DeleteEntry();
+            typeName(window, QStringLiteral("BURSAR"));
+            return window.cmdSave_Click();
+        };
+        QVERIFY(!act());
+
+        const QStringList told = fixture.messages.texts();
+        QCOMPARE(told.size(), 1);
+        // The engine's own words for the missing table, which name it.
+        if (auditTableGone)
+            QVERIFY2(told.first().contains(QStringLiteral("tbluserlog")), qPrintable(told.first()));
+        else
+            QCOMPARE(told.first(), QStringLiteral("The disk is full."));
+        QCOMPARE(fixture.messages.shown().first().icon(), int(ui::MsgExclamation));
+        QVERIFY(!company.inTransaction());
+        QCOMPARE(count(company, Table), groups);
+        QCOMPARE(idOf(company, QStringLiteral("OFFICE")), office);
+        QCOMPARE(idOf(company, QStringLiteral("BURSAR")), 0);
+        QVERIFY(window.isVisible());
+        if (editing)
+            QCOMPARE(window.RecordId(), office);
+
+        if (auditTableGone) {
+            company.execute(QStringLiteral("ALTER TABLE tbluserlogaway RENAME TO tbluserlog"));
+            QCOMPARE(count(company, QStringLiteral("tbluserlog")), audit);
+        } else {
+            QCOMPARE(count(company, QStringLiteral("tbluserlog")), audit);
+            window.failAfterAudit = false;
+        }
+        QVERIFY(act());
+        QCOMPARE(count(company, QStringLiteral("tbluserlog")), audit + 1);
+        if (action == QLatin1String("delete"))
+            QCOMPARE(idOf(company, QStringLiteral("OFFICE")), 0);
+        else
+            QVERIFY(idOf(company, QStringLiteral("BURSAR")) > 0);
+    }
+
+    // A caller that opened the window from its lookup gets the saved record back in the
+    // control it named, or through its function; the window then closes, and its next save
+    // would be its own.
+    void handsTheSavedRecordBack_data()
+    {
+        QTest::addColumn<QString>("caller");
+        QTest::newRow("combo box") << "combo";
+        QTest::newRow("list") << "list";
+        QTest::newRow("tree") << "tree";
+        QTest::newRow("function") << "callback";
+    }
+
+    void handsTheSavedRecordBack()
+    {
+        QFETCH(QString, caller);
+        test::ShellFixture fixture;
+        logInAs(QStringLiteral("ADMIN"), true);
+        db::Connection &company = fixture.company();
+
+        QComboBox combo;
+        combo.addItem(QStringLiteral("<main>"), 1);
+        QListWidget list;
+        new QListWidgetItem(QStringLiteral("<main>"), &list);
+        QTreeWidget tree;
+        tree.setEnabled(false);
+        QList<NewRecord> called;
+        const QHash<QString, HandBack> handBacks{
+            {QStringLiteral("combo"), HandBack(&combo)},
+            {QStringLiteral("list"), HandBack(&list)},
+            {QStringLiteral("tree"), HandBack(&tree, 2)},
+            {QStringLiteral("callback"), HandBack([&called](const NewRecord &record) { called << record; })},
+        };
+
+        frmFake window;
+        QVERIFY(window.LoadWindow(0, false));
+        window.setHandBack(handBacks.value(caller));
+        QVERIFY(window.HandsBack());
+        window.show();
+        typeName(window, QStringLiteral("OFFICE"));
+        QVERIFY(window.cmdSave_Click());
+
+        const qint64 office = idOf(company, QStringLiteral("OFFICE"));
+        QVERIFY(office > 0);
+        QCOMPARE(fixture.messages.texts(), QStringList());
+        QVERIFY(!window.isVisible());
+        QVERIFY(!window.HandsBack());
+        QCOMPARE(combo.count(), caller == QLatin1String("combo") ? 2 : 1);
+        QCOMPARE(list.count(), caller == QLatin1String("list") ? 2 : 1);
+        QCOMPARE(tree.topLevelItemCount(), caller == QLatin1String("tree") ? 1 : 0);
+        QCOMPARE(called.size(), caller == QLatin1String("callback") ? 1 : 0);
+        if (caller == QLatin1String("combo")) {
+            QCOMPARE(combo.currentText(), QStringLiteral("OFFICE"));
+            QCOMPARE(combo.currentData().toLongLong(), office);
+        } else if (caller == QLatin1String("list")) {
+            QCOMPARE(list.currentItem()->text(), QStringLiteral("OFFICE"));
+            QCOMPARE(list.currentItem()->data(Qt::UserRole).toLongLong(), office);
+            QVERIFY(list.currentItem()->isSelected());
+        } else if (caller == QLatin1String("tree")) {
+            QCOMPARE(tree.topLevelItem(0)->text(0), QStringLiteral("Branch 2"));
+            QVERIFY(!tree.findItems(QStringLiteral("OFFICE"), Qt::MatchExactly | Qt::MatchRecursive).isEmpty());
+            QCOMPARE(tree.currentItem(), tree.topLevelItem(0));
+            QVERIFY(tree.isEnabled());
+        } else {
+            QCOMPARE(called.first().id, office);
+            QCOMPARE(called.first().name, QStringLiteral("OFFICE"));
+        }
+    }
+
+    // Only a save that stands is handed back: a failed one leaves the caller's box alone and
+    // the caller still waiting. A caller's box that is gone takes nothing and the window goes
+    // on as if nobody had asked. An opening by the opener names its own caller, or none, so a
+    // shared window never hands one caller's record to another.
+    void handBackOnlyOfASaveThatStands()
+    {
+        test::ShellFixture fixture;
+        logInAs(QStringLiteral("ADMIN"), true);
+        db::Connection &company = fixture.company();
+
+        QComboBox combo;
+        frmFake window;
+        QVERIFY(window.LoadWindow(0, false));
+        window.setHandBack(&combo);
+        window.show();
+        window.failAfterWriting = true;
+        typeName(window, QStringLiteral("OFFICE"));
+        QVERIFY(!window.cmdSave_Click());
+        QCOMPARE(fixture.messages.texts(), QStringList{QStringLiteral("The disk is full.")});
+        fixture.messages.clear();
+        QCOMPARE(combo.count(), 0);
+        QVERIFY(window.HandsBack());
+        QVERIFY(window.isVisible());
+
+        window.failAfterWriting = false;
+        QVERIFY(window.cmdSave_Click());
+        QCOMPARE(combo.count(), 1);
+        QCOMPARE(combo.currentData().toLongLong(), idOf(company, QStringLiteral("OFFICE")));
+
+        frmFake orphan;
+        QVERIFY(orphan.LoadWindow(0, false));
+        orphan.show();
+        {
+            QComboBox gone;
+            orphan.setHandBack(&gone);
+        }
+        QVERIFY(!orphan.HandsBack());
+        typeName(orphan, QStringLiteral("BURSAR"));
+        QVERIFY(orphan.cmdSave_Click());
+        QVERIFY(orphan.isVisible());
+        QVERIFY(orphan.txtName->text().isEmpty());
+
+        frmMDIMain main;
+        main.show();
+        RecordWindowRequest asked = fakeRequest(WindowInstance::Shared);
+        QComboBox caller;
+        asked.handBack = &caller;
+        QVERIFY(OpenRecordWindow(main, asked));
+        QPointer<frmFake> shared = fakeWindows(main).first();
+        QCOMPARE(shared->handBack().combo(), &caller);
+        QVERIFY(OpenRecordWindow(main, fakeRequest(WindowInstance::Shared)));
+        QCOMPARE(fakeWindows(main), QList<frmFake *>{shared.data()});
+        QVERIFY(!shared->HandsBack());
+        typeName(*shared, QStringLiteral("LIBRARY"));
+        QVERIFY(shared->cmdSave_Click());
+        QCOMPARE(caller.count(), 0);
+        QCOMPARE(fixture.messages.texts(), QStringList());
     }
 
     // The database's refusal of a second record with the same key is told in the window's own

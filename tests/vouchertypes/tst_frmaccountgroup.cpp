@@ -372,10 +372,8 @@ private Q_SLOTS:
         QComboBox combo;
         combo.addItem(QStringLiteral("SUNDRY"), 99);
         QTreeWidget tree;
-        QWidget *control = view < 0 ? static_cast<QWidget *>(&combo) : &tree;
         QVERIFY(window->LoadWindow(0, false));
-        QVERIFY(window->setProperty("ObjCtl", QVariant::fromValue(control)));
-        QVERIFY(window->setProperty("IntViewID", qMax(view, 0)));
+        window->setHandBack(view < 0 ? shell::HandBack(&combo) : shell::HandBack(&tree, view));
 
         auto *groups = qobject_cast<frmAccountGroup *>(window.get());
         QTest::keyClicks(groups->txtAccgroup, QStringLiteral("PARENTS"));

@@ -346,8 +346,7 @@ private Q_SLOTS:
         box.addItem(QStringLiteral("None"), 1);
         QTreeWidget tree;
         QVERIFY(window->LoadWindow(0, false));
-        QVERIFY(window->setProperty("ObjCtl",
-                                    QVariant::fromValue<QWidget *>(combo ? static_cast<QWidget *>(&box) : &tree)));
+        window->setHandBack(combo ? shell::HandBack(&box) : shell::HandBack(&tree));
         QTest::keyClicks(areas->txtCategory, QStringLiteral("EAST"));
         clickNode(*areas, QStringLiteral(",10,0,"));
         QTest::keyClick(areas, Qt::Key_F5);

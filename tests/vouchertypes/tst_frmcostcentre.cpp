@@ -282,9 +282,9 @@ private Q_SLOTS:
         QCOMPARE(window->objectName(), QString::fromLatin1(shell::WindowCostCentre));
         QVERIFY(window->LoadWindow(0, false));
         if (list)
-            QVERIFY(window->setProperty("CtlPassList", QVariant::fromValue(&listBox)));
+            window->setHandBack(&listBox);
         else
-            QVERIFY(window->setProperty("CtlPassed", QVariant::fromValue(&combo)));
+            window->setHandBack(&combo);
         window->show();
         QTest::keyClicks(window->findChild<QLineEdit *>(QStringLiteral("txtCCName")), QStringLiteral(" Library "));
         QVERIFY(window->cmdSave_Click());

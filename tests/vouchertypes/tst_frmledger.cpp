@@ -680,7 +680,7 @@ private Q_SLOTS:
         db::Connection &company = fixture->company();
         QComboBox lookup;
         auto window = openNew(frmLedger::GeneralView);
-        window->CtlPassed = &lookup;
+        window->setHandBack(&lookup);
         fillNew(*window, QStringLiteral("LOOKED UP"), QStringLiteral("BANK ACCOUNTS"));
         QVERIFY(window->cmdSave_Click());
         QCOMPARE(lookup.currentText(), QStringLiteral("LOOKED UP"));
@@ -709,11 +709,12 @@ private Q_SLOTS:
 
         ledger->trvMain->setFocus();
         QTest::keyClick(ledger->trvMain, Qt::Key_F3);
-        QWidget *groups = shell::SharedWindow(main, QString::fromLatin1(shell::WindowAccountGroup));
+        auto *groups = qobject_cast<shell::RecordWindow *>(
+            shell::SharedWindow(main, QString::fromLatin1(shell::WindowAccountGroup)));
         QVERIFY(groups);
         // The group window is told which tree to fill after its save, and with which branch.
-        QCOMPARE(groups->property("ObjCtl").value<QWidget *>(), ledger->trvMain);
-        QCOMPARE(groups->property("IntViewID").toInt(), int(frmLedger::GeneralView));
+        QCOMPARE(groups->handBack().tree(), ledger->trvMain);
+        QCOMPARE(groups->handBack().branch(), int(frmLedger::GeneralView));
         company.execute(QStringLiteral("INSERT INTO tblAccountGroup (AccountGroupID, AccountGroup, Nature, ParentID, "
                                        "HID) VALUES (50, 'PETTY CASH', 'Current Asset', 17, ',17,2,0,')"));
         groups->close();

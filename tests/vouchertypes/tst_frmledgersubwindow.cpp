@@ -5,6 +5,7 @@
 
 #include "vouchertypes/LedgerPickList.h"
 #include "vouchertypes/VoucherLines.h"
+#include "vouchertypes/frmLedger.h"
 #include "vouchertypes/frmLedgerSubWindow.h"
 
 #include "platform/db/Connection.h"
@@ -119,29 +120,22 @@ struct Caller
     }
 };
 
-// The ledger window as the pick list reaches it: by class name, its view set through its
-// IntViewType before LoadWindow. It records what it was asked.
-class FakeLedgerWindow : public shell::RecordWindow
+// The ledger window as the pick list reaches it, by class name. It records the view and the
+// entry each load asked for, in place of loading it.
+class FakeLedgerWindow : public frmLedger
 {
     Q_OBJECT
-    Q_PROPERTY(int IntViewType MEMBER viewType)
 
 public:
-    FakeLedgerWindow() : RecordWindow({.rightsKey = QString()}) { setObjectName(QStringLiteral("frmLedger")); }
-
-    int viewType = 0;
     static inline QList<QList<qint64>> loads;
 
 protected:
-    void clearEntry() override { loads.append({viewType, 0, -1}); }
+    void clearEntry() override { loads.append({ViewType(), 0, -1}); }
     bool loadEntry(qint64 refID) override
     {
-        loads.append({viewType, 1, refID});
+        loads.append({ViewType(), 1, refID});
         return true;
     }
-    bool validate() override { return true; }
-    void saveEntry(db::Transaction &) override {}
-    QWidget *keyField() const override { return nullptr; }
 };
 
 } // namespace

@@ -199,8 +199,8 @@ private Q_SLOTS:
 
         frmVoucherType window;
         QComboBox caller;
-        window.CtlPassed = &caller;
         QVERIFY(window.LoadWindow(0, false));
+        window.setHandBack(&caller);
         window.show();
         type(window.txtVchType, QStringLiteral("Bank Receipt"));
         chooseKind(window, 7);
@@ -679,7 +679,7 @@ private Q_SLOTS:
         auto *costCentre = qobject_cast<frmCostCentre *>(
             shell::SharedWindow(main, QString::fromLatin1(shell::WindowCostCentre)));
         QVERIFY(costCentre);
-        QCOMPARE(costCentre->CtlPassList.data(), window->lstPrimaryCostCentre);
+        QCOMPARE(costCentre->handBack().list(), window->lstPrimaryCostCentre);
         type(costCentre->txtCCName, QStringLiteral("Hostel"));
         QVERIFY(costCentre->cmdSave_Click());
         const QList<QListWidgetItem *> found = window->lstPrimaryCostCentre->findItems(QStringLiteral("Hostel"),

@@ -511,11 +511,11 @@ private Q_SLOTS:
 
         QTest::keyClick(accounts.cboLCess, Qt::Key_F4);
         QVERIFY(ledgerWindow() && ledgerWindow()->isVisible());
-        QCOMPARE(ledgerWindow()->CtlPassed.data(), accounts.cboLCess);
+        QCOMPARE(ledgerWindow()->handBack().combo(), accounts.cboLCess);
         QCOMPARE(ledgerWindow()->txtLedgerID->text(), QStringLiteral("238"));
 
         QTest::keyClick(accounts.cboLRoundOff, Qt::Key_F3);
-        QCOMPARE(ledgerWindow()->CtlPassed.data(), accounts.cboLRoundOff);
+        QCOMPARE(ledgerWindow()->handBack().combo(), accounts.cboLRoundOff);
         QVERIFY(ledgerWindow()->IsNewEntry());
 
         // The floating selector over a tax-class row does the same.
@@ -523,7 +523,7 @@ private Q_SLOTS:
         accounts.msgTaxClass->setRow(1);
         accounts.msgTaxClass->setCol(2);
         QTest::keyClick(accounts.cboLEDFloat, Qt::Key_F3);
-        QCOMPARE(ledgerWindow()->CtlPassed.data(), accounts.cboLEDFloat);
+        QCOMPARE(ledgerWindow()->handBack().combo(), accounts.cboLEDFloat);
         QVERIFY(fixture.messages.texts().isEmpty());
     }
 
