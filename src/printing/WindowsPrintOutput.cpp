@@ -130,10 +130,7 @@ void frmWindowsPrint::cmdPrint_Click()
 
         for (int copy = 1; copy <= copies; ++copy) {
             const QString label = copyLabelOf(copy);
-            if (!label.isEmpty()
-                && ui::MsgBox(QStringLiteral("Do you want to print ") + label + QStringLiteral(" copy of this print"),
-                              ui::MsgYesNo + ui::MsgQuestion)
-                    == ui::MsgResult::No)
+            if (!label.isEmpty() && !wantsCopy(label))
                 continue;
 
             copyLabel = label;

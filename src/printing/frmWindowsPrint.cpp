@@ -694,15 +694,14 @@ void frmWindowsPrint::cmdApply_Click()
     // The tree's first node is the selected one while the pages are drawn.
     const QString firstNodeText = tpl.nodeCount() > 0 ? tpl.tree().nodes.first().text : QString();
     DocumentDrawing document{tpl, state, pages, firstNodeText, copyLabel};
+    document.failed = shell::ShowUserError;
     WindowTarget target(*this);
     try {
-        const DrawOutcome outcome = drawDocument(document, target);
+        drawDocument(document, target);
         if (printing) {
-            // Only a whole document reaches the printer; a failure was shown by the drawing.
-            if (outcome == DrawOutcome::Drawn)
-                printJob->end();
-            else
-                printJob->abort();
+            // Only a whole document reaches the printer: a drawing that ended on a failure
+            // aborts the job below.
+            printJob->end();
             printJob.reset();
             printingToPrinter = false;
         }
@@ -1038,8 +1037,8 @@ void frmWindowsPrint::cmdSave_Click()
 {
     settingsFromBoxes();
     try {
-        if (SavePrintTemplate(shell::CompanyConnection(), MVchTypeID, CurrentSchemeName, tpl.text(), tpl.columns()))
-            cmdSave->setEnabled(false);
+        SavePrintTemplate(shell::CompanyConnection(), MVchTypeID, CurrentSchemeName, tpl.text(), tpl.columns());
+        cmdSave->setEnabled(false);
     } catch (const std::exception &error) {
         shell::ShowUserError(error);
     }
@@ -1050,14 +1049,12 @@ void frmWindowsPrint::cmdSaveAs_Click()
     settingsFromBoxes();
     const QString name = txtSchemeName->text().trimmed();
     try {
-        const SaveAsOutcome outcome = SavePrintTemplateAs(shell::CompanyConnection(), MVchTypeID, CurrentSchemeName,
-                                                          txtSchemeName->text(), tpl.text(), tpl.columns());
-        if (outcome == SaveAsOutcome::Duplicate || outcome == SaveAsOutcome::BlankName) {
-            txtSchemeName->setFocus();
-            return;
-        }
-        if (outcome != SaveAsOutcome::Saved)
-            return;
+        SavePrintTemplateAs(shell::CompanyConnection(), MVchTypeID, CurrentSchemeName, txtSchemeName->text(),
+                            tpl.text(), tpl.columns());
+    } catch (const SchemeNameRefused &refused) {
+        shell::ShowUserError(refused);
+        txtSchemeName->setFocus();
+        return;
     } catch (const std::exception &error) {
         shell::ShowUserError(error);
         return;
@@ -1082,8 +1079,8 @@ void frmWindowsPrint::cmdDelete_Click()
         return;
     const QString name = txtSchemeName->text().trimmed();
     try {
-        if (DeletePrintScheme(shell::CompanyConnection(), MVchTypeID, name) == DeleteOutcome::Failed)
-            return;
+        // A default scheme stays stored, yet leaves the caller's list all the same.
+        DeletePrintScheme(shell::CompanyConnection(), MVchTypeID, name);
     } catch (const std::exception &error) {
         shell::ShowUserError(error);
         return;
@@ -1099,6 +1096,13 @@ void frmWindowsPrint::cmdDelete_Click()
     }
     txtSchemeName->clear();
     txtSchemeName->setFocus();
+}
+
+bool frmWindowsPrint::wantsCopy(const QString &label)
+{
+    return ui::MsgBox(QStringLiteral("Do you want to print ") + label + QStringLiteral(" copy of this print"),
+                      ui::MsgYesNo + ui::MsgQuestion)
+        != ui::MsgResult::No;
 }
 
 bool frmWindowsPrint::cmdRestore_Click(bool askPassword)
@@ -1144,7 +1148,7 @@ void frmWindowsPrint::cmdExport_Click()
     try {
         ExportPrintScheme(shell::CompanyConnection(), MVchTypeID, CurrentSchemeName, tpl.text(), tpl.columns(), *file);
     } catch (const std::exception &error) {
-        ui::MsgBox(QString::fromUtf8(error.what()) + QLatin1Char('\n') + actionCancelledText(), ui::MsgInformation);
+        shell::ShowUserError(error);
     }
 }
 
@@ -1157,16 +1161,14 @@ void frmWindowsPrint::cmdImport_Click()
         return;
     }
     settingsFromBoxes();
-    std::optional<QString> text;
+    QString text;
     try {
         text = ImportPrintScheme(shell::CompanyConnection(), MVchTypeID, CurrentSchemeName, tpl.columns(), *file);
     } catch (const std::exception &error) {
-        ui::MsgBox(QString::fromUtf8(error.what()) + QLatin1Char('\n') + actionCancelledText(), ui::MsgInformation);
+        shell::ShowUserError(error);
         return;
     }
-    if (!text)
-        return;
-    loadTemplate(CurrentSchemeName, MVchTypeID, false, &*text);
+    loadTemplate(CurrentSchemeName, MVchTypeID, false, &text);
     cmdApply_Click();
 }
 

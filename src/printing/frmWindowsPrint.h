@@ -257,6 +257,9 @@ private:
     friend class PagePicture;
     friend class SelectionBox;
 
+    // Whether the user wants the copy of that label ("Duplicate" and on) printed as well.
+    bool wantsCopy(const QString &label);
+
     // The property frame into the selected node's record (and the ItemDetails record for an
     // item column), then the resize grid refilled; the selection box stays as it is.
     void writePanelIntoRecord();

@@ -241,7 +241,7 @@ protected:
         resetPrintData();
         fixture = std::make_unique<test::ShellFixture>();
         folder = std::make_unique<QTemporaryDir>();
-        QVERIFY(SavePrintTemplate(fixture->company(), FeeReceiptType, SchemeName, receiptTemplate(), {}));
+        SavePrintTemplate(fixture->company(), FeeReceiptType, SchemeName, receiptTemplate(), {});
     }
     void tearDown() override
     {
