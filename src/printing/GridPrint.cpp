@@ -1,8 +1,8 @@
 #include "printing/GridPrint.h"
 
 #include "platform/ui/FlexGrid.h"
-#include "platform/ui/Messages.h"
 #include "shell/AppContext.h"
+#include "shell/ErrorText.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -466,25 +466,23 @@ QString GridPrinter::unexpectedErrorText(const QString &error, const QString &ta
 bool GridPrinter::runStep(const QString &tag, bool abortRaises, const std::function<void()> &step)
 {
     for (;;) {
-        QString error;
         try {
             step();
             return true;
         } catch (const GridPrintAbort &) {
             throw;
-        } catch (const std::exception &e) {
-            error = QString::fromUtf8(e.what());
+        } catch (const std::exception &error) {
+            if (!prompts)
+                throw;
+            switch (prompts->stepFailed(error, tag)) {
+            case GridPrintPrompts::StepAnswer::Retry: continue;
+            case GridPrintPrompts::StepAnswer::Ignore: return true;
+            case GridPrintPrompts::StepAnswer::Abort: break;
+            }
+            if (abortRaises)
+                throw GridPrintAbort(shell::ErrorText(error).toStdString());
+            return false;
         }
-        const ui::MsgResult answer = ui::MsgBox(unexpectedErrorText(error, tag),
-                                                ui::MsgAbortRetryIgnore | ui::MsgExclamation,
-                                                QStringLiteral("Unexpected Error"));
-        if (answer == ui::MsgResult::Retry)
-            continue;
-        if (answer == ui::MsgResult::Ignore)
-            return true;
-        if (abortRaises)
-            throw GridPrintAbort(error.toStdString());
-        return false;
     }
 }
 
@@ -737,17 +735,15 @@ bool GridPrinter::checkLayoutFits()
 {
     const double width = usableWidth();
     const double height = usableHeight();
-    const bool shown = windowShown();
+    // Only the options window's user is told and asked: a print without it just does not fit.
+    const bool shown = windowShown() && prompts;
     auto fail = [&](const QString &title, const QStringList &lines) {
         if (shown)
-            ui::MsgBox(lines.join(QLatin1Char('\n')), ui::MsgOkOnly | ui::MsgCritical, title);
+            prompts->layoutRefused(title, lines);
         return false;
     };
     auto ask = [&](const QString &title, const QStringList &lines) {
-        if (!shown)
-            return false;
-        return ui::MsgBox(lines.join(QLatin1Char('\n')), ui::MsgYesNo | ui::MsgInformation, title)
-            == ui::MsgResult::Yes;
+        return shown && prompts->dropRepeat(title, lines);
     };
 
     if (height < tallestRow)
@@ -1031,18 +1027,14 @@ void GridPrinter::sheetPosition(int sheet, int sheetsWide, int &row, int &col)
 void GridPrinter::printGRID(PrintableGrid &printable, int numCopies, const QString &printTitle, int defSettings)
 {
     Q_UNUSED(printTitle); // the reports' title is always the company's name
-    try {
-        grid = &printable;
-        pageStarted = false;
-        props.printComplete = false;
-        const QString company = shell::globalSettings().CompanyName;
-        applyPrintFlags(defSettings, company + QString(company.size(), QLatin1Char(' ')), numCopies);
-        shadeHeadings = false;
-        choices.shadeHeadingsEnabled = false;
-        printGridAPI();
-    } catch (const std::exception &) {
-        // The run has told the user whatever went wrong; the report window carries on.
-    }
+    grid = &printable;
+    pageStarted = false;
+    props.printComplete = false;
+    const QString company = shell::globalSettings().CompanyName;
+    applyPrintFlags(defSettings, company + QString(company.size(), QLatin1Char(' ')), numCopies);
+    shadeHeadings = false;
+    choices.shadeHeadingsEnabled = false;
+    printGridAPI();
 }
 
 void GridPrinter::countGridPages()
@@ -1061,6 +1053,7 @@ void GridPrinter::countGridPages()
             return;
         }
     } catch (const GridPrintAbort &) {
+        // The user aborted at the error box: the count stops there, the request as it was.
         return;
     }
     props.requestPagesWide = printCancelled ? 0 : pagesWide;
@@ -1264,6 +1257,13 @@ void GridPrinter::printGridAPI()
         if (pageStarted)
             m_printer.killDoc();
         finish();
+    } catch (...) {
+        // Nothing half-printed stays queued and the grid is given back as it was; the caller
+        // tells the failure.
+        if (pageStarted)
+            m_printer.killDoc();
+        finish();
+        throw;
     }
 }
 

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <functional>
@@ -256,6 +257,23 @@ public:
     virtual void endProgress() = 0;
 };
 
+// What the engine asks and tells while it runs, for the window that started the print to put
+// to the user (GridPrintBoxes, beside the options window, as message boxes).
+class GridPrintPrompts
+{
+public:
+    enum class StepAnswer { Abort, Retry, Ignore };
+
+    virtual ~GridPrintPrompts() = default;
+    // A step of a routine failed ("in Sub:PrintGrid" and the like names the routine): Retry
+    // runs the step again, Ignore goes on without it, Abort ends the routine.
+    virtual StepAnswer stepFailed(const std::exception &error, const QString &routine) = 0;
+    // The layout cannot be printed on the page, said while the options window shows.
+    virtual void layoutRefused(const QString &title, const QStringList &lines) = 0;
+    // The layout fits only without a repeat setting: true drops the setting.
+    virtual bool dropRepeat(const QString &title, const QStringList &lines) = 0;
+};
+
 // The error raised when the user aborts at an error box of a routine whose abort passes the
 // error up: the routines that receive it leave at once without a box of their own.
 class GridPrintAbort : public std::runtime_error
@@ -297,7 +315,8 @@ public:
 
     // --- Operations -----------------------------------------------------------------------
     // The report windows' call. The title printed is the company name and as many blanks,
-    // whatever title is passed.
+    // whatever title is passed. A failure outside the steps the prompts are asked about is
+    // thrown, for the report window to tell, once the grid is given back as it was.
     void printGRID(PrintableGrid &grid, int numCopies, const QString &printTitle, int defSettings);
     void printGridAPI();
     // Counts without printing into RequestPagesWide and RequestPagesHigh.
@@ -335,11 +354,12 @@ public:
     static void sheetPosition(int sheet, int sheetsWide, int &row, int &col);
 
     // --- Error boxes ----------------------------------------------------------------------
-    // Runs one step of a routine of the error-box family: an error shows "Unexpected Error"
-    // with Abort, Retry and Ignore; Retry runs the step again, Ignore goes on (true). Abort
-    // gives false, or throws GridPrintAbort when the routine passes its aborts up. A
-    // GridPrintAbort from inside passes through without a box.
+    // Runs one step of a routine of the error-box family: an error asks the prompts; Retry
+    // runs the step again, Ignore goes on (true). Abort gives false, or throws GridPrintAbort
+    // when the routine passes its aborts up. A GridPrintAbort from inside passes through
+    // without a question. Without prompts there is no one to ask, and the error is thrown on.
     bool runStep(const QString &tag, bool abortRaises, const std::function<void()> &step);
+    // "Unexpected Error Occured." and the lines that name the error and the routine.
     static QString unexpectedErrorText(const QString &error, const QString &tag);
 
     // --- The printer and the window -------------------------------------------------------
@@ -348,6 +368,8 @@ public:
     print::PageSurface &surface() { return m_printer.surface(); }
     GridPrintWindow *window = nullptr;
     bool windowShown() const { return window && window->isShown(); }
+    // Where the engine's questions and refusals go; the options window gives its own.
+    GridPrintPrompts *prompts = nullptr;
     OptionChoices choices;
 
     // --- Engine state ---------------------------------------------------------------------

@@ -3,22 +3,15 @@
 #include "ReportSettings.h"
 #include "WindowsTemplate.h"
 
-#include "shell/AppContext.h"
-#include "shell/ErrorText.h"
-#include "shell/frmInitialize.h"
+#include "shell/GlobalSettings.h"
 #include "shell/helpers/Money.h"
 
 #include "platform/db/Connection.h"
 #include "platform/db/Schema.h"
 #include "platform/db/Transaction.h"
 #include "platform/ui/FlexGrid.h"
-#include "platform/ui/Messages.h"
 
-#include <QApplication>
-#include <QPointer>
-#include <QProgressBar>
-
-#include <memory>
+#include <QScopeGuard>
 
 namespace tavrin::printing {
 
@@ -48,8 +41,6 @@ constexpr LayoutShape HorizontalShape{16500, HorizontalPrintColumns - 1, Horizon
 constexpr LayoutShape VerticalShape{10000, VerticalPrintColumns - 1, VerticalPrintColumns, 11000};
 constexpr double PlacingLimit = 16500;
 
-const QString ProgressCaption = QStringLiteral("Generating Preview.. ");
-
 void forColumn(print::ReportLayout &report, int number, const std::function<void(print::ReportControl &)> &change)
 {
     const QString n = QString::number(number);
@@ -60,7 +51,8 @@ void forColumn(print::ReportLayout &report, int number, const std::function<void
     }
 }
 
-void placeColumns(print::ReportLayout &report, const LayoutShape &shape, const ColumnShares &shares)
+// False when the portrait layout's columns ran past its warning width and were placed no further.
+bool placeColumns(print::ReportLayout &report, const LayoutShape &shape, const ColumnShares &shares)
 {
     const print::ReportControl *first = report.control(QStringLiteral("Label1"));
     double running = first ? first->rect.left() : 0;
@@ -69,16 +61,14 @@ void placeColumns(print::ReportLayout &report, const LayoutShape &shape, const C
         const double width = shares.percent.at(n - 1) * shape.width / 100;
         forColumn(report, n, [&](print::ReportControl &control) { control.rect.setWidth(width); });
         running += width;
-        // The portrait layout's own warning, an empty box, as its users know it.
-        if (shape.warnPast > 0 && running > shape.warnPast) {
-            ui::MsgBox(QString());
-            return;
-        }
+        if (shape.warnPast > 0 && running > shape.warnPast)
+            return false;
         if (running > PlacingLimit)
-            return;
+            return true;
         if (n + 1 <= shape.placedColumns)
             forColumn(report, n + 1, [&](print::ReportControl &control) { control.rect.moveLeft(running); });
     }
+    return true;
 }
 
 void setCaption(print::ReportLayout &report, const QString &name, const QString &caption)
@@ -111,44 +101,6 @@ void fillTotals(print::ReportLayout &report, const LayoutShape &shape, const QSt
         forColumn(report, n, [](print::ReportControl &control) { control.alignment = print::TextAlignment::Right; });
     }
 }
-
-// The progress window of the copy, counting the rows from 0 to the last row's index.
-class CopyProgress
-{
-public:
-    explicit CopyProgress(int rows)
-    {
-        m_previous = QApplication::activeWindow();
-        m_window = std::make_unique<shell::frmInitialize>(m_previous);
-        // Only a sign of progress: the window the user works in keeps the keyboard.
-        m_window->setAttribute(Qt::WA_ShowWithoutActivating);
-        m_window->prg->setRange(0, std::max(0, rows - 1));
-        m_window->show();
-        m_window->ShowProgress(ProgressCaption + QStringLiteral("Please wait.."), 0);
-    }
-    ~CopyProgress() { close(); }
-    CopyProgress(const CopyProgress &) = delete;
-    CopyProgress &operator=(const CopyProgress &) = delete;
-
-    void step(int done)
-    {
-        if (!m_window)
-            return;
-        const int value = std::min(done, m_window->prg->maximum());
-        m_window->ShowProgress(ProgressCaption + QStringLiteral("%1/%2").arg(value).arg(m_window->prg->maximum()),
-                               value);
-    }
-    void close()
-    {
-        m_window.reset();
-        if (m_previous && !QApplication::activeWindow())
-            QApplication::setActiveWindow(m_previous);
-    }
-
-private:
-    QPointer<QWidget> m_previous;
-    std::unique_ptr<shell::frmInitialize> m_window;
-};
 
 QString valueTypeOf(const ui::FlexGrid &grid, int row)
 {
@@ -278,16 +230,17 @@ PlainPaperLayout ChooseLayout(int printedColumns)
     return printedColumns > 10 ? PlainPaperLayout::Horizontal : PlainPaperLayout::Vertical;
 }
 
-print::ReportLayout PlainPaperReport(db::Connection &company, const shell::GlobalSettings &settings,
-                                     const QString &table, const ColumnShares &shares, const QString &title,
-                                     const QString &caption)
+PlainPaperReportLayout PlainPaperReport(db::Connection &company, const shell::GlobalSettings &settings,
+                                        const QString &table, const ColumnShares &shares, const QString &title,
+                                        const QString &caption)
 {
     const bool horizontal = ChooseLayout(shares.printedColumns) == PlainPaperLayout::Horizontal;
     const LayoutShape &shape = horizontal ? HorizontalShape : VerticalShape;
-    print::ReportLayout report = horizontal ? rptHorizontalprint(company, settings)
-                                            : rptVerticalprint(company, settings);
+    PlainPaperReportLayout layout{horizontal ? rptHorizontalprint(company, settings)
+                                             : rptVerticalprint(company, settings)};
+    print::ReportLayout &report = layout.report;
     report.setData(WorkTableDetailRows(company, table));
-    placeColumns(report, shape, shares);
+    layout.columnsCut = !placeColumns(report, shape, shares);
     fillCaptions(report, shape, WorkTableRow(company, table, Caption));
     fillTotals(report, shape, WorkTableRow(company, table, Total), shell::amountMask(settings.AmountFormat));
     if (horizontal)
@@ -296,29 +249,21 @@ print::ReportLayout PlainPaperReport(db::Connection &company, const shell::Globa
     report.title = title;
     setCaption(report, QStringLiteral("lblHeading"), caption);
     setCaption(report, QStringLiteral("lblReportName"), title);
-    return report;
+    return layout;
 }
 
-void PreviewGridPlainPaper(const ui::FlexGrid &grid, const QString &title, const QString &caption)
+PlainPaperReportLayout PlainPaperPreview(db::Connection &company, const shell::GlobalSettings &settings,
+                                         const PlainPaperGrid &grid, const QString &title, const QString &caption,
+                                         CopyProgressSink &progress)
 {
-    const PlainPaperGrid read = ReadPlainPaperGrid(grid);
-    CopyProgress progress(int(read.rows.size()));
-    try {
-        db::Connection &company = shell::CompanyConnection();
-        const shell::GlobalSettings &settings = shell::globalSettings();
-        const QString table = WorkTableName(settings.ComputerName);
+    const QString table = WorkTableName(settings.ComputerName);
+    progress.begin(int(grid.rows.size()));
+    {
+        const auto ended = qScopeGuard([&] { progress.end(); });
         PrepareWorkTable(company, table);
-        CopyToWorkTable(company, table, read, [&](int done) { progress.step(done); });
-        progress.close();
-        const print::ReportLayout report = PlainPaperReport(company, settings, table, ShareColumns(read.widths), title,
-                                                            caption);
-        print::previewReport(report, QApplication::activeWindow());
-    } catch (const std::exception &error) {
-        // A preview of a table that could not be filled would show nothing or another grid's
-        // rows: the error is said once and the preview ends.
-        progress.close();
-        ui::MsgBox(shell::ErrorText(error));
+        CopyToWorkTable(company, table, grid, [&](int done) { progress.step(done); });
     }
+    return PlainPaperReport(company, settings, table, ShareColumns(grid.widths), title, caption);
 }
 
 } // namespace tavrin::printing

@@ -82,19 +82,44 @@ enum class PlainPaperLayout { Horizontal, Vertical };
 // More than 10 printed columns need the landscape layout.
 PlainPaperLayout ChooseLayout(int printedColumns);
 
+struct PlainPaperReportLayout
+{
+    print::ReportLayout report;
+    // The portrait layout's columns ran past its width and were placed no further: its own
+    // warning, an empty message box, is due before the preview.
+    bool columnsCut = false;
+};
+
 // The chosen layout bound to the work table's detail rows and set up for the grid: each of its
 // first columns as wide as its share of the layout's width and placed after the one before it;
 // the captions and totals from the work table's "Caption" and first "TOTAL" rows, a column whose
 // total is above 0 right-aligned with the amount format; the title as the report's tag and
 // name, the caption as its heading.
-print::ReportLayout PlainPaperReport(db::Connection &company, const shell::GlobalSettings &settings,
-                                     const QString &table, const ColumnShares &shares, const QString &title,
-                                     const QString &caption);
+PlainPaperReportLayout PlainPaperReport(db::Connection &company, const shell::GlobalSettings &settings,
+                                        const QString &table, const ColumnShares &shares, const QString &title,
+                                        const QString &caption);
 
-// Copies the grid into this workstation's work table on the company connection, with the
-// progress window counting the rows, and shows it in the layout its columns need: captions,
-// totals, the amount format and right alignment for columns whose total is above 0, the title
-// and caption. An error is shown once and ends the preview.
-void PreviewGridPlainPaper(const ui::FlexGrid &grid, const QString &title, const QString &caption);
+// How the copy into the work table shows its progress: the window that asked for the preview
+// gives one (a progress window counting the rows).
+class CopyProgressSink
+{
+public:
+    virtual ~CopyProgressSink() = default;
+    // Before the work table is made: rows are the grid's rows, counted from 0 to rows - 1.
+    virtual void begin(int rows) = 0;
+    // After the done-th row, copied or not.
+    virtual void step(int done) = 0;
+    // The copy is over, whether it went through or not; the layout is made after it.
+    virtual void end() = 0;
+};
+
+// Copies the grid into this workstation's work table (named after the settings' computer) on
+// the company connection, its progress told to the sink, and gives the layout its columns
+// need: captions, totals, the amount format and right alignment for columns whose total is
+// above 0, the title and caption. Throws what the copy or the layout throws, once the progress
+// has ended: a table that could not be filled is never shown.
+PlainPaperReportLayout PlainPaperPreview(db::Connection &company, const shell::GlobalSettings &settings,
+                                         const PlainPaperGrid &grid, const QString &title, const QString &caption,
+                                         CopyProgressSink &progress);
 
 } // namespace tavrin::printing

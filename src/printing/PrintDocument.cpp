@@ -52,7 +52,7 @@ void CheckScheme(WindowsDocument &document)
 {
     if (!document.newScheme)
         return;
-    const bool keep = ui::MsgBox(restoreDefaultQuestion(), ui::MsgYesNo + ui::MsgQuestion) == ui::MsgResult::Yes;
+    const bool keep = frmWindowsPrint::keepsDefaultLayout();
     LoadDefaultLayout(document);
     if (!keep)
         return;
@@ -127,7 +127,9 @@ void PrintOnWindowsTemplate(const PrintRequest &request, PrintOutputs outputs)
     }
     if (outputs.print) {
         QPrinter printer;
-        PrintWindowsCopies({document.tpl, DrawingView{}, windowsPrintCaption(document.schemeName)}, printer);
+        PrintWindowsCopies({document.tpl, DrawingView{}, windowsPrintCaption(document.schemeName),
+                            &frmWindowsPrint::wantsCopy, shell::ShowUserError},
+                           printer);
     }
 }
 

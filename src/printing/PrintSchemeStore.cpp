@@ -1,11 +1,12 @@
 #include "PrintSchemeStore.h"
 
+#include "shell/ErrorText.h"
+
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
 #include "platform/text/Windows1252.h"
-#include "platform/ui/Messages.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -45,14 +46,11 @@ void WriteSchemeRow(db::Transaction &transaction, qint64 vchTypeId, const QStrin
                 bit(columns.showDescription), vchType, columns.charWidthSerialNo});
 }
 
-namespace {
+SchemeTooLarge::SchemeTooLarge() : UserError(settingsTooLargeText(), ui::MsgCritical) {}
 
-void showCancelled(const QString &why)
-{
-    ui::MsgBox(why + QLatin1Char('\n') + actionCancelledText(), ui::MsgInformation);
-}
-
-} // namespace
+SchemeFileCancelled::SchemeFileCancelled(const QString &why)
+    : UserError(why + QLatin1Char('\n') + actionCancelledText(), ui::MsgInformation)
+{}
 
 QString settingsTooLargeText()
 {
@@ -86,66 +84,54 @@ std::optional<SettingsPieces> SplitSettingsStr(const QString &text)
     return pieces;
 }
 
-bool SavePrintTemplate(db::Connection &company, qint64 vchTypeId, const QString &schemeName, const QString &text,
-                       const SchemeColumns &columns, int blnDoS)
+namespace {
+
+SettingsPieces piecesToStore(const QString &text)
 {
     const std::optional<SettingsPieces> pieces = SplitSettingsStr(text);
-    if (!pieces) {
-        ui::MsgBox(settingsTooLargeText(), ui::MsgCritical);
-        return false;
-    }
-    try {
-        db::Transaction transaction(company);
-        WriteSchemeRow(transaction, vchTypeId, schemeName, *pieces, columns, blnDoS, QString::number(vchTypeId));
-        transaction.commit();
-        return true;
-    } catch (const db::DbError &error) {
-        ui::MsgBox(error.message(), ui::MsgExclamation);
-        return false;
-    }
+    if (!pieces)
+        throw SchemeTooLarge();
+    return *pieces;
 }
 
-SaveAsOutcome SavePrintTemplateAs(db::Connection &company, qint64 vchTypeId, const QString &currentName,
-                                  const QString &newName, const QString &text, const SchemeColumns &columns, int blnDoS)
+} // namespace
+
+void SavePrintTemplate(db::Connection &company, qint64 vchTypeId, const QString &schemeName, const QString &text,
+                       const SchemeColumns &columns, int blnDoS)
+{
+    const SettingsPieces pieces = piecesToStore(text);
+    db::Transaction transaction(company);
+    WriteSchemeRow(transaction, vchTypeId, schemeName, pieces, columns, blnDoS, QString::number(vchTypeId));
+    transaction.commit();
+}
+
+void SavePrintTemplateAs(db::Connection &company, qint64 vchTypeId, const QString &currentName, const QString &newName,
+                         const QString &text, const SchemeColumns &columns, int blnDoS)
 {
     const QString name = newName.trimmed();
-    if (name.isEmpty()) {
-        ui::MsgBox(blankSchemeNameText(), ui::MsgExclamation);
-        return SaveAsOutcome::BlankName;
-    }
-    const std::optional<SettingsPieces> pieces = SplitSettingsStr(text);
-    if (!pieces) {
-        ui::MsgBox(settingsTooLargeText(), ui::MsgCritical);
-        return SaveAsOutcome::Failed;
-    }
+    if (name.isEmpty())
+        throw SchemeNameRefused(blankSchemeNameText());
+    const SettingsPieces pieces = piecesToStore(text);
     try {
         db::Transaction transaction(company);
         const QString vchType = QString::number(vchTypeId);
-        WriteSchemeRow(transaction, vchTypeId, currentName, *pieces, columns, blnDoS, vchType);
-        WriteSchemeRow(transaction, vchTypeId, name, *pieces, columns, blnDoS, vchType);
+        WriteSchemeRow(transaction, vchTypeId, currentName, pieces, columns, blnDoS, vchType);
+        WriteSchemeRow(transaction, vchTypeId, name, pieces, columns, blnDoS, vchType);
         transaction.commit();
-        return SaveAsOutcome::Saved;
     } catch (const db::DbError &error) {
-        if (error.kind() == db::ErrorKind::UniqueViolation) {
-            ui::MsgBox(duplicateSchemeText(), ui::MsgExclamation);
-            return SaveAsOutcome::Duplicate;
-        }
-        ui::MsgBox(error.message(), ui::MsgExclamation);
-        return SaveAsOutcome::Failed;
+        // Told by its kind: the user picks another name, which a database message would not say.
+        if (error.kind() == db::ErrorKind::UniqueViolation)
+            throw SchemeNameRefused(duplicateSchemeText());
+        throw;
     }
 }
 
 DeleteOutcome DeletePrintScheme(db::Connection &company, qint64 vchTypeId, const QString &schemeName)
 {
-    try {
-        const int removed = company.execute(
-            QStringLiteral("DELETE FROM tblPrintScheme WHERE BlnDefault = 0 AND VchTypeID = ? AND SchemeName = ?"),
-            {vchTypeId, schemeName});
-        return removed > 0 ? DeleteOutcome::Removed : DeleteOutcome::Kept;
-    } catch (const db::DbError &error) {
-        ui::MsgBox(error.message(), ui::MsgExclamation);
-        return DeleteOutcome::Failed;
-    }
+    const int removed = company.execute(
+        QStringLiteral("DELETE FROM tblPrintScheme WHERE BlnDefault = 0 AND VchTypeID = ? AND SchemeName = ?"),
+        {vchTypeId, schemeName});
+    return removed > 0 ? DeleteOutcome::Removed : DeleteOutcome::Kept;
 }
 
 QList<SchemeListEntry> PrintSchemeList(db::Connection &company, qint64 vchTypeId)
@@ -181,56 +167,42 @@ std::optional<StoredScheme> LoadPrintScheme(db::Connection &company, qint64 vchT
     return scheme;
 }
 
-bool ExportPrintScheme(db::Connection &company, qint64 vchTypeId, const QString &schemeName, const QString &text,
+void ExportPrintScheme(db::Connection &company, qint64 vchTypeId, const QString &schemeName, const QString &text,
                        const SchemeColumns &columns, const QString &path)
 {
     const text::Windows1252Encoding encoded = text::toWindows1252(text);
-    if (!encoded.ok()) {
-        showCancelled(QStringLiteral("The template holds %1, which a template file cannot carry.")
-                          .arg(text::describeCharacter(encoded.missing)));
-        return false;
-    }
-    if (!SavePrintTemplate(company, vchTypeId, schemeName, text, columns))
-        return false;
+    if (!encoded.ok())
+        throw SchemeFileCancelled(QStringLiteral("The template holds %1, which a template file cannot carry.")
+                                      .arg(text::describeCharacter(encoded.missing)));
+    SavePrintTemplate(company, vchTypeId, schemeName, text, columns);
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(encoded.bytes) != encoded.bytes.size() || !file.commit()) {
-        showCancelled(file.errorString());
-        return false;
-    }
-    return true;
+    if (!file.open(QIODevice::WriteOnly) || file.write(encoded.bytes) != encoded.bytes.size() || !file.commit())
+        throw SchemeFileCancelled(file.errorString());
 }
 
-std::optional<QString> ImportPrintScheme(db::Connection &company, qint64 vchTypeId, const QString &schemeName,
-                                         const SchemeColumns &columns, const QString &path)
+QString ImportPrintScheme(db::Connection &company, qint64 vchTypeId, const QString &schemeName,
+                          const SchemeColumns &columns, const QString &path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        showCancelled(file.errorString());
-        return std::nullopt;
-    }
+    if (!file.open(QIODevice::ReadOnly))
+        throw SchemeFileCancelled(file.errorString());
     const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        showCancelled(file.errorString());
-        return std::nullopt;
-    }
+    if (file.error() != QFileDevice::NoError)
+        throw SchemeFileCancelled(file.errorString());
     // An empty file would empty the stored template as surely as an unreadable one.
-    if (bytes.isEmpty()) {
-        showCancelled(QStringLiteral("The file %1 holds no template.").arg(path));
-        return std::nullopt;
-    }
+    if (bytes.isEmpty())
+        throw SchemeFileCancelled(QStringLiteral("The file %1 holds no template.").arg(path));
     const QString text = text::fromWindows1252(bytes);
     const std::optional<SettingsPieces> pieces = SplitSettingsStr(text);
-    if (!pieces) {
-        showCancelled(settingsTooLargeText());
-        return std::nullopt;
-    }
+    if (!pieces)
+        throw SchemeFileCancelled(settingsTooLargeText());
     try {
         db::Transaction transaction(company);
         WriteSchemeRow(transaction, vchTypeId, schemeName.trimmed(), *pieces, columns, 0, QString());
         transaction.commit();
     } catch (const db::DbError &error) {
-        showCancelled(error.message());
-        return std::nullopt;
+        // An import that could not be stored is cancelled like one that could not be read.
+        throw SchemeFileCancelled(shell::ErrorText(error));
     }
     return text;
 }

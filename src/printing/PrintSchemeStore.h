@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/UserError.h"
+
 #include <QList>
 #include <QString>
 
@@ -14,8 +16,32 @@ class Transaction;
 // name, its template text cut over three columns. Templates are text here: what they mean is
 // the template model's business. Every function takes the connection it works on, and the
 // ones that write do all their writing in one transaction, so a failure leaves the table as
-// it was. Writers show their own failures through the message service and report them.
+// it was. Failures are thrown, for the window to tell: the database's own errors as they come,
+// the store's refusals as the errors below, each with the message box its users know.
 namespace tavrin::printing {
+
+// A template longer than the three stored pieces hold (told as critical).
+class SchemeTooLarge : public shell::UserError
+{
+public:
+    SchemeTooLarge();
+};
+
+// A name "Save as" cannot take: a blank one, or one the database refuses as a second row of
+// the voucher type. The window puts the user back in the name box.
+class SchemeNameRefused : public shell::UserError
+{
+public:
+    using UserError::UserError;
+};
+
+// A ".wps" export or import that stopped before anything was stored or written: why, then
+// "The action was cancelled" (told as information).
+class SchemeFileCancelled : public shell::UserError
+{
+public:
+    explicit SchemeFileCancelled(const QString &why);
+};
 
 // The three stored columns of the scheme window's boxes that live beside the template text.
 struct SchemeColumns
@@ -50,23 +76,21 @@ void WriteSchemeRow(db::Transaction &transaction, qint64 vchTypeId, const QStrin
 
 // Stores the text under the scheme: the row of that voucher type and name is updated, or
 // made, of that kind (blnDoS 0 a Windows template, 1 a text-mode one), when there is none.
-// False after showing why nothing was stored (too long, a database error).
-bool SavePrintTemplate(db::Connection &company, qint64 vchTypeId, const QString &schemeName, const QString &text,
+// Throws SchemeTooLarge, or what the database throws, with nothing stored.
+void SavePrintTemplate(db::Connection &company, qint64 vchTypeId, const QString &schemeName, const QString &text,
                        const SchemeColumns &columns, int blnDoS = 0);
 
-enum class SaveAsOutcome { Saved, BlankName, Duplicate, Failed };
-
 // "Save as": the current scheme is saved under its own name and under the new (trimmed) one,
-// both or neither. A name the voucher type already has is overwritten. A blank name, a row
-// the database refuses as a duplicate, or any other failure is shown and nothing is stored.
-SaveAsOutcome SavePrintTemplateAs(db::Connection &company, qint64 vchTypeId, const QString &currentName,
-                                  const QString &newName, const QString &text, const SchemeColumns &columns,
-                                  int blnDoS = 0);
+// both or neither. A name the voucher type already has is overwritten. A blank name or a row
+// the database refuses as a duplicate throws SchemeNameRefused, a template too long
+// SchemeTooLarge, any other failure what the database throws; nothing is stored then.
+void SavePrintTemplateAs(db::Connection &company, qint64 vchTypeId, const QString &currentName, const QString &newName,
+                         const QString &text, const SchemeColumns &columns, int blnDoS = 0);
 
-enum class DeleteOutcome { Removed, Kept, Failed };
+enum class DeleteOutcome { Removed, Kept };
 
-// Removes the scheme unless it is a default one (Kept, silently, as when there is no such
-// row). A database error is shown (Failed).
+// Removes the scheme unless it is a default one (Kept, as when there is no such row).
+// Database errors are thrown to the caller.
 DeleteOutcome DeletePrintScheme(db::Connection &company, qint64 vchTypeId, const QString &schemeName);
 
 struct SchemeListEntry
@@ -92,19 +116,20 @@ std::optional<StoredScheme> LoadPrintScheme(db::Connection &company, qint64 vchT
 
 // ".wps" export: the text is stored under the scheme (as Save does), then written to the
 // path in code page 1252, byte for byte, nothing added. A character the code page lacks is
-// named and stops the export before anything is stored or written; a failed save writes no
-// file; the file is replaced only once it has been written whole. False after a message.
-bool ExportPrintScheme(db::Connection &company, qint64 vchTypeId, const QString &schemeName, const QString &text,
+// named and stops the export before anything is stored or written (SchemeFileCancelled); a
+// failed save writes no file and throws what the save throws; the file is replaced only once
+// it has been written whole, and one that cannot be throws SchemeFileCancelled.
+void ExportPrintScheme(db::Connection &company, qint64 vchTypeId, const QString &schemeName, const QString &text,
                        const SchemeColumns &columns, const QString &path);
 
 // ".wps" import: the file's text (code page 1252) is stored under the scheme's trimmed name,
 // a new row getting an empty VchType, and given back for the window to load. A file that
 // cannot be read, an empty one, one too long to store, or a failed write stores nothing and
-// ends with "The action was cancelled"; no value then.
-std::optional<QString> ImportPrintScheme(db::Connection &company, qint64 vchTypeId, const QString &schemeName,
-                                         const SchemeColumns &columns, const QString &path);
+// throws SchemeFileCancelled, ending with "The action was cancelled".
+QString ImportPrintScheme(db::Connection &company, qint64 vchTypeId, const QString &schemeName,
+                          const SchemeColumns &columns, const QString &path);
 
-// The texts the store shows, for the windows and their tests.
+// The texts of the store's refusals, for the windows and their tests.
 QString duplicateSchemeText();
 QString blankSchemeNameText();
 QString actionCancelledText();

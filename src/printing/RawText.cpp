@@ -261,14 +261,12 @@ void writeBillTest(const QByteArray &job)
 
 enum class CopyOutcome { Done, NotDone, Stop };
 
-CopyOutcome writeToPrintFolder(const QByteArray &job, const QString &typedFolder)
+CopyOutcome writeToPrintFolder(const QByteArray &job, const QString &typedFolder, const FailureSink &failed)
 {
     const QString folder = sys::driveCPath(typedFolder);
-    if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
-        ui::MsgBox(QStringLiteral("Could not find the path requested by Print Folder ") + typedFolder,
-                   ui::MsgCritical);
-        return CopyOutcome::Stop;
-    }
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        throw RawPrintFailure(QStringLiteral("Could not find the path requested by Print Folder ") + typedFolder,
+                              ui::MsgCritical);
     // The collecting program takes every file that appears, so each copy needs a name of its own.
     QString path;
     do {
@@ -278,9 +276,11 @@ CopyOutcome writeToPrintFolder(const QByteArray &job, const QString &typedFolder
     // Written whole under its final name, so the collecting program never reads half a job.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(job) != job.size() || !file.commit()) {
-        ui::MsgBox(QStringLiteral("The print job could not be written to %1: %2")
-                       .arg(QDir::toNativeSeparators(path), file.errorString()),
-                   ui::MsgExclamation);
+        const RawPrintFailure failure(QStringLiteral("The print job could not be written to %1: %2")
+                                          .arg(QDir::toNativeSeparators(path), file.errorString()));
+        if (!failed)
+            throw failure;
+        failed(failure, ui::MsgExclamation);
         return CopyOutcome::NotDone;
     }
     writeBillTest(job);
@@ -301,18 +301,16 @@ CopyOutcome fromRawPrint(print::RawPrintResult result)
     return CopyOutcome::NotDone;
 }
 
-CopyOutcome printOneCopy(const QString &previewText, const RawPrintSettings &s)
+CopyOutcome printOneCopy(const QString &previewText, const RawPrintSettings &s, const FailureSink &failed)
 {
     const QByteArray job = PreviewJobBytes(previewText, s);
     if (s.thermal)
         return fromRawPrint(print::PrintRawText(job, s.printer));
     if (isPrintToFile(s.printer))
-        return writeToPrintFolder(job, s.printFolder);
-    if (previewText.trimmed().isEmpty()) {
-        ui::MsgBox(QStringLiteral("No data is available to print. Make sure \n1) Item with qty is Present "),
-                   ui::MsgExclamation);
-        return CopyOutcome::Stop;
-    }
+        return writeToPrintFolder(job, s.printFolder, failed);
+    if (previewText.trimmed().isEmpty())
+        throw RawPrintFailure(
+            QStringLiteral("No data is available to print. Make sure \n1) Item with qty is Present "));
     const print::RawPrintResult result = print::PrintRawText(job, s.printer);
     writeBillTest(job);
     return fromRawPrint(result);
@@ -423,10 +421,8 @@ bool PrintGridText(const ui::FlexGrid &grid, const QString &subHeadings, int lin
     const QList<PrintColumn> columns = printColumns(grid);
     const int rowCount = qMax(0, grid.rows() - 1);
     const bool paged = linesPerPage < rowCount;
-    if (paged && linesPerPage <= 0) {
-        ui::MsgBox(QStringLiteral("The lines per page must be above 0."), ui::MsgExclamation);
-        return false;
-    }
+    if (paged && linesPerPage <= 0)
+        throw RawPrintFailure(QStringLiteral("The lines per page must be above 0."));
 
     const QByteArray heading = rowLine(grid, columns, 0);
     const qsizetype ruleWidth = heading.size();
@@ -517,12 +513,12 @@ QByteArray PreviewJobBytes(const QString &previewText, const RawPrintSettings &s
         + typefaceCode(s.fontName) + codes({s.condensed ? 0x0F : 0x12}) + body + feed;
 }
 
-bool PrintPreviewText(const QString &previewText, const RawPrintSettings &settings)
+bool PrintPreviewText(const QString &previewText, const RawPrintSettings &settings, const FailureSink &failed)
 {
     const int copies = qMax(1, settings.copies);
     bool everyCopy = true;
     for (int copy = 0; copy < copies; ++copy) {
-        switch (printOneCopy(previewText, settings)) {
+        switch (printOneCopy(previewText, settings, failed)) {
         case CopyOutcome::Done:
             break;
         case CopyOutcome::NotDone:

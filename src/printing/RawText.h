@@ -1,5 +1,9 @@
 #pragma once
 
+#include "printing/FailureSink.h"
+
+#include "shell/UserError.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QDateTime>
@@ -17,6 +21,15 @@ class FlexGrid;
 // page lacks prints as one "?", so columns stay where they were laid out); control codes and
 // the dot-matrix graphics characters go in as bytes after that, never as characters.
 namespace tavrin::printing {
+
+// A raw print that cannot be done as asked: lines per page below 1, a print folder that is not
+// there (told as critical), a blank document for the dot-matrix printer, a job that could not
+// be written into the print folder.
+class RawPrintFailure : public shell::UserError
+{
+public:
+    using UserError::UserError;
+};
 
 // Field fitting: the text cut to width characters, or padded with blanks to it. Alignment 1
 // left, 2 right, 3 centre (the odd blank goes behind); a width of 0 or less gives an empty
@@ -39,8 +52,9 @@ QByteArray FontModePrintText(QByteArrayView text, int fontMode, int fontSize, co
 // it. Several pages carry "Page No: n of m"; pageFrom (above 0) is the first page printed and
 // pageTo (above 0) the last. A column is as many characters wide as its ColData when that is
 // above 0, else its width in twips / 100, and aligned as the grid aligns it (general prints
-// to the right). title is not printed. False when the print stopped on an error, which the
-// user has seen; pages sent before it stay sent.
+// to the right). title is not printed. False when the user declined an unknown printer, which
+// ends the print; pages sent before it stay sent. Lines per page below 1 for more rows than
+// that throw RawPrintFailure before anything is sent.
 bool PrintGridText(const ui::FlexGrid &grid, const QString &subHeadings, int linesPerPage, int feedLines,
                    int pageFrom, int pageTo, const QString &title, const QString &printerName);
 
@@ -74,10 +88,11 @@ QByteArray PreviewJobBytes(const QString &previewText, const RawPrintSettings &s
 // Prints the finished document, one job (or one print-folder file) per copy. A thermal job
 // goes to the printer alone. A dot-matrix job goes to the print folder (a new file each, the
 // folder has to exist) or to the printer (not when the document is blank), and its bytes also
-// replace c:\BillTest.txt, errors there passed over. A missing folder or a blank document is
-// shown and stops the print before anything is written; so does No to an unknown printer.
-// True when every copy was sent or written.
-bool PrintPreviewText(const QString &previewText, const RawPrintSettings &settings);
+// replace c:\BillTest.txt, errors there passed over. A missing folder or a blank document
+// throws RawPrintFailure before anything is written; No to an unknown printer stops the print
+// too. A copy that could not be written into the folder is told to failed (a warning) and the
+// next copy is tried; without a sink it is thrown. True when every copy was sent or written.
+bool PrintPreviewText(const QString &previewText, const RawPrintSettings &settings, const FailureSink &failed = {});
 
 // Where c:\BillTest.txt lies.
 QString billTestPath();

@@ -21,15 +21,6 @@ using print::TextAlignment;
 
 namespace {
 
-void passOver(const std::function<void()> &step)
-{
-    // A layout that lacks what one step sets still gets the others.
-    try {
-        step();
-    } catch (const std::exception &) {
-    }
-}
-
 void setCompanyHeader(ReportLayout &report, const shell::GlobalSettings &settings)
 {
     print::ReportSection *header = report.section(0);
@@ -214,19 +205,23 @@ void SetExportFormats(ReportLayout &report)
         {QStringLiteral("Word"), 2, QStringLiteral("Word *.Doc"), QStringLiteral("*.Doc")},
         {QStringLiteral("Rich Text Format"), 2, QStringLiteral("RTF *.RTF"), QStringLiteral("*.RTF")},
     };
-    for (const auto &format : formats)
-        passOver([&] { report.addExportFormat(format); });
+    for (const auto &format : formats) {
+        try {
+            report.addExportFormat(format);
+        } catch (const print::ExportFormatExists &) {
+            // The layout has the format already, which is all this asks of it.
+        }
+    }
 }
 
 void ApplyReportSettings(ReportLayout &report, db::Connection &company, const shell::GlobalSettings &settings)
 {
     SetExportFormats(report);
     report.setValueFormatter(ReportValueText);
-    QStringList reportSettings;
-    passOver([&] {
-        reportSettings =
-            shell::AppSetting(company, QLatin1String(ReportSettingsKey), false).split(QStringLiteral("<>"));
-    });
+    // Outside a save the read tells its own failure and gives nothing, which leaves only the logo
+    // as designed; inside one it throws, as every read of a save does.
+    const QStringList reportSettings =
+        shell::AppSetting(company, QLatin1String(ReportSettingsKey), false).split(QStringLiteral("<>"));
     setCompanyHeader(report, settings);
     setLogo(report, reportSettings);
     if (print::ReportSection *pageHeader = report.section(1))

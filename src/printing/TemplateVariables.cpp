@@ -3,10 +3,8 @@
 #include "shell/AppContext.h"
 
 #include "platform/db/Connection.h"
-#include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
 #include "platform/sys/UserSettings.h"
-#include "platform/ui/Messages.h"
 
 #include <QHash>
 
@@ -277,17 +275,6 @@ QString fitted(const QString &value, int &availableLength, int alignment)
     return value.left(qMax(availableLength, 0));
 }
 
-template <class Read>
-QString shownOnFailure(Read read)
-{
-    try {
-        return read();
-    } catch (const db::DbError &error) {
-        ui::MsgBox(error.message(), ui::MsgExclamation);
-    }
-    return {};
-}
-
 using ColumnTable = QHash<QString, Column>;
 
 void addColumns(ColumnTable &table, std::initializer_list<std::pair<const char *, Column>> keys)
@@ -396,30 +383,26 @@ const ItemColumn *columnOf(const ColumnTable &table, const PrintData &data, cons
 
 QString GetVariableString(const QString &key, const QString &caption, const WindowsVariableContext &context)
 {
-    return shownOnFailure([&] {
-        const Table &table = windowsTable();
-        const auto found = table.constFind(key);
-        return found == table.constEnd() ? caption : resolve(found.value(), caption, context);
-    });
+    const Table &table = windowsTable();
+    const auto found = table.constFind(key);
+    return found == table.constEnd() ? caption : resolve(found.value(), caption, context);
 }
 
 QString GetTextModeVariableString(const QString &key, const QString &prefix, int &availableLength, int alignment)
 {
-    return shownOnFailure([&] {
-        QString bare = key;
-        bare.remove(QLatin1Char('<')).remove(QLatin1Char('>'));
-        const Table &table = textModeTable();
-        const auto found = table.constFind(bare);
-        // Registry values and the user's name come without a prefix in text mode.
-        QString value;
-        if (found == table.constEnd())
-            value = prefix;
-        else if (found->rule == Rule::Kgst || found->rule == Rule::Cst || found->rule == Rule::UserName)
-            value = resolve(found.value(), QString(), {});
-        else
-            value = resolve(found.value(), prefix, {});
-        return fitted(value, availableLength, alignment);
-    });
+    QString bare = key;
+    bare.remove(QLatin1Char('<')).remove(QLatin1Char('>'));
+    const Table &table = textModeTable();
+    const auto found = table.constFind(bare);
+    // Registry values and the user's name come without a prefix in text mode.
+    QString value;
+    if (found == table.constEnd())
+        value = prefix;
+    else if (found->rule == Rule::Kgst || found->rule == Rule::Cst || found->rule == Rule::UserName)
+        value = resolve(found.value(), QString(), {});
+    else
+        value = resolve(found.value(), prefix, {});
+    return fitted(value, availableLength, alignment);
 }
 
 const ItemColumn *windowsItemColumn(const PrintData &data, const QString &key)

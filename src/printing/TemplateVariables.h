@@ -24,8 +24,8 @@ struct WindowsVariableContext
 // The text a Windows template element prints, from its key (compared exactly) and caption:
 // mostly the caption followed by the record's value, some values alone, some captions alone.
 // Reads the record of printData(), the company's first profile row on the company
-// connection, the per-company settings "KGST" and "CST" and the login user's name. A failure
-// is shown (warning) and gives an empty text.
+// connection, the per-company settings "KGST" and "CST" and the login user's name. A read that
+// fails throws what the database throws, for the drawing to pass over or end on.
 QString GetVariableString(const QString &key, const QString &caption, const WindowsVariableContext &context = {});
 
 // Alignment codes of a text-mode field; any other code centres.
@@ -36,8 +36,7 @@ inline constexpr int TextAlignRight = 4;
 // angle brackets; the prefix goes in front of the few values that take one. A value holding a
 // carriage return comes back whole and sets availableLength to its own length; a shorter one
 // is padded (centred values are not cut, so they may come out one longer or shorter than the
-// field); a longer one is cut to the width. A failure is shown (warning) and gives an empty
-// text.
+// field); a longer one is cut to the width. Nothing it reads is in the database.
 QString GetTextModeVariableString(const QString &key, const QString &prefix, int &availableLength, int alignment);
 
 // The column an item key of a template reads, or nothing for a key that is not an item

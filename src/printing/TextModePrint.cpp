@@ -4,6 +4,7 @@
 #include "printing/frmPrintDesigner.h"
 
 #include "shell/AppContext.h"
+#include "shell/UserError.h"
 #include "shell/frmMDIMain.h"
 
 #include "platform/ui/Messages.h"
@@ -92,17 +93,15 @@ QString designAsEdited(const QString &design)
     return text;
 }
 
-std::optional<TextDocument> FillTextDocument(const PrintRequest &request)
+TextDocument FillTextDocument(const PrintRequest &request)
 {
     const QVector<TextTagGroup> tree = textModeTagTree(request.formType);
     TextTemplate tpl;
     tpl.tagNodeCount = tagNodeCount(tree);
     tpl.vchTypeId = request.vchTypeId;
     tpl.parentVchTypeId = request.parentVchTypeId;
-    // A scheme that cannot be read prints nothing: the load has told why.
-    if (tpl.load(shell::CompanyConnection(), request.schemeName, request.parentVchTypeId, QString(), request.vchTypeId)
-        == TextLoadOutcome::Failed)
-        return std::nullopt;
+    // A scheme that cannot be read prints nothing: what stopped the read is thrown.
+    tpl.load(shell::CompanyConnection(), request.schemeName, request.parentVchTypeId, QString(), request.vchTypeId);
 
     PreviewRequest fill;
     fill.design = designAsEdited(tpl.design);
@@ -112,11 +111,11 @@ std::optional<TextDocument> FillTextDocument(const PrintRequest &request)
     fill.schemeName = tpl.schemeName;
     const PreviewResult result = BuildPreviewText(fill);
     switch (result.outcome) {
-    case PreviewOutcome::Built: return TextDocument{result.document, TextPrintSettings(tpl.settings)};
-    case PreviewOutcome::NoTableTag: ui::MsgBox(noTableTagText(), ui::MsgCritical); return std::nullopt;
-    case PreviewOutcome::Failed: ui::MsgBox(result.message, ui::MsgExclamation); return std::nullopt;
+    case PreviewOutcome::Built: break;
+    case PreviewOutcome::NoTableTag: throw shell::UserError(noTableTagText(), ui::MsgCritical);
+    case PreviewOutcome::Failed: throw shell::UserError(result.message, ui::MsgExclamation);
     }
-    return std::nullopt;
+    return TextDocument{result.document, TextPrintSettings(tpl.settings)};
 }
 
 void PrintOnTextTemplate(const PrintRequest &request, PrintOutputs outputs)
@@ -134,9 +133,10 @@ void PrintOnTextTemplate(const PrintRequest &request, PrintOutputs outputs)
             PrintPreviewText(window->previewText(), window->printSettings());
         return;
     }
-    const std::optional<TextDocument> document = FillTextDocument(request);
-    if (document && outputs.print)
-        PrintPreviewText(document->text, document->settings);
+    if (!outputs.print)
+        return;
+    const TextDocument document = FillTextDocument(request);
+    PrintPreviewText(document.text, document.settings);
 }
 
 frmPrintDesigner *TextModePrintWindow()

@@ -25,9 +25,9 @@ struct TextDocument
 };
 
 // Reads the scheme of the request (as the text-mode window loads it) and fills the document
-// into its design. Nothing when the scheme could not be read or the design could not be
-// filled; the user has been told why. Throws what the reading throws.
-std::optional<TextDocument> FillTextDocument(const PrintRequest &request);
+// into its design. Throws what stops it: the scheme's read, or a design that cannot be filled
+// (a shell::UserError in the box its clerk has always seen).
+TextDocument FillTextDocument(const PrintRequest &request);
 
 // What the raw print takes of a template's settings, as the window's boxes and lists show
 // them: a font or size its lists do not offer counts as none chosen.

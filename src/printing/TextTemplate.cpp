@@ -3,13 +3,12 @@
 #include "WindowsTemplate.h"
 
 #include "platform/db/Connection.h"
-#include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
 #include "platform/text/Windows1252.h"
-#include "platform/ui/Messages.h"
 
 #include <QFile>
 #include <QSaveFile>
+#include <QScopeGuard>
 
 namespace tavrin::printing {
 
@@ -105,8 +104,8 @@ enum class Apply { All, KeepCopiesAndFolder };
 
 // Applies the items in order. The key is looked for in the text before the "=" only, so a
 // printer or folder named "Left tray" or "Copy" keeps its value instead of landing in another
-// box. False after showing why an item could not be applied; the later ones are not.
-bool applySettings(TextTemplateSettings &s, const QString &list, Apply apply)
+// box. An item that cannot be applied throws TemplateSettingsUnreadable; the later ones are not.
+void applySettings(TextTemplateSettings &s, const QString &list, Apply apply)
 {
     for (const QString &entry : list.split(TextSettingSeparator)) {
         const qsizetype equals = entry.indexOf(QLatin1Char('='));
@@ -123,11 +122,9 @@ bool applySettings(TextTemplateSettings &s, const QString &list, Apply apply)
         case Key::ReverseFeed: s.reverseFeed = value; break;
         case Key::PrinterType: {
             const double type = leadingNumber(value);
-            if (type != -1 && type != 0 && type != 1) {
-                ui::MsgBox(QStringLiteral("The printer type %1 is not one of the list.").arg(value),
-                           ui::MsgExclamation);
-                return false;
-            }
+            if (type != -1 && type != 0 && type != 1)
+                throw TemplateSettingsUnreadable(
+                    QStringLiteral("The printer type %1 is not one of the list.").arg(value));
             s.printerType = int(type);
             break;
         }
@@ -152,7 +149,6 @@ bool applySettings(TextTemplateSettings &s, const QString &list, Apply apply)
         case Key::None: break;
         }
     }
-    return true;
 }
 
 // A ".dps" file's text; a file that cannot be read reads as empty, as the load wants it.
@@ -166,6 +162,8 @@ QString readDpsFile(const QString &path)
 }
 
 } // namespace
+
+NoPrintFormats::NoPrintFormats() : UserError(failedPrintFormatsText(), ui::MsgCritical) {}
 
 QString TextTemplateSettings::toText() const
 {
@@ -236,124 +234,104 @@ void TextTemplate::prepareForSave()
         settings.printerType = DotMatrixPrinter;
 }
 
-TextLoadOutcome TextTemplate::load(db::Connection &company, const QString &name, int parentKind,
-                                   const QString &restoreFile, qint64 vchType)
+void TextTemplate::load(db::Connection &company, const QString &name, int parentKind, const QString &restoreFile,
+                        qint64 vchType)
 {
     parentVchTypeId = parentKind;
     vchTypeId = vchType;
     schemeName = name;
 
     QString stored;
-    try {
-        const db::Recordset rows = company.query(
-            QStringLiteral("SELECT CharWidthSerialNo, BlnShowSerialNo, BlnShowDescription, SettingsStr, SettingsStr1, "
-                           "SettingsStr2 FROM tblPrintScheme WHERE VchTypeID = ? AND SchemeName = ?"),
-            {vchTypeId, schemeName});
-        if (!rows.isEmpty()) {
-            for (const char *column : {"SettingsStr", "SettingsStr1", "SettingsStr2"})
-                stored += rows.value(0, QString::fromLatin1(column)).toString();
-            const QVariant serialNo = rows.value(0, QStringLiteral("BlnShowSerialNo"));
-            const QVariant description = rows.value(0, QStringLiteral("BlnShowDescription"));
-            const QVariant width = rows.value(0, QStringLiteral("CharWidthSerialNo"));
-            if (!serialNo.isNull())
-                columns.showSerialNo = serialNo.toInt() == 1;
-            if (!description.isNull())
-                columns.showDescription = description.toInt() == 1;
-            if (!width.isNull())
-                columns.charWidthSerialNo = width.toInt();
-        }
-    } catch (const db::DbError &error) {
-        ui::MsgBox(error.message(), ui::MsgExclamation);
-        return TextLoadOutcome::Failed;
+    const db::Recordset rows = company.query(
+        QStringLiteral("SELECT CharWidthSerialNo, BlnShowSerialNo, BlnShowDescription, SettingsStr, SettingsStr1, "
+                       "SettingsStr2 FROM tblPrintScheme WHERE VchTypeID = ? AND SchemeName = ?"),
+        {vchTypeId, schemeName});
+    if (!rows.isEmpty()) {
+        for (const char *column : {"SettingsStr", "SettingsStr1", "SettingsStr2"})
+            stored += rows.value(0, QString::fromLatin1(column)).toString();
+        const QVariant serialNo = rows.value(0, QStringLiteral("BlnShowSerialNo"));
+        const QVariant description = rows.value(0, QStringLiteral("BlnShowDescription"));
+        const QVariant width = rows.value(0, QStringLiteral("CharWidthSerialNo"));
+        if (!serialNo.isNull())
+            columns.showSerialNo = serialNo.toInt() == 1;
+        if (!description.isNull())
+            columns.showDescription = description.toInt() == 1;
+        if (!width.isNull())
+            columns.charWidthSerialNo = width.toInt();
     }
     if (!restoreFile.trimmed().isEmpty())
         stored = readDpsFile(restoreFile);
     if (stored.trimmed().isEmpty())
         stored = FillTemplateStrValue(parentVchTypeId, schemeName);
-    return applyText(stored);
+    applyText(stored);
 }
 
-TextLoadOutcome TextTemplate::applyText(const QString &text)
+void TextTemplate::applyText(const QString &text)
 {
-    if (!text.contains(TextPartSeparator)) {
-        ui::MsgBox(failedPrintFormatsText(), ui::MsgCritical);
-        return TextLoadOutcome::NoFormats;
-    }
+    if (!text.contains(TextPartSeparator))
+        throw NoPrintFormats();
     const QStringList parts = text.split(TextPartSeparator);
     design = parts.at(1);
-    if (parts.size() < 3) {
-        ui::MsgBox(QStringLiteral("The print format has no settings."), ui::MsgExclamation);
-        return TextLoadOutcome::SettingsFailed;
-    }
-    return applySettings(settings, parts.at(2), Apply::All) ? TextLoadOutcome::Loaded : TextLoadOutcome::SettingsFailed;
+    if (parts.size() < 3)
+        throw TemplateSettingsUnreadable(QStringLiteral("The print format has no settings."));
+    applySettings(settings, parts.at(2), Apply::All);
 }
 
-std::optional<QString> TextTemplate::save(db::Connection &company)
+QString TextTemplate::save(db::Connection &company)
 {
     prepareForSave();
     const QString templateText = text();
-    if (!SavePrintTemplate(company, vchTypeId, schemeName, templateText, columns, 1))
-        return std::nullopt;
+    SavePrintTemplate(company, vchTypeId, schemeName, templateText, columns, 1);
     return templateText;
 }
 
-SaveAsOutcome TextTemplate::saveAs(db::Connection &company, const QString &newName)
+void TextTemplate::saveAs(db::Connection &company, const QString &newName)
 {
     // A blank name is refused before the settings are settled for a save that will not come.
-    if (newName.trimmed().isEmpty()) {
-        ui::MsgBox(blankSchemeNameText(), ui::MsgExclamation);
-        return SaveAsOutcome::BlankName;
-    }
+    if (newName.trimmed().isEmpty())
+        throw SchemeNameRefused(blankSchemeNameText());
     prepareForSave();
-    return SavePrintTemplateAs(company, vchTypeId, schemeName, newName, text(), columns, 1);
+    SavePrintTemplateAs(company, vchTypeId, schemeName, newName, text(), columns, 1);
 }
 
 DeleteOutcome TextTemplate::remove(db::Connection &company, const QString &name)
 {
-    const DeleteOutcome outcome = DeletePrintScheme(company, vchTypeId, name);
-    if (outcome == DeleteOutcome::Kept)
-        ui::MsgBox(nothingDeletedText());
-    return outcome;
+    return DeletePrintScheme(company, vchTypeId, name);
 }
 
-TextLoadOutcome TextTemplate::restore()
+void TextTemplate::restore()
 {
     const QString text = FillTemplateStrValue(parentVchTypeId, schemeName);
-    if (!text.contains(TextPartSeparator)) {
-        ui::MsgBox(failedPrintFormatsText(), ui::MsgCritical);
-        return TextLoadOutcome::NoFormats;
-    }
+    if (!text.contains(TextPartSeparator))
+        throw NoPrintFormats();
     const QStringList parts = text.split(TextPartSeparator);
     design = parts.at(1);
-    bool applied = parts.size() >= 3 && applySettings(settings, parts.at(2), Apply::KeepCopiesAndFolder);
-    if (settings.printerType == NoPrinterType)
-        settings.printerType = DotMatrixPrinter;
-    return applied ? TextLoadOutcome::Loaded : TextLoadOutcome::SettingsFailed;
+    // The printer type box always shows a type after a restore, even one whose settings
+    // stopped on a bad item.
+    const auto chooseType = qScopeGuard([this] {
+        if (settings.printerType == NoPrinterType)
+            settings.printerType = DotMatrixPrinter;
+    });
+    if (parts.size() >= 3)
+        applySettings(settings, parts.at(2), Apply::KeepCopiesAndFolder);
 }
 
-bool TextTemplate::exportTo(db::Connection &company, const QString &path)
+void TextTemplate::exportTo(db::Connection &company, const QString &path)
 {
     prepareForSave();
     const text::Windows1252Encoding encoded = text::toWindows1252(text());
-    if (!encoded.ok()) {
-        ui::MsgBox(QStringLiteral("The template holds %1, which a .dps file cannot carry.")
-                       .arg(text::describeCharacter(encoded.missing)),
-                   ui::MsgExclamation);
-        return false;
-    }
-    if (!save(company))
-        return false;
+    if (!encoded.ok())
+        throw TemplateFileError(QStringLiteral("The template holds %1, which a .dps file cannot carry.")
+                                    .arg(text::describeCharacter(encoded.missing)));
+    save(company);
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(encoded.bytes) != encoded.bytes.size() || !file.commit()) {
-        ui::MsgBox(file.errorString(), ui::MsgExclamation);
-        return false;
-    }
-    return true;
+    if (!file.open(QIODevice::WriteOnly) || file.write(encoded.bytes) != encoded.bytes.size() || !file.commit())
+        throw TemplateFileError(file.errorString());
 }
 
-TextLoadOutcome TextTemplate::importFrom(db::Connection &company, const QString &printSchemeName, const QString &path)
+void TextTemplate::importFrom(db::Connection &company, const QString &printSchemeName, const QString &path)
 {
-    return load(company, printSchemeName, parentVchTypeId, path, vchTypeId);
+    load(company, printSchemeName, parentVchTypeId, path, vchTypeId);
 }
 
 QString FillTemplateStrValue(int parentVchType, const QString &templateName)

@@ -12,11 +12,34 @@ class Connection;
 // The text-mode template: a fixed-pitch design of lines with tags where a document's values
 // go, the settings of the raw print beside it, kept as a print scheme of a voucher type.
 // TextTemplate is the model the text-mode print window holds: its boxes read and write the
-// members, and its buttons call the operations here. The operations show the messages that
-// belong to them (a format that cannot be read, a database error, "Nothing Deleted") and
-// return what happened, so the window only decides what comes next; questions, the password
-// and the file dialogs stay with the window.
+// members, and its buttons call the operations here. The operations throw what stops them (a
+// format that cannot be read, a database error) for the window to tell, and return what
+// happened otherwise; questions, the password, the file dialogs and every message stay with
+// the window.
 namespace tavrin::printing {
+
+// A template text without its parts: "Failed to get Print formats" (told as critical).
+class NoPrintFormats : public shell::UserError
+{
+public:
+    NoPrintFormats();
+};
+
+// The settings of a template text that cannot be applied: a text with one "¢", a printer type
+// the list does not have (told as a warning). The design is taken and the items before the
+// failing one are applied; the later ones are not.
+class TemplateSettingsUnreadable : public shell::UserError
+{
+public:
+    using UserError::UserError;
+};
+
+// A ".dps" file the export could not write (told as a warning).
+class TemplateFileError : public shell::UserError
+{
+public:
+    using UserError::UserError;
+};
 
 // The stored text is three parts: tag list, design, settings, split by "¢" (0xA2 in a file);
 // the settings are key=value items joined by "ƒ" (0x83 in a file).
@@ -54,19 +77,6 @@ struct TextTemplateSettings
 // The number a box's text starts with, 0 when it starts with none ("12 lines" -> 12).
 int boxNumber(const QString &text);
 
-// How a load, restore or import ended.
-enum class TextLoadOutcome {
-    Loaded,
-    // The text holds no "¢": "Failed to get Print formats" was shown; design and settings
-    // are as they were.
-    NoFormats,
-    // The design was taken, then the settings could not be read (a text with one "¢", a
-    // printer type the list does not have): shown, the items after it left unapplied.
-    SettingsFailed,
-    // The scheme could not be read: the database's message was shown, nothing changed.
-    Failed,
-};
-
 class TextTemplate
 {
 public:
@@ -95,42 +105,45 @@ public:
 
     // Loads a scheme of the voucher type: its row (the three columns put back where they are
     // not null), or the file when restoreFile is not blank (Windows-1252 ".dps"; unreadable
-    // reads as empty), or, for a blank text, the default of the parent kind.
-    TextLoadOutcome load(db::Connection &company, const QString &name, int parentKind, const QString &restoreFile,
-                         qint64 vchType);
-    // The reading of a template text alone: design and settings as loading takes them.
-    TextLoadOutcome applyText(const QString &text);
+    // reads as empty), or, for a blank text, the default of the parent kind. A scheme that
+    // cannot be read throws what the database throws, with design and settings unchanged;
+    // then as applyText.
+    void load(db::Connection &company, const QString &name, int parentKind, const QString &restoreFile, qint64 vchType);
+    // The reading of a template text alone: design and settings as loading takes them. A text
+    // without "¢" throws NoPrintFormats, design and settings as they were; settings that
+    // cannot be applied throw TemplateSettingsUnreadable.
+    void applyText(const QString &text);
 
     // Save: prepares the boxes, stores the text under schemeName (one transaction, a new row
-    // a text-mode scheme, not a default) and gives the text back; nothing when it was not
-    // stored (the reason shown).
-    std::optional<QString> save(db::Connection &company);
+    // a text-mode scheme, not a default) and gives the text back. Throws what the store
+    // throws, with nothing stored.
+    QString save(db::Connection &company);
 
     // "Sa&ve as": the loaded scheme and the new (trimmed) name both get the template, in one
     // transaction, so a refused write stores neither. A name the voucher type has is updated
-    // in place. BlankName and Duplicate show the store's texts.
-    SaveAsOutcome saveAs(db::Connection &company, const QString &newName);
+    // in place. A blank or duplicate name throws SchemeNameRefused with the store's texts.
+    void saveAs(db::Connection &company, const QString &newName);
 
-    // Deletes the scheme of that name unless it is a default one: Kept shows
-    // "Nothing Deleted", Failed the database's message. The window asks first.
+    // Deletes the scheme of that name unless it is a default one (Kept: the window says
+    // "Nothing Deleted"). The window asks first.
     DeleteOutcome remove(db::Connection &company, const QString &name);
 
     // The default of the parent kind into the design and settings (the copies and print
-    // folder boxes kept; "Dot Matrix" chosen when no type is). NoFormats when the kind has
-    // none. Nothing is stored. The window asks first (and the password when Restore was
-    // pressed).
-    TextLoadOutcome restore();
+    // folder boxes kept; "Dot Matrix" chosen when no type is, even when the settings stop on a
+    // bad item). A kind without one throws NoPrintFormats. Nothing is stored. The window asks
+    // first (and the password when Restore was pressed).
+    void restore();
 
     // ".dps" export: saved as Save does, then the text written to the path in Windows-1252
     // ("¢" 0xA2, "ƒ" 0x83), nothing added, the file replaced only once written whole. A
-    // character the code page lacks stops it before anything is stored or written. False
-    // after a message.
-    bool exportTo(db::Connection &company, const QString &path);
+    // character the code page lacks stops it before anything is stored or written, and a file
+    // that cannot be written stops it after the save (TemplateFileError).
+    void exportTo(db::Connection &company, const QString &path);
 
     // ".dps" import: loads the scheme printSchemeName with the file's text in place of the
     // stored one, keeping the parent kind, so an empty or unreadable file still finds the
-    // kind's default. Nothing is stored until the user saves.
-    TextLoadOutcome importFrom(db::Connection &company, const QString &printSchemeName, const QString &path);
+    // kind's default. Nothing is stored until the user saves. Throws as load does.
+    void importFrom(db::Connection &company, const QString &printSchemeName, const QString &path);
 };
 
 // The default template text of a parent kind: the voucher template for receipts, payments,
@@ -142,7 +155,7 @@ QString proposedDpsFileName(const QString &printSchemeName, qint64 vchTypeId);
 // "Dos Print Settings Scheme(*.dps)|*.dps|All files(*.*)|*.*"
 QString dpsFileFilter();
 
-// The texts the operations show.
+// The texts the operations' failures and the delete's refusal carry.
 QString failedPrintFormatsText();
 QString nothingDeletedText();
 

@@ -1,9 +1,8 @@
 #include "printing/WindowsDrawing.h"
 
 #include "printing/TemplateVariables.h"
-#include "shell/ErrorText.h"
 
-#include "platform/ui/Messages.h"
+#include "platform/db/DbError.h"
 
 #include <QFileInfo>
 #include <QImage>
@@ -352,7 +351,8 @@ void printJustified(print::PageSurface &surface, const QString &line, double lef
 enum class BoxFit { Drawn, DoesNotFit, Failed };
 
 BoxFit textInBox(print::PageSurface &surface, const QString &text, double left, double top, double width, double height,
-                 qint64 foreColour, qint64 backColour, int alignment, double fontSize, double zoom)
+                 qint64 foreColour, qint64 backColour, int alignment, double fontSize, double zoom,
+                 const FailureSink &failed)
 {
     if (zoom == 0)
         zoom = 1;
@@ -388,7 +388,7 @@ BoxFit textInBox(print::PageSurface &surface, const QString &text, double left, 
     } catch (const print::PrintError &) {
         throw;
     } catch (const std::exception &error) {
-        ui::MsgBox(shell::ErrorText(error), ui::MsgExclamation);
+        passOver(failed, error, ui::MsgExclamation);
         return BoxFit::Failed;
     }
 
@@ -468,6 +468,7 @@ public:
         , m_page(document.tpl.settings)
     {
         m_draw.state = document.state;
+        m_draw.failed = document.failed;
         m_variable = document.state.variableItems || m_page.itemLines <= 0;
         m_draw.state.variableItems = m_variable;
     }
@@ -484,6 +485,7 @@ public:
 private:
     std::optional<Element> element(int node) const;
     WindowsVariableContext context() const { return {m_document.copyLabel, m_variable}; }
+    QString variable(const QString &key, const QString &caption) const;
     double margin() const { return m_draw.state.leftMargin; }
 
     bool drawBorder();
@@ -521,6 +523,18 @@ std::optional<Element> DocumentPainter::element(int node) const
     else if (treeNode.section == TreeSection::ReportFooter && treeNode.text == m_document.selectedNodeText)
         e.colour = Blue;
     return e;
+}
+
+QString DocumentPainter::variable(const QString &key, const QString &caption) const
+{
+    try {
+        return GetVariableString(key, caption, context());
+    } catch (const db::DbError &error) {
+        // Nothing else on the page depends on the value: the element prints empty, once the
+        // user has been told, rather than printing its placeholder as if it were the value.
+        passOver(m_draw.failed, error, ui::MsgExclamation);
+        return {};
+    }
 }
 
 void DocumentPainter::draw()
@@ -566,15 +580,15 @@ bool DocumentPainter::drawHeaderElement(const Element &e, int page, int pages)
 
     if (key == QLatin1String("PageNo")) {
         const QString caption = QStringLiteral("Page %1 of %2").arg(page).arg(pages);
-        drawElementText(e, GetVariableString(key, caption, context()), false);
+        drawElementText(e, variable(key, caption), false);
         return true;
     }
     if (headerTextKeys().contains(key)) {
-        drawElementText(e, GetVariableString(key, r.caption, context()), false);
+        drawElementText(e, variable(key, r.caption), false);
         return true;
     }
     if (header && headerClosingKeys().contains(key))
-        return drawElementText(e, GetVariableString(key, r.caption, context()), false);
+        return drawElementText(e, variable(key, r.caption), false);
     if (header && key == QLatin1String("LOGO")) {
         m_draw.DrawPicture(m_tpl.settings.logoPath, r.left + margin(), r.top, r.width, r.height);
         return true;
@@ -673,17 +687,17 @@ bool DocumentPainter::drawFooterElement(const Element &e)
     if (isBoxKey(key))
         return drawElementBox(e, true);
     if (key == QLatin1String("Inwords")) {
-        const QString text = GetVariableString(key, r.caption, context());
+        const QString text = variable(key, r.caption);
         if (m_variable)
             return drawElementText(e, text, true);
         // An amount in words too long for its box leaves the box empty; only a failure ends
         // the footer.
         return textInBox(*m_draw.surface, text, r.left + margin(), r.top, r.width, r.height, e.colour, 0, r.alignment,
-                         r.size, zoomOf(m_draw.state))
+                         r.size, zoomOf(m_draw.state), m_draw.failed)
             != BoxFit::Failed;
     }
     if (footerTextKeys().contains(key))
-        return drawElementText(e, GetVariableString(key, r.caption, context()), true);
+        return drawElementText(e, variable(key, r.caption), true);
     return true;
 }
 
@@ -745,7 +759,7 @@ bool WindowsDrawing::DrawText(const QString &sText, double Ileft, double Itop, d
     } catch (const print::PrintError &) {
         throw;
     } catch (const std::exception &error) {
-        ui::MsgBox(shell::ErrorText(error), ui::MsgInformation);
+        passOver(failed, error, ui::MsgInformation);
         return false;
     }
 }
@@ -771,7 +785,7 @@ bool WindowsDrawing::DrawBox(double Ileft, double Itop, double Iwidth, double iH
     } catch (const print::PrintError &) {
         throw;
     } catch (const std::exception &error) {
-        ui::MsgBox(shell::ErrorText(error), ui::MsgExclamation);
+        passOver(failed, error, ui::MsgExclamation);
         return false;
     }
 }
@@ -791,7 +805,7 @@ bool WindowsDrawing::drawLine(double Ileft, double Itop, double iHeight, double 
     } catch (const print::PrintError &) {
         throw;
     } catch (const std::exception &error) {
-        ui::MsgBox(shell::ErrorText(error), ui::MsgExclamation);
+        passOver(failed, error, ui::MsgExclamation);
         return false;
     }
 }
@@ -827,18 +841,18 @@ bool WindowsDrawing::DrawPicture(const QString &path, double left, double top, d
     } catch (const print::PrintError &) {
         throw;
     } catch (const std::exception &error) {
-        ui::MsgBox(shell::ErrorText(error), ui::MsgExclamation);
+        passOver(failed, error, ui::MsgExclamation);
         return false;
     }
 }
 
 bool PrintTextInBox(print::PageSurface &surface, const QString &text, double left, double top, double width,
                     double height, qint64 foreColour, qint64 backColour, int alignment, const QString &fontName,
-                    bool bold, double fontSize, double zoom)
+                    bool bold, double fontSize, double zoom, const FailureSink &failed)
 {
     Q_UNUSED(fontName);
     Q_UNUSED(bold);
-    return textInBox(surface, text, left, top, width, height, foreColour, backColour, alignment, fontSize, zoom)
+    return textInBox(surface, text, left, top, width, height, foreColour, backColour, alignment, fontSize, zoom, failed)
         == BoxFit::Drawn;
 }
 
@@ -880,26 +894,20 @@ int documentPageCount(const WindowsTemplate &tpl, bool variableItems)
     return std::max(1, (items + page.itemLines - 1) / page.itemLines);
 }
 
-DrawOutcome drawDocument(const DocumentDrawing &document, PageTarget &target)
+UnknownTemplateKind::UnknownTemplateKind()
+    : UserError(QStringLiteral("Error identying vchtype. unable to proceed"), ui::MsgCritical)
+{}
+
+void drawDocument(const DocumentDrawing &document, PageTarget &target)
 {
     const QVector<TreeNode> &nodes = document.tpl.tree().nodes;
     const bool hasHeader = std::any_of(nodes.begin(), nodes.end(), [](const TreeNode &node) {
         return node.isSection && node.key == QLatin1String("Header");
     });
-    if (!hasHeader) {
-        ui::MsgBox(QStringLiteral("Error identying vchtype. unable to proceed"), ui::MsgCritical);
-        return DrawOutcome::UnknownKind;
-    }
-    try {
-        DocumentPainter painter(document, target);
-        painter.draw();
-        return DrawOutcome::Drawn;
-    } catch (const print::PrintError &) {
-        throw;
-    } catch (const std::exception &error) {
-        ui::MsgBox(shell::ErrorText(error), ui::MsgExclamation);
-        return DrawOutcome::Failed;
-    }
+    if (!hasHeader)
+        throw UnknownTemplateKind();
+    DocumentPainter painter(document, target);
+    painter.draw();
 }
 
 } // namespace tavrin::printing

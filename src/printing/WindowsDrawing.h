@@ -1,15 +1,27 @@
 #pragma once
 
 #include "platform/print/PageSurface.h"
+#include "printing/FailureSink.h"
 #include "printing/WindowsTemplate.h"
+
+#include "shell/UserError.h"
 
 #include <QString>
 
 // How a Windows template is drawn on a page: the primitives the window's page drawing is made
 // of, and the page drawing itself. Positions come in inches and are drawn in twips times the
-// zoom, the same on the preview and on paper. The primitives show their own failures through
-// the message service and report them, as the page drawing expects.
+// zoom, the same on the preview and on paper. A primitive that fails tells its failure to the
+// sink its caller gives and reports it, as the page drawing expects; a printer that fails
+// (print::PrintError) is thrown on to the caller.
 namespace tavrin::printing {
+
+// A template without a Header section: "Error identying vchtype. unable to proceed" (told as
+// critical), with nothing drawn.
+class UnknownTemplateKind : public shell::UserError
+{
+public:
+    UnknownTemplateKind();
+};
 
 // What the drawing reads of its window.
 struct DrawingState
@@ -29,6 +41,9 @@ class WindowsDrawing
 public:
     DrawingState state;
     print::PageSurface *surface = nullptr;
+    // Where a primitive's failure is told (a text as information, the rest as warnings) before
+    // it returns false; without one the failure is thrown.
+    FailureSink failed;
 
     // One text in a box; iAlignMent 1 centre, 2 right, else left. A blank text draws nothing.
     // A back colour (IbColor not 0) is for this text alone.
@@ -49,11 +64,12 @@ public:
 };
 
 // A text wrapped and fitted into a box, shrinking a point at a time down to 6 points; false,
-// drawing nothing, when it does not fit even then. Alignment 4 left, 1 centre, 2 right, 0
-// justified. The font name and bold are the surface's own.
+// drawing nothing, when it does not fit even then, or when the fitting failed (told to failed
+// as a warning; thrown without it). Alignment 4 left, 1 centre, 2 right, 0 justified. The font
+// name and bold are the surface's own.
 bool PrintTextInBox(print::PageSurface &surface, const QString &text, double left, double top, double width,
                     double height, qint64 foreColour, qint64 backColour, int alignment, const QString &fontName,
-                    bool bold, double fontSize, double zoom);
+                    bool bold, double fontSize, double zoom, const FailureSink &failed = {});
 
 // Places where find occurs, searching again one character after each find.
 int CountOccurrences(const QString &text, const QString &find);
@@ -76,15 +92,6 @@ public:
     virtual void pageDone(int page) { Q_UNUSED(page); }
 };
 
-enum class DrawOutcome {
-    Drawn,
-    // The tree holds no Header section: "Error identying vchtype. unable to proceed" was
-    // shown and nothing drawn.
-    UnknownKind,
-    // A failure was shown and drawing stopped.
-    Failed,
-};
-
 struct DocumentDrawing
 {
     const WindowsTemplate &tpl;
@@ -97,14 +104,19 @@ struct DocumentDrawing
     QString selectedNodeText;
     // The copy being printed ("" for the first).
     QString copyLabel;
+    // Where an element that failed is told while the rest is drawn (the primitives' failures,
+    // and a value the database cannot give, which prints empty, as a warning). Without one,
+    // the first such failure ends the drawing, thrown.
+    FailureSink failed;
 };
 
 // Pages a document needs: 1 with variable item lines (0 item lines per page count as
 // variable), else the items over the item lines per page rounded up, at least 1.
 int documentPageCount(const WindowsTemplate &tpl, bool variableItems);
 
-// Draws every page of the document of the print-data record on the template. Throws what
-// its target throws (print::PrintError); shows and reports everything else.
-DrawOutcome drawDocument(const DocumentDrawing &document, PageTarget &target);
+// Draws every page of the document of the print-data record on the template. A tree without a
+// Header section throws UnknownTemplateKind before anything is drawn; a failure outside the
+// elements ends the drawing, thrown, as does what the target throws (print::PrintError).
+void drawDocument(const DocumentDrawing &document, PageTarget &target);
 
 } // namespace tavrin::printing

@@ -119,14 +119,14 @@ QString windowsPrintCaption(const QString &schemeName)
         + QLatin1Char(')');
 }
 
-DrawOutcome DrawWindowsDocument(const WindowsTemplate &tpl, DrawingView view, PageTarget &target,
-                                const QString &copyLabel)
+void DrawWindowsDocument(const WindowsTemplate &tpl, DrawingView view, PageTarget &target, const QString &copyLabel,
+                         const FailureSink &failed)
 {
     DrawingState state = drawingStateOf(tpl, view);
     const int pages = std::max(1, documentPageCount(tpl, state.variableItems));
     // The tree's first node is the one a footer element is marked blue for.
     const QString firstNodeText = tpl.nodeCount() > 0 ? tpl.tree().nodes.first().text : QString();
-    return drawDocument({tpl, state, pages, firstNodeText, copyLabel}, target);
+    drawDocument({tpl, state, pages, firstNodeText, copyLabel, failed}, target);
 }
 
 print::PageSurface &JobPageTarget::pageSurface(int page)
@@ -161,25 +161,17 @@ QStringList PrintWindowsCopies(const WindowsPrint &print, QPrinter &printer)
     QStringList printed;
     for (int copy = 1; copy <= copies; ++copy) {
         const QString label = copyLabelOf(copy);
-        if (!label.isEmpty()
-            && ui::MsgBox(QStringLiteral("Do you want to print ") + label + QStringLiteral(" copy of this print"),
-                          ui::MsgYesNo + ui::MsgQuestion)
-                == ui::MsgResult::No)
+        if (!label.isEmpty() && print.wantsCopy && !print.wantsCopy(label))
             continue;
 
         const std::unique_ptr<print::PrintJob> job = print::printService().beginJob(printer, print.documentName);
         JobPageTarget target(*job);
-        DrawOutcome outcome = DrawOutcome::Failed;
         try {
-            outcome = DrawWindowsDocument(print.tpl, print.view, target, label);
+            DrawWindowsDocument(print.tpl, print.view, target, label, print.failed);
         } catch (...) {
+            // Only a whole document reaches the printer.
             abortQuietly(*job);
             throw;
-        }
-        // Only a whole document reaches the printer; the drawing has told what stopped it.
-        if (outcome != DrawOutcome::Drawn) {
-            abortQuietly(*job);
-            break;
         }
         job->end();
         printed.append(label);
@@ -190,7 +182,11 @@ QStringList PrintWindowsCopies(const WindowsPrint &print, QPrinter &printer)
 WindowsPrint frmWindowsPrint::printable()
 {
     settingsFromBoxes();
-    return {tpl, {zoomFactor(), MblnPreview}, windowTitle().isEmpty() ? ui::applicationTitle() : windowTitle()};
+    return {tpl,
+            {zoomFactor(), MblnPreview},
+            windowTitle().isEmpty() ? ui::applicationTitle() : windowTitle(),
+            &frmWindowsPrint::wantsCopy,
+            shell::ShowUserError};
 }
 
 void frmWindowsPrint::cmdPrint_Click()

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QPrinter;
 
 // A document on a Windows template and its outputs: read once from its scheme, then drawn
@@ -54,9 +56,10 @@ DrawingState drawingStateOf(const WindowsTemplate &tpl, DrawingView view);
 QString windowsPrintCaption(const QString &schemeName);
 
 // Draws each page of the document once on the target, the footer on the last; copyLabel is
-// the copy being printed ("" for the first).
-DrawOutcome DrawWindowsDocument(const WindowsTemplate &tpl, DrawingView view, PageTarget &target,
-                                const QString &copyLabel = {});
+// the copy being printed ("" for the first). An element that fails is told to failed and the
+// rest is drawn; without a sink the first failure ends the drawing, thrown.
+void DrawWindowsDocument(const WindowsTemplate &tpl, DrawingView view, PageTarget &target,
+                         const QString &copyLabel = {}, const FailureSink &failed = {});
 
 // The sheets of one printer job as pages: a new sheet for every page after the first.
 class JobPageTarget : public PageTarget
@@ -76,6 +79,12 @@ struct WindowsPrint
     WindowsTemplate tpl;
     DrawingView view;
     QString documentName;
+    // Asked from the second copy on with the copy's label; false skips that copy. Without one
+    // every copy is printed.
+    std::function<bool(const QString &label)> wantsCopy;
+    // Where an element that fails while a copy is drawn is told; without one the first
+    // failure aborts the copy's job and is thrown.
+    FailureSink failed;
 };
 
 // Offers the printer dialog on the printer; false when it was cancelled or could not be shown.
@@ -83,11 +92,10 @@ bool ChoosePrinter(QPrinter &printer);
 
 // Prints the document's copies on the printer (or into its PDF file): the printer chosen
 // first when the template asks for it (Cancel prints nothing), the page turned as it says, as
-// many copies as it says (at least one). From the second copy on the user is asked with the
+// many copies as it says (at least one). From the second copy on wantsCopy is asked with the
 // copy's label, and No skips only that copy. Each copy is one job, drawn once and ended; a
-// job that fails is aborted and the failure thrown, and no further copy is tried; a drawing
-// that stops on a failure it has told aborts its job and ends the print the same way. The
-// labels of the copies that reached the printer, in order.
+// job that fails is aborted and the failure thrown, and no further copy is tried. The labels
+// of the copies that reached the printer, in order.
 QStringList PrintWindowsCopies(const WindowsPrint &print, QPrinter &printer);
 
 } // namespace tavrin::printing

@@ -632,8 +632,8 @@ QString frmPrintDesigner::SavePrintTemplate(const QString &path)
         if (path.isEmpty()) {
             text = tpl.save(shell::CompanyConnection());
         } else {
-            if (tpl.exportTo(shell::CompanyConnection(), path))
-                text = tpl.text();
+            tpl.exportTo(shell::CompanyConnection(), path);
+            text = tpl.text();
         }
     });
     showSettings(tpl.settings);
@@ -648,12 +648,19 @@ void frmPrintDesigner::cmdSave_Click()
 void frmPrintDesigner::cmdSaveas_Click()
 {
     readBoxes();
-    SaveAsOutcome outcome = SaveAsOutcome::Failed;
-    shell::RunUserAction([&] { outcome = tpl.saveAs(shell::CompanyConnection(), txtSchemeName->text()); });
+    bool nameRefused = false;
+    const bool saved = shell::RunUserAction([&] {
+        try {
+            tpl.saveAs(shell::CompanyConnection(), txtSchemeName->text());
+        } catch (const SchemeNameRefused &) {
+            nameRefused = true;
+            throw;
+        }
+    });
     showSettings(tpl.settings);
-    if (outcome == SaveAsOutcome::Duplicate || outcome == SaveAsOutcome::BlankName)
+    if (nameRefused)
         txtSchemeName->setFocus();
-    if (outcome != SaveAsOutcome::Saved)
+    if (!saved)
         return;
     txtSchemeName->setFocus();
     cmdSaveas->setEnabled(false);
@@ -674,10 +681,11 @@ void frmPrintDesigner::cmdDelete_Click()
     if (ui::MsgBox(QStringLiteral("Are you sure to Delete this Print Scheme"), ui::MsgYesNo + ui::MsgQuestion)
         != ui::MsgResult::Yes)
         return;
-    DeleteOutcome outcome = DeleteOutcome::Failed;
-    shell::RunUserAction([&] { outcome = tpl.remove(shell::CompanyConnection(), name); });
-    if (outcome == DeleteOutcome::Failed)
+    DeleteOutcome outcome = DeleteOutcome::Kept;
+    if (!shell::RunUserAction([&] { outcome = tpl.remove(shell::CompanyConnection(), name); }))
         return;
+    if (outcome == DeleteOutcome::Kept)
+        ui::MsgBox(nothingDeletedText());
     // A default scheme stays stored, yet leaves the caller's list all the same.
     SchemeListNotices::instance().announce(
         {callerId, SchemeListChange::Kind::Removed, name.trimmed(), SchemeKind::TextMode});
@@ -751,7 +759,7 @@ void frmPrintDesigner::cmdPrint_Click()
 {
     if (boxNumber(txtPrintCopies->text()) == 0)
         txtPrintCopies->setText(QStringLiteral("1"));
-    printing::PrintPreviewText(m_preview, rawSettings());
+    shell::RunUserAction([&] { printing::PrintPreviewText(m_preview, rawSettings(), shell::ShowUserError); });
 }
 
 void frmPrintDesigner::PrintPreviewText(bool blnThermal)
@@ -759,7 +767,7 @@ void frmPrintDesigner::PrintPreviewText(bool blnThermal)
     RawPrintSettings settings = rawSettings();
     settings.thermal = blnThermal;
     settings.copies = 1;
-    printing::PrintPreviewText(m_preview, settings);
+    shell::RunUserAction([&] { printing::PrintPreviewText(m_preview, settings, shell::ShowUserError); });
 }
 
 } // namespace tavrin::printing

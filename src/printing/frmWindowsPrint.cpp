@@ -670,7 +670,7 @@ void frmWindowsPrint::cmdApply_Click()
 
     PreviewTarget target(*this);
     try {
-        DrawWindowsDocument(tpl, view, target);
+        DrawWindowsDocument(tpl, view, target, {}, shell::ShowUserError);
     } catch (const std::exception &error) {
         shell::ShowUserError(error);
     }
@@ -992,8 +992,8 @@ void frmWindowsPrint::cmdSave_Click()
 {
     settingsFromBoxes();
     try {
-        if (SavePrintTemplate(shell::CompanyConnection(), MVchTypeID, CurrentSchemeName, tpl.text(), tpl.columns()))
-            cmdSave->setEnabled(false);
+        SavePrintTemplate(shell::CompanyConnection(), MVchTypeID, CurrentSchemeName, tpl.text(), tpl.columns());
+        cmdSave->setEnabled(false);
     } catch (const std::exception &error) {
         shell::ShowUserError(error);
     }
@@ -1004,14 +1004,12 @@ void frmWindowsPrint::cmdSaveAs_Click()
     settingsFromBoxes();
     const QString name = txtSchemeName->text().trimmed();
     try {
-        const SaveAsOutcome outcome = SavePrintTemplateAs(shell::CompanyConnection(), MVchTypeID, CurrentSchemeName,
-                                                          txtSchemeName->text(), tpl.text(), tpl.columns());
-        if (outcome == SaveAsOutcome::Duplicate || outcome == SaveAsOutcome::BlankName) {
-            txtSchemeName->setFocus();
-            return;
-        }
-        if (outcome != SaveAsOutcome::Saved)
-            return;
+        SavePrintTemplateAs(shell::CompanyConnection(), MVchTypeID, CurrentSchemeName, txtSchemeName->text(),
+                            tpl.text(), tpl.columns());
+    } catch (const SchemeNameRefused &refused) {
+        shell::ShowUserError(refused);
+        txtSchemeName->setFocus();
+        return;
     } catch (const std::exception &error) {
         shell::ShowUserError(error);
         return;
@@ -1035,8 +1033,8 @@ void frmWindowsPrint::cmdDelete_Click()
         return;
     const QString name = txtSchemeName->text().trimmed();
     try {
-        if (DeletePrintScheme(shell::CompanyConnection(), MVchTypeID, name) == DeleteOutcome::Failed)
-            return;
+        // A default scheme stays stored, yet leaves the caller's list all the same.
+        DeletePrintScheme(shell::CompanyConnection(), MVchTypeID, name);
     } catch (const std::exception &error) {
         shell::ShowUserError(error);
         return;
@@ -1048,6 +1046,18 @@ void frmWindowsPrint::cmdDelete_Click()
     }
     txtSchemeName->clear();
     txtSchemeName->setFocus();
+}
+
+bool frmWindowsPrint::keepsDefaultLayout()
+{
+    return ui::MsgBox(restoreDefaultQuestion(), ui::MsgYesNo + ui::MsgQuestion) == ui::MsgResult::Yes;
+}
+
+bool frmWindowsPrint::wantsCopy(const QString &label)
+{
+    return ui::MsgBox(QStringLiteral("Do you want to print ") + label + QStringLiteral(" copy of this print"),
+                      ui::MsgYesNo + ui::MsgQuestion)
+        != ui::MsgResult::No;
 }
 
 bool frmWindowsPrint::cmdRestore_Click(bool askPassword)
@@ -1093,7 +1103,7 @@ void frmWindowsPrint::cmdExport_Click()
     try {
         ExportPrintScheme(shell::CompanyConnection(), MVchTypeID, CurrentSchemeName, tpl.text(), tpl.columns(), *file);
     } catch (const std::exception &error) {
-        ui::MsgBox(QString::fromUtf8(error.what()) + QLatin1Char('\n') + actionCancelledText(), ui::MsgInformation);
+        shell::ShowUserError(error);
     }
 }
 
@@ -1106,17 +1116,15 @@ void frmWindowsPrint::cmdImport_Click()
         return;
     }
     settingsFromBoxes();
-    std::optional<QString> text;
+    QString text;
     try {
         text = ImportPrintScheme(shell::CompanyConnection(), MVchTypeID, CurrentSchemeName, tpl.columns(), *file);
     } catch (const std::exception &error) {
-        ui::MsgBox(QString::fromUtf8(error.what()) + QLatin1Char('\n') + actionCancelledText(), ui::MsgInformation);
+        shell::ShowUserError(error);
         return;
     }
-    if (!text)
-        return;
     try {
-        loadTemplate(CurrentSchemeName, MVchTypeID, false, &*text);
+        loadTemplate(CurrentSchemeName, MVchTypeID, false, &text);
     } catch (const std::exception &error) {
         shell::ShowUserError(error);
         return;

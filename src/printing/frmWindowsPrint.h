@@ -90,6 +90,12 @@ class frmWindowsPrint : public QWidget
     Q_OBJECT
 
 public:
+    // The questions a print of a document asks the clerk on its way, with or without this
+    // window: whether the copy of that label ("Duplicate" and on) is printed as well, and
+    // whether a scheme with nothing designed keeps the kind's default layout.
+    static bool wantsCopy(const QString &label);
+    static bool keepsDefaultLayout();
+
     explicit frmWindowsPrint(QWidget *parent = nullptr);
     ~frmWindowsPrint() override;
 

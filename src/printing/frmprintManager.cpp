@@ -8,7 +8,9 @@
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/Messages.h"
 #include "shell/AppContext.h"
+#include "shell/ErrorText.h"
 #include "shell/GlobalSettings.h"
+#include "shell/UserAction.h"
 #include "shell/helpers/FormStyle.h"
 #include "shell/helpers/ScreenHelpers.h"
 
@@ -432,6 +434,26 @@ void setBoxEnabled(QLineEdit *box, SpinButtons *spin, bool enabled)
 
 } // namespace
 
+GridPrintPrompts::StepAnswer GridPrintBoxes::stepFailed(const std::exception &error, const QString &routine)
+{
+    switch (ui::MsgBox(GridPrinter::unexpectedErrorText(shell::ErrorText(error), routine),
+                       ui::MsgAbortRetryIgnore | ui::MsgExclamation, QStringLiteral("Unexpected Error"))) {
+    case ui::MsgResult::Retry: return StepAnswer::Retry;
+    case ui::MsgResult::Ignore: return StepAnswer::Ignore;
+    default: return StepAnswer::Abort;
+    }
+}
+
+void GridPrintBoxes::layoutRefused(const QString &title, const QStringList &lines)
+{
+    ui::MsgBox(lines.join(QLatin1Char('\n')), ui::MsgOkOnly | ui::MsgCritical, title);
+}
+
+bool GridPrintBoxes::dropRepeat(const QString &title, const QStringList &lines)
+{
+    return ui::MsgBox(lines.join(QLatin1Char('\n')), ui::MsgYesNo | ui::MsgInformation, title) == ui::MsgResult::Yes;
+}
+
 frmprintManager::frmprintManager(GridPrinter &engine, QWidget *parent) : QWidget(parent, Qt::Dialog), m_engine(engine)
 {
     buildControls();
@@ -462,12 +484,15 @@ frmprintManager::frmprintManager(GridPrinter &engine, QWidget *parent) : QWidget
          std::max(0, (int(shell::AvailableClientHeight() / 15) - height()) / 2));
 
     m_engine.window = this;
+    m_engine.prompts = &m_boxes;
 }
 
 frmprintManager::~frmprintManager()
 {
     if (m_engine.window == this)
         m_engine.window = nullptr;
+    if (m_engine.prompts == &m_boxes)
+        m_engine.prompts = nullptr;
 }
 
 bool frmprintManager::isShown() const
@@ -1316,8 +1341,14 @@ void frmprintManager::printDos()
     if (!grid)
         return;
     const int page = leadingNumber(txtPagesToPrint->text());
-    PrintGridText(*grid, m_engine.props.subHeadings, leadingNumber(txtLinesPerPage->text()),
-                  leadingNumber(txtDosBottomMargin->text()), page, page, QString(), cboDefaultPrinter->currentText());
+    try {
+        PrintGridText(*grid, m_engine.props.subHeadings, leadingNumber(txtLinesPerPage->text()),
+                      leadingNumber(txtDosBottomMargin->text()), page, page, QString(),
+                      cboDefaultPrinter->currentText());
+    } catch (const RawPrintFailure &failure) {
+        // A box of the window to correct, not an unexpected error to retry.
+        shell::ShowUserError(failure);
+    }
 }
 
 void frmprintManager::printClicked()

@@ -57,6 +57,18 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 };
 
+// The grid print's questions and refusals as the message boxes its users know: "Unexpected
+// Error" with Abort, Retry and Ignore, the layout's critical refusals and its Yes/No
+// questions, each under its own title. The options window asks through one; a report window
+// printing without it gives the engine one of its own.
+class GridPrintBoxes : public GridPrintPrompts
+{
+public:
+    StepAnswer stepFailed(const std::exception &error, const QString &routine) override;
+    void layoutRefused(const QString &title, const QStringList &lines) override;
+    bool dropRepeat(const QString &title, const QStringList &lines) override;
+};
+
 class frmprintManager : public QWidget, public GridPrintWindow
 {
     Q_OBJECT
@@ -214,6 +226,7 @@ private:
     void saveFastSettings();
 
     GridPrinter &m_engine;
+    GridPrintBoxes m_boxes;
     int m_shownTab = 0;
     // Set while the window itself selects an orientation.
     bool m_orientationBusy = false;

@@ -2,6 +2,7 @@
 
 #include "Connections.h"
 #include "ErrorText.h"
+#include "UserError.h"
 
 #include "platform/db/DbError.h"
 
@@ -20,7 +21,8 @@ bool RunUserAction(const std::function<void()> &action, ui::MsgStyle style)
 
 void ShowUserError(const std::exception &error, ui::MsgStyle style)
 {
-    ui::MsgBox(ErrorText(error), style);
+    const auto *own = dynamic_cast<const UserError *>(&error);
+    ui::MsgBox(ErrorText(error), own ? own->style() : style);
     // Told first, then reopened: a reopen that fails too says so in a message of its own.
     if (const auto *dbError = dynamic_cast<const db::DbError *>(&error))
         ReopenOnConnectionError(*dbError);

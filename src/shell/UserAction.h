@@ -12,8 +12,8 @@ namespace tavrin::shell {
 // company database is opened again for the next action.
 
 // Runs the action. An exception ends it: its text is shown with the style the window gives
-// (the warning icon unless it says otherwise) and a lost connection is reopened. True when
-// the action ran to its end.
+// (the warning icon unless it says otherwise; a UserError brings its own) and a lost
+// connection is reopened. True when the action ran to its end.
 bool RunUserAction(const std::function<void()> &action, ui::MsgStyle style = ui::MsgExclamation);
 
 // What RunUserAction does with an error, for a catch block that cannot wrap its action in

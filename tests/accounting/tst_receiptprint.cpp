@@ -88,7 +88,7 @@ void storeWindowsScheme(db::Connection &company, const QString &name, int linesP
     tpl.settings.itemHeight = QStringLiteral("0.2");
     tpl.settings.itemTop = QStringLiteral("2");
     tpl.settings.copies = QStringLiteral("1");
-    QVERIFY(printing::SavePrintTemplate(company, Receipt, name, tpl.text(), tpl.columns()));
+    printing::SavePrintTemplate(company, Receipt, name, tpl.text(), tpl.columns());
 }
 
 // A text-mode scheme: the number, the lines and the total, sent raw to the default printer.

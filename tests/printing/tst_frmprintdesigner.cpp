@@ -441,6 +441,83 @@ private Q_SLOTS:
         }
     }
 
+    // What stops a load or a store button is told by the window, in the box it always had, and
+    // the stored scheme stays as it was; a refused name puts the user back in the name box.
+    void failuresAreToldByTheWindow_data()
+    {
+        QTest::addColumn<QString>("action"); // "load", "save", "saveas" or "export"
+        QTest::addColumn<QString>("stored"); // an item of the stored settings
+        QTest::addColumn<QString>("design"); // typed into the design box; empty: as loaded
+        QTest::addColumn<bool>("tableGone");
+        QTest::addColumn<QString>("said"); // the start of the one message, in any case
+        QTest::addColumn<int>("icon");
+        QTest::newRow("a stored printer type not in the list")
+            << "load"
+            << "PrinterType=5" << QString() << false << "The printer type 5 is not one of the list."
+            << int(ui::MsgExclamation);
+        QTest::newRow("a design too long to store")
+            << "save" << QString() << QString(15000, u'x') << false
+            << "The print settings data is too large to accomadate" << int(ui::MsgCritical);
+        QTest::newRow("a table the save cannot write")
+            << "save" << QString() << QString() << true << QString() << int(ui::MsgExclamation);
+        QTest::newRow("a blank name to save as")
+            << "saveas" << QString() << QString() << false << "Please enter Schemename" << int(ui::MsgExclamation);
+        QTest::newRow("a character the file cannot carry")
+            << "export" << QString() << QStringLiteral("Total \u20B9 <TotAmt>\n<TABLE>\nSlNo>") << false
+            << QStringLiteral("The template holds \"\u20B9\" (U+20B9), which a .dps file cannot carry.")
+            << int(ui::MsgExclamation);
+    }
+
+    void failuresAreToldByTheWindow()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, stored);
+        QFETCH(QString, design);
+        QFETCH(bool, tableGone);
+        QFETCH(QString, said);
+        QFETCH(int, icon);
+        test::ShellFixture fixture;
+        const QString text = templateText(VoucherDesign, {stored});
+        storeScheme(fixture.company(), ReceiptType, Bill, text);
+        fillVoucher(1);
+        OpenDesigner designer;
+        designer->setFormType(QStringLiteral("Accounts"), Bill, ReceiptType, ReceiptKind);
+        if (action != QLatin1String("load")) {
+            QVERIFY(fixture.messages.texts().isEmpty());
+            clickTab(designer->tabMain, 0);
+        }
+        if (!design.isEmpty())
+            designer->txtDesign->setPlainText(design);
+        if (tableGone)
+            fixture.company().execute(QStringLiteral("ALTER TABLE tblPrintScheme RENAME TO tblPrintSchemeGone"));
+        const QString path = QDir(sys::resourcesFolder()).filePath(QStringLiteral("Bill20Dosprint.dps"));
+        if (action == QLatin1String("save")) {
+            click(designer->cmdSave);
+        } else if (action == QLatin1String("saveas")) {
+            click(designer->cmdSaveScheme);
+            type(designer->txtSchemeName, QStringLiteral("   "));
+            click(designer->cmdSaveas);
+            QCOMPARE(designer->focusWidget(), designer->txtSchemeName);
+        } else if (action == QLatin1String("export")) {
+            fixture.dialogs.answer(path);
+            click(designer->cmdExportSettings);
+        }
+
+        const QStringList texts = fixture.messages.texts();
+        QCOMPARE(texts.size(), 1);
+        if (tableGone)
+            QVERIFY2(texts.constFirst().contains(QStringLiteral("tblPrintScheme"), Qt::CaseInsensitive),
+                     qPrintable(texts.constFirst()));
+        else
+            QVERIFY2(texts.constFirst().startsWith(said), qPrintable(texts.constFirst()));
+        QCOMPARE(fixture.messages.shown().constFirst().icon(), icon);
+        QVERIFY(!QFile::exists(path));
+        if (!tableGone) {
+            QCOMPARE(storedText(fixture.company(), ReceiptType, Bill), std::optional<QString>(text));
+            QCOMPARE(schemeRows(fixture.company()), 1);
+        }
+    }
+
     void restoreAsksThePasswordFirst_data()
     {
         QTest::addColumn<bool>("confirm");
@@ -693,7 +770,6 @@ private Q_SLOTS:
 
         const std::optional<TextDocument> document = FillTextDocument(request);
 
-        QVERIFY(document);
         OpenDesigner designer;
         designer->setFormType(QStringLiteral("Accounts"), Bill, ReceiptType, ReceiptKind);
         QVERIFY(fixture.messages.texts().isEmpty());
@@ -809,6 +885,7 @@ private Q_SLOTS:
 
         QCOMPARE(fixture.messages.texts(), said);
         if (made.isEmpty()) {
+            QCOMPARE(fixture.messages.shown().constFirst().icon(), int(ui::MsgCritical));
             QVERIFY(!QFile::exists(billTestPath()));
             return;
         }

@@ -417,6 +417,25 @@ private Q_SLOTS:
         QVERIFY(!anyWindowsPrint());
     }
 
+    // Text pages with no lines per page are refused in the window's own warning, not offered
+    // as an unexpected error to retry; nothing is sent and the window stays for a correction.
+    void dosWithoutLinesPerPageIsRefusedByTheWindow()
+    {
+        StubLp lp;
+        fillGrid(*grid, 2, 600, 25, 20);
+        QVERIFY(printWith([&] {
+            window->tabOptions->setCurrentIndex(5);
+            window->optDOS->click();
+            window->txtLinesPerPage->setText(QStringLiteral("0"));
+            window->cmdPrint->click();
+            QVERIFY(window->isVisible());
+            QCOMPARE(messages->texts(), QStringList{QStringLiteral("The lines per page must be above 0.")});
+            QCOMPARE(messages->shown().constFirst().icon(), int(ui::MsgExclamation));
+            QVERIFY(lp.runs().isEmpty());
+            window->cmdCancel->click();
+        }));
+    }
+
     // A typed margin below the printer's strip is raised to it; a move of 25 twips or less is
     // not counted again, a larger one is; the band choice waits for room for a number.
     void marginsRaiseRecountAndOfferTheBands()

@@ -177,7 +177,7 @@ class FrmWindowsPrintTest : public tavrin::test::TestCase
 
     void storeScheme(const WindowsTemplate &tpl, const QString &name = Scheme, qint64 vchTypeId = FeeReceiptType)
     {
-        QVERIFY(SavePrintTemplate(company(), vchTypeId, name, tpl.text(), tpl.columns()));
+        SavePrintTemplate(company(), vchTypeId, name, tpl.text(), tpl.columns());
     }
 
     // The window as a fee receipt opens it on the stored scheme, shown and active.
@@ -676,6 +676,60 @@ private Q_SLOTS:
         QCOMPARE(LoadPrintScheme(company(), FeeReceiptType, Scheme)->text, text);
     }
 
+    // What stops a store button is told by the window, in the box it always had, and the
+    // stored scheme stays as it was.
+    void storeButtonsTellWhatStoppedThem_data()
+    {
+        QTest::addColumn<QString>("button"); // "save", "export" or "import"
+        QTest::addColumn<QString>("logo");   // typed into the logo box
+        QTest::addColumn<QString>("said");
+        QTest::addColumn<int>("icon");
+        const QString cancelled = QStringLiteral("\nThe action was cancelled");
+        QTest::newRow("a template too long to store")
+            << "save" << QString(15000, u'x') << "The print settings data is too large to accomadate"
+            << int(ui::MsgCritical);
+        QTest::newRow("a character a template file cannot carry")
+            << "export" << QStringLiteral("C:\\Logos\\\u20B9.bmp")
+            << "The template holds \"\u20B9\" (U+20B9), which a template file cannot carry." + cancelled
+            << int(ui::MsgInformation);
+        QTest::newRow("an empty file to import")
+            << "import" << QString() << "The file %1 holds no template." + cancelled << int(ui::MsgInformation);
+    }
+    void storeButtonsTellWhatStoppedThem()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, logo);
+        QFETCH(QString, said);
+        QFETCH(int, icon);
+        storeScheme(feeTemplate());
+        const QString stored = LoadPrintScheme(company(), FeeReceiptType, Scheme)->text;
+        auto window = openWindow();
+        window->tabPane->setCurrentIndex(1);
+        if (!logo.isEmpty())
+            window->txtLogoPath->setText(logo);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("receipt.wps"));
+
+        if (button == QLatin1String("save")) {
+            QTest::mouseClick(window->cmdSave, Qt::LeftButton);
+        } else {
+            if (button == QLatin1String("import")) {
+                QFile empty(path);
+                QVERIFY(empty.open(QIODevice::WriteOnly));
+            }
+            fixture->dialogs.answer(path);
+            QTest::mouseClick(button == QLatin1String("export") ? window->cmdExport : window->cmdImport,
+                              Qt::LeftButton);
+        }
+
+        QCOMPARE(fixture->messages.texts(), QStringList{said.contains(u"%1") ? said.arg(path) : said});
+        QCOMPARE(fixture->messages.shown().constFirst().icon(), icon);
+        QCOMPARE(LoadPrintScheme(company(), FeeReceiptType, Scheme)->text, stored);
+        QCOMPARE(company().scalar(QStringLiteral("SELECT COUNT(*) FROM tblPrintScheme")).toInt(), 1);
+        if (button == QLatin1String("export"))
+            QVERIFY(!QFile::exists(path));
+    }
+
     // Restore asks the user's password again: a wrong one is refused and nothing of the
     // template changes, no question is asked and Restore stays enabled.
     void restoreWithAWrongPasswordChangesNothing()
@@ -893,6 +947,30 @@ private Q_SLOTS:
         }
         QCOMPARE(window->pageCount(), 2);
         QVERIFY(window->PicDocument[1]->surface().image() == preview);
+    }
+
+    // A value the company cannot give is told as a warning and its element prints empty; the
+    // rest of the document still reaches the printer, whole.
+    void anUnreadableValueIsToldAndTheRestPrinted()
+    {
+        storeScheme(feeTemplate());
+        fillItems(2);
+        auto window = openWindow();
+        window->MblnPreview = true;
+        window->cmdApply_Click();
+        company().close();
+
+        CountingPrinters printers;
+        QTest::mouseClick(window->cmdPrint, Qt::LeftButton);
+
+        QCOMPARE(printers.jobs, 1);
+        QVERIFY(printers.log.ended);
+        QVERIFY(!printers.log.aborted);
+        QVERIFY(printers.log.texts.contains(QStringLiteral("Name: Asha Menon")));
+        QVERIFY(!printers.log.texts.contains(QStringLiteral("Tavrin School")));
+        QVERIFY(!fixture->messages.texts().isEmpty());
+        for (const test::ShownMessage &shown : fixture->messages.shown())
+            QCOMPARE(shown.icon(), int(ui::MsgExclamation));
     }
 
     // The design and preview tabs switch the view: the pane goes in the preview, the page

@@ -1,6 +1,7 @@
 #include "printing/GridPageStart.h"
 #include "printing/GridPrint.h"
 #include "printing/GridRows.h"
+#include "printing/frmprintManager.h"
 
 #include "RecordingPrinter.h"
 #include "ScriptedServices.h"
@@ -44,6 +45,8 @@ class GridPageStartTest : public test::TestCase
     std::unique_ptr<test::ScriptedMessages> messages;
     std::unique_ptr<GridPrinter> engine;
     std::unique_ptr<test::TableGrid> grid;
+    // The boxes the options window asks in.
+    GridPrintBoxes boxes;
 
     void setUp() override
     {
@@ -402,6 +405,7 @@ private Q_SLOTS:
         engine->headingLayout.titlePlacement = 2;
         engine->numberingMode = 2;
         printers->failAtPage(2);
+        engine->prompts = &boxes;
         QVERIFY(startNewPage(*engine, 1));
 
         messages->answer(ui::MsgResult(answer));

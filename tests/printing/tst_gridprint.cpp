@@ -4,6 +4,7 @@
 #include "TestMain.h"
 
 #include "printing/GridPrint.h"
+#include "printing/frmprintManager.h"
 
 #include "platform/print/PrinterPage.h"
 #include "platform/ui/FlexGrid.h"
@@ -128,6 +129,8 @@ class GridPrintTest : public test::TestCase
 
     std::unique_ptr<test::ScriptedMessages> messages;
     std::unique_ptr<test::RecordingPrintService> printers;
+    // The boxes the options window asks in, for an engine a test runs without the window.
+    GridPrintBoxes boxes;
 
 protected:
     void setUp() override
@@ -587,6 +590,7 @@ private Q_SLOTS:
         GridPrinter engine;
         TestWindow window;
         engine.window = &window;
+        engine.prompts = &boxes;
         setPage(engine, 5000, 3000);
         if (fault == QLatin1String("row"))
             grid.heights[2] = 3100;
@@ -630,6 +634,7 @@ private Q_SLOTS:
         GridPrinter engine;
         TestWindow window;
         engine.window = &window;
+        engine.prompts = &boxes;
         window.shown = true;
         setPage(engine, 5000, 3000);
         measure(engine, grid);
@@ -908,6 +913,7 @@ private Q_SLOTS:
         GridPrinter engine;
         setPage(engine, 3000, 3000);
         engine.setGridToPrint(&grid);
+        engine.prompts = &boxes;
         printers->failAtPage(2);
         messages->answer(ui::MsgResult::Abort);
         engine.printGridAPI();
@@ -941,6 +947,7 @@ private Q_SLOTS:
         for (int answer : answers)
             messages->answer(ui::MsgResult(answer));
         GridPrinter engine;
+        engine.prompts = &boxes;
         int runs = 0;
         QString ending;
         try {
@@ -961,6 +968,27 @@ private Q_SLOTS:
         QCOMPARE(box.buttons(), int(ui::MsgAbortRetryIgnore));
         QCOMPARE(box.text, QStringLiteral("Unexpected Error Occured.\nPlease note details.\nPaper jam\nin Sub:CountPages"));
         QVERIFY(messages->allAnswersUsed());
+    }
+
+    // Without prompts no one can be asked: the failure ends the run, thrown to the report
+    // window to tell, with nothing left queued and the grid given back as it was.
+    void withoutPromptsAFailureEndsTheRunThrown()
+    {
+        TestGrid grid(40, 300, 4, columnFor(1500));
+        GridPrinter engine;
+        setPage(engine, 3000, 3000);
+        engine.setGridToPrint(&grid);
+        printers->failAtPage(2);
+
+        QVERIFY_THROWS_EXCEPTION(print::PrintError, engine.printGridAPI());
+
+        QVERIFY(engine.props.printComplete);
+        QCOMPARE(printers->jobs().size(), 1);
+        QVERIFY(printers->jobs().first()->aborted);
+        QCOMPARE(printers->openJobs(), 0);
+        QVERIFY(grid.redrawOn);
+        QVERIFY(engine.grid == nullptr);
+        QVERIFY(messages->shown().isEmpty());
     }
 
     void anAbortFromInsidePassesWithoutABox()

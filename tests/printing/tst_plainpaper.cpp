@@ -5,6 +5,7 @@
 
 #include "printing/PlainPaper.h"
 #include "printing/ReportSettings.h"
+#include "printing/frmPlainPaperPreview.h"
 
 #include "shell/AppContext.h"
 #include "shell/frmInitialize.h"
@@ -401,7 +402,8 @@ private Q_SLOTS:
             QVERIFY(!(qobject_cast<shell::frmInitialize *>(window) && window->isVisible()));
     }
 
-    // A copy that cannot be made is said once, and no preview shows an empty or stale table.
+    // A copy that cannot be made is said once, in a plain box, and no preview shows an empty
+    // or stale table.
     void aFailedCopyIsShownOnce()
     {
         QVERIFY(preview({{80}, {{QStringLiteral("Name")}, {QStringLiteral("Asha")}}}));
@@ -409,6 +411,39 @@ private Q_SLOTS:
         QVERIFY(!preview({{80}, {{QStringLiteral("Name")}, {QStringLiteral("Ravi")}}}));
         QCOMPARE(fixture->messages.shown().size(), 1);
         QVERIFY(!fixture->messages.texts().first().isEmpty());
+        QCOMPARE(fixture->messages.shown().first().style, int(ui::MsgOkOnly));
+    }
+
+    // The module tells its progress to the sink it is given, rows counted as they go in, and
+    // ends it before a failure is thrown on to the window.
+    void theCopyTellsItsProgressAndEndsItOnFailure()
+    {
+        struct Recording : CopyProgressSink
+        {
+            QStringList calls;
+            void begin(int rows) override { calls.append(QStringLiteral("begin %1").arg(rows)); }
+            void step(int done) override { calls.append(QString::number(done)); }
+            void end() override { calls.append(QStringLiteral("end")); }
+        };
+        const PlainPaperGrid read = ReadPlainPaperGrid(
+            *makeGrid({{80}, {{QStringLiteral("Name")}, {QStringLiteral("Asha")}, {QStringLiteral("Ravi")}}}));
+        db::Connection &company = fixture->company();
+        Recording progress;
+
+        const PlainPaperReportLayout layout = PlainPaperPreview(company, shell::globalSettings(), read,
+                                                                QStringLiteral("Pupils"), QString(), progress);
+
+        QCOMPARE(progress.calls, (QStringList{"begin 3", "1", "2", "3", "end"}));
+        QCOMPARE(layout.report.data().recordCount(), 2);
+        QVERIFY(!layout.columnsCut);
+
+        progress.calls.clear();
+        company.close();
+        QVERIFY_THROWS_EXCEPTION(
+            db::DbError,
+            PlainPaperPreview(company, shell::globalSettings(), read, QStringLiteral("Pupils"), QString(), progress));
+        QCOMPARE(progress.calls, (QStringList{"begin 3", "end"}));
+        QVERIFY(fixture->messages.texts().isEmpty());
     }
 
     // Two workstations whose computer names begin alike copy their grids at the same moment

@@ -93,7 +93,7 @@ void storeReceiptScheme(db::Connection &company, const QString &scheme)
     tpl.settings.noOfLines = QStringLiteral("36");
     tpl.settings.itemHeight = QStringLiteral("0.2");
     tpl.settings.itemTop = QStringLiteral("2");
-    QVERIFY(SavePrintTemplate(company, FeeReceiptType, scheme, tpl.text(), tpl.columns()));
+    SavePrintTemplate(company, FeeReceiptType, scheme, tpl.text(), tpl.columns());
 }
 
 QList<QImage> pageImages(frmWindowsPrint &window)

@@ -1,6 +1,7 @@
 #include "TestCase.h"
 #include "TestInstall.h"
 #include "TestMain.h"
+#include "Thrown.h"
 #include "Workstations.h"
 
 #include "printing/PrintSchemeStore.h"
@@ -176,17 +177,18 @@ private Q_SLOTS:
         db::Connection &company = fixture->company();
         const QString text = patterned(length);
 
-        const bool saved = SavePrintTemplate(company, Receipt, QStringLiteral("Receipt"), text, {});
+        const std::optional<test::Told> refused = test::thrown<SchemeTooLarge>(
+            [&] { SavePrintTemplate(company, Receipt, QStringLiteral("Receipt"), text, {}); });
 
         const std::optional<Row> row = storedRow(company, Receipt, QStringLiteral("Receipt"));
         if (pieces.isEmpty()) {
-            QVERIFY(!saved);
-            QCOMPARE(fixture->messages.texts(), QStringList{settingsTooLargeText()});
-            QCOMPARE(fixture->messages.shown().constLast().icon(), int(ui::MsgCritical));
+            QVERIFY(refused);
+            QCOMPARE(refused->text, settingsTooLargeText());
+            QCOMPARE(refused->style, int(ui::MsgCritical));
             QVERIFY(!row);
             return;
         }
-        QVERIFY(saved);
+        QVERIFY(!refused);
         QVERIFY(fixture->messages.texts().isEmpty());
         QVERIFY(row);
         QCOMPARE((QList<int>{int(row->pieces[0].size()), int(row->pieces[1].size()), int(row->pieces[2].size())}),
@@ -201,8 +203,8 @@ private Q_SLOTS:
     {
         db::Connection &company = fixture->company();
         const QString name = QStringLiteral("Receipt");
-        QVERIFY(SavePrintTemplate(company, Receipt, name, QStringLiteral("first"), {true, false, 43}));
-        QVERIFY(SavePrintTemplate(company, Payment, name, QStringLiteral("payment's"), {}));
+        SavePrintTemplate(company, Receipt, name, QStringLiteral("first"), {true, false, 43});
+        SavePrintTemplate(company, Payment, name, QStringLiteral("payment's"), {});
 
         std::optional<Row> row = storedRow(company, Receipt, name);
         QVERIFY(row);
@@ -212,7 +214,7 @@ private Q_SLOTS:
         QCOMPARE(row->serialNo, 1);
         QCOMPARE(row->description, 0);
 
-        QVERIFY(SavePrintTemplate(company, Receipt, name, QStringLiteral("second"), {false, true, 30}));
+        SavePrintTemplate(company, Receipt, name, QStringLiteral("second"), {false, true, 30});
         QCOMPARE(rowCount(company), 2);
         const std::optional<StoredScheme> loaded = LoadPrintScheme(company, Receipt, name);
         QVERIFY(loaded);
@@ -231,9 +233,9 @@ private Q_SLOTS:
         db::Connection &company = fixture->company();
         const QString name = QStringLiteral("Head's receipt'); DELETE FROM tblPrintScheme; --");
         const QString text = QStringLiteral("CompanyName}}Tahoma}}8}}0}}4}}0}}0}}1}}1}}1}}St. Mary's}}||^|^");
-        QVERIFY(SavePrintTemplate(company, Receipt, QStringLiteral("Plain"), QStringLiteral("kept"), {}));
-        QVERIFY(SavePrintTemplate(company, Receipt, name, text, {}));
-        QVERIFY(SavePrintTemplate(company, Receipt, name, text + QStringLiteral("again"), {}));
+        SavePrintTemplate(company, Receipt, QStringLiteral("Plain"), QStringLiteral("kept"), {});
+        SavePrintTemplate(company, Receipt, name, text, {});
+        SavePrintTemplate(company, Receipt, name, text + QStringLiteral("again"), {});
 
         QCOMPARE(rowCount(company), 2);
         QCOMPARE(LoadPrintScheme(company, Receipt, name)->text, text + QStringLiteral("again"));
@@ -247,10 +249,10 @@ private Q_SLOTS:
     void theSchemeListOfAVoucherType()
     {
         db::Connection &company = fixture->company();
-        QVERIFY(SavePrintTemplate(company, Receipt, QStringLiteral("Receipt B"), QStringLiteral("x"), {}));
-        QVERIFY(SavePrintTemplate(company, Receipt, QStringLiteral("Receipt A"), QStringLiteral("x"), {}));
-        QVERIFY(SavePrintTemplate(company, -Receipt, QStringLiteral("Cheque"), QStringLiteral("x"), {}));
-        QVERIFY(SavePrintTemplate(company, Payment, QStringLiteral("Payment"), QStringLiteral("x"), {}));
+        SavePrintTemplate(company, Receipt, QStringLiteral("Receipt B"), QStringLiteral("x"), {});
+        SavePrintTemplate(company, Receipt, QStringLiteral("Receipt A"), QStringLiteral("x"), {});
+        SavePrintTemplate(company, -Receipt, QStringLiteral("Cheque"), QStringLiteral("x"), {});
+        SavePrintTemplate(company, Payment, QStringLiteral("Payment"), QStringLiteral("x"), {});
         company.execute(QStringLiteral("INSERT INTO tblPrintScheme (SchemeName, BlnDoS, BlnDefault, VchTypeID) "
                                        "VALUES ('Receipt Dos', 1, 0, ?)"),
                         {Receipt});
@@ -272,12 +274,11 @@ private Q_SLOTS:
     void saveAsOntoAnExistingNameOverwritesIt()
     {
         db::Connection &company = fixture->company();
-        QVERIFY(SavePrintTemplate(company, Receipt, QStringLiteral("Current"), QStringLiteral("old"), {}));
-        QVERIFY(SavePrintTemplate(company, Receipt, QStringLiteral("Other"), QStringLiteral("other's"), {}));
+        SavePrintTemplate(company, Receipt, QStringLiteral("Current"), QStringLiteral("old"), {});
+        SavePrintTemplate(company, Receipt, QStringLiteral("Other"), QStringLiteral("other's"), {});
 
-        QCOMPARE(SavePrintTemplateAs(company, Receipt, QStringLiteral("Current"), QStringLiteral("  Other "),
-                                     QStringLiteral("designed"), {true, true, 40}),
-                 SaveAsOutcome::Saved);
+        SavePrintTemplateAs(company, Receipt, QStringLiteral("Current"), QStringLiteral("  Other "),
+                            QStringLiteral("designed"), {true, true, 40});
 
         QCOMPARE(rowCount(company), 2);
         QCOMPARE(LoadPrintScheme(company, Receipt, QStringLiteral("Current"))->text, QStringLiteral("designed"));
@@ -285,55 +286,60 @@ private Q_SLOTS:
         QCOMPARE(other->text, QStringLiteral("designed"));
         QCOMPARE(other->columns.charWidthSerialNo, 40);
 
-        QCOMPARE(SavePrintTemplateAs(company, Receipt, QStringLiteral("Current"), QStringLiteral("New one"),
-                                     QStringLiteral("designed"), {}),
-                 SaveAsOutcome::Saved);
+        SavePrintTemplateAs(company, Receipt, QStringLiteral("Current"), QStringLiteral("New one"),
+                            QStringLiteral("designed"), {});
         QCOMPARE(storedRow(company, Receipt, QStringLiteral("New one"))->vchType, QStringLiteral("20"));
         QVERIFY(fixture->messages.texts().isEmpty());
     }
 
     // "Save as" that cannot finish leaves the table as it was, the current scheme's own save
     // included: a blank name, a failure of its second write, and a refusal of the new row as
-    // a duplicate, which is told from its error kind and gets the duplicate message.
+    // a duplicate, which is told from its error kind as a refused name with the duplicate
+    // message.
     void saveAsThatFailsStoresNothing_data()
     {
         QTest::addColumn<QString>("newName");
         QTest::addColumn<int>("injected"); // 0 none, 1 a failure, 2 a duplicate row
-        QTest::addColumn<int>("outcome");
+        QTest::addColumn<int>("refusal");  // 0 a refused name, 1 the database's error, 2 too large
         QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("style"); // 0: the window's own
         QTest::addColumn<QString>("text");
         const QString changed = QStringLiteral("changed");
-        QTest::newRow("blank name") << QStringLiteral("   ") << 0 << int(SaveAsOutcome::BlankName)
-                                    << blankSchemeNameText() << changed;
-        QTest::newRow("second write fails") << QStringLiteral("Broken") << 1 << int(SaveAsOutcome::Failed)
-                                            << QStringLiteral("injected failure") << changed;
-        QTest::newRow("duplicate refused") << QStringLiteral("Clash") << 2 << int(SaveAsOutcome::Duplicate)
-                                           << duplicateSchemeText() << changed;
-        QTest::newRow("too long to store") << QStringLiteral("Long") << 0 << int(SaveAsOutcome::Failed)
-                                           << settingsTooLargeText() << patterned(SettingsMaxLength + 1);
+        QTest::newRow("blank name") << QStringLiteral("   ") << 0 << 0 << blankSchemeNameText()
+                                    << int(ui::MsgExclamation) << changed;
+        QTest::newRow("second write fails")
+            << QStringLiteral("Broken") << 1 << 1 << QStringLiteral("injected failure") << 0 << changed;
+        QTest::newRow("duplicate refused")
+            << QStringLiteral("Clash") << 2 << 0 << duplicateSchemeText() << int(ui::MsgExclamation) << changed;
+        QTest::newRow("too long to store") << QStringLiteral("Long") << 0 << 2 << settingsTooLargeText()
+                                           << int(ui::MsgCritical) << patterned(SettingsMaxLength + 1);
     }
     void saveAsThatFailsStoresNothing()
     {
         QFETCH(QString, newName);
         QFETCH(int, injected);
-        QFETCH(int, outcome);
+        QFETCH(int, refusal);
         QFETCH(QString, message);
+        QFETCH(int, style);
         QFETCH(QString, text);
         db::Connection &company = fixture->company();
-        QVERIFY(SavePrintTemplate(company, Receipt, QStringLiteral("Current"), QStringLiteral("old"), {}));
+        SavePrintTemplate(company, Receipt, QStringLiteral("Current"), QStringLiteral("old"), {});
         if (injected)
             failInsertsNamed(company, newName.trimmed(), injected == 2);
         const QStringList before = wholeTable(company);
 
-        QCOMPARE(int(SavePrintTemplateAs(company, Receipt, QStringLiteral("Current"), newName, text,
-                                         {true, true, 10})),
-                 outcome);
+        const auto saveAs = [&] {
+            SavePrintTemplateAs(company, Receipt, QStringLiteral("Current"), newName, text, {true, true, 10});
+        };
+        const std::optional<test::Told> told = refusal == 0 ? test::thrown<SchemeNameRefused>(saveAs)
+            : refusal == 1                                  ? test::thrown<db::DbError>(saveAs)
+                                                            : test::thrown<SchemeTooLarge>(saveAs);
 
+        QVERIFY(told);
         QCOMPARE(wholeTable(company), before);
-        const QStringList texts = fixture->messages.texts();
-        QCOMPARE(texts.size(), 1);
-        QVERIFY2(texts.constFirst().contains(message), qPrintable(texts.constFirst()));
-        QVERIFY(fixture->messages.shown().constFirst().isAlarm());
+        QVERIFY2(told->text.contains(message), qPrintable(told->text));
+        QCOMPARE(told->style, style);
+        QVERIFY(fixture->messages.texts().isEmpty());
     }
 
     // Delete removes a scheme that is not a default one and says so; a default scheme, or a
@@ -356,8 +362,8 @@ private Q_SLOTS:
         QFETCH(int, outcome);
         QFETCH(int, left);
         db::Connection &company = fixture->company();
-        QVERIFY(SavePrintTemplate(company, Receipt, QStringLiteral("Mine"), QStringLiteral("x"), {}));
-        QVERIFY(SavePrintTemplate(company, Payment, QStringLiteral("Mine"), QStringLiteral("x"), {}));
+        SavePrintTemplate(company, Receipt, QStringLiteral("Mine"), QStringLiteral("x"), {});
+        SavePrintTemplate(company, Payment, QStringLiteral("Mine"), QStringLiteral("x"), {});
         company.execute(QStringLiteral("UPDATE tblPrintScheme SET BlnDefault = ?"), {blnDefault});
 
         QCOMPARE(int(DeletePrintScheme(company, Receipt, deleted)), outcome);
@@ -376,7 +382,7 @@ private Q_SLOTS:
         const QString path = folder->filePath(QStringLiteral("Receipt20WindowsPrint.wps"));
         writeFile(path, QByteArrayLiteral("an older export, longer than the new one ............................"));
 
-        QVERIFY(ExportPrintScheme(company, Receipt, QStringLiteral("Receipt"), SampleTemplate, {}, path));
+        ExportPrintScheme(company, Receipt, QStringLiteral("Receipt"), SampleTemplate, {}, path);
 
         const QByteArray bytes = readFile(path);
         QCOMPARE(bytes, text::toWindows1252(SampleTemplate).bytes);
@@ -385,9 +391,9 @@ private Q_SLOTS:
         QVERIFY(bytes.contains(" \xA3 5}}"));
         QCOMPARE(LoadPrintScheme(company, Receipt, QStringLiteral("Receipt"))->text, SampleTemplate);
 
-        const std::optional<QString> imported =
-            ImportPrintScheme(company, Payment, QStringLiteral(" Imported "), {true, false, 50}, path);
-        QCOMPARE(imported, std::optional<QString>(SampleTemplate));
+        const QString imported = ImportPrintScheme(company, Payment, QStringLiteral(" Imported "), {true, false, 50},
+                                                   path);
+        QCOMPARE(imported, SampleTemplate);
         const std::optional<Row> row = storedRow(company, Payment, QStringLiteral("Imported"));
         QVERIFY(row);
         QCOMPARE(row->pieces.join(QString()), SampleTemplate);
@@ -398,64 +404,100 @@ private Q_SLOTS:
     }
 
     // An export that cannot be written whole writes no file and leaves the one there: a
-    // character outside the code page is named and stops it before the scheme is stored, and
-    // a template the save refuses writes nothing.
+    // character outside the code page is named and cancels it before the scheme is stored,
+    // and a template the save refuses writes nothing.
     void anExportThatCannotBeWrittenWritesNoFile_data()
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("style");
         QTest::newRow("caption outside the code page")
-            << QStringLiteral("CompanyName}}Tahoma}}8}}0}}4}}0}}0}}1}}1}}1}}Gda\u0144sk}}||^|^") << QStringLiteral("U+0144");
-        QTest::newRow("too long to store") << patterned(SettingsMaxLength + 1) << settingsTooLargeText();
+            << QStringLiteral("CompanyName}}Tahoma}}8}}0}}4}}0}}0}}1}}1}}1}}Gda\u0144sk}}||^|^")
+            << QStringLiteral("U+0144") << int(ui::MsgInformation);
+        QTest::newRow("too long to store")
+            << patterned(SettingsMaxLength + 1) << settingsTooLargeText() << int(ui::MsgCritical);
     }
     void anExportThatCannotBeWrittenWritesNoFile()
     {
         QFETCH(QString, text);
         QFETCH(QString, message);
+        QFETCH(int, style);
         db::Connection &company = fixture->company();
         const QString fresh = folder->filePath(QStringLiteral("fresh.wps"));
         const QString existing = folder->filePath(QStringLiteral("existing.wps"));
         writeFile(existing, QByteArrayLiteral("kept"));
 
-        QVERIFY(!ExportPrintScheme(company, Receipt, QStringLiteral("Receipt"), text, {}, fresh));
-        QVERIFY(!ExportPrintScheme(company, Receipt, QStringLiteral("Receipt"), text, {}, existing));
+        for (const QString &path : {fresh, existing}) {
+            const std::optional<test::Told> told = test::thrown<shell::UserError>(
+                [&] { ExportPrintScheme(company, Receipt, QStringLiteral("Receipt"), text, {}, path); });
+            QVERIFY(told);
+            QVERIFY2(told->text.contains(message), qPrintable(told->text));
+            QCOMPARE(told->style, style);
+        }
 
         QVERIFY(!QFile::exists(fresh));
         QCOMPARE(readFile(existing), QByteArrayLiteral("kept"));
         QCOMPARE(rowCount(company), 0);
-        const QStringList texts = fixture->messages.texts();
-        QCOMPARE(texts.size(), 2);
-        QVERIFY2(texts.constFirst().contains(message), qPrintable(texts.constFirst()));
+        QVERIFY(fixture->messages.texts().isEmpty());
     }
 
-    // An import that has nothing whole to store ends with "The action was cancelled" and
-    // leaves the designed template as it was.
+    // A file that cannot be written after the scheme was stored is cancelled, the scheme kept.
+    void anExportToAMissingFolderIsCancelled()
+    {
+        db::Connection &company = fixture->company();
+        const QString path = folder->filePath(QStringLiteral("no such folder/receipt.wps"));
+
+        const std::optional<test::Told> told = test::thrown<SchemeFileCancelled>(
+            [&] { ExportPrintScheme(company, Receipt, QStringLiteral("Receipt"), SampleTemplate, {}, path); });
+
+        QVERIFY(told);
+        QVERIFY2(told->text.endsWith(QLatin1Char('\n') + actionCancelledText()), qPrintable(told->text));
+        QCOMPARE(told->style, int(ui::MsgInformation));
+        QVERIFY(!QFile::exists(path));
+        QCOMPARE(LoadPrintScheme(company, Receipt, QStringLiteral("Receipt"))->text, SampleTemplate);
+    }
+
+    // An import that has nothing whole to store is cancelled ("The action was cancelled", as
+    // information) and leaves the designed template as it was.
     void anImportThatCannotBeStoredChangesNoRow_data()
     {
         QTest::addColumn<QByteArray>("file"); // empty: no file at all
         QTest::addColumn<bool>("exists");
-        QTest::newRow("no such file") << QByteArray() << false;
-        QTest::newRow("empty file") << QByteArray() << true;
-        QTest::newRow("longer than three pieces") << patterned(SettingsMaxLength + 1).toLatin1() << true;
+        QTest::addColumn<bool>("refusedWrite");
+        QTest::newRow("no such file") << QByteArray() << false << false;
+        QTest::newRow("empty file") << QByteArray() << true << false;
+        QTest::newRow("longer than three pieces") << patterned(SettingsMaxLength + 1).toLatin1() << true << false;
+        QTest::newRow("write refused") << QByteArrayLiteral("imported") << true << true;
     }
     void anImportThatCannotBeStoredChangesNoRow()
     {
         QFETCH(QByteArray, file);
         QFETCH(bool, exists);
+        QFETCH(bool, refusedWrite);
         db::Connection &company = fixture->company();
         const QString path = folder->filePath(QStringLiteral("import.wps"));
         if (exists)
             writeFile(path, file);
-        QVERIFY(SavePrintTemplate(company, Receipt, QStringLiteral("Receipt"), SampleTemplate, {}));
+        SavePrintTemplate(company, Receipt, QStringLiteral("Receipt"), SampleTemplate, {});
+        // Only a new row can be refused: the trigger stands in for a database refusing the write.
+        const QStringList names = refusedWrite ? QStringList{QStringLiteral("New")}
+                                               : QStringList{QStringLiteral("Receipt"), QStringLiteral("New")};
+        if (refusedWrite)
+            failInsertsNamed(company, QStringLiteral("New"), false);
         const QStringList before = wholeTable(company);
 
-        QVERIFY(!ImportPrintScheme(company, Receipt, QStringLiteral("Receipt"), {}, path));
-        QVERIFY(!ImportPrintScheme(company, Receipt, QStringLiteral("New"), {}, path));
+        for (const QString &name : names) {
+            const std::optional<test::Told> told = test::thrown<SchemeFileCancelled>(
+                [&] { ImportPrintScheme(company, Receipt, name, {}, path); });
+            QVERIFY(told);
+            QVERIFY2(told->text.endsWith(QLatin1Char('\n') + actionCancelledText()), qPrintable(told->text));
+            QCOMPARE(told->style, int(ui::MsgInformation));
+            if (refusedWrite)
+                QVERIFY2(told->text.contains(QStringLiteral("injected failure")), qPrintable(told->text));
+        }
 
         QCOMPARE(wholeTable(company), before);
-        const QStringList texts = fixture->messages.texts();
-        QCOMPARE(texts.size(), 2);
-        QVERIFY2(texts.constFirst().endsWith(actionCancelledText()), qPrintable(texts.constFirst()));
+        QVERIFY(fixture->messages.texts().isEmpty());
     }
 
     // Two workstations saving the same new scheme of one voucher type at the same moment
@@ -472,8 +514,8 @@ private Q_SLOTS:
             const QStringList errors = test::RunAtOnce(2, [&](int number) {
                 db::Connection own(address, catalog, login);
                 own.open();
-                saved[number - 1] =
-                    SavePrintTemplate(own, Receipt, name, QStringLiteral("from %1").arg(number), {});
+                SavePrintTemplate(own, Receipt, name, QStringLiteral("from %1").arg(number), {});
+                saved[number - 1] = true;
             });
             QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u'\n')));
             QCOMPARE(saved, (QList<bool>{true, true}));
@@ -490,7 +532,7 @@ private Q_SLOTS:
     void theKeyRefusesASecondRowOfOneName()
     {
         db::Connection &company = fixture->company();
-        QVERIFY(SavePrintTemplate(company, Receipt, QStringLiteral("Receipt"), QStringLiteral("x"), {}));
+        SavePrintTemplate(company, Receipt, QStringLiteral("Receipt"), QStringLiteral("x"), {});
         try {
             company.execute(QStringLiteral("INSERT INTO tblPrintScheme (SchemeName, BlnDoS, BlnDefault, VchTypeID) "
                                            "VALUES ('RECEIPT', 1, 0, ?)"),

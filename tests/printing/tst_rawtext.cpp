@@ -2,6 +2,7 @@
 #include "StubLp.h"
 #include "TestCase.h"
 #include "TestMain.h"
+#include "Thrown.h"
 
 #include "printing/RawText.h"
 
@@ -378,8 +379,11 @@ private Q_SLOTS:
     {
         ui::FlexGrid grid;
         fillNumberedGrid(grid, 3);
-        QVERIFY(!PrintGridText(grid, QString(), 0, 0, 0, 0, QString(), QString()));
-        QCOMPARE(messages->texts(), QStringList{"The lines per page must be above 0."});
+        const std::optional<test::Told> refused = test::thrown<RawPrintFailure>(
+            [&] { PrintGridText(grid, QString(), 0, 0, 0, 0, QString(), QString()); });
+        QVERIFY(refused);
+        QCOMPARE(refused->text, QStringLiteral("The lines per page must be above 0."));
+        QCOMPARE(refused->style, int(ui::MsgExclamation));
         QVERIFY(lp->runs().isEmpty());
     }
 
@@ -599,10 +603,12 @@ private Q_SLOTS:
         s.printFolder = folder;
         s.copies = 3;
 
-        QVERIFY(!PrintPreviewText(QStringLiteral("Receipt"), s));
+        const std::optional<test::Told> refused = test::thrown<RawPrintFailure>(
+            [&] { PrintPreviewText(QStringLiteral("Receipt"), s); });
 
-        QCOMPARE(messages->texts(), QStringList{QStringLiteral("Could not find the path requested by Print Folder ") + folder});
-        QCOMPARE(messages->shown()[0].icon(), int(ui::MsgCritical));
+        QVERIFY(refused);
+        QCOMPARE(refused->text, QStringLiteral("Could not find the path requested by Print Folder ") + folder);
+        QCOMPARE(refused->style, int(ui::MsgCritical));
         QVERIFY(lp->runs().isEmpty());
         QVERIFY(!QFileInfo::exists(billTestPath()));
         QVERIFY(!QFileInfo::exists(print::lastJobCopyPath()));
@@ -643,6 +649,33 @@ private Q_SLOTS:
         QCOMPARE(bytesOf(billTestPath()), job);
         QVERIFY(lp->runs().isEmpty());
         QVERIFY(!QFileInfo::exists(print::lastJobCopyPath()));
+    }
+
+    // A copy the print folder does not take (no one may write into /proc) is told and the next
+    // copy is tried; without a window to tell, the first one ends the print.
+    void aCopyThatCannotBeWrittenLeavesTheNextToTry()
+    {
+        RawPrintSettings s = dotMatrix();
+        s.printer = QString::fromLatin1(PrintToFileEntry);
+        s.printFolder = QStringLiteral("/proc");
+        s.copies = 2;
+        QList<test::Told> told;
+        const FailureSink tell = [&](const std::exception &error, ui::MsgStyle style) {
+            told.append({shell::ErrorText(error), style});
+        };
+
+        QVERIFY(!PrintPreviewText(QStringLiteral("Receipt"), s, tell));
+
+        QCOMPARE(told.size(), 2);
+        for (const test::Told &failure : std::as_const(told)) {
+            QVERIFY2(failure.text.startsWith(QStringLiteral("The print job could not be written to /proc/")),
+                     qPrintable(failure.text));
+            QCOMPARE(failure.style, int(ui::MsgExclamation));
+        }
+        QVERIFY(!QFileInfo::exists(billTestPath()));
+
+        QVERIFY(test::thrown<RawPrintFailure>([&] { PrintPreviewText(QStringLiteral("Receipt"), s); }));
+        QVERIFY(messages->texts().isEmpty());
     }
 
     void printFolderFileName()
@@ -700,9 +733,11 @@ private Q_SLOTS:
         QFETCH(QString, text);
         RawPrintSettings s = dotMatrix();
         s.copies = 2;
-        QVERIFY(!PrintPreviewText(text, s));
-        QCOMPARE(messages->texts(), QStringList{"No data is available to print. Make sure \n1) Item with qty is Present "});
-        QCOMPARE(messages->shown()[0].icon(), int(ui::MsgExclamation));
+        const std::optional<test::Told> refused = test::thrown<RawPrintFailure>([&] { PrintPreviewText(text, s); });
+        QVERIFY(refused);
+        QCOMPARE(refused->text,
+                 QStringLiteral("No data is available to print. Make sure \n1) Item with qty is Present "));
+        QCOMPARE(refused->style, int(ui::MsgExclamation));
         QVERIFY(lp->runs().isEmpty());
         QVERIFY(!QFileInfo::exists(billTestPath()));
     }

@@ -9,6 +9,7 @@
 #include "shell/AppContext.h"
 
 #include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/sys/UserSettings.h"
 
@@ -229,16 +230,16 @@ private Q_SLOTS:
                  QStringLiteral("In words: "));
     }
 
-    // A lookup that cannot read the company tells the user and prints nothing for the element,
-    // instead of printing the placeholder as if it were the name.
-    void unreadableCompanyIsShownAndGivesNothing()
+    // A lookup that cannot read the company throws the database's error, for the drawing to
+    // tell and print the element empty, instead of giving the placeholder as if it were the name.
+    void unreadableCompanyIsThrown()
     {
         shell::app().company->close();
-        QCOMPARE(GetVariableString(QStringLiteral("CompanyName"), QStringLiteral("<DEFAULT>")), QString());
-        QCOMPARE(messages->shown().size(), 1);
-        QCOMPARE(messages->shown().first().icon(), int(ui::MsgExclamation));
+        QVERIFY_THROWS_EXCEPTION(db::DbError,
+                                 GetVariableString(QStringLiteral("CompanyName"), QStringLiteral("<DEFAULT>")));
         // Elements that need no database still print.
         QCOMPARE(GetVariableString(QStringLiteral("RecNo"), QStringLiteral("No ")), QStringLiteral("No R-0042"));
+        QVERIFY(messages->shown().isEmpty());
     }
 
     // The text-mode lookup: brackets dropped from the key, most values without the prefix,

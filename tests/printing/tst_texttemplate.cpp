@@ -1,10 +1,12 @@
 #include "TestCase.h"
 #include "TestInstall.h"
 #include "TestMain.h"
+#include "Thrown.h"
 
 #include "printing/TextTemplate.h"
 
 #include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
 #include "platform/text/Windows1252.h"
 #include "platform/ui/Messages.h"
@@ -264,25 +266,24 @@ private Q_SLOTS:
     {
         db::Connection &company = fixture->company();
         TextTemplate saved = customTemplate();
-        const std::optional<QString> text = saved.save(company);
-        QVERIFY(text);
-        QCOMPARE(*text, saved.text());
+        const QString text = saved.save(company);
+        QCOMPARE(text, saved.text());
 
         std::optional<Row> row = storedRow(company, Receipt, saved.schemeName);
         QVERIFY(row);
-        QCOMPARE(row->text, *text);
+        QCOMPARE(row->text, text);
         QCOMPARE(row->blnDoS, 1);
         QCOMPARE(row->blnDefault, 0);
         QCOMPARE(row->vchType, QString::number(Receipt));
         QCOMPARE((QList<int>{row->serialNo, row->description, row->charWidth}), (QList<int>{1, 0, 30}));
 
         TextTemplate loaded;
-        QCOMPARE(loaded.load(company, saved.schemeName, ReceiptKind, QString(), Receipt), TextLoadOutcome::Loaded);
+        loaded.load(company, saved.schemeName, ReceiptKind, QString(), Receipt);
         QCOMPARE(loaded.design, saved.design);
         QCOMPARE(settingsOf(loaded), settingsOf(saved));
 
         saved.design = QStringLiteral("second");
-        QVERIFY(saved.save(company));
+        saved.save(company);
         QCOMPARE(rowCount(company), 1);
         QVERIFY(storedRow(company, Receipt, saved.schemeName)->text.contains(QStringLiteral("second")));
     }
@@ -362,8 +363,7 @@ private Q_SLOTS:
             expected[change.left(equals).toInt()] = change.mid(equals + 1);
         }
 
-        QCOMPARE(t.applyText(QStringLiteral("tags") + Cent + QStringLiteral("design") + Cent + items),
-                 TextLoadOutcome::Loaded);
+        t.applyText(QStringLiteral("tags") + Cent + QStringLiteral("design") + Cent + items);
 
         QCOMPARE(t.design, QStringLiteral("design"));
         QCOMPARE(settingsOf(t), expected);
@@ -373,38 +373,46 @@ private Q_SLOTS:
     void condensedOneChoosesCondensed()
     {
         TextTemplate t;
-        QCOMPARE(t.applyText(Cent + Cent + QStringLiteral("Condensed=1")), TextLoadOutcome::Loaded);
+        t.applyText(Cent + Cent + QStringLiteral("Condensed=1"));
         QVERIFY(t.settings.condensed);
     }
 
-    // Texts that cannot be read: no "¢" keeps design and settings and says "Failed to get
-    // Print formats"; one "¢" takes the design, then fails; a printer type the list lacks
-    // stops the items after it.
+    // Texts that cannot be read: no "¢" keeps design and settings and is refused with "Failed
+    // to get Print formats" (critical); one "¢" takes the design, then fails; a printer type the
+    // list lacks stops the items after it (warnings).
     void unreadableTexts()
     {
         TextTemplate t = customTemplate();
         const QStringList before = settingsOf(t);
         const QString design = t.design;
 
-        QCOMPARE(t.applyText(QStringLiteral("no separators")), TextLoadOutcome::NoFormats);
-        QCOMPARE(fixture->messages.texts(), QStringList{QStringLiteral("Failed to get Print formats")});
-        QCOMPARE(fixture->messages.shown().constLast().icon(), int(ui::MsgCritical));
+        std::optional<test::Told> told = test::thrown<NoPrintFormats>(
+            [&] { t.applyText(QStringLiteral("no separators")); });
+        QVERIFY(told);
+        QCOMPARE(told->text, QStringLiteral("Failed to get Print formats"));
+        QCOMPARE(told->style, int(ui::MsgCritical));
         QCOMPARE(t.design, design);
         QCOMPARE(settingsOf(t), before);
 
-        QCOMPARE(t.applyText(QStringLiteral("tags") + Cent + QStringLiteral("only design")),
-                 TextLoadOutcome::SettingsFailed);
-        QCOMPARE(fixture->messages.texts().size(), 2);
+        told = test::thrown<TemplateSettingsUnreadable>(
+            [&] { t.applyText(QStringLiteral("tags") + Cent + QStringLiteral("only design")); });
+        QVERIFY(told);
+        QCOMPARE(told->text, QStringLiteral("The print format has no settings."));
+        QCOMPARE(told->style, int(ui::MsgExclamation));
         QCOMPARE(t.design, QStringLiteral("only design"));
         QCOMPARE(settingsOf(t), before);
 
-        QCOMPARE(t.applyText(Cent + Cent + QStringLiteral("Left=9") + Florin + QStringLiteral("PrinterType=5") + Florin
-                             + QStringLiteral("Copy=7")),
-                 TextLoadOutcome::SettingsFailed);
-        QCOMPARE(fixture->messages.texts().size(), 3);
+        told = test::thrown<TemplateSettingsUnreadable>([&] {
+            t.applyText(Cent + Cent + QStringLiteral("Left=9") + Florin + QStringLiteral("PrinterType=5") + Florin
+                        + QStringLiteral("Copy=7"));
+        });
+        QVERIFY(told);
+        QCOMPARE(told->text, QStringLiteral("The printer type 5 is not one of the list."));
+        QCOMPARE(told->style, int(ui::MsgExclamation));
         QCOMPARE(t.settings.left, QStringLiteral("9"));
         QCOMPARE(t.settings.printerType, int(ThermalPrinter));
         QCOMPARE(t.settings.copies, QStringLiteral("2"));
+        QVERIFY(fixture->messages.texts().isEmpty());
     }
 
     // A scheme without a row, or with an empty text, opens with its kind's default: the
@@ -414,8 +422,7 @@ private Q_SLOTS:
     {
         db::Connection &company = fixture->company();
         TextTemplate voucher;
-        QCOMPARE(voucher.load(company, QStringLiteral("None yet"), ReceiptKind, QString(), Receipt),
-                 TextLoadOutcome::Loaded);
+        voucher.load(company, QStringLiteral("None yet"), ReceiptKind, QString(), Receipt);
         QCOMPARE(voucher.design, FillTemplateStrValue(ReceiptKind, QString()).split(Cent).at(1));
         QCOMPARE(voucher.settings.left, QStringLiteral("11"));
         QCOMPARE(voucher.settings.printerType, int(DotMatrixPrinter));
@@ -425,9 +432,8 @@ private Q_SLOTS:
         storeRow(company, QStringLiteral("Blank"), QStringLiteral("   "));
         TextTemplate fees;
         fees.columns = {true, true, 12};
-        QCOMPARE(fees.load(company, QStringLiteral("Blank"), FeeReceiptKind, QString(), Receipt),
-                 TextLoadOutcome::NoFormats);
-        QCOMPARE(fixture->messages.texts(), QStringList{QStringLiteral("Failed to get Print formats")});
+        QVERIFY(test::thrown<NoPrintFormats>(
+            [&] { fees.load(company, QStringLiteral("Blank"), FeeReceiptKind, QString(), Receipt); }));
         QCOMPARE(fees.design, TextTemplate::sampleDesign());
         QVERIFY(!fees.design.contains(QStringLiteral("<TABLE>")));
         QCOMPARE((QList<int>{fees.columns.showSerialNo, fees.columns.showDescription, fees.columns.charWidthSerialNo}),
@@ -453,7 +459,7 @@ private Q_SLOTS:
         TextTemplate t = customTemplate();
         t.settings.copies = QStringLiteral("0");
 
-        QCOMPARE(t.saveAs(company, newName), SaveAsOutcome::Saved);
+        t.saveAs(company, newName);
 
         QCOMPARE(rowCount(company), existing ? 2 : 3);
         const std::optional<Row> copy = storedRow(company, Receipt, newName.trimmed());
@@ -463,46 +469,46 @@ private Q_SLOTS:
         QCOMPARE(storedRow(company, Receipt, t.schemeName)->text, t.text());
     }
 
-    // A save as that fails stores neither name: a blank name, a duplicate key (told by the
-    // duplicate message), any other error (its own text).
+    // A save as that fails stores neither name: a blank name and a duplicate key are refused
+    // names (told by the store's messages), any other error is the database's own.
     void saveAsFailures_data()
     {
         QTest::addColumn<QString>("newName");
         QTest::addColumn<int>("inject"); // 0 none, 1 duplicate, 2 other error
-        QTest::addColumn<int>("outcome");
-        QTest::addColumn<QString>("message");
-        QTest::newRow("blank") << QStringLiteral("   ") << 0 << int(SaveAsOutcome::BlankName)
-                               << QStringLiteral("Please enter Schemename");
-        QTest::newRow("duplicate") << QStringLiteral("Twin") << 1 << int(SaveAsOutcome::Duplicate)
+        QTest::addColumn<QString>("message"); // empty: the database's error
+        QTest::newRow("blank") << QStringLiteral("   ") << 0 << QStringLiteral("Please enter Schemename");
+        QTest::newRow("duplicate") << QStringLiteral("Twin") << 1
                                    << QStringLiteral(" An Invoice Scheme with the same Name already exists. Please "
                                                      "choose a different one to continue.");
-        QTest::newRow("other error") << QStringLiteral("Broken") << 2 << int(SaveAsOutcome::Failed) << QString();
+        QTest::newRow("other error") << QStringLiteral("Broken") << 2 << QString();
     }
     void saveAsFailures()
     {
         QFETCH(QString, newName);
         QFETCH(int, inject);
-        QFETCH(int, outcome);
         QFETCH(QString, message);
         db::Connection &company = fixture->company();
         if (inject)
             failInsertsNamed(company, newName, inject == 1);
         TextTemplate t = customTemplate();
 
-        QCOMPARE(int(t.saveAs(company, newName)), outcome);
+        const auto saveAs = [&] { t.saveAs(company, newName); };
+        const std::optional<test::Told> told = message.isEmpty() ? test::thrown<db::DbError>(saveAs)
+                                                                 : test::thrown<SchemeNameRefused>(saveAs);
 
+        QVERIFY(told);
         QCOMPARE(rowCount(company), 0);
-        const QStringList shown = fixture->messages.texts();
-        QCOMPARE(shown.size(), 1);
-        if (message.isEmpty())
-            QVERIFY(shown.constFirst().contains(QStringLiteral("injected failure")));
-        else
-            QCOMPARE(shown.constFirst(), message);
-        QCOMPARE(fixture->messages.shown().constLast().icon(), int(ui::MsgExclamation));
+        if (message.isEmpty()) {
+            QVERIFY(told->text.contains(QStringLiteral("injected failure")));
+        } else {
+            QCOMPARE(told->text, message);
+            QCOMPARE(told->style, int(ui::MsgExclamation));
+        }
+        QVERIFY(fixture->messages.texts().isEmpty());
     }
 
-    // Deleting: a scheme goes; a default scheme, or a name with no row, stays with
-    // "Nothing Deleted".
+    // Deleting: a scheme goes; a default scheme, or a name with no row, stays (the window says
+    // "Nothing Deleted").
     void deleting_data()
     {
         QTest::addColumn<QString>("name");
@@ -525,16 +531,15 @@ private Q_SLOTS:
         QCOMPARE(int(t.remove(company, name)), outcome);
 
         QCOMPARE(rowCount(company), rowsLeft);
-        QCOMPARE(fixture->messages.texts(),
-                 outcome == int(DeleteOutcome::Kept) ? QStringList{QStringLiteral("Nothing Deleted")} : QStringList{});
+        QVERIFY(fixture->messages.texts().isEmpty());
     }
 
     // Restore puts the kind's default design and settings in, keeping the copies and print
-    // folder; a kind without a default says so and changes nothing. Nothing is stored.
+    // folder; a kind without a default is refused and changes nothing. Nothing is stored.
     void restoring()
     {
         TextTemplate t = customTemplate();
-        QCOMPARE(t.restore(), TextLoadOutcome::Loaded);
+        t.restore();
         QCOMPARE(t.design, FillTemplateStrValue(ReceiptKind, QString()).split(Cent).at(1));
         QCOMPARE(t.settings.left, QStringLiteral("11"));
         QCOMPARE(t.settings.itemLines, QStringLiteral("20"));
@@ -548,8 +553,7 @@ private Q_SLOTS:
         TextTemplate fees = customTemplate();
         fees.parentVchTypeId = FeeReceiptKind;
         const QString design = fees.design;
-        QCOMPARE(fees.restore(), TextLoadOutcome::NoFormats);
-        QCOMPARE(fixture->messages.texts(), QStringList{QStringLiteral("Failed to get Print formats")});
+        QVERIFY(test::thrown<NoPrintFormats>([&] { fees.restore(); }));
         QCOMPARE(fees.design, design);
     }
 
@@ -563,7 +567,7 @@ private Q_SLOTS:
         const QString path = folder->filePath(proposedDpsFileName(t.schemeName, Receipt));
         QCOMPARE(QFileInfo(path).fileName(), QStringLiteral("Counter bill31Dosprint.dps"));
 
-        QVERIFY(t.exportTo(company, path));
+        t.exportTo(company, path);
 
         const QByteArray bytes = readFile(path);
         QCOMPARE(bytes, text::toWindows1252(t.text()).bytes);
@@ -577,7 +581,7 @@ private Q_SLOTS:
         TextTemplate imported;
         imported.vchTypeId = Receipt;
         imported.parentVchTypeId = ReceiptKind;
-        QCOMPARE(imported.importFrom(company, QStringLiteral("Other"), path), TextLoadOutcome::Loaded);
+        imported.importFrom(company, QStringLiteral("Other"), path);
         QCOMPARE(imported.design, t.design);
         QCOMPARE(settingsOf(imported).mid(0, 13), settingsOf(t).mid(0, 13));
         QCOMPARE(imported.schemeName, QStringLiteral("Other"));
@@ -591,24 +595,43 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("design");
         QTest::addColumn<QString>("message");
-        QTest::newRow("rupee sign") << QStringLiteral("Total \u20B9 <TotAmt>") << QStringLiteral("U+20B9");
-        QTest::newRow("too long") << QString(15000, u'x') << settingsTooLargeText();
+        QTest::addColumn<int>("style");
+        QTest::newRow("rupee sign") << QStringLiteral("Total \u20B9 <TotAmt>") << QStringLiteral("U+20B9")
+                                    << int(ui::MsgExclamation);
+        QTest::newRow("too long") << QString(15000, u'x') << settingsTooLargeText() << int(ui::MsgCritical);
     }
     void exportsThatStopBeforeWriting()
     {
         QFETCH(QString, design);
         QFETCH(QString, message);
+        QFETCH(int, style);
         db::Connection &company = fixture->company();
         TextTemplate t = customTemplate();
         t.design = design;
         const QString path = folder->filePath(QStringLiteral("bill.dps"));
 
-        QVERIFY(!t.exportTo(company, path));
+        const std::optional<test::Told> told = test::thrown<shell::UserError>([&] { t.exportTo(company, path); });
 
-        QCOMPARE(fixture->messages.texts().size(), 1);
-        QVERIFY(fixture->messages.texts().constFirst().contains(message));
+        QVERIFY(told);
+        QVERIFY2(told->text.contains(message), qPrintable(told->text));
+        QCOMPARE(told->style, style);
         QVERIFY(!QFile::exists(path));
         QCOMPARE(rowCount(company), 0);
+    }
+
+    // A file that cannot be written after the scheme was stored says why; the scheme stays.
+    void anExportToAMissingFolderTellsWhy()
+    {
+        db::Connection &company = fixture->company();
+        TextTemplate t = customTemplate();
+        const QString path = folder->filePath(QStringLiteral("no such folder/bill.dps"));
+
+        const std::optional<test::Told> told = test::thrown<TemplateFileError>([&] { t.exportTo(company, path); });
+
+        QVERIFY(told);
+        QVERIFY(!told->text.isEmpty());
+        QCOMPARE(told->style, int(ui::MsgExclamation));
+        QCOMPARE(storedRow(company, Receipt, t.schemeName)->text, t.text());
     }
 
     // An import file that is empty or cannot be read keeps the window's parent kind: a
@@ -635,14 +658,14 @@ private Q_SLOTS:
         t.vchTypeId = Receipt;
         t.parentVchTypeId = kind;
 
-        const TextLoadOutcome outcome = t.importFrom(company, QStringLiteral("Stored"), path);
+        const std::optional<test::Told> refused = test::thrown<NoPrintFormats>(
+            [&] { t.importFrom(company, QStringLiteral("Stored"), path); });
 
         if (kind == ReceiptKind) {
-            QCOMPARE(outcome, TextLoadOutcome::Loaded);
+            QVERIFY(!refused);
             QCOMPARE(t.design, FillTemplateStrValue(ReceiptKind, QString()).split(Cent).at(1));
         } else {
-            QCOMPARE(outcome, TextLoadOutcome::NoFormats);
-            QCOMPARE(fixture->messages.texts(), QStringList{QStringLiteral("Failed to get Print formats")});
+            QVERIFY(refused);
             QCOMPARE(t.design, TextTemplate::sampleDesign());
         }
         QCOMPARE(t.parentVchTypeId, kind);

@@ -7,8 +7,10 @@
 #include "TestCase.h"
 #include "TestInstall.h"
 #include "TestMain.h"
+#include "Thrown.h"
 
 #include "shell/AppContext.h"
+#include "shell/ErrorText.h"
 
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
@@ -190,6 +192,8 @@ class WindowsDrawingTest : public test::TestCase
 
     std::unique_ptr<test::TestInstall> install;
     std::unique_ptr<test::ScriptedMessages> messages;
+    // What the drawing told its window, in order.
+    QList<test::Told> told;
 
 protected:
     void setUp() override
@@ -211,14 +215,27 @@ protected:
         shell::app().company.reset();
         install.reset();
         messages.reset();
+        told.clear();
         resetPrintData();
     }
 
-    DrawOutcome drawAll(const WindowsTemplate &tpl, DrawingState &state, Pages &pages,
-                        const QString &selected = QStringLiteral("Header"))
+    // The document drawn as the print window draws it, its failures told to the test.
+    void drawAll(const WindowsTemplate &tpl, DrawingState &state, Pages &pages,
+                 const QString &selected = QStringLiteral("Header"))
     {
         DocumentDrawing document{tpl, state, documentPageCount(tpl, state.variableItems), selected, QString()};
-        return drawDocument(document, pages);
+        document.failed = [this](const std::exception &error, ui::MsgStyle style) {
+            told.append({shell::ErrorText(error), style});
+        };
+        drawDocument(document, pages);
+    }
+
+    QStringList toldTexts() const
+    {
+        QStringList texts;
+        for (const test::Told &failure : told)
+            texts.append(failure.text);
+        return texts;
     }
 
 private Q_SLOTS:
@@ -673,7 +690,7 @@ private Q_SLOTS:
         state.variableItems = variable;
 
         Pages pages;
-        QCOMPARE(drawAll(tpl, state, pages), DrawOutcome::Drawn);
+        drawAll(tpl, state, pages);
 
         QCOMPARE(pages.count(), rowsByPage.size());
         QCOMPARE(pages.done, range(1, rowsByPage.size()));
@@ -698,7 +715,7 @@ private Q_SLOTS:
         state.lineThickness = 2;
 
         Pages pages;
-        QCOMPARE(drawAll(tpl, state, pages), DrawOutcome::Drawn);
+        drawAll(tpl, state, pages);
 
         TestSurface &page = pages.page(1);
         const QList<Call> rects = page.calls(Call::Rect);
@@ -769,7 +786,7 @@ private Q_SLOTS:
         state.preview = preview;
 
         Pages pages;
-        QCOMPARE(drawAll(tpl, state, pages), DrawOutcome::Drawn);
+        drawAll(tpl, state, pages);
 
         QCOMPARE(pages.count(), 1);
         QCOMPARE(rowsOn(pages, 1), rows);
@@ -803,7 +820,7 @@ private Q_SLOTS:
         DrawingState state;
 
         Pages pages;
-        QCOMPARE(drawAll(tpl, state, pages), DrawOutcome::Drawn);
+        drawAll(tpl, state, pages);
 
         QCOMPARE(pages.count(), 2);
         for (int page = 1; page <= 2; ++page) {
@@ -841,7 +858,7 @@ private Q_SLOTS:
         state.zoom = zoom;
 
         Pages pages;
-        QCOMPARE(drawAll(tpl, state, pages), DrawOutcome::Drawn);
+        drawAll(tpl, state, pages);
 
         const std::optional<Call> text = pages.text(1, QStringLiteral("RECEIPT"));
         QVERIFY(text);
@@ -878,7 +895,7 @@ private Q_SLOTS:
         state.leftMargin = margin;
 
         Pages pages;
-        QCOMPARE(drawAll(tpl, state, pages), DrawOutcome::Drawn);
+        drawAll(tpl, state, pages);
 
         const QList<Call> rects = pages.page(1).calls(Call::Rect);
         QCOMPARE(rects.size(), 1);
@@ -915,7 +932,7 @@ private Q_SLOTS:
         DrawingState state;
 
         Pages pages;
-        QCOMPARE(drawAll(tpl, state, pages), DrawOutcome::Drawn);
+        drawAll(tpl, state, pages);
 
         QVERIFY(pages.page(1).calls(Call::Picture).isEmpty());
         QVERIFY(pages.text(1, QStringLiteral("Tax free")));
@@ -934,7 +951,7 @@ private Q_SLOTS:
         state.lineThickness = 0;
 
         Pages pages;
-        QCOMPARE(drawAll(tpl, state, pages), DrawOutcome::Drawn);
+        drawAll(tpl, state, pages);
 
         QVERIFY(pages.page(1).calls(Call::Rect).isEmpty());
         QVERIFY(pages.page(1).calls(Call::Line).isEmpty());
@@ -978,7 +995,7 @@ private Q_SLOTS:
         DrawingState state;
 
         Pages pages;
-        QCOMPARE(drawAll(tpl, state, pages, selected), DrawOutcome::Drawn);
+        drawAll(tpl, state, pages, selected);
 
         QCOMPARE(pages.text(1, QStringLiteral("Coloured"))->color, colour);
         QCOMPARE(pages.text(1, QStringLiteral("Head"))->color, QColor(Qt::black));
@@ -1004,7 +1021,7 @@ private Q_SLOTS:
         state.variableItems = variable;
 
         Pages pages;
-        QCOMPARE(drawAll(tpl, state, pages), DrawOutcome::Drawn);
+        drawAll(tpl, state, pages);
 
         // Everything below 5 inches is the amount in words.
         QList<Call> words;
@@ -1048,7 +1065,7 @@ private Q_SLOTS:
         state.lineThickness = leadingNumber(tpl.settings.lineThickness);
 
         Pages pages;
-        QCOMPARE(drawAll(tpl, state, pages), DrawOutcome::Drawn);
+        drawAll(tpl, state, pages);
 
         QCOMPARE(pages.count(), 1);
         QCOMPARE(pages.page(1).texts(), (QStringList{d.CheQ_Date, d.CheQ_Party, d.CheQ_Amount, d.CheQ_Inwords}));
@@ -1083,7 +1100,7 @@ private Q_SLOTS:
         state.lineThickness = leadingNumber(tpl.settings.lineThickness);
 
         Pages pages;
-        QCOMPARE(drawAll(tpl, state, pages), DrawOutcome::Drawn);
+        drawAll(tpl, state, pages);
 
         QCOMPARE(pages.count(), 1);
         const QStringList texts = pages.page(1).texts();
@@ -1113,11 +1130,14 @@ private Q_SLOTS:
         DrawingState state;
         Pages pages;
 
-        QCOMPARE(drawAll(tpl, state, pages), DrawOutcome::UnknownKind);
+        const std::optional<test::Told> refused = test::thrown<UnknownTemplateKind>(
+            [&] { drawAll(tpl, state, pages); });
 
+        QVERIFY(refused);
+        QCOMPARE(refused->text, QStringLiteral("Error identying vchtype. unable to proceed"));
+        QCOMPARE(refused->style, int(ui::MsgCritical));
         QVERIFY(pages.asked.isEmpty());
-        QCOMPARE(messages->texts(), QStringList{QStringLiteral("Error identying vchtype. unable to proceed")});
-        QCOMPARE(messages->shown().at(0).icon(), int(ui::MsgCritical));
+        QVERIFY(messages->texts().isEmpty());
     }
 
     // A box that fails ends what it belongs to: the page border the pages (the footer is
@@ -1151,7 +1171,7 @@ private Q_SLOTS:
         Pages pages;
         pages.prepare = [](TestSurface &surface) { surface.failBoxes = true; };
 
-        QCOMPARE(drawAll(tpl, state, pages), DrawOutcome::Drawn);
+        drawAll(tpl, state, pages);
 
         QCOMPARE(pages.count(), attemptsByPage.size());
         int failures = 0;
@@ -1162,9 +1182,9 @@ private Q_SLOTS:
         }
         // The footer elements before the failed box are drawn, on the page the pages ended on.
         QVERIFY(pages.text(pages.count(), QStringLiteral("Thank you")));
-        QCOMPARE(messages->texts(), QStringList(failures, QStringLiteral("The box could not be drawn")));
-        for (const test::ShownMessage &shown : messages->shown())
-            QCOMPARE(shown.icon(), int(ui::MsgExclamation));
+        QCOMPARE(toldTexts(), QStringList(failures, QStringLiteral("The box could not be drawn")));
+        for (const test::Told &failure : std::as_const(told))
+            QCOMPARE(failure.style, int(ui::MsgExclamation));
     }
 
     // A failed text of a title or cheque element ends the header of its page; one of the
@@ -1197,12 +1217,51 @@ private Q_SLOTS:
         Pages pages;
         pages.prepare = [&failing](TestSurface &surface) { surface.failingText = failing; };
 
-        QCOMPARE(drawAll(tpl, state, pages), DrawOutcome::Drawn);
+        drawAll(tpl, state, pages);
 
         QCOMPARE(bool(pages.text(1, next)), nextDrawn);
         QCOMPARE(rowsOn(pages, 1), range(1, 2));
-        QCOMPARE(messages->texts(), QStringList{QStringLiteral("The text could not be drawn")});
-        QCOMPARE(messages->shown().at(0).icon(), int(ui::MsgInformation));
+        QCOMPARE(toldTexts(), QStringList{QStringLiteral("The text could not be drawn")});
+        QCOMPARE(told.at(0).style, int(ui::MsgInformation));
+    }
+
+    // Without a window to tell, the first failure ends the drawing, thrown to the caller.
+    void withoutASinkTheFirstFailureEndsTheDrawing()
+    {
+        WindowsTemplate tpl = feeReceipt();
+        tpl.settings.hideBorder = false;
+        fillItems(2);
+        DrawingState state;
+        Pages pages;
+        pages.prepare = [](TestSurface &surface) { surface.failBoxes = true; };
+        DocumentDrawing document{tpl, state, 1, QStringLiteral("Header"), QString()};
+
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, drawDocument(document, pages));
+        QCOMPARE(pages.page(1).boxAttempts, 1);
+        QVERIFY(pages.done.isEmpty());
+        QVERIFY(messages->texts().isEmpty());
+    }
+
+    // A value the company cannot give is told once as a warning and its element prints
+    // empty, not as its placeholder; the rest of the document is drawn.
+    void anUnreadableValuePrintsEmpty()
+    {
+        WindowsTemplate tpl = feeReceipt();
+        place(tpl, element(QStringLiteral("CompanyName"), 1, 0.3, 6, 0.3, QStringLiteral("<DEFAULT>")));
+        place(tpl, element(QStringLiteral("Footer1"), 1, 10.5, 2, 0.2, QStringLiteral("Thank you")));
+        fillItems(2);
+        shell::app().company->close();
+        DrawingState state;
+        Pages pages;
+
+        drawAll(tpl, state, pages);
+
+        QCOMPARE(told.size(), 1);
+        QCOMPARE(told.at(0).style, int(ui::MsgExclamation));
+        QVERIFY(!pages.text(1, QStringLiteral("<DEFAULT>")));
+        QVERIFY(!pages.text(1, SchoolName));
+        QVERIFY(pages.text(1, QStringLiteral("Thank you")));
+        QCOMPARE(rowsOn(pages, 1), range(1, 2));
     }
 
     // A printer that fails is the window's to handle: the drawing passes it on.
@@ -1215,6 +1274,7 @@ private Q_SLOTS:
         pages.prepare = [](TestSurface &surface) { surface.printerGone = true; };
 
         QVERIFY_THROWS_EXCEPTION(print::PrintError, drawAll(tpl, state, pages));
+        QVERIFY(told.isEmpty());
         QVERIFY(messages->texts().isEmpty());
     }
 };

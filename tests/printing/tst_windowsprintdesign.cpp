@@ -118,8 +118,7 @@ class WindowsPrintDesignTest : public tavrin::test::TestCase
     // node clicked as a user clicks it.
     std::unique_ptr<frmWindowsPrint> designNode(const QString &key, const WindowsTemplate &tpl = feeTemplate())
     {
-        if (!SavePrintTemplate(fixture->company(), FeeReceiptType, Scheme, tpl.text(), tpl.columns()))
-            qWarning("the scheme was not stored");
+        SavePrintTemplate(fixture->company(), FeeReceiptType, Scheme, tpl.text(), tpl.columns());
         auto window = std::make_unique<frmWindowsPrint>();
         window->setFormType(QStringLiteral("FeesReceipt"), Scheme, FeeReceiptType, FeeReceiptKind);
         window->loadPrintTemplate(Scheme, FeeReceiptType, false);

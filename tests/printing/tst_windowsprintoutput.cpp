@@ -234,7 +234,7 @@ protected:
         resetPrintData();
         fixture = std::make_unique<test::ShellFixture>();
         folder = std::make_unique<QTemporaryDir>();
-        QVERIFY(SavePrintTemplate(fixture->company(), FeeReceiptType, SchemeName, receiptTemplate(), {}));
+        SavePrintTemplate(fixture->company(), FeeReceiptType, SchemeName, receiptTemplate(), {});
     }
     void tearDown() override
     {
@@ -363,8 +363,8 @@ private Q_SLOTS:
             fixture->messages.answer(ui::MsgResult(answer));
         QPrinter printer;
 
-        const QStringList printed = PrintWindowsCopies({document.tpl, DrawingView{}, QStringLiteral("Fee receipt")},
-                                                       printer);
+        const QStringList printed = PrintWindowsCopies(
+            {document.tpl, DrawingView{}, QStringLiteral("Fee receipt"), &frmWindowsPrint::wantsCopy}, printer);
 
         QCOMPARE(fixture->messages.texts(), questions);
         QVERIFY(fixture->messages.allAnswersUsed());

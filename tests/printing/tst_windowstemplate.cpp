@@ -128,7 +128,7 @@ private Q_SLOTS:
         const QString text = designed.text();
         // Long enough to take more than one stored piece on the bigger trees.
         const QString name = QStringLiteral("O'Brien ") + kind;
-        QVERIFY(SavePrintTemplate(*m_company, 24, name, text, SchemeColumns{}));
+        SavePrintTemplate(*m_company, 24, name, text, SchemeColumns{});
 
         const std::optional<StoredScheme> stored = LoadPrintScheme(*m_company, 24, name);
         QVERIFY(stored.has_value());
@@ -159,8 +159,8 @@ private Q_SLOTS:
         QFETCH(bool, description);
         QFETCH(bool, serialNoUnder);
         const QString name = QStringLiteral("Columns ") + QTest::currentDataTag();
-        QVERIFY(SavePrintTemplate(*m_company, 25, name, "CompanyName}}Tahoma}}||^|^" + settingsPart,
-                                  SchemeColumns{true, true, 50}));
+        SavePrintTemplate(*m_company, 25, name, "CompanyName}}Tahoma}}||^|^" + settingsPart,
+                          SchemeColumns{true, true, 50});
 
         WindowsTemplate model(QStringLiteral("DocumentReceipt"));
         model.loadScheme(LoadPrintScheme(*m_company, 25, name), Company);

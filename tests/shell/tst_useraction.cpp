@@ -3,6 +3,7 @@
 #include "TestMain.h"
 
 #include "shell/UserAction.h"
+#include "shell/UserError.h"
 
 #include "platform/db/DbError.h"
 
@@ -20,17 +21,23 @@ class UserActionTest : public tavrin::test::TestCase
     Q_OBJECT
 
 private Q_SLOTS:
-    // What the action throws decides the text; the window decides the icon and buttons.
+    // What the action throws decides the text; the window decides the icon and buttons, but
+    // for an error that names its own box.
     void anErrorIsToldWithTheWindowsStyle_data()
     {
-        QTest::addColumn<int>("thrown"); // 0 nothing, 1 a database error, 2 any other error
+        QTest::addColumn<int>("thrown"); // 0 nothing, 1 a database error, 2 any other error, 3 a UserError
         QTest::addColumn<int>("style");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("runs to its end") << 0 << int(ui::MsgExclamation) << QString();
+        QTest::addColumn<int>("told");
+        QTest::newRow("runs to its end") << 0 << int(ui::MsgExclamation) << QString() << 0;
         QTest::newRow("database error, warning")
-            << 1 << int(ui::MsgExclamation) << QStringLiteral("duplicate key « x »");
-        QTest::newRow("database error, plain") << 1 << int(ui::MsgOkOnly) << QStringLiteral("duplicate key « x »");
-        QTest::newRow("other error, its own text") << 2 << int(ui::MsgCritical) << QStringLiteral("Ünïcødé went wrong");
+            << 1 << int(ui::MsgExclamation) << QStringLiteral("duplicate key « x »") << int(ui::MsgExclamation);
+        QTest::newRow("database error, plain")
+            << 1 << int(ui::MsgOkOnly) << QStringLiteral("duplicate key « x »") << int(ui::MsgOkOnly);
+        QTest::newRow("other error, its own text")
+            << 2 << int(ui::MsgCritical) << QStringLiteral("Ünïcødé went wrong") << int(ui::MsgCritical);
+        QTest::newRow("error with its own box")
+            << 3 << int(ui::MsgExclamation) << QStringLiteral("Ünïcødé cancelled") << int(ui::MsgInformation);
     }
 
     void anErrorIsToldWithTheWindowsStyle()
@@ -38,6 +45,7 @@ private Q_SLOTS:
         QFETCH(int, thrown);
         QFETCH(int, style);
         QFETCH(QString, shown);
+        QFETCH(int, told);
         test::ShellFixture fixture;
         bool ranAfterThrow = false;
         const bool completed = RunUserAction(
@@ -46,6 +54,8 @@ private Q_SLOTS:
                     throw db::DbError(db::ErrorKind::UniqueViolation, shown);
                 if (thrown == 2)
                     throw std::runtime_error(shown.toStdString());
+                if (thrown == 3)
+                    throw UserError(shown, ui::MsgInformation);
                 ranAfterThrow = true;
             },
             ui::MsgStyle(style));
@@ -56,7 +66,7 @@ private Q_SLOTS:
             return;
         }
         QCOMPARE(fixture.messages.texts(), QStringList{shown});
-        QCOMPARE(fixture.messages.shown().first().style, style);
+        QCOMPARE(fixture.messages.shown().first().style, told);
         QVERIFY(fixture.company().isOpen());
     }
 
