@@ -5,6 +5,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
+#include "platform/sys/Clock.h"
 #include "platform/sys/UserSettings.h"
 #include "shell/AppContext.h"
 #include "shell/SettingsStores.h"
@@ -407,7 +408,7 @@ void recordValuationKeys(qint16 method, const QDate &asOn, const QList<qint64> &
 {
     const QString app = shell::globalSettings().SettingsAppName;
     const QString section = QStringLiteral("Settings");
-    const QString now = QTime::currentTime().toString(QStringLiteral("hh:mm:ss"));
+    const QString now = sys::timeOfDay().toString(QStringLiteral("hh:mm:ss"));
     const QString date = asOn.toString(Qt::ISODate);
     const QString methodText = QString::number(method);
     const QString ccText = ccIds.isEmpty() ? QStringLiteral("-1") : idListText(ccIds);

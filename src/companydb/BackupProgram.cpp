@@ -6,6 +6,7 @@
 #include "platform/db/DatabaseServer.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Transaction.h"
+#include "platform/sys/Clock.h"
 #include "platform/sys/Paths.h"
 #include "platform/sys/TextFiles.h"
 #include "platform/ui/Dialogs.h"
@@ -106,7 +107,7 @@ QString standardBackupFolder()
 QString freshSetFolder(const QString &prefix)
 {
     const QString base = standardBackupFolder() + u'/' + prefix
-        + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss"));
+        + sys::machineNow().toString(QStringLiteral("yyyyMMdd_HHmmss"));
     QString folder = base;
     for (int n = 2; QFileInfo::exists(folder); ++n)
         folder = base + QStringLiteral("_%1").arg(n);
@@ -322,8 +323,7 @@ std::optional<QString> keepBeforeRestore(db::DatabaseServer &server, const QStri
     try {
         if (!server.exists(catalog))
             return QString();
-        return BackupCompany(server, catalog, folderFor(server, catalog), QDateTime::currentDateTime(),
-                             BeforeRestoreTag);
+        return BackupCompany(server, catalog, folderFor(server, catalog), sys::machineNow(), BeforeRestoreTag);
     } catch (const db::DbError &error) {
         // A damaged company is what a restore is most often for, and it may not back up.
         if (ui::MsgBox(QStringLiteral("What %1 holds now could not be backed up before the restore: %2\nRestore "
@@ -435,7 +435,7 @@ BackupOutcome RunScheduledBackup(db::DatabaseServer &server, const QString &cata
     bool allMade = true;
     try {
         auto company = server.open(catalog);
-        RecordBackupDate(*company, QDate::currentDate());
+        RecordBackupDate(*company, sys::today());
         allMade = copyToFurtherFolders(*company, file, lines);
     } catch (const db::DbError &error) {
         ui::MsgBox(QStringLiteral("%1 was backed up to %2, but the date of the backup could not be recorded: %3\nThe "

@@ -6,6 +6,7 @@
 
 #include "platform/db/DatabaseServer.h"
 #include "platform/db/DbError.h"
+#include "platform/sys/Clock.h"
 #include "platform/sys/Paths.h"
 #include "platform/sys/TextFiles.h"
 #include "platform/ui/Messages.h"
@@ -123,7 +124,7 @@ QDateTime WorkingClock(const QDateTime &serverUtc, int offsetMinutes)
 
 QDate ServerDateTime(QString &dateText, QString &timeText)
 {
-    QDateTime clock = QDateTime::currentDateTime();
+    QDateTime clock = sys::now();
     const AppContext &context = app();
     if (!context.settings.IsServerInstall) {
         const int offset = leadingInteger(

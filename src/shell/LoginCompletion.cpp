@@ -8,6 +8,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Transaction.h"
+#include "platform/sys/Clock.h"
 #include "platform/sys/Paths.h"
 #include "platform/sys/UserSettings.h"
 #include "platform/ui/Messages.h"
@@ -126,7 +127,7 @@ bool checkActiveVersion(db::Connection &cn, const QString &key)
 void stampThisComputer(db::Connection &cn, const QString &key)
 {
     const GlobalSettings &settings = globalSettings();
-    const QDate today = QDate::currentDate();
+    const QDate today = sys::today();
     const QString application = ProductName();
     const QString programVersion = RunningVersion().text();
 
@@ -170,12 +171,6 @@ void stampAndMark(db::Connection &cn, const QString &key)
 // ---- SyncLocalClock -------------------------------------------------------------------
 
 constexpr qint64 ClockToleranceSeconds = 15 * 60;
-
-std::function<QDateTime()> &localClock()
-{
-    static std::function<QDateTime()> clock;
-    return clock;
-}
 
 QString clockText(const QDateTime &clock)
 {
@@ -226,7 +221,7 @@ bool backupDue(db::Connection &cn, int interval)
     }
     QDate workingDate = globalSettings().WorkingDate;
     if (!workingDate.isValid())
-        workingDate = QDate::currentDate();
+        workingDate = sys::today();
     return lastBackup->daysTo(workingDate) >= interval;
 }
 
@@ -309,17 +304,6 @@ bool UpdateVersionHistory()
         showError(error.message());
     }
     return true;
-}
-
-void SetLocalClock(std::function<QDateTime()> clock)
-{
-    localClock() = std::move(clock);
-}
-
-QDateTime LocalClock()
-{
-    const std::function<QDateTime()> &clock = localClock();
-    return clock ? clock() : QDateTime::currentDateTime();
 }
 
 bool SyncLocalClock(const QDateTime &server, const QDateTime &local)

@@ -13,6 +13,7 @@
 #include "frmMDIMain.h"
 #include "helpers/ScreenHelpers.h"
 
+#include "platform/sys/Clock.h"
 #include "platform/sys/Paths.h"
 #include "platform/sys/UserSettings.h"
 #include "platform/ui/Dialogs.h"
@@ -178,7 +179,7 @@ frmExplorer::frmExplorer(QWidget *parent)
 
     // Loading: centred, today's date, the user's wallpaper, and the stored size where the
     // installation keeps the sizeable pane.
-    lblDate->setText(QLocale::c().toString(QDate::currentDate(), QStringLiteral("dd-MMM-yyyy")));
+    lblDate->setText(QLocale::c().toString(sys::today(), QStringLiteral("dd-MMM-yyyy")));
     loadWallpaper();
     if (QFileInfo::exists(sys::programFolder() + QStringLiteral("/Resources/classic.swf")))
         m_sizeMode = sys::GetSetting(globalSettings().SettingsAppName, Settings, SizeKey, FullSize);

@@ -30,6 +30,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
+#include "platform/sys/Clock.h"
 #include "platform/sys/PasswordHash.h"
 #include "platform/sys/Paths.h"
 #include "platform/sys/TextFiles.h"
@@ -95,7 +96,7 @@ QDateTime serverClock(const QString &dateText, const QString &timeText)
     const QLocale english = QLocale::c();
     const QDate date = english.toDate(dateText, QStringLiteral("dd/MMM/yyyy"));
     const QTime time = english.toTime(timeText, QStringLiteral("hh:mm:ss AP"));
-    return QDateTime(date.isValid() ? date : QDate::currentDate(), time.isValid() ? time : QTime::currentTime());
+    return QDateTime(date.isValid() ? date : sys::today(), time.isValid() ? time : sys::timeOfDay());
 }
 
 QTime storedTime(const QVariant &value)
@@ -156,7 +157,7 @@ frmLogin::frmLogin(QWidget *parent)
     , lblCompanyCode(Named(new QLabel(this), "lblCompanyCode"))
     , txtUserName(Named(new QComboBox(this), "txtUserName"))
     , txtPassword(PasswordBox(this, "txtPassword"))
-    , dtpAppDate(Named(new QDateEdit(QDate::currentDate(), this), "dtpAppDate"))
+    , dtpAppDate(Named(new QDateEdit(sys::today(), this), "dtpAppDate"))
     , chkpwd(Named(new QCheckBox(QStringLiteral("Save Password"), this), "chkpwd"))
     , lblSqlDetails(Named(new QLabel(QStringLiteral("SQL SERVER DETAILS"), this), "lblSqlDetails"))
     , CmdOK(NamedButton(this, "CmdOK", QStringLiteral("OK")))
@@ -279,7 +280,7 @@ bool frmLogin::LoadWindow()
         txtUserName->setCurrentText(savedUser);
         chkpwd->setChecked(true);
     }
-    dtpAppDate->setDate(QDate::currentDate());
+    dtpAppDate->setDate(sys::today());
     settings.ComputerName = sys::computerName();
 
     settings.ClientID = resourceText(QStringLiteral("CLIENTID.ini")).trimmed().toUpper();
@@ -535,7 +536,7 @@ bool frmLogin::LogCheck()
             if (!user->workFrom.isNull()) {
                 const QTime fromTime = storedTime(user->workFrom);
                 const QTime toTime = storedTime(user->workTo);
-                if (!WithinWorkingHours(fromTime, toTime, QTime::currentTime())) {
+                if (!WithinWorkingHours(fromTime, toTime, sys::timeOfDay())) {
                     ui::MsgBox(QStringLiteral("You are permitted to work between ")
                                    + fromTime.toString(QStringLiteral("HH:mm")) + QStringLiteral(" And ")
                                    + toTime.toString(QStringLiteral("HH:mm")),

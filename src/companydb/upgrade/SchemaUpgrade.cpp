@@ -5,6 +5,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Transaction.h"
+#include "platform/sys/Clock.h"
 #include "platform/sys/UserSettings.h"
 #include "platform/ui/Messages.h"
 
@@ -83,7 +84,7 @@ bool databaseupdation(const std::vector<upgrade::Step> &steps)
     try {
         upgrade::Context context{shell::CompanyConnection(),
                                  app.system && app.system->isOpen() ? app.system.get() : nullptr,
-                                 app.settings.WorkingDate.isValid() ? app.settings.WorkingDate : QDate::currentDate()};
+                                 app.settings.WorkingDate.isValid() ? app.settings.WorkingDate : sys::today()};
         context.batchCodeEnabled = app.settings.BatchCodeEnabled;
         result = runUpgradeSteps(context, steps);
     } catch (const db::DbError &error) {
