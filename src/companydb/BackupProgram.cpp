@@ -12,6 +12,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Messages.h"
 #include "shell/Companions.h"
+#include "shell/ErrorText.h"
 #include "shell/InstallSettings.h"
 #include "shell/SettingsStores.h"
 
@@ -144,6 +145,7 @@ QString folderFor(db::DatabaseServer &server, const QString &catalog)
             return CompanyBackupFolder(*company);
         }
     } catch (const db::DbError &) {
+        // Only where the backup goes is lost: it is still made, and the user is told its path.
     }
     QDir().mkpath(standardBackupFolder());
     return standardBackupFolder();
@@ -179,7 +181,9 @@ QString restoreFailure(const db::DbError &error, const db::DatabaseServer &serve
         return QStringLiteral("%1 is open in Tavrin on this or another computer. Nothing was restored; close it "
                               "everywhere and restore again.")
             .arg(catalog);
-    default: return QStringLiteral("The restore of %1 from %2 failed: %3").arg(catalog, shown(file), error.message());
+    default:
+        return QStringLiteral("The restore of %1 from %2 failed: %3")
+            .arg(catalog, shown(file), shell::ErrorText(error));
     }
 }
 
@@ -202,7 +206,7 @@ BackupOutcome backUpAll(db::DatabaseServer &server, const QStringList &companies
             server.backup(code, folder + u'/' + code + BackupExtension);
             done.append(code);
         } catch (const db::DbError &error) {
-            failed.append(QStringLiteral("%1: %2").arg(code, error.message()));
+            failed.append(QStringLiteral("%1: %2").arg(code, shell::ErrorText(error)));
         }
     }
     QStringList lines;
@@ -250,7 +254,7 @@ BackupOutcome restoreAll(db::DatabaseServer &server, const QStringList &companie
         } catch (const db::DbError &error) {
             failed.append(QStringLiteral("What %1 holds now could not be backed up first: %2 Nothing was restored; %1 "
                                          "is as it was.")
-                              .arg(code, error.message()));
+                              .arg(code, shell::ErrorText(error)));
             continue;
         }
         try {
@@ -328,7 +332,7 @@ std::optional<QString> keepBeforeRestore(db::DatabaseServer &server, const QStri
         // A damaged company is what a restore is most often for, and it may not back up.
         if (ui::MsgBox(QStringLiteral("What %1 holds now could not be backed up before the restore: %2\nRestore "
                                       "anyway, giving up what it holds now?")
-                           .arg(catalog, error.message()),
+                           .arg(catalog, shell::ErrorText(error)),
                        ui::MsgYesNo | ui::MsgExclamation | ui::MsgDefaultButton2)
             == ui::MsgResult::Yes)
             return QString();
@@ -427,7 +431,7 @@ BackupOutcome RunScheduledBackup(db::DatabaseServer &server, const QString &cata
     try {
         file = BackupCompany(server, catalog, folder);
     } catch (const db::DbError &error) {
-        ui::MsgBox(QStringLiteral("The scheduled backup of %1 failed: %2").arg(catalog, error.message()),
+        ui::MsgBox(QStringLiteral("The scheduled backup of %1 failed: %2").arg(catalog, shell::ErrorText(error)),
                    ui::MsgCritical);
         return BackupOutcome::Failed;
     }
@@ -440,7 +444,7 @@ BackupOutcome RunScheduledBackup(db::DatabaseServer &server, const QString &cata
     } catch (const db::DbError &error) {
         ui::MsgBox(QStringLiteral("%1 was backed up to %2, but the date of the backup could not be recorded: %3\nThe "
                                   "next login will start the backup again.")
-                       .arg(catalog, shown(file), error.message()),
+                       .arg(catalog, shown(file), shell::ErrorText(error)),
                    ui::MsgExclamation);
         return BackupOutcome::Failed;
     }
@@ -460,7 +464,8 @@ BackupOutcome RunCompanyBackup(db::DatabaseServer &server, const QString &catalo
         ui::MsgBox(QStringLiteral("%1 was backed up to %2.").arg(catalog, shown(file)), ui::MsgInformation);
         return BackupOutcome::Done;
     } catch (const db::DbError &error) {
-        ui::MsgBox(QStringLiteral("The backup of %1 failed: %2").arg(catalog, error.message()), ui::MsgCritical);
+        ui::MsgBox(QStringLiteral("The backup of %1 failed: %2").arg(catalog, shell::ErrorText(error)),
+                   ui::MsgCritical);
         return BackupOutcome::Failed;
     }
 }
@@ -513,7 +518,8 @@ BackupOutcome RunAllCompanies(db::DatabaseServer &server)
     try {
         companies = listedCompanies(server);
     } catch (const db::DbError &error) {
-        ui::MsgBox(QStringLiteral("The company list could not be read: %1").arg(error.message()), ui::MsgCritical);
+        ui::MsgBox(QStringLiteral("The company list could not be read: %1").arg(shell::ErrorText(error)),
+                   ui::MsgCritical);
         return BackupOutcome::Failed;
     }
     if (companies.isEmpty()) {
@@ -552,9 +558,9 @@ int RunBackupRequest(const BackupRequest &request)
         }
         return outcome == BackupOutcome::Failed ? 1 : 0;
     } catch (const db::DbError &error) {
-        ui::MsgBox(
-            QStringLiteral("The database server %1 cannot be reached: %2").arg(request.serverName, error.message()),
-            ui::MsgCritical);
+        ui::MsgBox(QStringLiteral("The database server %1 cannot be reached: %2")
+                       .arg(request.serverName, shell::ErrorText(error)),
+                   ui::MsgCritical);
         return 1;
     }
 }

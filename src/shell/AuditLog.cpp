@@ -3,6 +3,7 @@
 #include "AppContext.h"
 #include "Connections.h"
 #include "Registry.h"
+#include "UserAction.h"
 
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
@@ -88,8 +89,7 @@ void WriteUserLog(int kind, const QString &action, const QString &oldData, const
     try {
         InsertUserLog(CompanyConnection(), kind, action, oldData, newData);
     } catch (const db::DbError &error) {
-        ui::MsgBox(error.message(), ui::MsgExclamation);
-        ReopenOnConnectionError(error);
+        ShowUserError(error);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "Connections.h"
 
 #include "AppContext.h"
+#include "ErrorText.h"
 #include "InstallSettings.h"
 #include "Registry.h"
 
@@ -80,7 +81,7 @@ void ReopenOnConnectionError(const db::DbError &error)
     try {
         OpenCompanyConnection();
     } catch (const db::DbError &reopen) {
-        ui::MsgBox(reopen.message(), ui::MsgCritical);
+        ui::MsgBox(ErrorText(reopen), ui::MsgCritical);
     }
 }
 
@@ -144,7 +145,7 @@ QDate ServerDateTime(QString &dateText, QString &timeText)
                     clock = offset != 0 ? WorkingClock(server, offset) : server;
                 }
             } catch (const db::DbError &error) {
-                ui::MsgBox(error.message(), ui::MsgExclamation);
+                ui::MsgBox(ErrorText(error), ui::MsgExclamation);
             }
         }
     }
@@ -162,7 +163,7 @@ void RecoverServerAtStart()
         for (const QString &line : recovery(server))
             qInfo("%s", qPrintable(line));
     } catch (const db::DbError &error) {
-        qWarning("What stopped programs left on the server could not be cleared: %s", qPrintable(error.message()));
+        qWarning("What stopped programs left on the server could not be cleared: %s", qPrintable(ErrorText(error)));
     }
 }
 
@@ -193,7 +194,7 @@ bool ConnectSql(const QString &serverName)
         }
         return true;
     } catch (const db::DbError &error) {
-        ui::MsgBox(error.message(), ui::MsgCritical);
+        ui::MsgBox(ErrorText(error), ui::MsgCritical);
         return false;
     }
 }

@@ -2,6 +2,7 @@
 
 #include "AppContext.h"
 #include "Companions.h"
+#include "ErrorText.h"
 #include "Registry.h"
 #include "SettingsStores.h"
 
@@ -281,14 +282,14 @@ bool UpdateVersionHistory()
         cn = &CompanyConnection();
         ensureVersionHistoryTable(*cn);
     } catch (const db::DbError &error) {
-        showError(error.message());
+        showError(ErrorText(error));
         if (!cn)
             return true;
     }
     try {
         deleteOlderNumbering(*cn);
     } catch (const db::DbError &error) {
-        showError(error.message());
+        showError(ErrorText(error));
     }
     try {
         if (!checkActiveVersion(*cn, key)) {
@@ -296,12 +297,12 @@ bool UpdateVersionHistory()
             return false;
         }
     } catch (const db::DbError &error) {
-        showError(error.message());
+        showError(ErrorText(error));
     }
     try {
         stampAndMark(*cn, key);
     } catch (const db::DbError &error) {
-        showError(error.message());
+        showError(ErrorText(error));
     }
     return true;
 }
@@ -342,7 +343,7 @@ bool RunScheduledBackup()
             + app().CompanyCatalog;
         return StartCompanion(QStringLiteral("Sendrik.exe"), arguments, CompanionWindow::Normal);
     } catch (const db::DbError &error) {
-        showError(error.message());
+        showError(ErrorText(error));
         return false;
     }
 }

@@ -23,6 +23,7 @@ struct Registry
     QHash<QString, RecordWindowFactory> recordWindows;
     NavigationHandler navigation;
     EditWindowHandler editWindow;
+    MasterDeleter masterDeleter;
     StatementOpener statementOpener;
     FirstRunDatabases firstRunDatabases;
     ServerRecovery serverRecovery;
@@ -164,6 +165,16 @@ void DisplayEditData(const QString &kind, qint64 vchTypeId, const QString &login
         return;
     }
     handler(kind, vchTypeId, loginName);
+}
+
+void setMasterDeleter(MasterDeleter deleter)
+{
+    setOnce(registry().masterDeleter, std::move(deleter), "DeleteMasters");
+}
+
+MasterDeleter masterDeleter()
+{
+    return registry().masterDeleter;
 }
 
 void setStatementOpener(StatementOpener opener)
@@ -310,6 +321,7 @@ void clearRegistry()
     r.recordWindows.clear();
     r.navigation = {};
     r.editWindow = {};
+    r.masterDeleter = {};
     r.statementOpener = {};
     r.firstRunDatabases = {};
     r.serverRecovery = {};

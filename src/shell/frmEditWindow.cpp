@@ -48,12 +48,6 @@ namespace {
 
 const QString Separator = QStringLiteral("================");
 
-MasterDeleter &masterDeleter()
-{
-    static MasterDeleter deleter;
-    return deleter;
-}
-
 // The numeric value a key starts with: "17Key3" is record 17.
 qint64 leadingNumber(const QString &text)
 {
@@ -79,11 +73,6 @@ struct VoucherDeletion : RecordWindow
 };
 
 } // namespace
-
-void setMasterDeleter(MasterDeleter deleter)
-{
-    masterDeleter() = std::move(deleter);
-}
 
 frmEditWindow::frmEditWindow(QWidget *parent) : QWidget(parent)
 {
@@ -174,13 +163,8 @@ frmEditWindow::frmEditWindow(QWidget *parent) : QWidget(parent)
     connect(trvMain, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *item) { openNewOfKind(item); });
     connect(cboVchType, qOverload<int>(&QComboBox::activated), this, [this](int index) { selectorActivated(index); });
     connect(lsvMain, &QTreeWidget::itemDoubleClicked, this, [this] { tbToolBar_ButtonClick(QStringLiteral("Edit")); });
-    connect(lsvMain->header(), &QHeaderView::sectionClicked, this, [this](int column) {
-        // A sort that fails leaves the list as it was.
-        try {
-            SortListViewColumn(*lsvMain, column + 1);
-        } catch (...) {
-        }
-    });
+    connect(lsvMain->header(), &QHeaderView::sectionClicked, this,
+            [this](int column) { SortListViewColumn(*lsvMain, column + 1); });
 
     AddForms();
     StyleForm(this);

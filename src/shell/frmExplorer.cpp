@@ -400,9 +400,9 @@ void frmExplorer::lblMenu_Click(int index)
 {
     if (index < 0 || index >= int(std::size(QuickLinks)))
         return;
-    // The spots are shortcuts: whatever goes wrong behind one has been told by the dispatcher
-    // or the command itself, and the pane stays as it is.
-    try {
+    // The spots are shortcuts: the dispatcher tells its own failures; anything else that goes
+    // wrong behind one is told here, and the pane stays as it is.
+    RunUserAction([index] {
         if (index == BackupSpot) {
             if (frmMDIMain *main = MainWindow())
                 main->mnurunbackupZ_Click();
@@ -410,8 +410,7 @@ void frmExplorer::lblMenu_Click(int index)
         }
         const QuickLink &link = QuickLinks[index];
         FillListBox(NavigationRequest{true, true, QString::fromUtf8(link.key), link.kind, false, link.kind});
-    } catch (const std::exception &) {
-    }
+    });
 }
 
 // Only when the user comes to the pane from elsewhere: the open windows come forward, so

@@ -4,6 +4,7 @@
 #include "ApplicationSettings.h"
 #include "AuditLog.h"
 #include "Connections.h"
+#include "ErrorText.h"
 #include "FirstRun.h"
 #include "InstallSettings.h"
 #include "LoginAccounts.h"
@@ -333,7 +334,7 @@ bool frmLogin::LoadWindow()
         dtpAppDate->setDate(ServerDateTime(dateText, timeText));
     } catch (const db::DbError &error) {
         // The window still shows with what was filled, so the user can change the server.
-        ui::MsgBox(error.message(), ui::MsgExclamation);
+        ui::MsgBox(ErrorText(error), ui::MsgExclamation);
         return true;
     }
     CmdOK->setEnabled(true);
@@ -466,7 +467,7 @@ void frmLogin::ReloadAllCompanies()
         if (cboCompanyDisp->count() > 0)
             cboCompanyDisp->setCurrentIndex(0);
     } catch (const db::DbError &error) {
-        ui::MsgBox(error.message(), ui::MsgExclamation);
+        ui::MsgBox(ErrorText(error), ui::MsgExclamation);
     }
 }
 
@@ -561,7 +562,7 @@ bool frmLogin::LogCheck()
             setEnabled(true);
             cboCompanyDisp->setFocus();
         } else {
-            ui::MsgBox(error.message() + QStringLiteral("Some unexpected errors occured during database connection "),
+            ui::MsgBox(ErrorText(error) + QStringLiteral("Some unexpected errors occured during database connection "),
                        ui::MsgInformation);
         }
         return false;

@@ -1,6 +1,7 @@
 #include "SchemaUpgrade.h"
 
 #include "shell/AppContext.h"
+#include "shell/ErrorText.h"
 
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
@@ -53,7 +54,7 @@ UpgradeResult runUpgradeSteps(upgrade::Context &context, const std::vector<upgra
             step.apply(context);
             transaction.commit();
         } catch (const db::DbError &error) {
-            result.failures.append(QStringLiteral("Step %1: %2").arg(step.number).arg(error.message()));
+            result.failures.append(QStringLiteral("Step %1: %2").arg(step.number).arg(shell::ErrorText(error)));
         }
     }
     return result;
@@ -89,7 +90,7 @@ bool databaseupdation(const std::vector<upgrade::Step> &steps)
         result = runUpgradeSteps(context, steps);
     } catch (const db::DbError &error) {
         result.ran = true;
-        result.failures.append(error.message());
+        result.failures.append(shell::ErrorText(error));
     }
     if (!result.succeeded()) {
         failedCompanies().insert(company.toUpper());

@@ -211,7 +211,7 @@ std::optional<db::Recordset> readListing(QWidget *control, db::Connection &conne
         }
     } catch (const db::DbError &error) {
         control->setVisible(true);
-        ui::MsgBox(error.message(), ui::MsgCritical);
+        ui::MsgBox(ErrorText(error), ui::MsgCritical);
         return std::nullopt;
     }
 }
