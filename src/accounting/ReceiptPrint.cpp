@@ -8,6 +8,8 @@
 #include "shell/Rights.h"
 #include "shell/UserAction.h"
 
+#include "platform/sys/Clock.h"
+
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
@@ -86,7 +88,7 @@ bool frmReceipt::fillPrintData()
         texts.costCentre = cboCostCentre->currentText();
         texts.staff = cboSalesMan->currentText();
         texts.collectedOn = txtColDate->text();
-        texts.printedAt = QTime::currentTime();
+        texts.printedAt = sys::timeOfDay();
         FillPrintData(shell::CompanyConnection(), gatherEntry(), texts);
     });
 }

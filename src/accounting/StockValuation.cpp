@@ -5,20 +5,15 @@
 #include "platform/db/Query.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
+#include "platform/sys/Clock.h"
 #include "platform/sys/UserSettings.h"
 #include "shell/AppContext.h"
 #include "shell/SettingsStores.h"
-#include "shell/frmInitialize.h"
-#include "shell/helpers/WaitCursor.h"
 
-#include <QApplication>
-#include <QElapsedTimer>
-#include <QProgressBar>
 #include <QSet>
 #include <QTime>
 #include <QVariantMap>
 
-#include <memory>
 #include <vector>
 
 namespace tavrin::accounting::mdlStock {
@@ -237,45 +232,6 @@ std::vector<Consumed> consume(const std::vector<Layer> &layers, const std::vecto
     return result;
 }
 
-// The progress window, shown only where there is a screen to show it on. It advances once per
-// item and cost centre but paints a few times a second: painting each of thousands of items
-// would take longer than valuing them.
-class Progress
-{
-public:
-    explicit Progress(int count) : m_count(count)
-    {
-        if (count == 0 || !qobject_cast<QApplication *>(QCoreApplication::instance()))
-            return;
-        m_window = std::make_unique<shell::frmInitialize>();
-        // Half a valuation is worth nothing: the window cannot stop it.
-        m_window->blnNoClose = true;
-        m_window->setAttribute(Qt::WA_ShowWithoutActivating);
-        m_window->prg->setRange(0, count);
-        m_window->show();
-        m_window->ShowProgress(caption(0), 0);
-        m_sincePainted.start();
-    }
-
-    void advance(int done)
-    {
-        if (!m_window || (done < m_count && m_sincePainted.elapsed() < 50))
-            return;
-        m_sincePainted.restart();
-        m_window->ShowProgress(caption(done), done);
-    }
-
-private:
-    QString caption(int done) const
-    {
-        return QStringLiteral("Stock Valuation in progress %1 / %2").arg(done).arg(m_count);
-    }
-
-    int m_count;
-    std::unique_ptr<shell::frmInitialize> m_window;
-    QElapsedTimer m_sincePainted;
-};
-
 // A column of a row by its place in the select list: reads of every movement of a company
 // look their columns up once, not once per row.
 const QVariant &cell(const db::Recordset &rs, int row, int column)
@@ -304,7 +260,7 @@ std::vector<Row> rowsOf(const db::Recordset &rs, int *next, const GroupKey &key,
 // Rebuilds the layers of the given holdings (in item and cost-centre order), reading the
 // layers and the outward movements of all of them in two ordered reads.
 void rebuildLayers(db::Connection &connection, qint16 method, const Scope &scope, const std::vector<Holding> &holdings,
-                   Progress *progress)
+                   ValuationProgress *progress)
 {
     insertOpeningLayers(connection, scope, holdings);
     const db::Recordset layerRows = readLayers(connection, scope);
@@ -314,6 +270,8 @@ void rebuildLayers(db::Connection &connection, qint16 method, const Scope &scope
     int layerRow = 0;
     int outwardRow = 0;
     int done = 0;
+    if (progress)
+        progress->start(int(holdings.size()));
     for (const Holding &holding : holdings) {
         const GroupKey key{holding.itemId, holding.ccId};
         const std::vector<Layer> layers = rowsOf<Layer>(layerRows, &layerRow, key, [&](int r) {
@@ -407,7 +365,7 @@ void recordValuationKeys(qint16 method, const QDate &asOn, const QList<qint64> &
 {
     const QString app = shell::globalSettings().SettingsAppName;
     const QString section = QStringLiteral("Settings");
-    const QString now = QTime::currentTime().toString(QStringLiteral("hh:mm:ss"));
+    const QString now = sys::timeOfDay().toString(QStringLiteral("hh:mm:ss"));
     const QString date = asOn.toString(Qt::ISODate);
     const QString methodText = QString::number(method);
     const QString ccText = ccIds.isEmpty() ? QStringLiteral("-1") : idListText(ccIds);
@@ -446,12 +404,11 @@ QList<qint64> ParseIdList(const QString &ids)
 }
 
 void ValueStock(db::Connection &connection, qint16 method, const QDate &asOn, const QList<qint64> &ccIds,
-                const QList<qint64> &itemIds)
+                const QList<qint64> &itemIds, ValuationProgress *progress)
 {
     const Scope scope{asOn.isValid() ? asOn : shell::globalSettings().WorkingDate, ccIds, itemIds};
     if (!scope.asOn.isValid())
         throw db::DbError(db::ErrorKind::InvalidArgument, QStringLiteral("No date to value the stock on"));
-    shell::WaitCursor hourglass;
     bool dataChanged = false;
     {
         db::Transaction transaction(connection);
@@ -465,8 +422,7 @@ void ValueStock(db::Connection &connection, qint16 method, const QDate &asOn, co
         case CostingMethod::LayerPurchaseRate:
         case CostingMethod::LayerCostRate: {
             const std::vector<Holding> holdings = readHoldings(connection, scope);
-            Progress progress(int(holdings.size()));
-            rebuildLayers(connection, method, scope, holdings, &progress);
+            rebuildLayers(connection, method, scope, holdings, progress);
             valueByLayers(connection, method, scope);
             break;
         }

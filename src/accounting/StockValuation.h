@@ -35,15 +35,28 @@ inline constexpr qint64 OpeningLayerVchType = 1005;
 // never written into SQL.
 QList<qint64> ParseIdList(const QString &ids);
 
+// What a valuation tells while it rebuilds the layers of each holding (an item in a cost
+// centre), which on a large company takes long enough to need showing. The caller gives it and
+// decides how it is shown (ValuationProgressWindow) or whether at all.
+class ValuationProgress
+{
+public:
+    virtual ~ValuationProgress() = default;
+    // Before the first holding, with how many there are (none included).
+    virtual void start(int holdings) = 0;
+    // After each holding, with how many are done.
+    virtual void advance(int done) = 0;
+};
+
 // Sets VRate of the holdings as on asOn (the working date when it is invalid) by the method.
 // Empty lists mean every cost centre / every item. Methods 1 and 2 first rebuild the layers of
-// every item and cost centre that moved up to the date, with a progress window per item and
-// cost centre. The whole valuation is one transaction (joining the caller's when one is open):
-// any failure rolls all of it back, rates and layers as they were, and throws to the caller.
-// Also clears the company's "DATACHANGED" flag and records the valuation's keys in the user's
-// settings store.
+// every item and cost centre that moved up to the date, telling `progress` (when given) one
+// holding at a time. The whole valuation is one transaction (joining the caller's when one is
+// open): any failure rolls all of it back, rates and layers as they were, and throws to the
+// caller. Also clears the company's "DATACHANGED" flag and records the valuation's keys in the
+// user's settings store.
 void ValueStock(db::Connection &connection, qint16 method, const QDate &asOn, const QList<qint64> &ccIds = {},
-                const QList<qint64> &itemIds = {});
+                const QList<qint64> &itemIds = {}, ValuationProgress *progress = nullptr);
 
 // Rebuilds the layers of one item in one cost centre as on asOn by first in, first out, qoh
 // being the item's quantity on hand there as on that date: an opening layer from the item

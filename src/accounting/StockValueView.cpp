@@ -48,7 +48,8 @@ QString stockValueSelect(const db::Dialect &dialect, const QDate &asOn, bool bat
 
 } // namespace
 
-void RebuildStockValueView(db::Connection &connection, const QDate &asOn, const QList<qint64> &ccIds, qint16 method)
+void RebuildStockValueView(db::Connection &connection, const QDate &asOn, const QList<qint64> &ccIds, qint16 method,
+                           mdlStock::ValuationProgress *progress)
 {
     const shell::GlobalSettings &settings = shell::globalSettings();
     const bool batchWise = settings.BatchCodeEnabled;
@@ -61,7 +62,7 @@ void RebuildStockValueView(db::Connection &connection, const QDate &asOn, const 
     connection.execute(QStringLiteral("DROP VIEW IF EXISTS ") + view);
     // Batch-wise holdings keep the rates the last valuation gave them.
     if (!batchWise)
-        mdlStock::ValueStock(connection, method, asOn, ccIds);
+        mdlStock::ValueStock(connection, method, asOn, ccIds, {}, progress);
     connection.execute(QStringLiteral("CREATE VIEW %1 AS %2").arg(view, select));
     // SQLite accepts a view it cannot read and fails only when it is read: read it once here,
     // so such a view is rolled back with the drop and the previous one stays.

@@ -8,6 +8,10 @@ namespace tavrin::db {
 class Connection;
 } // namespace tavrin::db
 
+namespace tavrin::accounting::mdlStock {
+class ValuationProgress;
+} // namespace tavrin::accounting::mdlStock
+
 // The stock value view vwStockValue: one row per stock holding (tblStock) with its item's
 // master data, its valuation rate and its quantity on hand as on a date. The year-end carries
 // stock into the new books from it and the stock value reports read it, so it is never left
@@ -25,10 +29,12 @@ inline const QDate FixedExpiry{2020, 5, 12};
 // summed per item and cost centre; with batch codes on the rates stay as the last valuation
 // left them and QTY is summed per item, cost centre and batch code. Items whose category row
 // is missing keep their holdings, with an empty Category. Expiry is the holding's own when
-// the company tracks expiry (GlobalSettings::TrackExpiry), otherwise FixedExpiry.
+// the company tracks expiry (GlobalSettings::TrackExpiry), otherwise FixedExpiry. The
+// valuation tells `progress`, when given, how far it has come.
 //
 // Any failure, the valuation's included, throws db::DbError and leaves the previous view and
 // the previous rates as they were. An invalid date throws InvalidArgument.
-void RebuildStockValueView(db::Connection &connection, const QDate &asOn, const QList<qint64> &ccIds, qint16 method);
+void RebuildStockValueView(db::Connection &connection, const QDate &asOn, const QList<qint64> &ccIds, qint16 method,
+                           mdlStock::ValuationProgress *progress = nullptr);
 
 } // namespace tavrin::accounting::mdlExcelReports

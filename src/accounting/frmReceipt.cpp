@@ -33,6 +33,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -326,10 +327,11 @@ bool frmReceipt::LoadWindow(const QString &Vchtype, bool blnEditMode, qint64 ref
 
 bool frmReceipt::loadVoucher(const VoucherLoad &request)
 {
-    const qint64 startedAt = QDateTime::currentMSecsSinceEpoch();
+    QElapsedTimer sinceStart;
+    sinceStart.start();
     bool result = false;
     try {
-        result = openVoucherType(request, startedAt);
+        result = openVoucherType(request, sinceStart);
     } catch (const std::exception &error) {
         shell::ShowUserError(error);
         return false;
@@ -341,7 +343,7 @@ bool frmReceipt::loadVoucher(const VoucherLoad &request)
     return result;
 }
 
-bool frmReceipt::openVoucherType(const VoucherLoad &request, qint64 startedAt)
+bool frmReceipt::openVoucherType(const VoucherLoad &request, const QElapsedTimer &sinceStart)
 {
     db::Connection &company = shell::CompanyConnection();
     shell::ShowMainStatus(QStringLiteral("Fetching Voucher Settings and Creating ") + request.vchType
@@ -375,7 +377,7 @@ bool frmReceipt::openVoucherType(const VoucherLoad &request, qint64 startedAt)
     fillAllLists();
 
     if (!request.editMode)
-        return openNewEntry(startedAt);
+        return openNewEntry(sinceStart);
 
     const db::Recordset rows = request.fromFile && request.import ? *request.import
                                                                   : VoucherRows(company, request.refID);
@@ -398,12 +400,12 @@ bool frmReceipt::openVoucherType(const VoucherLoad &request, qint64 startedAt)
             return false;
     }
     shell::ShowMainStatus(request.vchType + QStringLiteral(" Fetched in ")
-                          + QString::number(double(QDateTime::currentMSecsSinceEpoch() - startedAt) / 1000.0, 'f', 2)
+                          + QString::number(double(sinceStart.elapsed()) / 1000.0, 'f', 2)
                           + QStringLiteral(" Seconds "));
     return true;
 }
 
-bool frmReceipt::openNewEntry(qint64 startedAt)
+bool frmReceipt::openNewEntry(const QElapsedTimer &sinceStart)
 {
     toolButton(QStringLiteral("Print"))->setEnabled(false);
     startNewEntry();
@@ -422,8 +424,7 @@ bool frmReceipt::openNewEntry(qint64 startedAt)
     if (lstBillNos->isHidden() && dtpVchDate->isEnabled() && dtpVchDate->isVisible())
         dtpVchDate->setFocus();
     shell::ShowMainStatus(windowTitle() + QStringLiteral(" window Ready to enter values in ")
-                          + QString::number((QDateTime::currentMSecsSinceEpoch() - startedAt) / 1000)
-                          + QStringLiteral(" Seconds"));
+                          + QString::number(sinceStart.elapsed() / 1000) + QStringLiteral(" Seconds"));
     return true;
 }
 

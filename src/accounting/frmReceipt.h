@@ -10,6 +10,7 @@
 #include <QString>
 
 class QAction;
+class QElapsedTimer;
 class QComboBox;
 class QDateEdit;
 class QLabel;
@@ -152,8 +153,8 @@ private:
     // False when the voucher's cost centre is no longer offered (said, options opened).
     bool loadStoredVoucher(const db::Recordset &rows, bool fromFile);
     // Algorithm of the opening; throws what the caller shows.
-    bool openVoucherType(const VoucherLoad &request, qint64 startedAt);
-    bool openNewEntry(qint64 startedAt);
+    bool openVoucherType(const VoucherLoad &request, const QElapsedTimer &sinceStart);
+    bool openNewEntry(const QElapsedTimer &sinceStart);
     // FillLists without its own error edge: the opening's errors end the opening.
     void fillAllLists();
     void runToolbarAction(const QString &key);

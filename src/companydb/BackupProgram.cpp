@@ -6,11 +6,13 @@
 #include "platform/db/DatabaseServer.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Transaction.h"
+#include "platform/sys/Clock.h"
 #include "platform/sys/Paths.h"
 #include "platform/sys/TextFiles.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Messages.h"
 #include "shell/Companions.h"
+#include "shell/ErrorText.h"
 #include "shell/InstallSettings.h"
 #include "shell/SettingsStores.h"
 
@@ -106,7 +108,7 @@ QString standardBackupFolder()
 QString freshSetFolder(const QString &prefix)
 {
     const QString base = standardBackupFolder() + u'/' + prefix
-        + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss"));
+        + sys::machineNow().toString(QStringLiteral("yyyyMMdd_HHmmss"));
     QString folder = base;
     for (int n = 2; QFileInfo::exists(folder); ++n)
         folder = base + QStringLiteral("_%1").arg(n);
@@ -143,6 +145,7 @@ QString folderFor(db::DatabaseServer &server, const QString &catalog)
             return CompanyBackupFolder(*company);
         }
     } catch (const db::DbError &) {
+        // Only where the backup goes is lost: it is still made, and the user is told its path.
     }
     QDir().mkpath(standardBackupFolder());
     return standardBackupFolder();
@@ -178,7 +181,9 @@ QString restoreFailure(const db::DbError &error, const db::DatabaseServer &serve
         return QStringLiteral("%1 is open in Tavrin on this or another computer. Nothing was restored; close it "
                               "everywhere and restore again.")
             .arg(catalog);
-    default: return QStringLiteral("The restore of %1 from %2 failed: %3").arg(catalog, shown(file), error.message());
+    default:
+        return QStringLiteral("The restore of %1 from %2 failed: %3")
+            .arg(catalog, shown(file), shell::ErrorText(error));
     }
 }
 
@@ -201,7 +206,7 @@ BackupOutcome backUpAll(db::DatabaseServer &server, const QStringList &companies
             server.backup(code, folder + u'/' + code + BackupExtension);
             done.append(code);
         } catch (const db::DbError &error) {
-            failed.append(QStringLiteral("%1: %2").arg(code, error.message()));
+            failed.append(QStringLiteral("%1: %2").arg(code, shell::ErrorText(error)));
         }
     }
     QStringList lines;
@@ -249,7 +254,7 @@ BackupOutcome restoreAll(db::DatabaseServer &server, const QStringList &companie
         } catch (const db::DbError &error) {
             failed.append(QStringLiteral("What %1 holds now could not be backed up first: %2 Nothing was restored; %1 "
                                          "is as it was.")
-                              .arg(code, error.message()));
+                              .arg(code, shell::ErrorText(error)));
             continue;
         }
         try {
@@ -322,13 +327,12 @@ std::optional<QString> keepBeforeRestore(db::DatabaseServer &server, const QStri
     try {
         if (!server.exists(catalog))
             return QString();
-        return BackupCompany(server, catalog, folderFor(server, catalog), QDateTime::currentDateTime(),
-                             BeforeRestoreTag);
+        return BackupCompany(server, catalog, folderFor(server, catalog), sys::machineNow(), BeforeRestoreTag);
     } catch (const db::DbError &error) {
         // A damaged company is what a restore is most often for, and it may not back up.
         if (ui::MsgBox(QStringLiteral("What %1 holds now could not be backed up before the restore: %2\nRestore "
                                       "anyway, giving up what it holds now?")
-                           .arg(catalog, error.message()),
+                           .arg(catalog, shell::ErrorText(error)),
                        ui::MsgYesNo | ui::MsgExclamation | ui::MsgDefaultButton2)
             == ui::MsgResult::Yes)
             return QString();
@@ -427,7 +431,7 @@ BackupOutcome RunScheduledBackup(db::DatabaseServer &server, const QString &cata
     try {
         file = BackupCompany(server, catalog, folder);
     } catch (const db::DbError &error) {
-        ui::MsgBox(QStringLiteral("The scheduled backup of %1 failed: %2").arg(catalog, error.message()),
+        ui::MsgBox(QStringLiteral("The scheduled backup of %1 failed: %2").arg(catalog, shell::ErrorText(error)),
                    ui::MsgCritical);
         return BackupOutcome::Failed;
     }
@@ -435,12 +439,12 @@ BackupOutcome RunScheduledBackup(db::DatabaseServer &server, const QString &cata
     bool allMade = true;
     try {
         auto company = server.open(catalog);
-        RecordBackupDate(*company, QDate::currentDate());
+        RecordBackupDate(*company, sys::today());
         allMade = copyToFurtherFolders(*company, file, lines);
     } catch (const db::DbError &error) {
         ui::MsgBox(QStringLiteral("%1 was backed up to %2, but the date of the backup could not be recorded: %3\nThe "
                                   "next login will start the backup again.")
-                       .arg(catalog, shown(file), error.message()),
+                       .arg(catalog, shown(file), shell::ErrorText(error)),
                    ui::MsgExclamation);
         return BackupOutcome::Failed;
     }
@@ -460,7 +464,8 @@ BackupOutcome RunCompanyBackup(db::DatabaseServer &server, const QString &catalo
         ui::MsgBox(QStringLiteral("%1 was backed up to %2.").arg(catalog, shown(file)), ui::MsgInformation);
         return BackupOutcome::Done;
     } catch (const db::DbError &error) {
-        ui::MsgBox(QStringLiteral("The backup of %1 failed: %2").arg(catalog, error.message()), ui::MsgCritical);
+        ui::MsgBox(QStringLiteral("The backup of %1 failed: %2").arg(catalog, shell::ErrorText(error)),
+                   ui::MsgCritical);
         return BackupOutcome::Failed;
     }
 }
@@ -513,7 +518,8 @@ BackupOutcome RunAllCompanies(db::DatabaseServer &server)
     try {
         companies = listedCompanies(server);
     } catch (const db::DbError &error) {
-        ui::MsgBox(QStringLiteral("The company list could not be read: %1").arg(error.message()), ui::MsgCritical);
+        ui::MsgBox(QStringLiteral("The company list could not be read: %1").arg(shell::ErrorText(error)),
+                   ui::MsgCritical);
         return BackupOutcome::Failed;
     }
     if (companies.isEmpty()) {
@@ -552,9 +558,9 @@ int RunBackupRequest(const BackupRequest &request)
         }
         return outcome == BackupOutcome::Failed ? 1 : 0;
     } catch (const db::DbError &error) {
-        ui::MsgBox(
-            QStringLiteral("The database server %1 cannot be reached: %2").arg(request.serverName, error.message()),
-            ui::MsgCritical);
+        ui::MsgBox(QStringLiteral("The database server %1 cannot be reached: %2")
+                       .arg(request.serverName, shell::ErrorText(error)),
+                   ui::MsgCritical);
         return 1;
     }
 }

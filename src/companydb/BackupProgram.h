@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/sys/Clock.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -61,8 +63,9 @@ QString CompanyBackupFolder(db::Connection &company);
 
 // Writes a backup of the catalog into the folder under a name no earlier backup has, the tag
 // put before the extension; returns the file. Throws DbError; a failed backup leaves no file.
+// The name carries the machine's clock, as the file's own time does, whatever moment a test set.
 QString BackupCompany(db::DatabaseServer &server, const QString &catalog, const QString &folder,
-                      const QDateTime &when = QDateTime::currentDateTime(), const QString &tag = {});
+                      const QDateTime &when = sys::machineNow(), const QString &tag = {});
 
 // Records the date of a backup that succeeded in the company's BackupDate, the way the login
 // reads it. Throws DbError.

@@ -2,6 +2,8 @@
 
 #include "SystemDatabase.h"
 
+#include "shell/ErrorText.h"
+
 #include "platform/db/Connection.h"
 #include "platform/db/DatabaseServer.h"
 #include "platform/db/DbError.h"
@@ -85,14 +87,14 @@ QString existsText()
         try {
             std::rethrow_exception(failure);
         } catch (const db::DbError &error) {
-            cause = error.message();
+            cause = shell::ErrorText(error);
             kind = error.kind();
         } catch (const std::exception &error) {
-            cause = QString::fromUtf8(error.what());
+            cause = shell::ErrorText(error);
         }
         throw db::DbError(kind,
                           QStringLiteral("%1\nThe unfinished database %2 could not be removed: %3")
-                              .arg(cause, newCode, dropError.message()));
+                              .arg(cause, newCode, shell::ErrorText(dropError)));
     }
     std::rethrow_exception(failure);
 }
@@ -213,7 +215,7 @@ shell::Outcome<qint64> CreateCompany(db::DatabaseServer &server, const NewCompan
     } catch (const db::DbError &error) {
         // Listed, the company is whole; the next start settles it.
         qWarning("The new company %s stays marked unfinished until the next start: %s", qPrintable(code),
-                 qPrintable(error.message()));
+                 qPrintable(shell::ErrorText(error)));
     }
     return id;
 }
@@ -236,7 +238,7 @@ QStringList RecoverStoppedWork(db::DatabaseServer &server)
             done.append(finishCreation(server, *system, catalog));
         } catch (const db::DbError &error) {
             done.append(QStringLiteral("The unfinished company %1 could not be cleared: %2")
-                            .arg(catalog.toUpper(), error.message()));
+                            .arg(catalog.toUpper(), shell::ErrorText(error)));
         }
     }
     return done;

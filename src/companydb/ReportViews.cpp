@@ -2,6 +2,8 @@
 
 #include "CompanySchema.h"
 
+#include "shell/ErrorText.h"
+
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Schema.h"
@@ -411,7 +413,7 @@ void attempt(QStringList &failures, const QString &what, const std::function<voi
     try {
         step();
     } catch (const db::DbError &error) {
-        failures.append(QStringLiteral("%1: %2").arg(what, error.message()));
+        failures.append(QStringLiteral("%1: %2").arg(what, shell::ErrorText(error)));
     }
 }
 

@@ -6,6 +6,7 @@
 #include "SystemDatabase.h"
 
 #include "shell/AppContext.h"
+#include "shell/ErrorText.h"
 #include "shell/HotKeys.h"
 #include "shell/InstallSettings.h"
 #include "shell/LoginAccounts.h"
@@ -306,7 +307,7 @@ bool frmCompanySettings::cmdSubmit_Click()
         else if (error.kind() == db::ErrorKind::UniqueViolation)
             ui::MsgBox(QStringLiteral("This company code already exists, enter a new one."), ui::MsgInformation);
         else
-            ui::MsgBox(QStringLiteral("Required Fileds are not filled properly") + error.message()
+            ui::MsgBox(QStringLiteral("Required Fileds are not filled properly") + shell::ErrorText(error)
                            + QStringLiteral("\nThe company was not created."),
                        ui::MsgInformation);
         return false;

@@ -4,11 +4,10 @@
 
 #include "shell/AppContext.h"
 #include "shell/AuditLog.h"
+#include "shell/ExplorerView.h"
 #include "shell/Registry.h"
 #include "shell/Rights.h"
 #include "shell/UserAction.h"
-#include "shell/frmEditWindow.h"
-#include "shell/frmExplorer.h"
 #include "shell/helpers/DataHelpers.h"
 
 #include "vouchertypes/VoucherLines.h"
@@ -158,12 +157,13 @@ Verdict judgeEntry(db::Connection &company, const MasterKind &kind, const QStrin
     return Verdict::Deleted;
 }
 
-// Deleted voucher types leave the explorer's lists and menus at once.
+// Deleted voucher types leave the explorer's lists and menus at once, and the pane steps back
+// from a list that may still show them.
 void rebuildExplorer()
 {
     shell::runAction(QString::fromLatin1(shell::ActionInitExplorer), true);
-    if (shell::frmExplorer *explorer = shell::Explorer())
-        explorer->cmdNewEditBack_Click(1);
+    if (shell::explorerView())
+        shell::FillListBox(shell::NavigationRequest{.forward = false});
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "printing/RawText.h"
 
 #include "platform/print/RawPrint.h"
+#include "platform/sys/Clock.h"
 #include "platform/sys/Paths.h"
 #include "platform/text/Windows1252.h"
 #include "platform/ui/FlexGrid.h"
@@ -271,7 +272,7 @@ CopyOutcome writeToPrintFolder(const QByteArray &job, const QString &typedFolder
     QString path;
     do {
         path = QDir(folder).filePath(
-            printFolderFileName(QDateTime::currentDateTime(), QRandomGenerator::global()->generateDouble()));
+            printFolderFileName(sys::machineNow(), QRandomGenerator::global()->generateDouble()));
     } while (QFileInfo::exists(path));
     // Written whole under its final name, so the collecting program never reads half a job.
     QSaveFile file(path);

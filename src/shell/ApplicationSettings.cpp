@@ -3,6 +3,7 @@
 #include "AppContext.h"
 #include "Connections.h"
 #include "Registry.h"
+#include "UserAction.h"
 #include "SettingsStores.h"
 
 #include "platform/db/Connection.h"
@@ -244,8 +245,7 @@ void LoadApplicationSettings()
         loadTransactionView(connection, settings);
         loadOptions(connection, settings);
     } catch (const db::DbError &error) {
-        ui::MsgBox(error.message(), ui::MsgExclamation);
-        ReopenOnConnectionError(error);
+        ShowUserError(error);
     }
 }
 

@@ -3,9 +3,11 @@
 #include "AppContext.h"
 #include "Connections.h"
 #include "Registry.h"
+#include "UserAction.h"
 
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
+#include "platform/sys/Clock.h"
 #include "platform/ui/Messages.h"
 
 #include <QDate>
@@ -42,9 +44,9 @@ void offerToEndOnClosedConnection()
 }
 
 // Same clock text as the rest of the program writes, in English whatever the desktop says.
-QString currentTimeText()
+QString timeText(const QDateTime &moment)
 {
-    return QLocale::c().toString(QTime::currentTime(), QStringLiteral("hh:mm:ss AP"));
+    return QLocale::c().toString(moment.time(), QStringLiteral("hh:mm:ss AP"));
 }
 
 } // namespace
@@ -68,9 +70,12 @@ void InsertUserLog(db::Connection &company, int kind, const QString &action, con
                    const QString &newData)
 {
     const GlobalSettings &settings = globalSettings();
+    // One reading for both columns, so a row written at midnight cannot pair one day with the next day's time.
+    const QDateTime moment = sys::now();
     const QVariantList values{
-        settings.ComputerName, settings.UserName,     QDate::currentDate(),     action.left(ActionLength),
-        currentTimeText(),     UserLogKindText(kind), oldData.left(DataLength), newData.left(DataLength),
+        settings.ComputerName,     settings.UserName,        moment.date(),
+        action.left(ActionLength), timeText(moment),         UserLogKindText(kind),
+        oldData.left(DataLength),  newData.left(DataLength),
     };
     company.execute(
         QStringLiteral("INSERT INTO tbluserlog (SystemName, LoginName, DateOf, Action, TimeOF, TypeofAction, "
@@ -84,8 +89,7 @@ void WriteUserLog(int kind, const QString &action, const QString &oldData, const
     try {
         InsertUserLog(CompanyConnection(), kind, action, oldData, newData);
     } catch (const db::DbError &error) {
-        ui::MsgBox(error.message(), ui::MsgExclamation);
-        ReopenOnConnectionError(error);
+        ShowUserError(error);
     }
 }
 

@@ -1,11 +1,13 @@
 #include "Connections.h"
 
 #include "AppContext.h"
+#include "ErrorText.h"
 #include "InstallSettings.h"
 #include "Registry.h"
 
 #include "platform/db/DatabaseServer.h"
 #include "platform/db/DbError.h"
+#include "platform/sys/Clock.h"
 #include "platform/sys/Paths.h"
 #include "platform/sys/TextFiles.h"
 #include "platform/ui/Messages.h"
@@ -79,7 +81,7 @@ void ReopenOnConnectionError(const db::DbError &error)
     try {
         OpenCompanyConnection();
     } catch (const db::DbError &reopen) {
-        ui::MsgBox(reopen.message(), ui::MsgCritical);
+        ui::MsgBox(ErrorText(reopen), ui::MsgCritical);
     }
 }
 
@@ -123,7 +125,7 @@ QDateTime WorkingClock(const QDateTime &serverUtc, int offsetMinutes)
 
 QDate ServerDateTime(QString &dateText, QString &timeText)
 {
-    QDateTime clock = QDateTime::currentDateTime();
+    QDateTime clock = sys::now();
     const AppContext &context = app();
     if (!context.settings.IsServerInstall) {
         const int offset = leadingInteger(
@@ -143,7 +145,7 @@ QDate ServerDateTime(QString &dateText, QString &timeText)
                     clock = offset != 0 ? WorkingClock(server, offset) : server;
                 }
             } catch (const db::DbError &error) {
-                ui::MsgBox(error.message(), ui::MsgExclamation);
+                ui::MsgBox(ErrorText(error), ui::MsgExclamation);
             }
         }
     }
@@ -161,7 +163,7 @@ void RecoverServerAtStart()
         for (const QString &line : recovery(server))
             qInfo("%s", qPrintable(line));
     } catch (const db::DbError &error) {
-        qWarning("What stopped programs left on the server could not be cleared: %s", qPrintable(error.message()));
+        qWarning("What stopped programs left on the server could not be cleared: %s", qPrintable(ErrorText(error)));
     }
 }
 
@@ -192,7 +194,7 @@ bool ConnectSql(const QString &serverName)
         }
         return true;
     } catch (const db::DbError &error) {
-        ui::MsgBox(error.message(), ui::MsgCritical);
+        ui::MsgBox(ErrorText(error), ui::MsgCritical);
         return false;
     }
 }

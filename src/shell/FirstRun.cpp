@@ -9,6 +9,7 @@
 #include "platform/db/DatabaseServer.h"
 #include "platform/db/DbError.h"
 #include "platform/db/ServerAddress.h"
+#include "platform/sys/Clock.h"
 #include "platform/sys/Paths.h"
 #include "platform/sys/TextFiles.h"
 #include "platform/sys/UserSettings.h"
@@ -71,7 +72,7 @@ void createFolders(const db::ServerAddress &server)
 
 QString markerText()
 {
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = sys::now();
     const QLocale english = QLocale::c();
     return QStringLiteral("Tavrin Mini ERP DATABASE LOADED SUCCESSFULLY on")
         + english.toString(now.date(), QStringLiteral("dd-MMM-yyyy")) + QStringLiteral(" at ")
@@ -209,7 +210,7 @@ bool FirstRun()
                 break;
             }
         };
-        firstRunDatabases()(server, QDate::currentDate(), hooks);
+        firstRunDatabases()(server, sys::today(), hooks);
 
         // Written while the lock is held, so a set-up waiting in another program of this
         // folder finds the work done.

@@ -6,6 +6,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
+#include "platform/sys/Clock.h"
 
 namespace tavrin::shell {
 
@@ -147,7 +148,7 @@ void SeedDefaultUsers(db::Connection &company)
 QDate ServerToday(db::Connection &company)
 {
     const QDateTime clock = db::toDateTime(company.scalar(QStringLiteral("SELECT ") + company.dialect().localNow()));
-    return clock.isValid() ? clock.date() : QDate::currentDate();
+    return clock.isValid() ? clock.date() : sys::today();
 }
 
 db::Recordset ReadCompanyProfile(db::Connection &company)

@@ -2,12 +2,14 @@
 
 #include "AppContext.h"
 #include "Companions.h"
+#include "ErrorText.h"
 #include "Registry.h"
 #include "SettingsStores.h"
 
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Transaction.h"
+#include "platform/sys/Clock.h"
 #include "platform/sys/Paths.h"
 #include "platform/sys/UserSettings.h"
 #include "platform/ui/Messages.h"
@@ -126,7 +128,7 @@ bool checkActiveVersion(db::Connection &cn, const QString &key)
 void stampThisComputer(db::Connection &cn, const QString &key)
 {
     const GlobalSettings &settings = globalSettings();
-    const QDate today = QDate::currentDate();
+    const QDate today = sys::today();
     const QString application = ProductName();
     const QString programVersion = RunningVersion().text();
 
@@ -170,12 +172,6 @@ void stampAndMark(db::Connection &cn, const QString &key)
 // ---- SyncLocalClock -------------------------------------------------------------------
 
 constexpr qint64 ClockToleranceSeconds = 15 * 60;
-
-std::function<QDateTime()> &localClock()
-{
-    static std::function<QDateTime()> clock;
-    return clock;
-}
 
 QString clockText(const QDateTime &clock)
 {
@@ -226,7 +222,7 @@ bool backupDue(db::Connection &cn, int interval)
     }
     QDate workingDate = globalSettings().WorkingDate;
     if (!workingDate.isValid())
-        workingDate = QDate::currentDate();
+        workingDate = sys::today();
     return lastBackup->daysTo(workingDate) >= interval;
 }
 
@@ -286,14 +282,14 @@ bool UpdateVersionHistory()
         cn = &CompanyConnection();
         ensureVersionHistoryTable(*cn);
     } catch (const db::DbError &error) {
-        showError(error.message());
+        showError(ErrorText(error));
         if (!cn)
             return true;
     }
     try {
         deleteOlderNumbering(*cn);
     } catch (const db::DbError &error) {
-        showError(error.message());
+        showError(ErrorText(error));
     }
     try {
         if (!checkActiveVersion(*cn, key)) {
@@ -301,25 +297,14 @@ bool UpdateVersionHistory()
             return false;
         }
     } catch (const db::DbError &error) {
-        showError(error.message());
+        showError(ErrorText(error));
     }
     try {
         stampAndMark(*cn, key);
     } catch (const db::DbError &error) {
-        showError(error.message());
+        showError(ErrorText(error));
     }
     return true;
-}
-
-void SetLocalClock(std::function<QDateTime()> clock)
-{
-    localClock() = std::move(clock);
-}
-
-QDateTime LocalClock()
-{
-    const std::function<QDateTime()> &clock = localClock();
-    return clock ? clock() : QDateTime::currentDateTime();
 }
 
 bool SyncLocalClock(const QDateTime &server, const QDateTime &local)
@@ -358,7 +343,7 @@ bool RunScheduledBackup()
             + app().CompanyCatalog;
         return StartCompanion(QStringLiteral("Sendrik.exe"), arguments, CompanionWindow::Normal);
     } catch (const db::DbError &error) {
-        showError(error.message());
+        showError(ErrorText(error));
         return false;
     }
 }

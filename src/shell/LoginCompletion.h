@@ -3,11 +3,10 @@
 #include "Version.h"
 
 #include "platform/db/Schema.h"
+#include "platform/sys/Clock.h"
 
 #include <QDateTime>
 #include <QString>
-
-#include <functional>
 
 namespace tavrin::shell {
 
@@ -25,13 +24,8 @@ db::TableDef versionHistoryTable();
 // work with a database changed by a newer version (the program then ends).
 bool UpdateVersionHistory();
 
-// The workstation's clock as the clock check reads it. A test cannot move the machine's clock,
-// so it may put a clock of its own in place; an empty one gives back the system's.
-void SetLocalClock(std::function<QDateTime()> clock);
-QDateTime LocalClock();
-
 // Tells the user when the local clock is more than 15 minutes ahead of the server's; true when told.
-bool SyncLocalClock(const QDateTime &server, const QDateTime &local = LocalClock());
+bool SyncLocalClock(const QDateTime &server, const QDateTime &local = sys::now());
 
 // Starts the automatic backup companion when it is due; true when started.
 bool RunScheduledBackup();

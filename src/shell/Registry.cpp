@@ -38,6 +38,7 @@ struct Registry
     QHash<QString, QPointer<QWidget>> made;
     NavigationHandler navigation;
     EditWindowHandler editWindow;
+    MasterDeleter masterDeleter;
     StatementOpener statementOpener;
     FirstRunDatabases firstRunDatabases;
     ServerRecovery serverRecovery;
@@ -253,6 +254,16 @@ void DisplayEditData(const QString &kind, qint64 vchTypeId, const QString &login
     handler(kind, vchTypeId, loginName);
 }
 
+void setMasterDeleter(MasterDeleter deleter)
+{
+    setOnce(registry().masterDeleter, std::move(deleter), "DeleteMasters");
+}
+
+MasterDeleter masterDeleter()
+{
+    return registry().masterDeleter;
+}
+
 void setStatementOpener(StatementOpener opener)
 {
     setOnce(registry().statementOpener, std::move(opener), "StatementOpener");
@@ -398,6 +409,7 @@ void clearRegistry()
     r.made.clear();
     r.navigation = {};
     r.editWindow = {};
+    r.masterDeleter = {};
     r.statementOpener = {};
     r.firstRunDatabases = {};
     r.serverRecovery = {};

@@ -136,6 +136,14 @@ using EditWindowHandler = std::function<void(const QString &kind, qint64 vchType
 void setEditWindowHandler(EditWindowHandler handler);
 void DisplayEditData(const QString &kind, qint64 vchTypeId, const QString &loginName = {});
 
+// Deletes master records of a kind for the edit window: the keys ("17Key1,18Key2,"), the keys
+// it deleted (",17Key1"), and a message for the user; true when it deleted any. The
+// maintenance subsystem registers it; without one the edit window says that nothing is
+// registered.
+using MasterDeleter = std::function<bool(const QString &kind, const QString &keys, QString &deleted, QString &message)>;
+void setMasterDeleter(MasterDeleter deleter);
+MasterDeleter masterDeleter();
+
 // What a window opened by the dispatcher is asked to be beyond shown, where its row asks more
 // than the shell can do for any window. The windows of those rows implement it; the dispatcher
 // refuses to open one of them that does not.

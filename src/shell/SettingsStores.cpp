@@ -1,6 +1,7 @@
 #include "SettingsStores.h"
 
 #include "AppContext.h"
+#include "ErrorText.h"
 #include "UserAction.h"
 
 #include "platform/db/Connection.h"
@@ -88,6 +89,7 @@ QString AppSetting(db::Connection &connection, const QString &key, bool write, c
             try {
                 missingTable = !connection.hasTable(QStringLiteral("tblAppSettings"));
             } catch (const db::DbError &) {
+                // Not known to be missing, so nothing is created: the first error is shown below.
             }
         }
         if (missingTable) {
@@ -141,7 +143,7 @@ void CreateSettingsTables(db::Connection &connection, const QString &serverName)
         if (connection.scalar(QStringLiteral("SELECT COUNT(KeyName) AS CNT FROM tblAppSettings")).toLongLong() > 0)
             return;
     } catch (const db::DbError &error) {
-        qWarning("Cannot create the options table: %s", qPrintable(error.message()));
+        qWarning("Cannot create the options table: %s", qPrintable(ErrorText(error)));
         return;
     }
     try {
@@ -150,7 +152,7 @@ void CreateSettingsTables(db::Connection &connection, const QString &serverName)
                            {serverName});
     } catch (const db::DbError &error) {
         // One key with two values: the copy fails as a whole and the options start empty.
-        qWarning("Cannot copy the server's values into the options: %s", qPrintable(error.message()));
+        qWarning("Cannot copy the server's values into the options: %s", qPrintable(ErrorText(error)));
     }
     ui::MsgBox(QStringLiteral("Please Reset application Settings."), ui::MsgOkOnly);
 }
@@ -177,7 +179,7 @@ QString SystemSetting(const QString &key, bool write, const QString &value)
         // Without a company there is no value to read; a value to keep that goes nowhere is
         // said, so that nobody trusts a layout or a choice that was never stored.
         if (write)
-            ui::MsgBox(error.message(), ui::MsgExclamation);
+            ui::MsgBox(ErrorText(error), ui::MsgExclamation);
         return {};
     }
     return SystemSetting(*connection, globalSettings().ComputerName, key, write, value);
@@ -188,7 +190,7 @@ void CreateSettingsTables()
     try {
         CreateSettingsTables(CompanyConnection(), globalSettings().ServerName);
     } catch (const db::DbError &error) {
-        qWarning("Cannot create the options table: %s", qPrintable(error.message()));
+        qWarning("Cannot create the options table: %s", qPrintable(ErrorText(error)));
     }
 }
 

@@ -44,12 +44,6 @@ namespace {
 
 const QString Separator = QStringLiteral("================");
 
-MasterDeleter &masterDeleter()
-{
-    static MasterDeleter deleter;
-    return deleter;
-}
-
 // The numeric value a key starts with: "17Key3" is record 17.
 qint64 leadingNumber(const QString &text)
 {
@@ -75,11 +69,6 @@ struct VoucherDeletion : RecordWindow
 };
 
 } // namespace
-
-void setMasterDeleter(MasterDeleter deleter)
-{
-    masterDeleter() = std::move(deleter);
-}
 
 frmEditWindow::frmEditWindow(QWidget *parent)
     : ReportWindow(
@@ -173,13 +162,8 @@ frmEditWindow::frmEditWindow(QWidget *parent)
     connect(trvMain, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *item) { openNewOfKind(item); });
     connect(cboVchType, qOverload<int>(&QComboBox::activated), this, [this](int index) { selectorActivated(index); });
     connect(lsvMain, &QTreeWidget::itemDoubleClicked, this, [this] { tbToolBar_ButtonClick(QStringLiteral("Edit")); });
-    connect(lsvMain->header(), &QHeaderView::sectionClicked, this, [this](int column) {
-        // A sort that fails leaves the list as it was.
-        try {
-            SortListViewColumn(*lsvMain, column + 1);
-        } catch (...) {
-        }
-    });
+    connect(lsvMain->header(), &QHeaderView::sectionClicked, this,
+            [this](int column) { SortListViewColumn(*lsvMain, column + 1); });
 
     // A listing is asked of the window before it is shown: its kinds are there from the start.
     LoadOnce();

@@ -93,12 +93,6 @@ private:
     bool m_selectorLocked = false;
 };
 
-// Deletes master records of a kind: the keys ("17Key1,18Key2,"), the keys it deleted
-// (",17Key1"), and a message for the user; true when it deleted any. The maintenance
-// subsystem registers it; without one the edit window says that nothing is registered.
-using MasterDeleter = std::function<bool(const QString &kind, const QString &keys, QString &deleted, QString &message)>;
-void setMasterDeleter(MasterDeleter deleter);
-
 // Registers the edit window and its DisplayEditData with the registry.
 void registerEditWindow();
 

@@ -13,6 +13,7 @@
 #include "frmMDIMain.h"
 #include "helpers/ScreenHelpers.h"
 
+#include "platform/sys/Clock.h"
 #include "platform/sys/Paths.h"
 #include "platform/sys/UserSettings.h"
 #include "platform/ui/Dialogs.h"
@@ -178,7 +179,7 @@ frmExplorer::frmExplorer(QWidget *parent)
 
     // Loading: centred, today's date, the user's wallpaper, and the stored size where the
     // installation keeps the sizeable pane.
-    lblDate->setText(QLocale::c().toString(QDate::currentDate(), QStringLiteral("dd-MMM-yyyy")));
+    lblDate->setText(QLocale::c().toString(sys::today(), QStringLiteral("dd-MMM-yyyy")));
     loadWallpaper();
     if (QFileInfo::exists(sys::programFolder() + QStringLiteral("/Resources/classic.swf")))
         m_sizeMode = sys::GetSetting(globalSettings().SettingsAppName, Settings, SizeKey, FullSize);
@@ -399,9 +400,9 @@ void frmExplorer::lblMenu_Click(int index)
 {
     if (index < 0 || index >= int(std::size(QuickLinks)))
         return;
-    // The spots are shortcuts: whatever goes wrong behind one has been told by the dispatcher
-    // or the command itself, and the pane stays as it is.
-    try {
+    // The spots are shortcuts: the dispatcher tells its own failures; anything else that goes
+    // wrong behind one is told here, and the pane stays as it is.
+    RunUserAction([index] {
         if (index == BackupSpot) {
             if (frmMDIMain *main = MainWindow())
                 main->mnurunbackupZ_Click();
@@ -409,8 +410,7 @@ void frmExplorer::lblMenu_Click(int index)
         }
         const QuickLink &link = QuickLinks[index];
         FillListBox(NavigationRequest{true, true, QString::fromUtf8(link.key), link.kind, false, link.kind});
-    } catch (const std::exception &) {
-    }
+    });
 }
 
 // Only when the user comes to the pane from elsewhere: the open windows come forward, so

@@ -4,6 +4,7 @@
 #include "ApplicationSettings.h"
 #include "AuditLog.h"
 #include "Connections.h"
+#include "ErrorText.h"
 #include "FirstRun.h"
 #include "InstallSettings.h"
 #include "LoginAccounts.h"
@@ -30,6 +31,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
+#include "platform/sys/Clock.h"
 #include "platform/sys/PasswordHash.h"
 #include "platform/sys/Paths.h"
 #include "platform/sys/TextFiles.h"
@@ -95,7 +97,7 @@ QDateTime serverClock(const QString &dateText, const QString &timeText)
     const QLocale english = QLocale::c();
     const QDate date = english.toDate(dateText, QStringLiteral("dd/MMM/yyyy"));
     const QTime time = english.toTime(timeText, QStringLiteral("hh:mm:ss AP"));
-    return QDateTime(date.isValid() ? date : QDate::currentDate(), time.isValid() ? time : QTime::currentTime());
+    return QDateTime(date.isValid() ? date : sys::today(), time.isValid() ? time : sys::timeOfDay());
 }
 
 QTime storedTime(const QVariant &value)
@@ -139,7 +141,7 @@ frmLogin::frmLogin(QWidget *parent)
     , lblCompanyCode(Named(new QLabel(this), "lblCompanyCode"))
     , txtUserName(Named(new QComboBox(this), "txtUserName"))
     , txtPassword(PasswordBox(this, "txtPassword"))
-    , dtpAppDate(Named(new QDateEdit(QDate::currentDate(), this), "dtpAppDate"))
+    , dtpAppDate(Named(new QDateEdit(sys::today(), this), "dtpAppDate"))
     , chkpwd(Named(new QCheckBox(QStringLiteral("Save Password"), this), "chkpwd"))
     , lblSqlDetails(Named(new QLabel(QStringLiteral("SQL SERVER DETAILS"), this), "lblSqlDetails"))
     , CmdOK(NamedButton(this, "CmdOK", QStringLiteral("OK")))
@@ -262,7 +264,7 @@ bool frmLogin::LoadWindow()
         txtUserName->setCurrentText(savedUser);
         chkpwd->setChecked(true);
     }
-    dtpAppDate->setDate(QDate::currentDate());
+    dtpAppDate->setDate(sys::today());
     settings.ComputerName = sys::computerName();
 
     settings.ClientID = resourceText(QStringLiteral("CLIENTID.ini")).trimmed().toUpper();
@@ -315,7 +317,7 @@ bool frmLogin::LoadWindow()
         dtpAppDate->setDate(ServerDateTime(dateText, timeText));
     } catch (const db::DbError &error) {
         // The window still shows with what was filled, so the user can change the server.
-        ui::MsgBox(error.message(), ui::MsgExclamation);
+        ui::MsgBox(ErrorText(error), ui::MsgExclamation);
         return true;
     }
     CmdOK->setEnabled(true);
@@ -448,7 +450,7 @@ void frmLogin::ReloadAllCompanies()
         if (cboCompanyDisp->count() > 0)
             cboCompanyDisp->setCurrentIndex(0);
     } catch (const db::DbError &error) {
-        ui::MsgBox(error.message(), ui::MsgExclamation);
+        ui::MsgBox(ErrorText(error), ui::MsgExclamation);
     }
 }
 
@@ -518,7 +520,7 @@ bool frmLogin::LogCheck()
             if (!user->workFrom.isNull()) {
                 const QTime fromTime = storedTime(user->workFrom);
                 const QTime toTime = storedTime(user->workTo);
-                if (!WithinWorkingHours(fromTime, toTime, QTime::currentTime())) {
+                if (!WithinWorkingHours(fromTime, toTime, sys::timeOfDay())) {
                     ui::MsgBox(QStringLiteral("You are permitted to work between ")
                                    + fromTime.toString(QStringLiteral("HH:mm")) + QStringLiteral(" And ")
                                    + toTime.toString(QStringLiteral("HH:mm")),
@@ -543,7 +545,7 @@ bool frmLogin::LogCheck()
             setEnabled(true);
             cboCompanyDisp->setFocus();
         } else {
-            ui::MsgBox(error.message() + QStringLiteral("Some unexpected errors occured during database connection "),
+            ui::MsgBox(ErrorText(error) + QStringLiteral("Some unexpected errors occured during database connection "),
                        ui::MsgInformation);
         }
         return false;

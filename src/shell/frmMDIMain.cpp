@@ -1144,10 +1144,11 @@ void frmMDIMain::releaseCompanyConnection()
 {
     if (!app().company)
         return;
-    // Closing the link ends any transaction still open on it: the server rolls it back.
     try {
         app().company->close();
     } catch (const std::exception &) {
+        // Closing the link ends any transaction still open on it, which the server rolls back:
+        // what was committed stays, and nothing else was ever kept.
     }
     app().company.reset();
 }

@@ -18,6 +18,7 @@
 #include "helpers/KeyFilters.h"
 #include "helpers/WaitCursor.h"
 
+#include "platform/sys/Clock.h"
 #include "platform/sys/Paths.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
@@ -446,7 +447,7 @@ void frmOptions::ShowPage(const QString &key)
 
 void frmOptions::setDefaults()
 {
-    const int year = QDate::currentDate().year();
+    const int year = sys::today().year();
     dtpFystart->setDate(QDate(year, 4, 1));
     dtpFyEnd->setDate(QDate(year + 1, 3, 31));
     txtAddress->setText(QStringLiteral(" "));

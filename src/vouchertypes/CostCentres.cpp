@@ -1,5 +1,7 @@
 #include "CostCentres.h"
 
+#include "shell/ErrorText.h"
+
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/NextId.h"
@@ -97,7 +99,7 @@ void writeServiceRate(db::Transaction &transaction, const db::Recordset &items, 
     } catch (const db::DbError &error) {
         if (error.kind() != db::ErrorKind::UniqueViolation)
             throw;
-        throw ServiceRateRefused(itemCode, error.message());
+        throw ServiceRateRefused(itemCode, shell::ErrorText(error));
     }
 }
 

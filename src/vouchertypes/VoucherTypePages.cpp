@@ -9,6 +9,7 @@
 #include "shell/helpers/FieldFocus.h"
 #include "shell/helpers/FieldValues.h"
 #include "shell/helpers/FormControls.h"
+#include "shell/ErrorText.h"
 #include "shell/UserAction.h"
 #include "shell/WindowNames.h"
 #include "shell/WindowOpener.h"
@@ -957,7 +958,7 @@ QString AccountsPage::getSetTaxClassLedgers(const QString &setStrValues)
             }
         }
     } catch (const std::exception &error) {
-        ui::MsgBox(QString::fromUtf8(error.what()), ui::MsgInformation);
+        ui::MsgBox(shell::ErrorText(error), ui::MsgInformation);
         return {};
     }
     if (msgTaxClass->rows() > 1) {

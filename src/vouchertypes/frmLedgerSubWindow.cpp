@@ -3,6 +3,7 @@
 #include "VoucherLines.h"
 #include "frmLedger.h"
 
+#include "platform/sys/Clock.h"
 #include "platform/ui/Messages.h"
 #include "shell/AppContext.h"
 #include "shell/HotKeys.h"
@@ -217,7 +218,7 @@ void frmLedgerSubWindow::cmdREfresh_Click()
                 continue;
             sinceTold.restart();
             progress.ShowProgress(QStringLiteral("%1 Loading %2/%3 Ledgers . Please wait....")
-                                      .arg(QTime::currentTime().toString(QStringLiteral("hh:mm:ss")))
+                                      .arg(sys::timeOfDay().toString(QStringLiteral("hh:mm:ss")))
                                       .arg(done)
                                       .arg(count),
                                   done);

@@ -4,6 +4,7 @@
 
 #include "accounting/StockMovement.h"
 #include "accounting/StockValuation.h"
+#include "accounting/ValuationProgressWindow.h"
 
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
@@ -463,32 +464,60 @@ private Q_SLOTS:
         QCOMPARE(vrate(1), 3.0);
     }
 
-    // The layer methods count the items and cost centres in the progress window while they
-    // rebuild, from none to all, the bar with the caption, and close it at the end; the
-    // others show none. (How many steps between get painted depends on the machine's speed.)
+    // The layer methods tell the caller's progress each item and cost centre they rebuild, from
+    // how many there are to the last; the others tell nothing.
     void progressPerItemAndCostCentre_data()
     {
         QTest::addColumn<int>("method");
-        QTest::addColumn<QStringList>("firstAndLast");
+        QTest::addColumn<QVariantList>("ccIds");
+        QTest::addColumn<QStringList>("told");
 
-        QTest::newRow("1") << 1
-                           << QStringList{QStringLiteral("Stock Valuation in progress 0 / 3 at 0 of 3"),
-                                          QStringLiteral("Stock Valuation in progress 3 / 3 at 3 of 3")};
-        QTest::newRow("5") << 5 << QStringList{};
+        const QStringList everyHolding{"start 3", "1", "2", "3"};
+        QTest::newRow("1") << 1 << QVariantList{} << everyHolding;
+        QTest::newRow("2") << 2 << QVariantList{} << everyHolding;
+        QTest::newRow("1, one cost centre") << 1 << ids({MainCc}) << QStringList{"start 2", "1", "2"};
+        QTest::newRow("5") << 5 << QVariantList{} << QStringList{};
     }
     void progressPerItemAndCostCentre()
     {
         QFETCH(int, method);
-        QFETCH(QStringList, firstAndLast);
+        QFETCH(QVariantList, ccIds);
+        QFETCH(QStringList, told);
         addInward(1, MainCc, 1, Early, 5, 4);
         addInward(1, BranchCc, 2, Early, 5, 4);
         addInward(2, MainCc, 3, Early, 5, 4);
+        struct Recorder : ValuationProgress
+        {
+            QStringList calls;
+            void start(int holdings) override { calls.append(QStringLiteral("start %1").arg(holdings)); }
+            void advance(int done) override { calls.append(QString::number(done)); }
+        } recorder;
+
+        ValueStock(company(), qint16(method), AsOn, idList(ccIds), {}, &recorder);
+
+        QCOMPARE(recorder.calls, told);
+    }
+
+    // The window a caller shows counts the holdings, from none to all, the bar with the
+    // caption, and goes when its owner lets it go. (How many steps between get painted depends
+    // on the machine's speed.)
+    void progressWindowCountsTheHoldings()
+    {
+        addInward(1, MainCc, 1, Early, 5, 4);
+        addInward(1, BranchCc, 2, Early, 5, 4);
+        addInward(2, MainCc, 3, Early, 5, 4);
+        const auto progressWindows = [] {
+            QList<shell::frmInitialize *> found;
+            for (QWidget *window : QApplication::topLevelWidgets())
+                if (auto *progress = qobject_cast<shell::frmInitialize *>(window))
+                    found.append(progress);
+            return found;
+        };
         QStringList seen;
         QTimer watcher;
         QObject::connect(&watcher, &QTimer::timeout, [&] {
-            for (QWidget *window : QApplication::topLevelWidgets()) {
-                auto *progress = qobject_cast<shell::frmInitialize *>(window);
-                if (!progress || !progress->isVisible())
+            for (shell::frmInitialize *progress : progressWindows()) {
+                if (!progress->isVisible())
                     continue;
                 const QString text = QStringLiteral("%1 at %2 of %3")
                                          .arg(progress->lblCAption->text())
@@ -500,20 +529,21 @@ private Q_SLOTS:
         });
         watcher.start(0);
 
-        ValueStock(company(), qint16(method), AsOn);
-
-        watcher.stop();
-        if (firstAndLast.isEmpty()) {
-            QCOMPARE(seen, QStringList{});
-        } else {
-            QVERIFY(seen.size() >= 2);
-            QCOMPARE((QStringList{seen.first(), seen.last()}), firstAndLast);
-            static const QRegularExpression step(QStringLiteral("^Stock Valuation in progress (\\d) / 3 at \\1 of 3$"));
-            for (const QString &text : seen)
-                QVERIFY2(step.match(text).hasMatch(), qPrintable(text));
+        {
+            accounting::ValuationProgressWindow shown;
+            ValueStock(company(), CostingMethod::LayerPurchaseRate, AsOn, {}, {}, &shown);
+            watcher.stop();
+            QCOMPARE(progressWindows().size(), 1);
+            QCOMPARE(progressWindows().first()->lblCAption->text(),
+                     QStringLiteral("Stock Valuation in progress 3 / 3"));
         }
-        for (QWidget *window : QApplication::topLevelWidgets())
-            QVERIFY(!qobject_cast<shell::frmInitialize *>(window));
+
+        QVERIFY(seen.size() >= 2);
+        QCOMPARE(seen.first(), QStringLiteral("Stock Valuation in progress 0 / 3 at 0 of 3"));
+        static const QRegularExpression step(QStringLiteral("^Stock Valuation in progress (\\d) / 3 at \\1 of 3$"));
+        for (const QString &text : seen)
+            QVERIFY2(step.match(text).hasMatch(), qPrintable(text));
+        QCOMPARE(progressWindows(), QList<shell::frmInitialize *>{});
     }
 
     // Stock as postings leave it (cost centre 0 posted as 1, the holding and its layers

@@ -21,6 +21,7 @@
 #include "shell/frmUsers.h"
 
 #include "platform/db/Connection.h"
+#include "platform/sys/Clock.h"
 #include "platform/sys/PasswordHash.h"
 #include "platform/sys/Paths.h"
 #include "platform/sys/TextFiles.h"
@@ -308,17 +309,23 @@ private Q_SLOTS:
         QVERIFY(!login->cmdOK_Click());
         QCOMPARE(program.messages.texts(), QStringList{QStringLiteral("You are not permitted to work today")});
 
-        // Hours that exclude the present minute.
+        // Hours that exclude the present minute, then hours that hold it.
         program.messages.clear();
-        const QTime now = QTime::currentTime();
-        const QDateTime from(QDate(1900, 1, 1), QTime(now.hour(), now.minute()).addSecs(2 * 3600));
+        const QDateTime from(QDate(1900, 1, 1), QTime(12, 0));
         company.execute(
             QStringLiteral(
                 "UPDATE tblUserMaster SET WorkingDays = '0', WorkFrom = ?, WorkTo = ? WHERE UserName = 'CLERK'"),
             {from, from.addSecs(3600)});
+        sys::setNowForTests(QDateTime(login->dtpAppDate->date(), QTime(11, 59)));
         login->txtPassword->setText(QStringLiteral("pen"));
         QVERIFY(!login->cmdOK_Click());
-        QVERIFY(program.messages.texts().value(0).startsWith(QStringLiteral("You are permitted to work between ")));
+        QCOMPARE(program.messages.texts(),
+                 QStringList{QStringLiteral("You are permitted to work between 12:00 And 13:00")});
+
+        program.messages.clear();
+        sys::setNowForTests(QDateTime(login->dtpAppDate->date(), QTime(12, 30)));
+        login->txtPassword->setText(QStringLiteral("pen"));
+        QVERIFY(login->cmdOK_Click());
     }
 
     // A company whose profile was seen before: the login copies it into the user's settings

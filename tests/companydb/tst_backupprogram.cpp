@@ -7,6 +7,7 @@
 
 #include "platform/db/Connection.h"
 #include "platform/db/DatabaseServer.h"
+#include "platform/sys/Clock.h"
 #include "platform/sys/Paths.h"
 #include "shell/AppContext.h"
 #include "shell/GlobalSettings.h"
@@ -246,7 +247,7 @@ private Q_SLOTS:
         shell::globalSettings().IsAdmin = true;
         shell::SetUserPassword(fixture.company(), QStringLiteral("ADMIN"), QStringLiteral("tulip"));
         shell::globalSettings().UserName = QStringLiteral("ADMIN");
-        shell::globalSettings().WorkingDate = QDate::currentDate();
+        shell::globalSettings().WorkingDate = sys::today();
         QVERIFY(QDir().mkpath(sys::programFolder() + QStringLiteral("/Backups")));
         shell::AppSetting(QStringLiteral("intBackupInterval"), true, QStringLiteral("7"));
         shell::AppSetting(QStringLiteral("BLNAUTOBACKUP"), true, QStringLiteral("1"));
@@ -535,7 +536,8 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(folder));
         writeFile(sys::programFolder() + QStringLiteral("/Sendrik.exe"), QByteArray());
         shell::globalSettings().IsServerInstall = true;
-        shell::globalSettings().WorkingDate = QDate::currentDate();
+        sys::setTodayForTests(QDate(2029, 10, 11));
+        shell::globalSettings().WorkingDate = sys::today();
         shell::AppSetting(QStringLiteral("intBackupInterval"), true, QStringLiteral("1"));
         QVERIFY(shell::RunScheduledBackup());
 
@@ -557,8 +559,10 @@ private Q_SLOTS:
                  QStringList{QStringLiteral("TESTCO was backed up to %1.")
                                  .arg(QDir::toNativeSeparators(files.first().absoluteFilePath()))});
         QCOMPARE(fixture.messages.shown().first().icon(), int(ui::MsgInformation));
-        QCOMPARE(shell::AppSetting(QStringLiteral("BackupDate"), false),
-                 QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+        // The date recorded is the program's; the file's name keeps the machine's clock.
+        QCOMPARE(shell::AppSetting(QStringLiteral("BackupDate"), false), QStringLiteral("11/10/2029"));
+        QVERIFY2(!files.first().fileName().startsWith(QStringLiteral("TESTCO_20291011")),
+                 qPrintable(files.first().fileName()));
         // The login reads the date back: a backup made today is not due again today.
         QVERIFY(!shell::RunScheduledBackup());
     }
@@ -589,7 +593,7 @@ private Q_SLOTS:
                                       QDir::toNativeSeparators(third))});
         QCOMPARE(fixture.messages.shown().first().icon(), int(ui::MsgExclamation));
         QCOMPARE(shell::AppSetting(QStringLiteral("BackupDate"), false),
-                 QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+                 sys::today().toString(QStringLiteral("dd/MM/yyyy")));
     }
 
     void backupGoesIntoTheCompanysFolder_data()

@@ -8,6 +8,7 @@
 #include "shell/AppContext.h"
 
 #include "platform/db/Connection.h"
+#include "platform/sys/Clock.h"
 
 #include <QDate>
 #include <QTest>
@@ -50,9 +51,11 @@ private Q_SLOTS:
         } kinds[] = {{0, "Login"}, {1, "Update"},  {2, "New"},    {3, "Cancel"}, {4, "Delete"},
                      {5, "Print"}, {6, "Refresh"}, {7, "Logout"}, {9, ""},       {-1, ""}};
 
+        // The row records the program's clock, not the machine's: a test can set it.
+        sys::setNowForTests(QDateTime(QDate(2031, 2, 14), QTime(15, 4, 5)));
+
         for (const auto &kind : kinds) {
             cn.execute(QStringLiteral("DELETE FROM tbluserlog"));
-            const QDate today = QDate::currentDate();
             WriteUserLog(kind.kind, QStringLiteral("Edited Class "), QStringLiteral("Name:A"), QString());
 
             const db::Recordset rs = allRows(cn);
@@ -60,12 +63,11 @@ private Q_SLOTS:
             QCOMPARE(rs.text(QStringLiteral("TypeofAction")), QString::fromLatin1(kind.text));
             QCOMPARE(rs.text(QStringLiteral("SystemName")), globalSettings().ComputerName);
             QCOMPARE(rs.text(QStringLiteral("LoginName")), QStringLiteral("clerk"));
-            QCOMPARE(rs.date(QStringLiteral("DateOf")), today);
+            QCOMPARE(rs.date(QStringLiteral("DateOf")), QDate(2031, 2, 14));
             QCOMPARE(rs.text(QStringLiteral("Action")), QStringLiteral("Edited Class "));
             QCOMPARE(rs.text(QStringLiteral("OldData")), QStringLiteral("Name:A"));
             QCOMPARE(rs.text(QStringLiteral("NewData")), QString());
-            const QString time = rs.text(QStringLiteral("TimeOF"));
-            QVERIFY2(QTime::fromString(time, QStringLiteral("hh:mm:ss AP")).isValid(), qPrintable(time));
+            QCOMPARE(rs.text(QStringLiteral("TimeOF")), QStringLiteral("03:04:05 PM"));
         }
         QVERIFY(fixture.messages.shown().isEmpty());
     }

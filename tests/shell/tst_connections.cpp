@@ -8,9 +8,9 @@
 #include "platform/db/DatabaseServer.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Transaction.h"
+#include "platform/sys/Clock.h"
 
 #include <QFile>
-#include <QRegularExpression>
 #include <QSettings>
 #include <QScopeGuard>
 #include <QTest>
@@ -106,22 +106,21 @@ private Q_SLOTS:
         QString timeText;
 
         // No row in the company's settings table: the local clock.
-        QDate before = QDate::currentDate();
+        sys::setNowForTests(QDateTime(QDate(2027, 8, 9), QTime(19, 8, 9)));
         QDate date = ServerDateTime(dateText, timeText);
-        QVERIFY(date == before || date == QDate::currentDate());
-        QCOMPARE(dateText, QLocale::c().toString(date, QStringLiteral("dd/MMM/yyyy")));
-        QVERIFY2(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d [AP]M$")).match(timeText).hasMatch(),
-                 qPrintable(timeText));
+        QCOMPARE(date, QDate(2027, 8, 9));
+        QCOMPARE(dateText, QStringLiteral("09/Aug/2027"));
+        QCOMPARE(timeText, QStringLiteral("07:08:09 PM"));
 
         // With a row: the server's UTC clock moved by the client's zone. Two days' worth of
         // minutes give a date that no clock of this computer shows, at any hour.
         fixture.install.writeResource(QStringLiteral("TIMEZONE.ini"), QStringLiteral("2880"));
         fixture.company().execute(
             QStringLiteral("INSERT INTO tblSettings (KeyName, valueName, SystemName) VALUES ('k', 'v', 'PC')"));
-        before = QDateTime::currentDateTimeUtc().addSecs(2880 * 60).date();
+        const QDate before = QDateTime::currentDateTimeUtc().addSecs(2880 * 60).date();
         date = ServerDateTime(dateText, timeText);
         QVERIFY(date == before || date == QDateTime::currentDateTimeUtc().addSecs(2880 * 60).date());
-        QVERIFY(date > QDate::currentDate().addDays(1));
+        QVERIFY(date > sys::machineNow().date().addDays(1));
         QVERIFY(fixture.messages.shown().isEmpty());
     }
 

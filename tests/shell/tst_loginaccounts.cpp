@@ -7,6 +7,7 @@
 #include "shell/Passwords.h"
 
 #include "platform/db/Connection.h"
+#include "platform/sys/Clock.h"
 #include "platform/sys/PasswordHash.h"
 
 #include <QRegularExpression>
@@ -152,7 +153,9 @@ private Q_SLOTS:
     {
         test::TestInstall install;
         auto company = install.createModelCompany(QStringLiteral("ACME"));
-        QVERIFY(qAbs(ServerToday(*company).daysTo(QDate::currentDate())) <= 1);
+        // The server's clock, which a clock set on this workstation does not move.
+        sys::setTodayForTests(QDate(2001, 1, 1));
+        QVERIFY(qAbs(ServerToday(*company).daysTo(sys::machineNow().date())) <= 1);
         company->execute(QStringLiteral("DELETE FROM tblCompanyMaster"));
         QVERIFY(ReadCompanyProfile(*company).isEmpty());
         company->execute(QStringLiteral(

@@ -11,6 +11,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Schema.h"
+#include "platform/sys/Clock.h"
 #include "platform/sys/Paths.h"
 #include "platform/sys/UserSettings.h"
 
@@ -39,7 +40,7 @@ void setUpgradeMarker(const QString &value)
 
 // A row left by an earlier login.
 void insertHistory(db::Connection &cn, const QString &computer, const QString &key, const QVariant &programVersion,
-                   const QVariant &active, const QDate &date = QDate::currentDate().addDays(-3))
+                   const QVariant &active, const QDate &date = sys::today().addDays(-3))
 {
     cn.execute(
         QStringLiteral("INSERT INTO tblVersionHistory (UpdateDate, Application, Version, SystemName,"
@@ -124,13 +125,14 @@ private Q_SLOTS:
         test::ShellFixture fixture(Company);
         db::Connection &cn = fixture.company();
         const QString key = VersionKey(RunningVersion());
+        sys::setTodayForTests(QDate(2030, 5, 6));
 
         QVERIFY(UpdateVersionHistory());
         QVERIFY(UpdateVersionHistory());
 
         db::Recordset rs = rowsOf(cn, QStringLiteral("TESTPC"));
         QCOMPARE(rs.recordCount(), 1);
-        QCOMPARE(rs.date(QStringLiteral("UpdateDate")), QDate::currentDate());
+        QCOMPARE(rs.date(QStringLiteral("UpdateDate")), QDate(2030, 5, 6));
         QCOMPARE(rs.text(QStringLiteral("Application")), ProductName());
         QCOMPARE(rs.text(QStringLiteral("Version")), key);
         QCOMPARE(rs.text(QStringLiteral("ProgramVersion")), RunningVersion().text());
@@ -158,8 +160,7 @@ private Q_SLOTS:
         test::ShellFixture fixture(Company);
         db::Connection &cn = fixture.company();
         const QString key = VersionKey(RunningVersion());
-        insertHistory(cn, QStringLiteral("PC-B"), key, RunningVersion().text(), QVariant(),
-                      QDate::currentDate().addDays(1));
+        insertHistory(cn, QStringLiteral("PC-B"), key, RunningVersion().text(), QVariant(), sys::today().addDays(1));
         insertHistory(cn, QStringLiteral("TESTPC"), QStringLiteral("204318"), QStringLiteral("5.4.318"), 1);
 
         QVERIFY(UpdateVersionHistory());

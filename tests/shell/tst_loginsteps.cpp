@@ -24,6 +24,7 @@
 #include "shell/frmSplash.h"
 
 #include "platform/db/Connection.h"
+#include "platform/sys/Clock.h"
 #include "platform/sys/Paths.h"
 #include "platform/sys/UserSettings.h"
 
@@ -79,7 +80,7 @@ struct Station
         delete main;
         // Before the install goes: a server does not drop a database still in use.
         releaseConnections();
-        SetLocalClock({});
+        sys::setNowForTests();
         qputenv("TAVRIN_COMPUTERNAME", test::TestComputer);
     }
 
@@ -283,7 +284,7 @@ private Q_SLOTS:
         acme.execute(
             QStringLiteral("INSERT INTO tblVersionHistory (UpdateDate, Application, Version, SystemName, ServerName,"
                            " ProgramVersion, UpdateTime, ActiveVersion) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-            {QDate::currentDate(), ProductName(), VersionKey(ProgramVersion::parse(newer)), QStringLiteral("PC-NEW"),
+            {sys::today(), ProductName(), VersionKey(ProgramVersion::parse(newer)), QStringLiteral("PC-NEW"),
              QStringLiteral("SERVER"), newer, 1, 1});
         station.messages.answer(ui::MsgResult::No);
 
@@ -329,7 +330,9 @@ private Q_SLOTS:
         if (serverAway)
             station.moveServerAway();
 
-        const QDate localBefore = QDate::currentDate();
+        // The workstation's own day, set far from the server's so the two cannot be mistaken.
+        const QDate localDay(2024, 2, 29);
+        sys::setTodayForTests(localDay);
         const QDate serverBefore = serverWallClock(TwoDaysAhead).date();
         frmLogin *login = station.openLogin();
         QVERIFY(login);
@@ -339,7 +342,7 @@ private Q_SLOTS:
         // A server install works on its own date; a client on the server's, in its own zone.
         const QDate shown = login->dtpAppDate->date();
         if (serverInstall)
-            QVERIFY2(shown == localBefore || shown == QDate::currentDate(), qPrintable(shown.toString()));
+            QCOMPARE(shown, localDay);
         else
             QVERIFY2(shown == serverBefore || shown == serverWallClock(TwoDaysAhead).date(),
                      qPrintable(shown.toString()));
@@ -379,7 +382,8 @@ private Q_SLOTS:
         giveClientAClock(station, acme, TwoDaysAhead);
         station.install.writeResource(QStringLiteral("Network.ini"), QStringLiteral("CLIENT"));
         station.moveServerAway();
-        SetLocalClock([minutesAhead] { return serverWallClock(TwoDaysAhead).addSecs(minutesAhead * 60); });
+        // Half a minute over: the set clock stands still while the server's runs on through the login.
+        sys::setNowForTests(serverWallClock(TwoDaysAhead).addSecs(minutesAhead * 60 + 30));
 
         QVERIFY(station.logIn(QStringLiteral("Acme School"), QStringLiteral("ADMIN"), SeedAdminPassword()));
 

@@ -12,7 +12,7 @@ void resetProgramState()
 {
     shell::clearRegistry();
     shell::setCompanionLauncher({});
-    sys::setTodayForTests();
+    sys::setNowForTests();
     // A whole new context, so whatever it comes to keep is fresh too; the old connections
     // close as it goes.
     shell::app() = shell::AppContext();

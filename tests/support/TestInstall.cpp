@@ -10,6 +10,7 @@
 
 #include "platform/db/DbError.h"
 #include "platform/db/Schema.h"
+#include "platform/sys/Clock.h"
 #include "platform/sys/PasswordHash.h"
 
 #include <QCoreApplication>
@@ -138,7 +139,8 @@ struct ModelCache
         const db::ServerAddress address = db::ServerAddress::parse(name);
         server = std::make_unique<db::DatabaseServer>(
             address, db::Credentials{address.user, qEnvironmentVariable("TAVRIN_TEST_PG_PASSWORD")});
-        companydb::createFirstRunDatabases(*server, QDate::currentDate());
+        // The machine's day: the cached model outlives the clock any one test sets.
+        companydb::createFirstRunDatabases(*server, sys::machineNow().date());
         qputenv("TAVRIN_DRIVE_C", driveC.toUtf8());
     }
 

@@ -1,10 +1,12 @@
 #include "SchemaUpgrade.h"
 
 #include "shell/AppContext.h"
+#include "shell/ErrorText.h"
 
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Transaction.h"
+#include "platform/sys/Clock.h"
 #include "platform/sys/UserSettings.h"
 #include "platform/ui/Messages.h"
 
@@ -52,7 +54,7 @@ UpgradeResult runUpgradeSteps(upgrade::Context &context, const std::vector<upgra
             step.apply(context);
             transaction.commit();
         } catch (const db::DbError &error) {
-            result.failures.append(QStringLiteral("Step %1: %2").arg(step.number).arg(error.message()));
+            result.failures.append(QStringLiteral("Step %1: %2").arg(step.number).arg(shell::ErrorText(error)));
         }
     }
     return result;
@@ -83,12 +85,12 @@ bool databaseupdation(const std::vector<upgrade::Step> &steps)
     try {
         upgrade::Context context{shell::CompanyConnection(),
                                  app.system && app.system->isOpen() ? app.system.get() : nullptr,
-                                 app.settings.WorkingDate.isValid() ? app.settings.WorkingDate : QDate::currentDate()};
+                                 app.settings.WorkingDate.isValid() ? app.settings.WorkingDate : sys::today()};
         context.batchCodeEnabled = app.settings.BatchCodeEnabled;
         result = runUpgradeSteps(context, steps);
     } catch (const db::DbError &error) {
         result.ran = true;
-        result.failures.append(error.message());
+        result.failures.append(shell::ErrorText(error));
     }
     if (!result.succeeded()) {
         failedCompanies().insert(company.toUpper());

@@ -2,6 +2,8 @@
 
 #include "DbError.h"
 
+#include "platform/sys/Clock.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -61,7 +63,8 @@ QString temporaryName(const QString &base)
 QStringList clearStaleTemporaryFiles(const QString &folder, const QString &namePrefix)
 {
     static const QRegularExpression ours(QStringLiteral("\\.tmp-([A-Za-z0-9]+)-(\\d+)-[0-9a-f]+"));
-    const QDateTime dayAgo = QDateTime::currentDateTime().addDays(-1);
+    // Against the machine's clock, which stamped the files' times, not a moment a test set.
+    const QDateTime dayAgo = sys::machineNow().addDays(-1);
     const QFileInfoList found = QDir(folder).entryInfoList({namePrefix + QStringLiteral("*.tmp-*")},
                                                            QDir::Files | QDir::Hidden);
     QStringList removed;

@@ -1,5 +1,7 @@
 #include "platform/print/ReportLayout.h"
 
+#include "platform/sys/Clock.h"
+
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Messages.h"
 
@@ -80,7 +82,7 @@ QString withPageFields(QString caption, int page, int pages, const QString &titl
         else if (code == QLatin1Char('P'))
             out += QString::number(pages);
         else if (code == QLatin1Char('d'))
-            out += dateText(QDate::currentDate());
+            out += dateText(sys::today());
         else if (code == QLatin1Char('i'))
             out += title;
         else if (code == QLatin1Char('%'))

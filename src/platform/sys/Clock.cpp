@@ -3,22 +3,42 @@
 namespace tavrin::sys {
 
 namespace {
-QDate &pinnedDay()
+QDateTime &pinnedMoment()
 {
-    static QDate day;
-    return day;
+    static QDateTime moment;
+    return moment;
 }
 } // namespace
 
+QDateTime now()
+{
+    const QDateTime &pinned = pinnedMoment();
+    return pinned.isValid() ? pinned : QDateTime::currentDateTime();
+}
+
 QDate today()
 {
-    const QDate &pinned = pinnedDay();
-    return pinned.isValid() ? pinned : QDate::currentDate();
+    return now().date();
+}
+
+QTime timeOfDay()
+{
+    return now().time();
+}
+
+QDateTime machineNow()
+{
+    return QDateTime::currentDateTime();
+}
+
+void setNowForTests(const QDateTime &moment)
+{
+    pinnedMoment() = moment;
 }
 
 void setTodayForTests(const QDate &date)
 {
-    pinnedDay() = date;
+    setNowForTests(date.isValid() ? QDateTime(date, QTime(12, 0)) : QDateTime());
 }
 
 } // namespace tavrin::sys

@@ -1,6 +1,8 @@
 #include "CategoryTree.h"
 #include "FieldFocus.h"
 
+#include "shell/ErrorText.h"
+
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/Messages.h"
@@ -177,7 +179,7 @@ bool FillCategoryTree(QTreeWidget &tree, db::Connection &connection, const QStri
         return fill.ok;
     } catch (const db::DbError &error) {
         if (showErrors)
-            ui::MsgBox(QStringLiteral("%1 : %2").arg(db::errorKindName(error.kind()), error.message()),
+            ui::MsgBox(QStringLiteral("%1 : %2").arg(db::errorKindName(error.kind()), ErrorText(error)),
                        ui::MsgCritical);
         return false;
     }

@@ -212,7 +212,7 @@ auto readListing(QWidget *control, db::Connection &connection, const Read &read)
         }
     } catch (const db::DbError &error) {
         control->setVisible(true);
-        ui::MsgBox(error.message(), ui::MsgCritical);
+        ui::MsgBox(ErrorText(error), ui::MsgCritical);
         return std::nullopt;
     }
 }
