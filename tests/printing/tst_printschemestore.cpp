@@ -1,3 +1,4 @@
+#include "Rows.h"
 #include "TestCase.h"
 #include "TestInstall.h"
 #include "TestMain.h"
@@ -89,11 +90,6 @@ QStringList wholeTable(db::Connection &company)
         lines.append(fields.join(u'|'));
     }
     return lines;
-}
-
-int rowCount(db::Connection &company)
-{
-    return company.scalar(QStringLiteral("SELECT COUNT(*) FROM tblPrintScheme")).toInt();
 }
 
 // Inserts into tblPrintScheme of that name fail, as a database refusing the write would; or
@@ -213,7 +209,7 @@ private Q_SLOTS:
         QCOMPARE(row->description, 0);
 
         QVERIFY(SavePrintTemplate(company, Receipt, name, QStringLiteral("second"), {false, true, 30}));
-        QCOMPARE(rowCount(company), 2);
+        QCOMPARE(test::rowCount(company, QStringLiteral("tblPrintScheme")), 2);
         const std::optional<StoredScheme> loaded = LoadPrintScheme(company, Receipt, name);
         QVERIFY(loaded);
         QCOMPARE(loaded->text, QStringLiteral("second"));
@@ -235,7 +231,7 @@ private Q_SLOTS:
         QVERIFY(SavePrintTemplate(company, Receipt, name, text, {}));
         QVERIFY(SavePrintTemplate(company, Receipt, name, text + QStringLiteral("again"), {}));
 
-        QCOMPARE(rowCount(company), 2);
+        QCOMPARE(test::rowCount(company, QStringLiteral("tblPrintScheme")), 2);
         QCOMPARE(LoadPrintScheme(company, Receipt, name)->text, text + QStringLiteral("again"));
         QCOMPARE(DeletePrintScheme(company, Receipt, name), DeleteOutcome::Removed);
         QVERIFY(!LoadPrintScheme(company, Receipt, name));
@@ -279,7 +275,7 @@ private Q_SLOTS:
                                      QStringLiteral("designed"), {true, true, 40}),
                  SaveAsOutcome::Saved);
 
-        QCOMPARE(rowCount(company), 2);
+        QCOMPARE(test::rowCount(company, QStringLiteral("tblPrintScheme")), 2);
         QCOMPARE(LoadPrintScheme(company, Receipt, QStringLiteral("Current"))->text, QStringLiteral("designed"));
         const std::optional<StoredScheme> other = LoadPrintScheme(company, Receipt, QStringLiteral("Other"));
         QCOMPARE(other->text, QStringLiteral("designed"));
@@ -362,7 +358,7 @@ private Q_SLOTS:
 
         QCOMPARE(int(DeletePrintScheme(company, Receipt, deleted)), outcome);
 
-        QCOMPARE(rowCount(company), left);
+        QCOMPARE(test::rowCount(company, QStringLiteral("tblPrintScheme")), left);
         QVERIFY(LoadPrintScheme(company, Payment, QStringLiteral("Mine")));
         QVERIFY(fixture->messages.texts().isEmpty());
     }
@@ -422,7 +418,7 @@ private Q_SLOTS:
 
         QVERIFY(!QFile::exists(fresh));
         QCOMPARE(readFile(existing), QByteArrayLiteral("kept"));
-        QCOMPARE(rowCount(company), 0);
+        QCOMPARE(test::rowCount(company, QStringLiteral("tblPrintScheme")), 0);
         const QStringList texts = fixture->messages.texts();
         QCOMPARE(texts.size(), 2);
         QVERIFY2(texts.constFirst().contains(message), qPrintable(texts.constFirst()));

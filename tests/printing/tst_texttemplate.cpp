@@ -1,3 +1,4 @@
+#include "Rows.h"
 #include "TestCase.h"
 #include "TestInstall.h"
 #include "TestMain.h"
@@ -63,11 +64,6 @@ std::optional<Row> storedRow(db::Connection &company, qint64 vchTypeId, const QS
     row.description = rows.value(0, QStringLiteral("BlnShowDescription")).toInt();
     row.charWidth = rows.value(0, QStringLiteral("CharWidthSerialNo")).toInt();
     return row;
-}
-
-int rowCount(db::Connection &company)
-{
-    return company.scalar(QStringLiteral("SELECT COUNT(*) FROM tblPrintScheme")).toInt();
 }
 
 void storeRow(db::Connection &company, const QString &name, const QString &text, int blnDefault = 0)
@@ -283,7 +279,7 @@ private Q_SLOTS:
 
         saved.design = QStringLiteral("second");
         QVERIFY(saved.save(company));
-        QCOMPARE(rowCount(company), 1);
+        QCOMPARE(test::rowCount(company, QStringLiteral("tblPrintScheme")), 1);
         QVERIFY(storedRow(company, Receipt, saved.schemeName)->text.contains(QStringLiteral("second")));
     }
 
@@ -455,7 +451,7 @@ private Q_SLOTS:
 
         QCOMPARE(t.saveAs(company, newName), SaveAsOutcome::Saved);
 
-        QCOMPARE(rowCount(company), existing ? 2 : 3);
+        QCOMPARE(test::rowCount(company, QStringLiteral("tblPrintScheme")), existing ? 2 : 3);
         const std::optional<Row> copy = storedRow(company, Receipt, newName.trimmed());
         QVERIFY(copy);
         QCOMPARE(copy->text, t.text());
@@ -491,7 +487,7 @@ private Q_SLOTS:
 
         QCOMPARE(int(t.saveAs(company, newName)), outcome);
 
-        QCOMPARE(rowCount(company), 0);
+        QCOMPARE(test::rowCount(company, QStringLiteral("tblPrintScheme")), 0);
         const QStringList shown = fixture->messages.texts();
         QCOMPARE(shown.size(), 1);
         if (message.isEmpty())
@@ -524,7 +520,7 @@ private Q_SLOTS:
 
         QCOMPARE(int(t.remove(company, name)), outcome);
 
-        QCOMPARE(rowCount(company), rowsLeft);
+        QCOMPARE(test::rowCount(company, QStringLiteral("tblPrintScheme")), rowsLeft);
         QCOMPARE(fixture->messages.texts(),
                  outcome == int(DeleteOutcome::Kept) ? QStringList{QStringLiteral("Nothing Deleted")} : QStringList{});
     }
@@ -543,7 +539,7 @@ private Q_SLOTS:
         QCOMPARE(t.settings.copies, QStringLiteral("2"));
         QCOMPARE(t.settings.printFolder, QStringLiteral("D:\\Bills"));
         QVERIFY(t.settings.condensed); // Condensed=0 leaves the choice
-        QCOMPARE(rowCount(fixture->company()), 0);
+        QCOMPARE(test::rowCount(fixture->company(), QStringLiteral("tblPrintScheme")), 0);
 
         TextTemplate fees = customTemplate();
         fees.parentVchTypeId = FeeReceiptKind;
@@ -581,7 +577,7 @@ private Q_SLOTS:
         QCOMPARE(imported.design, t.design);
         QCOMPARE(settingsOf(imported).mid(0, 13), settingsOf(t).mid(0, 13));
         QCOMPARE(imported.schemeName, QStringLiteral("Other"));
-        QCOMPARE(rowCount(company), 0);
+        QCOMPARE(test::rowCount(company, QStringLiteral("tblPrintScheme")), 0);
     }
 
     // An export that cannot be stored or written whole does neither: a character code page
@@ -608,7 +604,7 @@ private Q_SLOTS:
         QCOMPARE(fixture->messages.texts().size(), 1);
         QVERIFY(fixture->messages.texts().constFirst().contains(message));
         QVERIFY(!QFile::exists(path));
-        QCOMPARE(rowCount(company), 0);
+        QCOMPARE(test::rowCount(company, QStringLiteral("tblPrintScheme")), 0);
     }
 
     // An import file that is empty or cannot be read keeps the window's parent kind: a

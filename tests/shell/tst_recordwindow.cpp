@@ -1,7 +1,10 @@
+#include "Audit.h"
+#include "Rows.h"
 #include "ScopedHandler.h"
 #include "TestCase.h"
 #include "TestInstall.h"
 #include "TestMain.h"
+#include "Users.h"
 
 #include "shell/AuditLog.h"
 #include "shell/GlobalSettings.h"
@@ -116,26 +119,9 @@ protected:
     void auditDelete() override { WriteUserLog(UserLogDelete, QStringLiteral("Fake deleted")); }
 };
 
-void logInAs(const QString &userName, bool admin, const QString &rights = {})
-{
-    globalSettings().UserName = userName;
-    globalSettings().IsAdmin = admin;
-    globalSettings().AccessLevel = rights;
-}
-
 qint64 idOf(db::Connection &company, const QString &name)
 {
     return company.scalar(QStringLiteral("SELECT ID FROM tblUserGroupMaster WHERE GroupName = ?"), {name}).toLongLong();
-}
-
-qint64 count(db::Connection &company, const QString &table)
-{
-    return company.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toLongLong();
-}
-
-qint64 auditRows(db::Connection &company, const QString &action)
-{
-    return company.scalar(QStringLiteral("SELECT COUNT(*) FROM tbluserlog WHERE Action = ?"), {action}).toLongLong();
 }
 
 void typeName(frmFake &window, const QString &name)
@@ -177,7 +163,7 @@ private Q_SLOTS:
     void newEditAndSave()
     {
         test::ShellFixture fixture;
-        logInAs(QStringLiteral("ADMIN"), true);
+        test::logInAsAdmin();
         db::Connection &company = fixture.company();
 
         frmFake window;
@@ -190,7 +176,7 @@ private Q_SLOTS:
         QCOMPARE(fixture.messages.texts(), QStringList());
         const qint64 office = idOf(company, QStringLiteral("OFFICE"));
         QVERIFY(office > 0);
-        QCOMPARE(auditRows(company, QStringLiteral("Fake OFFICE")), 1);
+        QCOMPARE(test::auditRowCount(company, QStringLiteral("Fake OFFICE")), 1);
         QVERIFY(window.isVisible());
         QVERIFY(window.txtName->text().isEmpty());
         QCOMPARE(window.RecordId(), 0);
@@ -205,7 +191,7 @@ private Q_SLOTS:
         QTest::mouseClick(edit.cmdSave, Qt::LeftButton);
         QCOMPARE(fixture.messages.texts(), QStringList());
         QCOMPARE(idOf(company, QStringLiteral("BURSAR")), office);
-        QCOMPARE(auditRows(company, QStringLiteral("Fake BURSAR")), 1);
+        QCOMPARE(test::auditRowCount(company, QStringLiteral("Fake BURSAR")), 1);
         QVERIFY(!edit.isVisible());
 
         // A record that is not there leaves a window that saves a new one.
@@ -227,10 +213,10 @@ private Q_SLOTS:
     void failedSaveWritesNothing()
     {
         test::ShellFixture fixture;
-        logInAs(QStringLiteral("ADMIN"), true);
+        test::logInAsAdmin();
         db::Connection &company = fixture.company();
-        const qint64 groups = count(company, Table);
-        const qint64 audit = count(company, QStringLiteral("tbluserlog"));
+        const qint64 groups = test::rowCount(company, Table);
+        const qint64 audit = test::rowCount(company, QStringLiteral("tbluserlog"));
 
         frmFake window;
         QVERIFY(window.LoadWindow(0, false));
@@ -241,8 +227,8 @@ private Q_SLOTS:
 
         QCOMPARE(fixture.messages.texts(), QStringList{QStringLiteral("The disk is full.")});
         QCOMPARE(fixture.messages.shown().first().icon(), int(ui::MsgExclamation));
-        QCOMPARE(count(company, Table), groups);
-        QCOMPARE(count(company, QStringLiteral("tbluserlog")), audit);
+        QCOMPARE(test::rowCount(company, Table), groups);
+        QCOMPARE(test::rowCount(company, QStringLiteral("tbluserlog")), audit);
         QVERIFY(!company.inTransaction());
         QVERIFY(window.isVisible());
         QCOMPARE(window.txtName->text(), QStringLiteral("OFFICE"));
@@ -265,12 +251,12 @@ private Q_SLOTS:
     {
         QFETCH(bool, edit);
         test::ShellFixture fixture;
-        logInAs(QStringLiteral("ADMIN"), true);
+        test::logInAsAdmin();
         db::Connection &company = fixture.company();
         company.execute(QStringLiteral("INSERT INTO tblUserGroupMaster (GroupName) VALUES (?)"),
                         {QStringLiteral("OFFICE")});
         const qint64 office = idOf(company, QStringLiteral("OFFICE"));
-        const qint64 groups = count(company, Table);
+        const qint64 groups = test::rowCount(company, Table);
 
         frmFake window;
         QVERIFY(window.LoadWindow(edit ? office : 0, edit));
@@ -285,7 +271,7 @@ private Q_SLOTS:
         QCOMPARE(window.focusWidget(), static_cast<QWidget *>(window.txtName));
         QVERIFY(window.isVisible());
         QCOMPARE(window.txtName->text(), QStringLiteral("SALES"));
-        QCOMPARE(count(company, Table), groups);
+        QCOMPARE(test::rowCount(company, Table), groups);
         QCOMPARE(idOf(company, QStringLiteral("OFFICE")), office);
     }
 
@@ -294,7 +280,7 @@ private Q_SLOTS:
     void deleteClosesTheWindowAndItsFrame()
     {
         test::ShellFixture fixture;
-        logInAs(QStringLiteral("ADMIN"), true);
+        test::logInAsAdmin();
         db::Connection &company = fixture.company();
         company.execute(QStringLiteral("INSERT INTO tblUserGroupMaster (GroupName) VALUES (?)"),
                         {QStringLiteral("OFFICE")});
@@ -311,7 +297,7 @@ private Q_SLOTS:
         QVERIFY(window->DeleteEntry());
         QCOMPARE(fixture.messages.texts(), QStringList());
         QCOMPARE(idOf(company, QStringLiteral("OFFICE")), 0);
-        QCOMPARE(auditRows(company, QStringLiteral("Fake deleted")), 1);
+        QCOMPARE(test::auditRowCount(company, QStringLiteral("Fake deleted")), 1);
         QTRY_VERIFY(!open);
         QTRY_VERIFY(!frame);
         QVERIFY(main.MDIArea->subWindowList().isEmpty());
@@ -321,7 +307,7 @@ private Q_SLOTS:
     void keys()
     {
         test::ShellFixture fixture;
-        logInAs(QStringLiteral("ADMIN"), true);
+        test::logInAsAdmin();
         db::Connection &company = fixture.company();
         QStringList listed;
         const auto editWindow = test::installEditWindowHandler(
@@ -354,16 +340,16 @@ private Q_SLOTS:
         company.execute(QStringLiteral("INSERT INTO tblUserGroupMaster (GroupName) VALUES (?)"),
                         {QStringLiteral("OFFICE")});
         const qint64 office = idOf(company, QStringLiteral("OFFICE"));
-        const qint64 groups = count(company, Table);
+        const qint64 groups = test::rowCount(company, Table);
 
-        logInAs(QStringLiteral("CLERK"), false, QStringLiteral("Ledger|><"));
+        test::logInAsClerk(QStringLiteral("Ledger|><"));
         frmFake refused;
         QVERIFY(!refused.LoadWindow(0, false));
         QCOMPARE(fixture.messages.texts(), QStringList{QStringLiteral("User Permission denied for all Activities.")});
         QCOMPARE(refused.clears, 0);
         fixture.messages.clear();
 
-        logInAs(QStringLiteral("CLERK"), false, QStringLiteral("Fake|N|E|D><"));
+        test::logInAsClerk(QStringLiteral("Fake|N|E|D><"));
         frmFake window;
         QVERIFY(window.LoadWindow(0, false));
         typeName(window, QStringLiteral("NEW ONE"));
@@ -375,7 +361,7 @@ private Q_SLOTS:
                  (QStringList{QStringLiteral("User Permission denied for Creating New."),
                               QStringLiteral("User Permission denied for Updation."),
                               QStringLiteral("User Permission denied for Deletion.")}));
-        QCOMPARE(count(company, Table), groups);
+        QCOMPARE(test::rowCount(company, Table), groups);
     }
 
     // The shared window of a kind is reused: opening it again prepares a new entry in it, or
@@ -384,7 +370,7 @@ private Q_SLOTS:
     void openingReusesOrReplacesTheWindowOfAKind()
     {
         test::ShellFixture fixture;
-        logInAs(QStringLiteral("ADMIN"), true);
+        test::logInAsAdmin();
         db::Connection &company = fixture.company();
         company.execute(QStringLiteral("INSERT INTO tblUserGroupMaster (GroupName) VALUES (?)"),
                         {QStringLiteral("OFFICE")});
@@ -439,7 +425,7 @@ private Q_SLOTS:
             return request;
         };
 
-        logInAs(QStringLiteral("CLERK"), false, QStringLiteral("Ledger|><"));
+        test::logInAsClerk(QStringLiteral("Ledger|><"));
         QVERIFY(!OpenRecordWindow(main, counted(fakeRequest(WindowInstance::Shared))));
         QCOMPARE(fixture.messages.texts(), QStringList{QStringLiteral("User Permission denied for all Activities.")});
         QCOMPARE(made, 0);
@@ -467,7 +453,7 @@ private Q_SLOTS:
         fixture.messages.clear();
 
         // A window that cannot be made is told, and nothing is opened.
-        logInAs(QStringLiteral("ADMIN"), true);
+        test::logInAsAdmin();
         request.make = []() -> RecordWindow * { throw std::runtime_error("Out of window handles."); };
         request.instance = WindowInstance::New;
         QVERIFY(!OpenRecordWindow(main, request));
@@ -479,7 +465,7 @@ private Q_SLOTS:
     void listingWithoutTheEditWindowNamesIt()
     {
         test::ShellFixture fixture;
-        logInAs(QStringLiteral("ADMIN"), true);
+        test::logInAsAdmin();
         frmFake window;
         QVERIFY(window.LoadWindow(0, false));
         window.show();
