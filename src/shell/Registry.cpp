@@ -135,6 +135,20 @@ RecordWindowFactory recordWindowFactory(const QString &className)
     return registry().recordWindows.value(className);
 }
 
+QStringList registeredWindowNames()
+{
+    QStringList names = registry().windows.keys();
+    names.sort();
+    return names;
+}
+
+QStringList registeredRecordWindowNames()
+{
+    QStringList names = registry().recordWindows.keys();
+    names.sort();
+    return names;
+}
+
 void setNavigationHandler(NavigationHandler handler)
 {
     setOnce(registry().navigation, std::move(handler), "FillListBox");

@@ -67,6 +67,11 @@ bool hasRecordWindow(const QString &className);
 // The factory of that class, or an empty one when nothing is registered under it.
 RecordWindowFactory recordWindowFactory(const QString &className);
 
+// Every name registered with registerWindow / registerRecordWindow, sorted: for the checks every
+// registered window must pass.
+QStringList registeredWindowNames();
+QStringList registeredRecordWindowNames();
+
 // The navigation dispatcher's call (FillListBox): what the menus and the explorer ask for.
 struct NavigationRequest
 {
