@@ -91,6 +91,8 @@ public:
     qint64 RecordId() const { return m_recordId; }
     bool EditMode() const { return m_editMode; }
     bool IsNewEntry() const { return m_recordId == 0; }
+    // What the window says of itself: its rights key, whether Esc closes it, what F2 lists.
+    const Options &options() const { return m_options; }
 
     // Where the next saved record goes back to: the caller that opened this window from its
     // lookup names its control here once the window is loaded (OpenRecordWindow does it from
@@ -108,7 +110,6 @@ protected:
     void setRecordId(qint64 id) { m_recordId = id; }
     // Empties the window for a new entry, as LoadWindow(0, false) does without asking the right again.
     void startNewEntry();
-    const Options &options() const { return m_options; }
     // For a window whose caller chooses among views with rights keys of their own.
     void setRightsKey(const QString &rightsKey) { m_options.rightsKey = rightsKey; }
     // What saveEntry stored, as a caller's list shows it: what the hand-back passes on.

@@ -4,7 +4,10 @@
 // user's rights on a voucher type, the rows a voucher leaves in the books, and a database
 // that refuses a chosen write, on either engine.
 
+#include "Audit.h"
+#include "Rows.h"
 #include "TestInstall.h"
+#include "Users.h"
 
 #include "shell/AppContext.h"
 #include "shell/Rights.h"
@@ -19,6 +22,12 @@
 #include <QVariantList>
 
 namespace tavrin::test::voucher {
+
+// The shared helpers, under the names the voucher tests call them by.
+using test::auditActions;
+using test::auditRows;
+using test::countOf;
+using test::logInAsAdmin;
 
 // The model company's voucher types of the four kinds (each type's id is its kind's).
 inline constexpr qint64 Receipt = 7;
@@ -78,45 +87,23 @@ inline void addCostCentre(db::Connection &company, qint64 ccid, const QString &n
                   {{QStringLiteral("CCID"), ccid}, {QStringLiteral("CCName"), name}});
 }
 
-// The administrator: every right granted.
-inline void logInAsAdmin()
-{
-    shell::GlobalSettings &settings = shell::globalSettings();
-    settings.UserName = QStringLiteral("ADMIN");
-    settings.IsAdmin = true;
-    settings.AccessLevel.clear();
-}
-
 // A user who is no administrator, holding the voucher type's key with every action except
 // the withheld ones, by their letters: N create, E update, D delete, C cancel, P print,
 // A change date, W post at once (its absence makes the rows wait for authorisation). Other
 // keys (such as "Qel Search") may be granted with every action.
 inline void logInWithVoucherRights(qint64 vchTypeId, const QString &withheld = {}, const QStringList &otherKeys = {})
 {
-    shell::GlobalSettings &settings = shell::globalSettings();
-    settings.UserName = QStringLiteral("CLERK");
-    settings.IsAdmin = false;
     QString rights = shell::VoucherTypeRightsKey(vchTypeId) + QLatin1Char('|');
     for (const QChar letter : withheld)
         rights += letter + QStringLiteral("|");
     rights += QStringLiteral("><");
-    for (const QString &key : otherKeys)
-        rights += key + QStringLiteral("|><");
-    settings.AccessLevel = rights;
+    logInAsClerk(rights + everyActionOn(otherKeys));
 }
 
 // A user who holds no key of the voucher type at all.
 inline void logInWithoutVoucherType()
 {
-    shell::GlobalSettings &settings = shell::globalSettings();
-    settings.UserName = QStringLiteral("CLERK");
-    settings.IsAdmin = false;
-    settings.AccessLevel = QStringLiteral("Ledger|><");
-}
-
-inline qint64 countOf(db::Connection &company, const QString &sql, const QVariantList &params = {})
-{
-    return company.scalar(sql, params).toLongLong();
+    logInAsClerk(QStringLiteral("Ledger|><"));
 }
 
 // The voucher's tblNotes rows, in the order they were written.
@@ -145,24 +132,6 @@ inline db::Recordset settlementsOf(db::Connection &company, qint64 vchTypeId, qi
 inline db::Recordset billReferences(db::Connection &company)
 {
     return company.query(QStringLiteral("SELECT * FROM tblBillWise ORDER BY BillWiseID"));
-}
-
-// The audit rows' Action texts by day and time; rows of one second come in the order of
-// their texts, since the table keeps no order of its own.
-inline QStringList auditActions(db::Connection &company)
-{
-    const db::Recordset rows =
-        company.query(QStringLiteral("SELECT Action FROM tbluserlog ORDER BY DateOf, TimeOF, Action"));
-    QStringList actions;
-    for (int r = 0; r < rows.recordCount(); ++r)
-        actions << rows.value(r, QStringLiteral("Action")).toString();
-    return actions;
-}
-
-// The audit rows, in the same order.
-inline db::Recordset auditRows(db::Connection &company)
-{
-    return company.query(QStringLiteral("SELECT * FROM tbluserlog ORDER BY DateOf, TimeOF, Action"));
 }
 
 // Every row of the tables a voucher's save writes, as text: equal before and after a save

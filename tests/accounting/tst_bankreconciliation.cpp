@@ -298,7 +298,7 @@ private Q_SLOTS:
             }
         }
         QCOMPARE(auditActions(company()), QStringList{QStringLiteral("BankReconciliation BankName : BANK")});
-        QCOMPARE(auditRows(company()).value(0, QStringLiteral("NewData")).toString(), QStringLiteral("Bank : BANK"));
+        QCOMPARE(auditRows(company()).at(0).newData, QStringLiteral("Bank : BANK"));
 
         // The voucher window's "Collected On" reads the saved date.
         QCOMPARE(CollectedOnText(VoucherReconcileDate(company(), Receipt, 1)), QStringLiteral("20/Apr/26"));

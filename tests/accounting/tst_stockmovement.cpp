@@ -1,3 +1,4 @@
+#include "Rows.h"
 #include "TestCase.h"
 #include "TestInstall.h"
 #include "TestMain.h"
@@ -145,10 +146,6 @@ protected:
     }
 
     db::Recordset rows(const QString &sql, const QVariantList &params = {}) { return company().query(sql, params); }
-    qint64 count(const QString &table)
-    {
-        return company().scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toLongLong();
-    }
 
     // Every row the posting writes or reads, as text: equal before and after a posting that
     // failed means nothing of it stayed.
@@ -309,7 +306,7 @@ private Q_SLOTS:
         QCOMPARE(stock.value(0, QStringLiteral("Qty")).toDouble(), in ? 3.0 : -3.0);
         QCOMPARE(stock.value(0, QStringLiteral("QtyAu")).toDouble(), in ? 1.5 : -1.5);
         QCOMPARE(stock.value(0, QStringLiteral("Weight")).toDouble(), 1.5);
-        QCOMPARE(count(QStringLiteral("tblItemRates")), in ? 1 : 0);
+        QCOMPARE(test::rowCount(company(), QStringLiteral("tblItemRates")), in ? 1 : 0);
     }
 
     // Five serial numbers give five serial rows, all on the movement's row.
@@ -368,8 +365,8 @@ private Q_SLOTS:
         QCOMPARE(
             rows(QStringLiteral("SELECT AdnlRefID FROM tblStockHistory WHERE RefId = 40")).row(0).value(0).toString(),
             QStringLiteral("12"));
-        QCOMPARE(count(QStringLiteral("tblStockHistory")), 2);
-        QCOMPARE(count(QStringLiteral("tblStockHistorySerialNo")), 0);
+        QCOMPARE(test::rowCount(company(), QStringLiteral("tblStockHistory")), 2);
+        QCOMPARE(test::rowCount(company(), QStringLiteral("tblStockHistorySerialNo")), 0);
         QCOMPARE(company().scalar(QStringLiteral("SELECT COUNT(*) FROM tblItemRates WHERE RefID = 40")).toLongLong(),
                  0);
 
@@ -377,8 +374,8 @@ private Q_SLOTS:
         post(removal, StockLine{});
         QCOMPARE(company().scalar(QStringLiteral("SELECT COUNT(*) FROM tblStockHistory WHERE RefId = 40")).toLongLong(),
                  0);
-        QCOMPARE(count(QStringLiteral("tblStockHistory")), 1);
-        QCOMPARE(count(QStringLiteral("tblItemRates")), 1);
+        QCOMPARE(test::rowCount(company(), QStringLiteral("tblStockHistory")), 1);
+        QCOMPARE(test::rowCount(company(), QStringLiteral("tblItemRates")), 1);
         const db::Recordset rs = rows(QStringLiteral("SELECT StockId, Qty FROM tblStock ORDER BY StockId"));
         QString after;
         for (int r = 0; r < rs.recordCount(); ++r)
@@ -409,7 +406,9 @@ private Q_SLOTS:
         QFETCH(qint64, item);
         QFETCH(QString, expected);
         QCOMPARE(refusal(callOf(vchType, mode, 1, StockJournal), lineOf(item, 1, 1)), expected);
-        QCOMPARE(count(QStringLiteral("tblStock")) + count(QStringLiteral("tblStockHistory")), 0);
+        QCOMPARE(test::rowCount(company(), QStringLiteral("tblStock"))
+                     + test::rowCount(company(), QStringLiteral("tblStockHistory")),
+                 0);
     }
 
     // The item master takes the line's purchase, sales and retail rates (not its cost rates),
@@ -612,7 +611,7 @@ private Q_SLOTS:
         StockLine fresh = lineOf(Pencil, 2, 7);
         fresh.BatchCode = QStringLiteral("NEW");
         QCOMPARE(refusal(callOf(StockJournal, 1, 2, kind), fresh), expected);
-        QCOMPARE(count(QStringLiteral("tblStock")), expected.isEmpty() ? 2 : 1);
+        QCOMPARE(test::rowCount(company(), QStringLiteral("tblStock")), expected.isEmpty() ? 2 : 1);
     }
 
     // A holding belongs to one cost centre: the same item and batch moved in another cost centre
@@ -779,7 +778,7 @@ private Q_SLOTS:
         QCOMPARE(history.value(0, QStringLiteral("AdnlRefID")).toString(), call.AdnlRefID);
         QCOMPARE(history.value(0, QStringLiteral("QtyIN")).toDouble(), mode == 1 ? qty : 0.0);
         QCOMPARE(history.value(0, QStringLiteral("QtyOut")).toDouble(), mode == 2 ? qty : 0.0);
-        QCOMPARE(count(QStringLiteral("tblItemRates")), layers);
+        QCOMPARE(test::rowCount(company(), QStringLiteral("tblItemRates")), layers);
         // The record keeps what the posting filled in: the year-end writes its journal line from it.
         QCOMPARE(line.CRate, 4.0);
         QCOMPARE(line.CRateAU2, 16.0);
@@ -789,7 +788,7 @@ private Q_SLOTS:
             StockLine second = lineOf(Pencil, 1, 4, 3);
             second.BatchCode = QStringLiteral("OLD-8");
             post(callOf(vchType, 1, 2), second);
-            QCOMPARE(count(QStringLiteral("tblStock")), 2);
+            QCOMPARE(test::rowCount(company(), QStringLiteral("tblStock")), 2);
         }
     }
 

@@ -231,8 +231,7 @@ private Q_SLOTS:
         QCOMPARE(firstPartyDebited, side == HeaderSide::Cr ? 1 : 0);
 
         QCOMPARE(auditActions(company()), QStringList{QStringLiteral("Created  Receipt  1")});
-        const db::Recordset audit = auditRows(company());
-        QCOMPARE(audit.value(0, QStringLiteral("TypeofAction")).toString(), shell::UserLogKindText(shell::UserLogNew));
+        QCOMPARE(auditRows(company()).at(0).kind, shell::UserLogKindText(shell::UserLogNew));
     }
 
     // A new voucher left on its proposal takes the next free number at save time, a typed
@@ -334,7 +333,7 @@ private Q_SLOTS:
         QCOMPARE(postingsOf(company(), Receipt, other.vchId).recordCount(), 2);
         QCOMPARE(settlementsOf(company(), Receipt, other.vchId).recordCount(), 1);
 
-        QCOMPARE(auditRows(company()).recordCount(), 3);
+        QCOMPARE(auditRows(company()).size(), 3);
         const db::Recordset audit = company().query(
             QStringLiteral("SELECT Action, OldData, NewData FROM tbluserlog WHERE TypeofAction = ?"),
             {shell::UserLogKindText(shell::UserLogUpdate)});
@@ -696,7 +695,7 @@ private Q_SLOTS:
         QCOMPARE(notesOf(company(), other.vchId).value(0, QStringLiteral("Cancelled")).toInt(), 0);
         QCOMPARE(postingsOf(company(), Receipt, other.vchId).recordCount(), 2);
 
-        QCOMPARE(auditRows(company()).recordCount(), 3);
+        QCOMPARE(auditRows(company()).size(), 3);
         const db::Recordset audit = company().query(
             QStringLiteral("SELECT Action, OldData FROM tbluserlog WHERE TypeofAction = ?"),
             {shell::UserLogKindText(kind)});

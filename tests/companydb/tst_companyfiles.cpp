@@ -1,3 +1,4 @@
+#include "Audit.h"
 #include "TestCase.h"
 #include "TestInstall.h"
 #include "TestMain.h"
@@ -27,11 +28,6 @@ void listCompany(db::Connection &system, qint64 id, const QString &code, const Q
         QStringLiteral("INSERT INTO tblCompany (CompanyID, CompanyCode, CompanyName, ClientID) VALUES (?, ?, "
                        "?, ?)"),
         {id, code, code + QStringLiteral(" School"), clientId});
-}
-
-int auditRows(db::Connection &company, const QString &action)
-{
-    return company.scalar(QStringLiteral("SELECT COUNT(*) FROM tbluserlog WHERE Action = ?"), {action}).toInt();
 }
 
 void addKey(db::Connection &company, qint64 id, const QString &key, const QString &systemName = QStringLiteral("PC1"))
@@ -121,7 +117,7 @@ private Q_SLOTS:
         }
         QVERIFY(fixture.install.server().exists(QStringLiteral("BUSYCO")));
         QCOMPARE(system->scalar(QStringLiteral("SELECT COUNT(*) FROM tblCompany")).toInt(), 1);
-        QCOMPARE(auditRows(fixture.company(), QStringLiteral("DeleteCompany")), 0);
+        QCOMPARE(test::auditRowCount(fixture.company(), QStringLiteral("DeleteCompany")), 0);
     }
 
     void companiesNoOneDeletes_data()

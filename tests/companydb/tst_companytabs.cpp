@@ -1,6 +1,7 @@
 #include "TestCase.h"
 #include "TestInstall.h"
 #include "TestMain.h"
+#include "Users.h"
 
 #include "companydb/DeleteCompanyTab.h"
 #include "companydb/ManageDbFileTab.h"
@@ -34,11 +35,8 @@ const QString QuestionText = QStringLiteral("You choosed to delete the database 
 // A clerk whose group holds the deletion right, on a company list of this client.
 std::unique_ptr<db::Connection> prepare(test::ShellFixture &fixture, const QStringList &codes)
 {
-    shell::GlobalSettings &settings = shell::globalSettings();
-    settings.UserName = QStringLiteral("CLERK");
-    settings.IsAdmin = false;
-    settings.AccessLevel = QStringLiteral("><Delete Company|");
-    settings.ClientID = QStringLiteral("C1");
+    test::logInAsClerk(QStringLiteral("><Delete Company|"));
+    shell::globalSettings().ClientID = QStringLiteral("C1");
     [&] { QCOMPARE(shell::SetUserPassword(fixture.company(), QStringLiteral("ADMIN"), QStringLiteral("tulip")), 1); }();
     auto system = fixture.install.createSystemDatabase();
     qint64 id = 100;
@@ -97,8 +95,7 @@ void confirmPasswordSoon(const QString &password)
 
 void logInAsAdmin(test::ShellFixture &fixture)
 {
-    shell::globalSettings().UserName = QStringLiteral("ADMIN");
-    shell::globalSettings().IsAdmin = true;
+    test::logInAsAdmin();
     QCOMPARE(shell::SetUserPassword(fixture.company(), QStringLiteral("ADMIN"), QStringLiteral("tulip")), 1);
 }
 

@@ -1,8 +1,10 @@
+#include "Audit.h"
 #include "ReportViewNames.h"
 #include "ScopedHandler.h"
 #include "TestCase.h"
 #include "TestInstall.h"
 #include "TestMain.h"
+#include "Users.h"
 
 #include "companydb/frmCommandWindow.h"
 #include "companydb/upgrade/SchemaUpgrade.h"
@@ -41,12 +43,6 @@ const QString ClearTempQuestion = QStringLiteral(
 const QString NullsQuestion = QStringLiteral("do you want to remove nulls from stock history stock stock journal");
 const QString VersionQuestion = QStringLiteral("Do you want to recreate Version history");
 
-void logInAs(const QString &user, bool admin)
-{
-    globalSettings().UserName = user;
-    globalSettings().IsAdmin = admin;
-}
-
 // Types the password into the re-confirmation window once it is up; an empty text cancels.
 // Sets asked when the window came.
 void typePasswordWhenAsked(const QString &typed, bool &asked)
@@ -58,11 +54,6 @@ void typePasswordWhenAsked(const QString &typed, bool &asked)
         QTest::keyClicks(window->txtPassword, typed);
         QTest::mouseClick(typed.isEmpty() ? window->cmdCancel : window->cmdOK, Qt::LeftButton);
     });
-}
-
-int auditRows(db::Connection &company, const QString &action)
-{
-    return company.scalar(QStringLiteral("SELECT COUNT(*) FROM tbluserlog WHERE Action = ?"), {action}).toInt();
 }
 
 int count(db::Connection &company, const QString &sql, const QVariantList &params = {})
@@ -206,7 +197,7 @@ private Q_SLOTS:
         test::ShellFixture fixture;
         db::Connection &company = fixture.company();
         // The group's rights do not matter: being an administrator does.
-        logInAs(admin ? QStringLiteral("ADMIN") : QStringLiteral("SALES"), admin);
+        test::logIn({.name = admin ? QStringLiteral("ADMIN") : QStringLiteral("SALES"), .administrator = admin});
         shell::SetUserPassword(company, QStringLiteral("ADMIN"), Password);
         const GuardedTool tool = guardedTool(button);
         tool.prepare(company);
@@ -232,7 +223,7 @@ private Q_SLOTS:
         if (runs && !tool.doneMessage.isEmpty())
             expected << tool.doneMessage;
         QCOMPARE(fixture.messages.texts(), expected);
-        QCOMPARE(auditRows(company, tool.audit), runs ? 1 : 0);
+        QCOMPARE(test::auditRowCount(company, tool.audit), runs ? 1 : 0);
         if (button != QLatin1String("CmdDbCheck"))
             QCOMPARE(tool.ran(company), runs);
         if (runs)
@@ -247,7 +238,7 @@ private Q_SLOTS:
     {
         test::ShellFixture fixture;
         db::Connection &company = fixture.company();
-        logInAs(QStringLiteral("ADMIN"), true);
+        test::logInAsAdmin();
         shell::SetUserPassword(company, QStringLiteral("ADMIN"), Password);
         company.execute(QStringLiteral("CREATE TABLE TBLREPORTTEMP01 (x INTEGER)"));
         company.execute(QStringLiteral("CREATE TABLE TBLTEMPFEES (x INTEGER)"));
@@ -278,7 +269,7 @@ private Q_SLOTS:
     {
         test::ShellFixture fixture;
         db::Connection &company = fixture.company();
-        logInAs(QStringLiteral("ADMIN"), true);
+        test::logInAsAdmin();
         shell::SetUserPassword(company, QStringLiteral("ADMIN"), Password);
         company.execute(QStringLiteral("CREATE TABLE TBLTEMPPARENT (ID INTEGER PRIMARY KEY)"));
         company.execute(QStringLiteral("CREATE TABLE KeptChild (ParentID INTEGER REFERENCES TBLTEMPPARENT (ID))"));
@@ -296,7 +287,7 @@ private Q_SLOTS:
         QCOMPARE(shown.at(1).icon(), int(ui::MsgExclamation));
         QVERIFY(company.hasTable(QStringLiteral("TBLTEMPPARENT")));
         QCOMPARE(count(company, QStringLiteral("SELECT COUNT(*) FROM TBLTEMPPARENT")), 1);
-        QCOMPARE(auditRows(company, QStringLiteral("User Revoved Report temp tables")), 1);
+        QCOMPARE(test::auditRowCount(company, QStringLiteral("User Revoved Report temp tables")), 1);
     }
 
     // Each table is cleaned on its own: nulls become an empty text, 0 and 1 January 1900 kept
@@ -306,7 +297,7 @@ private Q_SLOTS:
     {
         test::ShellFixture fixture;
         db::Connection &company = fixture.company();
-        logInAs(QStringLiteral("ADMIN"), true);
+        test::logInAsAdmin();
         shell::SetUserPassword(company, QStringLiteral("ADMIN"), Password);
         // Two journals without a party: emptying both would break a unique party index.
         company.execute(QStringLiteral("CREATE UNIQUE INDEX UX_TestJournalParty ON tblStockJournal (Party)"));
@@ -347,7 +338,7 @@ private Q_SLOTS:
     {
         test::ShellFixture fixture;
         db::Connection &company = fixture.company();
-        logInAs(QStringLiteral("ADMIN"), true);
+        test::logInAsAdmin();
         shell::SetUserPassword(company, QStringLiteral("ADMIN"), Password);
         guardedTool(QStringLiteral("cmdVersionHistory")).prepare(company);
 
@@ -371,7 +362,7 @@ private Q_SLOTS:
     {
         test::ShellFixture fixture;
         db::Connection &company = fixture.company();
-        logInAs(QStringLiteral("SALES"), false);
+        test::logIn({.name = QStringLiteral("SALES")});
         const QString app = globalSettings().SettingsAppName;
         const std::vector<upgrade::Step> failing{
             {1, [](upgrade::Context &) { throw db::DbError(db::ErrorKind::Unknown, QStringLiteral("refused")); }}};
@@ -398,7 +389,7 @@ private Q_SLOTS:
     {
         test::ShellFixture fixture;
         db::Connection &company = fixture.company();
-        logInAs(QStringLiteral("SALES"), false);
+        test::logIn({.name = QStringLiteral("SALES")});
         company.execute(QStringLiteral("DROP VIEW Quotation"));
 
         frmCommandWindow window;
@@ -421,7 +412,7 @@ private Q_SLOTS:
     {
         test::ShellFixture fixture;
         db::Connection &company = fixture.company();
-        logInAs(QStringLiteral("ADMIN"), true);
+        test::logInAsAdmin();
         shell::SetUserPassword(company, QStringLiteral("ADMIN"), Password);
         company.execute(QStringLiteral("DROP TABLE tblSemester"));
 
@@ -441,7 +432,7 @@ private Q_SLOTS:
     {
         test::ShellFixture fixture;
         db::Connection &company = fixture.company();
-        logInAs(QStringLiteral("ADMIN"), true);
+        test::logInAsAdmin();
         db::insertRow(company, QStringLiteral("tblVchType"),
                       {{QStringLiteral("VchTypeID"), 901},
                        {QStringLiteral("VchType"), QStringLiteral("Hostel Receipt")},

@@ -2,6 +2,7 @@
 #include "ScriptedServices.h"
 #include "StubLp.h"
 #include "TestCase.h"
+#include "TestInstall.h"
 #include "TestMain.h"
 
 #include "printing/GridPrint.h"
@@ -61,7 +62,7 @@ class FrmPrintManagerTest : public test::TestCase
 {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> home;
+    std::unique_ptr<test::TestInstall> install;
     std::unique_ptr<test::RecordingPrintService> printers;
     std::unique_ptr<test::ScriptedMessages> messages;
     std::unique_ptr<test::ScriptedDialogs> dialogs;
@@ -69,8 +70,6 @@ class FrmPrintManagerTest : public test::TestCase
     std::unique_ptr<frmprintManager> window;
     std::unique_ptr<ui::FlexGrid> grid;
     std::unique_ptr<FlexGridPrintable> printable;
-    QByteArray oldConfig;
-    QByteArray oldDriveC;
 
     void makeEngine()
     {
@@ -140,11 +139,7 @@ class FrmPrintManagerTest : public test::TestCase
 protected:
     void setUp() override
     {
-        home = std::make_unique<QTemporaryDir>();
-        oldConfig = qgetenv("TAVRIN_CONFIG");
-        oldDriveC = qgetenv("TAVRIN_DRIVE_C");
-        qputenv("TAVRIN_CONFIG", QFile::encodeName(home->filePath(QStringLiteral("config"))));
-        qputenv("TAVRIN_DRIVE_C", QFile::encodeName(home->path()));
+        install = std::make_unique<test::TestInstall>();
         shell::globalSettings().CompanyName = QStringLiteral("ABCD");
         shell::globalSettings().SettingsAppName = QStringLiteral("TESTCO");
         printers = std::make_unique<test::RecordingPrintService>();
@@ -164,9 +159,7 @@ protected:
         dialogs.reset();
         messages.reset();
         printers.reset();
-        qputenv("TAVRIN_CONFIG", oldConfig);
-        qputenv("TAVRIN_DRIVE_C", oldDriveC);
-        home.reset();
+        install.reset();
     }
 
 private Q_SLOTS:

@@ -1,5 +1,6 @@
 #include "ScriptedServices.h"
 #include "TestCase.h"
+#include "TestInstall.h"
 #include "TestMain.h"
 
 #include "printing/GridPrint.h"
@@ -29,9 +30,8 @@ class GridPrintRunTest : public test::TestCase
 {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> folder;
+    std::unique_ptr<test::TestInstall> install;
     std::unique_ptr<test::ScriptedMessages> messages;
-    QByteArray oldConfig;
 
     // The report windows' print button: a fresh window, their properties and choices, then
     // PrintGRID with 1631 and once more with 2127. The user presses "Print" each time the
@@ -67,7 +67,7 @@ class GridPrintRunTest : public test::TestCase
         QList<Run> runs;
         for (int defSettings : {1631, 2127}) {
             Run run;
-            run.file = folder->filePath(QStringLiteral("run%1.pdf").arg(defSettings));
+            run.file = install->folder() + QStringLiteral("/run%1.pdf").arg(defSettings);
             engine.printer().setOutputFile(run.file);
             QTimer poll;
             poll.setInterval(5);
@@ -94,9 +94,7 @@ class GridPrintRunTest : public test::TestCase
 protected:
     void setUp() override
     {
-        folder = std::make_unique<QTemporaryDir>();
-        oldConfig = qgetenv("TAVRIN_CONFIG");
-        qputenv("TAVRIN_CONFIG", QFile::encodeName(folder->filePath(QStringLiteral("config"))));
+        install = std::make_unique<test::TestInstall>();
         shell::globalSettings().CompanyName = QStringLiteral("Tavrin School");
         shell::globalSettings().SettingsAppName = QStringLiteral("TESTCO");
         messages = std::make_unique<test::ScriptedMessages>();
@@ -104,8 +102,7 @@ protected:
     void tearDown() override
     {
         messages.reset();
-        qputenv("TAVRIN_CONFIG", oldConfig);
-        folder.reset();
+        install.reset();
     }
 
 private Q_SLOTS:

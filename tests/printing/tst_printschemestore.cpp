@@ -1,3 +1,4 @@
+#include "Rows.h"
 #include "TestCase.h"
 #include "TestInstall.h"
 #include "TestMain.h"
@@ -90,11 +91,6 @@ QStringList wholeTable(db::Connection &company)
         lines.append(fields.join(u'|'));
     }
     return lines;
-}
-
-int rowCount(db::Connection &company)
-{
-    return company.scalar(QStringLiteral("SELECT COUNT(*) FROM tblPrintScheme")).toInt();
 }
 
 // Inserts into tblPrintScheme of that name fail, as a database refusing the write would; or
@@ -215,7 +211,7 @@ private Q_SLOTS:
         QCOMPARE(row->description, 0);
 
         SavePrintTemplate(company, Receipt, name, QStringLiteral("second"), {false, true, 30});
-        QCOMPARE(rowCount(company), 2);
+        QCOMPARE(test::rowCount(company, QStringLiteral("tblPrintScheme")), 2);
         const std::optional<StoredScheme> loaded = LoadPrintScheme(company, Receipt, name);
         QVERIFY(loaded);
         QCOMPARE(loaded->text, QStringLiteral("second"));
@@ -237,7 +233,7 @@ private Q_SLOTS:
         SavePrintTemplate(company, Receipt, name, text, {});
         SavePrintTemplate(company, Receipt, name, text + QStringLiteral("again"), {});
 
-        QCOMPARE(rowCount(company), 2);
+        QCOMPARE(test::rowCount(company, QStringLiteral("tblPrintScheme")), 2);
         QCOMPARE(LoadPrintScheme(company, Receipt, name)->text, text + QStringLiteral("again"));
         QCOMPARE(DeletePrintScheme(company, Receipt, name), DeleteOutcome::Removed);
         QVERIFY(!LoadPrintScheme(company, Receipt, name));
@@ -280,7 +276,7 @@ private Q_SLOTS:
         SavePrintTemplateAs(company, Receipt, QStringLiteral("Current"), QStringLiteral("  Other "),
                             QStringLiteral("designed"), {true, true, 40});
 
-        QCOMPARE(rowCount(company), 2);
+        QCOMPARE(test::rowCount(company, QStringLiteral("tblPrintScheme")), 2);
         QCOMPARE(LoadPrintScheme(company, Receipt, QStringLiteral("Current"))->text, QStringLiteral("designed"));
         const std::optional<StoredScheme> other = LoadPrintScheme(company, Receipt, QStringLiteral("Other"));
         QCOMPARE(other->text, QStringLiteral("designed"));
@@ -368,7 +364,7 @@ private Q_SLOTS:
 
         QCOMPARE(int(DeletePrintScheme(company, Receipt, deleted)), outcome);
 
-        QCOMPARE(rowCount(company), left);
+        QCOMPARE(test::rowCount(company, QStringLiteral("tblPrintScheme")), left);
         QVERIFY(LoadPrintScheme(company, Payment, QStringLiteral("Mine")));
         QVERIFY(fixture->messages.texts().isEmpty());
     }
@@ -437,7 +433,7 @@ private Q_SLOTS:
 
         QVERIFY(!QFile::exists(fresh));
         QCOMPARE(readFile(existing), QByteArrayLiteral("kept"));
-        QCOMPARE(rowCount(company), 0);
+        QCOMPARE(test::rowCount(company, QStringLiteral("tblPrintScheme")), 0);
         QVERIFY(fixture->messages.texts().isEmpty());
     }
 

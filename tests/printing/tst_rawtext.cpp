@@ -1,6 +1,7 @@
 #include "ScriptedServices.h"
 #include "StubLp.h"
 #include "TestCase.h"
+#include "TestInstall.h"
 #include "TestMain.h"
 #include "Thrown.h"
 
@@ -104,11 +105,10 @@ class RawTextTest : public test::TestCase
 {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> driveC;
+    std::unique_ptr<test::TestInstall> install;
     std::unique_ptr<StubLp> lp;
     std::unique_ptr<test::ScriptedMessages> messages;
     QStringList known;
-    QByteArray oldDriveC;
 
     // One column of rows "R001" ... under the heading "Row", ColData wide.
     void fillNumberedGrid(ui::FlexGrid &grid, int rows, int width = NumberedWidth)
@@ -125,9 +125,7 @@ class RawTextTest : public test::TestCase
 protected:
     void setUp() override
     {
-        oldDriveC = qgetenv("TAVRIN_DRIVE_C");
-        driveC = std::make_unique<QTemporaryDir>();
-        qputenv("TAVRIN_DRIVE_C", QFile::encodeName(driveC->path()));
+        install = std::make_unique<test::TestInstall>();
         lp = std::make_unique<StubLp>();
         messages = std::make_unique<test::ScriptedMessages>();
         known = {QString(), QStringLiteral("Epson LX-300"), QStringLiteral("TVS RP3160")};
@@ -139,8 +137,7 @@ protected:
         print::setPrinterLookup({});
         messages.reset();
         lp.reset();
-        driveC.reset();
-        qputenv("TAVRIN_DRIVE_C", oldDriveC);
+        install.reset();
     }
 
 private Q_SLOTS:
@@ -628,7 +625,7 @@ private Q_SLOTS:
         QFETCH(QString, printer);
         QFETCH(int, copies);
         QFETCH(int, files);
-        const QString folder = driveC->path() + QStringLiteral("/Print Out");
+        const QString folder = install->driveC() + QStringLiteral("/Print Out");
         QVERIFY(QDir().mkpath(folder));
         RawPrintSettings s = dotMatrix();
         s.printer = printer;

@@ -1,3 +1,4 @@
+#include "Rows.h"
 #include "TestCase.h"
 #include "TestInstall.h"
 #include "TestMain.h"
@@ -65,11 +66,6 @@ std::optional<Row> storedRow(db::Connection &company, qint64 vchTypeId, const QS
     row.description = rows.value(0, QStringLiteral("BlnShowDescription")).toInt();
     row.charWidth = rows.value(0, QStringLiteral("CharWidthSerialNo")).toInt();
     return row;
-}
-
-int rowCount(db::Connection &company)
-{
-    return company.scalar(QStringLiteral("SELECT COUNT(*) FROM tblPrintScheme")).toInt();
 }
 
 void storeRow(db::Connection &company, const QString &name, const QString &text, int blnDefault = 0)
@@ -284,7 +280,7 @@ private Q_SLOTS:
 
         saved.design = QStringLiteral("second");
         saved.save(company);
-        QCOMPARE(rowCount(company), 1);
+        QCOMPARE(test::rowCount(company, QStringLiteral("tblPrintScheme")), 1);
         QVERIFY(storedRow(company, Receipt, saved.schemeName)->text.contains(QStringLiteral("second")));
     }
 
@@ -461,7 +457,7 @@ private Q_SLOTS:
 
         t.saveAs(company, newName);
 
-        QCOMPARE(rowCount(company), existing ? 2 : 3);
+        QCOMPARE(test::rowCount(company, QStringLiteral("tblPrintScheme")), existing ? 2 : 3);
         const std::optional<Row> copy = storedRow(company, Receipt, newName.trimmed());
         QVERIFY(copy);
         QCOMPARE(copy->text, t.text());
@@ -497,7 +493,7 @@ private Q_SLOTS:
                                                                  : test::thrown<SchemeNameRefused>(saveAs);
 
         QVERIFY(told);
-        QCOMPARE(rowCount(company), 0);
+        QCOMPARE(test::rowCount(company, QStringLiteral("tblPrintScheme")), 0);
         if (message.isEmpty()) {
             QVERIFY(told->text.contains(QStringLiteral("injected failure")));
         } else {
@@ -530,7 +526,7 @@ private Q_SLOTS:
 
         QCOMPARE(int(t.remove(company, name)), outcome);
 
-        QCOMPARE(rowCount(company), rowsLeft);
+        QCOMPARE(test::rowCount(company, QStringLiteral("tblPrintScheme")), rowsLeft);
         QVERIFY(fixture->messages.texts().isEmpty());
     }
 
@@ -548,7 +544,7 @@ private Q_SLOTS:
         QCOMPARE(t.settings.copies, QStringLiteral("2"));
         QCOMPARE(t.settings.printFolder, QStringLiteral("D:\\Bills"));
         QVERIFY(t.settings.condensed); // Condensed=0 leaves the choice
-        QCOMPARE(rowCount(fixture->company()), 0);
+        QCOMPARE(test::rowCount(fixture->company(), QStringLiteral("tblPrintScheme")), 0);
 
         TextTemplate fees = customTemplate();
         fees.parentVchTypeId = FeeReceiptKind;
@@ -585,7 +581,7 @@ private Q_SLOTS:
         QCOMPARE(imported.design, t.design);
         QCOMPARE(settingsOf(imported).mid(0, 13), settingsOf(t).mid(0, 13));
         QCOMPARE(imported.schemeName, QStringLiteral("Other"));
-        QCOMPARE(rowCount(company), 0);
+        QCOMPARE(test::rowCount(company, QStringLiteral("tblPrintScheme")), 0);
     }
 
     // An export that cannot be stored or written whole does neither: a character code page
@@ -616,7 +612,7 @@ private Q_SLOTS:
         QVERIFY2(told->text.contains(message), qPrintable(told->text));
         QCOMPARE(told->style, style);
         QVERIFY(!QFile::exists(path));
-        QCOMPARE(rowCount(company), 0);
+        QCOMPARE(test::rowCount(company, QStringLiteral("tblPrintScheme")), 0);
     }
 
     // A file that cannot be written after the scheme was stored says why; the scheme stays.

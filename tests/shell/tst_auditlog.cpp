@@ -1,5 +1,6 @@
 #include "shell/AuditLog.h"
 #include "shell/Registry.h"
+#include "Audit.h"
 #include "ScopedHandler.h"
 #include "TestCase.h"
 #include "TestInstall.h"
@@ -19,12 +20,6 @@ using namespace tavrin::shell;
 namespace {
 
 const QString Awkward = QStringLiteral("O'Brien 100% _x_ C:\\dir\\ \"q\" ;-- DROP TABLE tbluserlog; Ünïcødé ಕನ್ನಡ");
-
-db::Recordset allRows(db::Connection &cn)
-{
-    return cn.query(QStringLiteral("SELECT SystemName, LoginName, DateOf, Action, TimeOF, TypeofAction, OldData, "
-                                   "NewData FROM tbluserlog"));
-}
 
 // Moves every row of one action to a given day, as if it had been written then.
 void redate(db::Connection &cn, const QString &action, const QDate &day)
@@ -58,16 +53,17 @@ private Q_SLOTS:
             cn.execute(QStringLiteral("DELETE FROM tbluserlog"));
             WriteUserLog(kind.kind, QStringLiteral("Edited Class "), QStringLiteral("Name:A"), QString());
 
-            const db::Recordset rs = allRows(cn);
-            QCOMPARE(rs.recordCount(), 1);
-            QCOMPARE(rs.text(QStringLiteral("TypeofAction")), QString::fromLatin1(kind.text));
-            QCOMPARE(rs.text(QStringLiteral("SystemName")), globalSettings().ComputerName);
-            QCOMPARE(rs.text(QStringLiteral("LoginName")), QStringLiteral("clerk"));
-            QCOMPARE(rs.date(QStringLiteral("DateOf")), QDate(2031, 2, 14));
-            QCOMPARE(rs.text(QStringLiteral("Action")), QStringLiteral("Edited Class "));
-            QCOMPARE(rs.text(QStringLiteral("OldData")), QStringLiteral("Name:A"));
-            QCOMPARE(rs.text(QStringLiteral("NewData")), QString());
-            QCOMPARE(rs.text(QStringLiteral("TimeOF")), QStringLiteral("03:04:05 PM"));
+            const QList<test::AuditRow> rows = test::auditRows(cn);
+            QCOMPARE(rows.size(), 1);
+            const test::AuditRow &row = rows.first();
+            QCOMPARE(row.kind, QString::fromLatin1(kind.text));
+            QCOMPARE(row.systemName, globalSettings().ComputerName);
+            QCOMPARE(row.loginName, QStringLiteral("clerk"));
+            QCOMPARE(row.date, QDate(2031, 2, 14));
+            QCOMPARE(row.action, QStringLiteral("Edited Class "));
+            QCOMPARE(row.oldData, QStringLiteral("Name:A"));
+            QCOMPARE(row.newData, QString());
+            QCOMPARE(row.time, QStringLiteral("03:04:05 PM"));
         }
         QVERIFY(fixture.messages.shown().isEmpty());
     }
@@ -100,13 +96,14 @@ private Q_SLOTS:
 
         WriteUserLog(UserLogUpdate, action, data, data + QStringLiteral("!"));
 
-        const db::Recordset rs = allRows(fixture.company());
-        QCOMPARE(rs.recordCount(), 1);
-        QCOMPARE(rs.text(QStringLiteral("Action")), storedAction);
-        QCOMPARE(rs.text(QStringLiteral("OldData")), storedData);
-        QCOMPARE(rs.text(QStringLiteral("NewData")), (data + QStringLiteral("!")).left(500));
-        QCOMPARE(rs.text(QStringLiteral("LoginName")), Awkward);
-        QCOMPARE(rs.text(QStringLiteral("SystemName")), Awkward);
+        const QList<test::AuditRow> rows = test::auditRows(fixture.company());
+        QCOMPARE(rows.size(), 1);
+        const test::AuditRow &row = rows.first();
+        QCOMPARE(row.action, storedAction);
+        QCOMPARE(row.oldData, storedData);
+        QCOMPARE(row.newData, (data + QStringLiteral("!")).left(500));
+        QCOMPARE(row.loginName, Awkward);
+        QCOMPARE(row.systemName, Awkward);
         QVERIFY(fixture.messages.shown().isEmpty());
     }
 

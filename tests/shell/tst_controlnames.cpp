@@ -1,3 +1,4 @@
+#include "Controls.h"
 #include "TestCase.h"
 #include "TestInstall.h"
 #include "TestMain.h"
@@ -11,15 +12,7 @@
 #include "shell/frmUserPasswordChange.h"
 #include "shell/frmUsers.h"
 
-#include <QAbstractButton>
-#include <QAbstractItemView>
-#include <QAbstractSpinBox>
-#include <QComboBox>
-#include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QProgressBar>
 #include <QTest>
-#include <QTextEdit>
 
 #include <memory>
 
@@ -27,35 +20,6 @@ using namespace tavrin;
 using namespace tavrin::shell;
 
 namespace {
-
-bool isControl(const QWidget *widget)
-{
-    return qobject_cast<const QLineEdit *>(widget) || qobject_cast<const QComboBox *>(widget)
-        || qobject_cast<const QAbstractButton *>(widget) || qobject_cast<const QAbstractItemView *>(widget)
-        || qobject_cast<const QAbstractSpinBox *>(widget) || qobject_cast<const QProgressBar *>(widget)
-        || qobject_cast<const QPlainTextEdit *>(widget) || qobject_cast<const QTextEdit *>(widget);
-}
-
-// A control's own parts (a combo box's line edit, a grid's corner button) are not the window's.
-bool isPartOfAControl(const QWidget *widget, const QWidget *window)
-{
-    for (const QWidget *above = widget->parentWidget(); above && above != window; above = above->parentWidget()) {
-        if (isControl(above))
-            return true;
-    }
-    return false;
-}
-
-// The window's controls made without a name.
-QStringList unnamedControls(const QWidget *window)
-{
-    QStringList unnamed;
-    for (const QWidget *widget : window->findChildren<QWidget *>()) {
-        if (isControl(widget) && !isPartOfAControl(widget, window) && widget->objectName().isEmpty())
-            unnamed << QString::fromLatin1(widget->metaObject()->className());
-    }
-    return unnamed;
-}
 
 std::unique_ptr<QWidget> makeWindow(const QString &name)
 {
@@ -102,7 +66,7 @@ private Q_SLOTS:
         const std::unique_ptr<QWidget> made = makeWindow(window);
         QVERIFY(made);
         QCOMPARE(made->objectName(), window);
-        QCOMPARE(unnamedControls(made.get()), QStringList());
+        QCOMPARE(test::unnamedControls(made.get()), QStringList());
     }
 };
 

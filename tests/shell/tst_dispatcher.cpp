@@ -2,6 +2,7 @@
 #include "TestCase.h"
 #include "TestInstall.h"
 #include "TestMain.h"
+#include "Users.h"
 
 #include "shell/AppContext.h"
 #include "shell/Companions.h"
@@ -201,13 +202,6 @@ void placeCompanion(const QString &fileName)
 {
     QFile file(CompanionPath(fileName));
     QVERIFY(file.open(QIODevice::WriteOnly));
-}
-
-void logInAs(const QString &userName, bool admin, const QString &rights)
-{
-    globalSettings().UserName = userName;
-    globalSettings().IsAdmin = admin;
-    globalSettings().AccessLevel = rights;
 }
 
 // The main window's children, by name and caption, shown or not.
@@ -524,7 +518,7 @@ private Q_SLOTS:
         QFETCH(QStringList, expected);
         test::ShellFixture fixture(readOnlyCompany);
         prepareSession(fixture);
-        logInAs(QStringLiteral("CLERK"), false, rights);
+        test::logInAsClerk(rights);
         registerFakes();
         const auto launcher = test::installCompanionLauncher([](const QString &program, const QStringList &) {
             trace() << QStringLiteral("start ") + QFileInfo(program).fileName();
@@ -556,7 +550,7 @@ private Q_SLOTS:
         QFETCH(QString, rights);
         QFETCH(QStringList, expected);
         test::ShellFixture fixture;
-        logInAs(QStringLiteral("CLERK"), false, rights);
+        test::logInAsClerk(rights);
         registerFakes();
         FakeExplorer explorer;
         frmMDIMain main;
@@ -602,7 +596,7 @@ private Q_SLOTS:
         QFETCH(bool, forward);
         QFETCH(QStringList, expected);
         test::ShellFixture fixture;
-        logInAs(QStringLiteral("CLERK"), false, QStringLiteral("Nothing|"));
+        test::logInAsClerk(QStringLiteral("Nothing|"));
         FakeExplorer explorer;
         frmMDIMain main;
         main.show();
@@ -637,7 +631,7 @@ private Q_SLOTS:
         QFETCH(int, loadType);
         test::ShellFixture fixture;
         const qint64 type = 1000 + kind;
-        logInAs(QStringLiteral("CLERK"), false, QStringLiteral("%1Key|").arg(type));
+        test::logInAsClerk(QStringLiteral("%1Key|").arg(type));
         registerFakes();
         FakeExplorer explorer;
         frmMDIMain main;
@@ -673,7 +667,7 @@ private Q_SLOTS:
     void classShiftingIsOnlyShown()
     {
         test::ShellFixture fixture;
-        logInAs(QStringLiteral("ADMIN"), true, {});
+        test::logInAsAdmin();
         registerFakes();
         FakeExplorer explorer;
         frmMDIMain main;
@@ -711,7 +705,7 @@ private Q_SLOTS:
         QFETCH(QString, rights);
         QFETCH(QStringList, expected);
         test::ShellFixture fixture;
-        logInAs(QStringLiteral("CLERK"), false, rights);
+        test::logInAsClerk(rights);
         registerFakes();
         FakeExplorer explorer;
         frmMDIMain main;
@@ -740,7 +734,7 @@ private Q_SLOTS:
         QFETCH(QString, entry);
         QFETCH(QString, name);
         test::ShellFixture fixture;
-        logInAs(QStringLiteral("ADMIN"), true, {});
+        test::logInAsAdmin();
         registerFakes();
         FakeExplorer explorer;
         frmMDIMain main;
@@ -776,7 +770,7 @@ private Q_SLOTS:
         QFETCH(int, focused);
         QFETCH(int, messages);
         test::ShellFixture fixture;
-        logInAs(QStringLiteral("CLERK"), false, rights);
+        test::logInAsClerk(rights);
         registerFakes();
         FakeExplorer explorer;
         frmMDIMain main;
@@ -809,7 +803,7 @@ private Q_SLOTS:
         QFETCH(bool, forward);
         QFETCH(QStringList, expected);
         test::ShellFixture fixture;
-        logInAs(QStringLiteral("CLERK"), false, QStringLiteral("Student Reports|"));
+        test::logInAsClerk(QStringLiteral("Student Reports|"));
         registerFakes();
         FakeExplorer explorer;
         frmMDIMain main;
@@ -848,7 +842,7 @@ private Q_SLOTS:
         QFETCH(QString, rights);
         QFETCH(QStringList, expected);
         test::ShellFixture fixture;
-        logInAs(QStringLiteral("CLERK"), false, rights);
+        test::logInAsClerk(rights);
         registerFakes();
         FakeExplorer explorer;
         frmMDIMain main;
@@ -869,7 +863,7 @@ private Q_SLOTS:
     {
         QFETCH(bool, forward);
         test::ShellFixture fixture;
-        logInAs(QStringLiteral("CLERK"), false, QStringLiteral("Nothing|"));
+        test::logInAsClerk(QStringLiteral("Nothing|"));
         FakeExplorer explorer;
         frmMDIMain main;
         main.show();
@@ -887,7 +881,7 @@ private Q_SLOTS:
         test::ShellFixture fixture;
         globalSettings().FinYearStart = QDate(2026, 4, 1);
         globalSettings().WorkingDate = QDate(2026, 12, 14);
-        logInAs(QStringLiteral("ADMIN"), true, {});
+        test::logInAsAdmin();
         registerFakes();
         FakeExplorer explorer;
         frmMDIMain main;
@@ -904,7 +898,7 @@ private Q_SLOTS:
                                  .scalar(QStringLiteral("SELECT VchType FROM tblVchType WHERE VchTypeID = ?"), {24})
                                  .toString();
         QVERIFY(!name.isEmpty());
-        logInAs(QStringLiteral("ADMIN"), true, {});
+        test::logInAsAdmin();
         registerFakes();
         FakeExplorer explorer;
         explorer.voucherList = true;
@@ -951,7 +945,7 @@ private Q_SLOTS:
         QFETCH(qint64, kind);
         QFETCH(QString, name);
         test::ShellFixture fixture;
-        logInAs(QStringLiteral("ADMIN"), true, {});
+        test::logInAsAdmin();
         FakeExplorer explorer;
         frmMDIMain main;
         FillListBox(request(key, true, true, kind, kind));
@@ -960,7 +954,7 @@ private Q_SLOTS:
 
         // The right comes first: a user without it hears only that.
         fixture.messages.clear();
-        logInAs(QStringLiteral("CLERK"), false, QStringLiteral("Nothing|"));
+        test::logInAsClerk(QStringLiteral("Nothing|"));
         FillListBox(request(key, true, true, kind, kind));
         QCOMPARE(fixture.messages.texts(), QStringList{Denied});
     }
@@ -970,7 +964,7 @@ private Q_SLOTS:
     void anErrorIsToldOnceAndTheMainListShown()
     {
         test::ShellFixture fixture;
-        logInAs(QStringLiteral("ADMIN"), true, {});
+        test::logInAsAdmin();
         registerWindow(QString::fromLatin1(WindowFeesHistory),
                        []() -> QWidget * { throw std::runtime_error("The fees history could not be read."); });
         FakeExplorer explorer;
@@ -985,7 +979,7 @@ private Q_SLOTS:
     void aVoucherWindowFailingToLoadIsToldOnce()
     {
         test::ShellFixture fixture;
-        logInAs(QStringLiteral("ADMIN"), true, {});
+        test::logInAsAdmin();
         registerFakes();
         FakeRecordWindow::voucherFails = true;
         FakeExplorer explorer;
@@ -1001,7 +995,7 @@ private Q_SLOTS:
     void aWindowThatCannotBePreparedIsRefused()
     {
         test::ShellFixture fixture;
-        logInAs(QStringLiteral("ADMIN"), true, {});
+        test::logInAsAdmin();
         registerWindow(QString::fromLatin1(WindowReportDesigner), [] { return new QWidget; });
         FakeExplorer explorer;
         frmMDIMain main;
@@ -1019,7 +1013,7 @@ private Q_SLOTS:
         test::ShellFixture fixture;
         globalSettings().FinYearStart = QDate(2026, 4, 1);
         globalSettings().WorkingDate = QDate(2026, 12, 14);
-        logInAs(QStringLiteral("ADMIN"), true, {});
+        test::logInAsAdmin();
         registerFakes();
         FakeExplorer explorer;
         frmMDIMain main;
@@ -1070,7 +1064,7 @@ private Q_SLOTS:
         QFETCH(QString, key);
         QFETCH(bool, focused);
         test::ShellFixture fixture;
-        logInAs(QStringLiteral("ADMIN"), true, {});
+        test::logInAsAdmin();
         registerFakes();
         FakeExplorer explorer;
         frmMDIMain main;
@@ -1090,7 +1084,7 @@ private Q_SLOTS:
     void companionCommandLines()
     {
         test::ShellFixture fixture;
-        logInAs(QStringLiteral("ADMIN"), true, {});
+        test::logInAsAdmin();
         globalSettings().ServerName = QStringLiteral("SCHOOLSRV");
         QStringList started;
         const auto launcher = test::installCompanionLauncher(
@@ -1150,8 +1144,9 @@ private Q_SLOTS:
         QFETCH(QString, audit);
         test::ShellFixture fixture;
         // Rights a group may hold do not open it: only being an administrator does.
-        logInAs(admin ? QStringLiteral("ADMIN") : QStringLiteral("SALES"), admin,
-                QStringLiteral("BackupAll|RestoreAll|"));
+        test::logIn({.name = admin ? QStringLiteral("ADMIN") : QStringLiteral("SALES"),
+                     .administrator = admin,
+                     .rights = QStringLiteral("BackupAll|RestoreAll|")});
         if (present)
             placeCompanion(QStringLiteral("Mabrine.exe"));
         QStringList started;

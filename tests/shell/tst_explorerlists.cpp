@@ -1,6 +1,7 @@
 #include "TestCase.h"
 #include "TestInstall.h"
 #include "TestMain.h"
+#include "Users.h"
 
 #include "shell/AppContext.h"
 #include "shell/ExplorerLists.h"
@@ -37,15 +38,6 @@ QStringList names(const QList<ListedVoucherType> &types)
     for (const ListedVoucherType &type : types)
         result.append(type.child ? QStringLiteral("->") + type.name : type.name);
     return result;
-}
-
-void logInAs(const QString &user, bool admin, const QString &rights, const QString &costCentreFilter)
-{
-    GlobalSettings &settings = globalSettings();
-    settings.UserName = user;
-    settings.IsAdmin = admin;
-    settings.AccessLevel = rights;
-    settings.CostCentreFilter = costCentreFilter;
 }
 
 } // namespace
@@ -214,7 +206,10 @@ private Q_SLOTS:
         addVoucherType(company, 71, QStringLiteral("Sales"), 71, 1, QString());
         if (!receiptActive)
             company.execute(QStringLiteral("UPDATE tblVchType SET ActiveStatus = 0 WHERE VchTypeID = ?"), {24});
-        logInAs(admin ? QStringLiteral("ADMIN") : QStringLiteral("CLERK"), admin, rights, filter);
+        test::logIn({.name = admin ? QStringLiteral("ADMIN") : QStringLiteral("CLERK"),
+                     .administrator = admin,
+                     .rights = rights,
+                     .costCentreFilter = filter});
 
         int pauses = 0;
         const QList<ListedVoucherType> types = ListedVoucherTypes(company, globalSettings(), [&] { ++pauses; });

@@ -2,6 +2,7 @@
 #include "TestCase.h"
 #include "TestInstall.h"
 #include "TestMain.h"
+#include "Users.h"
 #include "ZipEntry.h"
 
 #include "shell/AdvancedSearchGrid.h"
@@ -55,10 +56,8 @@ const qint64 WorkingDaysType = 1029;
 
 void logInAsAdmin()
 {
-    GlobalSettings &settings = globalSettings();
-    settings.UserName = QStringLiteral("ADMIN");
-    settings.IsAdmin = true;
-    settings.WorkingDate = Today;
+    test::logInAsAdmin();
+    globalSettings().WorkingDate = Today;
 }
 
 void listKinds()

@@ -1,6 +1,8 @@
+#include "Audit.h"
 #include "TestCase.h"
 #include "TestInstall.h"
 #include "TestMain.h"
+#include "Users.h"
 
 #include "platform/db/Connection.h"
 #include "shell/AppContext.h"
@@ -31,6 +33,7 @@
 
 using namespace tavrin;
 using namespace tavrin::shell;
+using tavrin::test::logInAsAdmin;
 
 namespace {
 
@@ -38,12 +41,6 @@ const QString NameRequired = QStringLiteral("Please enter company name to procee
 const QString ZeroDecimals = QStringLiteral(
     "Are you sure to Set the currency format to Zero Decimals, It may seriously affect the values, (if decimal values "
     "entered).");
-
-void logInAsAdmin()
-{
-    globalSettings().UserName = QStringLiteral("ADMIN");
-    globalSettings().IsAdmin = true;
-}
 
 // The company's row in a company list of its own.
 void openCompanyList(test::ShellFixture &fixture)
@@ -86,11 +83,6 @@ QStringList pageKeys(const frmOptions &window)
     for (int i = 0; i < window.tvwOptions->topLevelItemCount(); ++i)
         keys << window.tvwOptions->topLevelItem(i)->text(0);
     return keys;
-}
-
-int auditRows(db::Connection &company, const QString &action)
-{
-    return company.scalar(QStringLiteral("SELECT COUNT(*) FROM tbluserlog WHERE Action = ?"), {action}).toInt();
 }
 
 } // namespace
@@ -169,7 +161,7 @@ private Q_SLOTS:
             QStringLiteral("SELECT CompanyName, FyStartDate FROM tblCompany WHERE CompanyCode = ?"), {"TESTCO"});
         QCOMPARE(listed.value(0, QStringLiteral("CompanyName")).toString(), QStringLiteral("St. Mary's 100% School"));
         QCOMPARE(db::toDate(listed.value(0, QStringLiteral("FyStartDate"))), QDate(2026, 4, 1));
-        QCOMPARE(auditRows(company, QStringLiteral("Updated Application Settings")), 1);
+        QCOMPARE(test::auditRowCount(company, QStringLiteral("Updated Application Settings")), 1);
         QCOMPARE(rebuilt, 1);
         QVERIFY(globalSettings().CostCentreEnabled);
         QCOMPARE(globalSettings().FinYearEnd, QDate(2027, 3, 31));
@@ -251,7 +243,7 @@ private Q_SLOTS:
         };
         const QStringList before = stored();
         QVERIFY(before.contains(QStringLiteral("MAJORCURRENCY=Dollars")));
-        const int audits = auditRows(company, QStringLiteral("Updated Application Settings"));
+        const qint64 audits = test::auditRowCount(company, QStringLiteral("Updated Application Settings"));
 
         // Away while the window reads, back before Apply: only the read fails.
         const QString away = (column.isEmpty() ? table : column) + QStringLiteral("Away");
@@ -277,7 +269,7 @@ private Q_SLOTS:
                  QStringList{QStringLiteral("The settings could not be read when this window opened, so they are not "
                                             "saved. Close the window and open it again.")});
         QCOMPARE(stored(), before);
-        QCOMPARE(auditRows(company, QStringLiteral("Updated Application Settings")), audits);
+        QCOMPARE(test::auditRowCount(company, QStringLiteral("Updated Application Settings")), audits);
         QCOMPARE(app().system->scalar(QStringLiteral("SELECT CompanyName FROM tblCompany")).toString(),
                  QStringLiteral("Stored School"));
     }
@@ -503,7 +495,7 @@ private Q_SLOTS:
         QCOMPARE(window.cmdPurgebackups_Click(), 4);
         QCOMPARE(fixture.messages.texts(), QStringList{"Empty RecycleBin for getting more free space"});
         QCOMPARE(QDir(folder.path()).entryList(QDir::Files), (QStringList{"TESTCO notes.txt", "TESTCO7.bak"}));
-        QCOMPARE(auditRows(fixture.company(), QStringLiteral("Purged 4 backup files of TESTCO")), 1);
+        QCOMPARE(test::auditRowCount(fixture.company(), QStringLiteral("Purged 4 backup files of TESTCO")), 1);
 
         // Anyone else is refused before any question.
         globalSettings().IsAdmin = false;

@@ -1,7 +1,9 @@
+#include "Audit.h"
 #include "ScopedHandler.h"
 #include "TestCase.h"
 #include "TestInstall.h"
 #include "TestMain.h"
+#include "Users.h"
 
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
@@ -26,11 +28,10 @@ using namespace tavrin::shell;
 
 namespace {
 
+// An administrator whose own rights text a save of the groups must leave as it is.
 void logInAs(const QString &userName)
 {
-    globalSettings().UserName = userName;
-    globalSettings().IsAdmin = true;
-    globalSettings().AccessLevel = QStringLiteral("unchanged");
+    test::logIn({.name = userName, .administrator = true, .rights = QStringLiteral("unchanged")});
 }
 
 qint64 insertGroup(db::Connection &company, const QString &name, const QString &rights)
@@ -44,11 +45,6 @@ QString rightsOf(db::Connection &company, const QString &name)
 {
     return company.scalar(QStringLiteral("SELECT AccessLevel FROM tblUserGroupMaster WHERE GroupName = ?"), {name})
         .toString();
-}
-
-qint64 auditRows(db::Connection &company)
-{
-    return company.scalar(QStringLiteral("SELECT COUNT(*) FROM tbluserlog")).toLongLong();
 }
 
 // The cells as the view shows them, below the grid's heading; a cell never written reads empty.
@@ -132,7 +128,7 @@ private Q_SLOTS:
         test::ShellFixture fixture;
         logInAs(QStringLiteral("ADMIN"));
         db::Connection &company = fixture.company();
-        const qint64 audit = auditRows(company);
+        const qint64 audit = test::auditRowCount(company);
 
         frmUserGroups window;
         QVERIFY(window.LoadWindow(0, false));
@@ -180,7 +176,7 @@ private Q_SLOTS:
         QCOMPARE(rightsOf(company, QStringLiteral("CLERKS")), written);
         QVERIFY(!edit.isVisible());
 
-        QCOMPARE(auditRows(company), audit);
+        QCOMPARE(test::auditRowCount(company), audit);
         QCOMPARE(globalSettings().AccessLevel, QStringLiteral("unchanged"));
     }
 
@@ -210,7 +206,7 @@ private Q_SLOTS:
         logInAs(QStringLiteral("ADMIN"));
         db::Connection &company = fixture.company();
         const qint64 id = insertGroup(company, QStringLiteral("TEACHERS"), stored);
-        const qint64 audit = auditRows(company);
+        const qint64 audit = test::auditRowCount(company);
 
         frmUserGroups window;
         QVERIFY(window.LoadWindow(id, true));
@@ -223,7 +219,7 @@ private Q_SLOTS:
 
         QCOMPARE(rightsOf(company, QStringLiteral("TEACHERS")), saved);
         QVERIFY(fixture.messages.shown().isEmpty());
-        QCOMPARE(auditRows(company), audit);
+        QCOMPARE(test::auditRowCount(company), audit);
         // Someone else's group: the logged-in user's rights wait for the next login.
         QCOMPARE(globalSettings().AccessLevel, QStringLiteral("unchanged"));
     }
@@ -238,7 +234,7 @@ private Q_SLOTS:
                                  .scalar(QStringLiteral("SELECT ID FROM tblUserGroupMaster WHERE GroupName = ?"),
                                          {QStringLiteral("SALES")})
                                  .toLongLong();
-        const qint64 audit = auditRows(company);
+        const qint64 audit = test::auditRowCount(company);
 
         frmUserGroups window;
         QVERIFY(window.LoadWindow(sales, true));
@@ -248,7 +244,7 @@ private Q_SLOTS:
         const QString saved = rightsOf(company, QStringLiteral("SALES"));
         QCOMPARE(saved, QStringLiteral("Course|N|E|C|D><"));
         QCOMPARE(globalSettings().AccessLevel, saved);
-        QCOMPARE(auditRows(company), audit);
+        QCOMPARE(test::auditRowCount(company), audit);
     }
 
     void refusals()

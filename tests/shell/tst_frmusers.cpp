@@ -1,7 +1,9 @@
+#include "Audit.h"
 #include "ScopedHandler.h"
 #include "TestCase.h"
 #include "TestInstall.h"
 #include "TestMain.h"
+#include "Users.h"
 
 #include "shell/AppContext.h"
 #include "shell/AuditLog.h"
@@ -23,33 +25,17 @@
 
 using namespace tavrin;
 using namespace tavrin::shell;
+using tavrin::test::logInAsAdmin;
 
 namespace {
 
 const QString Duplicate = QStringLiteral(
     " An user with the same name already exists. Please choose a different one to continue.");
 
-void logInAsAdmin()
-{
-    GlobalSettings &settings = globalSettings();
-    settings.UserName = QStringLiteral("ADMIN");
-    settings.IsAdmin = true;
-}
-
 QVariant userValue(db::Connection &company, const QString &column, const QString &userName)
 {
     return company.scalar(QStringLiteral("SELECT ") + column + QStringLiteral(" FROM tblUserMaster WHERE UserName = ?"),
                           {userName});
-}
-
-int auditRows(db::Connection &company, const QString &action)
-{
-    return company.scalar(QStringLiteral("SELECT COUNT(*) FROM tbluserlog WHERE Action = ?"), {action}).toInt();
-}
-
-int allAuditRows(db::Connection &company)
-{
-    return company.scalar(QStringLiteral("SELECT COUNT(*) FROM tbluserlog")).toInt();
 }
 
 // Types into the window as the user would and presses Save.
@@ -160,8 +146,8 @@ private Q_SLOTS:
         reopened.LoadWindow(id, true);
         QCOMPARE(reopened.dtpWKTFrom->time(), QTime(8, 30));
         QCOMPARE(reopened.txtUserName->text(), name);
-        QCOMPARE(auditRows(company, QStringLiteral("New User: O'Clerk Created")), 1);
-        QCOMPARE(auditRows(company, QStringLiteral("User informationO'Clerk Created")), 1);
+        QCOMPARE(test::auditRowCount(company, QStringLiteral("New User: O'Clerk Created")), 1);
+        QCOMPARE(test::auditRowCount(company, QStringLiteral("User informationO'Clerk Created")), 1);
         // The window is ready for the next user.
         QVERIFY(window.txtUserName->text().isEmpty());
         QVERIFY(window.txtPassword->text().isEmpty());
@@ -242,8 +228,8 @@ private Q_SLOTS:
         QCOMPARE(fixture.messages.texts(), QStringList());
         QCOMPARE(userValue(company, QStringLiteral("Pwd"), QStringLiteral("SALES")).toString(), before);
         QVERIFY(PasswordMatches(company, QStringLiteral("SALES"), QStringLiteral("rose")));
-        QCOMPARE(auditRows(company, QStringLiteral("User Edited")), 1);
-        QCOMPARE(auditRows(company, QStringLiteral("User informationSALES Updated")), 1);
+        QCOMPARE(test::auditRowCount(company, QStringLiteral("User Edited")), 1);
+        QCOMPARE(test::auditRowCount(company, QStringLiteral("User informationSALES Updated")), 1);
 
         // Opened again, a blank answer box keeps the stored answer too.
         const QString storedAnswer =
@@ -302,7 +288,7 @@ private Q_SLOTS:
         logInAsAdmin();
         db::Connection &company = fixture.company();
         const int usersBefore = company.scalar(QStringLiteral("SELECT COUNT(*) FROM tblUserMaster")).toInt();
-        const int auditBefore = allAuditRows(company);
+        const qint64 auditBefore = test::auditRowCount(company);
 
         frmUsers window;
         window.LoadWindow(0, false);
@@ -310,7 +296,7 @@ private Q_SLOTS:
         fillAndSave(window, name, password, confirmation, QStringLiteral("Birth Place"), answer);
 
         QCOMPARE(fixture.messages.texts(), QStringList{message});
-        QCOMPARE(allAuditRows(company), auditBefore);
+        QCOMPARE(test::auditRowCount(company), auditBefore);
         QCOMPARE(company.scalar(QStringLiteral("SELECT COUNT(*) FROM tblUserMaster")).toInt(), usersBefore);
         QCOMPARE(window.txtUserName->text(), name); // the window is left as it was
     }

@@ -2,6 +2,7 @@
 #include "TestCase.h"
 #include "TestInstall.h"
 #include "TestMain.h"
+#include "Users.h"
 
 #include "shell/AppContext.h"
 #include "shell/Passwords.h"
@@ -33,12 +34,10 @@ QString storedPwd(db::Connection &company, const QString &userName)
     return company.scalar(QStringLiteral("SELECT Pwd FROM tblUserMaster WHERE UserName = ?"), {userName}).toString();
 }
 
+// Whoever the name says, no administrator: the right to change the password and nothing else.
 void logIn(const QString &userName)
 {
-    GlobalSettings &settings = globalSettings();
-    settings.UserName = userName;
-    settings.IsAdmin = false;
-    settings.AccessLevel = QStringLiteral("Change Password|><");
+    test::logIn({.name = userName, .rights = QStringLiteral("Change Password|><")});
 }
 
 // Types the password into the re-confirmation window and presses OK, as the user would.

@@ -1,7 +1,10 @@
+#include "Audit.h"
+#include "Rows.h"
 #include "ScopedHandler.h"
 #include "TestCase.h"
 #include "TestInstall.h"
 #include "TestMain.h"
+#include "Users.h"
 
 #include "shell/AuditLog.h"
 #include "shell/GlobalSettings.h"
@@ -144,26 +147,9 @@ protected:
     }
 };
 
-void logInAs(const QString &userName, bool admin, const QString &rights = {})
-{
-    globalSettings().UserName = userName;
-    globalSettings().IsAdmin = admin;
-    globalSettings().AccessLevel = rights;
-}
-
 qint64 idOf(db::Connection &company, const QString &name)
 {
     return company.scalar(QStringLiteral("SELECT ID FROM tblUserGroupMaster WHERE GroupName = ?"), {name}).toLongLong();
-}
-
-qint64 count(db::Connection &company, const QString &table)
-{
-    return company.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toLongLong();
-}
-
-qint64 auditRows(db::Connection &company, const QString &action)
-{
-    return company.scalar(QStringLiteral("SELECT COUNT(*) FROM tbluserlog WHERE Action = ?"), {action}).toLongLong();
 }
 
 void typeName(frmFake &window, const QString &name)
@@ -205,7 +191,7 @@ private Q_SLOTS:
     void newEditAndSave()
     {
         test::ShellFixture fixture;
-        logInAs(QStringLiteral("ADMIN"), true);
+        test::logInAsAdmin();
         db::Connection &company = fixture.company();
 
         frmFake window;
@@ -218,7 +204,7 @@ private Q_SLOTS:
         QCOMPARE(fixture.messages.texts(), QStringList());
         const qint64 office = idOf(company, QStringLiteral("OFFICE"));
         QVERIFY(office > 0);
-        QCOMPARE(auditRows(company, QStringLiteral("Fake OFFICE")), 1);
+        QCOMPARE(test::auditRowCount(company, QStringLiteral("Fake OFFICE")), 1);
         QVERIFY(window.isVisible());
         QVERIFY(window.txtName->text().isEmpty());
         QCOMPARE(window.RecordId(), 0);
@@ -233,7 +219,7 @@ private Q_SLOTS:
         QTest::mouseClick(edit.cmdSave, Qt::LeftButton);
         QCOMPARE(fixture.messages.texts(), QStringList());
         QCOMPARE(idOf(company, QStringLiteral("BURSAR")), office);
-        QCOMPARE(auditRows(company, QStringLiteral("Fake BURSAR")), 1);
+        QCOMPARE(test::auditRowCount(company, QStringLiteral("Fake BURSAR")), 1);
         QVERIFY(!edit.isVisible());
 
         // A record that is not there leaves a window that saves a new one.
@@ -255,10 +241,10 @@ private Q_SLOTS:
     void failedSaveWritesNothing()
     {
         test::ShellFixture fixture;
-        logInAs(QStringLiteral("ADMIN"), true);
+        test::logInAsAdmin();
         db::Connection &company = fixture.company();
-        const qint64 groups = count(company, Table);
-        const qint64 audit = count(company, QStringLiteral("tbluserlog"));
+        const qint64 groups = test::rowCount(company, Table);
+        const qint64 audit = test::rowCount(company, QStringLiteral("tbluserlog"));
 
         frmFake window;
         QVERIFY(window.LoadWindow(0, false));
@@ -269,8 +255,8 @@ private Q_SLOTS:
 
         QCOMPARE(fixture.messages.texts(), QStringList{QStringLiteral("The disk is full.")});
         QCOMPARE(fixture.messages.shown().first().icon(), int(ui::MsgExclamation));
-        QCOMPARE(count(company, Table), groups);
-        QCOMPARE(count(company, QStringLiteral("tbluserlog")), audit);
+        QCOMPARE(test::rowCount(company, Table), groups);
+        QCOMPARE(test::rowCount(company, QStringLiteral("tbluserlog")), audit);
         QVERIFY(!company.inTransaction());
         QVERIFY(window.isVisible());
         QCOMPARE(window.txtName->text(), QStringLiteral("OFFICE"));
@@ -300,13 +286,13 @@ private Q_SLOTS:
         QFETCH(QString, action);
         QFETCH(bool, auditTableGone);
         test::ShellFixture fixture;
-        logInAs(QStringLiteral("ADMIN"), true);
+        test::logInAsAdmin();
         db::Connection &company = fixture.company();
         company.execute(QStringLiteral("INSERT INTO tblUserGroupMaster (GroupName) VALUES (?)"),
                         {QStringLiteral("OFFICE")});
         const qint64 office = idOf(company, QStringLiteral("OFFICE"));
-        const qint64 groups = count(company, Table);
-        const qint64 audit = count(company, QStringLiteral("tbluserlog"));
+        const qint64 groups = test::rowCount(company, Table);
+        const qint64 audit = test::rowCount(company, QStringLiteral("tbluserlog"));
 
         if (auditTableGone)
             company.execute(QStringLiteral("ALTER TABLE tbluserlog RENAME TO tbluserlogaway"));
@@ -333,7 +319,7 @@ private Q_SLOTS:
             QCOMPARE(told.first(), QStringLiteral("The disk is full."));
         QCOMPARE(fixture.messages.shown().first().icon(), int(ui::MsgExclamation));
         QVERIFY(!company.inTransaction());
-        QCOMPARE(count(company, Table), groups);
+        QCOMPARE(test::rowCount(company, Table), groups);
         QCOMPARE(idOf(company, QStringLiteral("OFFICE")), office);
         QCOMPARE(idOf(company, QStringLiteral("BURSAR")), 0);
         QVERIFY(window.isVisible());
@@ -342,13 +328,13 @@ private Q_SLOTS:
 
         if (auditTableGone) {
             company.execute(QStringLiteral("ALTER TABLE tbluserlogaway RENAME TO tbluserlog"));
-            QCOMPARE(count(company, QStringLiteral("tbluserlog")), audit);
+            QCOMPARE(test::rowCount(company, QStringLiteral("tbluserlog")), audit);
         } else {
-            QCOMPARE(count(company, QStringLiteral("tbluserlog")), audit);
+            QCOMPARE(test::rowCount(company, QStringLiteral("tbluserlog")), audit);
             window.failAfterAudit = false;
         }
         QVERIFY(act());
-        QCOMPARE(count(company, QStringLiteral("tbluserlog")), audit + 1);
+        QCOMPARE(test::rowCount(company, QStringLiteral("tbluserlog")), audit + 1);
         if (action == QLatin1String("delete"))
             QCOMPARE(idOf(company, QStringLiteral("OFFICE")), 0);
         else
@@ -371,7 +357,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, caller);
         test::ShellFixture fixture;
-        logInAs(QStringLiteral("ADMIN"), true);
+        test::logInAsAdmin();
         db::Connection &company = fixture.company();
 
         QComboBox combo;
@@ -430,7 +416,7 @@ private Q_SLOTS:
     void handBackOnlyOfASaveThatStands()
     {
         test::ShellFixture fixture;
-        logInAs(QStringLiteral("ADMIN"), true);
+        test::logInAsAdmin();
         db::Connection &company = fixture.company();
 
         QComboBox combo;
@@ -495,12 +481,12 @@ private Q_SLOTS:
     {
         QFETCH(bool, edit);
         test::ShellFixture fixture;
-        logInAs(QStringLiteral("ADMIN"), true);
+        test::logInAsAdmin();
         db::Connection &company = fixture.company();
         company.execute(QStringLiteral("INSERT INTO tblUserGroupMaster (GroupName) VALUES (?)"),
                         {QStringLiteral("OFFICE")});
         const qint64 office = idOf(company, QStringLiteral("OFFICE"));
-        const qint64 groups = count(company, Table);
+        const qint64 groups = test::rowCount(company, Table);
 
         frmFake window;
         QVERIFY(window.LoadWindow(edit ? office : 0, edit));
@@ -515,7 +501,7 @@ private Q_SLOTS:
         QCOMPARE(window.focusWidget(), static_cast<QWidget *>(window.txtName));
         QVERIFY(window.isVisible());
         QCOMPARE(window.txtName->text(), QStringLiteral("SALES"));
-        QCOMPARE(count(company, Table), groups);
+        QCOMPARE(test::rowCount(company, Table), groups);
         QCOMPARE(idOf(company, QStringLiteral("OFFICE")), office);
     }
 
@@ -524,7 +510,7 @@ private Q_SLOTS:
     void deleteClosesTheWindowAndItsFrame()
     {
         test::ShellFixture fixture;
-        logInAs(QStringLiteral("ADMIN"), true);
+        test::logInAsAdmin();
         db::Connection &company = fixture.company();
         company.execute(QStringLiteral("INSERT INTO tblUserGroupMaster (GroupName) VALUES (?)"),
                         {QStringLiteral("OFFICE")});
@@ -541,7 +527,7 @@ private Q_SLOTS:
         QVERIFY(window->DeleteEntry());
         QCOMPARE(fixture.messages.texts(), QStringList());
         QCOMPARE(idOf(company, QStringLiteral("OFFICE")), 0);
-        QCOMPARE(auditRows(company, QStringLiteral("Fake deleted")), 1);
+        QCOMPARE(test::auditRowCount(company, QStringLiteral("Fake deleted")), 1);
         QTRY_VERIFY(!open);
         QTRY_VERIFY(!frame);
         QVERIFY(main.MDIArea->subWindowList().isEmpty());
@@ -551,7 +537,7 @@ private Q_SLOTS:
     void keys()
     {
         test::ShellFixture fixture;
-        logInAs(QStringLiteral("ADMIN"), true);
+        test::logInAsAdmin();
         db::Connection &company = fixture.company();
         QStringList listed;
         const auto editWindow = test::installEditWindowHandler(
@@ -584,16 +570,16 @@ private Q_SLOTS:
         company.execute(QStringLiteral("INSERT INTO tblUserGroupMaster (GroupName) VALUES (?)"),
                         {QStringLiteral("OFFICE")});
         const qint64 office = idOf(company, QStringLiteral("OFFICE"));
-        const qint64 groups = count(company, Table);
+        const qint64 groups = test::rowCount(company, Table);
 
-        logInAs(QStringLiteral("CLERK"), false, QStringLiteral("Ledger|><"));
+        test::logInAsClerk(QStringLiteral("Ledger|><"));
         frmFake refused;
         QVERIFY(!refused.LoadWindow(0, false));
         QCOMPARE(fixture.messages.texts(), QStringList{QStringLiteral("User Permission denied for all Activities.")});
         QCOMPARE(refused.clears, 0);
         fixture.messages.clear();
 
-        logInAs(QStringLiteral("CLERK"), false, QStringLiteral("Fake|N|E|D><"));
+        test::logInAsClerk(QStringLiteral("Fake|N|E|D><"));
         frmFake window;
         QVERIFY(window.LoadWindow(0, false));
         typeName(window, QStringLiteral("NEW ONE"));
@@ -605,7 +591,7 @@ private Q_SLOTS:
                  (QStringList{QStringLiteral("User Permission denied for Creating New."),
                               QStringLiteral("User Permission denied for Updation."),
                               QStringLiteral("User Permission denied for Deletion.")}));
-        QCOMPARE(count(company, Table), groups);
+        QCOMPARE(test::rowCount(company, Table), groups);
     }
 
     // The shared window of a kind is reused: opening it again prepares a new entry in it, or
@@ -614,7 +600,7 @@ private Q_SLOTS:
     void openingReusesOrReplacesTheWindowOfAKind()
     {
         test::ShellFixture fixture;
-        logInAs(QStringLiteral("ADMIN"), true);
+        test::logInAsAdmin();
         db::Connection &company = fixture.company();
         company.execute(QStringLiteral("INSERT INTO tblUserGroupMaster (GroupName) VALUES (?)"),
                         {QStringLiteral("OFFICE")});
@@ -669,7 +655,7 @@ private Q_SLOTS:
             return request;
         };
 
-        logInAs(QStringLiteral("CLERK"), false, QStringLiteral("Ledger|><"));
+        test::logInAsClerk(QStringLiteral("Ledger|><"));
         QVERIFY(!OpenRecordWindow(main, counted(fakeRequest(WindowInstance::Shared))));
         QCOMPARE(fixture.messages.texts(), QStringList{QStringLiteral("User Permission denied for all Activities.")});
         QCOMPARE(made, 0);
@@ -697,7 +683,7 @@ private Q_SLOTS:
         fixture.messages.clear();
 
         // A window that cannot be made is told, and nothing is opened.
-        logInAs(QStringLiteral("ADMIN"), true);
+        test::logInAsAdmin();
         request.make = []() -> RecordWindow * { throw std::runtime_error("Out of window handles."); };
         request.instance = WindowInstance::New;
         QVERIFY(!OpenRecordWindow(main, request));
@@ -709,7 +695,7 @@ private Q_SLOTS:
     void listingWithoutTheEditWindowNamesIt()
     {
         test::ShellFixture fixture;
-        logInAs(QStringLiteral("ADMIN"), true);
+        test::logInAsAdmin();
         frmFake window;
         QVERIFY(window.LoadWindow(0, false));
         window.show();

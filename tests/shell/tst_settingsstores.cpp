@@ -1,3 +1,4 @@
+#include "Rows.h"
 #include "TestCase.h"
 #include "TestInstall.h"
 #include "TestMain.h"
@@ -20,11 +21,6 @@ using namespace tavrin::shell;
 namespace {
 
 const QString Awkward = QStringLiteral("O'Brien 100% _x_ C:\\dir\\ ;-- DROP TABLE tblAppSettings; Ünïcødé ಕನ್ನಡ");
-
-int rowCount(db::Connection &cn, const QString &table)
-{
-    return cn.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + cn.checkedTable(table)).toInt();
-}
 
 QString storedOption(db::Connection &cn, const QString &key)
 {
@@ -61,7 +57,7 @@ private Q_SLOTS:
         cn.execute(QStringLiteral("DELETE FROM tblAppSettings"));
 
         QCOMPARE(AppSetting(QStringLiteral("BLNBUS"), false, QStringLiteral("0")), QStringLiteral("0"));
-        QCOMPARE(rowCount(cn, QStringLiteral("tblAppSettings")), 0); // a read stores nothing
+        QCOMPARE(test::rowCount(cn, QStringLiteral("tblAppSettings")), 0); // a read stores nothing
 
         QCOMPARE(AppSetting(QStringLiteral("MAJORCURRENCY"), true, QStringLiteral("Rupees")), QString());
         QCOMPARE(AppSetting(QStringLiteral("STRREPORTSETTINGS"), true, Awkward), QString());
@@ -73,7 +69,7 @@ private Q_SLOTS:
         QCOMPARE(AppSetting(QStringLiteral("majorcurrency"), false), QStringLiteral("Rupees")); // keys ignore case
 
         QCOMPARE(AppSetting(QStringLiteral("MAJORCURRENCY"), true, QStringLiteral("Dirham")), QString());
-        QCOMPARE(rowCount(cn, QStringLiteral("tblAppSettings")), 3); // rewritten in place
+        QCOMPARE(test::rowCount(cn, QStringLiteral("tblAppSettings")), 3); // rewritten in place
         QCOMPARE(storedOption(cn, QStringLiteral("STRREPORTSETTINGS")), Awkward);
 
         QCOMPARE(AppSetting(QStringLiteral("MINORCURRENCY"), true, QString()), QString());
@@ -128,7 +124,7 @@ private Q_SLOTS:
         QCOMPARE(SystemSetting(QStringLiteral("STRARABFONTNAME"), true, QString()), QString());
         QCOMPARE(SystemSetting(QStringLiteral("STRARABFONTNAME"), false, QStringLiteral("Tahoma")),
                  QString()); // an empty value is a value
-        QCOMPARE(rowCount(cn, QStringLiteral("tblSettings")), 3);
+        QCOMPARE(test::rowCount(cn, QStringLiteral("tblSettings")), 3);
         QVERIFY(fixture.messages.shown().isEmpty());
     }
 
@@ -202,7 +198,7 @@ private Q_SLOTS:
         QVERIFY(thrown);
         QVERIFY(fixture.messages.shown().isEmpty());
         QVERIFY(!cn.inTransaction());
-        QCOMPARE(rowCount(cn, QStringLiteral("tblSaveProbe")), 0);
+        QCOMPARE(test::rowCount(cn, QStringLiteral("tblSaveProbe")), 0);
         if (!dropped.isEmpty())
             QVERIFY(!cn.hasTable(dropped));
 

@@ -1,4 +1,5 @@
 #include "HashCostOf.h"
+#include "Rows.h"
 #include "TestCase.h"
 #include "TestInstall.h"
 #include "TestMain.h"
@@ -24,11 +25,6 @@ QVariant userValue(db::Connection &company, const QString &column, qint64 userId
 {
     return company.scalar(QStringLiteral("SELECT ") + column + QStringLiteral(" FROM tblUserMaster WHERE UserID = ?"),
                           {userId});
-}
-
-qint64 count(db::Connection &company, const QString &table)
-{
-    return company.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toLongLong();
 }
 
 qint64 groupIdOf(db::Connection &company, const QString &name)
@@ -161,7 +157,7 @@ private Q_SLOTS:
     {
         test::ShellFixture fixture;
         db::Connection &company = fixture.company();
-        const qint64 users = count(company, QStringLiteral("tblUserMaster"));
+        const qint64 users = test::rowCount(company, QStringLiteral("tblUserMaster"));
         UserAccounts::UserRecord user = clerk(company);
         user.userName = QStringLiteral("sales");
         try {
@@ -170,7 +166,7 @@ private Q_SLOTS:
         } catch (const db::DbError &error) {
             QCOMPARE(error.kind(), db::ErrorKind::UniqueViolation);
         }
-        QCOMPARE(count(company, QStringLiteral("tblUserMaster")), users);
+        QCOMPARE(test::rowCount(company, QStringLiteral("tblUserMaster")), users);
         QVERIFY(!company.inTransaction());
     }
 
@@ -262,14 +258,14 @@ private Q_SLOTS:
         db::Connection &company = fixture.company();
         saveGroup(company, {0, QStringLiteral("OFFICE"), QStringLiteral("Course|><")});
         const qint64 office = groupIdOf(company, QStringLiteral("OFFICE"));
-        const qint64 groups = count(company, QStringLiteral("tblUserGroupMaster"));
+        const qint64 groups = test::rowCount(company, QStringLiteral("tblUserGroupMaster"));
         try {
             saveGroup(company, {edit ? office : 0, QStringLiteral("SALES"), QString()});
             QFAIL("a second group named SALES was written");
         } catch (const db::DbError &error) {
             QCOMPARE(error.kind(), db::ErrorKind::UniqueViolation);
         }
-        QCOMPARE(count(company, QStringLiteral("tblUserGroupMaster")), groups);
+        QCOMPARE(test::rowCount(company, QStringLiteral("tblUserGroupMaster")), groups);
         QCOMPARE(UserGroups::ReadGroup(company, office)->name, QStringLiteral("OFFICE"));
     }
 

@@ -2,6 +2,7 @@
 #include "TestCase.h"
 #include "TestInstall.h"
 #include "TestMain.h"
+#include "Users.h"
 
 #include "shell/AppContext.h"
 #include "shell/GlobalSettings.h"
@@ -97,24 +98,6 @@ private:
 test::ScopedHandler installFake(const QString &className)
 {
     return test::installRecordWindow(className, [className] { return new FakeEntryWindow(className); });
-}
-
-// A user who is no administrator and holds these keys with every action.
-void logInWith(const QStringList &keys)
-{
-    globalSettings().UserName = QStringLiteral("CLERK");
-    globalSettings().IsAdmin = false;
-    QString rights;
-    for (const QString &key : keys)
-        rights += key + QStringLiteral("|><");
-    globalSettings().AccessLevel = rights;
-}
-
-void logInAsAdmin()
-{
-    globalSettings().UserName = QStringLiteral("ADMIN");
-    globalSettings().IsAdmin = true;
-    globalSettings().AccessLevel.clear();
 }
 
 // The main window's fake windows of a class, once the windows discarded so far are gone.
@@ -267,9 +250,9 @@ private Q_SLOTS:
             // The opener's own right withheld: its message, and no window is made.
             frmMDIMain main;
             if (right == RightView) {
-                logInWith({FakeKey});
+                test::logInAsClerkHolding({FakeKey});
             } else {
-                logInWith({FakeKey});
+                test::logInAsClerkHolding({FakeKey});
                 globalSettings().AccessLevel += rightsKey
                     + (right == RightCreate ? QStringLiteral("|N><") : QStringLiteral("|E><"));
             }
@@ -288,7 +271,7 @@ private Q_SLOTS:
             // The window's own right withheld: it refuses its load and says so itself.
             frmMDIMain main;
             main.show();
-            logInWith(rightsKey.isEmpty() ? QStringList() : QStringList{rightsKey});
+            test::logInAsClerkHolding(rightsKey.isEmpty() ? QStringList() : QStringList{rightsKey});
             QVERIFY(OpenEntryWindow(action, false, 0, refID, name));
             QCOMPARE(fixture.messages.texts(), QStringList{Denied});
             fixture.messages.clear();
@@ -304,7 +287,7 @@ private Q_SLOTS:
 
         frmMDIMain main;
         main.show();
-        logInWith(rightsKey.isEmpty() ? QStringList{FakeKey} : QStringList{FakeKey, rightsKey});
+        test::logInAsClerkHolding(rightsKey.isEmpty() ? QStringList{FakeKey} : QStringList{FakeKey, rightsKey});
         QVERIFY(OpenEntryWindow(action, false, 0, refID, name));
         QVERIFY(OpenEntryWindow(action, false, 0, refID, name));
         QCOMPARE(fixture.messages.texts(), QStringList());
@@ -393,7 +376,7 @@ private Q_SLOTS:
         const bool edit = action == QLatin1String("Edit");
         frmMDIMain main;
         main.show();
-        logInAsAdmin();
+        test::logInAsAdmin();
 
         QVERIFY(OpenEntryWindow(action, false, type, 42, QStringLiteral("Type of kind %1").arg(kind)));
         QVERIFY(OpenEntryWindow(action, false, type, 42, QStringLiteral("Type of kind %1").arg(kind)));
@@ -464,7 +447,7 @@ private Q_SLOTS:
         });
         frmMDIMain main;
         main.show();
-        logInAsAdmin();
+        test::logInAsAdmin();
         QVERIFY(OpenEntryWindow(QStringLiteral("New"), false, type, 0, QString()));
         const QList<FakeEntryWindow *> windows = fakesOf(main, className);
         QCOMPARE(windows.size(), 1);
@@ -496,7 +479,7 @@ private Q_SLOTS:
         test::ShellFixture fixture(readOnlyCompany);
         const auto fake = installFake(QString::fromLatin1(WindowFeeHead));
         frmMDIMain main;
-        logInWith({});
+        test::logInAsClerkHolding({});
         QCOMPARE(OpenEntryWindow(action, false, 0, refID, QStringLiteral("Fees Head")), result);
         QCOMPARE(fixture.messages.texts(), message.isEmpty() ? QStringList() : QStringList{message});
         if (!message.isEmpty())
@@ -516,12 +499,12 @@ private Q_SLOTS:
         frmMDIMain main;
         main.show();
 
-        logInWith({QStringLiteral("Fees Head"), FakeKey});
+        test::logInAsClerkHolding({QStringLiteral("Fees Head"), FakeKey});
         QVERIFY(!OpenEntryWindow(QStringLiteral("New"), false, type, 0, QStringLiteral("fees head")));
         QCOMPARE(fixture.messages.texts(), QStringList{Denied});
         fixture.messages.clear();
 
-        logInWith({VoucherTypeRightsKey(type), FakeKey});
+        test::logInAsClerkHolding({VoucherTypeRightsKey(type), FakeKey});
         QVERIFY(OpenEntryWindow(QStringLiteral("New"), false, type, 0, QStringLiteral("fees head")));
         QCOMPARE(loadCalls().size(), 1);
         QCOMPARE(loadCalls().first().className, QString::fromLatin1(WindowMarkList));
@@ -546,7 +529,7 @@ private Q_SLOTS:
         QFETCH(qint64, vchTypeId);
         test::ShellFixture fixture(readOnlyCompany);
         frmMDIMain main;
-        logInWith({VoucherTypeRightsKey(vchTypeId)});
+        test::logInAsClerkHolding({VoucherTypeRightsKey(vchTypeId)});
         QVERIFY(OpenEntryWindow(QStringLiteral("Edit"), false, vchTypeId, 5, QStringLiteral("Anything")));
         QCOMPARE(fixture.messages.texts(), QStringList());
         QCOMPARE(countWindows(main), 0);
@@ -569,7 +552,7 @@ private Q_SLOTS:
         frmMDIMain main;
         main.show();
 
-        logInWith({});
+        test::logInAsClerkHolding({});
         QVERIFY(!OpenEntryWindow(QStringLiteral("New"), false, 0, 0, QStringLiteral("Day Book")));
         QVERIFY(!OpenEntryWindow(QStringLiteral("New"), false, 0, 0, QStringLiteral("Employee")));
         QCOMPARE(fixture.messages.texts(), QStringList(2, Denied));
@@ -587,7 +570,7 @@ private Q_SLOTS:
         QCOMPARE(made, 1);
         QVERIFY(requests.isEmpty());
 
-        logInWith({QStringLiteral("Day Book"), QStringLiteral("Employee")});
+        test::logInAsClerkHolding({QStringLiteral("Day Book"), QStringLiteral("Employee")});
         QVERIFY(OpenEntryWindow(QStringLiteral("New"), false, 0, 0, QStringLiteral("Day Book")));
         QVERIFY(OpenEntryWindow(QStringLiteral("New"), false, 0, 0, QStringLiteral("Employee")));
         QCOMPARE(fixture.messages.texts(), QStringList());
@@ -605,7 +588,7 @@ private Q_SLOTS:
         const qint64 type = addVoucherType(fixture.company(), 24);
         frmMDIMain main;
         main.show();
-        logInAsAdmin();
+        test::logInAsAdmin();
 
         QVERIFY(OpenEntryWindow(QStringLiteral("New"), false, 0, 0, QStringLiteral("Fees Head")));
         QVERIFY(OpenEntryWindow(QStringLiteral("Edit"), false, type, 8, QStringLiteral("Type of kind 24")));
@@ -630,7 +613,7 @@ private Q_SLOTS:
         const auto broken = test::installRecordWindow(QString::fromLatin1(WindowFeeHead), []() -> RecordWindow * {
             throw std::runtime_error("Out of window handles.");
         });
-        logInAsAdmin();
+        test::logInAsAdmin();
         {
             frmMDIMain main;
             QVERIFY(!OpenEntryWindow(QStringLiteral("New"), false, 0, 0, QStringLiteral("Fees Head")));

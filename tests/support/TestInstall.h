@@ -37,6 +37,8 @@ public:
 
     QString folder() const { return m_dir.path(); }
     QString resources() const;
+    // The folder that stands for drive C: empty but for what the program writes there.
+    QString driveC() const { return m_dir.path() + QStringLiteral("/drive_c"); }
     void writeResource(const QString &fileName, const QString &text) const;
 
     QString serverName() const { return m_serverName; }

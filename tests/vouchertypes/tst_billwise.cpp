@@ -1,3 +1,4 @@
+#include "Rows.h"
 #include "TestCase.h"
 #include "TestInstall.h"
 #include "TestMain.h"
@@ -84,11 +85,6 @@ QList<qint64> settlementIds(db::Connection &company)
     for (int r = 0; r < rs.recordCount(); ++r)
         ids.append(rs.row(r).value(0).toLongLong());
     return ids;
-}
-
-qint64 count(db::Connection &company, const QString &table)
-{
-    return company.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toLongLong();
 }
 
 // Inserts into the table fail while the column holds the value, as a database refusing the
@@ -454,7 +450,7 @@ private Q_SLOTS:
 
         // Every third save removed the two rows of the save before it.
         const qint64 rowsKept = Writers * 2 * (Saves - Saves / 3);
-        QCOMPARE(count(company, QStringLiteral("tblBillWiseSettlement")), rowsKept);
+        QCOMPARE(test::rowCount(company, QStringLiteral("tblBillWiseSettlement")), rowsKept);
         QCOMPARE(company.scalar(QStringLiteral("SELECT COUNT(DISTINCT BillWiseSID) FROM tblBillWiseSettlement"))
                      .toLongLong(),
                  rowsKept);
@@ -469,7 +465,7 @@ private Q_SLOTS:
         QCOMPARE(int(texts.size()), bills.recordCount());
         // Each shared bill opened once, by whichever workstation came first, and kept while a
         // row of it is left; each writer's own bill kept unless its save was re-done.
-        QCOMPARE(count(company, QStringLiteral("tblBillWise")), qint64((Writers + 1) * (Saves - Saves / 3)));
+        QCOMPARE(test::rowCount(company, QStringLiteral("tblBillWise")), qint64((Writers + 1) * (Saves - Saves / 3)));
     }
 };
 

@@ -1,3 +1,4 @@
+#include "Rows.h"
 #include "TestCase.h"
 #include "TestInstall.h"
 #include "TestMain.h"
@@ -32,11 +33,6 @@ QList<qint64> created(db::Connection &company, qint64 costCentreId, const QList<
     const QList<qint64> ids = CreateCostCentreVoucherTypes(transaction, costCentreId, sources);
     transaction.commit();
     return ids;
-}
-
-qint64 count(db::Connection &company, const QString &table)
-{
-    return company.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toLongLong();
 }
 
 void addItem(db::Connection &company, qint64 id, const QString &code, int productType, double rate)
@@ -96,9 +92,9 @@ private Q_SLOTS:
         QCOMPARE(stored->description2, QString());
 
         // An edit rewrites the row it names and numbers nothing.
-        const qint64 rows = count(*company, QStringLiteral("tblCostCentre"));
+        const qint64 rows = test::rowCount(*company, QStringLiteral("tblCostCentre"));
         QCOMPARE(saved(*company, {id, QStringLiteral("O'Brien Annexe"), {}, QStringLiteral("second")}), id);
-        QCOMPARE(count(*company, QStringLiteral("tblCostCentre")), rows);
+        QCOMPARE(test::rowCount(*company, QStringLiteral("tblCostCentre")), rows);
         QCOMPARE(ReadCostCentre(*company, id)->name, QStringLiteral("O'Brien Annexe"));
         QCOMPARE(ReadCostCentre(*company, id)->description2, QStringLiteral("second"));
         QVERIFY(!ReadCostCentre(*company, id + 1));
@@ -181,7 +177,7 @@ private Q_SLOTS:
         auto company = install.createModelCompany(QStringLiteral("CCSKIP"));
         const qint64 ccId = saved(*company, {0, QStringLiteral("Annexe"), {}, {}});
         company->execute(QStringLiteral("UPDATE tblVchType SET VchType = 'PAYMENT-annexe' WHERE VchTypeID = 31"));
-        const qint64 before = count(*company, QStringLiteral("tblVchType"));
+        const qint64 before = test::rowCount(*company, QStringLiteral("tblVchType"));
 
         const QList<qint64> ids = created(*company, ccId, {24, 999, 8, 7});
         QCOMPARE(ids.size(), 2);
@@ -190,20 +186,20 @@ private Q_SLOTS:
                  QStringLiteral("Fees Receipt-Annexe"));
         QCOMPARE(voucherType(*company, ids.at(1)).value(0, QStringLiteral("VchType")).toString(),
                  QStringLiteral("Receipt-Annexe"));
-        QCOMPARE(count(*company, QStringLiteral("tblVchType")), before + 2);
+        QCOMPARE(test::rowCount(*company, QStringLiteral("tblVchType")), before + 2);
 
         // A second run finds every name taken.
         QCOMPARE(created(*company, ccId, {24, 7}), QList<qint64>{});
-        QCOMPARE(count(*company, QStringLiteral("tblVchType")), before + 2);
+        QCOMPARE(test::rowCount(*company, QStringLiteral("tblVchType")), before + 2);
     }
 
     void copiesForACostCentreThatIsGoneCreateNothing()
     {
         test::TestInstall install;
         auto company = install.createModelCompany(QStringLiteral("CCGONE"));
-        const qint64 before = count(*company, QStringLiteral("tblVchType"));
+        const qint64 before = test::rowCount(*company, QStringLiteral("tblVchType"));
         QVERIFY_THROWS_EXCEPTION(CostCentreMissing, created(*company, 77, {7}));
-        QCOMPARE(count(*company, QStringLiteral("tblVchType")), before);
+        QCOMPARE(test::rowCount(*company, QStringLiteral("tblVchType")), before);
     }
 };
 

@@ -1,6 +1,8 @@
+#include "Audit.h"
 #include "TestCase.h"
 #include "TestInstall.h"
 #include "TestMain.h"
+#include "Users.h"
 
 #include "vouchertypes/AccountGroups.h"
 #include "vouchertypes/frmAccountGroup.h"
@@ -30,14 +32,11 @@
 
 using namespace tavrin;
 using namespace tavrin::vouchertypes;
+using tavrin::test::AuditRow;
+using tavrin::test::auditRows;
+using tavrin::test::logInAsAdmin;
 
 namespace {
-
-void logInAsAdmin()
-{
-    shell::globalSettings().UserName = QStringLiteral("ADMIN");
-    shell::globalSettings().IsAdmin = true;
-}
 
 void insertGroup(db::Connection &company, qint64 id, const QString &name, qint64 parentId, const QString &path)
 {
@@ -92,27 +91,6 @@ QStringList groupTable(db::Connection &company)
         lines << cells.join(u'|');
     }
     return lines;
-}
-
-struct AuditRow
-{
-    QString action;
-    QString kind;
-    QString oldData;
-    QString newData;
-};
-
-QList<AuditRow> auditRows(db::Connection &company)
-{
-    const db::Recordset rows = company.query(
-        QStringLiteral("SELECT Action, TypeofAction, OldData, NewData FROM tbluserlog"));
-    QList<AuditRow> list;
-    for (int row = 0; row < rows.recordCount(); ++row)
-        list.append({rows.value(row, QStringLiteral("Action")).toString(),
-                     rows.value(row, QStringLiteral("TypeofAction")).toString(),
-                     rows.value(row, QStringLiteral("OldData")).toString(),
-                     rows.value(row, QStringLiteral("NewData")).toString()});
-    return list;
 }
 
 QVariant groupValue(db::Connection &company, qint64 id, const QString &column)

@@ -1,3 +1,4 @@
+#include "Audit.h"
 #include "TestCase.h"
 #include "TestInstall.h"
 #include "TestMain.h"
@@ -27,6 +28,8 @@
 
 using namespace tavrin;
 using namespace tavrin::vouchertypes;
+using tavrin::test::AuditRow;
+using tavrin::test::auditRows;
 
 namespace {
 
@@ -71,27 +74,6 @@ QStringList table(db::Connection &company, const QString &name)
     }
     lines.sort();
     return lines;
-}
-
-struct AuditRow
-{
-    QString action;
-    QString kind;
-    QString oldData;
-    QString newData;
-};
-
-QList<AuditRow> auditRows(db::Connection &company)
-{
-    const db::Recordset rows = company.query(
-        QStringLiteral("SELECT Action, TypeofAction, OldData, NewData FROM tbluserlog"));
-    QList<AuditRow> list;
-    for (int row = 0; row < rows.recordCount(); ++row)
-        list.append({rows.value(row, QStringLiteral("Action")).toString(),
-                     rows.value(row, QStringLiteral("TypeofAction")).toString(),
-                     rows.value(row, QStringLiteral("OldData")).toString(),
-                     rows.value(row, QStringLiteral("NewData")).toString()});
-    return list;
 }
 
 QString areaValue(db::Connection &company, qint64 id, const QString &column)

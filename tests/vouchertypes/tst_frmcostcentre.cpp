@@ -1,7 +1,10 @@
+#include "Audit.h"
+#include "Rows.h"
 #include "ScopedHandler.h"
 #include "TestCase.h"
 #include "TestInstall.h"
 #include "TestMain.h"
+#include "Users.h"
 
 #include "vouchertypes/frmCostCentre.h"
 
@@ -27,24 +30,6 @@ using namespace tavrin::vouchertypes;
 
 namespace {
 
-void logInAsAdministrator()
-{
-    shell::globalSettings().UserName = QStringLiteral("ADMIN");
-    shell::globalSettings().IsAdmin = true;
-}
-
-void logInWithRights(const QString &rights)
-{
-    shell::globalSettings().UserName = QStringLiteral("CLERK");
-    shell::globalSettings().IsAdmin = false;
-    shell::globalSettings().AccessLevel = rights;
-}
-
-qint64 count(db::Connection &company, const QString &table)
-{
-    return company.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toLongLong();
-}
-
 qint64 idOf(db::Connection &company, const QString &name)
 {
     return company.scalar(QStringLiteral("SELECT CCID FROM tblCostCentre WHERE CCName = ?"), {name}).toLongLong();
@@ -55,12 +40,6 @@ qint64 addCostCentre(db::Connection &company, qint64 id, const QString &name, co
     company.execute(QStringLiteral("INSERT INTO tblCostCentre (CCID, CCName, Description1) VALUES (?, ?, ?)"),
                     {id, name, description1});
     return id;
-}
-
-db::Recordset auditRows(db::Connection &company)
-{
-    return company.query(QStringLiteral(
-        "SELECT TypeofAction, Action, OldData, NewData FROM tbluserlog WHERE Action LIKE '%ost%entre%'"));
 }
 
 void type(QLineEdit *box, const QString &text)
@@ -139,7 +118,7 @@ private Q_SLOTS:
     void newCostCentreSavedThenTheWindowIsReadyForTheNext()
     {
         test::ShellFixture fixture;
-        logInAsAdministrator();
+        test::logInAsAdmin();
         db::Connection &company = fixture.company();
         const qint64 highest = company.scalar(QStringLiteral("SELECT MAX(CCID) FROM tblCostCentre")).toLongLong();
 
@@ -155,11 +134,10 @@ private Q_SLOTS:
         QCOMPARE(company.scalar(QStringLiteral("SELECT Description1 FROM tblCostCentre WHERE CCID = ?"), {highest + 1})
                      .toString(),
                  QStringLiteral("Boys' hostel"));
-        const db::Recordset audit = auditRows(company);
-        QCOMPARE(audit.recordCount(), 1);
-        QCOMPARE(audit.value(0, QStringLiteral("TypeofAction")).toString(), QStringLiteral("New"));
-        QCOMPARE(audit.value(0, QStringLiteral("Action")).toString(),
-                 QStringLiteral("New Costcentre: O'Brien Hall created"));
+        const QList<test::AuditRow> audit = test::auditRows(company);
+        QCOMPARE(audit.size(), 1);
+        QCOMPARE(audit.at(0).kind, QStringLiteral("New"));
+        QCOMPARE(audit.at(0).action, QStringLiteral("New Costcentre: O'Brien Hall created"));
         // Open again, empty, for the next one.
         QVERIFY(window.isVisible());
         QVERIFY(window.IsNewEntry());
@@ -171,9 +149,9 @@ private Q_SLOTS:
     void emptyNameRefused()
     {
         test::ShellFixture fixture;
-        logInAsAdministrator();
+        test::logInAsAdmin();
         db::Connection &company = fixture.company();
-        const qint64 before = count(company, QStringLiteral("tblCostCentre"));
+        const qint64 before = test::rowCount(company, QStringLiteral("tblCostCentre"));
 
         frmCostCentre window;
         QVERIFY(window.LoadWindow(0, false));
@@ -184,7 +162,7 @@ private Q_SLOTS:
 
         QCOMPARE(fixture.messages.texts(), QStringList{QStringLiteral("Enter Cost Center Name")});
         QCOMPARE(window.focusWidget(), window.txtCCName);
-        QCOMPARE(count(company, QStringLiteral("tblCostCentre")), before);
+        QCOMPARE(test::rowCount(company, QStringLiteral("tblCostCentre")), before);
     }
 
     void nameOfAnotherCostCentreRefused_data()
@@ -197,7 +175,7 @@ private Q_SLOTS:
     {
         QFETCH(bool, editing);
         test::ShellFixture fixture;
-        logInAsAdministrator();
+        test::logInAsAdmin();
         db::Connection &company = fixture.company();
         const qint64 hostel = addCostCentre(company, 5, QStringLiteral("Hostel"));
 
@@ -214,7 +192,7 @@ private Q_SLOTS:
             1);
         QCOMPARE(company.scalar(QStringLiteral("SELECT CCName FROM tblCostCentre WHERE CCID = ?"), {hostel}).toString(),
                  QStringLiteral("Hostel"));
-        QCOMPARE(auditRows(company).recordCount(), 0);
+        QCOMPARE(test::auditRowCount(company), 0);
         // The window stays with what was typed, the name box to be corrected.
         QVERIFY(window.isVisible());
         QCOMPARE(window.txtCCName->text(), QStringLiteral("<main>"));
@@ -224,7 +202,7 @@ private Q_SLOTS:
     void editShowsTheStoredCostCentreSavesAndCloses()
     {
         test::ShellFixture fixture;
-        logInAsAdministrator();
+        test::logInAsAdmin();
         db::Connection &company = fixture.company();
         const qint64 hostel = addCostCentre(company, 5, QStringLiteral("Hostel"), QStringLiteral("north"));
 
@@ -246,14 +224,12 @@ private Q_SLOTS:
         QCOMPARE(company.scalar(QStringLiteral("SELECT Description2 FROM tblCostCentre WHERE CCID = ?"), {hostel})
                      .toString(),
                  QStringLiteral("girls"));
-        const db::Recordset audit = auditRows(company);
-        QCOMPARE(audit.recordCount(), 1);
-        QCOMPARE(audit.value(0, QStringLiteral("TypeofAction")).toString(), QStringLiteral("Update"));
-        QCOMPARE(audit.value(0, QStringLiteral("Action")).toString(),
-                 QStringLiteral(" Cost centre Hostel Block Edited "));
-        QCOMPARE(audit.value(0, QStringLiteral("OldData")).toString(),
-                 QStringLiteral("CostCentre: Hostel Description1: north Description2: "));
-        QCOMPARE(audit.value(0, QStringLiteral("NewData")).toString(),
+        const QList<test::AuditRow> audit = test::auditRows(company);
+        QCOMPARE(audit.size(), 1);
+        QCOMPARE(audit.at(0).kind, QStringLiteral("Update"));
+        QCOMPARE(audit.at(0).action, QStringLiteral(" Cost centre Hostel Block Edited "));
+        QCOMPARE(audit.at(0).oldData, QStringLiteral("CostCentre: Hostel Description1: north Description2: "));
+        QCOMPARE(audit.at(0).newData,
                  QStringLiteral("CostCentre: Hostel Block Description1: north Description2: girls"));
         QVERIFY(!window.isVisible());
     }
@@ -269,7 +245,7 @@ private Q_SLOTS:
     {
         QFETCH(bool, list);
         test::ShellFixture fixture;
-        logInAsAdministrator();
+        test::logInAsAdmin();
         db::Connection &company = fixture.company();
         registerCostCentreWindow();
         QComboBox combo;
@@ -304,7 +280,7 @@ private Q_SLOTS:
             QCOMPARE(listBox.count(), 1);
         }
         QVERIFY(!window->isVisible());
-        QCOMPARE(auditRows(company).recordCount(), 0);
+        QCOMPARE(test::auditRowCount(company), 0);
     }
 
     void serviceRatesWrittenOnlyWithItemClassAndBatchCode_data()
@@ -323,7 +299,7 @@ private Q_SLOTS:
         QFETCH(bool, batchCode);
         QFETCH(qint64, rows);
         test::ShellFixture fixture;
-        logInAsAdministrator();
+        test::logInAsAdmin();
         shell::globalSettings().ItemClassEnabled = itemClass;
         shell::globalSettings().BatchCodeEnabled = batchCode;
         db::Connection &company = fixture.company();
@@ -347,14 +323,14 @@ private Q_SLOTS:
     void refusedServiceRateSavesNothing()
     {
         test::ShellFixture fixture;
-        logInAsAdministrator();
+        test::logInAsAdmin();
         shell::globalSettings().ItemClassEnabled = true;
         shell::globalSettings().BatchCodeEnabled = true;
         db::Connection &company = fixture.company();
         company.execute(QStringLiteral("INSERT INTO tblItemMaster (ItemID, ItemCode, ProductTypeID, Srate) "
                                        "VALUES (1, 'TUITION', 5, 250)"));
         collideOnInsert(company, QStringLiteral("tblStock"));
-        const qint64 before = count(company, QStringLiteral("tblCostCentre"));
+        const qint64 before = test::rowCount(company, QStringLiteral("tblCostCentre"));
 
         frmCostCentre window;
         QVERIFY(window.LoadWindow(0, false));
@@ -366,9 +342,9 @@ private Q_SLOTS:
         QCOMPARE(texts.size(), 1);
         QVERIFY2(texts.first().contains(QStringLiteral("TUITION")), qPrintable(texts.first()));
         QVERIFY(!texts.contains(Duplicate));
-        QCOMPARE(count(company, QStringLiteral("tblCostCentre")), before);
-        QCOMPARE(count(company, QStringLiteral("tblStock")), 0);
-        QCOMPARE(auditRows(company).recordCount(), 0);
+        QCOMPARE(test::rowCount(company, QStringLiteral("tblCostCentre")), before);
+        QCOMPARE(test::rowCount(company, QStringLiteral("tblStock")), 0);
+        QCOMPARE(test::auditRowCount(company), 0);
         QVERIFY(window.isVisible());
         QCOMPARE(window.txtCCName->text(), QStringLiteral("Library"));
     }
@@ -376,7 +352,7 @@ private Q_SLOTS:
     void creatorCopiesTheChosenBaseTypesAndTellsEveryRun()
     {
         test::ShellFixture fixture;
-        logInAsAdministrator();
+        test::logInAsAdmin();
         db::Connection &company = fixture.company();
         const qint64 hostel = addCostCentre(company, 5, QStringLiteral("Hostel"));
         int explorerBuilds = 0;
@@ -409,7 +385,7 @@ private Q_SLOTS:
     void creatorCreatesNothingWhenOneCopyFails()
     {
         test::ShellFixture fixture;
-        logInAsAdministrator();
+        test::logInAsAdmin();
         db::Connection &company = fixture.company();
         const qint64 hostel = addCostCentre(company, 5, QStringLiteral("Hostel"));
         failVoucherType(company, QStringLiteral("Receipt-Hostel"));
@@ -435,7 +411,7 @@ private Q_SLOTS:
     void openedFromTheMenuAndTheEditWindow()
     {
         test::ShellFixture fixture;
-        logInAsAdministrator();
+        test::logInAsAdmin();
         db::Connection &company = fixture.company();
         const qint64 hostel = addCostCentre(company, 5, QStringLiteral("Hostel"), QStringLiteral("north"));
         shell::registerDispatcher();
@@ -463,7 +439,7 @@ private Q_SLOTS:
     void openedOnlyWithTheCostCentreKey()
     {
         test::ShellFixture fixture;
-        logInWithRights(QStringLiteral("><VoucherType|><Ledger|"));
+        test::logInAsClerk(QStringLiteral("><VoucherType|><Ledger|"));
         frmCostCentre window;
         QVERIFY(!window.LoadWindow(0, false));
         QCOMPARE(fixture.messages.texts(), QStringList{QStringLiteral("User Permission denied for all Activities.")});
@@ -472,7 +448,7 @@ private Q_SLOTS:
     void f2ListsCostCentresAndEscCloses()
     {
         test::ShellFixture fixture;
-        logInAsAdministrator();
+        test::logInAsAdmin();
         QStringList listed;
         const auto restore = test::installEditWindowHandler(
             [&listed](const QString &kind, qint64 vchTypeId, const QString &) {
@@ -490,7 +466,7 @@ private Q_SLOTS:
     void creatorAsksTheRightToCreateVoucherTypes()
     {
         test::ShellFixture fixture;
-        logInWithRights(QStringLiteral("><CostCentre|><VoucherType|N"));
+        test::logInAsClerk(QStringLiteral("><CostCentre|><VoucherType|N"));
         db::Connection &company = fixture.company();
         const qint64 hostel = addCostCentre(company, 5, QStringLiteral("Hostel"));
 

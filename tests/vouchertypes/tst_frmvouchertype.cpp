@@ -2,6 +2,7 @@
 #include "TestCase.h"
 #include "TestInstall.h"
 #include "TestMain.h"
+#include "Users.h"
 #include "VoucherOptionKeys.h"
 
 #include "vouchertypes/VoucherTypePages.h"
@@ -35,19 +36,6 @@ using tavrin::test::FeeReceiptKeys;
 using tavrin::test::GeneralKeys;
 
 namespace {
-
-void logInAsAdministrator()
-{
-    shell::globalSettings().UserName = QStringLiteral("ADMIN");
-    shell::globalSettings().IsAdmin = true;
-}
-
-void logInWithRights(const QString &rights)
-{
-    shell::globalSettings().UserName = QStringLiteral("CLERK");
-    shell::globalSettings().IsAdmin = false;
-    shell::globalSettings().AccessLevel = rights;
-}
 
 void type(QLineEdit *box, const QString &text)
 {
@@ -171,7 +159,7 @@ private Q_SLOTS:
         QFETCH(QList<int>, pages);
         QFETCH(QStringList, keys);
         test::ShellFixture fixture;
-        logInAsAdministrator();
+        test::logInAsAdmin();
         frmVoucherType window;
         QVERIFY(window.LoadWindow(0, false));
         window.show();
@@ -190,7 +178,7 @@ private Q_SLOTS:
     void newVoucherTypeSavedWithItsOptionsAndTheHotKeyItTook()
     {
         test::ShellFixture fixture;
-        logInAsAdministrator();
+        test::logInAsAdmin();
         db::Connection &company = fixture.company();
         addVoucherType(company, 60, QStringLiteral("Cash Receipt"), 7, QStringLiteral("Ctrl+3"));
         int explorerBuilds = 0;
@@ -251,7 +239,7 @@ private Q_SLOTS:
     {
         QFETCH(bool, editing);
         test::ShellFixture fixture;
-        logInAsAdministrator();
+        test::logInAsAdmin();
         db::Connection &company = fixture.company();
         addVoucherType(company, 60, QStringLiteral("Cash Receipt"), 7, QStringLiteral("Ctrl+3"));
         const qint64 mine = addVoucherType(company, 61, QStringLiteral("Hall Fees"), 24, QStringLiteral("<None>"),
@@ -282,7 +270,7 @@ private Q_SLOTS:
     void editShowsTheStoredTypeAndSavesItBack()
     {
         test::ShellFixture fixture;
-        logInAsAdministrator();
+        test::logInAsAdmin();
         db::Connection &company = fixture.company();
         const qint64 id = addVoucherType(company, 60, QStringLiteral("Hall Fees"), 24, QStringLiteral("Ctrl+B"),
                                          QStringLiteral("BLNSUBWINDOW;BLNDisableDateEditing;"));
@@ -343,7 +331,7 @@ private Q_SLOTS:
         QFETCH(bool, kindFree);
         QFETCH(bool, nameFree);
         test::ShellFixture fixture;
-        logInAsAdministrator();
+        test::logInAsAdmin();
         db::Connection &company = fixture.company();
         const qint64 id = base ? 24 : addVoucherType(company, 60, QStringLiteral("Hall Fees"), 24);
         if (withEntry)
@@ -363,7 +351,7 @@ private Q_SLOTS:
         db::Connection &company = fixture.company();
         const qint64 id = addVoucherType(company, 60, QStringLiteral("Hall Fees"), 24);
         company.execute(QStringLiteral("UPDATE tblVchType SET ColwidthStr = '2100;' WHERE VchTypeID = ?"), {id});
-        logInWithRights(QStringLiteral("><VoucherType|E"));
+        test::logInAsClerk(QStringLiteral("><VoucherType|E"));
 
         frmVoucherType window;
         QVERIFY(window.LoadWindow(id, true));
@@ -377,7 +365,7 @@ private Q_SLOTS:
     void restoringWidthsEmptiesThemAndShowsTheTypeAgain()
     {
         test::ShellFixture fixture;
-        logInAsAdministrator();
+        test::logInAsAdmin();
         db::Connection &company = fixture.company();
         const qint64 id = addVoucherType(company, 60, QStringLiteral("Hall Fees"), 24);
         company.execute(QStringLiteral("UPDATE tblVchType SET ColwidthStr = '2100;' WHERE VchTypeID = ?"), {id});
@@ -401,7 +389,7 @@ private Q_SLOTS:
     void keyboardWalksThePagesOfTheKind()
     {
         test::ShellFixture fixture;
-        logInAsAdministrator();
+        test::logInAsAdmin();
         frmVoucherType window;
         QVERIFY(window.LoadWindow(0, false));
         window.show();
@@ -434,7 +422,7 @@ private Q_SLOTS:
     void accountGroupTicksKeepTheTreeInLine()
     {
         test::ShellFixture fixture;
-        logInAsAdministrator();
+        test::logInAsAdmin();
         db::Connection &company = fixture.company();
         const qint64 id = addVoucherType(company, 60, QStringLiteral("Cash Receipt"), 7);
 
@@ -489,7 +477,7 @@ private Q_SLOTS:
     void inheritCopiesTheOptionsOfTheKindsBaseType()
     {
         test::ShellFixture fixture;
-        logInAsAdministrator();
+        test::logInAsAdmin();
         db::Connection &company = fixture.company();
         company.execute(QStringLiteral("UPDATE tblVchType SET GeneralSettings = 'BLNSUBWINDOW;', Prefix = 'FR', "
                                        "ColwidthStr = '1234;' WHERE VchTypeID = 24"));
@@ -514,7 +502,7 @@ private Q_SLOTS:
     void openFormulaMakerHoldsSaveAndClose()
     {
         test::ShellFixture fixture;
-        logInAsAdministrator();
+        test::logInAsAdmin();
         db::Connection &company = fixture.company();
         const QStringList before = voucherTypeRows(company);
         frmVoucherType window;
@@ -536,7 +524,7 @@ private Q_SLOTS:
     void masterFormulaLabelOpensTheMaker()
     {
         test::ShellFixture fixture;
-        logInAsAdministrator();
+        test::logInAsAdmin();
         frmVoucherType window;
         QVERIFY(window.LoadWindow(0, false));
         window.show();
@@ -548,7 +536,7 @@ private Q_SLOTS:
     void previewOfAnUnsavedTypeAsksToSave()
     {
         test::ShellFixture fixture;
-        logInAsAdministrator();
+        test::logInAsAdmin();
         db::Connection &company = fixture.company();
         const QStringList before = voucherTypeRows(company);
         frmVoucherType window;
@@ -588,7 +576,7 @@ private Q_SLOTS:
         QFETCH(QString, typedOver);
         QFETCH(QString, readBack);
         test::ShellFixture fixture;
-        logInAsAdministrator();
+        test::logInAsAdmin();
         frmVoucherType window;
         QVERIFY(window.LoadWindow(0, false));
         chooseKind(window, 23); // no rows of its own
@@ -604,7 +592,7 @@ private Q_SLOTS:
     void columnWidthGridTakesDigitsOnly()
     {
         test::ShellFixture fixture;
-        logInAsAdministrator();
+        test::logInAsAdmin();
         frmVoucherType window;
         QVERIFY(window.LoadWindow(0, false));
         window.show();
@@ -627,7 +615,7 @@ private Q_SLOTS:
     void jobCardBoxTakesItsDefaultListOnYes()
     {
         test::ShellFixture fixture;
-        logInAsAdministrator();
+        test::logInAsAdmin();
         frmVoucherType window;
         QVERIFY(window.LoadWindow(0, false));
         window.show();
@@ -644,7 +632,7 @@ private Q_SLOTS:
     void f2ListsVoucherTypesAndEscCloses()
     {
         test::ShellFixture fixture;
-        logInAsAdministrator();
+        test::logInAsAdmin();
         QStringList listed;
         const auto restore = test::installEditWindowHandler(
             [&listed](const QString &kind, qint64 vchTypeId, const QString &) {
@@ -663,7 +651,7 @@ private Q_SLOTS:
     void f3InTheCostCentreListMakesOneForIt()
     {
         test::ShellFixture fixture;
-        logInAsAdministrator();
+        test::logInAsAdmin();
         shell::globalSettings().CostCentreEnabled = true;
         registerCostCentreWindow();
         shell::frmMDIMain main;
@@ -693,7 +681,7 @@ private Q_SLOTS:
     void listsANewWindowStartsWith()
     {
         test::ShellFixture fixture;
-        logInAsAdministrator();
+        test::logInAsAdmin();
         shell::globalSettings().CostCentreEnabled = false;
         frmVoucherType window;
         QVERIFY(window.LoadWindow(0, false));
@@ -718,7 +706,7 @@ private Q_SLOTS:
     void lastEnteredPrintSchemeKeptAsMinusOne()
     {
         test::ShellFixture fixture;
-        logInAsAdministrator();
+        test::logInAsAdmin();
         db::Connection &company = fixture.company();
         const qint64 id = addVoucherType(company, 60, QStringLiteral("Hall Fees"), 24);
         company.execute(QStringLiteral("UPDATE tblVchType SET DEFPRINTID = 0 WHERE VchTypeID = ?"), {id});
@@ -745,7 +733,7 @@ private Q_SLOTS:
     void rightButtonAppliesTheCurrentStateToAll()
     {
         test::ShellFixture fixture;
-        logInAsAdministrator();
+        test::logInAsAdmin();
         frmVoucherType window;
         QVERIFY(window.LoadWindow(0, false));
         window.show();
@@ -763,7 +751,7 @@ private Q_SLOTS:
     void emptyNameRefused()
     {
         test::ShellFixture fixture;
-        logInAsAdministrator();
+        test::logInAsAdmin();
         db::Connection &company = fixture.company();
         const QStringList before = voucherTypeRows(company);
         frmVoucherType window;

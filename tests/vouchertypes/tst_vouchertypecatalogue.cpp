@@ -1,6 +1,7 @@
 #include "TestCase.h"
 #include "TestInstall.h"
 #include "TestMain.h"
+#include "Users.h"
 #include "VoucherOptionKeys.h"
 
 #include "vouchertypes/VoucherTypeCatalogue.h"
@@ -40,13 +41,6 @@ QString captionOf(const QList<OptionEntry> &options, const QString &key)
             return option.caption;
     }
     return {};
-}
-
-void logInWithRights(const QString &rights)
-{
-    shell::globalSettings().UserName = QStringLiteral("CLERK");
-    shell::globalSettings().IsAdmin = false;
-    shell::globalSettings().AccessLevel = rights;
 }
 
 QString storedWidths(db::Connection &company, qint64 vchTypeId)
@@ -368,7 +362,7 @@ private Q_SLOTS:
         db::Connection &company = fixture.company();
         const QString widths = QStringLiteral("2000;1500;");
         company.execute(QStringLiteral("UPDATE tblVchType SET ColwidthStr = ? WHERE VchTypeID IN (23, 24)"), {widths});
-        logInWithRights(rights);
+        test::logInAsClerk(rights);
         if (asked)
             fixture.messages.answer(yes ? ui::MsgResult::Yes : ui::MsgResult::No);
 

@@ -1,3 +1,4 @@
+#include "Rows.h"
 #include "TestCase.h"
 #include "TestInstall.h"
 #include "TestMain.h"
@@ -21,11 +22,6 @@ QVariant column(db::Connection &company, const QString &name, qint64 vchTypeId)
 {
     return company.scalar(QStringLiteral("SELECT ") + name + QStringLiteral(" FROM tblVchType WHERE VchTypeID = ?"),
                           {vchTypeId});
-}
-
-qint64 rowCount(db::Connection &company)
-{
-    return company.scalar(QStringLiteral("SELECT COUNT(*) FROM tblVchType")).toLongLong();
 }
 
 void setShortKey(db::Connection &company, qint64 vchTypeId, const QString &key)
@@ -216,13 +212,13 @@ private Q_SLOTS:
         QCOMPARE(column(*company, QStringLiteral("Sufix"), record.id).toString(), QString());
 
         // The edit keeps the id and rewrites the row.
-        const qint64 before = rowCount(*company);
+        const qint64 before = test::rowCount(*company, QStringLiteral("tblVchType"));
         record.name = QStringLiteral("Fees Counter 2");
         record.shortKey = QString::fromLatin1(NoShortKey);
         record.staffIds = {};
         record.primaryCostCentreIds = {3};
         QCOMPARE(saveCommitted(*company, record), record.id);
-        QCOMPARE(rowCount(*company), before);
+        QCOMPARE(test::rowCount(*company, QStringLiteral("tblVchType")), before);
         stored = ReadVoucherTypeRecord(*company, record.id);
         QCOMPARE(stored->record.name, QStringLiteral("Fees Counter 2"));
         QCOMPARE(stored->record.shortKey, QString::fromLatin1(NoShortKey));
@@ -268,7 +264,7 @@ private Q_SLOTS:
         const auto company = install.createModelCompany(QStringLiteral("TESTCO"));
         setShortKey(*company, 7, QStringLiteral("Ctrl+1"));
         setShortKey(*company, 8, QStringLiteral("Ctrl+2"));
-        const qint64 rowsBefore = rowCount(*company);
+        const qint64 rowsBefore = test::rowCount(*company, QStringLiteral("tblVchType"));
         const qint64 nextId = company->scalar(QStringLiteral("SELECT MAX(VchTypeID) FROM tblVchType")).toLongLong() + 1;
         VoucherTypeRecord record = feesCounter();
         record.id = id;
@@ -295,10 +291,10 @@ private Q_SLOTS:
         if (saved) {
             QCOMPARE(column(*company, QStringLiteral("ShortKey"), 7).toString(), QString::fromLatin1(NoShortKey));
             QCOMPARE(column(*company, QStringLiteral("ShortKey"), savedId).toString(), shortKey);
-            QCOMPARE(rowCount(*company), rowsBefore + (id == 0 ? 1 : 0));
+            QCOMPARE(test::rowCount(*company, QStringLiteral("tblVchType")), rowsBefore + (id == 0 ? 1 : 0));
         } else {
             QCOMPARE(column(*company, QStringLiteral("ShortKey"), 7).toString(), QStringLiteral("Ctrl+1"));
-            QCOMPARE(rowCount(*company), rowsBefore);
+            QCOMPARE(test::rowCount(*company, QStringLiteral("tblVchType")), rowsBefore);
             QVERIFY(column(*company, QStringLiteral("VchTypeID"), id == 0 ? nextId : id).isNull());
             QCOMPARE(company->scalar(QStringLiteral("SELECT COUNT(*) FROM tblVchType WHERE ShortKey = ?"), {shortKey})
                          .toLongLong(),

@@ -1,6 +1,7 @@
 #include "ScriptedServices.h"
 #include "StubLp.h"
 #include "TestCase.h"
+#include "TestInstall.h"
 #include "TestMain.h"
 
 #include "platform/print/RawPrint.h"
@@ -48,19 +49,16 @@ class RawPrintTest : public test::TestCase
 {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> driveC;
+    std::unique_ptr<test::TestInstall> install;
     std::unique_ptr<StubLp> lp;
     std::unique_ptr<test::ScriptedMessages> messages;
     QStringList known;
     QStringList asked;
-    QByteArray oldDriveC;
 
 protected:
     void setUp() override
     {
-        oldDriveC = qgetenv("TAVRIN_DRIVE_C");
-        driveC = std::make_unique<QTemporaryDir>();
-        qputenv("TAVRIN_DRIVE_C", QFile::encodeName(driveC->path()));
+        install = std::make_unique<test::TestInstall>();
         lp = std::make_unique<StubLp>();
         messages = std::make_unique<test::ScriptedMessages>();
         known = {QString()};
@@ -75,14 +73,13 @@ protected:
         setPrinterLookup({});
         messages.reset();
         lp.reset();
-        driveC.reset();
-        qputenv("TAVRIN_DRIVE_C", oldDriveC);
+        install.reset();
     }
 
 private Q_SLOTS:
     void theCopyLiesOnDriveC()
     {
-        QCOMPARE(lastJobCopyPath(), driveC->path() + QStringLiteral("/rEPORT.TXT"));
+        QCOMPARE(lastJobCopyPath(), install->driveC() + QStringLiteral("/rEPORT.TXT"));
     }
 
     void aKnownPrinterGetsTheBytesAsOneJob_data()
@@ -212,7 +209,7 @@ private Q_SLOTS:
 
     void aMissingDriveCIsMade()
     {
-        QVERIFY(QDir(driveC->path()).removeRecursively());
+        QVERIFY(QDir(install->driveC()).removeRecursively());
         QCOMPARE(PrintRawText(Job, QString()), RawPrintResult::Sent);
         QCOMPARE(bytesOf(lastJobCopyPath()), Job);
     }

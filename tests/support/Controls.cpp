@@ -1,0 +1,56 @@
+#include "Controls.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QTextEdit>
+#include <QToolButton>
+
+namespace tavrin::test {
+
+namespace {
+
+bool isControl(const QWidget *widget)
+{
+    return qobject_cast<const QLineEdit *>(widget) || qobject_cast<const QComboBox *>(widget)
+        || qobject_cast<const QAbstractButton *>(widget) || qobject_cast<const QAbstractItemView *>(widget)
+        || qobject_cast<const QAbstractSpinBox *>(widget) || qobject_cast<const QProgressBar *>(widget)
+        || qobject_cast<const QPlainTextEdit *>(widget) || qobject_cast<const QTextEdit *>(widget);
+}
+
+bool isPartOfAControl(const QWidget *widget, const QWidget *window)
+{
+    for (const QWidget *above = widget->parentWidget(); above && above != window; above = above->parentWidget()) {
+        if (isControl(above))
+            return true;
+    }
+    return false;
+}
+
+// A toolbar's button stands for its action, and is found by the action's name.
+QString nameOf(const QWidget *widget)
+{
+    const auto *button = qobject_cast<const QToolButton *>(widget);
+    if (widget->objectName().isEmpty() && button && button->defaultAction())
+        return button->defaultAction()->objectName();
+    return widget->objectName();
+}
+
+} // namespace
+
+QStringList unnamedControls(const QWidget *window)
+{
+    QStringList unnamed;
+    for (const QWidget *widget : window->findChildren<QWidget *>()) {
+        if (isControl(widget) && !isPartOfAControl(widget, window) && nameOf(widget).isEmpty())
+            unnamed << QString::fromLatin1(widget->metaObject()->className());
+    }
+    return unnamed;
+}
+
+} // namespace tavrin::test
