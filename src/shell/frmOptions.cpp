@@ -614,7 +614,7 @@ void frmOptions::DisableAndEnableOnetimeSettings()
     try {
         txtCurrencyFormat->setEnabled(!HasFeeReceipts(CompanyConnection()));
     } catch (const db::DbError &error) {
-        ui::MsgBox(error.message(), ui::MsgExclamation);
+        ui::MsgBox(ErrorText(error), ui::MsgExclamation);
     }
 }
 
