@@ -9,6 +9,7 @@
 #include "companydb/frmCommandWindow.h"
 #include "companydb/upgrade/SchemaUpgrade.h"
 #include "periodend/DeleteMasters.h"
+#include "printing/PrintDocument.h"
 #include "shell/Dispatcher.h"
 #include "shell/FirstRun.h"
 #include "shell/Registry.h"
@@ -44,6 +45,7 @@ void registerSubsystems()
     vouchertypes::registerAreaWindow();
     vouchertypes::registerLedgerPickList();
     vouchertypes::registerVoucherTypeWindow();
+    printing::registerPrintWindows();
     accounting::registerReceiptWindow();
     accounting::registerStockHistoryWindow();
     accounting::registerBankReconciliationWindow();

@@ -3,15 +3,18 @@
 #include "printing/PrintSchemeStore.h"
 #include "printing/TextModePrint.h"
 #include "printing/WindowsPrintOutput.h"
+#include "printing/frmPrintDesigner.h"
 #include "printing/frmWindowsPrint.h"
 
 #include "shell/AppContext.h"
+#include "shell/Registry.h"
 #include "shell/UserAction.h"
+#include "shell/WindowNames.h"
+#include "shell/WindowOpener.h"
 #include "shell/frmMDIMain.h"
 
 #include "platform/ui/Messages.h"
 
-#include <QMdiSubWindow>
 #include <QPointer>
 #include <QPrinter>
 
@@ -21,28 +24,19 @@ namespace tavrin::printing {
 
 namespace {
 
-// The one print window of the process: every call discards the last one and makes its own, so
-// nothing of an earlier document or scheme is left in it.
-QPointer<frmWindowsPrint> &openWindow()
+QString windowName()
 {
-    static QPointer<frmWindowsPrint> window;
-    return window;
+    return QString::fromLatin1(shell::WindowWindowsPrint);
 }
 
-// Takes the window out at once; the deletion follows when control is back in the event loop,
-// so a call made from one of the window's own handlers does not pull it from under itself.
-void unload(frmWindowsPrint *window)
+// Every call discards the open window, even one that makes none, so nothing of an earlier
+// document or scheme is left in the next. The deletion follows when control is back in the
+// event loop, so a call made from one of the window's own handlers does not pull it from under
+// itself.
+void unloadOpenWindow()
 {
-    if (!window)
-        return;
-    if (openWindow() == window)
-        openWindow().clear();
-    window->hide();
-    if (auto *frame = qobject_cast<QMdiSubWindow *>(window->parentWidget())) {
-        frame->hide();
-        frame->deleteLater();
-    }
-    window->deleteLater();
+    if (QWidget *open = shell::openWindowOfKind(windowName()))
+        shell::UnloadWindow(open);
 }
 
 // A scheme with nothing designed takes the kind's default layout for this document; Yes keeps
@@ -79,8 +73,11 @@ WindowsDocument readAndCheck(const PrintRequest &request)
 // Either way closing it is its end.
 frmWindowsPrint *open(const PrintRequest &request, const WindowsDocument &document, PrintView view)
 {
-    auto *window = new frmWindowsPrint;
-    openWindow() = window;
+    // Nothing is open any more: the kind's rule makes a fresh window. Without one the user was
+    // told that nothing is registered for it.
+    auto *window = qobject_cast<frmWindowsPrint *>(shell::windowOfKind(windowName()).window);
+    if (!window)
+        return nullptr;
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->callerId = request.callerId;
     if (shell::frmMDIMain *main = shell::MainWindow())
@@ -111,7 +108,7 @@ void DesignScheme(const PrintRequest &request)
 
 void PrintOnWindowsTemplate(const PrintRequest &request, PrintOutputs outputs)
 {
-    unload(openWindow());
+    unloadOpenWindow();
     const WindowsDocument document = readAndCheck(request);
     if (outputs.preview) {
         QPointer<frmWindowsPrint> window = open(request, document, PrintView::Preview);
@@ -135,7 +132,7 @@ void PrintOnWindowsTemplate(const PrintRequest &request, PrintOutputs outputs)
 
 void DesignWindowsTemplate(const PrintRequest &request)
 {
-    unload(openWindow());
+    unloadOpenWindow();
     const WindowsDocument document = readAndCheck(request);
     QPointer<frmWindowsPrint> window = open(request, document, PrintView::Design);
     if (!window)
@@ -146,7 +143,16 @@ void DesignWindowsTemplate(const PrintRequest &request)
 
 frmWindowsPrint *WindowsPrintWindow()
 {
-    return openWindow().data();
+    return qobject_cast<frmWindowsPrint *>(shell::openWindowOfKind(windowName()));
+}
+
+void registerPrintWindows()
+{
+    shell::registerWindow(
+        windowName(), [] { return new frmWindowsPrint; }, shell::WindowInstance::UnloadFirst);
+    shell::registerWindow(
+        QString::fromLatin1(shell::WindowPrintDesigner), [] { return new frmPrintDesigner; },
+        shell::WindowInstance::UnloadFirst);
 }
 
 } // namespace tavrin::printing

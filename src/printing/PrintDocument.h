@@ -6,7 +6,8 @@
 // it has put into the print-data record: one call with the request and the outputs wanted.
 // The document is read from its scheme once and drawn once on each output; a print alone
 // makes no window. The preview and design window is this road's: each call discards the last
-// one, and only its own Close (or the next call) ends it, never the caller.
+// one, and only its own Close (or the next call) ends it, never the caller. Its kind is
+// registered (registerPrintWindows) and made by the registry's rule.
 //
 // The calls throw what stops them (a scheme that cannot be read, a printer that fails, after
 // its job was taken back): the caller runs them as its user action, which tells the user.
@@ -32,5 +33,9 @@ void DesignWindowsTemplate(const PrintRequest &request);
 
 // The open preview or design window, or nullptr.
 frmWindowsPrint *WindowsPrintWindow();
+
+// Registers the preview and design windows of both kinds of scheme, each discarded and made
+// afresh by every call that opens one (WindowInstance::UnloadFirst).
+void registerPrintWindows();
 
 } // namespace tavrin::printing

@@ -4,12 +4,14 @@
 #include "printing/frmPrintDesigner.h"
 
 #include "shell/AppContext.h"
+#include "shell/Registry.h"
 #include "shell/UserError.h"
+#include "shell/WindowNames.h"
+#include "shell/WindowOpener.h"
 #include "shell/frmMDIMain.h"
 
 #include "platform/ui/Messages.h"
 
-#include <QMdiSubWindow>
 #include <QPointer>
 #include <QTextDocument>
 
@@ -17,21 +19,16 @@ namespace tavrin::printing {
 
 namespace {
 
-QPointer<frmPrintDesigner> &openWindow()
+QString windowName()
 {
-    static QPointer<frmPrintDesigner> window;
-    return window;
+    return QString::fromLatin1(shell::WindowPrintDesigner);
 }
 
 // Discards the window with whatever it held, its frame in the main window included.
-void unload()
+void unloadOpenWindow()
 {
-    QPointer<frmPrintDesigner> &window = openWindow();
-    if (!window)
-        return;
-    QWidget *frame = qobject_cast<QMdiSubWindow *>(window->parentWidget());
-    delete (frame ? frame : static_cast<QWidget *>(window.data()));
-    window.clear();
+    if (QWidget *open = shell::openWindowOfKind(windowName()))
+        shell::UnloadWindow(open);
 }
 
 void show(frmPrintDesigner *window)
@@ -120,10 +117,13 @@ TextDocument FillTextDocument(const PrintRequest &request)
 
 void PrintOnTextTemplate(const PrintRequest &request, PrintOutputs outputs)
 {
-    unload();
+    unloadOpenWindow();
     if (outputs.preview) {
-        QPointer<frmPrintDesigner> window = new frmPrintDesigner;
-        openWindow() = window;
+        // Nothing is open any more: the kind's rule makes a fresh window. Without one the user
+        // was told that nothing is registered for it.
+        QPointer<frmPrintDesigner> window = qobject_cast<frmPrintDesigner *>(shell::windowOfKind(windowName()).window);
+        if (!window)
+            return;
         window->callerId = request.callerId;
         window->setFormType(request.formType, request.schemeName, request.vchTypeId, request.parentVchTypeId, false);
         if (!window)
@@ -141,7 +141,7 @@ void PrintOnTextTemplate(const PrintRequest &request, PrintOutputs outputs)
 
 frmPrintDesigner *TextModePrintWindow()
 {
-    return openWindow().data();
+    return qobject_cast<frmPrintDesigner *>(shell::openWindowOfKind(windowName()));
 }
 
 } // namespace tavrin::printing

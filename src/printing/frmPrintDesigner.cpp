@@ -86,7 +86,9 @@ QString actionAbortedText()
     return QStringLiteral("Action Aborted");
 }
 
-frmPrintDesigner::frmPrintDesigner(QWidget *parent) : QWidget(parent)
+// It sizes itself to the screen's client area as it is made, so it is laid out as it stands;
+// its key filter takes Esc from any control first, and the base's closes it from the window.
+frmPrintDesigner::frmPrintDesigner(QWidget *parent) : ReportWindow({.escCloses = true}, parent)
 {
     setObjectName(QStringLiteral("frmPrintDesigner"));
     setWindowTitle(printDesignerCaption());

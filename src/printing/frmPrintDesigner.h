@@ -3,6 +3,7 @@
 #include "printing/RawText.h"
 #include "printing/TextModeDocument.h"
 #include "printing/TextTemplate.h"
+#include "shell/ReportWindow.h"
 
 #include <QString>
 #include <QStringList>
@@ -29,7 +30,7 @@ namespace tavrin::printing {
 // (setFormType: the tag tree, the scheme, the preview) and owns it until it closes; a print
 // without a preview makes no window. The template lives in the window's controls while it is
 // open; only the store buttons write it to the company.
-class frmPrintDesigner : public QWidget
+class frmPrintDesigner : public shell::ReportWindow
 {
     Q_OBJECT
 

@@ -92,7 +92,13 @@ const char *const HelpProperty = "tavrinHelpText";
 
 // --- Building the window ---
 
-frmWindowsPrint::frmWindowsPrint(QWidget *parent) : QWidget(parent), m_printer(std::make_unique<QPrinter>())
+frmWindowsPrint::frmWindowsPrint(QWidget *parent)
+    // Laid over the whole of the main window's area rather than maximized: a maximized window
+    // moves its frame's buttons into the main window's menu bar and leaves the area maximizing,
+    // so the voucher under a closed preview came back maximized, with its Close wanting two
+    // clicks. Its Esc asks first, so it takes Esc itself.
+    : ReportWindow({.area = Area::Whole}, parent)
+    , m_printer(std::make_unique<QPrinter>())
 {
     setObjectName(QStringLiteral("frmWindowsPrint"));
     setWindowTitle(QStringLiteral("Videz Idura"));
@@ -1160,17 +1166,11 @@ void frmWindowsPrint::keyPressEvent(QKeyEvent *event)
 
 void frmWindowsPrint::showEvent(QShowEvent *event)
 {
-    QWidget::showEvent(event);
-    // The window takes all the room it is given: its MDI area, or the screen. In the area it
-    // is laid over the whole of it rather than maximized: a maximized window moves its frame's
-    // buttons into the main window's menu bar and leaves the area maximizing, so the voucher
-    // under a closed preview came back maximized, with its Close wanting two clicks.
-    if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget())) {
-        if (frame->mdiArea())
-            frame->setGeometry(QRect(QPoint(0, 0), frame->mdiArea()->viewport()->size()));
-    } else if (!parentWidget() && screen()) {
+    ReportWindow::showEvent(event);
+    // The window takes all the room it is given: the base gives it the main window's area, and
+    // shown on its own it takes the screen.
+    if (!parentWidget() && screen())
         setGeometry(screen()->availableGeometry());
-    }
 }
 
 void frmWindowsPrint::resizeEvent(QResizeEvent *event)
@@ -1190,7 +1190,7 @@ void frmWindowsPrint::placeResizeFrame()
 
 void frmWindowsPrint::closeEvent(QCloseEvent *event)
 {
-    QWidget::closeEvent(event);
+    ReportWindow::closeEvent(event);
 }
 
 bool frmWindowsPrint::eventFilter(QObject *watched, QEvent *event)

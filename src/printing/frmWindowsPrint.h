@@ -4,6 +4,7 @@
 #include "printing/WindowsDrawing.h"
 #include "printing/WindowsPrintOutput.h"
 #include "printing/WindowsTemplate.h"
+#include "shell/ReportWindow.h"
 
 #include <QLineEdit>
 #include <QList>
@@ -85,7 +86,7 @@ enum class PrintView { Design, Preview };
 // (showDocument) and owns it until it closes; its Print and PDF buttons print what it shows
 // through WindowsPrintOutput.h, as a print without a window does. The template lives in the
 // model (tpl) while the window is open; only the store buttons write it to the company.
-class frmWindowsPrint : public QWidget
+class frmWindowsPrint : public shell::ReportWindow
 {
     Q_OBJECT
 

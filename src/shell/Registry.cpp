@@ -96,17 +96,6 @@ void insertKind(QHash<QString, WindowKind<Factory>> &table, const QString &name,
     table.insert(name, {std::move(make), instance});
 }
 
-// The open window of the kind: the one made last while it keeps the name (an unloaded window
-// loses it), else the main window's child of that name.
-QWidget *openWindowOfKind(const QString &name)
-{
-    if (QWidget *made = registry().made.value(name); made && made->objectName() == name)
-        return made;
-    if (const frmMDIMain *main = MainWindow())
-        return SharedWindow(*main, name);
-    return nullptr;
-}
-
 } // namespace
 
 DuplicateRegistration::DuplicateRegistration(const QString &name)
@@ -159,6 +148,17 @@ QWidget *createRegisteredWindow(const QString &name)
         return nullptr;
     }
     return factory();
+}
+
+// The one made last while it keeps the name (an unloaded window loses it), else the main
+// window's child of that name.
+QWidget *openWindowOfKind(const QString &name)
+{
+    if (QWidget *made = registry().made.value(name); made && made->objectName() == name)
+        return made;
+    if (const frmMDIMain *main = MainWindow())
+        return SharedWindow(*main, name);
+    return nullptr;
 }
 
 KindWindow windowOfKind(const QString &name)

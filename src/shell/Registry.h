@@ -88,6 +88,9 @@ struct KindWindow
     bool made = false;
 };
 KindWindow windowOfKind(const QString &name);
+// The open window of a kind, as windowOfKind finds it; nullptr when none is open. For a road
+// that owns the windows of its kind and must take the open one out even when it makes none.
+QWidget *openWindowOfKind(const QString &name);
 
 // Record windows (masters and transaction windows) by their class name (WindowNames.h): the
 // opener and the dispatcher make them through here. The factory makes a new window.

@@ -75,5 +75,9 @@ inline constexpr char WindowStudentReport[] = "frmStudentReport";
 inline constexpr char WindowFeesReport[] = "frmFeesReport";
 inline constexpr char WindowExamReports[] = "frmExamReports";
 inline constexpr char WindowReportDesigner[] = "frmReportDesigner";
+// The print road's own windows: the preview and designer of a Windows template, and of a
+// text-mode one.
+inline constexpr char WindowWindowsPrint[] = "frmWindowsPrint";
+inline constexpr char WindowPrintDesigner[] = "frmPrintDesigner";
 
 } // namespace tavrin::shell

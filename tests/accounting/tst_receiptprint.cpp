@@ -256,6 +256,8 @@ protected:
     {
         printing::resetPrintData();
         fixture = std::make_unique<test::ShellFixture>();
+        // The print road makes its windows by their registered rule, as the program is wired.
+        printing::registerPrintWindows();
         logInAsAdmin();
         shell::globalSettings().MajorCurrency = QStringLiteral("Rupees");
         shell::globalSettings().MinorCurrency = QStringLiteral("Paise");

@@ -105,6 +105,8 @@ protected:
     {
         printing::resetPrintData();
         fixture = std::make_unique<test::ShellFixture>();
+        // The print road makes its windows by their registered rule, as the program is wired.
+        printing::registerPrintWindows();
         logInAsAdmin();
         shell::GlobalSettings &global = shell::globalSettings();
         global.AmountFormat = QStringLiteral("#0.00");

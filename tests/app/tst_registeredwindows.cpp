@@ -37,6 +37,8 @@ namespace {
 // through the opener with its registered factory, and must pass the same checks.
 const QMap<QString, QString> ReachedFromAnotherWindow{
     {QStringLiteral("frmArea"), QStringLiteral("the ledger window's area box and tree")},
+    {QStringLiteral("frmWindowsPrint"), QStringLiteral("a print window's preview and design of a Windows scheme")},
+    {QStringLiteral("frmPrintDesigner"), QStringLiteral("a print window's preview and design of a text-mode scheme")},
 };
 
 // Registered windows that cannot be opened without what their caller hands them; none so far.

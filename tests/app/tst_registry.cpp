@@ -325,6 +325,8 @@ private Q_SLOTS:
         row(WindowVoucherType, WindowInstance::New, true);
         row(WindowReceipt, WindowInstance::New, true);
         row(WindowCostCentre, WindowInstance::Shared, true);
+        row(WindowWindowsPrint, WindowInstance::UnloadFirst, false);
+        row(WindowPrintDesigner, WindowInstance::UnloadFirst, false);
     }
 
     void eachWindowKindHasItsInstanceRule()

@@ -4,6 +4,7 @@
 
 #include "platform/print/RawPrint.h"
 #include "printing/PrintData.h"
+#include "printing/PrintDocument.h"
 #include "printing/RawText.h"
 #include "printing/TextModePrint.h"
 #include "printing/TextTemplate.h"
@@ -173,7 +174,12 @@ class FrmPrintDesignerTest : public test::TestCase
     Q_OBJECT
 
 protected:
-    void setUp() override { resetPrintData(); }
+    void setUp() override
+    {
+        resetPrintData();
+        // The print road makes its windows by their registered rule, as the program is wired.
+        registerPrintWindows();
+    }
     void tearDown() override
     {
         resetPrintData();

@@ -215,6 +215,8 @@ protected:
     {
         fixture = std::make_unique<test::ShellFixture>();
         resetPrintData();
+        // The print road makes its windows by their registered rule, as the program is wired.
+        registerPrintWindows();
     }
     void tearDown() override
     {

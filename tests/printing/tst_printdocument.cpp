@@ -197,6 +197,8 @@ protected:
     {
         resetPrintData();
         fixture = std::make_unique<test::ShellFixture>();
+        // The print road makes its windows by their registered rule, as the program is wired.
+        registerPrintWindows();
     }
     void tearDown() override
     {

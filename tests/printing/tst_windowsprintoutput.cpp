@@ -234,6 +234,8 @@ protected:
         resetPrintData();
         fixture = std::make_unique<test::ShellFixture>();
         folder = std::make_unique<QTemporaryDir>();
+        // The print road makes its windows by their registered rule, as the program is wired.
+        registerPrintWindows();
         SavePrintTemplate(fixture->company(), FeeReceiptType, SchemeName, receiptTemplate(), {});
     }
     void tearDown() override
