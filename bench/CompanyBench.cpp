@@ -255,14 +255,8 @@ void companyFromModel(benchmark::State &state)
 
 void registerCompanyBenchmarks()
 {
-    benchmark::RegisterBenchmark(FirstRun.name, firstRun)
-        ->Iterations(4)
-        ->Unit(benchmark::kMillisecond)
-        ->UseManualTime();
-    benchmark::RegisterBenchmark(CompanyFromModel.name, companyFromModel)
-        ->Iterations(10)
-        ->Unit(benchmark::kMillisecond)
-        ->UseManualTime();
+    registerComparison({"first run (system, model and demo databases)", "FirstRun", 4, 2}, 4, firstRun);
+    registerComparison({"new company from the model", "MakeCompanyFromModel"}, 10, companyFromModel);
 }
 
 } // namespace tavrin::bench

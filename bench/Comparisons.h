@@ -1,10 +1,16 @@
 #pragma once
 
+#include <benchmark/benchmark.h>
+
+#include <functional>
+#include <vector>
+
 namespace tavrin::bench {
 
 // Each comparison is one benchmark that does the same work through our layer and the plain
-// way (the bare Qt driver, the sqlite3 library, psql), the two taking turns. The report
-// divides the one time by the other and sets it against the target, where there is one.
+// way (the bare Qt driver, the sqlite3 library, libxlsxwriter fed from vectors), the two taking
+// turns. The report divides the one time by the other and sets it against the target, where
+// there is one.
 struct Comparison
 {
     const char *label;
@@ -13,20 +19,13 @@ struct Comparison
     double postgresTarget = 0;
 };
 
-inline constexpr Comparison InsertWithNextId{"insert rows numbered by NextId, 1000 a transaction", "InsertWithNextId",
-                                             1.2, 1.2};
-inline constexpr Comparison GroupedSum{"grouped sum over 1000000 rows", "GroupedSum"};
-inline constexpr Comparison FirstRun{"first run (system, model and demo databases)", "FirstRun", 4, 2};
-inline constexpr Comparison CompanyFromModel{"new company from the model", "MakeCompanyFromModel"};
+// Registers the benchmark under the comparison's name (interleaved sides, manual time, in
+// milliseconds) and keeps the comparison for its ratio line: every comparison registered here
+// is summed up at the end of the run, so none can be left out of the report.
+benchmark::internal::Benchmark *registerComparison(const Comparison &comparison, int iterations,
+                                                   std::function<void(benchmark::State &)> body);
 
-inline constexpr Comparison SaveVoucher{"new 20-line accounts vouchers through the save module", "SaveVoucher20Lines"};
-
-inline constexpr Comparison StockByInwardAverage{"stock valued by the inward average, 300000 movements",
-                                                 "ValueStockInwardAverage"};
-inline constexpr Comparison StockByLayers{"stock valued by its layers rebuilt first in, first out, 300000 movements",
-                                          "ValueStockLayers"};
-
-inline constexpr Comparison AllComparisons[] = {InsertWithNextId, GroupedSum,           FirstRun,     CompanyFromModel,
-                                                SaveVoucher,      StockByInwardAverage, StockByLayers};
+// In the order they were registered.
+const std::vector<Comparison> &registeredComparisons();
 
 } // namespace tavrin::bench

@@ -149,10 +149,7 @@ void sumGroups(benchmark::State &state)
 
 void registerGroupedSumBenchmarks()
 {
-    benchmark::RegisterBenchmark(GroupedSum.name, sumGroups)
-        ->Iterations(Iterations)
-        ->Unit(benchmark::kMillisecond)
-        ->UseManualTime();
+    registerComparison({"grouped sum over 1000000 rows", "GroupedSum"}, Iterations, sumGroups);
 }
 
 } // namespace tavrin::bench

@@ -179,10 +179,8 @@ void insertRows(benchmark::State &state)
 
 void registerInsertBenchmarks()
 {
-    benchmark::RegisterBenchmark(InsertWithNextId.name, insertRows)
-        ->Iterations(4)
-        ->Unit(benchmark::kMillisecond)
-        ->UseManualTime();
+    registerComparison({"insert rows numbered by NextId, 1000 a transaction", "InsertWithNextId", 1.2, 1.2}, 4,
+                       insertRows);
 }
 
 } // namespace tavrin::bench

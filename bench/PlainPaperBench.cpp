@@ -3,6 +3,7 @@
 // the same inserts prepared once on the bare Qt driver.
 
 #include "BenchDatabase.h"
+#include "Comparisons.h"
 #include "Interleaved.h"
 
 #include "printing/PlainPaper.h"
@@ -103,10 +104,8 @@ void copyGrid(benchmark::State &state)
 
 // Registered with the others before main runs them; the bodies reach the database only then.
 const bool Registered = [] {
-    benchmark::RegisterBenchmark("PlainPaperCopy10000x20", copyGrid)
-        ->Iterations(4)
-        ->Unit(benchmark::kMillisecond)
-        ->UseManualTime();
+    registerComparison({"plain-paper copy of a grid of 10000 rows and 20 columns", "PlainPaperCopy10000x20"}, 4,
+                       copyGrid);
     return true;
 }();
 

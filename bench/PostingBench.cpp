@@ -4,6 +4,7 @@
 // same statements run through the bare Qt driver.
 
 #include "BenchDatabase.h"
+#include "Comparisons.h"
 #include "Interleaved.h"
 
 #include "companydb/CompanySchema.h"
@@ -366,18 +367,12 @@ void cashBalance(benchmark::State &state)
 
 // Registered with the others before main runs them; the bodies reach the database only then.
 const bool Registered = [] {
-    benchmark::RegisterBenchmark("PostVoucher20Rows", postVouchers, IntoEmptyTable)
-        ->Iterations(4)
-        ->Unit(benchmark::kMillisecond)
-        ->UseManualTime();
-    benchmark::RegisterBenchmark("PostVoucher20RowsIntoAYear", postVouchers, IntoAYear)
-        ->Iterations(3)
-        ->Unit(benchmark::kMillisecond)
-        ->UseManualTime();
-    benchmark::RegisterBenchmark("LedgerBalanceAsOnCash", cashBalance)
-        ->Iterations(20)
-        ->Unit(benchmark::kMillisecond)
-        ->UseManualTime();
+    registerComparison({"20-row vouchers posted into an empty table", "PostVoucher20Rows"}, 4,
+                       [](benchmark::State &state) { postVouchers(state, IntoEmptyTable); });
+    registerComparison({"20-row vouchers posted into a year of 1000000 voucher lines", "PostVoucher20RowsIntoAYear"}, 3,
+                       [](benchmark::State &state) { postVouchers(state, IntoAYear); });
+    registerComparison({"cash balance as on a date, a year of voucher lines", "LedgerBalanceAsOnCash"}, 20,
+                       cashBalance);
     return true;
 }();
 

@@ -30,7 +30,7 @@ void RatioReporter::ReportRuns(const std::vector<Run> &runs)
 
 void RatioReporter::printRatios(std::ostream &out, const std::string &engine) const
 {
-    for (const Comparison &comparison : AllComparisons) {
+    for (const Comparison &comparison : registeredComparisons()) {
         auto found = m_repetitions.find(comparison.name);
         if (found == m_repetitions.end()) {
             found = m_means.find(comparison.name);

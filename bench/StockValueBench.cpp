@@ -481,16 +481,11 @@ void valueStock(benchmark::State &state, qint16 method)
 }
 
 const bool Registered = [] {
-    benchmark::RegisterBenchmark(StockByInwardAverage.name,
-                                 [](benchmark::State &state) { valueStock(state, CostingMethod::InwardAverage); })
-        ->Iterations(4)
-        ->Unit(benchmark::kMillisecond)
-        ->UseManualTime();
-    benchmark::RegisterBenchmark(StockByLayers.name,
-                                 [](benchmark::State &state) { valueStock(state, CostingMethod::LayerPurchaseRate); })
-        ->Iterations(3)
-        ->Unit(benchmark::kMillisecond)
-        ->UseManualTime();
+    registerComparison({"stock valued by the inward average, 300000 movements", "ValueStockInwardAverage"}, 4,
+                       [](benchmark::State &state) { valueStock(state, CostingMethod::InwardAverage); });
+    registerComparison(
+        {"stock valued by its layers rebuilt first in, first out, 300000 movements", "ValueStockLayers"}, 3,
+        [](benchmark::State &state) { valueStock(state, CostingMethod::LayerPurchaseRate); });
     return true;
 }();
 

@@ -4,6 +4,7 @@
 // driver in one transaction each.
 
 #include "BenchDatabase.h"
+#include "Comparisons.h"
 #include "Interleaved.h"
 
 #include "accounting/VoucherSave.h"
@@ -328,10 +329,8 @@ void saveVouchers(benchmark::State &state)
 }
 
 const bool Registered = [] {
-    benchmark::RegisterBenchmark("SaveVoucher20Lines", saveVouchers)
-        ->Iterations(4)
-        ->Unit(benchmark::kMillisecond)
-        ->UseManualTime();
+    registerComparison({"new 20-line accounts vouchers through the save module", "SaveVoucher20Lines"}, 4,
+                       saveVouchers);
     return true;
 }();
 

@@ -582,6 +582,24 @@ void FlexGrid::addItem(const QString &text, int index)
     }
 }
 
+void FlexGrid::setRowsFrom(int firstRow, GridRows rows)
+{
+    firstRow = qBound(m_fixedRows, firstRow, qMax(m_fixedRows, this->rows()));
+    setRows(firstRow + rows.count());
+    const int columns = qMin(cols(), rows.cols());
+    for (int r = 0; r < rows.count(); ++r) {
+        const int row = firstRow + r;
+        for (int c = 0; c < columns; ++c) {
+            setTextMatrix(row, c, rows.text(r, c));
+            if (rows.bold(r, c))
+                setCellFontBold(row, c, true);
+            if (rows.underline(r, c))
+                setCellFontUnderline(row, c, true);
+        }
+        setRowData(row, rows.rowData(r));
+    }
+}
+
 void FlexGrid::removeItem(int row)
 {
     if (row >= m_fixedRows && row < rows())

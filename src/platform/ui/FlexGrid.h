@@ -1,5 +1,7 @@
 #pragma once
 
+#include "GridRows.h"
+
 #include <QColor>
 #include <QList>
 #include <QTableWidget>
@@ -115,6 +117,11 @@ public:
     // Inserts a row before index (at the end when index is -1); the text's tab-separated
     // parts fill its cells from column 0. A row always goes below the fixed rows.
     void addItem(const QString &text, int index = -1);
+    // The grid's rows from firstRow on become the given rows, in one move: rows above firstRow
+    // stay, the grid ends with the last row given, the columns stay as they are (cells past
+    // them are dropped). A firstRow among the fixed rows or past the last row is taken as the
+    // nearest row below the fixed rows that there is.
+    void setRowsFrom(int firstRow, GridRows rows);
     // Removes a row below the fixed rows; fixed rows and rows outside the grid are left alone.
     void removeItem(int row);
     // Sorts the rows below the fixed rows on a column's texts: numbers as numbers, other text
