@@ -256,14 +256,12 @@ bool FlexGridPrintable::cellFontBold(int row, int col) const
 
 bool FlexGridPrintable::cellFontItalic(int row, int col) const
 {
-    const QTableWidgetItem *item = gridItem(m_grid, row, col);
-    return item && item->font().italic();
+    return m_grid.cellFont(row, col).italic();
 }
 
 bool FlexGridPrintable::cellFontUnderline(int row, int col) const
 {
-    const QTableWidgetItem *item = gridItem(m_grid, row, col);
-    return item && item->font().underline();
+    return m_grid.cellFont(row, col).underline();
 }
 
 QImage FlexGridPrintable::cellPicture(int row, int col) const

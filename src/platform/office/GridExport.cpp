@@ -113,21 +113,6 @@ bool isShownDate(const QString &text, QDate &date, QString &numberFormat)
     return false;
 }
 
-// The grid's own cell item: row 0 of a grid with fixed rows is the table's header.
-const QTableWidgetItem *gridItem(const ui::FlexGrid &grid, int row, int col)
-{
-    if (grid.fixedRows() > 0)
-        return row == 0 ? grid.horizontalHeaderItem(col) : grid.item(row - 1, col);
-    return grid.item(row, col);
-}
-
-QFont cellFont(const ui::FlexGrid &grid, int row, int col)
-{
-    const QTableWidgetItem *item = gridItem(grid, row, col);
-    const QVariant own = item ? item->data(Qt::FontRole) : QVariant();
-    return own.isValid() ? own.value<QFont>() : grid.font();
-}
-
 double pointSize(const QFont &font)
 {
     if (font.pointSizeF() > 0)
@@ -268,7 +253,7 @@ void writeGridRow(GridWorkbook &book, SheetInFill &fill, lxw_row_t sheetRow, con
     for (size_t i = 0; i < columns.size(); ++i) {
         const int c = columns[i].gridCol;
         const QString text = grid.textMatrix(r, c).trimmed();
-        const QFont font = cellFont(grid, r, c);
+        const QFont font = grid.lookFont(grid.cellLook(r, c));
         CellLook look{font.family(), pointSize(font), font.bold(), font.italic(), font.underline(), {}};
         const lxw_col_t col = lxw_col_t(i);
         double number = 0;

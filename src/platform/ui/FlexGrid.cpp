@@ -582,6 +582,35 @@ void FlexGrid::addItem(const QString &text, int index)
     }
 }
 
+QFont FlexGrid::cellFont(int row, int col) const
+{
+    const QVariant own = cellData(row, col, Qt::FontRole);
+    return own.isValid() ? own.value<QFont>() : font();
+}
+
+void FlexGrid::setCellFont(int row, int col, const QFont &font)
+{
+    setCellData(row, col, Qt::FontRole, font);
+}
+
+int FlexGrid::cellLook(int row, int col) const
+{
+    const QVariant own = cellData(row, col, Qt::FontRole);
+    if (!own.isValid())
+        return 0;
+    const QFont font = own.value<QFont>();
+    const qsizetype known = m_looks.indexOf(font);
+    if (known >= 0)
+        return int(known) + 1;
+    m_looks.append(font);
+    return int(m_looks.size());
+}
+
+QFont FlexGrid::lookFont(int look) const
+{
+    return look > 0 && look <= m_looks.size() ? m_looks[look - 1] : font();
+}
+
 void FlexGrid::setRowsFrom(int firstRow, GridRows rows)
 {
     firstRow = qBound(m_fixedRows, firstRow, qMax(m_fixedRows, this->rows()));

@@ -3,6 +3,7 @@
 #include "GridRows.h"
 
 #include <QColor>
+#include <QFont>
 #include <QList>
 #include <QTableWidget>
 
@@ -99,6 +100,13 @@ public:
     void setCellFontBold(int row, int col, bool bold);
     bool cellFontUnderline(int row, int col) const;
     void setCellFontUnderline(int row, int col, bool underline);
+    // The cell's whole font; the grid's own font when the cell has none of its own.
+    QFont cellFont(int row, int col) const;
+    void setCellFont(int row, int col, const QFont &font);
+    // A cell's font as a small number shared by every cell drawn in the same font (0 for the
+    // grid's own), so that the export and the print look a font up once, not once a cell.
+    int cellLook(int row, int col) const;
+    QFont lookFont(int look) const;
 
     // The current cell; -1 when there is none. The heading row is never current.
     using QTableWidget::row;
@@ -179,6 +187,7 @@ private:
     QList<bool> m_mergeCols;
     MergeSetting m_mergeCells = MergeNever;
     bool m_mergesPending = false;
+    mutable QList<QFont> m_looks; // look n is m_looks[n - 1]
 };
 
 } // namespace tavrin::ui

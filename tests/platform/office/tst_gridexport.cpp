@@ -214,14 +214,6 @@ QFont font(const QString &family, int size, bool bold = false, bool italic = fal
     return f;
 }
 
-// Sets a cell's whole font where FlexGrid itself only offers its bold flag.
-void setCellFont(FlexGrid &grid, int row, int col, const QFont &cellFont)
-{
-    QTableWidgetItem *item = row == 0 ? grid.horizontalHeaderItem(col) : grid.item(row - 1, col);
-    QVERIFY(item);
-    item->setFont(cellFont);
-}
-
 } // namespace
 
 class GridExportTest : public tavrin::test::TestCase
@@ -423,9 +415,9 @@ private Q_SLOTS:
         grid.setTextMatrix(1, 1, QStringLiteral("91"));
         grid.setTextMatrix(2, 0, QStringLiteral("Total"));
         grid.setTextMatrix(2, 1, QStringLiteral("91"));
-        setCellFont(grid, 0, 0, font(QStringLiteral("Tahoma"), 9, true));
-        setCellFont(grid, 1, 1, font(QStringLiteral("Courier New"), 12, false, true));
-        setCellFont(grid, 2, 0, font(QStringLiteral("Verdana"), 8, true, true, true));
+        grid.setCellFont(0, 0, font(QStringLiteral("Tahoma"), 9, true));
+        grid.setCellFont(1, 1, font(QStringLiteral("Courier New"), 12, false, true));
+        grid.setCellFont(2, 0, font(QStringLiteral("Verdana"), 8, true, true, true));
         grid.setCellFontBold(2, 1, true);
 
         const QString path = exported(grid, QStringLiteral("Marks"), QString());
