@@ -39,4 +39,10 @@ inline constexpr int GridExportDefaultColumnTwips = 300;
 QString ExportGridToExcel(ui::FlexGrid &grid, const QString &title, const QString &caption, const QVariant &extra = {},
                           const QString &path = {});
 
+// The workbook ExportGridToExcel writes, written to path and nothing more: no cursor, no
+// message, nothing opened, the grid's widths untouched. Throws std::runtime_error with the
+// reason when the workbook cannot be written.
+void WriteGridWorkbook(const ui::FlexGrid &grid, const QString &title, const QString &caption, const QVariant &extra,
+                       const QString &path);
+
 } // namespace tavrin::office
