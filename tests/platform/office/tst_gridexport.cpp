@@ -380,6 +380,74 @@ private Q_SLOTS:
                                                 << "General";
         QTest::newRow("markup") << "A & B <c>" << false << "A & B <c>"
                                 << "General";
+
+        // The edges of a number: where its digits, signs, points and groups stop being one.
+        struct Near
+        {
+            const char *name;
+            const char *text;
+            bool isNumber;
+            double value;
+            const char *numberFormat;
+        };
+        const Near nears[] = {
+            {"fifteen digits", "123456789012345", true, 123456789012345.0, "General"},
+            {"digits after the point count", "1234567890123.456", false, 0, "General"},
+            {"group commas do not count", "123,456,789,012,345", true, 123456789012345.0, "#,##0"},
+            {"too many grouped digits", "1,234,567,890,123,456", false, 0, "General"},
+            {"zero before the point", "0.05", true, 0.05, "0.00"},
+            {"negative code", "-007", false, 0, "General"},
+            {"zero leading the groups", "0,123", false, 0, "General"},
+            {"point without decimals", "12.", false, 0, "General"},
+            {"decimals without a whole part", ".5", false, 0, "General"},
+            {"sign alone", "-", false, 0, "General"},
+            {"plus sign", "+5", false, 0, "General"},
+            {"exponent", "1e5", false, 0, "General"},
+            {"two points", "1.2.3", false, 0, "General"},
+            {"blank between groups", "1 250", false, 0, "General"},
+            {"crores in lakhs", "1,23,45,67,890.25", true, 1234567890.25, "#,##0.00"},
+            {"lakhs then thousands", "12,34,567,890", false, 0, "General"},
+            {"three digits before lakhs", "123,45,678", false, 0, "General"},
+            {"grouped with three decimals", "1,000.125", true, 1000.125, "#,##0.000"},
+            {"trailing comma", "1,000,", false, 0, "General"},
+            {"digits of another script", "\u0661\u0662\u0663", false, 0, "General"},
+        };
+        for (const Near &near : nears) {
+            const QString text = QString::fromUtf8(near.text);
+            QTest::newRow(near.name) << text << near.isNumber
+                                     << (near.isNumber ? QString::number(near.value, 'g', 17) : text)
+                                     << near.numberFormat;
+        }
+
+        // The shapes a date takes, and the ones that are no date.
+        struct Shown
+        {
+            const char *name;
+            const char *text;
+            QDate date; // invalid: no date
+            const char *numberFormat;
+        };
+        const Shown shapes[] = {
+            {"slashed date", "05/Mar/2024", QDate(2024, 3, 5), "dd/mmm/yyyy"},
+            {"slashed date of a single-digit day", "5/Mar/2024", {}, "General"},
+            {"month in capitals", "05-MAR-2024", QDate(2024, 3, 5), "dd-mmm-yyyy"},
+            {"month in full", "05-March-2024", {}, "General"},
+            {"two-digit year", "05-Mar-24", {}, "General"},
+            {"mixed separators", "05-Mar/2024", {}, "General"},
+            {"before the sheet's dates", "31-Dec-1899", {}, "General"},
+            {"first year of the sheet's dates", "01-Mar-1900", QDate(1900, 3, 1), "dd-mmm-yyyy"},
+            {"day zero", "00-Mar-2024", {}, "General"},
+            {"leap day", "29-Feb-2024", QDate(2024, 2, 29), "dd-mmm-yyyy"},
+            {"padded date", "  05-Mar-2024 ", QDate(2024, 3, 5), "dd-mmm-yyyy"},
+            {"three-digit day", "005-Mar-2024", {}, "General"},
+        };
+        for (const Shown &shape : shapes) {
+            const QString text = QString::fromUtf8(shape.text);
+            QTest::newRow(shape.name) << text << shape.date.isValid()
+                                      << (shape.date.isValid() ? QString::number(sheetEpoch.daysTo(shape.date))
+                                                               : text.trimmed())
+                                      << shape.numberFormat;
+        }
     }
 
     void cellValues()
