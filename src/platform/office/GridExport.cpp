@@ -200,7 +200,7 @@ bool takeDate(int year, int month, int day, int format, CellValue &value)
 }
 
 // The grids' own shapes, "05-Apr-2026", "5-Apr-2026" and "05/Apr/2026", read by hand with the
-// parser's answers; false with nothing decided for any other text.
+// parser's answers; decided is left false for a text of any other shape, which the parser reads.
 bool readGridDate(QStringView text, bool &decided, CellValue &value)
 {
     static const char16_t months[12][4] = {u"Jan", u"Feb", u"Mar", u"Apr", u"May", u"Jun",
@@ -230,7 +230,7 @@ bool readGridDate(QStringView text, bool &decided, CellValue &value)
 
 // A date as the grids show it (day, English month abbreviation, year) goes in as a date the
 // spreadsheet sorts and counts with, shown the same way. The spreadsheet's dates start in 1900.
-// The parser is dear for a cell: a text that cannot be a date (one starts with its day and
+// The parser is costly for a cell: a text that cannot be a date (one starts with its day and
 // holds its month's letters) never reaches it, nor do the grids' own shapes.
 bool readDate(QStringView text, CellValue &value)
 {
