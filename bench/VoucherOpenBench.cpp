@@ -21,6 +21,7 @@
 #include "platform/ui/Messages.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QSqlDriver>
@@ -319,8 +320,8 @@ public:
                 fail(q);
             std::vector<QVariantList> rows;
             const int columns = q.record().count();
-            if (!m_columns.contains(read.sql))
-                m_columns.insert(read.sql, fieldNames(q.record()));
+            if (m_columns.size() < reads.size())
+                m_columns.append(fieldNames(q.record()));
             while (q.next()) {
                 QVariantList row;
                 row.reserve(columns);
@@ -334,8 +335,8 @@ public:
         return results;
     }
 
-    // The names of a read's columns, once it has run.
-    QStringList columns(const QString &sql) const { return m_columns.value(sql); }
+    // The names of the columns of the read at that place, once the reads have run.
+    QStringList columns(qsizetype read) const { return m_columns.value(read); }
 
 private:
     static QStringList fieldNames(const QSqlRecord &record)
@@ -361,7 +362,7 @@ private:
 
     QSqlDatabase m_db;
     std::map<QString, std::unique_ptr<QSqlQuery>> m_queries;
-    QHash<QString, QStringList> m_columns;
+    QList<QStringList> m_columns;
 };
 
 // --- SQLite: the statements each side runs, values bound in ---
@@ -423,7 +424,7 @@ Landing rawLanding(const RawReads &raw, const QList<Read> &reads, const std::vec
         case Tells::BankLedgers: landing.banks += int(result.size()); break;
         case Tells::NextVoucher: *found = result.empty() ? 0 : result.front().value(0).toLongLong(); break;
         case Tells::VoucherRows: {
-            const QStringList columns = raw.columns(reads[i].sql);
+            const QStringList columns = raw.columns(i);
             const qsizetype number = indexOfColumn(columns, QStringLiteral("VchNo"));
             const qsizetype amount = indexOfColumn(columns, QStringLiteral("Amount"));
             landing.rows = int(result.size());
@@ -449,9 +450,13 @@ QString describe(const Landing &landing)
 }
 
 // The program as a login leaves it, on the company: its connection, an administrator, the
-// working date inside the year of the books.
+// working date inside the year of the books. The window reads the user's settings: those of
+// this run, never the settings of whoever runs it.
 void logIn(shell::AppContext &context, std::unique_ptr<db::Connection> company, const QString &catalog)
 {
+    if (qEnvironmentVariableIsEmpty("TAVRIN_CONFIG"))
+        qputenv("TAVRIN_CONFIG",
+                QFile::encodeName(BenchDatabase::current().scratchFolder() + QStringLiteral("/config")));
     context.company = std::move(company);
     context.CompanyCatalog = catalog;
     shell::GlobalSettings &settings = context.settings;

@@ -125,7 +125,7 @@ void fillCombo(QComboBox *combo, const QList<ComboItem> &items)
             combo->addItem(item.text, item.data);
     }
     combo->setCurrentIndex(combo->count() > 0 ? 0 : -1);
-    // Choosing the entry already chosen leaves a text typed over it.
+    // A text typed over the box goes, as emptying the box would take it.
     const QString first = combo->count() > 0 ? combo->itemText(0) : QString();
     if (combo->isEditable() && combo->currentText() != first)
         combo->setEditText(first);
