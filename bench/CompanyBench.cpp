@@ -1,7 +1,10 @@
 // Making company databases: what a first run pays for the system, model and demo databases,
 // and what the company window and every test pay for a new company, a copy of the model.
-// The raw side loads the same databases from a dump made once: with the sqlite3 library on
-// SQLite; on PostgreSQL with psql and a copy by CREATE DATABASE ... TEMPLATE.
+// For the first run the raw side loads the same databases from a dump made once: with the
+// sqlite3 library on SQLite; on PostgreSQL with psql and a copy by CREATE DATABASE ... TEMPLATE.
+// For a new company it copies the model as our copy does, without our copy's guards: on SQLite
+// the model file's pages through the sqlite3 backup interface; on PostgreSQL the statements our
+// copy runs, on a bare connection already open. Each side then opens the new company.
 
 #include "BenchDatabase.h"
 #include "Comparisons.h"
@@ -16,6 +19,8 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QStandardPaths>
 
 #include <benchmark/benchmark.h>
@@ -136,9 +141,8 @@ struct RawScripts
 {
     // SQLite: the dump of each first-run catalog, by catalog.
     std::map<QString, QByteArray> dumps;
-    // PostgreSQL: one psql script for the first run, one for a company.
+    // PostgreSQL: one psql script for the first run.
     QString firstRunScript;
-    QString companyScript;
 };
 
 RawScripts makeRawScripts(BenchDatabase &database)
@@ -171,10 +175,6 @@ RawScripts makeRawScripts(BenchDatabase &database)
         + address.databaseName(RawPrefix + Model).toUtf8() + ";\n";
     scripts.firstRunScript = folder + QStringLiteral("firstrun.psql");
     writeFile(scripts.firstRunScript, firstRun);
-    scripts.companyScript = folder + QStringLiteral("company.psql");
-    writeFile(scripts.companyScript,
-              "CREATE DATABASE " + address.databaseName(RawPrefix + Company).toUtf8() + " TEMPLATE "
-                  + address.databaseName(Model).toUtf8() + ";\n");
     return scripts;
 }
 
@@ -213,39 +213,170 @@ void firstRun(benchmark::State &state)
     }
 }
 
+// --- a new company: the model copied ---
+
+// What a company made from the model holds, to be the model's: its tables and their rows.
+struct CompanyShape
+{
+    qint64 tables = 0;
+    qint64 ledgers = 0;
+    qint64 voucherTypes = 0;
+    bool operator==(const CompanyShape &) const = default;
+};
+
+CompanyShape shapeOf(db::DatabaseServer &server, const QString &catalog)
+{
+    const std::unique_ptr<db::Connection> cn = server.open(catalog);
+    return {cn->tables().size(), cn->scalar(QStringLiteral("SELECT COUNT(*) FROM tblLedger")).toLongLong(),
+            cn->scalar(QStringLiteral("SELECT COUNT(*) FROM tblVchType")).toLongLong()};
+}
+
+void copyModelFile(const QString &model, const QString &target)
+{
+    sqlite3 *from = nullptr;
+    sqlite3 *to = nullptr;
+    int result = sqlite3_open_v2(QFile::encodeName(model).constData(), &from, SQLITE_OPEN_READONLY, nullptr);
+    if (result == SQLITE_OK)
+        result = sqlite3_open_v2(QFile::encodeName(target).constData(), &to, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                                 nullptr);
+    if (result == SQLITE_OK) {
+        sqlite3_backup *backup = sqlite3_backup_init(to, "main", from, "main");
+        if (!backup) {
+            result = sqlite3_extended_errcode(to);
+        } else {
+            const int stepped = sqlite3_backup_step(backup, -1);
+            const int finished = sqlite3_backup_finish(backup);
+            result = stepped == SQLITE_DONE ? finished : stepped;
+        }
+    }
+    const QString text = QString::fromUtf8(to ? sqlite3_errmsg(to) : sqlite3_errstr(result));
+    sqlite3_close(from);
+    sqlite3_close(to);
+    if (result != SQLITE_OK)
+        failWith(QStringLiteral("sqlite3 could not copy %1: %2").arg(model, text));
+}
+
+// The new file opened as our connection opens it: its settings, and the schema read.
+void openCopiedFile(const QString &file)
+{
+    sqlite3 *db = nullptr;
+    int result = sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    if (result == SQLITE_OK)
+        result = sqlite3_exec(db,
+                              "PRAGMA foreign_keys = ON; PRAGMA journal_mode = WAL; "
+                              "SELECT COUNT(*) FROM sqlite_master",
+                              nullptr, nullptr, nullptr);
+    const QString text = QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(result));
+    sqlite3_close(db);
+    if (result != SQLITE_OK)
+        failWith(QStringLiteral("sqlite3 could not open %1: %2").arg(file, text));
+}
+
+// The PostgreSQL side: one bare connection to the server's own database, open before the runs,
+// on which the copy's statements go; the new company is then opened on a bare connection too.
+class RawServerCopy
+{
+public:
+    explicit RawServerCopy(BenchDatabase &database)
+        : m_address(database.server().address())
+        , m_login(database.credentials())
+    {
+        m_maintenance = connect(QStringLiteral("tavrin_bench_raw_copy"), QStringLiteral("postgres"));
+    }
+    ~RawServerCopy()
+    {
+        m_maintenance.close();
+        m_maintenance = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("tavrin_bench_raw_copy"));
+    }
+    RawServerCopy(const RawServerCopy &) = delete;
+    RawServerCopy &operator=(const RawServerCopy &) = delete;
+
+    void copy(const QString &from, const QString &to)
+    {
+        const QString staged = m_address.databaseName(to + QStringLiteral("_staged"));
+        QSqlQuery q(m_maintenance);
+        if (!q.exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(staged, m_address.databaseName(from)))
+            || !q.exec(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(staged, m_address.databaseName(to))))
+            failWith(q.lastError().text());
+        {
+            QSqlDatabase company = connect(QStringLiteral("tavrin_bench_raw_company"), m_address.databaseName(to));
+            QSqlQuery settings(company);
+            if (!settings.exec(QStringLiteral("SET client_min_messages TO warning")))
+                failWith(settings.lastError().text());
+            settings = QSqlQuery();
+            company.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("tavrin_bench_raw_company"));
+    }
+
+private:
+    QSqlDatabase connect(const QString &name, const QString &databaseName) const
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+        db.setHostName(m_address.host);
+        db.setPort(m_address.port);
+        db.setDatabaseName(databaseName);
+        db.setUserName(m_address.user.isEmpty() ? m_login.user : m_address.user);
+        db.setPassword(m_login.password);
+        if (!db.open())
+            failWith(db.lastError().text());
+        return db;
+    }
+
+    db::ServerAddress m_address;
+    db::Credentials m_login;
+    QSqlDatabase m_maintenance;
+};
+
 void companyFromModel(benchmark::State &state)
 {
     BenchDatabase &database = BenchDatabase::current();
     db::DatabaseServer &server = database.server();
-    RawScripts scripts;
+    const QString rawCompany = RawPrefix + Company;
+    QString made; // the catalog the side that ran last made
     try {
-        scripts = makeRawScripts(database);
+        dropFirstRun(server);
+        companydb::createFirstRunDatabases(server, QDate::currentDate());
+        const CompanyShape model = shapeOf(server, Model);
+        std::unique_ptr<RawServerCopy> serverCopy;
+        if (database.onPostgres())
+            serverCopy = std::make_unique<RawServerCopy>(database);
+        const QString modelFile = server.address().sqliteFile(Model);
+        runInterleaved(state,
+                       {.prepare =
+                            [&] {
+                                dropIfThere(server, Company);
+                                dropIfThere(server, rawCompany);
+                            },
+                        .layer =
+                            [&] {
+                                server.copy(Model, Company);
+                                benchmark::DoNotOptimize(server.open(Company));
+                                made = Company;
+                            },
+                        .raw =
+                            [&] {
+                                if (serverCopy) {
+                                    serverCopy->copy(Model, rawCompany);
+                                } else {
+                                    const QString file = server.address().sqliteFile(rawCompany);
+                                    copyModelFile(modelFile, file);
+                                    openCopiedFile(file);
+                                }
+                                made = rawCompany;
+                            },
+                        .check =
+                            [&] {
+                                if (!(shapeOf(server, made) == model))
+                                    failWith(QStringLiteral("%1 is not a copy of the model").arg(made));
+                            }});
     } catch (const db::DbError &error) {
         state.SkipWithError(qPrintable(error.message()));
-        return;
     }
-    runInterleaved(state,
-                   {.prepare =
-                        [&] {
-                            dropIfThere(server, Company);
-                            dropIfThere(server, RawPrefix + Company);
-                        },
-                    .layer =
-                        [&] {
-                            server.copy(Model, Company);
-                            benchmark::DoNotOptimize(server.open(Company));
-                        },
-                    .raw =
-                        [&] {
-                            if (database.onPostgres())
-                                psqlScript(scripts.companyScript);
-                            else
-                                sqliteLoad(rawSqliteFile(Company), scripts.dumps.at(Model));
-                        },
-                    .check = {}});
     try {
         dropIfThere(server, Company);
-        dropIfThere(server, RawPrefix + Company);
+        dropIfThere(server, rawCompany);
         dropFirstRun(server);
     } catch (const db::DbError &) {
     }

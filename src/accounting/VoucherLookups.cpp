@@ -213,9 +213,18 @@ QList<ListEntry> StudentList(db::Connection &company, qint64 vchTypeId)
 QStringList BankNameList(db::Connection &company)
 {
     QStringList names;
-    // A voucher without a bank gives no blank entry.
+    // The names written on vouchers are few and the vouchers many: rather than reading every
+    // voucher's name, the index on BankName is walked from one name to the next greater one,
+    // a seek per name. "> ''" leaves out the vouchers without a bank (NULL or blank), and the
+    // comparisons are the column's own, so names differing only in case are one name, in the
+    // order the column sorts them. The step number keeps that order to the end.
     const db::Recordset written = company.query(QStringLiteral(
-        "SELECT DISTINCT BankName FROM tblNotes WHERE BankName IS NOT NULL AND BankName <> '' ORDER BY BankName"));
+        "WITH RECURSIVE banks (Step, BankName) AS ("
+        "SELECT 1, (SELECT n.BankName FROM tblNotes n WHERE n.BankName > '' ORDER BY n.BankName LIMIT 1) "
+        "UNION ALL "
+        "SELECT b.Step + 1, (SELECT n.BankName FROM tblNotes n WHERE n.BankName > b.BankName "
+        "ORDER BY n.BankName LIMIT 1) FROM banks b WHERE b.BankName IS NOT NULL) "
+        "SELECT BankName FROM banks WHERE BankName IS NOT NULL ORDER BY Step"));
     for (int row = 0; row < written.recordCount(); ++row)
         names << written.value(row, QStringLiteral("BankName")).toString();
     const db::Recordset ledgers = company.query(

@@ -85,16 +85,55 @@ const QList<QPair<QString, QString>> &toolbarButtons()
     return buttons;
 }
 
-// Fills a combo box as the lists are filled everywhere: the texts in order with their ids as
-// item data, the first one chosen.
-void fillCombo(QComboBox *combo, const QList<ListEntry> &entries, bool append = false)
+// One item of a combo box: the text shown and the item data kept with it.
+struct ComboItem
 {
-    if (!append)
-        combo->clear();
+    QString text;
+    QVariant data;
+};
+
+QList<ComboItem> itemsOf(const QList<ListEntry> &entries, const QList<ComboItem> &first = {})
+{
+    QList<ComboItem> items = first;
+    items.reserve(first.size() + entries.size());
     for (const ListEntry &entry : entries)
-        combo->addItem(entry.text, entry.id);
-    if (combo->currentIndex() < 0 && combo->count() > 0)
-        combo->setCurrentIndex(0);
+        items.append({entry.text, entry.id});
+    return items;
+}
+
+bool holds(const QComboBox *combo, const QList<ComboItem> &items)
+{
+    if (combo->count() != items.size())
+        return false;
+    for (int i = 0; i < combo->count(); ++i) {
+        if (combo->itemText(i) != items[i].text || combo->itemData(i) != items[i].data)
+            return false;
+    }
+    return true;
+}
+
+// Fills a combo box as the lists are filled everywhere: the texts in order with their item
+// data, the first one chosen (and, where one may type, its text in the box). Each load of a
+// voucher reads the lists again, and moving to the next voucher mostly finds them as they
+// were: a box that holds the very same items keeps them and only has the first chosen again,
+// which ends where emptying and filling it would, at a fraction of the cost.
+void fillCombo(QComboBox *combo, const QList<ComboItem> &items)
+{
+    if (!holds(combo, items)) {
+        combo->clear();
+        for (const ComboItem &item : items)
+            combo->addItem(item.text, item.data);
+    }
+    combo->setCurrentIndex(combo->count() > 0 ? 0 : -1);
+    // A text typed over the box goes, as emptying the box would take it.
+    const QString first = combo->count() > 0 ? combo->itemText(0) : QString();
+    if (combo->isEditable() && combo->currentText() != first)
+        combo->setEditText(first);
+}
+
+void fillCombo(QComboBox *combo, const QList<ListEntry> &entries)
+{
+    fillCombo(combo, itemsOf(entries));
 }
 
 QString amountText(double amount)
@@ -361,7 +400,6 @@ bool frmReceipt::openVoucherType(const VoucherLoad &request, const QElapsedTimer
     m_cancelled = false;
     vouchertypes::LoadVoucherTypeSettings(company, m_settings.VchTypeID, m_settings);
 
-    setLineColumns();
     shell::AddRecentWindow(m_settings.VchTypeID, request.vchType);
 
     const QString rightsKey = shell::VoucherTypeRightsKey(m_settings.VchTypeID);
@@ -589,10 +627,10 @@ void frmReceipt::fillChequeStatuses()
         help = QStringLiteral("Cheques with Collected / Paid status will only appear in the books of accounts.");
         break;
     }
-    cboStatus->clear();
-    cboStatus->addItem(UnknownStatus);
-    cboStatus->addItems(statuses);
-    cboStatus->setCurrentIndex(0);
+    QList<ComboItem> items{{UnknownStatus, {}}};
+    for (const QString &status : std::as_const(statuses))
+        items.append({status, {}});
+    fillCombo(cboStatus, items);
     lblHelp->setText(help);
 }
 
@@ -606,7 +644,6 @@ void frmReceipt::fillAllLists()
     db::Connection &company = shell::CompanyConnection();
     const shell::GlobalSettings &global = shell::globalSettings();
 
-    cboCostCentre->clear();
     fillCombo(cboSalesMan, vouchertypes::Employees::StaffList(company, {.only = m_settings.StaffIDs}));
     fillCombo(cboLedger, HeaderLedgerList(company, m_settings.ParentID, m_settings.DebitGroupIDs));
     if (m_settings.ParentID == PaymentKind) {
@@ -614,11 +651,8 @@ void frmReceipt::fillAllLists()
         cboDrCr->setCurrentIndex(cboDrCr->findText(QStringLiteral("Cr")));
     }
 
-    cboTDSLedger->clear();
-    cboTDSLedger->addItem(NoneLedger, qint64(0));
-    if (global.TdsEnabled)
-        fillCombo(cboTDSLedger, TdsLedgerList(company), true);
-    cboTDSLedger->setCurrentIndex(0);
+    fillCombo(cboTDSLedger,
+              itemsOf(global.TdsEnabled ? TdsLedgerList(company) : QList<ListEntry>{}, {{NoneLedger, qint64(0)}}));
 
     if (global.CostCentreEnabled)
         fillCombo(cboCostCentre,
@@ -626,17 +660,15 @@ void frmReceipt::fillAllLists()
                       company,
                       {.only = m_settings.PrimaryCCIDs,
                        .whenNone = vouchertypes::CostCentres::CostCentreChoice::WhenNone::Main}));
+    else
+        cboCostCentre->clear();
 
-    cboStudent->clear();
-    cboStudent->addItem(NoStudent, qint64(0));
-    fillCombo(cboStudent, StudentList(company, m_settings.VchTypeID), true);
-    cboStudent->setCurrentIndex(0);
+    fillCombo(cboStudent, itemsOf(StudentList(company, m_settings.VchTypeID), {{NoStudent, qint64(0)}}));
 
-    cboBank->clear();
-    cboBank->addItem(UnknownBank, qint64(0));
+    QList<ComboItem> banks{{UnknownBank, qint64(0)}};
     for (const QString &bank : BankNameList(company))
-        cboBank->addItem(bank, qint64(0));
-    cboBank->setCurrentIndex(0);
+        banks.append({bank, qint64(0)});
+    fillCombo(cboBank, banks);
 
     fillCombo(cboInvScheme, PrintSchemeList(company, m_settings.VchTypeID));
     fillCombo(cboInvSchemeCheque, ChequeSchemeList(company, m_settings.VchTypeID));

@@ -28,6 +28,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolBar>
@@ -76,6 +77,7 @@ struct StoredVoucher
     QString chequeNo;
     QString chequeStatus = QStringLiteral("<UNKNOWN>");
     qint64 studentLedger = 0;
+    QVariant bankName;
 };
 
 void storeVoucher(db::Connection &company, const StoredVoucher &voucher)
@@ -101,7 +103,8 @@ void storeVoucher(db::Connection &company, const StoredVoucher &voucher)
                        {QStringLiteral("ChequeDate"), QDate(2026, 5, 1)},
                        {QStringLiteral("CCID"), voucher.ccid},
                        {QStringLiteral("StudentID"), voucher.studentLedger},
-                       {QStringLiteral("Cancelled"), voucher.cancelled}});
+                       {QStringLiteral("Cancelled"), voucher.cancelled},
+                       {QStringLiteral("BankName"), voucher.bankName}});
     }
 }
 
@@ -378,6 +381,50 @@ private Q_SLOTS:
         QVERIFY(entry.editing);
         QCOMPARE(entry.vchId, voucher.vchId);
         QCOMPARE(entry.loadedSummary, QStringLiteral(" VchNo:5 Dated:02/May/2026 Amount:175.50   hall rent for May"));
+    }
+
+    // Moving between vouchers shows the lists as the books hold them now, written since by
+    // another workstation too, and leaves nothing typed over them, as a first opening does.
+    void movingOnShowsTheListsAsTheyAreNow()
+    {
+        StoredVoucher first = rentVoucher();
+        StoredVoucher next = rentVoucher();
+        next.vchId = 41;
+        next.number = 6;
+        storeVoucher(company(), first);
+        storeVoucher(company(), next);
+        bool loaded = false;
+        auto window = openReceiptWindow(Receipt, first.vchId, &loaded);
+        QVERIFY(loaded);
+        const auto typeOverTheLists = [&] {
+            window->cboBank->setEditText(QStringLiteral("ZQ TYPED"));
+            window->cboLedger->setEditText(QStringLiteral("ZQ TYPED"));
+        };
+        const auto nothingTypedStays = [&] {
+            QCOMPARE(window->cboBank->currentText(), QStringLiteral("<UNKNOWN BANK>"));
+            QCOMPARE(window->cboLedger->currentData().toLongLong(), Cash);
+            QCOMPARE(window->cboLedger->currentText(), window->cboLedger->itemText(window->cboLedger->currentIndex()));
+        };
+
+        typeOverTheLists();
+        window->UpDInvoice->stepUp();
+        QCOMPARE(window->RecordId(), next.vchId);
+        nothingTypedStays();
+
+        typeOverTheLists();
+        addLedger(company(), {5106, QStringLiteral("ZQ NEW BANK AC"), {}, BankGroup});
+        StoredVoucher elsewhere = rentVoucher();
+        elsewhere.vchId = 90;
+        elsewhere.vchTypeId = Payment;
+        elsewhere.bankName = QStringLiteral("ZQ FROM ELSEWHERE");
+        storeVoucher(company(), elsewhere);
+        window->UpDInvoice->stepDown();
+        QCOMPARE(window->RecordId(), first.vchId);
+        const QStringList banks = itemTexts(window->cboBank);
+        QVERIFY2(banks.contains(QStringLiteral("ZQ FROM ELSEWHERE")), qPrintable(banks.join(u',')));
+        QVERIFY(banks.contains(QStringLiteral("ZQ NEW BANK AC")));
+        QVERIFY(itemTexts(window->cboLedger).contains(QStringLiteral("ZQ NEW BANK AC")));
+        nothingTypedStays();
     }
 
     // "Collected On" reads the reconcile date of the voucher's postings as a date: none, or

@@ -507,6 +507,30 @@ private Q_SLOTS:
         }
     }
 
+    // A bank typed on a saved voucher is offered by the next entry the window opens on, once,
+    // however its later vouchers spell it.
+    void savedBankNameIsOfferedNext()
+    {
+        const auto issuingBanks = [](const frmReceipt &window) {
+            QStringList banks;
+            for (int i = 0; i < window.cboBank->count(); ++i)
+                if (window.cboBank->itemText(i).startsWith(QStringLiteral("ZQ"), Qt::CaseInsensitive))
+                    banks << window.cboBank->itemText(i);
+            return banks;
+        };
+        auto window = openNew();
+        QVERIFY(issuingBanks(*window).isEmpty());
+        for (const QString &spelling : {QStringLiteral("ZQ FEDERAL"), QStringLiteral("zq federal")}) {
+            QVERIFY(typeLine(*window, QStringLiteral("ZQTUITION"), QStringLiteral("75")));
+            QTest::keyClicks(window->txtChequeNo, QStringLiteral("881"));
+            window->cboBank->setEditText(spelling);
+            window->cboStatus->setCurrentIndex(window->cboStatus->findText(QStringLiteral("Collected")));
+            QVERIFY(save(*window));
+            QVERIFY(!window->EditMode());
+            QCOMPARE(issuingBanks(*window), QStringList{QStringLiteral("ZQ FEDERAL")});
+        }
+    }
+
     // A cheque not yet collected (receipt) or paid (payment) is posted as optional rows and
     // the user is told why it is not in the books yet; collected or paid, it posts normally.
     void chequeStatusDecidesOptionalPostings_data()

@@ -477,6 +477,53 @@ private Q_SLOTS:
         QVERIFY(!names.contains(QString()));
     }
 
+    // The names as the column compares them: case aside (the first spelling written stands for
+    // the others), ordered without regard to case, blanks and NULLs left out, and the bank
+    // ledgers after them all.
+    void bankNamesFoldCaseAndKeepTheirOrder_data()
+    {
+        QTest::addColumn<QVariantList>("written");
+        QTest::addColumn<QStringList>("expected");
+        const QVariant none;
+        const QVariant blank = QString(QLatin1String(""));
+        QTest::newRow("case variants: the first spelling")
+            << QVariantList{QStringLiteral("zq hdfc"), QStringLiteral("ZQ HDFC"), QStringLiteral("Zq Axis"),
+                            QStringLiteral("ZQ AXIS"), QStringLiteral("zq axis")}
+            << QStringList{QStringLiteral("Zq Axis"), QStringLiteral("zq hdfc"), QStringLiteral("ZQ BANK AC")};
+        QTest::newRow("ordered without regard to case")
+            << QVariantList{QStringLiteral("ZQ beta"), QStringLiteral("zq alpha"), QStringLiteral("ZQ Gamma"),
+                            QStringLiteral("zq BETA")}
+            << QStringList{QStringLiteral("zq alpha"), QStringLiteral("ZQ beta"), QStringLiteral("ZQ Gamma"),
+                           QStringLiteral("ZQ BANK AC")};
+        QTest::newRow("repeats among blanks and NULLs")
+            << QVariantList{none, QStringLiteral("ZQ SBI"), blank, QStringLiteral("ZQ CANARA"),
+                            none, QStringLiteral("ZQ SBI"), blank, QStringLiteral("ZQ CANARA")}
+            << QStringList{QStringLiteral("ZQ CANARA"), QStringLiteral("ZQ SBI"), QStringLiteral("ZQ BANK AC")};
+        QTest::newRow("only blanks and NULLs")
+            << QVariantList{blank, none, blank} << QStringList{QStringLiteral("ZQ BANK AC")};
+        QTest::newRow("no vouchers") << QVariantList{} << QStringList{QStringLiteral("ZQ BANK AC")};
+    }
+    void bankNamesFoldCaseAndKeepTheirOrder()
+    {
+        QFETCH(QVariantList, written);
+        QFETCH(QStringList, expected);
+        qint64 vchId = 70;
+        for (const QVariant &bank : written)
+            db::insertRow(company(), QStringLiteral("tblNotes"),
+                          {{QStringLiteral("VchID"), vchId++},
+                           {QStringLiteral("VchTypeID"), Receipt},
+                           {QStringLiteral("BankName"), bank}});
+        addLedger(company(), {5102, QStringLiteral("ZQ BANK AC"), QStringLiteral("b"), BankGroup});
+
+        const QStringList names = BankNameList(company());
+        QStringList ours;
+        for (const QString &name : names)
+            if (name.startsWith(QStringLiteral("ZQ"), Qt::CaseInsensitive))
+                ours << name;
+        QCOMPARE(ours, expected);
+        QVERIFY(!names.contains(QString()));
+    }
+
     void printSchemes_data()
     {
         QTest::addColumn<int>("stored");

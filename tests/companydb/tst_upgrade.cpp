@@ -384,18 +384,30 @@ private Q_SLOTS:
             QCOMPARE(step.number, previous + 1);
             previous = step.number;
         }
-        QCOMPARE(previous, 442);
+        QCOMPARE(previous, 443);
     }
 
-    // A company made before the posting and balance indexes were described gets them.
-    void olderCompanyGetsThePostingIndexes()
+    // A company made before an index was described gets it: the posting and balance indexes
+    // of the voucher lines, the voucher window's bank-name and next-voucher indexes.
+    void olderCompanyGetsTheDescribedIndexes_data()
     {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QStringList>("indexes");
+        QTest::newRow("posting and balance") << QStringLiteral("tblVoucher")
+                                             << QStringList{QStringLiteral("IX_tblVoucher_TrType_TrID"),
+                                                            QStringLiteral("IX_tblVoucher_DrLID_TrDate_Amounts")};
+        QTest::newRow("bank names and neighbours")
+            << QStringLiteral("tblNotes")
+            << QStringList{QStringLiteral("IX_tblNotes_BankName"), QStringLiteral("IX_tblNotes_VchTypeID_VchID")};
+    }
+    void olderCompanyGetsTheDescribedIndexes()
+    {
+        QFETCH(QString, table);
+        QFETCH(QStringList, indexes);
         test::TestInstall install;
         auto cn = install.createModelCompany(QStringLiteral("Unindexed"));
-        const QStringList indexes{QStringLiteral("IX_tblVoucher_TrType_TrID"),
-                                  QStringLiteral("IX_tblVoucher_DrLID_TrDate_Amounts")};
         for (const QString &index : indexes)
-            QVERIFY(db::dropIndexOfTable(*cn, QStringLiteral("tblVoucher"), index));
+            QVERIFY(db::dropIndexOfTable(*cn, table, index));
         upgrade::Context context{*cn, nullptr, QDate(2026, 6, 1)};
         const UpgradeResult result = runUpgradeSteps(context);
         QVERIFY2(result.succeeded(), qPrintable(result.failures.join(u'\n')));

@@ -223,6 +223,10 @@ QList<db::TableDef> accountTables()
              {"IX_tblNotes_VchTypeID_VchDate", {"VchTypeID", "VchDate"}},
              {"IX_tblNotes_ChequeStatus", {"ChequeStatus"}},
              {"IX_tblNotes_VchTypeID_AutoNum", {"VchTypeID", "AutoNum"}},
+             // The voucher window's moves to a type's next or previous voucher.
+             {"IX_tblNotes_VchTypeID_VchID", {"VchTypeID", "VchID"}},
+             // The issuing banks the voucher window offers are walked name by name along it.
+             {"IX_tblNotes_BankName", {"BankName"}},
          }},
         {"tblVchType",
          {

@@ -261,6 +261,9 @@ std::vector<Step> stepsKeysAndViews()
          uniqueKey(QStringLiteral("tblStock"), QStringLiteral("IX_tblStock"),
                    {QStringLiteral("BatchCode"), QStringLiteral("CCID")})},
         {442, reconcileDatesAsDates()},
+        // Opening a voucher in the voucher window read every voucher's bank name and could scan
+        // a type's vouchers for its neighbour: older companies get the indexes that spare both.
+        {443, indexesAsDescribed(QStringLiteral("tblNotes"))},
     };
 }
 
