@@ -97,6 +97,7 @@ public:
         : m_out(out)
         , m_decimals(decimals)
         , m_mask(vouchertypes::companyAmountMask())
+        , m_zeroText(shell::formatWithMask(0, m_mask))
     {}
 
     void opening(const QDate &from, double opening)
@@ -121,7 +122,7 @@ public:
         grid.setText(r, ColVchDate, sharedDateText(p.trDate));
         if (p.reconcileDate.isValid())
             grid.setText(r, ColReconcileDate, sharedDateText(p.reconcileDate));
-        grid.setText(r, ColVchType, p.vchType);
+        grid.setText(r, ColVchType, shared(m_types, QString(), p.vchType));
         grid.setText(r, ColVchNo, p.vchNo);
         grid.setText(r, ColTrId, QString::number(p.trId));
         grid.setText(r, ColRefNo, p.refNo);
@@ -134,7 +135,7 @@ public:
             // A further line of the voucher listed just before. The figures this joins were
             // always read from the row about to be written, empty by then: its party follows
             // a bare comma, and it nets only its own paid and received.
-            grid.setText(r, ColParticulars, u',' + p.alias);
+            grid.setText(r, ColParticulars, shared(m_furtherLines, QStringLiteral(","), p.alias));
             double credit = shell::roundAmount(p.paid, m_decimals);
             double debit = shell::roundAmount(p.received, m_decimals);
             if (shell::compareAmount(debit, 0, m_decimals) > 0 && shell::compareAmount(debit, credit, m_decimals) < 0) {
@@ -153,10 +154,10 @@ public:
             grid.setText(r, ColDebit, amountText(debit));
             grid.setText(r, ColCredit, amountText(credit));
         } else {
-            grid.setText(
-                r, ColParticulars,
-                (shell::compareAmount(p.paid, 0, m_decimals) <= 0 ? QStringLiteral("To ") : QStringLiteral("By "))
-                    + p.alias);
+            if (shell::compareAmount(p.paid, 0, m_decimals) <= 0)
+                grid.setText(r, ColParticulars, shared(m_received, QStringLiteral("To "), p.alias));
+            else
+                grid.setText(r, ColParticulars, shared(m_paid, QStringLiteral("By "), p.alias));
             grid.setText(r, ColCredit, amountText(p.paid));
             grid.setText(r, ColDebit, amountText(p.received));
         }
@@ -202,7 +203,21 @@ private:
         return m_out.cells.append();
     }
 
-    QString amountText(double value) const { return shell::formatWithMask(value, m_mask); }
+    // Every posting shows a zero on one side: one text serves them all.
+    QString amountText(double value) const
+    {
+        return std::fpclassify(value) == FP_ZERO ? m_zeroText : shell::formatWithMask(value, m_mask);
+    }
+
+    // A text that many rows show alike (a voucher type, a party's particulars) is kept once
+    // and shared by every cell showing it, rather than held again by each row.
+    static QString shared(QHash<QString, QString> &kept, const QString &prefix, const QString &text)
+    {
+        const auto found = kept.constFind(text);
+        if (found != kept.constEnd())
+            return *found;
+        return *kept.insert(text, prefix + text);
+    }
 
     QString balanceText() const
     {
@@ -228,7 +243,12 @@ private:
     double m_runningDebit = 0;
     double m_runningCredit = 0;
     QString m_previousKey;
+    const QString m_zeroText;
     QHash<qint64, QString> m_dates;
+    QHash<QString, QString> m_types;
+    QHash<QString, QString> m_received;     // "To " and the party
+    QHash<QString, QString> m_paid;         // "By " and the party
+    QHash<QString, QString> m_furtherLines; // "," and the party
 };
 
 // The columns of the period's read, by name once.
