@@ -602,9 +602,9 @@ void Connection::startStatement(const QString &sql)
 {
     if (!isOpen())
         throw DbError(ErrorKind::ConnectionLost, QStringLiteral("The connection to %1 is not open.").arg(m_catalog));
-    // The PostgreSQL driver drops the unread rows of a read when the next statement goes out,
-    // and a half-read SQLite statement keeps the tables it reads from being dropped or
-    // altered: either way the read ends here, the same on both engines.
+    // A statement sent while a read is half-way drops the rows PostgreSQL is still streaming
+    // in, and a half-read SQLite statement keeps the tables it reads from being dropped or
+    // altered: the read ends here, the same way on both engines.
     if (m_reader)
         m_reader->giveUp();
     if (isSchemaChange(sql))
@@ -672,8 +672,10 @@ RowReader Connection::reader(const QString &sql, const QVariantList &params)
     // must not be the one this read is stepping through.
     auto q = std::make_unique<QSqlQuery>(m_db);
     q->setForwardOnly(true);
+    // Without values it runs unprepared: nothing is gained by a plan kept for one large read,
+    // and the PostgreSQL driver streams only an unprepared statement's rows.
     bool ok = false;
-    if (isPreparable(sql) || !params.isEmpty()) {
+    if (!params.isEmpty()) {
         ok = q->prepare(sql);
         for (int i = 0; ok && i < params.size(); ++i)
             q->bindValue(i, bindable(params.at(i), m_server.engine));

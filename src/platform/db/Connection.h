@@ -51,7 +51,7 @@ public:
     QString connectionString() const;
 
     Recordset query(const QString &sql, const QVariantList &params = {});
-    // The rows read forward as they come, none held: for the large reads (see RowReader).
+    // The rows read forward one at a time, none kept: for the large reads (see RowReader).
     RowReader reader(const QString &sql, const QVariantList &params = {});
     // Rows affected.
     int execute(const QString &sql, const QVariantList &params = {});

@@ -22,6 +22,9 @@ class Connection;
 // as a Recordset's do: a date comes back as a QDate whichever way the engine keeps it, and a
 // NULL reads as 0, an empty text or an invalid date, told apart by isNull().
 //
+// On PostgreSQL the driver takes in a statement with bound values whole before its first row
+// (a statement without values streams row by row); the rows are still never kept here.
+//
 // The command time-out counts from the start to the last row read, the caller's work between
 // rows included. A reader holds its connection's attention: any other statement run on the
 // connection (or a second reader, a transaction's end, close()) ends this read first, and a
