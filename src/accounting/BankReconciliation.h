@@ -8,6 +8,9 @@
 #include "VoucherLookups.h"
 
 #include "companydb/StoredDates.h"
+#include "platform/ui/GridRows.h"
+
+#include <functional>
 
 namespace tavrin::db {
 class Connection;
@@ -44,7 +47,7 @@ enum StatementColumn : int {
     StatementColumnCount = 11,
 };
 
-enum class StatementRowKind {
+enum class StatementRowKind : unsigned char {
     Caption, // "Ledger " and the bank, left only when the period shows nothing at all
     Opening,
     Posting,
@@ -53,15 +56,23 @@ enum class StatementRowKind {
     Balance, // "Balance" in the credit column, shown bold
 };
 
-// One grid row below the heading, its cells as the grid shows them.
+// What the window keeps of one statement row once its cells are in the grid: the keys its
+// editing, its sums and the opening of a voucher go by.
 struct StatementRow
 {
-    StatementRowKind kind = StatementRowKind::Blank;
-    QStringList cells = QStringList(StatementColumnCount);
     qint64 mainId = 0;    // the posting's MainID; 0 on every other row
     qint64 vchTypeId = 0; // the posting's own voucher type
     QDate vchDate;        // the posting's date, and the period's start on the opening row
     QDate reconcileDate;  // invalid when the posting carries none
+    StatementRowKind kind = StatementRowKind::Blank;
+};
+
+// The statement as the grid takes it: the cells of every row below the heading (row data the
+// MainID, the Balance row's figures bold and underlined) and, row for row, the keys.
+struct Statement
+{
+    ui::GridRows cells = ui::GridRows(StatementColumnCount);
+    QList<StatementRow> rows;
 };
 
 struct StatementRequest
@@ -79,7 +90,7 @@ struct StatementRequest
 // reconciled and not-reconciled lists keep the postings that do or do not carry a reconcile
 // date), the totals and the "Balance" row. Amounts are rounded to the company's decimals when read.
 // Throws DbError.
-QList<StatementRow> BankStatement(db::Connection &company, const StatementRequest &request);
+Statement BankStatement(db::Connection &company, const StatementRequest &request);
 
 using companydb::ParseReconcileDate;
 
@@ -103,7 +114,11 @@ struct ReconciliationTotals
     double notReconciled = 0;
     double balance = 0;
 };
-ReconciliationTotals ReconciliationSums(const QList<StatementRow> &rows);
+// Rows are given by their cells, read where they are kept (the statement as read, the grid
+// with the dates typed since).
+using StatementCell = std::function<QString(int row, int column)>;
+ReconciliationTotals ReconciliationSums(int rowCount, const StatementCell &cell);
+ReconciliationTotals ReconciliationSums(const ui::GridRows &rows);
 
 // One posting's reconcile date as the grid holds it at Save: invalid for an empty cell.
 struct ReconcileEntry

@@ -150,7 +150,7 @@ frmBankReconciliation::frmBankReconciliation(QWidget *parent)
     layout->addLayout(sums);
     layout->addLayout(buttons);
     // The heading shows before the first statement.
-    writeRows(false);
+    writeRows(ui::GridRows(StatementColumnCount), false);
 
     // Only the reconcile-date column is typed into, through its floating editor.
     m_dateEditing = new ui::FormHelper(msgDetails, {nullptr, txtFloat, nullptr}, this);
@@ -218,14 +218,9 @@ void frmBankReconciliation::checkReconcileCell(QTableWidgetItem *item)
 void frmBankReconciliation::CalcTotal()
 {
     // The sums follow the dates as the grid holds them, typed ones included.
-    QList<StatementRow> shown;
-    for (int r = FirstStatementRow; r < msgDetails->rows(); ++r) {
-        StatementRow row;
-        for (const int c : {ColVchDate, ColReconcileDate, ColDebit, ColCredit})
-            row.cells[c] = msgDetails->textMatrix(r, c);
-        shown.append(row);
-    }
-    const ReconciliationTotals totals = ReconciliationSums(shown);
+    const ReconciliationTotals totals = ReconciliationSums(
+        qMax(0, msgDetails->rows() - FirstStatementRow),
+        [this](int row, int column) { return msgDetails->textMatrix(FirstStatementRow + row, column); });
     txtReconciled->setText(shell::formatWithMask(totals.reconciled, SumsMask));
     txtNotReconciled->setText(shell::formatWithMask(totals.notReconciled, SumsMask));
     txtBalance->setText(shell::formatWithMask(totals.balance, SumsMask));
@@ -258,22 +253,22 @@ void frmBankReconciliation::FillLedger(qint64 LedgerID, const QDate &FromDate, c
     request.list = static_cast<ReconciliationList>(qMax(0, cboSelection->currentIndex()));
     shell::RunUserAction([&] {
         const shell::WaitCursor busy;
-        QList<StatementRow> read = BankStatement(shell::CompanyConnection(), request);
+        Statement read = BankStatement(shell::CompanyConnection(), request);
         // A typed date left in an open editor belongs to the statement being replaced.
         m_dateEditing->cancelEditor();
-        m_rows = std::move(read);
-        writeRows(true);
+        m_rows = std::move(read.rows);
+        writeRows(std::move(read.cells), true);
     });
     CalcTotal();
 }
 
-void frmBankReconciliation::writeRows(bool shareWidths)
+void frmBankReconciliation::writeRows(ui::GridRows rows, bool shareWidths)
 {
     const QSignalBlocker quiet(msgDetails);
     msgDetails->setRows(1);
     msgDetails->setFormatString(GridFormat);
     msgDetails->setCols(StatementColumnCount);
-    msgDetails->setRows(FirstStatementRow + int(m_rows.size()));
+    msgDetails->setRowsFrom(FirstStatementRow, std::move(rows));
     // Shares of the width the grid has when it is filled, a date never cut short on a narrow
     // screen; the heading alone keeps the widths of its captions.
     const int width = msgDetails->viewport()->width();
@@ -285,18 +280,6 @@ void frmBankReconciliation::writeRows(bool shareWidths)
         if (c == ColVchDate || c == ColReconcileDate)
             share = qMax(share, dateWidth);
         msgDetails->setColWidth(c, share);
-    }
-    for (int r = 0; r < m_rows.size(); ++r) {
-        const StatementRow &row = m_rows[r];
-        const int gridRow = FirstStatementRow + r;
-        for (int c = 0; c < StatementColumnCount; ++c)
-            msgDetails->setTextMatrix(gridRow, c, row.cells[c]);
-        msgDetails->setRowData(gridRow, row.mainId);
-        if (row.kind == StatementRowKind::Balance) {
-            msgDetails->setCellFontBold(gridRow, ColDebit, true);
-            msgDetails->setCellFontBold(gridRow, ColCredit, true);
-            msgDetails->setCellFontUnderline(gridRow, ColCredit, true);
-        }
     }
     msgDetails->setMergeCells(ui::FlexGrid::MergeFree);
 }
@@ -336,8 +319,9 @@ void frmBankReconciliation::OpenRow(int gridRow)
     // own type: a type made under one of them keeps its own window.
     if (posting.vchTypeId < 7 || posting.vchTypeId > 10)
         return;
-    shell::OpenEntryWindow(QStringLiteral("Edit"), false, posting.vchTypeId, posting.cells[ColRefNo].toLongLong(),
-                           posting.cells[ColVchType]);
+    shell::OpenEntryWindow(QStringLiteral("Edit"), false, posting.vchTypeId,
+                           msgDetails->textMatrix(gridRow, ColRefNo).toLongLong(),
+                           msgDetails->textMatrix(gridRow, ColVchType));
 }
 
 void registerBankReconciliationWindow()

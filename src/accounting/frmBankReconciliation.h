@@ -53,7 +53,7 @@ public:
     QPushButton *cmdContra;
     QPushButton *cmdJournal;
 
-    // The statement's rows from grid row 1 on, as last read.
+    // The keys of the statement's rows from grid row 1 on, as last read; their cells are the grid's.
     const QList<StatementRow> &rows() const { return m_rows; }
 
     // The cost-centre parameters are accepted for the callers' sake and not used.
@@ -71,7 +71,7 @@ protected:
     void exportReport() override;
 
 private:
-    void writeRows(bool shareWidths);
+    void writeRows(ui::GridRows rows, bool shareWidths);
     void checkReconcileCell(QTableWidgetItem *item);
     void editorCellEntered();
 

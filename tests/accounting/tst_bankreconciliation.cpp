@@ -39,10 +39,12 @@ const QDate From(2026, 4, 1);
 const QDate To(2026, 4, 30);
 
 // What one row shows in the columns that matter to the reader of the statement.
-QStringList shown(const StatementRow &row)
+QStringList shown(const Statement &statement, int row)
 {
-    return {row.cells[ColVchDate], row.cells[ColReconcileDate], row.cells[ColParticulars], row.cells[ColVchType],
-            row.cells[ColDebit],   row.cells[ColCredit],        row.cells[ColBalance]};
+    QStringList cells;
+    for (const int column : {ColVchDate, ColReconcileDate, ColParticulars, ColVchType, ColDebit, ColCredit, ColBalance})
+        cells.append(statement.cells.text(row, column));
+    return cells;
 }
 
 } // namespace
@@ -92,7 +94,7 @@ protected:
         return post(Receipt, date, Bank, Tuition, amount, vchId, optional);
     }
 
-    QList<StatementRow> statement(ReconciliationList list = ReconciliationList::All)
+    Statement statement(ReconciliationList list = ReconciliationList::All)
     {
         return BankStatement(company(), {Bank, From, To, QStringLiteral("BANK"), list});
     }
@@ -114,10 +116,10 @@ protected:
         return out;
     }
 
-    static QList<qint64> listedMainIds(const QList<StatementRow> &rows)
+    static QList<qint64> listedMainIds(const Statement &statement)
     {
         QList<qint64> ids;
-        for (const StatementRow &row : rows)
+        for (const StatementRow &row : statement.rows)
             if (row.kind == StatementRowKind::Posting)
                 ids << row.mainId;
         return ids;
@@ -139,7 +141,7 @@ private Q_SLOTS:
         post(Receipt, QDate(2026, 4, 3), OtherBank, Tuition, 999, 5);
         receipt(QDate(2026, 5, 1), 400, 6);
 
-        const QList<StatementRow> rows = statement();
+        const Statement statement = this->statement();
         const QList<QStringList> expected = {
             {"01-Apr-2026", "", "Opening Balance", "", "1200.00", "0.00", "1200.00 Dr"},
             {"02-Apr-2026", "", "To ZQ TUITION", "Receipt", "500.00", "0.00", "1700.00 Dr"},
@@ -153,18 +155,32 @@ private Q_SLOTS:
             {"", "", "", "", "", "Balance", "1525.00Dr"},
             {"", "", "", "", "", "", ""},
         };
+        const QList<StatementRow> &rows = statement.rows;
         QCOMPARE(rows.size(), expected.size());
+        QCOMPARE(statement.cells.count(), expected.size());
         for (int r = 0; r < rows.size(); ++r)
-            QCOMPARE(shown(rows.at(r)), expected.at(r));
+            QCOMPARE(shown(statement, r), expected.at(r));
         QCOMPARE(rows.at(0).kind, StatementRowKind::Opening);
         QCOMPARE(rows.at(0).mainId, 0);
+        QCOMPARE(rows.at(0).vchDate, From);
         QCOMPARE(rows.at(1).kind, StatementRowKind::Posting);
         QCOMPARE(rows.at(1).vchTypeId, Receipt);
-        QCOMPARE(rows.at(1).cells[ColVchNo], QStringLiteral("2"));
-        QCOMPARE(rows.at(1).cells[ColRefNo], QStringLiteral("2"));
+        QCOMPARE(rows.at(1).vchDate, QDate(2026, 4, 2));
+        QCOMPARE(statement.cells.text(1, ColVchNo), QStringLiteral("2"));
+        QCOMPARE(statement.cells.text(1, ColRefNo), QStringLiteral("2"));
         QVERIFY(rows.at(1).mainId > 0);
+        // The grid finds each posting by its MainID, kept as the row's data.
+        for (int r = 0; r < rows.size(); ++r)
+            QCOMPARE(statement.cells.rowData(r), rows.at(r).mainId);
         QCOMPARE(rows.at(7).kind, StatementRowKind::Total);
         QCOMPARE(rows.at(9).kind, StatementRowKind::Balance);
+        // Only the Balance row's figures stand out: bold, "Balance" underlined.
+        for (int r = 0; r < rows.size(); ++r) {
+            for (int c = 0; c < StatementColumnCount; ++c) {
+                QCOMPARE(statement.cells.bold(r, c), r == 9 && (c == ColDebit || c == ColCredit));
+                QCOMPARE(statement.cells.underline(r, c), r == 9 && c == ColCredit);
+            }
+        }
     }
 
     // The opening row: its side, its absence at 0 (the first posting then takes row 1), and
@@ -204,26 +220,29 @@ private Q_SLOTS:
         case 5: post(Payment, QDate(2026, 3, 2), SupplierA, Bank, 80, 2); break;
         }
         receipt(QDate(2026, 4, 2), 50, 9);
-        const QList<StatementRow> rows = statement();
-        QCOMPARE(shown(rows.at(0)), firstRow);
+        const Statement statement = this->statement();
+        QCOMPARE(shown(statement, 0), firstRow);
         // The opening's balance carries into the posting's running balance.
         const QStringList balances = {"1050.00 Dr", "250.00 Cr", "1050.00 Dr", "50.00 Dr", "50.00 Dr", "30.00 Cr"};
-        const StatementRow &posting = rows.at(0).kind == StatementRowKind::Posting ? rows.at(0) : rows.at(1);
-        QCOMPARE(posting.kind, StatementRowKind::Posting);
-        QCOMPARE(posting.cells[ColBalance], balances.at(fixture));
+        const int posting = statement.rows.at(0).kind == StatementRowKind::Posting ? 0 : 1;
+        QCOMPARE(statement.rows.at(posting).kind, StatementRowKind::Posting);
+        QCOMPARE(statement.cells.text(posting, ColBalance), balances.at(fixture));
     }
 
     // A period with nothing at all keeps the caption and shows zero totals.
     void emptyPeriodKeepsTheCaption()
     {
         receipt(QDate(2026, 5, 2), 50, 1);
-        const QList<StatementRow> rows = BankStatement(company(), {Bank, From, To, QStringLiteral("SBI"), {}});
-        QCOMPARE(rows.at(0).kind, StatementRowKind::Caption);
-        QCOMPARE(rows.at(0).cells[ColVchDate], QStringLiteral("Ledger \nSBI"));
-        QCOMPARE(rows.at(2).cells[ColDebit], QStringLiteral("0.00"));
-        QCOMPARE(rows.at(2).cells[ColCredit], QStringLiteral("0.00"));
-        QCOMPARE(rows.at(4).cells[ColBalance], QStringLiteral("0.00Cr"));
-        QCOMPARE(listedMainIds(rows), QList<qint64>());
+        const Statement statement = BankStatement(company(), {Bank, From, To, QStringLiteral("SBI"), {}});
+        QCOMPARE(statement.rows.size(), 6);
+        QCOMPARE(statement.rows.at(0).kind, StatementRowKind::Caption);
+        QCOMPARE(statement.cells.text(0, ColVchDate), QStringLiteral("Ledger \nSBI"));
+        QCOMPARE(statement.rows.at(2).kind, StatementRowKind::Total);
+        QCOMPARE(statement.cells.text(2, ColDebit), QStringLiteral("0.00"));
+        QCOMPARE(statement.cells.text(2, ColCredit), QStringLiteral("0.00"));
+        QCOMPARE(statement.rows.at(4).kind, StatementRowKind::Balance);
+        QCOMPARE(statement.cells.text(4, ColBalance), QStringLiteral("0.00Cr"));
+        QCOMPARE(listedMainIds(statement), QList<qint64>());
     }
 
     // Amounts are brought to the company's decimals when read.
@@ -232,9 +251,9 @@ private Q_SLOTS:
         const qint64 mainId = receipt(QDate(2026, 4, 2), 10, 1);
         company().execute(QStringLiteral("UPDATE tblVoucher SET AmountC = ? WHERE MainID = ? AND AmountC > 0"),
                           {10.004999, mainId});
-        const QList<StatementRow> rows = statement();
-        QCOMPARE(rows.at(0).cells[ColDebit], QStringLiteral("10.00"));
-        QCOMPARE(rows.at(0).cells[ColBalance], QStringLiteral("10.00 Dr"));
+        const Statement statement = this->statement();
+        QCOMPARE(statement.cells.text(0, ColDebit), QStringLiteral("10.00"));
+        QCOMPARE(statement.cells.text(0, ColBalance), QStringLiteral("10.00 Dr"));
     }
 
     // The check of a typed reconcile date.
@@ -304,11 +323,12 @@ private Q_SLOTS:
         QCOMPARE(CollectedOnText(VoucherReconcileDate(company(), Receipt, 1)), QStringLiteral("20/Apr/26"));
         QCOMPARE(CollectedOnText(VoucherReconcileDate(company(), Payment, 2)), QStringLiteral("Not Reconciled"));
 
-        const QList<StatementRow> all = statement();
-        QCOMPARE(all.at(0).cells[ColReconcileDate], QStringLiteral("20-Apr-2026"));
-        QCOMPARE(all.at(0).reconcileDate, QDate(2026, 4, 20));
-        QCOMPARE(all.at(1).cells[ColReconcileDate], QString());
-        const ReconciliationTotals sums = ReconciliationSums(all);
+        const Statement all = statement();
+        QCOMPARE(all.cells.text(0, ColReconcileDate), QStringLiteral("20-Apr-2026"));
+        QCOMPARE(all.rows.at(0).reconcileDate, QDate(2026, 4, 20));
+        QCOMPARE(all.cells.text(1, ColReconcileDate), QString());
+        QVERIFY(!all.rows.at(1).reconcileDate.isValid());
+        const ReconciliationTotals sums = ReconciliationSums(all.cells);
         QCOMPARE(sums.reconciled, 560.0);
         QCOMPARE(sums.notReconciled, 100.0);
         QCOMPARE(sums.balance, -460.0);
@@ -369,13 +389,13 @@ private Q_SLOTS:
         QCOMPARE(listedMainIds(statement(ReconciliationList::ReconciledByReconcileDate)), QList<qint64>());
         const QList<qint64> all{deposit, transfer, payment};
         QCOMPARE(listedMainIds(statement(ReconciliationList::NotReconciledByReconcileDate)), all);
-        const QList<StatementRow> notReconciled = statement(ReconciliationList::NotReconciled);
+        const Statement notReconciled = statement(ReconciliationList::NotReconciled);
         QCOMPARE(listedMainIds(notReconciled), all);
-        const StatementRow &balance = notReconciled.at(notReconciled.size() - 2);
-        QCOMPARE(balance.kind, StatementRowKind::Balance);
-        QCOMPARE(balance.cells[ColBalance], QStringLiteral("1650.00Dr"));
+        const int balance = int(notReconciled.rows.size()) - 2;
+        QCOMPARE(notReconciled.rows.at(balance).kind, StatementRowKind::Balance);
+        QCOMPARE(notReconciled.cells.text(balance, ColBalance), QStringLiteral("1650.00Dr"));
         QCOMPARE(vouchertypes::mdlAccounts::LedgerBalanceAsOn(company(), Bank, To), QStringLiteral("1650.00  Dr"));
-        const ReconciliationTotals sums = ReconciliationSums(notReconciled);
+        const ReconciliationTotals sums = ReconciliationSums(notReconciled.cells);
         QCOMPARE(sums.reconciled, 0.0);
         QCOMPARE(sums.notReconciled, 1850.0);
 

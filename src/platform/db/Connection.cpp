@@ -463,6 +463,8 @@ ErrorKind Connection::connectFailureKind()
 
 void Connection::close()
 {
+    if (m_reader)
+        m_reader->giveUp();
     m_statements.clear();
     forgetSchema();
     m_inTransaction = false;
@@ -596,16 +598,26 @@ QSqlQuery &Connection::preparedQuery(const QString &sql)
     return *m_statements.emplace(sql, KeptStatement{std::move(q), ++m_statementUses}).first->second.query;
 }
 
-QSqlQuery &Connection::run(const QString &sql, const QVariantList &params, std::optional<QSqlQuery> &plain)
+void Connection::startStatement(const QString &sql)
 {
     if (!isOpen())
         throw DbError(ErrorKind::ConnectionLost, QStringLiteral("The connection to %1 is not open.").arg(m_catalog));
+    // A statement sent while a read is half-way drops the rows PostgreSQL is still streaming
+    // in, and a half-read SQLite statement keeps the tables it reads from being dropped or
+    // altered: the read ends here, the same way on both engines.
+    if (m_reader)
+        m_reader->giveUp();
     if (isSchemaChange(sql))
         noteSchemaChange(sql);
-    QSqlQuery *q = nullptr;
-    bool ok = false;
     m_statementDeadline = m_commandTimeoutSeconds > 0 ? QDeadlineTimer(qint64(m_commandTimeoutSeconds) * 1000)
                                                       : QDeadlineTimer(QDeadlineTimer::Forever);
+}
+
+QSqlQuery &Connection::run(const QString &sql, const QVariantList &params, std::optional<QSqlQuery> &plain)
+{
+    startStatement(sql);
+    QSqlQuery *q = nullptr;
+    bool ok = false;
     if (isPreparable(sql) || !params.isEmpty()) {
         q = &preparedQuery(sql);
         for (int i = 0; i < params.size(); ++i)
@@ -651,6 +663,32 @@ Recordset Connection::query(const QString &sql, const QVariantList &params)
     }
     q.finish();
     return Recordset(std::move(names), std::move(rows), std::move(types));
+}
+
+RowReader Connection::reader(const QString &sql, const QVariantList &params)
+{
+    startStatement(sql);
+    // A query of its own, not a kept one: the same statement run meanwhile through query()
+    // must not be the one this read is stepping through.
+    auto q = std::make_unique<QSqlQuery>(m_db);
+    q->setForwardOnly(true);
+    // Without values it runs unprepared: nothing is gained by a plan kept for one large read,
+    // and the PostgreSQL driver streams only an unprepared statement's rows.
+    bool ok = false;
+    if (!params.isEmpty()) {
+        ok = q->prepare(sql);
+        for (int i = 0; ok && i < params.size(); ++i)
+            q->bindValue(i, bindable(params.at(i), m_server.engine));
+        ok = ok && q->exec();
+    } else {
+        ok = q->exec(sql);
+    }
+    if (!ok) {
+        const QSqlError error = q->lastError();
+        q.reset();
+        fail(error);
+    }
+    return RowReader(*this, std::move(q));
 }
 
 int Connection::execute(const QString &sql, const QVariantList &params)

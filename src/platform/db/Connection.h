@@ -3,6 +3,7 @@
 #include "DbError.h"
 #include "Dialect.h"
 #include "Recordset.h"
+#include "RowReader.h"
 #include "ServerAddress.h"
 
 #include <QDeadlineTimer>
@@ -50,6 +51,8 @@ public:
     QString connectionString() const;
 
     Recordset query(const QString &sql, const QVariantList &params = {});
+    // The rows read forward one at a time, none kept: for the large reads (see RowReader).
+    RowReader reader(const QString &sql, const QVariantList &params = {});
     // Rows affected.
     int execute(const QString &sql, const QVariantList &params = {});
     // The first field of the first row; a null QVariant when there is no row.
@@ -92,6 +95,7 @@ public:
 
 private:
     friend class Transaction;
+    friend class RowReader;
     struct CatalogueTable
     {
         QString name;
@@ -104,6 +108,9 @@ private:
     void rollback();
 
     QSqlQuery &preparedQuery(const QString &sql);
+    // What every statement does before it runs: the connection must be open, a reader still
+    // reading ends, a schema change is noted, the time-out starts.
+    void startStatement(const QString &sql);
     // Runs one statement: data statements stay prepared for the next call, others run once.
     QSqlQuery &run(const QString &sql, const QVariantList &params, std::optional<QSqlQuery> &plain);
     [[noreturn]] void fail(const QSqlError &error);
@@ -148,6 +155,7 @@ private:
     std::map<std::pair<QString, QString>, QString> m_rememberedSql;
     int m_commandTimeoutSeconds = 0;
     QDeadlineTimer m_statementDeadline; // embedded engine: when the running statement is due
+    RowReader *m_reader = nullptr;      // the one reading, if any
 };
 
 } // namespace tavrin::db
