@@ -464,18 +464,19 @@ private Q_SLOTS:
         QCOMPARE(vrate(1), 3.0);
     }
 
-    // The layer methods tell the caller's progress each item and cost centre they rebuild, from
-    // how many there are to the last; the others tell nothing.
+    // The layer methods tell the caller's progress how many items and cost centres they
+    // rebuild, then that all of them are done (they are rebuilt together); the others tell
+    // nothing.
     void progressPerItemAndCostCentre_data()
     {
         QTest::addColumn<int>("method");
         QTest::addColumn<QVariantList>("ccIds");
         QTest::addColumn<QStringList>("told");
 
-        const QStringList everyHolding{"start 3", "1", "2", "3"};
+        const QStringList everyHolding{"start 3", "3"};
         QTest::newRow("1") << 1 << QVariantList{} << everyHolding;
         QTest::newRow("2") << 2 << QVariantList{} << everyHolding;
-        QTest::newRow("1, one cost centre") << 1 << ids({MainCc}) << QStringList{"start 2", "1", "2"};
+        QTest::newRow("1, one cost centre") << 1 << ids({MainCc}) << QStringList{"start 2", "2"};
         QTest::newRow("5") << 5 << QVariantList{} << QStringList{};
     }
     void progressPerItemAndCostCentre()
