@@ -298,21 +298,25 @@ void recordValuationKeys(qint16 method, const QDate &asOn, const QList<qint64> &
     const QString date = asOn.toString(Qt::ISODate);
     const QString methodText = QString::number(method);
     const QString ccText = ccIds.isEmpty() ? QStringLiteral("-1") : idListText(ccIds);
-    const QString lastTime = sys::GetSetting(app, section, QStringLiteral("ItemratesTime"));
+    const QString timeKey = QStringLiteral("ItemratesTime");
+    const QString methodKey = QStringLiteral("ItemratesCtiteria");
+    const QString dateKey = QStringLiteral("ItemratesDate");
+    const QString ccKey = QStringLiteral("CCIDCtiteria");
+    const QString lastTime = sys::GetSetting(app, section, timeKey);
+    QString storedDate = sys::GetSetting(app, section, dateKey);
+    QString storedMethod = sys::GetSetting(app, section, methodKey);
+    const QString storedCc = sys::GetSetting(app, section, ccKey, QStringLiteral("-1"));
+    // Each rule decides on what the one before it left; the store is written once, with what
+    // the last of them left.
+    QList<std::pair<QString, QString>> keys;
     if (lastTime.isEmpty() || lastTime == now) {
-        sys::SaveSetting(app, section, QStringLiteral("ItemratesTime"), now);
-        sys::SaveSetting(app, section, QStringLiteral("ItemratesCtiteria"), methodText);
-        sys::SaveSetting(app, section, QStringLiteral("ItemratesDate"), date);
+        keys = {{timeKey, now}, {methodKey, methodText}, {dateKey, date}};
+        storedDate = date;
+        storedMethod = methodText;
     }
-    if (date != sys::GetSetting(app, section, QStringLiteral("ItemratesDate"))
-        || methodText != sys::GetSetting(app, section, QStringLiteral("ItemratesCtiteria"))
-        || ccText != sys::GetSetting(app, section, QStringLiteral("CCIDCtiteria"), QStringLiteral("-1"))
-        || dataChanged) {
-        sys::SaveSetting(app, section, QStringLiteral("ItemratesTime"), now);
-        sys::SaveSetting(app, section, QStringLiteral("ItemratesCtiteria"), methodText);
-        sys::SaveSetting(app, section, QStringLiteral("ItemratesDate"), date);
-        sys::SaveSetting(app, section, QStringLiteral("CCIDCtiteria"), ccText);
-    }
+    if (date != storedDate || methodText != storedMethod || ccText != storedCc || dataChanged)
+        keys = {{timeKey, now}, {methodKey, methodText}, {dateKey, date}, {ccKey, ccText}};
+    sys::SaveSettings(app, section, keys);
 }
 
 } // namespace
