@@ -138,29 +138,25 @@ void insertOpeningLayers(db::Connection &connection, const Scope &scope, const S
     connection.execute(insert.text, insert.params);
 }
 
-// The layers up to the date as the common tables L and P, each with where it stands in its
-// holding's order of consumption (Place, from 1), the quantity of the layers up to and with it
-// (Filled), the most the layers before it had filled at any point (Reached; none for the
-// first) and with it (Reach), how many layers its holding has (Layers), and the rate its
+// The layers up to the date of the holdings in `source` (H or a part of it, holdings with
+// something on hand only) as the common tables L and P, each with its holding's outflow,
+// where it stands in its holding's order of consumption (Place, from 1), the quantity of the
+// layers up to and with it (Filled), the most the layers before it had filled at any point
+// (Reached; none for the first), how many layers its holding has (Layers), and the rate its
 // consumption is costed at. The engines disagree on where an empty value sorts; it sorts
 // first, as existing installations' server sorted it. An empty quantity counts as none.
-Statement orderedLayers(const Scope &scope, const QString &rateColumn)
+Statement orderedLayers(const Scope &scope, const QString &source, const QString &rateColumn)
 {
-    Statement layers = filtered(
-        QStringLiteral("L AS (SELECT R.AutoID, R.ItemID, R.CCID, COALESCE(R.%2, 0) AS Rate, "
-                       "SUM(COALESCE(R.Qty, 0)) OVER w AS Filled, ROW_NUMBER() OVER w AS Place "
-                       "FROM tblItemRates R WHERE R.Vchdate <= ? AND R.ItemID IS NOT NULL AND R.CCID IS NOT NULL%1 "
-                       "WINDOW w AS (PARTITION BY R.ItemID, R.CCID ORDER BY R.Vchdate, R.VchTypeID NULLS FIRST, "
-                       "R.Prate NULLS FIRST, R.RefID NULLS FIRST, R.AutoID ROWS UNBOUNDED PRECEDING))")
-            .arg(QStringLiteral("%1"), rateColumn),
-        {scope.asOn}, scopeFilters(scope, QStringLiteral("R.")));
-    layers << QStringLiteral(", P AS (SELECT L.AutoID, L.ItemID, L.CCID, L.Rate, L.Filled, L.Place, "
-                             "MAX(L.Filled) OVER (PARTITION BY L.ItemID, L.CCID ORDER BY L.Place "
-                             "ROWS BETWEEN UNBOUNDED PRECEDING AND 1 PRECEDING) AS Reached, "
-                             "MAX(L.Filled) OVER (PARTITION BY L.ItemID, L.CCID ORDER BY L.Place "
-                             "ROWS UNBOUNDED PRECEDING) AS Reach, "
-                             "COUNT(*) OVER (PARTITION BY L.ItemID, L.CCID) AS Layers FROM L)");
-    return layers;
+    return {QStringLiteral("L AS (SELECT R.AutoID, R.ItemID, R.CCID, H.Outflow, COALESCE(R.%1, 0) AS Rate, "
+                           "SUM(COALESCE(R.Qty, 0)) OVER w AS Filled, ROW_NUMBER() OVER w AS Place, "
+                           "COUNT(*) OVER (PARTITION BY R.ItemID, R.CCID) AS Layers FROM %2 H JOIN tblItemRates R "
+                           "ON R.ItemID = H.ItemID AND R.CCID = H.CCID WHERE R.Vchdate <= ? AND %3 "
+                           "WINDOW w AS (PARTITION BY R.ItemID, R.CCID ORDER BY R.Vchdate, R.VchTypeID NULLS FIRST, "
+                           "R.Prate NULLS FIRST, R.RefID NULLS FIRST, R.AutoID ROWS UNBOUNDED PRECEDING)), "
+                           "P AS (SELECT L.*, MAX(L.Filled) OVER (PARTITION BY L.ItemID, L.CCID ORDER BY L.Place "
+                           "ROWS BETWEEN UNBOUNDED PRECEDING AND 1 PRECEDING) AS Reached FROM L)")
+                .arg(rateColumn, source, heldCondition(true)),
+            {scope.asOn}};
 }
 
 // First in, first out, in closed form. The layers take the outflow in their order, each up to
@@ -171,47 +167,60 @@ Statement orderedLayers(const Scope &scope, const QString &rateColumn)
 // into movements. A holding with nothing on hand has every layer used up, whatever its date.
 void writeBalances(db::Connection &connection, const Scope &scope, const Statement &holdings)
 {
-    const QString tol = tolerance();
     Statement update{QStringLiteral("WITH "), {}};
-    update << holdings << QStringLiteral(", ") << orderedLayers(scope, QStringLiteral("Prate"))
+    update << holdings << QStringLiteral(", ") << orderedLayers(scope, QStringLiteral("H"), QStringLiteral("Prate"))
            << QStringLiteral(
                   " UPDATE tblItemRates SET QtyBalance = B.Balance FROM (SELECT F.AutoID, CASE WHEN F.Spare > %1 "
                   "OR (F.Place = F.Layers AND F.Spare <= -%1) THEN F.Spare ELSE 0 END AS Balance FROM "
-                  "(SELECT P.AutoID, P.Place, P.Layers, P.Filled - CASE WHEN P.Reached > H.Outflow THEN P.Reached "
-                  "ELSE H.Outflow END AS Spare FROM P JOIN H ON H.ItemID = P.ItemID AND H.CCID = P.CCID "
-                  "WHERE %2) F UNION ALL SELECT R.AutoID, 0 FROM tblItemRates R JOIN H ON H.ItemID = R.ItemID "
-                  "AND H.CCID = R.CCID WHERE %3) B WHERE tblItemRates.AutoID = B.AutoID")
-                  .arg(tol, heldCondition(true), heldCondition(false));
+                  "(SELECT P.AutoID, P.Place, P.Layers, P.Filled - CASE WHEN P.Reached > P.Outflow THEN P.Reached "
+                  "ELSE P.Outflow END AS Spare FROM P) F UNION ALL SELECT R.AutoID, 0 FROM H JOIN tblItemRates R "
+                  "ON R.ItemID = H.ItemID AND R.CCID = H.CCID WHERE %2) B WHERE tblItemRates.AutoID = B.AutoID")
+                  .arg(tolerance(), heldCondition(false));
     connection.execute(update.text, update.params);
 }
 
 // The sales lines of the documents whose movements a layer supplied take the layer's rate. A
-// movement is supplied by the first layer that fills beyond what went out before it; one that
-// straddles two layers by the first, and one beyond all of them by none. Where one item's
-// document drew on several layers (or cost centres), the last of them in the holdings' order
-// sets the rate.
+// movement is supplied by the first layer that fills beyond what went out before it (by more
+// than the tolerance); one that straddles two layers by the first, and one beyond all of them
+// by none. Each holding's layers, by how far they fill, and its outward movements, by what went
+// out before them, go into one order: a movement's supplier is the layer after the ones before
+// it, and takes that layer's rate. Where one item's document drew on several layers (or cost
+// centres), the last of them in the holdings' order sets the rate. Only holdings with a sale
+// among their movements are read.
 void repriceSalesLines(db::Connection &connection, qint16 method, const Scope &scope, const Statement &holdings)
 {
     const QString tol = tolerance();
+    const QString kind = QStringLiteral("(SELECT V.ParentID FROM tblVchType V WHERE V.VchTypeID = %1.VchTypeID)");
     const QString rate = method <= CostingMethod::LayerPurchaseRate ? QStringLiteral("Prate") : QStringLiteral("Crate");
     Statement update{QStringLiteral("WITH "), {}};
-    update << holdings << QStringLiteral(", ") << orderedLayers(scope, rate) << QStringLiteral(", ")
-           << filtered(QStringLiteral("O AS (SELECT S.ItemID, S.CCID, COALESCE(S.RefId, 0) AS Ref, "
-                                      "(SELECT V.ParentID FROM tblVchType V WHERE V.VchTypeID = S.VchTypeID) AS Kind, "
-                                      "COALESCE(SUM(S.QtyOut) OVER (PARTITION BY S.ItemID, S.CCID ORDER BY S.VchDate, "
-                                      "S.VchTypeID, S.PvalueOut NULLS FIRST, S.RefId NULLS FIRST, S.ID "
-                                      "ROWS BETWEEN UNBOUNDED PRECEDING AND 1 PRECEDING), 0) AS Gone "
-                                      "FROM tblStockHistory S WHERE S.QtyOut > 0 AND S.VchDate <= ? "
-                                      "AND S.ItemID IS NOT NULL AND S.CCID IS NOT NULL%1)"),
-                       {scope.asOn}, scopeFilters(scope, QStringLiteral("S.")))
-           << QStringLiteral(" UPDATE tblSalesItem SET Prate = W.Rate FROM (SELECT A.ItemID, A.Ref, A.Rate, "
-                             "ROW_NUMBER() OVER (PARTITION BY A.ItemID, A.Ref ORDER BY A.CCID DESC, A.Place DESC) "
-                             "AS Latest FROM (SELECT O.ItemID, O.Ref, O.CCID, P.Place, P.Rate FROM O "
-                             "JOIN H ON H.ItemID = O.ItemID AND H.CCID = O.CCID "
-                             "JOIN P ON P.ItemID = O.ItemID AND P.CCID = O.CCID WHERE O.Kind = 1 AND %2 "
-                             "AND P.Reach - O.Gone > %1 AND (P.Reached IS NULL OR P.Reached - O.Gone <= %1)) A) W "
-                             "WHERE W.Latest = 1 AND tblSalesItem.ItemID = W.ItemID AND tblSalesItem.InvID = W.Ref")
-                  .arg(tol, heldCondition(true));
+    update << holdings
+           << Statement{QStringLiteral(", T AS (SELECT H.* FROM H WHERE %2 AND EXISTS (SELECT 1 FROM "
+                                       "tblStockHistory X WHERE X.ItemID = H.ItemID AND X.CCID = H.CCID "
+                                       "AND X.QtyOut > 0 AND X.VchDate <= ? AND %1 = 1)), ")
+                            .arg(kind.arg(QStringLiteral("X")), heldCondition(true)),
+                        {scope.asOn}}
+           << orderedLayers(scope, QStringLiteral("T"), rate)
+           << Statement{QStringLiteral(", O AS (SELECT S.ItemID, S.CCID, COALESCE(S.RefId, 0) AS Ref, %1 AS Kind, "
+                                       "COALESCE(SUM(S.QtyOut) OVER (PARTITION BY S.ItemID, S.CCID ORDER BY S.VchDate, "
+                                       "S.VchTypeID, S.PvalueOut NULLS FIRST, S.RefId NULLS FIRST, S.ID "
+                                       "ROWS BETWEEN UNBOUNDED PRECEDING AND 1 PRECEDING), 0) AS Gone FROM T H "
+                                       "JOIN tblStockHistory S ON S.ItemID = H.ItemID AND S.CCID = H.CCID "
+                                       "WHERE S.QtyOut > 0 AND S.VchDate <= ?)")
+                            .arg(kind.arg(QStringLiteral("S"))),
+                        {scope.asOn}}
+           << QStringLiteral(
+                  ", E AS (SELECT P.ItemID, P.CCID, CASE WHEN P.Reached > P.Filled THEN P.Reached ELSE P.Filled END "
+                  "AS Mark, 0 AS Side, P.Place, P.Rate, NULL AS Ref, NULL AS Kind FROM P UNION ALL SELECT O.ItemID, "
+                  "O.CCID, O.Gone + %1, 1, NULL, NULL, O.Ref, O.Kind FROM O), G AS (SELECT E.ItemID, E.CCID, "
+                  "E.Side, E.Rate, E.Ref, E.Kind, COUNT(E.Place) OVER (PARTITION BY E.ItemID, E.CCID ORDER BY "
+                  "E.Mark, E.Side, E.Place ROWS UNBOUNDED PRECEDING) + E.Side AS Supplier FROM E), A AS (SELECT "
+                  "G.ItemID, G.CCID, G.Side, G.Ref, G.Kind, G.Supplier, MAX(G.Rate) OVER (PARTITION BY G.ItemID, "
+                  "G.CCID, G.Supplier) AS SupplierRate FROM G) UPDATE tblSalesItem SET Prate = W.Rate FROM "
+                  "(SELECT A.ItemID, A.Ref, A.SupplierRate AS Rate, ROW_NUMBER() OVER (PARTITION BY A.ItemID, "
+                  "A.Ref ORDER BY A.CCID DESC, A.Supplier DESC) AS Latest FROM A WHERE A.Side = 1 AND A.Kind = 1 "
+                  "AND A.SupplierRate IS NOT NULL) W WHERE W.Latest = 1 AND tblSalesItem.ItemID = W.ItemID "
+                  "AND tblSalesItem.InvID = W.Ref")
+                  .arg(tol);
     connection.execute(update.text, update.params);
 }
 

@@ -451,6 +451,8 @@ private Q_SLOTS:
         QTest::newRow("one layer, two outflows") << QVariantList{0.3} << QVariantList{0.1, 0.2} << 7.0;
         QTest::newRow("three and three") << QVariantList{0.1, 0.7, 0.2} << QVariantList{0.6, 0.3, 0.1} << 7.0;
         QTest::newRow("first layer used up") << QVariantList{0.3, 0.5} << QVariantList{0.1, 0.2} << 5.0;
+        // The second outflow starts where the second layer ends: the third supplies it.
+        QTest::newRow("outflow from the third") << QVariantList{0.1, 0.2, 0.5} << QVariantList{0.3, 0.2} << 6.0;
     }
     void layersUsedUpToTheFloatsError()
     {
@@ -463,14 +465,15 @@ private Q_SLOTS:
                        {QStringLiteral("CCID"), 1},
                        {QStringLiteral("BatchCode"), QStringLiteral("ZH1")},
                        {QStringLiteral("Prate"), 7.0}});
-        qint64 ref = 0;
+        int day = 0;
         for (const QVariant &qty : layers) {
-            addMovement(1, 1, Purchase, ++ref, FirstDay.addDays(int(ref)), qty.toDouble(), 0, 3);
-            addLayer(1, 1, Purchase, ref, FirstDay.addDays(int(ref)), qty, 3.0 + double(ref), 3.0);
+            ++day;
+            addMovement(1, 1, Purchase, day, FirstDay.addDays(day), qty.toDouble(), 0, 3);
+            addLayer(1, 1, Purchase, day, FirstDay.addDays(day), qty, 3.0 + day, 3.0);
         }
-        addMovement(1, 1, SalesReturn, ++ref, FirstDay, 2, 0, 1);
+        addMovement(1, 1, SalesReturn, 100, FirstDay, 2, 0, 1);
         for (const QVariant &qty : outflows)
-            addMovement(1, 1, Sales, 500, FirstDay.addDays(10), 0, qty.toDouble(), 1);
+            addMovement(1, 1, Sales, 500, FirstDay.addDays(10 + ++day), 0, qty.toDouble(), 1);
         db::insertRow(company(), QStringLiteral("tblSalesItem"),
                       {{QStringLiteral("InvID"), 500}, {QStringLiteral("ItemID"), 1}, {QStringLiteral("Prate"), 0.5}});
 
@@ -571,6 +574,7 @@ private:
         if (shape == 0)
             return;         // never moved
         double layered = 0; // what the layers dated up to the date hold, roughly
+        std::vector<double> layerSizes;
         const int purchases = shape == 1 ? 0 : random.bounded(0, 6);
         const QDate sameDay = dayBefore(random, AsOn);
         for (int p = 0; p < purchases; ++p) {
@@ -593,8 +597,10 @@ private:
             ++*ref;
             addMovement(item, cc, Purchase, *ref, date, qty, 0, prate.toDouble());
             addLayer(item, cc, Purchase, *ref, date, layerQty, prate, crate);
-            if (!later)
+            if (!later) {
                 layered += layerQty.toDouble();
+                layerSizes.push_back(qty);
+            }
         }
         // Stock back from a customer, and corrections either way, without a layer.
         if (random.bounded(4) == 0)
@@ -618,7 +624,10 @@ private:
         }
         // In pieces: some the size of a layer, some at random, the rest in one.
         while (outflow > quantum / 2) {
-            double piece = random.bounded(3) == 0 ? outflow : quantity(random, quantum, most / 2);
+            const int size = random.bounded(3);
+            double piece = size == 0               ? outflow
+                : size == 1 && !layerSizes.empty() ? layerSizes[size_t(random.bounded(int(layerSizes.size())))]
+                                                   : quantity(random, quantum, most / 2);
             piece = std::min(piece, outflow);
             outflow -= piece;
             if (std::abs(outflow) < quantum / 2) {
