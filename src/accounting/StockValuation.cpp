@@ -226,11 +226,25 @@ void repriceSalesLines(db::Connection &connection, qint16 method, const Scope &s
 
 // Rebuilds the layers of the given holdings: opening layers where they lack one, every
 // layer's balance, then the sales lines' rates, each one statement over all the holdings.
+// Whether anything went out on a sale up to the date: without one there is no sales line to
+// reprice, and the statement that would find none is not run.
+bool anySale(db::Connection &connection, const Scope &scope)
+{
+    const Statement sale = filtered(
+        QStringLiteral("SELECT 1 FROM tblVchType V JOIN tblStockHistory S "
+                       "ON S.VchTypeID = V.VchTypeID WHERE V.ParentID = 1 AND S.QtyOut > 0 "
+                       "AND S.VchDate <= ? AND S.ItemID IS NOT NULL AND S.CCID IS NOT NULL%1")
+            + connection.dialect().limit(1),
+        {scope.asOn}, scopeFilters(scope, QStringLiteral("S.")));
+    return connection.scalar(sale.text, sale.params).isValid();
+}
+
 void rebuildLayers(db::Connection &connection, qint16 method, const Scope &scope, const Statement &holdings)
 {
     insertOpeningLayers(connection, scope, holdings);
     writeBalances(connection, scope, holdings);
-    repriceSalesLines(connection, method, scope, holdings);
+    if (anySale(connection, scope))
+        repriceSalesLines(connection, method, scope, holdings);
 }
 
 // How many holdings a valuation rebuilds, for its progress only.
