@@ -112,6 +112,7 @@ Statement givenHolding(qint64 itemId, qint64 ccId, double qoh, const QDate &asOn
             {asOn, itemId, ccId, qoh}};
 }
 
+// Whether a holding of H has something on hand, or (held false) nothing, to the tolerance.
 QString heldCondition(bool held)
 {
     const QString tol = tolerance();
