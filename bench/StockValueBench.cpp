@@ -1,7 +1,8 @@
 // Valuing the stock of a company with 300,000 movements and their purchase-rate layers through
 // the stock module, by the inward average (one update over the history) and by the layers'
 // purchase rate (the layers rebuilt first in, first out, then averaged), each beside the same
-// statements run through the bare Qt driver in one transaction.
+// work through the bare Qt driver in one transaction: the layers both by the plainest loop (a
+// statement per layer) and by the module's own set-based statements.
 
 #include "BenchDatabase.h"
 #include "Comparisons.h"
@@ -67,8 +68,9 @@ double stockPrateOf(int holding)
     return 6 + holding % 5;
 }
 
-const char *const Tables[] = {"tblStock",      "tblStockHistory", "tblItemRates",
-                              "tblItemMaster", "tblVchType",      "tblAppSettings"};
+// The sales lines stay empty (no movement is a sale), but the valuation's statements read them.
+const char *const Tables[] = {"tblStock",   "tblStockHistory", "tblItemRates", "tblItemMaster",
+                              "tblVchType", "tblAppSettings",  "tblSalesItem"};
 
 // Filled once per run by the server itself; every side's run starts from these rows with the
 // rates and balances set back.
@@ -286,6 +288,10 @@ struct RawValuation
         , byLayers(cn.database())
         , fallback(cn.database())
         , byInward(cn.database())
+        , openings(cn.database())
+        , balances(cn.database())
+        , salesRates(cn.database())
+        , anySale(cn.database())
     {
         const std::pair<QSqlQuery *, QString> statements[] = {
             {&readFlag, QStringLiteral("SELECT ValueName FROM tblAppSettings WHERE KeyName = ?")},
@@ -319,6 +325,79 @@ struct RawValuation
                             "FROM tblStockHistory H WHERE H.ItemID = tblStock.ItemID "
                             "AND H.CCID = tblStock.CCID AND H.VchDate <= ? AND H.VchTypeID > 0 "
                             "AND H.QtyIN > 0)")},
+        };
+        for (const auto &[query, text] : statements) {
+            query->setForwardOnly(true);
+            if (!query->prepare(text))
+                fail(*query);
+        }
+        prepareSetBased(cn);
+    }
+
+    // The module's set-based statements as it runs them on a whole company: the holdings, the
+    // layers with their running sums, the outward movements with what went out before each.
+    void prepareSetBased(db::Connection &cn)
+    {
+        const QString holdings = QStringLiteral(
+            "H AS (SELECT ItemID, CCID, COALESCE(SUM(QtyIN - QtyOut), 0) AS QOH, "
+            "COALESCE(SUM(CASE WHEN QtyOut > 0 THEN QtyOut END), 0) AS Outflow FROM tblStockHistory "
+            "WHERE VchDate <= ? AND ItemID IS NOT NULL AND CCID IS NOT NULL GROUP BY ItemID, CCID)");
+        const QString held = QStringLiteral("(H.QOH <= -1e-09 OR H.QOH >= 1e-09)");
+        const QString empty = QStringLiteral("(H.QOH > -1e-09 AND H.QOH < 1e-09)");
+        const auto layers = [&](const QString &source) {
+            return QStringLiteral(
+                       "L AS (SELECT R.AutoID, R.ItemID, R.CCID, H.Outflow, COALESCE(R.Prate, 0) AS Rate, "
+                       "SUM(COALESCE(R.Qty, 0)) OVER w AS Filled, ROW_NUMBER() OVER w AS Place, "
+                       "COUNT(*) OVER (PARTITION BY R.ItemID, R.CCID) AS Layers FROM %1 H JOIN tblItemRates R "
+                       "ON R.ItemID = H.ItemID AND R.CCID = H.CCID WHERE R.Vchdate <= ? AND %2 "
+                       "WINDOW w AS (PARTITION BY R.ItemID, R.CCID ORDER BY R.Vchdate, R.VchTypeID NULLS FIRST, "
+                       "R.Prate NULLS FIRST, R.RefID NULLS FIRST, R.AutoID ROWS UNBOUNDED PRECEDING)), "
+                       "P AS (SELECT L.*, MAX(L.Filled) OVER (PARTITION BY L.ItemID, L.CCID ORDER BY L.Place "
+                       "ROWS BETWEEN UNBOUNDED PRECEDING AND 1 PRECEDING) AS Reached FROM L)")
+                .arg(source, held);
+        };
+        const QString kind = QStringLiteral("(SELECT V.ParentID FROM tblVchType V WHERE V.VchTypeID = %1.VchTypeID)");
+        const std::pair<QSqlQuery *, QString> statements[] = {
+            {&anySale,
+             QStringLiteral("SELECT 1 FROM tblVchType V JOIN tblStockHistory S ON S.VchTypeID = V.VchTypeID WHERE "
+                            "V.ParentID = 1 AND S.QtyOut > 0 AND S.VchDate <= ? AND S.ItemID IS NOT NULL AND S.CCID "
+                            "IS NOT NULL LIMIT 1")},
+            {&openings,
+             QStringLiteral("WITH %1 INSERT INTO tblItemRates (ItemID, Vchdate, RefID, Qty, QtyUsed, QtyBalance, "
+                            "Prate, Crate, SRate, MRP, AvarageRate, VchTypeID, CCID) SELECT H.ItemID, %2, 0, 0, 0, "
+                            "0, M.PRate, M.PRate, M.Srate, M.MRP, 0, 1005, H.CCID FROM H JOIN tblItemMaster M ON "
+                            "M.ItemID = H.ItemID WHERE NOT EXISTS (SELECT 1 FROM tblItemRates R WHERE R.ItemID = "
+                            "H.ItemID AND R.CCID = H.CCID AND R.Vchdate <= ?) ORDER BY H.ItemID, H.CCID")
+                 .arg(holdings, cn.dialect().dateOnly(QStringLiteral("?")))},
+            {&balances,
+             QStringLiteral("WITH %1, %2 UPDATE tblItemRates SET QtyBalance = B.Balance FROM (SELECT F.AutoID, "
+                            "CASE WHEN F.Spare > 1e-09 OR (F.Place = F.Layers AND F.Spare <= -1e-09) THEN F.Spare "
+                            "ELSE 0 END AS Balance FROM (SELECT P.AutoID, P.Place, P.Layers, P.Filled - CASE WHEN "
+                            "P.Reached > P.Outflow THEN P.Reached ELSE P.Outflow END AS Spare FROM P) F UNION ALL "
+                            "SELECT R.AutoID, 0 FROM H JOIN tblItemRates R ON R.ItemID = H.ItemID AND R.CCID = "
+                            "H.CCID WHERE %3) B WHERE tblItemRates.AutoID = B.AutoID")
+                 .arg(holdings, layers(QStringLiteral("H")), empty)},
+            {&salesRates,
+             QStringLiteral(
+                 "WITH %1, T AS (SELECT H.* FROM H WHERE %2 AND EXISTS (SELECT 1 FROM tblStockHistory X WHERE "
+                 "X.ItemID = H.ItemID AND X.CCID = H.CCID AND X.QtyOut > 0 AND X.VchDate <= ? AND %3 = 1)), %4, "
+                 "O AS (SELECT S.ItemID, S.CCID, COALESCE(S.RefId, 0) AS Ref, %5 AS Kind, COALESCE(SUM(S.QtyOut) "
+                 "OVER (PARTITION BY S.ItemID, S.CCID ORDER BY S.VchDate, S.VchTypeID, S.PvalueOut NULLS FIRST, "
+                 "S.RefId NULLS FIRST, S.ID ROWS BETWEEN UNBOUNDED PRECEDING AND 1 PRECEDING), 0) AS Gone FROM T H "
+                 "JOIN tblStockHistory S ON S.ItemID = H.ItemID AND S.CCID = H.CCID WHERE S.QtyOut > 0 AND "
+                 "S.VchDate <= ?), E AS (SELECT P.ItemID, P.CCID, CASE WHEN P.Reached > P.Filled THEN P.Reached "
+                 "ELSE P.Filled END AS Mark, 0 AS Side, P.Place, P.Rate, NULL AS Ref, NULL AS Kind FROM P UNION "
+                 "ALL SELECT O.ItemID, O.CCID, O.Gone + 1e-09, 1, NULL, NULL, O.Ref, O.Kind FROM O), G AS (SELECT "
+                 "E.ItemID, E.CCID, E.Side, E.Rate, E.Ref, E.Kind, COUNT(E.Place) OVER (PARTITION BY E.ItemID, "
+                 "E.CCID ORDER BY E.Mark, E.Side, E.Place ROWS UNBOUNDED PRECEDING) + E.Side AS Supplier FROM E), "
+                 "A AS (SELECT G.ItemID, G.CCID, G.Side, G.Ref, G.Kind, G.Supplier, MAX(G.Rate) OVER (PARTITION "
+                 "BY G.ItemID, G.CCID, G.Supplier) AS SupplierRate FROM G) UPDATE tblSalesItem SET Prate = W.Rate "
+                 "FROM (SELECT A.ItemID, A.Ref, A.SupplierRate AS Rate, ROW_NUMBER() OVER (PARTITION BY A.ItemID, "
+                 "A.Ref ORDER BY A.CCID DESC, A.Supplier DESC) AS Latest FROM A WHERE A.Side = 1 AND A.Kind = 1 "
+                 "AND A.SupplierRate IS NOT NULL) W WHERE W.Latest = 1 AND tblSalesItem.ItemID = W.ItemID AND "
+                 "tblSalesItem.InvID = W.Ref")
+                 .arg(holdings, held, kind.arg(QStringLiteral("X")), layers(QStringLiteral("T")),
+                      kind.arg(QStringLiteral("S")))},
         };
         for (const auto &[query, text] : statements) {
             query->setForwardOnly(true);
@@ -443,12 +522,31 @@ struct RawValuation
         });
     }
 
+    // The layers rebuilt by the module's set-based statements, then averaged.
+    void valueBySetBasedLayers(db::Connection &cn)
+    {
+        inTransaction(cn, [&] {
+            exec(openings, {AsOn, AsOn, AsOn});
+            exec(balances, {AsOn, AsOn});
+            exec(anySale, {AsOn});
+            const bool sold = anySale.next();
+            anySale.finish();
+            if (sold)
+                exec(salesRates, {AsOn, AsOn, AsOn, AsOn});
+            exec(byLayers, {AsOn});
+            exec(fallback, {});
+        });
+    }
+
     bool postgres;
     QSqlQuery control, readFlag, writeFlag, holdings, layered, layers, outwards, balance, emptyHolding, byLayers,
-        fallback, byInward;
+        fallback, byInward, openings, balances, salesRates, anySale;
 };
 
-void valueStock(benchmark::State &state, qint16 method)
+// Which bare side the module's valuation is set beside.
+enum class Bare { Loop, SetBased };
+
+void valueStock(benchmark::State &state, qint16 method, Bare bare = Bare::Loop)
 {
     BenchDatabase &database = BenchDatabase::current();
     db::Connection &cn = database.connection();
@@ -469,6 +567,8 @@ void valueStock(benchmark::State &state, qint16 method)
                                 side = "the bare driver";
                                 if (method == CostingMethod::InwardAverage)
                                     raw.valueByInward(cn);
+                                else if (bare == Bare::SetBased)
+                                    raw.valueBySetBasedLayers(cn);
                                 else
                                     raw.valueByLayers(cn);
                             },
@@ -483,9 +583,11 @@ void valueStock(benchmark::State &state, qint16 method)
 const bool Registered = [] {
     registerComparison({"stock valued by the inward average, 300000 movements", "ValueStockInwardAverage"}, 4,
                        [](benchmark::State &state) { valueStock(state, CostingMethod::InwardAverage); });
+    registerComparison({"stock valued by its layers rebuilt first in, first out, 300000 movements", "ValueStockLayers"},
+                       3, [](benchmark::State &state) { valueStock(state, CostingMethod::LayerPurchaseRate); });
     registerComparison(
-        {"stock valued by its layers rebuilt first in, first out, 300000 movements", "ValueStockLayers"}, 3,
-        [](benchmark::State &state) { valueStock(state, CostingMethod::LayerPurchaseRate); });
+        {"stock valued by its layers, beside the set-based statements done bare", "ValueStockLayersSetBased", 1.5, 1.5},
+        3, [](benchmark::State &state) { valueStock(state, CostingMethod::LayerPurchaseRate, Bare::SetBased); });
     return true;
 }();
 

@@ -2,6 +2,7 @@
 
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
+#include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
@@ -10,11 +11,8 @@
 #include "shell/AppContext.h"
 #include "shell/SettingsStores.h"
 
-#include <QSet>
 #include <QTime>
 #include <QVariantMap>
-
-#include <vector>
 
 namespace tavrin::accounting::mdlStock {
 
@@ -23,11 +21,6 @@ namespace {
 // Quantities are sums of floats: a layer used up to the last ten-thousand-millionth is used up,
 // and what is left of an outflow that small is none.
 constexpr double QuantityTolerance = 1e-9;
-
-bool isZeroQuantity(double quantity)
-{
-    return quantity > -QuantityTolerance && quantity < QuantityTolerance;
-}
 
 // The valuation's narrowing: its date and the ids it is limited to, rendered as bound
 // conditions on one table's columns.
@@ -66,243 +59,203 @@ Condition scopeFilters(const Scope &scope, const QString &alias, bool withCostCe
     return all;
 }
 
-struct Holding
+// SQL text with its bound values in the order of their placeholders, put together piece by piece.
+struct Statement
 {
-    qint64 itemId = 0;
-    qint64 ccId = 0;
-    double qoh = 0;
-    bool operator==(const Holding &) const = default;
+    QString text;
+    QVariantList params;
+
+    Statement &operator<<(const Statement &more)
+    {
+        text += more.text;
+        params += more.params;
+        return *this;
+    }
+    Statement &operator<<(const QString &more)
+    {
+        text += more;
+        return *this;
+    }
 };
 
-struct Layer
+Statement filtered(const QString &text, const QVariantList &params, const Condition &filters)
 {
-    qint64 autoId = 0;
-    double qty = 0;
-    double prate = 0;
-    double crate = 0;
-};
-
-struct Outward
-{
-    double qty = 0;
-    qint64 refId = 0;
-    qint64 kind = 0;
-};
-
-// Item and cost centre of a row, as the three ordered reads are sorted.
-using GroupKey = std::pair<qint64, qint64>;
-
-GroupKey keyOf(const db::Recordset &rs, int row)
-{
-    return {rs.value(row, QStringLiteral("ItemID")).toLongLong(), rs.value(row, QStringLiteral("CCID")).toLongLong()};
+    return {text.arg(filters.text), params + filters.params};
 }
 
-// Every item and cost centre that moved up to the date, with its quantity on hand there.
-// Rows without an item or a cost centre name no holding a layer could belong to.
-std::vector<Holding> readHoldings(db::Connection &connection, const Scope &scope)
+// The quantity tolerance as SQL compares with it: a constant of the program, not a value.
+QString tolerance()
 {
-    const Condition filters = scopeFilters(scope, {});
-    QVariantList params{scope.asOn};
-    params += filters.params;
-    const db::Recordset rs = connection.query(
-        QStringLiteral("SELECT ItemID, CCID, COALESCE(SUM(QtyIN - QtyOut), 0) AS QOH FROM tblStockHistory "
-                       "WHERE VchDate <= ? AND ItemID IS NOT NULL AND CCID IS NOT NULL%1 "
-                       "GROUP BY ItemID, CCID ORDER BY ItemID, CCID")
-            .arg(filters.text),
-        params);
-    std::vector<Holding> holdings;
-    holdings.reserve(size_t(rs.recordCount()));
-    for (int r = 0; r < rs.recordCount(); ++r) {
-        const GroupKey key = keyOf(rs, r);
-        holdings.push_back({key.first, key.second, rs.value(r, QStringLiteral("QOH")).toDouble()});
-    }
-    return holdings;
+    return QString::number(QuantityTolerance);
+}
+
+// The holdings whose layers are rebuilt, as the common table H (ItemID, CCID, QOH, Outflow):
+// every item and cost centre that moved up to the date, with its quantity on hand and the
+// whole of its outward movements there. Rows without an item or a cost centre name no holding
+// a layer could belong to.
+Statement movedHoldings(const Scope &scope)
+{
+    return filtered(QStringLiteral("H AS (SELECT ItemID, CCID, COALESCE(SUM(QtyIN - QtyOut), 0) AS QOH, "
+                                   "COALESCE(SUM(CASE WHEN QtyOut > 0 THEN QtyOut END), 0) AS Outflow "
+                                   "FROM tblStockHistory WHERE VchDate <= ? AND ItemID IS NOT NULL "
+                                   "AND CCID IS NOT NULL%1 GROUP BY ItemID, CCID)"),
+                    {scope.asOn}, scopeFilters(scope, {}));
+}
+
+// One holding as the caller gives it, its quantity on hand the caller's.
+Statement givenHolding(qint64 itemId, qint64 ccId, double qoh, const QDate &asOn)
+{
+    return {QStringLiteral("H AS (SELECT G.ItemID, G.CCID, G.QOH, COALESCE((SELECT SUM(S.QtyOut) "
+                           "FROM tblStockHistory S WHERE S.QtyOut > 0 AND S.VchDate <= ? AND S.ItemID = G.ItemID "
+                           "AND S.CCID = G.CCID), 0) AS Outflow FROM (SELECT CAST(? AS BIGINT) AS ItemID, "
+                           "CAST(? AS BIGINT) AS CCID, CAST(? AS DOUBLE PRECISION) AS QOH) G)"),
+            {asOn, itemId, ccId, qoh}};
+}
+
+// Whether a holding of H has something on hand, or (held false) nothing, to the tolerance.
+QString heldCondition(bool held)
+{
+    const QString tol = tolerance();
+    return held ? QStringLiteral("(H.QOH <= -%1 OR H.QOH >= %1)").arg(tol)
+                : QStringLiteral("(H.QOH > -%1 AND H.QOH < %1)").arg(tol);
 }
 
 // An item that moved without any layer up to the date gets one of quantity 0 at the date,
 // priced from the item master. An item without a master row has nothing to price it from and
 // stays without one.
-void insertOpeningLayers(db::Connection &connection, const Scope &scope, const std::vector<Holding> &holdings)
+void insertOpeningLayers(db::Connection &connection, const Scope &scope, const Statement &holdings)
 {
-    const Condition filters = scopeFilters(scope, {});
-    QVariantList params{scope.asOn};
-    params += filters.params;
-    const db::Recordset layered = connection.query(
-        QStringLiteral("SELECT DISTINCT ItemID, CCID FROM tblItemRates WHERE Vchdate <= ?%1").arg(filters.text),
-        params);
-    QSet<GroupKey> hasLayers;
-    for (int r = 0; r < layered.recordCount(); ++r)
-        hasLayers.insert(keyOf(layered, r));
-
-    for (const Holding &holding : holdings) {
-        if (hasLayers.contains({holding.itemId, holding.ccId}))
-            continue;
-        const db::Recordset master = connection.query(
-            QStringLiteral("SELECT PRate, Srate, MRP FROM tblItemMaster WHERE ItemID = ?"), {holding.itemId});
-        if (master.isEmpty())
-            continue;
-        const QVariant prate = master.value(0, QStringLiteral("PRate"));
-        db::insertRow(connection, QStringLiteral("tblItemRates"),
-                      {{QStringLiteral("ItemID"), holding.itemId},
-                       {QStringLiteral("Vchdate"), scope.asOn},
-                       {QStringLiteral("RefID"), 0},
-                       {QStringLiteral("Qty"), 0.0},
-                       {QStringLiteral("QtyUsed"), 0.0},
-                       {QStringLiteral("QtyBalance"), 0.0},
-                       {QStringLiteral("Prate"), prate},
-                       {QStringLiteral("Crate"), prate},
-                       {QStringLiteral("SRate"), master.value(0, QStringLiteral("Srate"))},
-                       {QStringLiteral("MRP"), master.value(0, QStringLiteral("MRP"))},
-                       {QStringLiteral("AvarageRate"), 0.0},
-                       {QStringLiteral("VchTypeID"), OpeningLayerVchType},
-                       {QStringLiteral("CCID"), holding.ccId}});
-    }
+    Statement insert{QStringLiteral("WITH "), {}};
+    insert << holdings
+           << QStringLiteral(" INSERT INTO tblItemRates (ItemID, Vchdate, RefID, Qty, QtyUsed, QtyBalance, Prate, "
+                             "Crate, SRate, MRP, AvarageRate, VchTypeID, CCID) SELECT H.ItemID, ")
+           << Statement{connection.dialect().dateOnly(QStringLiteral("?")), {scope.asOn}}
+           << QStringLiteral(", 0, 0, 0, 0, M.PRate, M.PRate, M.Srate, M.MRP, 0, %1, H.CCID FROM H "
+                             "JOIN tblItemMaster M ON M.ItemID = H.ItemID WHERE NOT EXISTS (SELECT 1 FROM "
+                             "tblItemRates R WHERE R.ItemID = H.ItemID AND R.CCID = H.CCID AND R.Vchdate <= ?) "
+                             "ORDER BY H.ItemID, H.CCID")
+                  .arg(OpeningLayerVchType);
+    insert.params.append(scope.asOn);
+    connection.execute(insert.text, insert.params);
 }
 
-// The layers up to the date, in the order they are consumed. The engines disagree on where
-// an empty value sorts; it sorts first, as existing installations' server sorted it.
-db::Recordset readLayers(db::Connection &connection, const Scope &scope)
+// The layers up to the date of the holdings in `source` (H or a part of it, holdings with
+// something on hand only) as the common tables L and P, each with its holding's outflow,
+// where it stands in its holding's order of consumption (Place, from 1), the quantity of the
+// layers up to and with it (Filled), the most the layers before it had filled at any point
+// (Reached; none for the first), how many layers its holding has (Layers), and the rate its
+// consumption is costed at. The engines disagree on where an empty value sorts; it sorts
+// first, as existing installations' server sorted it. An empty quantity counts as none.
+Statement orderedLayers(const Scope &scope, const QString &source, const QString &rateColumn)
 {
-    const Condition filters = scopeFilters(scope, {});
-    QVariantList params{scope.asOn};
-    params += filters.params;
-    return connection.query(
-        QStringLiteral("SELECT AutoID, ItemID, CCID, Qty, Prate, Crate FROM tblItemRates WHERE Vchdate <= ? "
-                       "AND ItemID IS NOT NULL AND CCID IS NOT NULL%1 ORDER BY ItemID, CCID, Vchdate, "
-                       "VchTypeID NULLS FIRST, Prate NULLS FIRST, RefID NULLS FIRST, AutoID")
-            .arg(filters.text),
-        params);
+    return {QStringLiteral("L AS (SELECT R.AutoID, R.ItemID, R.CCID, H.Outflow, COALESCE(R.%1, 0) AS Rate, "
+                           "SUM(COALESCE(R.Qty, 0)) OVER w AS Filled, ROW_NUMBER() OVER w AS Place, "
+                           "COUNT(*) OVER (PARTITION BY R.ItemID, R.CCID) AS Layers FROM %2 H JOIN tblItemRates R "
+                           "ON R.ItemID = H.ItemID AND R.CCID = H.CCID WHERE R.Vchdate <= ? AND %3 "
+                           "WINDOW w AS (PARTITION BY R.ItemID, R.CCID ORDER BY R.Vchdate, R.VchTypeID NULLS FIRST, "
+                           "R.Prate NULLS FIRST, R.RefID NULLS FIRST, R.AutoID ROWS UNBOUNDED PRECEDING)), "
+                           "P AS (SELECT L.*, MAX(L.Filled) OVER (PARTITION BY L.ItemID, L.CCID ORDER BY L.Place "
+                           "ROWS BETWEEN UNBOUNDED PRECEDING AND 1 PRECEDING) AS Reached FROM L)")
+                .arg(rateColumn, source, heldCondition(true)),
+            {scope.asOn}};
 }
 
-// The outward movements up to the date, in the order they consume the layers, with the kind
-// of their voucher type. Stock leaves whatever document moved it: a movement whose voucher
-// type has no row (the carried-forward openings of 1005 have none) still takes from the layers.
-db::Recordset readOutwards(db::Connection &connection, const Scope &scope)
+// First in, first out, in closed form. The layers take the outflow in their order, each up to
+// its quantity; a layer left with something once the outflow is used up holds what the layers
+// up to it filled beyond the higher of the outflow and what the layers before it had filled
+// (a layer below 0 is filled by those after it first). Everything else is used up, except
+// that the last layer owes whatever the layers could not cover, however the outflow was split
+// into movements. A holding with nothing on hand has every layer used up, whatever its date.
+void writeBalances(db::Connection &connection, const Scope &scope, const Statement &holdings)
 {
-    const Condition filters = scopeFilters(scope, QStringLiteral("H."));
-    QVariantList params{scope.asOn};
-    params += filters.params;
-    return connection.query(
-        QStringLiteral("SELECT H.ID, H.ItemID, H.CCID, H.QtyOut, H.RefId, "
-                       "(SELECT V.ParentID FROM tblVchType V WHERE V.VchTypeID = H.VchTypeID) AS ParentID "
-                       "FROM tblStockHistory H WHERE H.QtyOut > 0 AND H.VchDate <= ? "
-                       "AND H.ItemID IS NOT NULL AND H.CCID IS NOT NULL%1 ORDER BY H.ItemID, H.CCID, H.VchDate, "
-                       "H.VchTypeID, H.PvalueOut NULLS FIRST, H.RefId NULLS FIRST, H.ID")
-            .arg(filters.text),
-        params);
+    Statement update{QStringLiteral("WITH "), {}};
+    update << holdings << QStringLiteral(", ") << orderedLayers(scope, QStringLiteral("H"), QStringLiteral("Prate"))
+           << QStringLiteral(
+                  " UPDATE tblItemRates SET QtyBalance = B.Balance FROM (SELECT F.AutoID, CASE WHEN F.Spare > %1 "
+                  "OR (F.Place = F.Layers AND F.Spare <= -%1) THEN F.Spare ELSE 0 END AS Balance FROM "
+                  "(SELECT P.AutoID, P.Place, P.Layers, P.Filled - CASE WHEN P.Reached > P.Outflow THEN P.Reached "
+                  "ELSE P.Outflow END AS Spare FROM P) F UNION ALL SELECT R.AutoID, 0 FROM H JOIN tblItemRates R "
+                  "ON R.ItemID = H.ItemID AND R.CCID = H.CCID WHERE %2) B WHERE tblItemRates.AutoID = B.AutoID")
+                  .arg(tolerance(), heldCondition(false));
+    connection.execute(update.text, update.params);
 }
 
-struct Consumed
+// The sales lines of the documents whose movements a layer supplied take the layer's rate. A
+// movement is supplied by the first layer that fills beyond what went out before it (by more
+// than the tolerance); one that straddles two layers by the first, and one beyond all of them
+// by none. Each holding's layers, by how far they fill, and its outward movements, by what went
+// out before them, go into one order: a movement's supplier is the layer after the ones before
+// it, and takes that layer's rate. Where one item's document drew on several layers (or cost
+// centres), the last of them in the holdings' order sets the rate. Only holdings with a sale
+// among their movements are read.
+void repriceSalesLines(db::Connection &connection, qint16 method, const Scope &scope, const Statement &holdings)
 {
-    double balance = 0;
-    // Sales documents whose movements this layer supplied.
-    QList<qint64> salesRefs;
-};
-
-// First in, first out: each layer takes outward movements until what they took out reaches
-// its quantity; a movement that straddles two layers is taken by the first, and what one
-// layer took beyond its quantity passes to the next. Whatever outflow the layers could not
-// cover, read or not yet read, is owed by the last layer, whose balance goes below 0 by that
-// much, however the outflow was split into movements.
-std::vector<Consumed> consume(const std::vector<Layer> &layers, const std::vector<Outward> &outwards)
-{
-    std::vector<Consumed> result(layers.size());
-    double running = 0;
-    size_t next = 0;
-    for (size_t l = 0; l < layers.size(); ++l) {
-        const double qty = layers[l].qty;
-        while (next < outwards.size() && running < qty - QuantityTolerance) {
-            running += outwards[next].qty;
-            if (outwards[next].kind == 1)
-                result[l].salesRefs.append(outwards[next].refId);
-            ++next;
-        }
-        if (running >= qty - QuantityTolerance) {
-            result[l].balance = 0;
-            running = qMax(0.0, running - qty);
-        } else {
-            result[l].balance = qty - running;
-            running = 0;
-        }
-    }
-    for (; next < outwards.size(); ++next)
-        running += outwards[next].qty;
-    if (!layers.empty() && !isZeroQuantity(running))
-        result.back().balance = -running;
-    return result;
+    const QString tol = tolerance();
+    const QString kind = QStringLiteral("(SELECT V.ParentID FROM tblVchType V WHERE V.VchTypeID = %1.VchTypeID)");
+    const QString rate = method <= CostingMethod::LayerPurchaseRate ? QStringLiteral("Prate") : QStringLiteral("Crate");
+    Statement update{QStringLiteral("WITH "), {}};
+    update << holdings
+           << Statement{QStringLiteral(", T AS (SELECT H.* FROM H WHERE %2 AND EXISTS (SELECT 1 FROM "
+                                       "tblStockHistory X WHERE X.ItemID = H.ItemID AND X.CCID = H.CCID "
+                                       "AND X.QtyOut > 0 AND X.VchDate <= ? AND %1 = 1)), ")
+                            .arg(kind.arg(QStringLiteral("X")), heldCondition(true)),
+                        {scope.asOn}}
+           << orderedLayers(scope, QStringLiteral("T"), rate)
+           << Statement{QStringLiteral(", O AS (SELECT S.ItemID, S.CCID, COALESCE(S.RefId, 0) AS Ref, %1 AS Kind, "
+                                       "COALESCE(SUM(S.QtyOut) OVER (PARTITION BY S.ItemID, S.CCID ORDER BY S.VchDate, "
+                                       "S.VchTypeID, S.PvalueOut NULLS FIRST, S.RefId NULLS FIRST, S.ID "
+                                       "ROWS BETWEEN UNBOUNDED PRECEDING AND 1 PRECEDING), 0) AS Gone FROM T H "
+                                       "JOIN tblStockHistory S ON S.ItemID = H.ItemID AND S.CCID = H.CCID "
+                                       "WHERE S.QtyOut > 0 AND S.VchDate <= ?)")
+                            .arg(kind.arg(QStringLiteral("S"))),
+                        {scope.asOn}}
+           << QStringLiteral(
+                  ", E AS (SELECT P.ItemID, P.CCID, CASE WHEN P.Reached > P.Filled THEN P.Reached ELSE P.Filled END "
+                  "AS Mark, 0 AS Side, P.Place, P.Rate, NULL AS Ref, NULL AS Kind FROM P UNION ALL SELECT O.ItemID, "
+                  "O.CCID, O.Gone + %1, 1, NULL, NULL, O.Ref, O.Kind FROM O), G AS (SELECT E.ItemID, E.CCID, "
+                  "E.Side, E.Rate, E.Ref, E.Kind, COUNT(E.Place) OVER (PARTITION BY E.ItemID, E.CCID ORDER BY "
+                  "E.Mark, E.Side, E.Place ROWS UNBOUNDED PRECEDING) + E.Side AS Supplier FROM E), A AS (SELECT "
+                  "G.ItemID, G.CCID, G.Side, G.Ref, G.Kind, G.Supplier, MAX(G.Rate) OVER (PARTITION BY G.ItemID, "
+                  "G.CCID, G.Supplier) AS SupplierRate FROM G) UPDATE tblSalesItem SET Prate = W.Rate FROM "
+                  "(SELECT A.ItemID, A.Ref, A.SupplierRate AS Rate, ROW_NUMBER() OVER (PARTITION BY A.ItemID, "
+                  "A.Ref ORDER BY A.CCID DESC, A.Supplier DESC) AS Latest FROM A WHERE A.Side = 1 AND A.Kind = 1 "
+                  "AND A.SupplierRate IS NOT NULL) W WHERE W.Latest = 1 AND tblSalesItem.ItemID = W.ItemID "
+                  "AND tblSalesItem.InvID = W.Ref")
+                  .arg(tol);
+    connection.execute(update.text, update.params);
 }
 
-// A column of a row by its place in the select list: reads of every movement of a company
-// look their columns up once, not once per row.
-const QVariant &cell(const db::Recordset &rs, int row, int column)
+// Rebuilds the layers of the given holdings: opening layers where they lack one, every
+// layer's balance, then the sales lines' rates, each one statement over all the holdings.
+// Whether anything went out on a sale up to the date: without one there is no sales line to
+// reprice, and the statement that would find none is not run.
+bool anySale(db::Connection &connection, const Scope &scope)
 {
-    return rs.row(row).at(column);
+    const Statement sale = filtered(
+        QStringLiteral("SELECT 1 FROM tblVchType V JOIN tblStockHistory S "
+                       "ON S.VchTypeID = V.VchTypeID WHERE V.ParentID = 1 AND S.QtyOut > 0 "
+                       "AND S.VchDate <= ? AND S.ItemID IS NOT NULL AND S.CCID IS NOT NULL%1")
+            + connection.dialect().limit(1),
+        {scope.asOn}, scopeFilters(scope, QStringLiteral("S.")));
+    return connection.scalar(sale.text, sale.params).isValid();
 }
 
-GroupKey keyAt(const db::Recordset &rs, int row)
-{
-    return {cell(rs, row, 1).toLongLong(), cell(rs, row, 2).toLongLong()};
-}
-
-// The rows of one item and cost centre from a read sorted by them (ItemID and CCID its
-// second and third columns), starting at *next, which moves past them.
-template <typename Row, typename Make>
-std::vector<Row> rowsOf(const db::Recordset &rs, int *next, const GroupKey &key, Make make)
-{
-    while (*next < rs.recordCount() && keyAt(rs, *next) < key)
-        ++*next;
-    std::vector<Row> rows;
-    for (; *next < rs.recordCount() && keyAt(rs, *next) == key; ++*next)
-        rows.push_back(make(*next));
-    return rows;
-}
-
-// Rebuilds the layers of the given holdings (in item and cost-centre order), reading the
-// layers and the outward movements of all of them in two ordered reads.
-void rebuildLayers(db::Connection &connection, qint16 method, const Scope &scope, const std::vector<Holding> &holdings,
-                   ValuationProgress *progress)
+void rebuildLayers(db::Connection &connection, qint16 method, const Scope &scope, const Statement &holdings)
 {
     insertOpeningLayers(connection, scope, holdings);
-    const db::Recordset layerRows = readLayers(connection, scope);
-    const db::Recordset outwardRows = readOutwards(connection, scope);
-    const bool costAtPurchaseRate = method <= CostingMethod::LayerPurchaseRate;
+    writeBalances(connection, scope, holdings);
+    if (anySale(connection, scope))
+        repriceSalesLines(connection, method, scope, holdings);
+}
 
-    int layerRow = 0;
-    int outwardRow = 0;
-    int done = 0;
-    if (progress)
-        progress->start(int(holdings.size()));
-    for (const Holding &holding : holdings) {
-        const GroupKey key{holding.itemId, holding.ccId};
-        const std::vector<Layer> layers = rowsOf<Layer>(layerRows, &layerRow, key, [&](int r) {
-            return Layer{cell(layerRows, r, 0).toLongLong(), cell(layerRows, r, 3).toDouble(),
-                         cell(layerRows, r, 4).toDouble(), cell(layerRows, r, 5).toDouble()};
-        });
-        const std::vector<Outward> outwards = rowsOf<Outward>(outwardRows, &outwardRow, key, [&](int r) {
-            return Outward{cell(outwardRows, r, 3).toDouble(), cell(outwardRows, r, 4).toLongLong(),
-                           cell(outwardRows, r, 5).toLongLong()};
-        });
-
-        if (isZeroQuantity(holding.qoh)) {
-            // Nothing on hand: every layer of the item there is used up, whatever its date.
-            connection.execute(QStringLiteral("UPDATE tblItemRates SET QtyBalance = 0 WHERE ItemID = ? AND CCID = ?"),
-                               {holding.itemId, holding.ccId});
-        } else {
-            const std::vector<Consumed> consumed = consume(layers, outwards);
-            for (size_t l = 0; l < layers.size(); ++l) {
-                connection.execute(QStringLiteral("UPDATE tblItemRates SET QtyBalance = ? WHERE AutoID = ?"),
-                                   {consumed[l].balance, layers[l].autoId});
-                const double rate = costAtPurchaseRate ? layers[l].prate : layers[l].crate;
-                for (qint64 refId : consumed[l].salesRefs)
-                    connection.execute(
-                        QStringLiteral("UPDATE tblSalesItem SET Prate = ? WHERE ItemID = ? AND InvID = ?"),
-                        {rate, holding.itemId, refId});
-            }
-        }
-        ++done;
-        if (progress)
-            progress->advance(done);
-    }
+// How many holdings a valuation rebuilds, for its progress only.
+int countHoldings(db::Connection &connection, const Scope &scope)
+{
+    const Statement count = filtered(QStringLiteral("SELECT COUNT(*) FROM (SELECT ItemID FROM tblStockHistory "
+                                                    "WHERE VchDate <= ? AND ItemID IS NOT NULL AND CCID IS NOT NULL%1 "
+                                                    "GROUP BY ItemID, CCID) G"),
+                                     {scope.asOn}, scopeFilters(scope, {}));
+    return connection.scalar(count.text, count.params).toInt();
 }
 
 // VRate as the average rate (purchase or cost) of what the layers still hold; a holding whose
@@ -369,21 +322,25 @@ void recordValuationKeys(qint16 method, const QDate &asOn, const QList<qint64> &
     const QString date = asOn.toString(Qt::ISODate);
     const QString methodText = QString::number(method);
     const QString ccText = ccIds.isEmpty() ? QStringLiteral("-1") : idListText(ccIds);
-    const QString lastTime = sys::GetSetting(app, section, QStringLiteral("ItemratesTime"));
+    const QString timeKey = QStringLiteral("ItemratesTime");
+    const QString methodKey = QStringLiteral("ItemratesCtiteria");
+    const QString dateKey = QStringLiteral("ItemratesDate");
+    const QString ccKey = QStringLiteral("CCIDCtiteria");
+    const QString lastTime = sys::GetSetting(app, section, timeKey);
+    QString storedDate = sys::GetSetting(app, section, dateKey);
+    QString storedMethod = sys::GetSetting(app, section, methodKey);
+    const QString storedCc = sys::GetSetting(app, section, ccKey, QStringLiteral("-1"));
+    // Each rule decides on what the one before it left; the store is written once, with what
+    // the last of them left.
+    QList<std::pair<QString, QString>> keys;
     if (lastTime.isEmpty() || lastTime == now) {
-        sys::SaveSetting(app, section, QStringLiteral("ItemratesTime"), now);
-        sys::SaveSetting(app, section, QStringLiteral("ItemratesCtiteria"), methodText);
-        sys::SaveSetting(app, section, QStringLiteral("ItemratesDate"), date);
+        keys = {{timeKey, now}, {methodKey, methodText}, {dateKey, date}};
+        storedDate = date;
+        storedMethod = methodText;
     }
-    if (date != sys::GetSetting(app, section, QStringLiteral("ItemratesDate"))
-        || methodText != sys::GetSetting(app, section, QStringLiteral("ItemratesCtiteria"))
-        || ccText != sys::GetSetting(app, section, QStringLiteral("CCIDCtiteria"), QStringLiteral("-1"))
-        || dataChanged) {
-        sys::SaveSetting(app, section, QStringLiteral("ItemratesTime"), now);
-        sys::SaveSetting(app, section, QStringLiteral("ItemratesCtiteria"), methodText);
-        sys::SaveSetting(app, section, QStringLiteral("ItemratesDate"), date);
-        sys::SaveSetting(app, section, QStringLiteral("CCIDCtiteria"), ccText);
-    }
+    if (date != storedDate || methodText != storedMethod || ccText != storedCc || dataChanged)
+        keys = {{timeKey, now}, {methodKey, methodText}, {dateKey, date}, {ccKey, ccText}};
+    sys::SaveSettings(app, section, keys);
 }
 
 } // namespace
@@ -421,8 +378,14 @@ void ValueStock(db::Connection &connection, qint16 method, const QDate &asOn, co
         switch (method) {
         case CostingMethod::LayerPurchaseRate:
         case CostingMethod::LayerCostRate: {
-            const std::vector<Holding> holdings = readHoldings(connection, scope);
-            rebuildLayers(connection, method, scope, holdings, progress);
+            // The statements rebuild every holding at once: the progress can only tell how many
+            // there are, then that all of them are done.
+            const int holdings = progress ? countHoldings(connection, scope) : 0;
+            if (progress)
+                progress->start(holdings);
+            rebuildLayers(connection, method, scope, movedHoldings(scope));
+            if (progress)
+                progress->advance(holdings);
             valueByLayers(connection, method, scope);
             break;
         }
@@ -443,7 +406,7 @@ void RebuildItemRateLayers(db::Connection &connection, qint64 itemId, qint16 met
     const Scope scope{asOn, {ccId}, {itemId}};
     db::Transaction transaction(connection);
     transaction.lock(QStringLiteral("tblStock"));
-    rebuildLayers(connection, method, scope, {Holding{itemId, ccId, qoh}}, nullptr);
+    rebuildLayers(connection, method, scope, givenHolding(itemId, ccId, qoh, asOn));
     transaction.commit();
 }
 

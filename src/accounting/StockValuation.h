@@ -44,14 +44,14 @@ public:
     virtual ~ValuationProgress() = default;
     // Before the first holding, with how many there are (none included).
     virtual void start(int holdings) = 0;
-    // After each holding, with how many are done.
+    // With how many are done, as they get done.
     virtual void advance(int done) = 0;
 };
 
 // Sets VRate of the holdings as on asOn (the working date when it is invalid) by the method.
 // Empty lists mean every cost centre / every item. Methods 1 and 2 first rebuild the layers of
-// every item and cost centre that moved up to the date, telling `progress` (when given) one
-// holding at a time. The whole valuation is one transaction (joining the caller's when one is
+// every item and cost centre that moved up to the date, all of them together, telling
+// `progress` (when given) how many there are, then that all are done. The whole valuation is one transaction (joining the caller's when one is
 // open): any failure rolls all of it back, rates and layers as they were, and throws to the
 // caller. Also clears the company's "DATACHANGED" flag and records the valuation's keys in the
 // user's settings store.

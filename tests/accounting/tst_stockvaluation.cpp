@@ -11,6 +11,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
+#include "platform/sys/Clock.h"
 #include "platform/sys/UserSettings.h"
 #include "shell/AppContext.h"
 #include "shell/SettingsStores.h"
@@ -464,18 +465,19 @@ private Q_SLOTS:
         QCOMPARE(vrate(1), 3.0);
     }
 
-    // The layer methods tell the caller's progress each item and cost centre they rebuild, from
-    // how many there are to the last; the others tell nothing.
+    // The layer methods tell the caller's progress how many items and cost centres they
+    // rebuild, then that all of them are done (they are rebuilt together); the others tell
+    // nothing.
     void progressPerItemAndCostCentre_data()
     {
         QTest::addColumn<int>("method");
         QTest::addColumn<QVariantList>("ccIds");
         QTest::addColumn<QStringList>("told");
 
-        const QStringList everyHolding{"start 3", "1", "2", "3"};
+        const QStringList everyHolding{"start 3", "3"};
         QTest::newRow("1") << 1 << QVariantList{} << everyHolding;
         QTest::newRow("2") << 2 << QVariantList{} << everyHolding;
-        QTest::newRow("1, one cost centre") << 1 << ids({MainCc}) << QStringList{"start 2", "1", "2"};
+        QTest::newRow("1, one cost centre") << 1 << ids({MainCc}) << QStringList{"start 2", "2"};
         QTest::newRow("5") << 5 << QVariantList{} << QStringList{};
     }
     void progressPerItemAndCostCentre()
@@ -621,6 +623,71 @@ private Q_SLOTS:
         QCOMPARE(sys::GetSetting(app, section, QStringLiteral("ItemratesCtiteria")), QStringLiteral("3"));
         QCOMPARE(sys::GetSetting(app, section, QStringLiteral("CCIDCtiteria")), QStringLiteral("2,3"));
         QVERIFY(!sys::GetSetting(app, section, QStringLiteral("ItemratesTime")).isEmpty());
+    }
+
+    // What a valuation leaves in the user's settings store, from what the last one left: the
+    // criteria with the time when they changed, the company's data changed, or the last time
+    // is none or now (then without the cost centres unless they changed); otherwise nothing.
+    void valuationKeysFollowTheLastOnes_data()
+    {
+        QTest::addColumn<QStringList>("stored");
+        QTest::addColumn<QVariantList>("ccIds");
+        QTest::addColumn<bool>("dataChanged");
+        QTest::addColumn<QStringList>("expected");
+
+        const QStringList same{"ItemratesTime=09:00:00", "ItemratesCtiteria=3", "ItemratesDate=2026-03-31",
+                               "CCIDCtiteria=2,3"};
+        const QStringList renewed{"ItemratesTime=10:15:00", "ItemratesCtiteria=3", "ItemratesDate=2026-03-31",
+                                  "CCIDCtiteria=2,3"};
+        QTest::newRow("none yet") << QStringList{} << ids({2, 3}) << false << renewed;
+        QTest::newRow("none yet, every cost centre")
+            << QStringList{} << QVariantList{} << false
+            << QStringList{"ItemratesTime=10:15:00", "ItemratesCtiteria=3", "ItemratesDate=2026-03-31"};
+        QTest::newRow("same criteria") << same << ids({2, 3}) << false << same;
+        QTest::newRow("same criteria, data changed") << same << ids({2, 3}) << true << renewed;
+        QTest::newRow("other date") << QStringList{"ItemratesTime=09:00:00", "ItemratesCtiteria=3",
+                                                   "ItemratesDate=2026-02-28", "CCIDCtiteria=2,3"}
+                                    << ids({2, 3}) << false << renewed;
+        QTest::newRow("other method") << QStringList{"ItemratesTime=09:00:00", "ItemratesCtiteria=1",
+                                                     "ItemratesDate=2026-03-31", "CCIDCtiteria=2,3"}
+                                      << ids({2, 3}) << false << renewed;
+        QTest::newRow("other cost centres") << same << ids({2}) << false
+                                            << QStringList{"ItemratesTime=10:15:00", "ItemratesCtiteria=3",
+                                                           "ItemratesDate=2026-03-31", "CCIDCtiteria=2"};
+        QTest::newRow("last time now, other criteria") << QStringList{"ItemratesTime=10:15:00", "ItemratesCtiteria=5",
+                                                                      "ItemratesDate=2026-02-28", "CCIDCtiteria=2,3"}
+                                                       << ids({2, 3}) << false << renewed;
+        QTest::newRow("last time now, every cost centre as before")
+            << QStringList{"ItemratesTime=10:15:00", "ItemratesCtiteria=5", "ItemratesDate=2026-02-28"}
+            << QVariantList{} << false
+            << QStringList{"ItemratesTime=10:15:00", "ItemratesCtiteria=3", "ItemratesDate=2026-03-31"};
+    }
+    void valuationKeysFollowTheLastOnes()
+    {
+        QFETCH(QStringList, stored);
+        QFETCH(QVariantList, ccIds);
+        QFETCH(bool, dataChanged);
+        QFETCH(QStringList, expected);
+        const QString app = shell::globalSettings().SettingsAppName;
+        const QString section = QStringLiteral("Settings");
+        const QStringList keys{"ItemratesTime", "ItemratesCtiteria", "ItemratesDate", "CCIDCtiteria"};
+        for (const QString &key : keys)
+            sys::DeleteSetting(app, section, key);
+        for (const QString &entry : stored)
+            QVERIFY(sys::SaveSetting(app, section, entry.section(u'=', 0, 0), entry.section(u'=', 1)));
+        sys::setNowForTests(QDateTime(AsOn.addDays(3), QTime(10, 15)));
+        shell::AppSetting(company(), QStringLiteral("DATACHANGED"), true,
+                          dataChanged ? QStringLiteral("1") : QStringLiteral("0"));
+
+        ValueStock(company(), CostingMethod::SalesRate, AsOn, idList(ccIds));
+
+        QStringList left;
+        for (const QString &key : keys) {
+            const QString value = sys::GetSetting(app, section, key, QStringLiteral("(none)"));
+            if (value != QStringLiteral("(none)"))
+                left.append(key + u'=' + value);
+        }
+        QCOMPARE(left, expected);
     }
 
     // A failure half way (after the layers, at the rates) rolls the whole valuation back and

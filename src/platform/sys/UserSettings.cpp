@@ -48,6 +48,18 @@ bool SaveSetting(const QString &appName, const QString &section, const QString &
     return store.status() == QSettings::NoError;
 }
 
+bool SaveSettings(const QString &appName, const QString &section, const QList<std::pair<QString, QString>> &keys)
+{
+    if (keys.isEmpty())
+        return true;
+    QDir().mkpath(configFolder());
+    QSettings store(settingsFile(appName), QSettings::IniFormat);
+    for (const auto &[key, value] : keys)
+        store.setValue(settingsKey(section, key), value);
+    store.sync();
+    return store.status() == QSettings::NoError;
+}
+
 bool DeleteSetting(const QString &appName, const QString &section, const QString &key)
 {
     QSettings store(settingsFile(appName), QSettings::IniFormat);

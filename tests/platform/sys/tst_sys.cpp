@@ -93,6 +93,34 @@ private Q_SLOTS:
                  QStringLiteral("v"));
     }
 
+    // Several keys go into one section together, over the ones there and beside the others;
+    // none is no write at all; a store that cannot be written says so.
+    void severalSettingsSavedTogether()
+    {
+        const QString app = QStringLiteral("TESTCO");
+        const QString nested = QStringLiteral("Settings\\frmStock");
+        QVERIFY(SaveSetting(app, nested, QStringLiteral("Kept"), QStringLiteral("old")));
+        QVERIFY(SaveSetting(app, nested, QStringLiteral("Replaced"), QStringLiteral("old")));
+
+        QVERIFY(SaveSettings(app, nested,
+                             {{QStringLiteral("Replaced"), QStringLiteral("new")},
+                              {QStringLiteral("Added"), Awkward},
+                              {QStringLiteral("Empty"), QString()}}));
+
+        QCOMPARE(GetSetting(app, nested, QStringLiteral("Kept")), QStringLiteral("old"));
+        QCOMPARE(GetSetting(app, nested, QStringLiteral("Replaced")), QStringLiteral("new"));
+        QCOMPARE(GetSetting(app, nested, QStringLiteral("Added")), Awkward);
+        QCOMPARE(GetSetting(app, nested, QStringLiteral("Empty"), QStringLiteral("none")), QString());
+        QCOMPARE(GetSetting(app, QStringLiteral("Settings"), QStringLiteral("Added")), QString());
+
+        QVERIFY(SaveSettings(QStringLiteral("UNTOUCHED"), QStringLiteral("Settings"), {}));
+        QVERIFY(!QFile::exists(configFolder() + QStringLiteral("/UNTOUCHED.ini")));
+
+        QVERIFY(QDir().mkpath(configFolder() + QStringLiteral("/BLOCKED.ini")));
+        QVERIFY(!SaveSettings(QStringLiteral("BLOCKED"), QStringLiteral("Settings"),
+                              {{QStringLiteral("k"), QStringLiteral("v")}}));
+    }
+
     void appendedBlocksAreSeparated()
     {
         const QString path = install->folder() + QStringLiteral("/ReceiptHistory.txt");
