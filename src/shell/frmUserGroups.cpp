@@ -147,7 +147,7 @@ void frmUserGroups::buildControls()
     msg->setSelectionMode(QAbstractItemView::SingleSelection);
     msg->setSelectionBehavior(QAbstractItemView::SelectItems);
     msg->viewport()->setAutoFillBackground(true);
-    msg->setStyleSheet(QStringLiteral("QTableWidget { background-color: palette(window); }"));
+    msg->setStyleSheet(QStringLiteral("QTableView { background-color: palette(window); }"));
     msg->installEventFilter(this);
     auto *marks = new RightMarkDelegate(msg);
     for (int column = ColView; column <= ColWait; ++column)

@@ -63,7 +63,7 @@ private Q_SLOTS:
         QCOMPARE(grid.cols(), 2);
         QCOMPARE(grid.fixedRows(), 1);
         QCOMPARE(grid.fixedCols(), 0);
-        QCOMPARE(grid.rowCount(), 1);
+        QCOMPARE(grid.model()->rowCount(), 1);
         QVERIFY(!grid.horizontalHeader()->isHidden());
         QCOMPARE(gridTexts(grid), (QStringList{u"\t"_qs, u"\t"_qs}));
         // A heading never set shows empty, not the column number.
@@ -129,22 +129,22 @@ private Q_SLOTS:
         grid.setTextMatrix(1, 0, QStringLiteral("Cash"));
         grid.setRowData(0, 5);
         grid.setRowData(1, 11);
-        QCOMPARE(grid.horizontalHeaderItem(0)->text(), QStringLiteral("Particulars"));
-        QCOMPARE(grid.item(0, 0)->text(), QStringLiteral("Cash"));
-        QCOMPARE(grid.rowCount(), 2);
+        QCOMPARE(grid.model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Particulars"));
+        QCOMPARE(grid.model()->index(0, 0).data().toString(), QStringLiteral("Cash"));
+        QCOMPARE(grid.model()->rowCount(), 2);
 
         // Without fixed rows, row 0 is an ordinary row, and the grid's numbering stays put.
         grid.setFixedRows(0);
         QVERIFY(grid.horizontalHeader()->isHidden());
         QCOMPARE(grid.rows(), 3);
-        QCOMPARE(grid.item(0, 0)->text(), QStringLiteral("Particulars"));
+        QCOMPARE(grid.model()->index(0, 0).data().toString(), QStringLiteral("Particulars"));
         QCOMPARE(gridTexts(grid), (QStringList{u"Particulars\tAmount"_qs, u"Cash\t"_qs, u"\t"_qs}));
         QCOMPARE(grid.rowData(0), 5);
         QCOMPARE(grid.rowData(1), 11);
 
         grid.setFixedRows(1);
         QVERIFY(!grid.horizontalHeader()->isHidden());
-        QCOMPARE(grid.horizontalHeaderItem(1)->text(), QStringLiteral("Amount"));
+        QCOMPARE(grid.model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Amount"));
         QCOMPARE(gridTexts(grid), (QStringList{u"Particulars\tAmount"_qs, u"Cash\t"_qs, u"\t"_qs}));
         QCOMPARE(grid.rowData(0), 5);
         QCOMPARE(grid.rowData(1), 11);
@@ -157,15 +157,15 @@ private Q_SLOTS:
         grid.setRows(0);
         QCOMPARE(grid.fixedRows(), 0);
         QCOMPARE(grid.rows(), 0);
-        QCOMPARE(grid.rowCount(), 0);
+        QCOMPARE(grid.model()->rowCount(), 0);
 
         // Asking for more fixed rows than there are rows adds the rows.
         grid.setFixedRows(1);
         QCOMPARE(grid.rows(), 1);
-        QCOMPARE(grid.rowCount(), 0);
+        QCOMPARE(grid.model()->rowCount(), 0);
         QCOMPARE(grid.textMatrix(0, 0), QString());
         grid.setRows(4);
-        QCOMPARE(grid.rowCount(), 3);
+        QCOMPARE(grid.model()->rowCount(), 3);
     }
 
     void fixedRowsBelowTheHeadingStayFixed()
@@ -386,7 +386,7 @@ private Q_SLOTS:
         QVERIFY(grid.cellFontBold(1, 1));
         QVERIFY(grid.cellFontBold(0, 0));
         QVERIFY(!grid.cellFontBold(1, 0));
-        QCOMPARE(grid.item(0, 0)->background().color(), QColor(0xE0, 0xE0, 0xE0));
+        QCOMPARE(grid.model()->index(0, 0).data(Qt::BackgroundRole).value<QBrush>().color(), QColor(0xE0, 0xE0, 0xE0));
 
         grid.setCellBackColor(1, 0, QColor());
         QCOMPARE(grid.cellBackColor(1, 0), QColor());
@@ -412,7 +412,7 @@ private Q_SLOTS:
         grid.setRow(3);
         QCOMPARE(grid.row(), 3);
         QCOMPARE(grid.col(), 2);
-        QCOMPARE(grid.currentRow(), 2);
+        QCOMPARE(grid.currentIndex().row(), 2);
 
         // The heading and rows outside the grid are never current.
         grid.setRow(0);
