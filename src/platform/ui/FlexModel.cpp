@@ -456,7 +456,7 @@ Qt::ItemFlags FlexModel::flags(const QModelIndex &index) const
     if (!index.isValid())
         return Qt::NoItemFlags;
     return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsEditable | Qt::ItemIsUserCheckable
-           | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled;
+        | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled;
 }
 
 void FlexModel::sort(int column, Qt::SortOrder order)

@@ -96,8 +96,8 @@ void Row::setRole(int col, int role, const QVariant &value)
 {
     if (extras) {
         std::vector<CellRole> &roles = extras->roles;
-        const auto kept =
-            std::find_if(roles.begin(), roles.end(), [&](const CellRole &r) { return r.col == col && r.role == role; });
+        const auto kept = std::find_if(roles.begin(), roles.end(),
+                                       [&](const CellRole &r) { return r.col == col && r.role == role; });
         if (kept != roles.end()) {
             if (value.isValid()) {
                 kept->value = value;

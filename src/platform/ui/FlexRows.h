@@ -73,10 +73,7 @@ struct Row
     std::unique_ptr<RowExtras> extras;
     bool merge = false;
 
-    int look(int col) const
-    {
-        return extras && col < int(extras->looks.size()) ? extras->looks[size_t(col)] : 0;
-    }
+    int look(int col) const { return extras && col < int(extras->looks.size()) ? extras->looks[size_t(col)] : 0; }
     void setLook(int col, int look);
     const QVariant *role(int col, int role) const;
     // An invalid value removes the role from the cell.
