@@ -502,6 +502,36 @@ private Q_SLOTS:
         QVERIFY(grid.cellLook(2, 0) != bold && grid.cellLook(2, 0) != italicLook);
     }
 
+    // A grid keeps up to 65,536 different looks: when they run out, the looks no cell has any
+    // more make room, and every cell keeps the look it has.
+    void looksNoCellHasMakeRoomForNewOnes()
+    {
+        constexpr int Kept = 65535; // with the plain look, as many as a grid keeps
+        FlexGrid grid;
+        grid.setFixedRows(0);
+        grid.setCols(1);
+        grid.setRows(Kept + 1);
+        const auto colour = [](int row) { return QColor::fromRgb(QRgb(0x10000 + row)); };
+        for (int row = 0; row < Kept; ++row)
+            grid.setCellBackColor(row, 0, colour(row));
+
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"more different cell looks"_qs));
+        grid.setCellBackColor(Kept, 0, Qt::red);
+        QCOMPARE(grid.cellBackColor(Kept, 0), QColor());
+
+        for (int row = 0; row < 10; ++row)
+            grid.setCellBackColor(row, 0, QColor());
+        grid.setCellBackColor(Kept, 0, Qt::red);
+        grid.setCellFontBold(0, 0, true);
+        QCOMPARE(grid.cellBackColor(Kept, 0), QColor(Qt::red));
+        QVERIFY(grid.cellFontBold(0, 0));
+        QCOMPARE(grid.cellBackColor(0, 0), QColor());
+        for (int row = 10; row < Kept; ++row) {
+            if (grid.cellBackColor(row, 0) != colour(row))
+                QFAIL(qPrintable(u"row %1 lost its colour"_qs.arg(row)));
+        }
+    }
+
     // Pictures, check boxes and a window's own roles: kept for the cells given them, read by the
     // delegates through the model, travelling with their rows.
     void rareRolesStayWithTheirCells()
