@@ -58,7 +58,7 @@ public:
     int cols() const;
     void setCols(int count);
     int fixedRows() const { return m_fixedRows; }
-    // Turning the first row into the fixed heading, or back, keeps its texts and row data.
+    // Turning the first row into the fixed heading, or back, keeps its texts, looks and row data.
     void setFixedRows(int count);
     int fixedCols() const { return m_fixedCols; }
     void setFixedCols(int count);

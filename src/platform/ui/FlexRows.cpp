@@ -60,14 +60,6 @@ PackedTexts PackedTexts::first(int count) const
     return build(std::min(this->count(), count), [this](int c) { return text(c); });
 }
 
-std::size_t PackedTexts::bytes() const
-{
-    if (!m_block)
-        return 0;
-    const std::size_t length = m_block[std::size_t(count())];
-    return (1 + std::size_t(count()) + (length + 1) / 2) * sizeof(quint32);
-}
-
 // ---- Row
 
 void Row::setLook(int col, int look)
@@ -154,15 +146,6 @@ bool RowStore::setText(int r, int c, const QString &value)
         m_openTexts.resize(size_t(c) + 1);
     m_openTexts[size_t(c)] = value;
     return true;
-}
-
-void RowStore::clearTexts(int r)
-{
-    if (r == m_open) {
-        m_openTexts.clear();
-        m_open = -1;
-    }
-    m_rows[size_t(r)].texts = PackedTexts();
 }
 
 void RowStore::insert(int at, int count)

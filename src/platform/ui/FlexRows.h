@@ -35,8 +35,6 @@ public:
     PackedTexts with(int col, QStringView text) const;
     // The texts of the first count cells only.
     PackedTexts first(int count) const;
-    // What the row takes in memory besides its place in the row list.
-    std::size_t bytes() const;
 
 private:
     template <typename TextOf>
@@ -97,8 +95,6 @@ public:
     QStringView text(int r, int c) const;
     // False when the cell held the text already.
     bool setText(int r, int c, const QString &text);
-    // Empties the row's texts.
-    void clearTexts(int r);
 
     void reserve(int rows) { m_rows.reserve(size_t(rows)); }
     void insert(int at, int count);
