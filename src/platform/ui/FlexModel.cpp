@@ -459,9 +459,4 @@ Qt::ItemFlags FlexModel::flags(const QModelIndex &index) const
         | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled;
 }
 
-void FlexModel::sort(int column, Qt::SortOrder order)
-{
-    sortRows(m_headerRows, column, order);
-}
-
 } // namespace tavrin::ui
