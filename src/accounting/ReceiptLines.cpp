@@ -139,7 +139,7 @@ void frmReceipt::connectLineEntry()
     // The list is read from the ledger editor's keys and by the mouse; it never takes the
     // focus, so the editor stays open on its line while the user picks.
     msgItemSub->setFocusPolicy(Qt::NoFocus);
-    connect(msgItemSub, &QTableWidget::cellClicked, this, [this] { takeSearchedLedger(); });
+    connect(msgItemSub, &ui::FlexGrid::cellClicked, this, [this] { takeSearchedLedger(); });
 
     connect(tabMain, &QTabWidget::tabBarClicked, this, [this] { GetTDSPer(); });
     connect(cboTDSLedger, &QComboBox::activated, this, [this] { tdsLedgerChosen(); });
@@ -356,7 +356,7 @@ void frmReceipt::moveSearchHighlight(bool down)
     if (next > LastRowScrolledIntoView)
         msgItemSub->setTopRow(next);
     else
-        msgItemSub->scrollToItem(msgItemSub->item(next - 1, 0));
+        msgItemSub->scrollTo(msgItemSub->model()->index(next - 1, 0));
 }
 
 // The line takes the highlighted ledger: its id as the line's row data, its bill-wise flag,

@@ -158,9 +158,8 @@ frmBankReconciliation::frmBankReconciliation(QWidget *parent)
         editorCellEntered();
         CalcTotal();
     });
-    connect(msgDetails, &QTableWidget::itemChanged, this, &frmBankReconciliation::checkReconcileCell);
-    connect(msgDetails, &QTableWidget::cellDoubleClicked, this,
-            [this](int tableRow, int) { OpenRow(tableRow + FirstStatementRow); });
+    connect(msgDetails, &ui::FlexGrid::cellChanged, this, &frmBankReconciliation::checkReconcileCell);
+    connect(msgDetails, &ui::FlexGrid::cellDoubleClicked, this, [this](int row, int) { OpenRow(row); });
 
     connect(cmdShow, &QPushButton::clicked, this, [this] { cmdShow_Click(); });
     connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
@@ -196,15 +195,14 @@ void frmBankReconciliation::editorCellEntered()
     txtFloat->setReadOnly(row < FirstStatementRow || msgDetails->rowData(row) == 0);
 }
 
-void frmBankReconciliation::checkReconcileCell(QTableWidgetItem *item)
+void frmBankReconciliation::checkReconcileCell(int row, int col)
 {
-    const int row = item->row() + FirstStatementRow;
-    if (item->column() != ColReconcileDate || row - FirstStatementRow >= m_rows.size())
+    if (col != ColReconcileDate || row < FirstStatementRow || row - FirstStatementRow >= m_rows.size())
         return;
     const StatementRow &posting = m_rows[row - FirstStatementRow];
     if (posting.kind != StatementRowKind::Posting)
         return;
-    const ReconcileDateCheck check = CheckReconcileDate(item->text(), posting.vchDate);
+    const ReconcileDateCheck check = CheckReconcileDate(msgDetails->textMatrix(row, col), posting.vchDate);
     if (check != ReconcileDateCheck::Valid) {
         // Emptying the cell is no edit of the user's to check again.
         const QSignalBlocker quiet(msgDetails);

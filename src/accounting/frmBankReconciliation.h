@@ -13,7 +13,6 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTableWidgetItem;
 
 namespace tavrin::ui {
 class FlexGrid;
@@ -72,7 +71,7 @@ protected:
 
 private:
     void writeRows(ui::GridRows rows, bool shareWidths);
-    void checkReconcileCell(QTableWidgetItem *item);
+    void checkReconcileCell(int row, int col);
     void editorCellEntered();
 
     ui::FormHelper *m_dateEditing = nullptr;

@@ -8,6 +8,7 @@
 #include <QCursor>
 #include <QHeaderView>
 #include <QIcon>
+#include <QItemSelectionModel>
 #include <QPixmap>
 
 #include <algorithm>
@@ -95,26 +96,25 @@ int headerRows(const ui::FlexGrid &grid)
 }
 
 // The selected range that holds the current cell, in table rows.
-std::optional<QTableWidgetSelectionRange> currentRange(const ui::FlexGrid &grid)
+std::optional<QItemSelectionRange> currentRange(const ui::FlexGrid &grid)
 {
     const QModelIndex current = grid.currentIndex();
     if (!current.isValid())
         return std::nullopt;
-    for (const QTableWidgetSelectionRange &range : grid.selectedRanges()) {
-        if (range.topRow() <= current.row() && current.row() <= range.bottomRow()
-            && range.leftColumn() <= current.column() && current.column() <= range.rightColumn())
+    for (const QItemSelectionRange &range : grid.selectionModel()->selection()) {
+        if (range.top() <= current.row() && current.row() <= range.bottom() && range.left() <= current.column()
+            && current.column() <= range.right())
             return range;
     }
     return std::nullopt;
 }
 
-const QTableWidgetItem *gridItem(const ui::FlexGrid &grid, int row, int col)
+// Table rows, as the ranges above.
+void selectRange(ui::FlexGrid &grid, int top, int left, int bottom, int right)
 {
-    if (row < 0 || col < 0 || row >= grid.rows() || col >= grid.cols())
-        return nullptr;
-    if (headerRows(grid) == 1 && row == 0)
-        return grid.horizontalHeaderItem(col);
-    return grid.item(row - headerRows(grid), col);
+    const QAbstractItemModel *cells = grid.model();
+    grid.selectionModel()->select(QItemSelection(cells->index(top, left), cells->index(bottom, right)),
+                                  QItemSelectionModel::Select);
 }
 
 } // namespace
@@ -125,7 +125,7 @@ int FlexGridPrintable::rowSel() const
     if (!range)
         return m_grid.row();
     const int current = m_grid.currentIndex().row();
-    const int far = current == range->topRow() ? range->bottomRow() : range->topRow();
+    const int far = current == range->top() ? range->bottom() : range->top();
     return far + headerRows(m_grid);
 }
 
@@ -135,33 +135,32 @@ int FlexGridPrintable::colSel() const
     if (!range)
         return m_grid.col();
     const int current = m_grid.currentIndex().column();
-    return current == range->leftColumn() ? range->rightColumn() : range->leftColumn();
+    return current == range->left() ? range->right() : range->left();
 }
 
 void FlexGridPrintable::setRowSel(int row)
 {
     // The columns of the selection stay as they are.
     const auto range = currentRange(m_grid);
-    const int left = range ? range->leftColumn() : m_grid.col();
-    const int right = range ? range->rightColumn() : m_grid.col();
+    const int left = range ? range->left() : m_grid.col();
+    const int right = range ? range->right() : m_grid.col();
     const int top = std::min(m_grid.row(), row) - headerRows(m_grid);
     const int bottom = std::max(m_grid.row(), row) - headerRows(m_grid);
     if (top < 0 || left < 0)
         return;
     m_grid.clearSelection();
-    m_grid.setRangeSelected(QTableWidgetSelectionRange(top, left, bottom, right), true);
+    selectRange(m_grid, top, left, bottom, right);
 }
 
 void FlexGridPrintable::setColSel(int col)
 {
     const auto range = currentRange(m_grid);
-    const int top = range ? range->topRow() : m_grid.currentIndex().row();
-    const int bottom = range ? range->bottomRow() : top;
+    const int top = range ? range->top() : m_grid.currentIndex().row();
+    const int bottom = range ? range->bottom() : top;
     if (top < 0 || m_grid.col() < 0)
         return;
     m_grid.clearSelection();
-    m_grid.setRangeSelected(
-        QTableWidgetSelectionRange(top, std::min(m_grid.col(), col), bottom, std::max(m_grid.col(), col)), true);
+    selectRange(m_grid, top, std::min(m_grid.col(), col), bottom, std::max(m_grid.col(), col));
 }
 
 double FlexGridPrintable::colWidth(int col) const
@@ -266,10 +265,7 @@ bool FlexGridPrintable::cellFontUnderline(int row, int col) const
 
 QImage FlexGridPrintable::cellPicture(int row, int col) const
 {
-    const QTableWidgetItem *item = gridItem(m_grid, row, col);
-    if (!item)
-        return {};
-    const QVariant decoration = item->data(Qt::DecorationRole);
+    const QVariant decoration = m_grid.cellData(row, col, Qt::DecorationRole);
     if (decoration.canConvert<QImage>() && decoration.typeId() == QMetaType::QImage)
         return decoration.value<QImage>();
     if (decoration.typeId() == QMetaType::QPixmap)

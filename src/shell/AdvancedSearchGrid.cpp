@@ -130,11 +130,10 @@ void AdvancedSearchGrid::PlaceFloatEditor()
         txtFloat->hide();
         return;
     }
-    const QTableWidgetItem *cellItem = item(tableRowOf(*this, r), c);
     const QRect cellRect = visualRect(model()->index(tableRowOf(*this, r), c));
     const QPoint offset(1, 1);
     txtFloat->setGeometry(QRect(cellRect.topLeft() + offset, cellRect.size() - QSize(1, 1)));
-    QFont font = cellItem ? cellItem->font() : this->font();
+    QFont font = cellFont(r, c);
     font.setBold(false);
     txtFloat->setFont(font);
     m_placing = true;

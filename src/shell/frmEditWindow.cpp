@@ -120,7 +120,7 @@ frmEditWindow::frmEditWindow(QWidget *parent)
     mshg->hide();
     connect(msgFields, &AdvancedSearchGrid::searchChanged, this,
             [this] { DisplayEditData(m_currentKind, cboVchType->currentData().toLongLong(), searchFilter()); });
-    connect(mshg, &QTableWidget::cellDoubleClicked, this, [this] { tbToolBar_ButtonClick(QStringLiteral("Edit")); });
+    connect(mshg, &ui::FlexGrid::cellDoubleClicked, this, [this] { tbToolBar_ButtonClick(QStringLiteral("Edit")); });
 
     auto *dates = Named(new QWidget(this), "picboxDateHolder");
     auto *dateRow = new QHBoxLayout(dates);

@@ -147,7 +147,7 @@ void frmUserGroups::buildControls()
     msg->setSelectionMode(QAbstractItemView::SingleSelection);
     msg->setSelectionBehavior(QAbstractItemView::SelectItems);
     msg->viewport()->setAutoFillBackground(true);
-    msg->setStyleSheet(QStringLiteral("QTableWidget { background-color: palette(window); }"));
+    msg->setStyleSheet(QStringLiteral("QTableView { background-color: palette(window); }"));
     msg->installEventFilter(this);
     auto *marks = new RightMarkDelegate(msg);
     for (int column = ColView; column <= ColWait; ++column)
@@ -262,23 +262,17 @@ bool frmUserGroups::isCellFillable(int row, int column) const
 
 bool frmUserGroups::isFilled(int row, int column) const
 {
-    return markIndex(row, column).data(Qt::CheckStateRole).isValid();
+    return msg->cellData(row, column, Qt::CheckStateRole).isValid();
 }
 
 bool frmUserGroups::isChecked(int row, int column) const
 {
-    return isFilled(row, column) && markIndex(row, column).data(Qt::CheckStateRole).toInt() == Qt::Checked;
+    return isFilled(row, column) && msg->cellData(row, column, Qt::CheckStateRole).toInt() == Qt::Checked;
 }
 
 void frmUserGroups::setMark(int row, int column, bool checked)
 {
-    msg->model()->setData(markIndex(row, column), int(checked ? Qt::Checked : Qt::Unchecked), Qt::CheckStateRole);
-}
-
-QModelIndex frmUserGroups::markIndex(int row, int column) const
-{
-    // The heading row is the table's header, so the table's own rows start at the first key row.
-    return msg->model()->index(row - FirstKeyRow, column);
+    msg->setCellData(row, column, Qt::CheckStateRole, int(checked ? Qt::Checked : Qt::Unchecked));
 }
 
 int frmUserGroups::rowOfKey(const QString &key) const
@@ -368,13 +362,12 @@ void frmUserGroups::ToggleCell(int row, int column)
     if (row < FirstKeyRow || row >= msg->rows() || column < ColView || column > ColWait)
         return;
     try {
-        const QModelIndex cell = markIndex(row, column);
-        msg->model()->setData(cell, false, DimmedRole);
+        msg->setCellData(row, column, DimmedRole, false);
         const bool header = isHeaderRow(row);
         if (!header && column > ColView && !isChecked(row, ColView)) {
             ui::MsgBox(QStringLiteral("Please enable view permission before setting other permissions"),
                        ui::MsgInformation);
-            msg->model()->setData(cell, true, DimmedRole);
+            msg->setCellData(row, column, DimmedRole, true);
             return;
         }
         if (!isFilled(row, column))

@@ -8,7 +8,6 @@ class QCheckBox;
 class QLabel;
 class QPushButton;
 class QLineEdit;
-class QModelIndex;
 class QTreeWidget;
 
 namespace tavrin::ui {
@@ -79,8 +78,6 @@ private:
     bool isFilled(int row, int column) const;
     bool isChecked(int row, int column) const;
     void setMark(int row, int column, bool checked);
-    // Where a right's mark is kept: the cell's check state, which the grid has no word for.
-    QModelIndex markIndex(int row, int column) const;
     int rowOfKey(const QString &key) const;
     void loadRights(const QString &rights);
     void loadRightsEntry(const QString &entry);

@@ -81,10 +81,11 @@ QStringList comboTexts(const QComboBox *combo)
     return texts;
 }
 
-bool gridHolds(const QTableWidget *grid, const QString &text)
+// Among the grid's rows below its heading.
+bool gridHolds(const ui::FlexGrid *grid, const QString &text)
 {
-    for (int row = 0; row < grid->rowCount(); ++row) {
-        if (grid->item(row, 0) && grid->item(row, 0)->text() == text)
+    for (int row = grid->fixedRows() > 0 ? 1 : 0; row < grid->rows(); ++row) {
+        if (grid->textMatrix(row, 0) == text)
             return true;
     }
     return false;

@@ -11,6 +11,9 @@
 #include "shell/AppContext.h"
 
 #include <QHash>
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
 #include <QLocale>
 #include <QPageSize>
 #include <QTest>
@@ -1096,6 +1099,35 @@ private Q_SLOTS:
         QCOMPARE(grid.col(), 0);
         QCOMPARE(grid.rowSel(), 3);
         QCOMPARE(grid.colSel(), 1);
+    }
+
+    // A cell's picture reaches the print whether the window gave it as an image, a pixmap or
+    // an icon, in the heading row too; a cell without one prints none.
+    void flexGridGivesACellsPicture_data()
+    {
+        QTest::addColumn<QVariant>("picture");
+        QImage image(6, 4, QImage::Format_ARGB32);
+        image.fill(Qt::red);
+        QTest::newRow("image") << QVariant(image);
+        QTest::newRow("pixmap") << QVariant(QPixmap::fromImage(image));
+        QTest::newRow("icon") << QVariant(QIcon(QPixmap::fromImage(image)));
+    }
+
+    void flexGridGivesACellsPicture()
+    {
+        QFETCH(QVariant, picture);
+        ui::FlexGrid flex;
+        flex.setRows(3);
+        flex.setCellData(2, 1, Qt::DecorationRole, picture);
+        flex.setCellData(0, 0, Qt::DecorationRole, picture);
+        FlexGridPrintable grid(flex);
+        for (const auto &[row, col] : {std::pair{2, 1}, std::pair{0, 0}}) {
+            const QImage printed = grid.cellPicture(row, col);
+            QCOMPARE(printed.size(), QSize(6, 4));
+            QCOMPARE(QColor(printed.pixel(0, 0)), QColor(Qt::red));
+        }
+        QVERIFY(grid.cellPicture(1, 1).isNull());
+        QVERIFY(grid.cellPicture(2, 0).isNull());
     }
 
     void windowsPaperNames_data()

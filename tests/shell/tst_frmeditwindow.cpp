@@ -84,11 +84,13 @@ public:
     FakeWorkingDays() : RecordWindow({.rightsKey = QStringLiteral("Term Days")}) { ++made; }
     static inline qint64 refused = 0;
     static inline int made = 0;
+    static inline QList<qint64> loaded;
 
 protected:
     void clearEntry() override {}
     bool loadEntry(qint64 refID) override
     {
+        loaded << refID;
         return CompanyConnection()
                    .scalar(QStringLiteral("SELECT COUNT(*) FROM tblWorkingDays WHERE id = ?"), {refID})
                    .toInt()
@@ -152,6 +154,7 @@ class FrmEditWindowTest : public test::TestCase
                       {{"id", 4}, {"VchNo", 4}, {"VchDate", Today.addMonths(-1)}, {"VchtypeID", WorkingDaysType}});
         FakeWorkingDays::refused = 0;
         FakeWorkingDays::made = 0;
+        FakeWorkingDays::loaded.clear();
         FakeFeeHead::loaded.clear();
         registerRecordWindow(WindowWorkingDays, [] { return new FakeWorkingDays; });
     }
@@ -333,6 +336,24 @@ private Q_SLOTS:
         QVERIFY(window.lsvMain->isVisible());
         QVERIFY(!window.mshg->isVisible());
         QCOMPARE(column(*window.lsvMain, 0), (QStringList{"1", "2"}));
+    }
+
+    // A double click on a row of the Advanced mode's result grid edits that row's entry.
+    void advancedResultRowOpensOnDoubleClick()
+    {
+        frmMDIMain main;
+        frmEditWindow window;
+        window.show();
+        window.DisplayEditData(QStringLiteral("Term Days"), WorkingDaysType);
+        window.ToolButton(QStringLiteral("Advanced"))->trigger();
+        QVERIFY(window.mshg->isVisible());
+        QCOMPARE(window.mshg->textMatrix(2, 0), QStringLiteral("2"));
+        // Grid row 2 is the table's row 1, under the heading; column 0 (the id) is hidden.
+        const QPoint cell = window.mshg->visualRect(window.mshg->model()->index(1, 1)).center();
+        QTest::mouseClick(window.mshg->viewport(), Qt::LeftButton, {}, cell);
+        QTest::mouseDClick(window.mshg->viewport(), Qt::LeftButton, {}, cell);
+        QCOMPARE(FakeWorkingDays::loaded, QList<qint64>{2});
+        QVERIFY(fixture->messages.texts().isEmpty());
     }
 
     // The Qel Search entry opens the first voucher type with the search run; the plain entry

@@ -1,5 +1,7 @@
 #include "FlexGrid.h"
 
+#include "FlexModel.h"
+
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QMouseEvent>
@@ -13,11 +15,6 @@
 namespace tavrin::ui {
 
 namespace {
-
-// Kept on the cell of column 0, so that they travel with their row through sorting,
-// insertions and removals without any bookkeeping of our own.
-constexpr int RowDataRole = Qt::UserRole + 0x100;
-constexpr int MergeRowRole = Qt::UserRole + 0x101;
 
 // The grid treats a text as a number the way its users type amounts: digit grouping allowed.
 std::optional<double> numberIn(const QString &text)
@@ -40,35 +37,6 @@ Qt::Alignment resolvedAlignment(Qt::Alignment alignment, const QString &text)
     if (!(alignment & Qt::AlignVertical_Mask))
         alignment |= Qt::AlignVCenter;
     return alignment;
-}
-
-class FlexItem : public QTableWidgetItem
-{
-public:
-    FlexItem() : QTableWidgetItem(UserType) {}
-
-    QTableWidgetItem *clone() const override { return new FlexItem(*this); }
-
-    // Numbers as numbers, other text as the database compares it: without regard to case.
-    bool operator<(const QTableWidgetItem &other) const override
-    {
-        const auto mine = numberIn(text());
-        const auto theirs = numberIn(other.text());
-        if (mine && theirs)
-            return *mine < *theirs;
-        return text().compare(other.text(), Qt::CaseInsensitive) < 0;
-    }
-};
-
-// A cell emptied by clear() keeps what belongs to its row rather than to its contents.
-QTableWidgetItem *emptiedCopy(const QTableWidgetItem *old)
-{
-    auto *fresh = new FlexItem;
-    for (const int role : {RowDataRole, MergeRowRole}) {
-        if (old && old->data(role).isValid())
-            fresh->setData(role, old->data(role));
-    }
-    return fresh;
 }
 
 // Draws column alignments and fixed cells without touching the cells themselves, so cells
@@ -100,9 +68,9 @@ private:
 
 } // namespace
 
-FlexGrid::FlexGrid(QWidget *parent) : QTableWidget(parent)
+FlexGrid::FlexGrid(QWidget *parent) : QTableView(parent), m_model(new FlexModel(this))
 {
-    setItemPrototype(new FlexItem);
+    setModel(m_model);
     setItemDelegate(new FlexDelegate(this));
     verticalHeader()->hide();
     horizontalHeader()->setHighlightSections(false);
@@ -112,21 +80,28 @@ FlexGrid::FlexGrid(QWidget *parent) : QTableWidget(parent)
     setWordWrap(false);
     setCols(2);
     setRows(2);
+    m_model->setHeaderRows(1);
 
-    const QAbstractItemModel *cells = model();
-    connect(cells, &QAbstractItemModel::dataChanged, this, &FlexGrid::scheduleMerges);
-    connect(cells, &QAbstractItemModel::rowsInserted, this, &FlexGrid::scheduleMerges);
-    connect(cells, &QAbstractItemModel::rowsRemoved, this, &FlexGrid::scheduleMerges);
-    connect(cells, &QAbstractItemModel::columnsInserted, this, &FlexGrid::scheduleMerges);
-    connect(cells, &QAbstractItemModel::columnsRemoved, this, &FlexGrid::scheduleMerges);
-    connect(cells, &QAbstractItemModel::layoutChanged, this, &FlexGrid::scheduleMerges);
+    connect(m_model, &FlexModel::cellTextChanged, this, &FlexGrid::cellChanged);
+    connect(this, &QAbstractItemView::clicked, this,
+            [this](const QModelIndex &index) { Q_EMIT cellClicked(gridRow(index.row()), index.column()); });
+    connect(this, &QAbstractItemView::doubleClicked, this,
+            [this](const QModelIndex &index) { Q_EMIT cellDoubleClicked(gridRow(index.row()), index.column()); });
+
+    connect(m_model, &QAbstractItemModel::dataChanged, this, &FlexGrid::scheduleMerges);
+    connect(m_model, &QAbstractItemModel::headerDataChanged, this, &FlexGrid::scheduleMerges);
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, &FlexGrid::scheduleMerges);
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, &FlexGrid::scheduleMerges);
+    connect(m_model, &QAbstractItemModel::columnsInserted, this, &FlexGrid::scheduleMerges);
+    connect(m_model, &QAbstractItemModel::columnsRemoved, this, &FlexGrid::scheduleMerges);
+    connect(m_model, &QAbstractItemModel::layoutChanged, this, &FlexGrid::scheduleMerges);
 }
 
 // ---- shape
 
 int FlexGrid::rows() const
 {
-    return rowCount() + headerRows();
+    return m_model->gridRows();
 }
 
 void FlexGrid::setRows(int count)
@@ -134,20 +109,19 @@ void FlexGrid::setRows(int count)
     count = qMax(0, count);
     if (count < m_fixedRows)
         setFixedRows(count);
-    setRowCount(count - headerRows());
+    m_model->setGridRows(count);
 }
 
 int FlexGrid::cols() const
 {
-    return columnCount();
+    return m_model->cols();
 }
 
 void FlexGrid::setCols(int count)
 {
     count = qMax(0, count);
     m_fixedCols = qMin(m_fixedCols, count);
-    setColumnCount(count);
-    ensureHeaderItems();
+    m_model->setCols(count);
     m_colData.resize(count);
     m_colAlignment.resize(count);
     m_mergeCols.resize(count);
@@ -158,12 +132,9 @@ void FlexGrid::setFixedRows(int count)
     count = qMax(0, count);
     if (count > rows())
         setRows(count);
-    const bool hadHeader = m_fixedRows > 0;
     m_fixedRows = count;
-    if (!hadHeader && count > 0)
-        moveFirstRowIntoHeader();
-    else if (hadHeader && count == 0)
-        moveHeaderIntoFirstRow();
+    // The first row moves into the header or out of it as it is, texts, looks and row data.
+    m_model->setHeaderRows(count > 0 ? 1 : 0);
     horizontalHeader()->setVisible(count > 0);
     viewport()->update();
     scheduleMerges();
@@ -181,35 +152,6 @@ bool FlexGrid::isFixedTableCell(int tableRow, int col) const
     return (tableRow >= 0 && tableRow < firstDataTableRow()) || (col >= 0 && col < m_fixedCols);
 }
 
-// Header items always exist, so a heading never set reads and shows empty instead of the
-// column number QTableWidget would show.
-void FlexGrid::ensureHeaderItems()
-{
-    for (int col = 0; col < columnCount(); ++col) {
-        if (!horizontalHeaderItem(col))
-            setHorizontalHeaderItem(col, new FlexItem);
-    }
-}
-
-void FlexGrid::moveFirstRowIntoHeader()
-{
-    for (int col = 0; col < columnCount(); ++col) {
-        QTableWidgetItem *moved = takeItem(0, col);
-        setHorizontalHeaderItem(col, moved ? moved : new FlexItem);
-    }
-    removeRow(0);
-}
-
-void FlexGrid::moveHeaderIntoFirstRow()
-{
-    insertRow(0);
-    for (int col = 0; col < columnCount(); ++col) {
-        if (QTableWidgetItem *moved = takeHorizontalHeaderItem(col))
-            setItem(0, col, moved);
-        setHorizontalHeaderItem(col, new FlexItem);
-    }
-}
-
 // ---- cells
 
 bool FlexGrid::isCell(int row, int col) const
@@ -217,29 +159,9 @@ bool FlexGrid::isCell(int row, int col) const
     return row >= 0 && row < rows() && col >= 0 && col < cols();
 }
 
-QTableWidgetItem *FlexGrid::existingCell(int row, int col) const
-{
-    if (!isCell(row, col))
-        return nullptr;
-    return isHeaderRow(row) ? horizontalHeaderItem(col) : item(tableRow(row), col);
-}
-
-QTableWidgetItem *FlexGrid::cell(int row, int col)
-{
-    if (QTableWidgetItem *found = existingCell(row, col))
-        return found;
-    auto *created = new FlexItem;
-    if (isHeaderRow(row))
-        setHorizontalHeaderItem(col, created);
-    else
-        setItem(tableRow(row), col, created);
-    return created;
-}
-
 QVariant FlexGrid::cellData(int row, int col, int role) const
 {
-    const QTableWidgetItem *found = existingCell(row, col);
-    return found ? found->data(role) : QVariant();
+    return isCell(row, col) ? m_model->cellValue(row, col, role) : QVariant();
 }
 
 void FlexGrid::setCellData(int row, int col, int role, const QVariant &value)
@@ -249,12 +171,12 @@ void FlexGrid::setCellData(int row, int col, int role, const QVariant &value)
                  row, col, rows(), cols());
         return;
     }
-    cell(row, col)->setData(role, value);
+    m_model->setCellValue(row, col, role, value);
 }
 
 QString FlexGrid::textMatrix(int row, int col) const
 {
-    return cellData(row, col, Qt::DisplayRole).toString();
+    return isCell(row, col) ? m_model->text(row, col) : QString();
 }
 
 void FlexGrid::setTextMatrix(int row, int col, const QString &text)
@@ -323,7 +245,7 @@ int FlexGrid::rowHeight(int row) const
         // As QTableView sizes its header: the hint, within the limits set on it.
         return qBound(header->minimumHeight(), header->sizeHint().height(), header->maximumHeight());
     }
-    return isRowHidden(tableRow(row)) ? 0 : QTableWidget::rowHeight(tableRow(row));
+    return isRowHidden(tableRow(row)) ? 0 : QTableView::rowHeight(tableRow(row));
 }
 
 void FlexGrid::setRowHeight(int row, int height)
@@ -348,17 +270,21 @@ void FlexGrid::setRowHeight(int row, int height)
     }
     setRowHidden(tableRow(row), height == 0);
     if (height != 0)
-        QTableWidget::setRowHeight(tableRow(row), height < 0 ? verticalHeader()->defaultSectionSize() : height);
+        QTableView::setRowHeight(tableRow(row), height < 0 ? verticalHeader()->defaultSectionSize() : height);
 }
 
 qint64 FlexGrid::rowData(int row) const
 {
-    return cellData(row, 0, RowDataRole).toLongLong();
+    return row >= 0 && row < rows() ? m_model->rowData(row) : 0;
 }
 
 void FlexGrid::setRowData(int row, qint64 value)
 {
-    setCellData(row, 0, RowDataRole, value);
+    if (row < 0 || row >= rows()) {
+        qWarning("FlexGrid %s: row %d is outside the grid of %d rows", qPrintable(objectName()), row, rows());
+        return;
+    }
+    m_model->setRowData(row, value);
 }
 
 qint64 FlexGrid::colData(int col) const
@@ -391,9 +317,9 @@ Qt::Alignment FlexGrid::cellAlignment(int row, int col) const
 {
     if (!isCell(row, col))
         return {};
-    const QVariant own = cellData(row, col, Qt::TextAlignmentRole);
-    if (own.isValid())
-        return Qt::Alignment(own.toInt());
+    const int own = m_model->look(row, col).alignment;
+    if (own >= 0)
+        return Qt::Alignment(own);
     // The column's alignment is for the cells under the heading, not for the heading itself.
     return isHeaderRow(row) ? horizontalHeader()->defaultAlignment() : colAlignment(col);
 }
@@ -410,8 +336,7 @@ Qt::Alignment FlexGrid::displayedAlignment(int row, int col) const
 
 QColor FlexGrid::cellBackColor(int row, int col) const
 {
-    const QVariant brush = cellData(row, col, Qt::BackgroundRole);
-    return brush.isValid() ? brush.value<QBrush>().color() : QColor();
+    return isCell(row, col) ? m_model->look(row, col).back : QColor();
 }
 
 void FlexGrid::setCellBackColor(int row, int col, const QColor &color)
@@ -421,8 +346,7 @@ void FlexGrid::setCellBackColor(int row, int col, const QColor &color)
 
 QColor FlexGrid::cellForeColor(int row, int col) const
 {
-    const QVariant brush = cellData(row, col, Qt::ForegroundRole);
-    return brush.isValid() ? brush.value<QBrush>().color() : QColor();
+    return isCell(row, col) ? m_model->look(row, col).fore : QColor();
 }
 
 void FlexGrid::setCellForeColor(int row, int col, const QColor &color)
@@ -432,30 +356,49 @@ void FlexGrid::setCellForeColor(int row, int col, const QColor &color)
 
 bool FlexGrid::cellFontBold(int row, int col) const
 {
-    const QVariant own = cellData(row, col, Qt::FontRole);
-    return own.isValid() ? own.value<QFont>().bold() : font().bold();
+    return cellFont(row, col).bold();
 }
 
 void FlexGrid::setCellFontBold(int row, int col, bool bold)
 {
-    const QVariant own = cellData(row, col, Qt::FontRole);
-    QFont cellFont = own.isValid() ? own.value<QFont>() : font();
-    cellFont.setBold(bold);
-    setCellData(row, col, Qt::FontRole, cellFont);
+    QFont own = cellFont(row, col);
+    own.setBold(bold);
+    setCellData(row, col, Qt::FontRole, own);
 }
 
 bool FlexGrid::cellFontUnderline(int row, int col) const
 {
-    const QVariant own = cellData(row, col, Qt::FontRole);
-    return own.isValid() ? own.value<QFont>().underline() : font().underline();
+    return cellFont(row, col).underline();
 }
 
 void FlexGrid::setCellFontUnderline(int row, int col, bool underline)
 {
-    const QVariant own = cellData(row, col, Qt::FontRole);
-    QFont cellFont = own.isValid() ? own.value<QFont>() : font();
-    cellFont.setUnderline(underline);
-    setCellData(row, col, Qt::FontRole, cellFont);
+    QFont own = cellFont(row, col);
+    own.setUnderline(underline);
+    setCellData(row, col, Qt::FontRole, own);
+}
+
+QFont FlexGrid::cellFont(int row, int col) const
+{
+    if (!isCell(row, col))
+        return font();
+    const FlexModel::Look &look = m_model->look(row, col);
+    return look.hasFont ? look.font : font();
+}
+
+void FlexGrid::setCellFont(int row, int col, const QFont &font)
+{
+    setCellData(row, col, Qt::FontRole, font);
+}
+
+int FlexGrid::cellLook(int row, int col) const
+{
+    return isCell(row, col) ? m_model->fontNumber(row, col) : 0;
+}
+
+QFont FlexGrid::lookFont(int look) const
+{
+    return m_model->fontOfNumber(look, font());
 }
 
 // ---- the current cell and scrolling
@@ -468,10 +411,8 @@ int FlexGrid::row() const
 
 void FlexGrid::setRow(int row)
 {
-    if (row < 0 || row >= rows() || isHeaderRow(row) || cols() == 0)
-        return;
     const int current = col();
-    setCurrentCell(tableRow(row), current >= 0 ? current : qMin(m_fixedCols, cols() - 1));
+    setRowCol(row, current >= 0 ? current : qMin(m_fixedCols, cols() - 1));
 }
 
 int FlexGrid::col() const
@@ -482,12 +423,15 @@ int FlexGrid::col() const
 
 void FlexGrid::setCol(int col)
 {
-    if (col < 0 || col >= cols())
+    const int current = row();
+    setRowCol(current >= 0 ? current : m_fixedRows, col);
+}
+
+void FlexGrid::setRowCol(int row, int col)
+{
+    if (row < 0 || row >= rows() || isHeaderRow(row) || col < 0 || col >= cols())
         return;
-    const int current = currentRow();
-    const int target = current >= 0 ? current : firstDataTableRow();
-    if (target < rowCount())
-        setCurrentCell(target, col);
+    setCurrentIndex(m_model->index(tableRow(row), col));
 }
 
 int FlexGrid::topRow() const
@@ -509,21 +453,22 @@ void FlexGrid::setTopRow(int row)
         return;
     // Scrolling to a cell also scrolls sideways to it; the user's sideways position stays.
     const int across = horizontalScrollBar()->value();
-    scrollTo(model()->index(tableRow(row), visibleCol), PositionAtTop);
+    scrollTo(m_model->index(tableRow(row), visibleCol), PositionAtTop);
     horizontalScrollBar()->setValue(across);
 }
 
 QModelIndex FlexGrid::firstDataCellFrom(int tableRow, int col) const
 {
+    const int tableRows = m_model->rowCount();
     int row = qMax(tableRow, firstDataTableRow());
-    while (row < rowCount() && isRowHidden(row))
+    while (row < tableRows && isRowHidden(row))
         ++row;
     int column = qMax(col, m_fixedCols);
-    while (column < columnCount() && isColumnHidden(column))
+    while (column < cols() && isColumnHidden(column))
         ++column;
-    if (row >= rowCount() || column >= columnCount())
+    if (row >= tableRows || column >= cols())
         return {};
-    return model()->index(row, column);
+    return m_model->index(row, column);
 }
 
 // The keys move the current cell as QTableView moves it, except that it never lands on a
@@ -531,7 +476,7 @@ QModelIndex FlexGrid::firstDataCellFrom(int tableRow, int col) const
 QModelIndex FlexGrid::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
 {
     const QModelIndex current = currentIndex();
-    const QModelIndex next = QTableWidget::moveCursor(cursorAction, modifiers);
+    const QModelIndex next = QTableView::moveCursor(cursorAction, modifiers);
     if (!next.isValid() || !isFixedTableCell(next.row(), next.column()))
         return next;
     const QModelIndex inData = firstDataCellFrom(next.row(), next.column());
@@ -540,7 +485,7 @@ QModelIndex FlexGrid::moveCursor(CursorAction cursorAction, Qt::KeyboardModifier
 
 void FlexGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
 {
-    QTableWidget::currentChanged(current, previous);
+    QTableView::currentChanged(current, previous);
     if (current != previous)
         Q_EMIT rowColChange();
 }
@@ -554,27 +499,20 @@ void FlexGrid::mousePressEvent(QMouseEvent *event)
         event->accept();
         return;
     }
-    QTableWidget::mousePressEvent(event);
+    QTableView::mousePressEvent(event);
 }
 
 // ---- rows as a whole
 
 void FlexGrid::clear()
 {
-    for (int tableRow = 0; tableRow < rowCount(); ++tableRow) {
-        for (int col = 0; col < columnCount(); ++col) {
-            if (const QTableWidgetItem *old = item(tableRow, col))
-                setItem(tableRow, col, emptiedCopy(old));
-        }
-    }
-    for (int col = 0; col < columnCount(); ++col)
-        setHorizontalHeaderItem(col, emptiedCopy(horizontalHeaderItem(col)));
+    m_model->clearCells();
 }
 
 void FlexGrid::addItem(const QString &text, int index)
 {
     const int at = index < 0 ? rows() : qBound(m_fixedRows, index, rows());
-    insertRow(tableRow(at));
+    m_model->insertGridRows(at, 1);
     const QStringList parts = text.split(u'\t');
     for (int col = 0; col < qMin(int(parts.size()), cols()); ++col) {
         if (!parts.at(col).isEmpty())
@@ -582,98 +520,21 @@ void FlexGrid::addItem(const QString &text, int index)
     }
 }
 
-QFont FlexGrid::cellFont(int row, int col) const
-{
-    const QVariant own = cellData(row, col, Qt::FontRole);
-    return own.isValid() ? own.value<QFont>() : font();
-}
-
-void FlexGrid::setCellFont(int row, int col, const QFont &font)
-{
-    setCellData(row, col, Qt::FontRole, font);
-}
-
-int FlexGrid::cellLook(int row, int col) const
-{
-    const QVariant own = cellData(row, col, Qt::FontRole);
-    if (!own.isValid())
-        return 0;
-    const QFont font = own.value<QFont>();
-    const qsizetype known = m_looks.indexOf(font);
-    if (known >= 0)
-        return int(known) + 1;
-    m_looks.append(font);
-    return int(m_looks.size());
-}
-
-QFont FlexGrid::lookFont(int look) const
-{
-    return look > 0 && look <= m_looks.size() ? m_looks[look - 1] : font();
-}
-
 void FlexGrid::setRowsFrom(int firstRow, GridRows rows)
 {
     firstRow = qBound(m_fixedRows, firstRow, qMax(m_fixedRows, this->rows()));
-    setRows(firstRow + rows.count());
-    const int columns = qMin(cols(), rows.cols());
-    for (int r = 0; r < rows.count(); ++r) {
-        const int row = firstRow + r;
-        for (int c = 0; c < columns; ++c) {
-            setTextMatrix(row, c, rows.text(r, c));
-            if (rows.bold(r, c))
-                setCellFontBold(row, c, true);
-            if (rows.underline(r, c))
-                setCellFontUnderline(row, c, true);
-        }
-        setRowData(row, rows.rowData(r));
-    }
+    m_model->replaceRowsFrom(firstRow, std::move(rows), font());
 }
 
 void FlexGrid::removeItem(int row)
 {
     if (row >= m_fixedRows && row < rows())
-        removeRow(tableRow(row));
+        m_model->removeGridRows(row, 1);
 }
 
 void FlexGrid::sort(int col, Qt::SortOrder order)
 {
-    if (col < 0 || col >= cols())
-        return;
-    if (firstDataTableRow() == 0)
-        sortItems(col, order);
-    else
-        sortDataRows(col, order);
-}
-
-// sortItems sorts every table row, so the fixed rows below the heading step aside meanwhile.
-void FlexGrid::sortDataRows(int col, Qt::SortOrder order)
-{
-    struct SetAside
-    {
-        QList<QTableWidgetItem *> cells;
-        int height;
-        bool hidden;
-    };
-    const int fixedTableRows = firstDataTableRow();
-    QList<SetAside> setAside;
-    for (int tableRow = 0; tableRow < fixedTableRows; ++tableRow) {
-        SetAside row{{}, QTableWidget::rowHeight(tableRow), isRowHidden(tableRow)};
-        for (int column = 0; column < columnCount(); ++column)
-            row.cells.append(takeItem(tableRow, column));
-        setAside.append(row);
-    }
-    model()->removeRows(0, fixedTableRows);
-    sortItems(col, order);
-    model()->insertRows(0, fixedTableRows);
-    for (int tableRow = 0; tableRow < fixedTableRows; ++tableRow) {
-        const SetAside &row = setAside.at(tableRow);
-        for (int column = 0; column < columnCount(); ++column) {
-            if (row.cells.at(column))
-                setItem(tableRow, column, row.cells.at(column));
-        }
-        QTableWidget::setRowHeight(tableRow, row.height);
-        setRowHidden(tableRow, row.hidden);
-    }
+    m_model->sortRows(m_fixedRows, col, order);
 }
 
 // ---- merging
@@ -689,12 +550,16 @@ void FlexGrid::setMergeCells(MergeSetting setting)
 
 bool FlexGrid::mergeRow(int row) const
 {
-    return cellData(row, 0, MergeRowRole).toBool();
+    return row >= 0 && row < rows() && m_model->mergeRow(row);
 }
 
 void FlexGrid::setMergeRow(int row, bool merge)
 {
-    setCellData(row, 0, MergeRowRole, merge);
+    if (row < 0 || row >= rows()) {
+        qWarning("FlexGrid %s: row %d is outside the grid of %d rows", qPrintable(objectName()), row, rows());
+        return;
+    }
+    m_model->setMergeRow(row, merge);
     scheduleMerges();
 }
 
@@ -721,13 +586,15 @@ void FlexGrid::scheduleMerges()
     QMetaObject::invokeMethod(this, &FlexGrid::applyMerges, Qt::QueuedConnection);
 }
 
+// One pass over the cells, comparing texts where they are kept; a span for each run of two
+// cells or more, none for a cell on its own.
 void FlexGrid::applyMerges()
 {
     m_mergesPending = false;
     clearSpans();
     if (m_mergeCells == MergeNever)
         return;
-    QList<bool> covered(qsizetype(rowCount()) * columnCount(), false);
+    QList<bool> covered(qsizetype(m_model->rowCount()) * cols(), false);
     if (m_mergeCells != MergeRestrictRows)
         mergeColumnRuns(covered);
     if (m_mergeCells != MergeRestrictColumns)
@@ -737,15 +604,16 @@ void FlexGrid::applyMerges()
 // Runs of equal texts down a merging column; a run never joins a fixed row to a data row.
 void FlexGrid::mergeColumnRuns(QList<bool> &covered)
 {
-    const int columns = columnCount();
+    const int columns = cols();
+    const int tableRows = m_model->rowCount();
     for (int col = 0; col < columns; ++col) {
         if (!m_mergeCols.at(col) || isColumnHidden(col))
             continue;
-        for (int start = 0; start < rowCount();) {
-            const QString text = textMatrix(gridRow(start), col);
+        for (int start = 0; start < tableRows;) {
+            const QStringView text = m_model->textView(gridRow(start), col);
             int end = start + 1;
-            while (!text.isEmpty() && end < rowCount() && end != firstDataTableRow()
-                   && textMatrix(gridRow(end), col) == text)
+            while (!text.isEmpty() && end < tableRows && end != firstDataTableRow()
+                   && m_model->textView(gridRow(end), col) == text)
                 ++end;
             if (end - start > 1) {
                 setSpan(start, col, end - start, 1);
@@ -761,16 +629,17 @@ void FlexGrid::mergeColumnRuns(QList<bool> &covered)
 // never joins a fixed column to a data column.
 void FlexGrid::mergeRowRuns(const QList<bool> &covered)
 {
-    const int columns = columnCount();
-    for (int row = 0; row < rowCount(); ++row) {
-        if (!mergeRow(gridRow(row)))
+    const int columns = cols();
+    const int tableRows = m_model->rowCount();
+    for (int row = 0; row < tableRows; ++row) {
+        if (!m_model->mergeRow(gridRow(row)))
             continue;
         for (int start = 0; start < columns;) {
-            const QString text = textMatrix(gridRow(row), start);
+            const QStringView text = m_model->textView(gridRow(row), start);
             int end = start + 1;
             if (!covered.at(row * columns + start)) {
                 while (!text.isEmpty() && end < columns && end != m_fixedCols && !covered.at(row * columns + end)
-                       && textMatrix(gridRow(row), end) == text)
+                       && m_model->textView(gridRow(row), end) == text)
                     ++end;
             }
             if (end - start > 1)

@@ -5,11 +5,13 @@
 #include <QColor>
 #include <QFont>
 #include <QList>
-#include <QTableWidget>
+#include <QTableView>
 
 namespace tavrin::ui {
 
-// The flex grid the windows were written for, on a QTableWidget, speaking the grid's own
+class FlexModel;
+
+// The flex grid the windows were written for, on a QTableView, speaking the grid's own
 // vocabulary so that code written for it reads the same: rows(), cols(), fixedRows(),
 // textMatrix(r, c), colWidth(c), rowData(r), addItem(text) ...
 //
@@ -17,8 +19,12 @@ namespace tavrin::ui {
 // fixed row when there is one, and rows() counts the fixed rows too. When the grid has fixed
 // rows, row 0 is shown as the table's horizontal header (so it stays in view and the user
 // resizes columns there); further fixed rows are ordinary table rows at the top, painted and
-// navigated as fixed. QTableWidget's own functions (rowCount(), item(), currentRow(), ...)
+// navigated as fixed. QTableView's own functions (model indexes, rowAt(), rowSpan(), ...)
 // count table rows, which start below the header: use the grid's functions.
+//
+// The grid holds data, not widgets: a cell is its text, kept packed with the other texts of
+// its row, and a small number for its look (font, colours, alignment), shared with every cell
+// that looks the same. A report of a hundred thousand rows costs little more than its text.
 //
 // Sizes are in pixels, not twips. A width of 0 hides a column and a height of 0 hides a row;
 // -1 gives back the default size. Column and row index -1 in setColWidth, setRowHeight and
@@ -26,7 +32,7 @@ namespace tavrin::ui {
 //
 // The user does not edit cells in place: the windows float their own editors over the grid.
 // Tab leaves the grid as it leaves any other control.
-class FlexGrid : public QTableWidget
+class FlexGrid : public QTableView
 {
     Q_OBJECT
 
@@ -52,7 +58,7 @@ public:
     int cols() const;
     void setCols(int count);
     int fixedRows() const { return m_fixedRows; }
-    // Turning the first row into the fixed heading, or back, keeps its texts and row data.
+    // Turning the first row into the fixed heading, or back, keeps its texts, looks and row data.
     void setFixedRows(int count);
     int fixedCols() const { return m_fixedCols; }
     void setFixedCols(int count);
@@ -108,12 +114,23 @@ public:
     int cellLook(int row, int col) const;
     QFont lookFont(int look) const;
 
+    // Any role of a cell, as its delegate reads it from the model: the text (Qt::DisplayRole),
+    // the look's roles (font, colours, alignment) as the functions above set them, and the
+    // rare ones kept only for the cells that have them: a picture (Qt::DecorationRole: a
+    // QImage, QPixmap or QIcon), a check box (Qt::CheckStateRole), a window's own roles
+    // (Qt::UserRole and up). An invalid value removes a rare role; a cell outside the grid
+    // reads invalid and takes nothing.
+    QVariant cellData(int row, int col, int role) const;
+    void setCellData(int row, int col, int role, const QVariant &value);
+
     // The current cell; -1 when there is none. The heading row is never current.
-    using QTableWidget::row;
     int row() const;
     void setRow(int row);
     int col() const;
     void setCol(int col);
+    // Both at once: one move, one rowColChange. A heading row or a cell outside the grid is
+    // ignored.
+    void setRowCol(int row, int col);
     // The first row below the fixed rows that is in view; -1 when there is none.
     int topRow() const;
     // Scrolls so that row is at the top, as far as the scroll bar goes.
@@ -127,13 +144,16 @@ public:
     void addItem(const QString &text, int index = -1);
     // The grid's rows from firstRow on become the given rows, in one move: rows above firstRow
     // stay, the grid ends with the last row given, the columns stay as they are (cells past
-    // them are dropped). A firstRow among the fixed rows or past the last row is taken as the
-    // nearest row below the fixed rows that there is.
+    // them are dropped). The rows replaced keep nothing of what they held: texts, looks and
+    // rare roles are the given rows' only (their bold and underline on the grid's font). A
+    // firstRow among the fixed rows or past the last row is taken as the nearest row below
+    // the fixed rows that there is. No cellChanged is told for these rows.
     void setRowsFrom(int firstRow, GridRows rows);
     // Removes a row below the fixed rows; fixed rows and rows outside the grid are left alone.
     void removeItem(int row);
     // Sorts the rows below the fixed rows on a column's texts: numbers as numbers, other text
-    // without regard to case; rows keep their row data, and equal rows their order.
+    // without regard to case, rows whose cell is empty last; rows keep their row data, looks
+    // and heights, equal rows their order, and the current cell stays with its row.
     void sort(int col, Qt::SortOrder order = Qt::AscendingOrder);
 
     MergeSetting mergeCells() const { return m_mergeCells; }
@@ -147,9 +167,16 @@ public:
     bool isFixedTableCell(int tableRow, int col) const;
 
 Q_SIGNALS:
-    // The current cell moved, by code or by the user: read row() and col(). QTableWidget's
-    // own cell signals count table rows, not grid rows.
+    // The current cell moved, by code or by the user: read row() and col().
     void rowColChange();
+    // A cell's text changed, by setTextMatrix (addItem's parts included) or by the user through
+    // the model; not told when it is set to the text it has, nor for rows changed as a whole
+    // (setRows, setRowsFrom, clear, sort). Its row and column as the grid numbers them.
+    void cellChanged(int row, int col);
+    // The user clicked or double-clicked a cell below the fixed rows and right of the fixed
+    // columns (a fixed cell is never clicked), in grid rows.
+    void cellClicked(int row, int col);
+    void cellDoubleClicked(int row, int col);
 
 protected:
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
@@ -165,14 +192,6 @@ private:
     // The first table row below the fixed rows.
     int firstDataTableRow() const { return m_fixedRows - headerRows(); }
 
-    QTableWidgetItem *existingCell(int row, int col) const;
-    QTableWidgetItem *cell(int row, int col);
-    QVariant cellData(int row, int col, int role) const;
-    void setCellData(int row, int col, int role, const QVariant &value);
-    void ensureHeaderItems();
-    void moveFirstRowIntoHeader();
-    void moveHeaderIntoFirstRow();
-    void sortDataRows(int col, Qt::SortOrder order);
     QModelIndex firstDataCellFrom(int tableRow, int col) const;
 
     void scheduleMerges();
@@ -180,6 +199,7 @@ private:
     void mergeColumnRuns(QList<bool> &covered);
     void mergeRowRuns(const QList<bool> &covered);
 
+    FlexModel *m_model;
     int m_fixedRows = 1;
     int m_fixedCols = 0;
     QList<qint64> m_colData;
@@ -187,7 +207,6 @@ private:
     QList<bool> m_mergeCols;
     MergeSetting m_mergeCells = MergeNever;
     bool m_mergesPending = false;
-    mutable QList<QFont> m_looks; // look n is m_looks[n - 1]
 };
 
 } // namespace tavrin::ui

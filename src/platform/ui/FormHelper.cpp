@@ -212,7 +212,7 @@ void moveToCell(FlexGrid *grid, const CellEditorSet &editors, QWidget *editor, C
         return;
     }
     leaveCell(grid, editors);
-    grid->setCurrentCell(to.row - headerRows(grid), to.col);
+    grid->setRowCol(to.row, to.col);
     enterCell(grid, editors);
 }
 
@@ -232,7 +232,7 @@ void removeLine(FlexGrid *grid, const CellEditorSet &editors, Cell at)
         grid->setRowData(at.row, 0);
     }
     const int row = qMin(at.row, lastLine(grid));
-    grid->setCurrentCell(row - headerRows(grid), at.col);
+    grid->setRowCol(row, at.col);
     enterCell(grid, editors);
 }
 

@@ -1,14 +1,16 @@
 #pragma once
 
-#include <QString>
+#include "FlexRows.h"
 
-#include <vector>
+#include <QString>
 
 namespace tavrin::ui {
 
+class FlexModel;
+
 // Rows of a grid built apart from any widget (by a report's module, straight off its read)
-// and handed to a FlexGrid in one move with FlexGrid::setRowsFrom: the rows are read once,
-// into the form the grid keeps, and never copied cell by cell through the widget.
+// and handed to a FlexGrid in one move with FlexGrid::setRowsFrom: the rows are kept in the
+// form the grid keeps them, so the grid takes them as they are, never copied cell by cell.
 // Rows and columns count from 0 here; the grid decides where they land.
 class GridRows
 {
@@ -16,7 +18,7 @@ public:
     explicit GridRows(int cols = 0);
 
     int cols() const { return m_cols; }
-    int count() const { return int(m_rows.size()); }
+    int count() const { return m_store.size(); }
     void reserve(int rows);
 
     // A new row at the end, its cells empty and its row data 0; returns its index.
@@ -34,18 +36,18 @@ public:
     void setUnderline(int row, int col, bool underline);
 
 private:
-    struct Row
-    {
-        std::vector<QString> cells;
-        qint64 data = 0;
-        std::vector<unsigned char> looks; // per cell: bit 0 bold, bit 1 underline; empty for none
-    };
-    bool isCell(int row, int col) const { return row >= 0 && row < count() && col >= 0 && col < m_cols; }
-    bool look(int row, int col, unsigned char bit) const;
-    void setLook(int row, int col, unsigned char bit, bool on);
+    friend class FlexModel;
+    // A cell's look in GridRows: these bits, turned into the grid's looks when it takes them.
+    static constexpr int BoldLook = 1;
+    static constexpr int UnderlineLook = 2;
+
+    bool isRow(int row) const { return row >= 0 && row < count(); }
+    bool isCell(int row, int col) const { return isRow(row) && col >= 0 && col < m_cols; }
+    bool look(int row, int col, int bit) const;
+    void setLook(int row, int col, int bit, bool on);
 
     int m_cols = 0;
-    std::vector<Row> m_rows;
+    detail::RowStore m_store; // a cell's look holds the bold and underline bits below
 };
 
 } // namespace tavrin::ui

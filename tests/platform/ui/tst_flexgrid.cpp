@@ -2,11 +2,17 @@
 #include "TestMain.h"
 
 #include "platform/ui/FlexGrid.h"
+#include "platform/ui/FlexModel.h"
+#include "platform/ui/GridRows.h"
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QIcon>
+#include <QImage>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <algorithm>
 
 using namespace tavrin::ui;
 
@@ -63,7 +69,7 @@ private Q_SLOTS:
         QCOMPARE(grid.cols(), 2);
         QCOMPARE(grid.fixedRows(), 1);
         QCOMPARE(grid.fixedCols(), 0);
-        QCOMPARE(grid.rowCount(), 1);
+        QCOMPARE(grid.model()->rowCount(), 1);
         QVERIFY(!grid.horizontalHeader()->isHidden());
         QCOMPARE(gridTexts(grid), (QStringList{u"\t"_qs, u"\t"_qs}));
         // A heading never set shows empty, not the column number.
@@ -92,16 +98,21 @@ private Q_SLOTS:
         QCOMPARE(grid.rowData(2), 42);
         QCOMPARE(grid.colData(2), 7);
 
+        grid.setCellFontBold(1, 2, true);
+        grid.setCellData(1, 2, Qt::CheckStateRole, Qt::Checked);
+
         grid.setRows(2);
         grid.setCols(2);
         QCOMPARE(gridTexts(grid), (QStringList{u"0.0\t0.1"_qs, u"1.0\t1.1"_qs}));
 
-        // What was cut off does not come back.
+        // What was cut off does not come back, its look and roles neither.
         grid.setRows(3);
         grid.setCols(3);
         QCOMPARE(gridTexts(grid), (QStringList{u"0.0\t0.1\t"_qs, u"1.0\t1.1\t"_qs, u"\t\t"_qs}));
         QCOMPARE(grid.rowData(2), 0);
         QCOMPARE(grid.colData(2), 0);
+        QVERIFY(!grid.cellFontBold(1, 2));
+        QVERIFY(!grid.cellData(1, 2, Qt::CheckStateRole).isValid());
     }
 
     void cellsOutsideTheGridReadEmptyAndTakeNoText()
@@ -129,22 +140,22 @@ private Q_SLOTS:
         grid.setTextMatrix(1, 0, QStringLiteral("Cash"));
         grid.setRowData(0, 5);
         grid.setRowData(1, 11);
-        QCOMPARE(grid.horizontalHeaderItem(0)->text(), QStringLiteral("Particulars"));
-        QCOMPARE(grid.item(0, 0)->text(), QStringLiteral("Cash"));
-        QCOMPARE(grid.rowCount(), 2);
+        QCOMPARE(grid.model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Particulars"));
+        QCOMPARE(grid.model()->index(0, 0).data().toString(), QStringLiteral("Cash"));
+        QCOMPARE(grid.model()->rowCount(), 2);
 
         // Without fixed rows, row 0 is an ordinary row, and the grid's numbering stays put.
         grid.setFixedRows(0);
         QVERIFY(grid.horizontalHeader()->isHidden());
         QCOMPARE(grid.rows(), 3);
-        QCOMPARE(grid.item(0, 0)->text(), QStringLiteral("Particulars"));
+        QCOMPARE(grid.model()->index(0, 0).data().toString(), QStringLiteral("Particulars"));
         QCOMPARE(gridTexts(grid), (QStringList{u"Particulars\tAmount"_qs, u"Cash\t"_qs, u"\t"_qs}));
         QCOMPARE(grid.rowData(0), 5);
         QCOMPARE(grid.rowData(1), 11);
 
         grid.setFixedRows(1);
         QVERIFY(!grid.horizontalHeader()->isHidden());
-        QCOMPARE(grid.horizontalHeaderItem(1)->text(), QStringLiteral("Amount"));
+        QCOMPARE(grid.model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Amount"));
         QCOMPARE(gridTexts(grid), (QStringList{u"Particulars\tAmount"_qs, u"Cash\t"_qs, u"\t"_qs}));
         QCOMPARE(grid.rowData(0), 5);
         QCOMPARE(grid.rowData(1), 11);
@@ -157,15 +168,15 @@ private Q_SLOTS:
         grid.setRows(0);
         QCOMPARE(grid.fixedRows(), 0);
         QCOMPARE(grid.rows(), 0);
-        QCOMPARE(grid.rowCount(), 0);
+        QCOMPARE(grid.model()->rowCount(), 0);
 
         // Asking for more fixed rows than there are rows adds the rows.
         grid.setFixedRows(1);
         QCOMPARE(grid.rows(), 1);
-        QCOMPARE(grid.rowCount(), 0);
+        QCOMPARE(grid.model()->rowCount(), 0);
         QCOMPARE(grid.textMatrix(0, 0), QString());
         grid.setRows(4);
-        QCOMPARE(grid.rowCount(), 3);
+        QCOMPARE(grid.model()->rowCount(), 3);
     }
 
     void fixedRowsBelowTheHeadingStayFixed()
@@ -270,6 +281,428 @@ private Q_SLOTS:
         grid.clear();
         QCOMPARE(grid.rowData(2), 103);
         QCOMPARE(grid.rowData(3), 102);
+    }
+
+    // Texts written in any order, over each other, or left empty read back as written, whether
+    // built apart or written into the grid.
+    void textsReadBackHoweverTheyWereWritten_data()
+    {
+        QTest::addColumn<QString>("order");
+        QTest::addColumn<bool>("apart");
+        for (const bool apart : {true, false}) {
+            const char *where = apart ? "built apart" : "in the grid";
+            for (const char *order : {"row by row", "column by column", "backwards", "written twice"})
+                QTest::addRow("%s, %s", order, where) << QString::fromLatin1(order) << apart;
+        }
+    }
+
+    void textsReadBackHoweverTheyWereWritten()
+    {
+        QFETCH(QString, order);
+        QFETCH(bool, apart);
+        constexpr int Rows = 4;
+        constexpr int Cols = 3;
+        const auto expected = [](int r, int c) {
+            // Empty cells at the start, in the middle and at the end of rows; one row all empty.
+            if (r == 2 || (r + c) % 3 == 0)
+                return QString();
+            return QStringLiteral("r%1c%2").arg(r).arg(c).repeated(c + 1);
+        };
+        GridRows rows(Cols);
+        FlexGrid grid;
+        grid.setCols(Cols);
+        grid.setRows(1 + Rows);
+        for (int r = 0; r < Rows; ++r)
+            rows.append();
+        const auto write = [&](int r, int c, const QString &text) {
+            if (apart)
+                rows.setText(r, c, text);
+            else
+                grid.setTextMatrix(1 + r, c, text);
+        };
+        QList<Cell> cells;
+        for (int r = 0; r < Rows; ++r) {
+            for (int c = 0; c < Cols; ++c)
+                cells.append({r, c});
+        }
+        if (order == u"column by column"_qs) {
+            std::stable_sort(cells.begin(), cells.end(), [](Cell a, Cell b) { return a.second < b.second; });
+        } else if (order == u"backwards"_qs) {
+            std::reverse(cells.begin(), cells.end());
+        } else if (order == u"written twice"_qs) {
+            for (const Cell &cell : cells)
+                write(cell.first, cell.second, u"a longer text than the one that stays"_qs);
+        }
+        for (const Cell &cell : cells)
+            write(cell.first, cell.second, expected(cell.first, cell.second));
+        if (apart)
+            grid.setRowsFrom(1, std::move(rows));
+
+        QCOMPARE(grid.rows(), 1 + Rows);
+        for (int r = 0; r < Rows; ++r) {
+            for (int c = 0; c < Cols; ++c)
+                QCOMPARE(grid.textMatrix(1 + r, c), expected(r, c));
+        }
+    }
+
+    void gridRowsOutsideTheirRowsReadEmpty()
+    {
+        GridRows rows(2);
+        rows.append();
+        rows.setText(0, 1, u"kept"_qs);
+        rows.setRowData(0, 7);
+        rows.setBold(0, 0, true);
+        for (const Cell &outside : {Cell{-1, 0}, Cell{1, 0}, Cell{0, -1}, Cell{0, 2}}) {
+            rows.setText(outside.first, outside.second, u"lost"_qs);
+            rows.setBold(outside.first, outside.second, true);
+            QCOMPARE(rows.text(outside.first, outside.second), QString());
+            QVERIFY(!rows.bold(outside.first, outside.second));
+        }
+        rows.setRowData(1, 9);
+        QCOMPARE(rows.count(), 1);
+        QCOMPARE(rows.text(0, 0), QString());
+        QCOMPARE(rows.text(0, 1), u"kept"_qs);
+        QCOMPARE(rows.rowData(0), 7);
+        QCOMPARE(rows.rowData(1), 0);
+        QVERIFY(rows.bold(0, 0));
+        QVERIFY(!rows.underline(0, 0));
+        rows.setBold(0, 0, false);
+        QVERIFY(!rows.bold(0, 0));
+    }
+
+    // The grid's rows from firstRow on are the rows handed over and nothing of what they held.
+    void rowsHandedOverReplaceTheRowsFromFirstRow_data()
+    {
+        QTest::addColumn<int>("firstRow");
+        QTest::addColumn<int>("given");
+        QTest::addColumn<int>("landsAt");
+        // The grid holds a heading and the data rows 1 to 4.
+        QTest::newRow("fewer rows than were there") << 2 << 1 << 2;
+        QTest::newRow("more rows than were there") << 2 << 5 << 2;
+        QTest::newRow("as many as were there") << 1 << 4 << 1;
+        QTest::newRow("none: the grid ends above firstRow") << 3 << 0 << 3;
+        QTest::newRow("past the end: after the last row") << 9 << 2 << 5;
+        QTest::newRow("among the fixed rows: below them") << 0 << 2 << 1;
+    }
+
+    void rowsHandedOverReplaceTheRowsFromFirstRow()
+    {
+        QFETCH(int, firstRow);
+        QFETCH(int, given);
+        QFETCH(int, landsAt);
+        FlexGrid grid;
+        fill(grid, u"A|B|C"_qs, {u"a1\tb1\tc1"_qs, u"a2\tb2\tc2"_qs, u"a3\tb3\tc3"_qs, u"a4\tb4\tc4"_qs});
+        for (int row = 1; row <= 4; ++row) {
+            grid.setRowData(row, 100 + row);
+            grid.setCellBackColor(row, 1, Qt::yellow);
+            grid.setCellFontBold(row, 2, true);
+            grid.setCellData(row, 0, Qt::CheckStateRole, Qt::Checked);
+        }
+        QFont larger = grid.font();
+        larger.setPointSize(larger.pointSize() + 3);
+        grid.setFont(larger);
+
+        GridRows rows(4); // one column more than the grid has
+        for (int r = 0; r < given; ++r) {
+            rows.append();
+            rows.setText(r, 0, u"new%1"_qs.arg(r));
+            rows.setText(r, 3, u"dropped"_qs);
+            rows.setRowData(r, 200 + r);
+        }
+        if (given > 0) {
+            rows.setBold(0, 1, true);
+            rows.setUnderline(0, 1, true);
+            rows.setUnderline(given - 1, 0, true);
+        }
+        grid.setRowsFrom(firstRow, std::move(rows));
+
+        QCOMPARE(grid.rows(), landsAt + given);
+        QCOMPARE(grid.cols(), 3);
+        QCOMPARE(gridTexts(grid).first(), u"A\tB\tC"_qs);
+        for (int row = 1; row < landsAt; ++row) {
+            QCOMPARE(gridTexts(grid).at(row), u"a%1\tb%1\tc%1"_qs.arg(row));
+            QCOMPARE(grid.rowData(row), 100 + row);
+            QCOMPARE(grid.cellBackColor(row, 1), QColor(Qt::yellow));
+            QVERIFY(grid.cellFontBold(row, 2));
+            QCOMPARE(grid.cellData(row, 0, Qt::CheckStateRole).toInt(), int(Qt::Checked));
+        }
+        for (int r = 0; r < given; ++r) {
+            const int row = landsAt + r;
+            QCOMPARE(gridTexts(grid).at(row), u"new%1\t\t"_qs.arg(r));
+            QCOMPARE(grid.rowData(row), 200 + r);
+            QCOMPARE(grid.cellBackColor(row, 1), QColor());
+            QVERIFY(!grid.cellFontBold(row, 2));
+            QCOMPARE(grid.cellLook(row, 2), 0);
+            QVERIFY(!grid.cellData(row, 0, Qt::CheckStateRole).isValid());
+            // The looks given are on the grid's font.
+            QFont expected = larger;
+            expected.setBold(r == 0);
+            expected.setUnderline(r == 0);
+            QCOMPARE(grid.cellFont(row, 1), r == 0 ? expected : larger);
+            QCOMPARE(grid.cellFontUnderline(row, 0), r == given - 1);
+            QVERIFY(!grid.cellFontBold(row, 0));
+        }
+    }
+
+    // Every cell in the same font has the same number, whatever else differs, and a number
+    // stays its font's while cells change around it.
+    void looksAreSharedAndStable()
+    {
+        FlexGrid grid;
+        fill(grid, u"A|B|C"_qs, {u"1\t2\t3"_qs, u"4\t5\t6"_qs, u"7\t8\t9"_qs});
+        QCOMPARE(grid.cellLook(1, 0), 0);
+        grid.setCellFontBold(1, 0, true);
+        grid.setCellFontBold(3, 1, true);
+        grid.setCellFontBold(3, 2, true);
+        grid.setCellForeColor(2, 1, Qt::red);
+        grid.setCellFontBold(2, 1, true);
+        grid.setCellAlignment(3, 2, Qt::AlignCenter);
+        QFont italic = grid.font();
+        italic.setItalic(true);
+        grid.setCellFont(0, 2, italic);
+
+        // The cells that look alike share one look, kept once.
+        const auto *cells = qobject_cast<const FlexModel *>(grid.model());
+        QVERIFY(cells);
+        QCOMPARE(&cells->look(1, 0), &cells->look(3, 1));
+        QVERIFY(&cells->look(1, 0) != &cells->look(2, 1));
+
+        const int bold = grid.cellLook(1, 0);
+        QVERIFY(bold > 0);
+        QCOMPARE(grid.cellLook(3, 2), bold);
+        QCOMPARE(grid.cellLook(2, 1), bold);
+        const int italicLook = grid.cellLook(0, 2);
+        QVERIFY(italicLook > 0 && italicLook != bold);
+        QVERIFY(grid.lookFont(bold).bold());
+        QCOMPARE(grid.lookFont(italicLook), italic);
+        QCOMPARE(grid.lookFont(0), grid.font());
+        // A cell's other looks are its own.
+        QCOMPARE(grid.cellForeColor(2, 1), QColor(Qt::red));
+        QCOMPARE(grid.cellForeColor(1, 0), QColor());
+        QCOMPARE(grid.cellAlignment(3, 2), Qt::AlignCenter);
+        QCOMPARE(grid.cellAlignment(1, 0), Qt::Alignment());
+        // Colour or alignment alone leave the grid's font.
+        grid.setCellBackColor(1, 1, Qt::green);
+        QCOMPARE(grid.cellLook(1, 1), 0);
+        QCOMPARE(grid.cellFont(1, 1), grid.font());
+
+        grid.setCellFontBold(1, 0, false);
+        QVERIFY(!grid.cellFontBold(1, 0));
+        grid.sort(0, Qt::DescendingOrder);
+        grid.setCellFontUnderline(2, 0, true);
+        QCOMPARE(gridTexts(grid).at(1), u"7\t8\t9"_qs);
+        QCOMPARE(grid.cellLook(1, 2), bold);
+        QCOMPARE(grid.cellLook(1, 1), bold);
+        grid.setCellFontBold(3, 2, true);
+        QCOMPARE(&cells->look(3, 2), &cells->look(1, 1));
+        QCOMPARE(grid.cellLook(2, 1), bold);
+        QCOMPARE(grid.cellLook(0, 2), italicLook);
+        QVERIFY(grid.lookFont(bold).bold());
+        QCOMPARE(grid.lookFont(italicLook), italic);
+        QVERIFY(grid.cellLook(2, 0) != bold && grid.cellLook(2, 0) != italicLook);
+    }
+
+    // A grid keeps up to 65,536 different looks: when they run out, the looks no cell has any
+    // more make room, and every cell keeps the look it has.
+    void looksNoCellHasMakeRoomForNewOnes()
+    {
+        constexpr int Kept = 65535; // with the plain look, as many as a grid keeps
+        FlexGrid grid;
+        grid.setFixedRows(0);
+        grid.setCols(1);
+        grid.setRows(Kept + 1);
+        const auto colour = [](int row) { return QColor::fromRgb(QRgb(0x10000 + row)); };
+        for (int row = 0; row < Kept; ++row)
+            grid.setCellBackColor(row, 0, colour(row));
+
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"more different cell looks"_qs));
+        grid.setCellBackColor(Kept, 0, Qt::red);
+        QCOMPARE(grid.cellBackColor(Kept, 0), QColor());
+
+        for (int row = 0; row < 10; ++row)
+            grid.setCellBackColor(row, 0, QColor());
+        grid.setCellBackColor(Kept, 0, Qt::red);
+        grid.setCellFontBold(0, 0, true);
+        QCOMPARE(grid.cellBackColor(Kept, 0), QColor(Qt::red));
+        QVERIFY(grid.cellFontBold(0, 0));
+        QCOMPARE(grid.cellBackColor(0, 0), QColor());
+        for (int row = 10; row < Kept; ++row) {
+            if (grid.cellBackColor(row, 0) != colour(row))
+                QFAIL(qPrintable(u"row %1 lost its colour"_qs.arg(row)));
+        }
+    }
+
+    // Pictures, check boxes and a window's own roles: kept for the cells given them, read by the
+    // delegates through the model, travelling with their rows.
+    void rareRolesStayWithTheirCells()
+    {
+        constexpr int OwnRole = Qt::UserRole + 1;
+        FlexGrid grid;
+        fill(grid, u"Name|Mark"_qs, {u"b\t1"_qs, u"a\t2"_qs});
+        QImage picture(8, 8, QImage::Format_RGB32);
+        picture.fill(Qt::blue);
+        grid.setCellData(1, 1, Qt::DecorationRole, picture);
+        grid.setCellData(1, 1, Qt::CheckStateRole, Qt::Checked);
+        grid.setCellData(2, 0, OwnRole, 42);
+        grid.setCellData(0, 1, Qt::DecorationRole, QIcon(QPixmap::fromImage(picture)));
+
+        const QAbstractItemModel *cells = grid.model();
+        QCOMPARE(cells->index(0, 1).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+        QCOMPARE(cells->index(0, 1).data(Qt::DecorationRole).value<QImage>(), picture);
+        QCOMPARE(cells->headerData(1, Qt::Horizontal, Qt::DecorationRole).typeId(), QMetaType::QIcon);
+        QCOMPARE(cells->index(1, 0).data(OwnRole).toInt(), 42);
+        for (const Cell &without : {Cell{1, 0}, Cell{2, 1}, Cell{0, 0}}) {
+            QVERIFY(!grid.cellData(without.first, without.second, Qt::CheckStateRole).isValid());
+            QVERIFY(!grid.cellData(without.first, without.second, Qt::DecorationRole).isValid());
+            QVERIFY(!grid.cellData(without.first, without.second, OwnRole).isValid());
+        }
+
+        grid.sort(0);
+        QCOMPARE(gridTexts(grid).mid(1), (QStringList{u"a\t2"_qs, u"b\t1"_qs}));
+        QCOMPARE(grid.cellData(2, 1, Qt::CheckStateRole).toInt(), int(Qt::Checked));
+        QCOMPARE(grid.cellData(2, 1, Qt::DecorationRole).value<QImage>(), picture);
+        QCOMPARE(grid.cellData(1, 0, OwnRole).toInt(), 42);
+
+        // A delegate's check goes through the model; an invalid value takes a role away.
+        QVERIFY(grid.model()->setData(cells->index(1, 1), Qt::Unchecked, Qt::CheckStateRole));
+        QCOMPARE(grid.cellData(2, 1, Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+        grid.setCellData(2, 1, Qt::CheckStateRole, QVariant());
+        QVERIFY(!grid.cellData(2, 1, Qt::CheckStateRole).isValid());
+        QCOMPARE(grid.cellData(2, 1, Qt::DecorationRole).value<QImage>(), picture);
+
+        grid.addItem(u"c"_qs, 1);
+        QCOMPARE(grid.cellData(2, 0, OwnRole).toInt(), 42);
+        QVERIFY(!grid.cellData(1, 0, OwnRole).isValid());
+
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"outside the grid"_qs));
+        grid.setCellData(4, 0, OwnRole, 1);
+        QVERIFY(!grid.cellData(4, 0, OwnRole).isValid());
+
+        grid.clear();
+        QVERIFY(!grid.cellData(3, 1, Qt::DecorationRole).isValid());
+        QVERIFY(!grid.cellData(2, 0, OwnRole).isValid());
+        QVERIFY(!grid.cellData(0, 1, Qt::DecorationRole).isValid());
+    }
+
+    // Rows sort whole: their row data, looks, heights and the current cell go with them, and
+    // rows with an empty cell go last either way.
+    void sortingCarriesWholeRows_data()
+    {
+        QTest::addColumn<int>("order");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("ascending") << int(Qt::AscendingOrder) << QStringList{u"Apple"_qs, u"banana"_qs, u"pear"_qs, {}};
+        QTest::newRow("descending") << int(Qt::DescendingOrder)
+                                    << QStringList{u"pear"_qs, u"banana"_qs, u"Apple"_qs, {}};
+    }
+
+    void sortingCarriesWholeRows()
+    {
+        QFETCH(int, order);
+        QFETCH(QStringList, names);
+        FlexGrid grid;
+        fill(grid, u"Name|Amount"_qs, {u"pear\t1"_qs, u"Apple\t2"_qs, u"\t3"_qs, u"banana\t4"_qs});
+        for (int row = 1; row <= 4; ++row)
+            grid.setRowData(row, row);
+        grid.setCellFontBold(4, 1, true);
+        grid.setCellBackColor(1, 0, Qt::yellow);
+        grid.setRowHeight(2, 44);
+        grid.setRowCol(2, 1);
+
+        grid.sort(0, Qt::SortOrder(order));
+        QStringList sorted;
+        for (int row = 1; row <= 4; ++row)
+            sorted << grid.textMatrix(row, 0);
+        QCOMPARE(sorted, names);
+        const int pear = int(names.indexOf(u"pear"_qs)) + 1;
+        const int apple = int(names.indexOf(u"Apple"_qs)) + 1;
+        const int banana = int(names.indexOf(u"banana"_qs)) + 1;
+        QCOMPARE(grid.textMatrix(pear, 1), u"1"_qs);
+        QCOMPARE(grid.rowData(pear), 1);
+        QCOMPARE(grid.rowData(apple), 2);
+        QCOMPARE(grid.rowData(4), 3);
+        QCOMPARE(grid.rowData(banana), 4);
+        QVERIFY(grid.cellFontBold(banana, 1));
+        QVERIFY(!grid.cellFontBold(pear, 1));
+        QCOMPARE(grid.cellBackColor(pear, 0), QColor(Qt::yellow));
+        QCOMPARE(grid.cellBackColor(apple, 0), QColor());
+        QCOMPARE(grid.rowHeight(apple), 44);
+        QCOMPARE(Cell(grid.row(), grid.col()), Cell(apple, 1));
+    }
+
+    // The first row moves into the header and out of it with its texts, looks and row data.
+    void theHeadingKeepsItsLooksInAndOutOfTheHeader()
+    {
+        FlexGrid grid;
+        fill(grid, u"Name|>Amount"_qs, {u"Cash\t10"_qs});
+        grid.setCellFontBold(0, 0, true);
+        grid.setCellBackColor(0, 1, Qt::cyan);
+        grid.setRowData(0, 9);
+        const QAbstractItemModel *cells = grid.model();
+        const auto headerLook = [cells](int col, int role) { return cells->headerData(col, Qt::Horizontal, role); };
+        QVERIFY(headerLook(0, Qt::FontRole).value<QFont>().bold());
+        QCOMPARE(headerLook(1, Qt::BackgroundRole).value<QBrush>().color(), QColor(Qt::cyan));
+        QCOMPARE(headerLook(1, Qt::TextAlignmentRole).toInt(), int(Qt::AlignRight | Qt::AlignVCenter));
+        QCOMPARE(cells->rowCount(), 1);
+
+        grid.setFixedRows(0);
+        QCOMPARE(cells->rowCount(), 2);
+        QCOMPARE(cells->index(0, 1).data().toString(), u"Amount"_qs);
+        QVERIFY(cells->index(0, 0).data(Qt::FontRole).value<QFont>().bold());
+        QCOMPARE(cells->index(0, 1).data(Qt::BackgroundRole).value<QBrush>().color(), QColor(Qt::cyan));
+        QCOMPARE(cells->index(0, 1).data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignRight | Qt::AlignVCenter));
+        QVERIFY(!cells->index(1, 0).data(Qt::FontRole).isValid());
+        QVERIFY(!headerLook(0, Qt::FontRole).isValid());
+        QVERIFY(grid.cellFontBold(0, 0));
+        QCOMPARE(grid.rowData(0), 9);
+
+        grid.setFixedRows(1);
+        QCOMPARE(cells->rowCount(), 1);
+        QCOMPARE(headerLook(1, Qt::DisplayRole).toString(), u"Amount"_qs);
+        QVERIFY(headerLook(0, Qt::FontRole).value<QFont>().bold());
+        QCOMPARE(headerLook(1, Qt::BackgroundRole).value<QBrush>().color(), QColor(Qt::cyan));
+        QVERIFY(!cells->index(0, 0).data(Qt::FontRole).isValid());
+        QCOMPARE(cells->index(0, 0).data().toString(), u"Cash"_qs);
+        QCOMPARE(grid.rowData(0), 9);
+    }
+
+    // The grid's own cell signals count grid rows; a text changes once, and not in bulk.
+    void cellSignalsCountGridRows()
+    {
+        FlexGrid grid;
+        fill(grid, u"A|B"_qs, {u"x\ty"_qs, u"z\tw"_qs});
+        QSignalSpy changed(&grid, &FlexGrid::cellChanged);
+        grid.setTextMatrix(2, 1, u"new"_qs);
+        grid.setTextMatrix(2, 1, u"new"_qs);
+        grid.setTextMatrix(0, 0, u"Heading"_qs);
+        grid.model()->setData(grid.model()->index(0, 1), u"typed"_qs);
+        {
+            const QSignalBlocker quiet(&grid);
+            grid.setTextMatrix(1, 0, u"quiet"_qs);
+        }
+        GridRows rows(2);
+        rows.append();
+        rows.setText(0, 0, u"bulk"_qs);
+        grid.setRowsFrom(1, std::move(rows));
+        grid.sort(0);
+        grid.clear();
+        QCOMPARE(changed.size(), 3);
+        QCOMPARE(changed.at(0), (QVariantList{2, 1}));
+        QCOMPARE(changed.at(1), (QVariantList{0, 0}));
+        QCOMPARE(changed.at(2), (QVariantList{1, 1}));
+
+        fill(grid, u"A|B"_qs, {u"x\ty"_qs, u"z\tw"_qs});
+        grid.resize(300, 200);
+        grid.show();
+        QSignalSpy clicked(&grid, &FlexGrid::cellClicked);
+        QSignalSpy doubled(&grid, &FlexGrid::cellDoubleClicked);
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cellCentre(grid, 2, 1));
+        QCOMPARE(clicked.size(), 1);
+        QCOMPARE(clicked.first(), (QVariantList{2, 1}));
+        // As a user double-clicks: the first click, then the second.
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cellCentre(grid, 1, 0));
+        QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, cellCentre(grid, 1, 0));
+        QCOMPARE(doubled.size(), 1);
+        QCOMPARE(doubled.first(), (QVariantList{1, 0}));
     }
 
     void addItemFillsARowFromTabbedText_data()
@@ -386,7 +819,7 @@ private Q_SLOTS:
         QVERIFY(grid.cellFontBold(1, 1));
         QVERIFY(grid.cellFontBold(0, 0));
         QVERIFY(!grid.cellFontBold(1, 0));
-        QCOMPARE(grid.item(0, 0)->background().color(), QColor(0xE0, 0xE0, 0xE0));
+        QCOMPARE(grid.model()->index(0, 0).data(Qt::BackgroundRole).value<QBrush>().color(), QColor(0xE0, 0xE0, 0xE0));
 
         grid.setCellBackColor(1, 0, QColor());
         QCOMPARE(grid.cellBackColor(1, 0), QColor());
@@ -412,7 +845,7 @@ private Q_SLOTS:
         grid.setRow(3);
         QCOMPARE(grid.row(), 3);
         QCOMPARE(grid.col(), 2);
-        QCOMPARE(grid.currentRow(), 2);
+        QCOMPARE(grid.currentIndex().row(), 2);
 
         // The heading and rows outside the grid are never current.
         grid.setRow(0);
@@ -426,6 +859,15 @@ private Q_SLOTS:
         QTest::keyClick(&grid, Qt::Key_Up);
         QCOMPARE(grid.row(), 2);
         QCOMPARE(moves.count(), 3);
+
+        // Row and column together are one move.
+        grid.setRowCol(1, 0);
+        QCOMPARE(Cell(grid.row(), grid.col()), Cell(1, 0));
+        QCOMPARE(moves.count(), 4);
+        grid.setRowCol(0, 1);
+        grid.setRowCol(2, 3);
+        QCOMPARE(Cell(grid.row(), grid.col()), Cell(1, 0));
+        QCOMPARE(moves.count(), 4);
     }
 
     void keysMoveTheCurrentCell_data()
