@@ -80,10 +80,11 @@ std::array<QString, Columns> rowTexts(int r)
             QStringLiteral("Fees for ") + QLocale::c().monthName(date.month())};
 }
 
-// Both sides' input, made once: the rows the grid takes, and the same texts as plain strings.
+// Both sides' input, made once: the cells as a report's module forms them, and the same texts as
+// plain strings for the bare program.
 struct Report
 {
-    ui::GridRows gridRows{Columns};
+    std::vector<std::array<QString, Columns>> cells; // the detail rows, from grid row 1
     std::vector<std::array<std::string, Columns>> texts; // row 0 the heading
     QByteArray fontName;
     double fontSize = 0;
@@ -93,21 +94,17 @@ const Report &report()
 {
     static const Report made = [] {
         Report r;
-        r.gridRows.reserve(DetailRows);
+        r.cells.reserve(DetailRows);
         r.texts.reserve(DetailRows + 1);
         std::array<std::string, Columns> heading;
         std::copy(std::begin(Headings), std::end(Headings), heading.begin());
         r.texts.push_back(heading);
         for (int row = 1; row <= DetailRows; ++row) {
             const std::array<QString, Columns> cells = rowTexts(row);
-            const int at = r.gridRows.append();
             std::array<std::string, Columns> plain;
-            for (int c = 0; c < Columns; ++c) {
-                r.gridRows.setText(at, c, cells[size_t(c)]);
-                if (isTotal(row))
-                    r.gridRows.setBold(at, c, true);
+            for (int c = 0; c < Columns; ++c)
                 plain[size_t(c)] = cells[size_t(c)].toStdString();
-            }
+            r.cells.push_back(cells);
             r.texts.push_back(std::move(plain));
         }
         // The bare program writes in the font the grid shows.
@@ -118,6 +115,23 @@ const Report &report()
         return r;
     }();
     return made;
+}
+
+// What a report does with its cells: the rows built apart from the grid, then handed over.
+void fillGrid(ui::FlexGrid &grid, const Report &input)
+{
+    ui::GridRows rows(Columns);
+    rows.reserve(int(input.cells.size()));
+    for (size_t r = 0; r < input.cells.size(); ++r) {
+        const int at = rows.append();
+        const bool total = isTotal(int(r) + 1);
+        for (int c = 0; c < Columns; ++c) {
+            rows.setText(at, c, input.cells[r][size_t(c)]);
+            if (total)
+                rows.setBold(at, c, true);
+        }
+    }
+    grid.setRowsFrom(1, std::move(rows));
 }
 
 std::unique_ptr<ui::FlexGrid> emptyGrid()
@@ -339,7 +353,6 @@ void fillAndExport(benchmark::State &state)
     const QString layerPath = folder.filePath(QStringLiteral("layer.xlsx"));
     const QString rawPath = folder.filePath(QStringLiteral("raw.xlsx"));
     std::unique_ptr<ui::FlexGrid> grid;
-    ui::GridRows pending;
     QString written;
     SameWorkbook same;
     runInterleaved(state,
@@ -347,12 +360,11 @@ void fillAndExport(benchmark::State &state)
                         [&] {
                             grid.reset();
                             grid = emptyGrid();
-                            pending = input.gridRows;
                             written.clear();
                         },
                     .layer =
                         [&] {
-                            grid->setRowsFrom(1, std::move(pending));
+                            fillGrid(*grid, input);
                             exportThroughLayer(*grid, layerPath);
                             written = layerPath;
                         },
@@ -373,7 +385,7 @@ void exportFilled(benchmark::State &state)
     const QString layerPath = folder.filePath(QStringLiteral("layer.xlsx"));
     const QString rawPath = folder.filePath(QStringLiteral("raw.xlsx"));
     const std::unique_ptr<ui::FlexGrid> grid = emptyGrid();
-    grid->setRowsFrom(1, input.gridRows);
+    fillGrid(*grid, input);
     QString written;
     SameWorkbook same;
     runInterleaved(state,
