@@ -156,8 +156,12 @@ frmBankReconciliation::frmBankReconciliation(QWidget *parent)
     m_dateEditing = new ui::FormHelper(msgDetails, {nullptr, txtFloat, nullptr}, this);
     connect(msgDetails, &ui::FlexGrid::rowColChange, this, [this] {
         editorCellEntered();
-        CalcTotal();
+        // A statement runs to a hundred thousand rows: moving along it must not add them all
+        // up again when no cell changed since the sums were shown.
+        if (m_sumsStale)
+            CalcTotal();
     });
+    connect(msgDetails, &ui::FlexGrid::cellChanged, this, [this] { m_sumsStale = true; });
     connect(msgDetails, &ui::FlexGrid::cellChanged, this, &frmBankReconciliation::checkReconcileCell);
     connect(msgDetails, &ui::FlexGrid::cellDoubleClicked, this, [this](int row, int) { OpenRow(row); });
 
@@ -219,6 +223,7 @@ void frmBankReconciliation::CalcTotal()
     const ReconciliationTotals totals = ReconciliationSums(
         qMax(0, msgDetails->rows() - FirstStatementRow),
         [this](int row, int column) { return msgDetails->textMatrix(FirstStatementRow + row, column); });
+    m_sumsStale = false;
     txtReconciled->setText(shell::formatWithMask(totals.reconciled, SumsMask));
     txtNotReconciled->setText(shell::formatWithMask(totals.notReconciled, SumsMask));
     txtBalance->setText(shell::formatWithMask(totals.balance, SumsMask));
@@ -267,6 +272,7 @@ void frmBankReconciliation::writeRows(ui::GridRows rows, bool shareWidths)
     msgDetails->setFormatString(GridFormat);
     msgDetails->setCols(StatementColumnCount);
     msgDetails->setRowsFrom(FirstStatementRow, std::move(rows));
+    m_sumsStale = true;
     // Shares of the width the grid has when it is filled, a date never cut short on a narrow
     // screen; the heading alone keeps the widths of its captions.
     const int width = msgDetails->viewport()->width();

@@ -75,6 +75,7 @@ private:
     void editorCellEntered();
 
     ui::FormHelper *m_dateEditing = nullptr;
+    bool m_sumsStale = true; // a cell changed since CalcTotal last added the grid up
     QList<StatementRow> m_rows;
 };
 
