@@ -51,10 +51,11 @@ public:
 // Sets VRate of the holdings as on asOn (the working date when it is invalid) by the method.
 // Empty lists mean every cost centre / every item. Methods 1 and 2 first rebuild the layers of
 // every item and cost centre that moved up to the date, all of them together, telling
-// `progress` (when given) how many there are, then that all are done. The whole valuation is one transaction (joining the caller's when one is
-// open): any failure rolls all of it back, rates and layers as they were, and throws to the
-// caller. Also clears the company's "DATACHANGED" flag and records the valuation's keys in the
-// user's settings store.
+// `progress` (when given) how many there are, then that all are done. The whole valuation is
+// one transaction (joining the caller's when one is open): any failure rolls all of it back,
+// rates and layers as they were, and throws to the caller. Also clears the company's
+// "DATACHANGED" flag and records the valuation's keys in the user's settings store, in one
+// write.
 void ValueStock(db::Connection &connection, qint16 method, const QDate &asOn, const QList<qint64> &ccIds = {},
                 const QList<qint64> &itemIds = {}, ValuationProgress *progress = nullptr);
 

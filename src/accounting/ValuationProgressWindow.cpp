@@ -25,7 +25,7 @@ void ValuationProgressWindow::start(int holdings)
     m_sincePainted.start();
 }
 
-// Told once per holding, painted a few times a second: painting each of thousands of items
+// Painted a few times a second however often it is told: painting each of thousands of items
 // would take longer than valuing them. The last one is always painted.
 void ValuationProgressWindow::advance(int done)
 {
