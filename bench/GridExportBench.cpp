@@ -345,53 +345,34 @@ void exportThroughLayer(const ui::FlexGrid &grid, const QString &path)
     }
 }
 
-// The grid made and filled anew for every run of ours; the bare program has no grid.
-void fillAndExport(benchmark::State &state)
+// What our side's time takes in: filling a fresh grid and exporting it, or only exporting a
+// grid filled once before any timing.
+enum class Timed { FillAndExport, ExportOnly };
+
+void exportGrid(benchmark::State &state, Timed timed)
 {
     const Report &input = report();
     QTemporaryDir folder(BenchDatabase::current().scratchFolder() + QStringLiteral("/grid-XXXXXX"));
     const QString layerPath = folder.filePath(QStringLiteral("layer.xlsx"));
     const QString rawPath = folder.filePath(QStringLiteral("raw.xlsx"));
-    std::unique_ptr<ui::FlexGrid> grid;
+    std::unique_ptr<ui::FlexGrid> grid = emptyGrid();
+    if (timed == Timed::ExportOnly)
+        fillGrid(*grid, input);
     QString written;
     SameWorkbook same;
     runInterleaved(state,
                    {.prepare =
                         [&] {
-                            grid.reset();
-                            grid = emptyGrid();
+                            if (timed == Timed::FillAndExport) {
+                                grid.reset(); // the old rows gone before the new grid is made
+                                grid = emptyGrid();
+                            }
                             written.clear();
                         },
                     .layer =
                         [&] {
-                            fillGrid(*grid, input);
-                            exportThroughLayer(*grid, layerPath);
-                            written = layerPath;
-                        },
-                    .raw =
-                        [&] {
-                            writeRaw(input, rawPath);
-                            written = rawPath;
-                        },
-                    .check = [&] { same(written); }});
-    state.SetItemsProcessed(state.iterations() * DetailRows * Columns * 2);
-}
-
-// The same grid exported again and again, filled once before any timing.
-void exportFilled(benchmark::State &state)
-{
-    const Report &input = report();
-    QTemporaryDir folder(BenchDatabase::current().scratchFolder() + QStringLiteral("/grid-XXXXXX"));
-    const QString layerPath = folder.filePath(QStringLiteral("layer.xlsx"));
-    const QString rawPath = folder.filePath(QStringLiteral("raw.xlsx"));
-    const std::unique_ptr<ui::FlexGrid> grid = emptyGrid();
-    fillGrid(*grid, input);
-    QString written;
-    SameWorkbook same;
-    runInterleaved(state,
-                   {.prepare = {},
-                    .layer =
-                        [&] {
+                            if (timed == Timed::FillAndExport)
+                                fillGrid(*grid, input);
                             exportThroughLayer(*grid, layerPath);
                             written = layerPath;
                         },
@@ -406,8 +387,9 @@ void exportFilled(benchmark::State &state)
 
 const bool Registered = [] {
     registerComparison({"fill 200000 rows x 8 columns into the grid and export it", "GridFillExport200000x8", 1.5, 1.5},
-                       3, fillAndExport);
-    registerComparison({"export 200000 rows x 8 columns of a filled grid", "GridExport200000x8"}, 5, exportFilled);
+                       3, [](benchmark::State &state) { exportGrid(state, Timed::FillAndExport); });
+    registerComparison({"export 200000 rows x 8 columns of a filled grid", "GridExport200000x8"}, 5,
+                       [](benchmark::State &state) { exportGrid(state, Timed::ExportOnly); });
     return true;
 }();
 

@@ -161,7 +161,6 @@ frmBankReconciliation::frmBankReconciliation(QWidget *parent)
         if (m_sumsStale)
             CalcTotal();
     });
-    connect(msgDetails, &ui::FlexGrid::cellChanged, this, [this] { m_sumsStale = true; });
     connect(msgDetails, &ui::FlexGrid::cellChanged, this, &frmBankReconciliation::checkReconcileCell);
     connect(msgDetails, &ui::FlexGrid::cellDoubleClicked, this, [this](int row, int) { OpenRow(row); });
 
@@ -201,6 +200,7 @@ void frmBankReconciliation::editorCellEntered()
 
 void frmBankReconciliation::checkReconcileCell(int row, int col)
 {
+    m_sumsStale = true;
     if (col != ColReconcileDate || row < FirstStatementRow || row - FirstStatementRow >= m_rows.size())
         return;
     const StatementRow &posting = m_rows[row - FirstStatementRow];
