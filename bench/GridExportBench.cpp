@@ -84,7 +84,7 @@ std::array<QString, Columns> rowTexts(int r)
 // plain strings for the bare program.
 struct Report
 {
-    std::vector<std::array<QString, Columns>> cells; // the detail rows, from grid row 1
+    std::vector<std::array<QString, Columns>> cells;     // the detail rows, from grid row 1
     std::vector<std::array<std::string, Columns>> texts; // row 0 the heading
     QByteArray fontName;
     double fontSize = 0;
