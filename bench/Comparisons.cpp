@@ -18,9 +18,8 @@ benchmark::internal::Benchmark *registerComparison(const Comparison &comparison,
                                                    std::function<void(benchmark::State &)> body)
 {
     comparisons().push_back(comparison);
-    return benchmark::RegisterBenchmark(comparison.name, [body = std::move(body)](benchmark::State &state) {
-               body(state);
-           })
+    return benchmark::RegisterBenchmark(comparison.name,
+                                        [body = std::move(body)](benchmark::State &state) { body(state); })
         ->Iterations(iterations)
         ->Unit(benchmark::kMillisecond)
         ->UseManualTime();
