@@ -16,6 +16,7 @@
 #include "shell/frmEditWindow.h"
 #include "shell/frmExplorer.h"
 #include "shell/frmOptions.h"
+#include "students/StudentWindows.h"
 #include "vouchertypes/CostCentres.h"
 #include "vouchertypes/frmAccountGroup.h"
 #include "vouchertypes/frmArea.h"
@@ -49,6 +50,7 @@ void registerSubsystems()
     accounting::registerReceiptWindow();
     accounting::registerStockHistoryWindow();
     accounting::registerBankReconciliationWindow();
+    students::registerWindows();
 }
 
 } // namespace tavrin::app

@@ -1,0 +1,9 @@
+#include "StudentWindows.h"
+
+namespace tavrin::students {
+
+void registerWindows()
+{
+}
+
+} // namespace tavrin::students
