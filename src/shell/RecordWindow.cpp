@@ -81,6 +81,17 @@ bool RecordWindow::cmdSave_Click()
     return true;
 }
 
+namespace {
+
+// The user goes on where he asked for the record, on the entry now chosen there.
+void takeUserBackTo(QWidget *control)
+{
+    if (control->isVisible() && control->isEnabled())
+        control->setFocus(Qt::OtherFocusReason);
+}
+
+} // namespace
+
 void RecordWindow::handBackSaved()
 {
     const NewRecord &record = m_savedRecord;
@@ -89,11 +100,13 @@ void RecordWindow::handBackSaved()
         if (QComboBox *combo = m_handBack.combo()) {
             combo->addItem(record.name, record.id);
             combo->setCurrentIndex(combo->count() - 1);
+            takeUserBackTo(combo);
         } else if (QListWidget *list = m_handBack.list()) {
             auto *item = new QListWidgetItem(record.name, list);
             item->setData(Qt::UserRole, record.id);
             list->setCurrentItem(item);
             item->setSelected(true);
+            takeUserBackTo(list);
         } else if (QTreeWidget *tree = m_handBack.tree()) {
             fillCallersTree(*tree, m_handBack.branch());
             tree->setVisible(true);
