@@ -1,9 +1,12 @@
 #include "StudentWindows.h"
 
+#include "frmCourse.h"
+
 namespace tavrin::students {
 
 void registerWindows()
 {
+    registerCourseWindow();
 }
 
 } // namespace tavrin::students

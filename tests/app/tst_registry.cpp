@@ -57,7 +57,6 @@ const QStringList NotBuiltYet{
     QStringLiteral("frmSubject"),
     QStringLiteral("frmUniversity"),
     QStringLiteral("frmCourseCategory"),
-    QStringLiteral("frmCourse"),
     QStringLiteral("frmSemester"),
     QStringLiteral("frmDepartment"),
     QStringLiteral("frmDocuments"),
