@@ -448,9 +448,6 @@ void frmCourse::loaded()
 
 bool frmCourse::validate()
 {
-    // What is still in an editor belongs to its cell.
-    m_subjectEditing->closeEditor();
-    m_documentEditing->closeEditor();
     const auto refuse = [](const QString &message, QWidget *field) {
         ui::MsgBox(message, ui::MsgInformation);
         if (field->isEnabled())
