@@ -81,7 +81,7 @@ QString numberText(double value)
     return QString::number(value, 'g', 15);
 }
 
-// A window that wants no word from the user about a missing master: says so and opens nothing.
+// Whether the master of that name is part of this program and can be opened; says so when not.
 bool masterAvailable(const QString &name)
 {
     if (shell::MainWindow() && shell::hasRecordWindow(name))
@@ -95,7 +95,8 @@ bool masterAvailable(const QString &name)
 frmCourse::frmCourse(QWidget *parent)
     : RecordWindow({.rightsKey = RightsKeyName,
                     .escCloses = true,
-                    // Two subject rows of one semester naming the same subject.
+                    // Two subject rows of one semester naming the same subject (the unique key
+                    // of the course's subject rows), told in our words, not the engine's.
                     .duplicateText = QStringLiteral("A subject is entered more than once in a semester. Please "
                                                     "correct the details and try again.")},
                    parent)
