@@ -49,7 +49,6 @@ const QStringList NotBuiltYet{
     // The report window of the accounting statements.
     QStringLiteral("frmAccDisplay"),
     // Master windows.
-    QStringLiteral("frmStudentCategory"),
     QStringLiteral("frmStudent"),
     QStringLiteral("frmFeeHead"),
     QStringLiteral("frmFeeStructure"),
@@ -58,9 +57,7 @@ const QStringList NotBuiltYet{
     QStringLiteral("frmUniversity"),
     QStringLiteral("frmCourseCategory"),
     QStringLiteral("frmCourse"),
-    QStringLiteral("frmSemester"),
     QStringLiteral("frmDepartment"),
-    QStringLiteral("frmDocuments"),
     QStringLiteral("frmBusStop"),
     QStringLiteral("frmBusRoute"),
     QStringLiteral("frmCarrier"),
