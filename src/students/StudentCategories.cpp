@@ -34,9 +34,8 @@ std::optional<CategoryRecord> ReadCategory(db::Connection &company, qint64 id)
 qint64 SaveCategory(db::Transaction &transaction, const CategoryRecord &record)
 {
     db::Connection &company = transaction.connection();
-    // The description is never null: an empty box is stored as an empty text.
-    const QString description = record.description.isNull() ? QStringLiteral("") : record.description;
-    QVariantMap row{{QStringLiteral("Category"), record.name}, {QStringLiteral("Description"), description}};
+    // The description column takes no null; an empty text is bound as an empty text.
+    QVariantMap row{{QStringLiteral("Category"), record.name}, {QStringLiteral("Description"), record.description}};
     if (record.id != 0 && db::updateRow(company, Table, row, db::Where().eq(IdColumn, record.id)) > 0)
         return record.id;
     // An edited category that another workstation deleted meanwhile comes back under its id:

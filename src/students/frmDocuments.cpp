@@ -33,11 +33,18 @@ constexpr int UniversityTextLength = 4000;
 
 const QString UniversityNotInList = QStringLiteral("Please select a university.");
 
-// The focus goes to another field of the window: not to the box's own list, nor to another
-// window such as the message box the check itself shows.
-bool leavesField(const QFocusEvent &event)
+// The user moves on from the box, by key or by mouse. Where the window itself moves the focus
+// (a refusal sending the user to the name, the next entry, closing) the box is not checked:
+// the user has not finished with it, and one refusal is told at a time.
+bool userLeaves(const QFocusEvent &event)
 {
-    return event.reason() != Qt::PopupFocusReason && event.reason() != Qt::ActiveWindowFocusReason;
+    switch (event.reason()) {
+    case Qt::TabFocusReason:
+    case Qt::BacktabFocusReason:
+    case Qt::MouseFocusReason:
+    case Qt::ShortcutFocusReason: return true;
+    default: return false;
+    }
 }
 
 } // namespace
@@ -86,10 +93,9 @@ void frmDocuments::buildControls()
 
 qint64 frmDocuments::chosenUniversity() const
 {
+    // Typing keeps the chosen item to the one the text names exactly, none for any other text.
     const int index = cboUniversity->currentIndex();
-    if (index < 0 || cboUniversity->itemText(index) != cboUniversity->currentText())
-        return 0;
-    return cboUniversity->itemData(index).toLongLong();
+    return index < 0 ? 0 : cboUniversity->itemData(index).toLongLong();
 }
 
 void frmDocuments::clearEntry()
@@ -143,7 +149,7 @@ QWidget *frmDocuments::keyField() const
 
 bool frmDocuments::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == cboUniversity && event->type() == QEvent::FocusOut && leavesField(*static_cast<QFocusEvent *>(event))
+    if (watched == cboUniversity && event->type() == QEvent::FocusOut && userLeaves(*static_cast<QFocusEvent *>(event))
         && isVisible() && cboUniversity->isEnabled())
         ui::ValidateComboText(cboUniversity, UniversityNotInList);
     return RecordWindow::eventFilter(watched, event);

@@ -33,7 +33,7 @@ protected:
 
 private:
     void buildControls();
-    // The id of the university the combo shows as chosen; 0 when its text is no item of it.
+    // The id of the university chosen in the combo; 0 when its text names none of its items.
     qint64 chosenUniversity() const;
 };
 
