@@ -41,6 +41,8 @@ struct Required
 struct Master
 {
     const char *windowName;
+    // What a user's group must hold to open the window and save in it.
+    QString rightsKey;
     QString table;
     QString idColumn;
     QString nameColumn;
@@ -111,6 +113,7 @@ Master masterNamed(const QString &name)
     if (name == QLatin1String("semester")) {
         auto box = [](Window &window) { return semester(window).txtSemester; };
         return {shell::WindowSemester,
+                QStringLiteral("Semester"),
                 QStringLiteral("tblSemester"),
                 QStringLiteral("SemesterID"),
                 QStringLiteral("Semester"),
@@ -128,6 +131,7 @@ Master masterNamed(const QString &name)
             [](Window &window) { emptyCombo(documents(window).cboUniversity); },
             [](Window &window, const QString &) { chooseUniversity(documents(window).cboUniversity, "Sta"); }};
         return {shell::WindowDocuments,
+                QStringLiteral("Document"),
                 QStringLiteral("tblDocument"),
                 QStringLiteral("DocumentID"),
                 QStringLiteral("Document"),
@@ -139,6 +143,7 @@ Master masterNamed(const QString &name)
     }
     auto box = [](Window &window) { return category(window).txtCategory; };
     return {shell::WindowStudentCategory,
+            QStringLiteral("Student Category"),
             QStringLiteral("tblStudentCategory"),
             QStringLiteral("CategoryID"),
             QStringLiteral("Category"),
@@ -406,6 +411,27 @@ private Q_SLOTS:
         QCOMPARE(
             company.scalar(QStringLiteral("SELECT UniversityID FROM tblDocument WHERE DocumentID = 2")).toLongLong(),
             99);
+    }
+
+    // A clerk whose group holds the window's key may open it, but not save a new entry when
+    // the group withholds that.
+    void newEntryNeedsTheRightToCreate_data() { eachMaster(); }
+    void newEntryNeedsTheRightToCreate()
+    {
+        QFETCH(QString, master);
+        const Master kind = masterNamed(master);
+        Fixture fixture;
+        test::logInAsClerk(kind.rightsKey + QStringLiteral("|N|><"));
+        const auto window = open(kind, 0, false);
+        QVERIFY(window);
+        for (const Required &field : kind.required)
+            field.fill(*window, QStringLiteral("Term 1"));
+        pressF5(*window);
+
+        QCOMPARE(fixture.shell.messages.texts(),
+                 QStringList{QStringLiteral("User Permission denied for Creating New.")});
+        QCOMPARE(test::rowCount(fixture.company(), kind.table), 0);
+        QVERIFY(window->isVisible());
     }
 
 private:
