@@ -32,11 +32,11 @@ QVariant typed(const QString &text)
     return text.isNull() ? QVariant(QStringLiteral("")) : QVariant(text);
 }
 
-QStringList textsOf(const db::Recordset &rows)
+QStringList textsOf(const db::Recordset &rows, const QString &column)
 {
     QStringList texts;
     for (int row = 0; row < rows.recordCount(); ++row) {
-        const QVariant value = rows.value(row, 0);
+        const QVariant value = rows.value(row, column);
         if (!value.isNull())
             texts.append(value.toString());
     }
@@ -87,15 +87,17 @@ QList<shell::PickEntry> UniversityList(db::Connection &company)
 
 QStringList SubjectPriorities(db::Connection &company)
 {
-    return textsOf(company.query(
+    const db::Recordset rows = company.query(
         QStringLiteral("SELECT DISTINCT SubjectPriority FROM tblSubject WHERE SubjectPriority IS NOT NULL "
-                       "ORDER BY SubjectPriority")));
+                       "ORDER BY SubjectPriority"));
+    return textsOf(rows, QStringLiteral("SubjectPriority"));
 }
 
 QStringList UniversityLocations(db::Connection &company)
 {
-    return textsOf(company.query(
-        QStringLiteral("SELECT DISTINCT Location FROM tblUniversity WHERE Location IS NOT NULL ORDER BY Location")));
+    const db::Recordset rows = company.query(
+        QStringLiteral("SELECT DISTINCT Location FROM tblUniversity WHERE Location IS NOT NULL ORDER BY Location"));
+    return textsOf(rows, QStringLiteral("Location"));
 }
 
 std::optional<CourseCategoryRecord> ReadCourseCategory(db::Connection &company, qint64 id)
