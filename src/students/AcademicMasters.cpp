@@ -26,12 +26,6 @@ QString textOf(const db::Recordset &rows, const QString &column)
     return value.isNull() ? QString() : value.toString();
 }
 
-// An empty box is written as an empty text, as it always was, not as a null.
-QVariant typed(const QString &text)
-{
-    return text.isNull() ? QVariant(QStringLiteral("")) : QVariant(text);
-}
-
 QStringList textsOf(const db::Recordset &rows, const QString &column)
 {
     QStringList texts;
@@ -144,25 +138,25 @@ std::optional<UniversityRecord> ReadUniversity(db::Connection &company, qint64 i
 
 qint64 SaveCourseCategory(db::Transaction &transaction, const CourseCategoryRecord &record)
 {
-    const QVariantMap row{{QStringLiteral("CourseCategoryName"), typed(record.name)},
-                          {QStringLiteral("Remarks"), typed(record.remarks)}};
+    const QVariantMap row{{QStringLiteral("CourseCategoryName"), record.name},
+                          {QStringLiteral("Remarks"), record.remarks}};
     return saveRow(transaction, CourseCategories, QStringLiteral("CourseCategoryID"), row, record.id,
                    highestPlusOne(CourseCategories, QStringLiteral("CourseCategoryID")));
 }
 
 qint64 SaveDepartment(db::Transaction &transaction, const DepartmentRecord &record)
 {
-    const QVariantMap row{{QStringLiteral("DepartmentName"), typed(record.name)},
-                          {QStringLiteral("HeadOfDept"), typed(record.headOfDept)},
-                          {QStringLiteral("Location"), typed(record.location)}};
+    const QVariantMap row{{QStringLiteral("DepartmentName"), record.name},
+                          {QStringLiteral("HeadOfDept"), record.headOfDept},
+                          {QStringLiteral("Location"), record.location}};
     return saveRow(transaction, Departments, QStringLiteral("DepartmentID"), row, record.id,
                    highestPlusOne(Departments, QStringLiteral("DepartmentID")));
 }
 
 qint64 SaveSubject(db::Transaction &transaction, const SubjectRecord &record)
 {
-    const QVariantMap row{{QStringLiteral("SubjectName"), typed(record.name)},
-                          {QStringLiteral("SubjectCode"), typed(record.code)},
+    const QVariantMap row{{QStringLiteral("SubjectName"), record.name},
+                          {QStringLiteral("SubjectCode"), record.code},
                           {QStringLiteral("SubjectPriority"), record.priority}};
     return saveRow(transaction, Subjects, QStringLiteral("SubjectID"), row, record.id,
                    highestPlusOne(Subjects, QStringLiteral("SubjectID")));
@@ -170,9 +164,9 @@ qint64 SaveSubject(db::Transaction &transaction, const SubjectRecord &record)
 
 qint64 SaveUniversity(db::Transaction &transaction, const UniversityRecord &record)
 {
-    const QVariantMap row{{QStringLiteral("UniversityName"), typed(record.name)},
-                          {QStringLiteral("Location"), typed(record.location)},
-                          {QStringLiteral("Remarks"), typed(record.remarks)},
+    const QVariantMap row{{QStringLiteral("UniversityName"), record.name},
+                          {QStringLiteral("Location"), record.location},
+                          {QStringLiteral("Remarks"), record.remarks},
                           {QStringLiteral("Active"), record.active ? 1 : 0}};
     // A new university never takes an id of the reserved range, however few are used.
     const NewId aboveTheReserved = [](db::Transaction &t) {

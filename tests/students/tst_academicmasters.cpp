@@ -89,6 +89,9 @@ private Q_SLOTS:
         QCOMPARE(readDepartment.headOfDept, QStringLiteral("Dr. Rao"));
         QCOMPARE(readDepartment.location, QStringLiteral("Block B"));
         QVERIFY(!ReadDepartment(company, department + 1));
+        // A box left empty is stored as an empty text, as the other windows' rows are.
+        saved(company, DepartmentRecord{0, QStringLiteral("Chemistry"), {}, {}}, &SaveDepartment);
+        QCOMPARE(test::countOf(company, QStringLiteral("SELECT COUNT(*) FROM tblDepartment WHERE HeadOfDept = ''")), 1);
 
         const qint64 subject = saved(company, SubjectRecord{0, QStringLiteral("Botany"), QStringLiteral("BOT1"), 4},
                                      &SaveSubject);
