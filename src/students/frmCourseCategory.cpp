@@ -1,6 +1,7 @@
 #include "frmCourseCategory.h"
 
 #include "AcademicMasters.h"
+#include "MasterWindowSize.h"
 
 #include "shell/AppContext.h"
 #include "shell/Registry.h"
@@ -45,6 +46,7 @@ frmCourseCategory::frmCourseCategory(QWidget *parent)
     setSaveButton(cmdSave);
     connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
     shell::StyleForm(this);
+    SizeSmallMaster(this);
 }
 
 void frmCourseCategory::clearEntry()

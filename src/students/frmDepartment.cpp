@@ -1,6 +1,7 @@
 #include "frmDepartment.h"
 
 #include "AcademicMasters.h"
+#include "MasterWindowSize.h"
 
 #include "shell/AppContext.h"
 #include "shell/Registry.h"
@@ -47,6 +48,7 @@ frmDepartment::frmDepartment(QWidget *parent)
     setSaveButton(cmdSave);
     connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
     shell::StyleForm(this);
+    SizeSmallMaster(this);
 }
 
 void frmDepartment::clearEntry()

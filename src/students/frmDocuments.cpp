@@ -2,6 +2,7 @@
 
 #include "AcademicMasters.h"
 #include "DocumentTypes.h"
+#include "MasterWindowSize.h"
 
 #include "shell/AppContext.h"
 #include "shell/Registry.h"
@@ -59,6 +60,7 @@ frmDocuments::frmDocuments(QWidget *parent)
 {
     buildControls();
     shell::StyleForm(this);
+    SizeSmallMaster(this);
     shell::FillControl(cboUniversity, shell::CompanyConnection(), &AcademicMasters::UniversityList);
     // The list offers the universities without proposing one until the window is prepared.
     cboUniversity->setCurrentIndex(-1);

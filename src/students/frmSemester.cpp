@@ -1,6 +1,7 @@
 #include "frmSemester.h"
 
 #include "Semesters.h"
+#include "MasterWindowSize.h"
 
 #include "shell/AppContext.h"
 #include "shell/ColumnLimits.h"
@@ -40,6 +41,7 @@ frmSemester::frmSemester(QWidget *parent)
 {
     buildControls();
     shell::StyleForm(this);
+    SizeSmallMaster(this);
 }
 
 void frmSemester::buildControls()

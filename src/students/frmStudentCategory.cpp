@@ -1,6 +1,7 @@
 #include "frmStudentCategory.h"
 
 #include "StudentCategories.h"
+#include "MasterWindowSize.h"
 
 #include "shell/AppContext.h"
 #include "shell/ColumnLimits.h"
@@ -38,6 +39,7 @@ frmStudentCategory::frmStudentCategory(QWidget *parent)
 {
     buildControls();
     shell::StyleForm(this);
+    SizeSmallMaster(this);
 }
 
 void frmStudentCategory::buildControls()

@@ -1,6 +1,7 @@
 #include "frmSubject.h"
 
 #include "AcademicMasters.h"
+#include "MasterWindowSize.h"
 
 #include "shell/AppContext.h"
 #include "shell/Registry.h"
@@ -54,6 +55,7 @@ frmSubject::frmSubject(QWidget *parent)
     setSaveButton(cmdSave);
     connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
     shell::StyleForm(this);
+    SizeSmallMaster(this);
 }
 
 void frmSubject::clearEntry()

@@ -1,6 +1,7 @@
 #include "frmUniversity.h"
 
 #include "AcademicMasters.h"
+#include "MasterWindowSize.h"
 
 #include "shell/AppContext.h"
 #include "shell/Registry.h"
@@ -57,6 +58,7 @@ frmUniversity::frmUniversity(QWidget *parent)
     setSaveButton(cmdSave);
     connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
     shell::StyleForm(this);
+    SizeSmallMaster(this);
     txtUniversity->setFocus();
     shell::RunUserAction([this] { fillLocations(); });
 }
