@@ -1,11 +1,25 @@
 #include "StudentWindows.h"
 
 #include "frmCourse.h"
+#include "frmCourseCategory.h"
+#include "frmDepartment.h"
+#include "frmDocuments.h"
+#include "frmSemester.h"
+#include "frmStudentCategory.h"
+#include "frmSubject.h"
+#include "frmUniversity.h"
 
 namespace tavrin::students {
 
 void registerWindows()
 {
+    registerCourseCategoryWindow();
+    registerDepartmentWindow();
+    registerSubjectWindow();
+    registerUniversityWindow();
+    registerSemesterWindow();
+    registerDocumentsWindow();
+    registerStudentCategoryWindow();
     registerCourseWindow();
 }
 

@@ -49,17 +49,10 @@ const QStringList NotBuiltYet{
     // The report window of the accounting statements.
     QStringLiteral("frmAccDisplay"),
     // Master windows.
-    QStringLiteral("frmStudentCategory"),
     QStringLiteral("frmStudent"),
     QStringLiteral("frmFeeHead"),
     QStringLiteral("frmFeeStructure"),
     QStringLiteral("frmConcessionTemplate"),
-    QStringLiteral("frmSubject"),
-    QStringLiteral("frmUniversity"),
-    QStringLiteral("frmCourseCategory"),
-    QStringLiteral("frmSemester"),
-    QStringLiteral("frmDepartment"),
-    QStringLiteral("frmDocuments"),
     QStringLiteral("frmBusStop"),
     QStringLiteral("frmBusRoute"),
     QStringLiteral("frmCarrier"),
