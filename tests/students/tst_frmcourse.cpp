@@ -5,12 +5,20 @@
 #include "Users.h"
 
 #include "students/Courses.h"
+#include "students/StudentWindows.h"
 #include "students/frmCourse.h"
+#include "students/frmSemester.h"
+#include "students/frmSubject.h"
+#include "students/frmUniversity.h"
 
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
 #include "platform/ui/FlexGrid.h"
+#include "shell/Registry.h"
+#include "shell/WindowNames.h"
+#include "shell/WindowOpener.h"
+#include "shell/frmMDIMain.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -207,6 +215,27 @@ QString courseRow(db::Connection &company, qint64 id)
         .arg(rows.value(0, QStringLiteral("UniversityID")).toLongLong())
         .arg(rows.value(0, QStringLiteral("CourseCategoryID")).toLongLong())
         .arg(rows.value(0, QStringLiteral("TotalDurationMonths")).toLongLong());
+}
+
+// The course window as the menus open it, a child of the main window, with the masters its
+// F3 opens registered beside it.
+frmCourse *openInMain(shell::frmMDIMain &main)
+{
+    registerWindows();
+    main.resize(1200, 800);
+    main.show();
+    if (!QTest::qWaitForWindowActive(&main))
+        return nullptr;
+    const QString name = QString::fromLatin1(shell::WindowCourse);
+    if (!shell::OpenRecordWindow(main, {.className = name, .make = shell::recordWindowFactory(name)}))
+        return nullptr;
+    return qobject_cast<frmCourse *>(shell::SharedWindow(main, name));
+}
+
+template <class Master>
+Master *openMaster(const shell::frmMDIMain &main, const char *name)
+{
+    return qobject_cast<Master *>(shell::SharedWindow(main, QString::fromLatin1(name)));
 }
 
 qint64 highestCourse(db::Connection &company)
@@ -648,6 +677,113 @@ private Q_SLOTS:
         } else {
             QCOMPARE(courses.count(), 1);
         }
+    }
+
+    // F3 in the semester editor, then in the code editor, of the row being typed: each master
+    // opens for a new entry, and what it saves joins the editor's list, chosen, and fills the
+    // row that asked as choosing it there would. The row is saved with the new ids.
+    void mastersCreatedThroughF3FillTheRowThatAsked()
+    {
+        test::ShellFixture fixture;
+        test::logInAsAdmin();
+        db::Connection &company = fixture.company();
+        seed(company);
+        shell::frmMDIMain main;
+        frmCourse *window = openInMain(main);
+        QVERIFY(window);
+        const qint64 id = highestCourse(company) + 1;
+        type(window->txtCourseName, QStringLiteral("B.Sc Zoology"));
+        type(window->txtDuration, QStringLiteral("36"));
+        clickCell(window->msg, 1, 1);
+        typeSubjectRow(*window, QStringLiteral("Sem1"), QStringLiteral("MAT1"), {"", "", ""});
+
+        QTest::keyClick(window->cboSemester, Qt::Key_F3);
+        auto *semester = openMaster<frmSemester>(main, shell::WindowSemester);
+        QVERIFY(semester);
+        QVERIFY(semester->IsNewEntry());
+        type(semester->txtSemester, QStringLiteral("Sem9"));
+        QTest::keyClick(semester->txtSemester, Qt::Key_F5);
+        QTRY_VERIFY(!openMaster<frmSemester>(main, shell::WindowSemester));
+        const qint64 sem9 =
+            company.scalar(QStringLiteral("SELECT SemesterID FROM tblSemester WHERE Semester = 'Sem9'")).toLongLong();
+        QVERIFY(sem9 > Sem2);
+        QCOMPARE(window->cboSemester->count(), 3);
+        QCOMPARE(window->cboSemester->currentText(), QStringLiteral("Sem9"));
+        QCOMPARE(window->cboSemester->currentData().toLongLong(), sem9);
+        QVERIFY(window->cboSemester->isVisible());
+        QCOMPARE(window->msg->row(), 2);
+        QCOMPARE(window->msg->col(), 1);
+        QCOMPARE(gridRow(window->msg, 2), QStringLiteral("2|Sem9||||||%1#0").arg(sem9));
+
+        QTest::keyClick(window->cboSemester, Qt::Key_Return);
+        QVERIFY(window->cbofloat->isVisible());
+        QTest::keyClick(window->cbofloat, Qt::Key_F3);
+        auto *subject = openMaster<frmSubject>(main, shell::WindowSubject);
+        QVERIFY(subject);
+        QVERIFY(subject->IsNewEntry());
+        type(subject->txtSubjectName, QStringLiteral("Zoology"));
+        type(subject->txtSubjectCode, QStringLiteral("ZOO1"));
+        QTest::keyClick(subject->txtSubjectName, Qt::Key_F5);
+        QTRY_VERIFY(!openMaster<frmSubject>(main, shell::WindowSubject));
+        const qint64 zoology =
+            company.scalar(QStringLiteral("SELECT SubjectID FROM tblSubject WHERE SubjectCode = 'ZOO1'")).toLongLong();
+        QVERIFY(zoology > Physics);
+        QCOMPARE(window->cbofloat->currentText(), QStringLiteral("ZOO1"));
+        QCOMPARE(window->cbofloat->currentData().toLongLong(), zoology);
+        QVERIFY(window->cbofloat->isVisible());
+        QCOMPARE(window->msg->row(), 2);
+        QCOMPARE(window->msg->col(), 2);
+        QCOMPARE(gridRow(window->msg, 2), QStringLiteral("2|Sem9|ZOO1|Zoology||||%1#%2").arg(sem9).arg(zoology));
+        // Only the row that asked is filled: row 1 keeps its subject.
+        QCOMPARE(gridRow(window->msg, 1), QStringLiteral("1|Sem1|MAT1|Algebra||||1#1"));
+
+        QTest::keyClick(window->cbofloat, Qt::Key_Return);
+        QTest::keyClicks(window->txtfloat, QStringLiteral("6"));
+        QTest::keyClick(window->txtfloat, Qt::Key_F5);
+        QCOMPARE(fixture.messages.texts(), QStringList());
+        QCOMPARE(subjectRows(company, id),
+                 (QStringList{QStringLiteral("1:Sem1/1:1:0:0:0"),
+                              QStringLiteral("2:Sem9/%1:%2:6:0:0").arg(sem9).arg(zoology)}));
+    }
+
+    // F3 on the university list opens the university master for a new entry and moves on as
+    // Enter does; the university saved there joins the list, chosen, for the course to take.
+    void aUniversityCreatedThroughF3IsChosenForTheCourse()
+    {
+        test::ShellFixture fixture;
+        test::logInAsAdmin();
+        db::Connection &company = fixture.company();
+        seed(company);
+        shell::frmMDIMain main;
+        frmCourse *window = openInMain(main);
+        QVERIFY(window);
+        const qint64 id = highestCourse(company) + 1;
+        type(window->txtCourseName, QStringLiteral("LLB"));
+        window->cboUniversity->setFocus();
+        QTest::keyClick(window->cboUniversity, Qt::Key_F3);
+        auto *university = openMaster<frmUniversity>(main, shell::WindowUniversity);
+        QVERIFY(university);
+        QVERIFY(university->IsNewEntry());
+        QCOMPARE(university->handBack().combo(), window->cboUniversity);
+        QCOMPARE(window->focusWidget(), window->cboCourseCategory);
+
+        type(university->txtUniversity, QStringLiteral("St. Xavier's Board"));
+        university->cboLocation->setFocus();
+        QTest::keyClicks(university->cboLocation, QStringLiteral("Kochi"));
+        QTest::keyClick(university->txtUniversity, Qt::Key_F5);
+        QTRY_VERIFY(!openMaster<frmUniversity>(main, shell::WindowUniversity));
+        const qint64 xaviers = company
+                                   .scalar(QStringLiteral("SELECT UniversityID FROM tblUniversity WHERE "
+                                                          "UniversityName = 'St. Xavier''s Board'"))
+                                   .toLongLong();
+        QVERIFY(xaviers > StateBoard);
+        QCOMPARE(window->cboUniversity->currentText(), QStringLiteral("St. Xavier's Board"));
+        QCOMPARE(window->cboUniversity->currentData().toLongLong(), xaviers);
+
+        type(window->txtDuration, QStringLiteral("60"));
+        QTest::keyClick(window->txtDuration, Qt::Key_F5);
+        QCOMPARE(fixture.messages.texts(), QStringList());
+        QCOMPARE(courseRow(company, id), QStringLiteral("LLB:%1:1:60").arg(xaviers));
     }
 };
 
