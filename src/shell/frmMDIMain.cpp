@@ -41,6 +41,7 @@
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QKeyEvent>
+#include <QHash>
 #include <QLabel>
 #include <QLocale>
 #include <QMdiArea>
@@ -694,7 +695,12 @@ QMdiSubWindow *frmMDIMain::AddChild(QWidget *window)
     if (!window)
         return nullptr;
     auto *frame = qobject_cast<QMdiSubWindow *>(window->parentWidget());
+    // A window that chose its size before it was shown opens at that size: the frame adds
+    // only its border and caption. Left to itself the frame would shrink it to its least size.
+    QSize chosenSize;
     if (!frame || frame->mdiArea() != MDIArea) {
+        if (window->testAttribute(Qt::WA_Resized))
+            chosenSize = window->size();
         frame = MDIArea->addSubWindow(window);
         frame->setAttribute(Qt::WA_DeleteOnClose);
         // A window that closes itself (its Close button, Esc) takes its frame along, so no
@@ -705,12 +711,23 @@ QMdiSubWindow *frmMDIMain::AddChild(QWidget *window)
     // The box the window chose for its first key keeps the focus: typing straight after
     // opening must land there.
     QPointer<QWidget> first = window->focusWidget();
+    // Sized before it is shown, so that a window placing itself as it shows has the last word;
+    // the frame's border and caption are known only once it is shown, and are added then to a
+    // frame nobody else has sized meanwhile.
+    QSize givenFrameSize;
+    if (chosenSize.isValid()) {
+        frame->resize(chosenSize);
+        givenFrameSize = frame->size();
+    }
     window->show();
     frame->show();
-    // A window wider or taller than the area is placed from the area's top left corner, so
+    if (givenFrameSize.isValid() && frame->size() == givenFrameSize)
+        frame->resize(frame->size() + (chosenSize - window->size()));
+    // A window that does not fit in the area is placed from the area's top left corner, so
     // its captions and first boxes are never out of sight.
-    if (frame->x() < 0 || frame->y() < 0)
-        frame->move(qMax(0, frame->x()), qMax(0, frame->y()));
+    const QSize area = MDIArea->viewport()->size();
+    if (frame->x() < 0 || frame->y() < 0 || frame->width() > area.width() || frame->height() > area.height())
+        frame->move(0, 0);
     MDIArea->setActiveSubWindow(frame);
     if (first && window->isAncestorOf(first))
         first->setFocus(Qt::OtherFocusReason);
@@ -765,16 +782,21 @@ void frmMDIMain::mnuCloseallZ_Click()
 
 void frmMDIMain::mnuCacade_Click()
 {
+    // Cascading moves the windows; each keeps the size it had (its own or the user's) rather
+    // than shrinking to its layout's least. A window ends inside the area where its layout
+    // allows, so that its buttons never run past the bottom edge.
+    QHash<QMdiSubWindow *, QSize> sizes;
+    for (QMdiSubWindow *frame : MDIArea->subWindowList())
+        sizes.insert(frame, frame->size());
     MDIArea->cascadeSubWindows();
-    // Cascading gives each window its preferred height, which may run past the area's bottom
-    // edge and hide its buttons: a window ends inside the area where its layout allows.
     const QRect area = MDIArea->viewport()->rect();
     for (QMdiSubWindow *frame : MDIArea->subWindowList()) {
         if (!frame->isVisible() || frame->isMinimized() || frame->isMaximized())
             continue;
-        const QRect place = frame->geometry();
-        frame->resize(qMin(place.width(), qMax(0, area.right() - place.left() + 1)),
-                      qMin(place.height(), qMax(0, area.bottom() - place.top() + 1)));
+        const QPoint place = frame->pos();
+        const QSize kept = sizes.value(frame, frame->size());
+        frame->resize(qMin(kept.width(), qMax(0, area.right() - place.x() + 1)),
+                      qMin(kept.height(), qMax(0, area.bottom() - place.y() + 1)));
     }
 }
 

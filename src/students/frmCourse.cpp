@@ -145,6 +145,8 @@ void frmCourse::buildControls()
         grid->verticalHeader()->setMinimumSectionSize(minimumRow);
         grid->verticalHeader()->setDefaultSectionSize(qMax(minimumRow, grid->verticalHeader()->defaultSectionSize()));
         grid->installEventFilter(this);
+        // The columns follow the width of the viewport, which is sized after the grid itself.
+        grid->viewport()->installEventFilter(this);
     }
     resetGrids();
 
@@ -164,6 +166,13 @@ void frmCourse::buildControls()
     layout->addWidget(SSTab1, 1);
     layout->addLayout(buttons);
     resize(shell::TwipsToPixels(10500), shell::TwipsToPixels(7200));
+
+    // The grids join the window after the buttons were made: Tab goes from the tabs into the
+    // grid shown, and only then on to the buttons.
+    QWidget::setTabOrder(SSTab1, msg);
+    QWidget::setTabOrder(msg, msgDocument);
+    QWidget::setTabOrder(msgDocument, cmdSave);
+    QWidget::setTabOrder(cmdSave, cmdClose);
 
     setSaveButton(cmdSave);
     connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
@@ -314,8 +323,12 @@ bool frmCourse::eventFilter(QObject *watched, QEvent *event)
             enterGrid(static_cast<ui::FlexGrid *>(watched), watched == msg ? m_subjectEditing : m_documentEditing);
         return false;
     }
-    if (event->type() == QEvent::Resize && (watched == msg || watched == msgDocument))
-        layOutGrid(static_cast<ui::FlexGrid *>(watched));
+    if (event->type() == QEvent::Resize) {
+        if (watched == msg->viewport())
+            layOutGrid(msg);
+        else if (watched == msgDocument->viewport())
+            layOutGrid(msgDocument);
+    }
     return false;
 }
 

@@ -392,6 +392,25 @@ private Q_SLOTS:
         QVERIFY(small->parentWidget()->pos() != tall->parentWidget()->pos());
     }
 
+    // A window that sizes itself before it is shown keeps that size inside its frame, also
+    // when the windows are cascaded; one that does not gets what its layout asks for.
+    void childOpensAtTheSizeItChose()
+    {
+        MainFixture fixture;
+        fixture.window.resize(1000, 800);
+        auto *sized = new QLabel(QStringLiteral("sized"));
+        sized->setObjectName(QStringLiteral("frmSized"));
+        sized->resize(420, 260);
+        fixture.window.AddChild(sized);
+        QCOMPARE(sized->size(), QSize(420, 260));
+        auto *unsized = new QLabel(QStringLiteral("unsized"));
+        unsized->setObjectName(QStringLiteral("frmUnsized"));
+        fixture.window.AddChild(unsized);
+        QVERIFY(unsized->width() >= unsized->sizeHint().width());
+        fixture.window.mnuCacade_Click();
+        QCOMPARE(sized->size(), QSize(420, 260));
+    }
+
     void userAdminWindowsNeedTheRight_data()
     {
         QTest::addColumn<QString>("item");

@@ -501,9 +501,10 @@ private Q_SLOTS:
         QCOMPARE(grid->row(), 2);
         QVERIFY(grid->hasFocus());
 
+        // From the duration, past the tabs, straight into the grid: never by way of the buttons.
         window->txtDuration->setFocus();
-        for (int presses = 0; presses < 5 && !window->cboSemester->isVisible(); ++presses)
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QVERIFY(window->cboSemester->hasFocus());
         QCOMPARE(grid->row(), 1);
         QCOMPARE(grid->col(), 1);
