@@ -5,6 +5,7 @@
 #include "frmDepartment.h"
 #include "frmDocuments.h"
 #include "frmSemester.h"
+#include "frmStudent.h"
 #include "frmStudentCategory.h"
 #include "frmSubject.h"
 #include "frmUniversity.h"
@@ -21,6 +22,7 @@ void registerWindows()
     registerDocumentsWindow();
     registerStudentCategoryWindow();
     registerCourseWindow();
+    registerStudentWindow();
 }
 
 } // namespace tavrin::students

@@ -49,7 +49,6 @@ const QStringList NotBuiltYet{
     // The report window of the accounting statements.
     QStringLiteral("frmAccDisplay"),
     // Master windows.
-    QStringLiteral("frmStudent"),
     QStringLiteral("frmFeeHead"),
     QStringLiteral("frmFeeStructure"),
     QStringLiteral("frmConcessionTemplate"),
