@@ -184,11 +184,12 @@ std::optional<StudentRecord> ReadStudent(db::Connection &company, qint64 student
 QByteArray ReadStudentPhoto(db::Connection &company, qint64 studentId);
 
 // The admission number to propose: the largest stored number, compared as a number, plus one;
-// 1 when there is none. Numbers that are not whole numbers are passed over. Throws DbError.
+// 1 when there is none (12.5 proposes 13). Texts that are not numbers are passed over. Throws
+// DbError.
 qint64 NextAdmissionNumber(db::Connection &company);
 
-// The id of another student than exceptStudentId holding exactly this admission number, or 0.
-// Throws DbError.
+// The id of another student than exceptStudentId holding exactly this admission number, as the
+// save would store it ("007" finds "7"), or 0. Throws DbError.
 qint64 StudentWithAdmissionNo(db::Connection &company, const QString &admissionNo, qint64 exceptStudentId);
 
 // A row of the list of existing students with a similar father's name.
