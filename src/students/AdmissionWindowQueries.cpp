@@ -53,7 +53,7 @@ QList<qint64> CourseDocumentIds(db::Connection &company, qint64 courseId)
         QStringLiteral("SELECT DocumentID FROM tblCourseDocuments WHERE CourseID = ? ORDER BY DocumentID"), {courseId});
     QList<qint64> ids;
     for (int row = 0; row < rows.recordCount(); ++row)
-        ids.append(rows.value(row, 0).toLongLong());
+        ids.append(rows.value(row, QStringLiteral("DocumentID")).toLongLong());
     return ids;
 }
 
@@ -78,13 +78,14 @@ QList<shell::PickEntry> SmsSchemes(db::Connection &company)
 
 QStringList ValuesUsedBefore(db::Connection &company, UsedValues column)
 {
-    const QString name = columnOf(column);
-    const db::Recordset rows = company.query(QStringLiteral("SELECT DISTINCT %1 FROM tblStudent WHERE %1 IS NOT NULL "
-                                                            "AND TRIM(%1) <> '' ORDER BY %1")
+    // "Cast" is a word of SQL itself: the connection quotes it as both engines read it.
+    const QString name = db::Connection::sqlName(columnOf(column));
+    const db::Recordset rows = company.query(QStringLiteral("SELECT DISTINCT %1 AS UsedValue FROM tblStudent WHERE %1 "
+                                                            "IS NOT NULL AND TRIM(%1) <> '' ORDER BY %1")
                                                  .arg(name));
     QStringList values;
     for (int row = 0; row < rows.recordCount(); ++row)
-        values.append(rows.value(row, 0).toString());
+        values.append(rows.value(row, QStringLiteral("UsedValue")).toString());
     return values;
 }
 

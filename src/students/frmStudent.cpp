@@ -368,7 +368,8 @@ QWidget *frmStudent::buildGeneralTab()
 QWidget *frmStudent::buildAdvancedTab()
 {
     auto *page = shell::Named(new QWidget, "fraAdvanced");
-    cboCourseName = listCombo(page, "cboCourseName");
+    // Typed into: the course is completed from the list as the clerk types.
+    cboCourseName = freeTextCombo(page, "cboCourseName");
     cboSemester = listCombo(page, "cboSemester");
     cboProgramme = freeTextCombo(page, "cboProgramme");
     cbolevel = freeTextCombo(page, "cbolevel");
@@ -678,6 +679,10 @@ void frmStudent::showTransferState()
 
 void frmStudent::checkAdmissionNumber()
 {
+    // Only a number the user typed: the window's own proposals and loads ask nothing.
+    if (!txtAdmissionNo->isModified())
+        return;
+    txtAdmissionNo->setModified(false);
     const QString typed = txtAdmissionNo->text().trimmed();
     if (typed.isEmpty())
         return;

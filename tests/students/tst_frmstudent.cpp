@@ -13,6 +13,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
+#include "shell/AppContext.h"
 #include "shell/GlobalSettings.h"
 #include "shell/Passwords.h"
 #include "shell/Registry.h"
@@ -153,6 +154,8 @@ void type(QLineEdit *box, const QString &text)
 void pick(QComboBox *list, const QString &text)
 {
     list->setFocus();
+    if (list->isEditable())
+        list->lineEdit()->selectAll();
     list->view()->keyboardSearch(QString());
     QTest::keyClicks(list, text);
     QCOMPARE(list->currentText(), text);
@@ -286,6 +289,7 @@ private Q_SLOTS:
         window = openWindow();
         QVERIFY(window);
         type(window->txtStudentName, QStringLiteral("Asha"));
+        QCOMPARE(window->cboCourseName->currentText(), QStringLiteral("-Select one-"));
         pick(window->cboSMSScheme, QStringLiteral("Dues"));
         type(window->txtPhoneNo2, QStringLiteral("9447000001"));
         type(window->txtMobile, QStringLiteral("9447000002"));
@@ -296,7 +300,6 @@ private Q_SLOTS:
         QCOMPARE(fixture.messages.texts().size(), 6);
 
         type(window->txtPhoneNo1, QStringLiteral("9447000003"));
-        QCOMPARE(window->cboCourseName->currentText(), QStringLiteral("-Select one-"));
         window->cmdSave->click();
         QCOMPARE(fixture.messages.texts().size(), 6);
         const db::Recordset rows = company.query(
@@ -308,7 +311,7 @@ private Q_SLOTS:
         QCOMPARE(test::rowCount(company, QStringLiteral("tblDocumentHistory")), 0);
         // Ready for the next admission.
         QCOMPARE(window->txtStudentName->text(), QString());
-        QCOMPARE(window->txtAdmissionNo->text(), QStringLiteral("13"));
+        QCOMPARE(window->txtAdmissionNo->text(), QStringLiteral("2"));
     }
 
     // An edit is saved only after the user's own password is typed again; a wrong one or
@@ -506,7 +509,7 @@ private Q_SLOTS:
         QCOMPARE(fixture.messages.shown().size(), 1);
         const db::Recordset rows = company.query(QStringLiteral("SELECT StudentID, LedgerID FROM tblStudent"));
         QCOMPARE(rows.recordCount(), 1);
-        const qint64 id = rows.value(0, 0).toLongLong();
+        const qint64 id = rows.value(0, QStringLiteral("StudentID")).toLongLong();
         QCOMPARE(test::rowCount(company, QStringLiteral("tblLedger")), ledgers + 1);
         QCOMPARE(test::rowCount(company, QStringLiteral("tblDocumentHistory")), 1);
         QCOMPARE(storedPhoto(company, id), bytesOf(picture));
