@@ -680,7 +680,7 @@ void frmStudent::showTransferState()
 void frmStudent::checkAdmissionNumber()
 {
     // Only a number the user typed: the window's own proposals and loads ask nothing.
-    if (!txtAdmissionNo->isModified())
+    if (!txtAdmissionNo->isModified() || !isVisible())
         return;
     txtAdmissionNo->setModified(false);
     const QString typed = txtAdmissionNo->text().trimmed();
@@ -1339,6 +1339,8 @@ void frmStudent::auditSave(db::Transaction &transaction, bool wasNew)
 
 void frmStudent::afterSave(bool wasNew)
 {
+    // The number is his own now: leaving the box as the window closes or clears asks nothing.
+    txtAdmissionNo->setModified(false);
     RecordWindow::afterSave(wasNew);
     if (wasNew && !HandsBack() && canTakeFocus(txtAdmissionNo))
         txtAdmissionNo->setFocus();

@@ -628,6 +628,57 @@ private Q_SLOTS:
         QVERIFY(!window->chkOptionalSubjects->isChecked());
     }
 
+    // A window opened from another's box hands the new student back and closes: a list gets
+    // his first name with his id, chosen; an admission-number box his number as its text and
+    // his id as its tag.
+    void aNewStudentIsHandedBackToTheCallersBox_data()
+    {
+        QTest::addColumn<bool>("toTextBox");
+        QTest::newRow("a list") << false;
+        QTest::newRow("an admission-number box") << true;
+    }
+
+    void aNewStudentIsHandedBackToTheCallersBox()
+    {
+        QFETCH(bool, toTextBox);
+        test::ShellFixture fixture;
+        test::logInAsAdmin();
+        db::Connection &company = fixture.company();
+        seed(company);
+        admit(company, {.number = QStringLiteral("6"), .name = QStringLiteral("Bala")});
+
+        registerWindows();
+        shell::frmMDIMain main;
+        main.resize(1400, 900);
+        main.show();
+        QVERIFY(QTest::qWaitForWindowActive(&main));
+        QComboBox callersList;
+        QLineEdit callersBox;
+        const QString name = QString::fromLatin1(shell::WindowStudent);
+        QVERIFY(shell::OpenRecordWindow(
+            main, {.className = name,
+                   .make = shell::recordWindowFactory(name),
+                   .handBack = toTextBox ? AdmissionNumberHandBack(&callersBox) : shell::HandBack(&callersList)}));
+        QPointer<frmStudent> window = findAdmission(main, 0);
+        QVERIFY(window);
+        type(window->txtStudentName, QStringLiteral("Asha"));
+        type(window->txtAdmissionNo, QStringLiteral("007"));
+        window->cmdSave->click();
+        QCOMPARE(fixture.messages.texts(), QStringList());
+
+        const qint64 id = company.scalar(QStringLiteral("SELECT StudentID FROM tblStudent WHERE StudentName = 'Asha'"))
+                              .toLongLong();
+        QVERIFY(id > 0);
+        if (toTextBox) {
+            QCOMPARE(callersBox.text(), QStringLiteral("7"));
+            QCOMPARE(callersBox.property("tag").toLongLong(), id);
+        } else {
+            QCOMPARE(callersList.currentText(), QStringLiteral("Asha"));
+            QCOMPARE(callersList.currentData().toLongLong(), id);
+        }
+        QTRY_VERIFY(!window || !window->isVisible());
+    }
+
     // Optional subjects stored as ",4,7," show ticked and are saved back as they were; the
     // box "Optional Subjects:" opens the list to ticking.
     void optionalSubjectsLoadAsTicksAndSaveBackUnchanged()
