@@ -41,10 +41,9 @@ QList<shell::PickEntry> CourseSemesters(db::Connection &company, qint64 courseId
 
 QList<shell::PickEntry> RequiredDocuments(db::Connection &company)
 {
-    return shell::PickEntries(
-        company.query(QStringLiteral("SELECT d.DocumentID, d.Document FROM tblDocument d "
-                                     "JOIN tblCourseDocuments c ON c.DocumentID = d.DocumentID "
-                                     "ORDER BY d.Document, d.DocumentID, c.CourseID")));
+    return shell::PickEntries(company.query(QStringLiteral("SELECT d.DocumentID, d.Document FROM tblDocument d "
+                                                           "JOIN tblCourseDocuments c ON c.DocumentID = d.DocumentID "
+                                                           "ORDER BY d.Document, d.DocumentID, c.CourseID")));
 }
 
 QList<qint64> CourseDocumentIds(db::Connection &company, qint64 courseId)
@@ -65,8 +64,8 @@ QList<shell::PickEntry> OptionalSubjects(db::Connection &company)
 
 QList<shell::PickEntry> ActiveUniversities(db::Connection &company)
 {
-    return shell::PickEntries(company.query(QStringLiteral(
-        "SELECT UniversityID, UniversityName FROM tblUniversity WHERE Active = 1 ORDER BY UniversityName, UniversityID")));
+    return shell::PickEntries(company.query(QStringLiteral("SELECT UniversityID, UniversityName FROM tblUniversity "
+                                                           "WHERE Active = 1 ORDER BY UniversityName, UniversityID")));
 }
 
 QList<shell::PickEntry> SmsSchemes(db::Connection &company)

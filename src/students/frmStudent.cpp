@@ -79,7 +79,7 @@ constexpr int MultiLineLimit = 10;
 
 const QStringList Genders{QStringLiteral("Male"), QStringLiteral("Female"), QStringLiteral("Transgender"),
                           QStringLiteral("Others")};
-const QStringList ReservationClasses{QStringLiteral("General"), QStringLiteral("OBC"), QStringLiteral("OEC"),
+const QStringList ReservationClasses{QStringLiteral("General"), QStringLiteral("OBC"),  QStringLiteral("OEC"),
                                      QStringLiteral("SC/ST"),   QStringLiteral("SEBC"), QStringLiteral("Others")};
 const QStringList Ratings{QStringLiteral("-Select One-"), QStringLiteral("Good"), QStringLiteral("Fair"),
                           QStringLiteral("Average"), QStringLiteral("Poor")};
@@ -200,9 +200,7 @@ bool masterAvailable(const QString &name)
 } // namespace
 
 frmStudent::frmStudent(QWidget *parent)
-    : RecordWindow({.rightsKey = RightsKeyName,
-                    .duplicateText = QStringLiteral("The Student already exists.")},
-                   parent)
+    : RecordWindow({.rightsKey = RightsKeyName, .duplicateText = QStringLiteral("The Student already exists.")}, parent)
     , txtAdmissionNo(shell::Named(new QLineEdit(this), "txtAdmissionNo"))
     , dtpAdmission(datePicker(this, "dtpAdmission"))
     , txtRegNo(shell::Named(new QLineEdit(this), "txtRegNo"))
@@ -355,8 +353,8 @@ QWidget *frmStudent::buildGeneralTab()
     // In front of the fields, shown only while the names are typed.
     lsvStudent = shell::Named(new QTreeWidget(page), "lsvStudent");
     lsvStudent->setRootIsDecorated(false);
-    lsvStudent->setHeaderLabels({QStringLiteral("AdmissionNo"), QStringLiteral("StudentName"),
-                                 QStringLiteral("Father"), QStringLiteral("Mother"), QStringLiteral("Address")});
+    lsvStudent->setHeaderLabels({QStringLiteral("AdmissionNo"), QStringLiteral("StudentName"), QStringLiteral("Father"),
+                                 QStringLiteral("Mother"), QStringLiteral("Address")});
     for (int column = 0; column < lsvStudent->columnCount(); ++column)
         lsvStudent->setColumnWidth(column, shell::TwipsToPixels(ColumnTwips));
     lsvStudent->setGeometry(shell::TwipsToPixels(ListLeftTwips), shell::TwipsToPixels(ListTopTwips),
@@ -458,7 +456,8 @@ QWidget *frmStudent::buildMiscellaneousTab()
     cmdbrowse = shell::NamedButton(page, "cmdbrowse", QStringLiteral(">>"));
     chkInverse = shell::Named(new QCheckBox(QStringLiteral("Documents:"), page), "chkInverse");
     lstDocuments = shell::Named(new QListWidget(page), "lstDocuments");
-    chkOptionalSubjects = shell::Named(new QCheckBox(QStringLiteral("Optional Subjects:"), page), "chkOptionalSubjects");
+    chkOptionalSubjects = shell::Named(new QCheckBox(QStringLiteral("Optional Subjects:"), page),
+                                       "chkOptionalSubjects");
     lstOptionalSubjects = shell::Named(new QListWidget(page), "lstOptionalSubjects");
     cboSSLCSchool = freeTextCombo(page, "cboSSLCSchool");
     txtSSLCCertRegNo = shell::Named(new QLineEdit(page), "txtSSLCCertRegNo");
@@ -508,22 +507,53 @@ void frmStudent::connectControls()
     for (QComboBox *combo : {txtReligion, txtCast, txtNationality, txtMotherTounge})
         combo->lineEdit()->setMaxLength(ShortValueLength);
     cboQualification->lineEdit()->setMaxLength(QualificationLength);
-    for (QPlainTextEdit *box : {txtAddress, txtPermanentAddress, txtLgAddress, txtExtraActivities, txtDetailsSubmitted,
-                                txtNotes})
+    for (QPlainTextEdit *box :
+         {txtAddress, txtPermanentAddress, txtLgAddress, txtExtraActivities, txtDetailsSubmitted, txtNotes})
         shell::SetMultiLineLimit(box, MultiLineLimit);
 
     // These fields neither move on with Enter nor take the focus colour: the form's filter
     // is taken off them again.
     if (QObject *fieldFilter = findChild<QObject *>(QStringLiteral("tavrinFieldFilter"), Qt::FindDirectChildrenOnly)) {
-        const QList<QWidget *> plain{
-            txtMobile,         cboSSLCSchool,       txtSSLCCertRegNo,      cboSSLCBoard,   dtpSSLCPass,
-            chkPH,             chkECONBA,           chkHostel,             chkReserve,     cboProgramme,
-            cbolevel,          cboQualBoard,        dtpQualPassDate,       cboSemester,    txtRankNumber,
-            txtClassNo,        cboMedium,           txtGuardianOccupation, txtAwards,      txtTeacherRemark,
-            txtParentRemark,   chkOptionalSubjects, lstOptionalSubjects,   txtVisaDetails, dtpVisaExpiry,
-            dtpPassportExpiry, dtpVaccinationDate,  cboPlaceOfBirth,       txtTransferNo,  dtpTransferDate,
-            txtTrasferDetails, cboTransferCourse,   txtLeavesToSchool,     cboStudentCategory, chkLateralEntry,
-            chkDeactive,       chkFees,             dtpSubscriptionDate,   dtpValidTill,   cboInvScheme};
+        const QList<QWidget *> plain{txtMobile,
+                                     cboSSLCSchool,
+                                     txtSSLCCertRegNo,
+                                     cboSSLCBoard,
+                                     dtpSSLCPass,
+                                     chkPH,
+                                     chkECONBA,
+                                     chkHostel,
+                                     chkReserve,
+                                     cboProgramme,
+                                     cbolevel,
+                                     cboQualBoard,
+                                     dtpQualPassDate,
+                                     cboSemester,
+                                     txtRankNumber,
+                                     txtClassNo,
+                                     cboMedium,
+                                     txtGuardianOccupation,
+                                     txtAwards,
+                                     txtTeacherRemark,
+                                     txtParentRemark,
+                                     chkOptionalSubjects,
+                                     lstOptionalSubjects,
+                                     txtVisaDetails,
+                                     dtpVisaExpiry,
+                                     dtpPassportExpiry,
+                                     dtpVaccinationDate,
+                                     cboPlaceOfBirth,
+                                     txtTransferNo,
+                                     dtpTransferDate,
+                                     txtTrasferDetails,
+                                     cboTransferCourse,
+                                     txtLeavesToSchool,
+                                     cboStudentCategory,
+                                     chkLateralEntry,
+                                     chkDeactive,
+                                     chkFees,
+                                     dtpSubscriptionDate,
+                                     dtpValidTill,
+                                     cboInvScheme};
         for (QWidget *field : plain)
             field->removeEventFilter(fieldFilter);
     }
@@ -539,13 +569,12 @@ void frmStudent::connectControls()
     connect(txtStudentName, &QLineEdit::textChanged, this, [this] { namesChanged(); });
     connect(txtNameOfFather, &QLineEdit::textChanged, this, [this] { namesChanged(); });
     connect(Timer1, &QTimer::timeout, this, [this] { timerTick(); });
-    connect(lsvStudent, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *item) {
-        openExistingStudent(item->data(0, Qt::UserRole).toLongLong());
-    });
+    connect(lsvStudent, &QTreeWidget::itemDoubleClicked, this,
+            [this](QTreeWidgetItem *item) { openExistingStudent(item->data(0, Qt::UserRole).toLongLong()); });
 
-    for (QWidget *watched : std::initializer_list<QWidget *>{txtAdmissionNo, txtStudentName, txtNameOfFather,
-                                                             lsvStudent, cboUniversity, chkTransfer, cboCourseName,
-                                                             cboSMSScheme})
+    for (QWidget *watched :
+         std::initializer_list<QWidget *>{txtAdmissionNo, txtStudentName, txtNameOfFather, lsvStudent, cboUniversity,
+                                          chkTransfer, cboCourseName, cboSMSScheme})
         watched->installEventFilter(this);
     lsvStudent->viewport()->installEventFilter(this);
 }
@@ -558,14 +587,10 @@ void frmStudent::fillLists()
             db::Connection &company = shell::CompanyConnection();
             using AdmissionLists::UsedValues;
             const std::pair<QComboBox *, UsedValues> usedBefore[] = {
-                {txtReligion, UsedValues::Religion},
-                {txtCast, UsedValues::Caste},
-                {txtNationality, UsedValues::Nationality},
-                {txtMotherTounge, UsedValues::MotherTongue},
-                {cboFirstLanguage, UsedValues::FirstLanguage},
-                {cboSecondLanguage, UsedValues::SecondLanguage},
-                {cboQualification, UsedValues::Qualification},
-                {cboMedium, UsedValues::Medium},
+                {txtReligion, UsedValues::Religion},           {txtCast, UsedValues::Caste},
+                {txtNationality, UsedValues::Nationality},     {txtMotherTounge, UsedValues::MotherTongue},
+                {cboFirstLanguage, UsedValues::FirstLanguage}, {cboSecondLanguage, UsedValues::SecondLanguage},
+                {cboQualification, UsedValues::Qualification}, {cboMedium, UsedValues::Medium},
                 {txtLocation, UsedValues::Location},
             };
             for (const auto &[combo, column] : usedBefore)
@@ -634,16 +659,16 @@ void frmStudent::fillSemesters(qint64 courseId)
 {
     cboSemester->clear();
     if (courseId > 0)
-        shell::FillControl(cboSemester, shell::CompanyConnection(),
-                           [courseId](db::Connection &company) {
-                               return AdmissionLists::CourseSemesters(company, courseId);
-                           });
+        shell::FillControl(cboSemester, shell::CompanyConnection(), [courseId](db::Connection &company) {
+            return AdmissionLists::CourseSemesters(company, courseId);
+        });
 }
 
 void frmStudent::tickCourseDocuments(qint64 courseId)
 {
-    const QList<qint64> required =
-        courseId > 0 ? AdmissionLists::CourseDocumentIds(shell::CompanyConnection(), courseId) : QList<qint64>();
+    const QList<qint64> required = courseId > 0
+        ? AdmissionLists::CourseDocumentIds(shell::CompanyConnection(), courseId)
+        : QList<qint64>();
     tickIds(lstDocuments, required);
 }
 
@@ -688,8 +713,8 @@ void frmStudent::checkAdmissionNumber()
         return;
     qint64 other = 0;
     if (!shell::RunUserAction([&] {
-            other = Admissions::StudentWithAdmissionNo(shell::CompanyConnection(),
-                                                       Admissions::StoredAdmissionNo(typed), RecordId());
+            other = Admissions::StudentWithAdmissionNo(shell::CompanyConnection(), Admissions::StoredAdmissionNo(typed),
+                                                       RecordId());
         }))
         return;
     if (other == 0)
@@ -714,8 +739,8 @@ void frmStudent::timerTick()
     if (!shell::globalSettings().ShowExistingStudents || m_existingLoaded)
         return;
     QLineEdit *focused = txtStudentName->hasFocus() ? txtStudentName
-                         : txtNameOfFather->hasFocus() ? txtNameOfFather
-                                                       : nullptr;
+        : txtNameOfFather->hasFocus()               ? txtNameOfFather
+                                                    : nullptr;
     if (!focused || focused->text().trimmed().isEmpty())
         return;
     lsvStudent->clear();
@@ -727,8 +752,9 @@ void frmStudent::timerTick()
             [&] { students = Admissions::ExistingStudents(shell::CompanyConnection(), txtNameOfFather->text()); }))
         return;
     for (const Admissions::ExistingStudent &student : students) {
-        auto *item = new QTreeWidgetItem(lsvStudent, {student.admissionNo, student.studentName, student.nameOfFather,
-                                                      student.motherName, student.address});
+        auto *item = new QTreeWidgetItem(
+            lsvStudent,
+            {student.admissionNo, student.studentName, student.nameOfFather, student.motherName, student.address});
         item->setData(0, Qt::UserRole, student.studentId);
     }
     m_existingLoaded = true;
@@ -748,15 +774,16 @@ void frmStudent::openExistingStudent(qint64 studentId)
         return;
     QPointer<frmStudent> opened;
     const QString name = QString::fromLatin1(shell::WindowStudent);
-    shell::OpenRecordWindow(*main, {.className = name,
-                                    .make =
-                                        [&opened] {
-                                            opened = new frmStudent;
-                                            return opened.data();
-                                        },
-                                    .instance = shell::WindowInstance::New,
-                                    .editMode = true,
-                                    .refID = studentId});
+    shell::OpenRecordWindow(*main,
+                            {.className = name,
+                             .make =
+                                 [&opened] {
+                                     opened = new frmStudent;
+                                     return opened.data();
+                                 },
+                             .instance = shell::WindowInstance::New,
+                             .editMode = true,
+                             .refID = studentId});
     if (!opened || !opened->isVisible())
         return;
     const int offset = shell::TwipsToPixels(SecondWindowOffsetTwips);
@@ -892,9 +919,9 @@ void frmStudent::openCourseWindow()
     if (!masterAvailable(name))
         return;
     shell::RunUserAction([&] {
-        shell::OpenRecordWindow(*shell::MainWindow(), {.className = name,
-                                                       .make = shell::recordWindowFactory(name),
-                                                       .handBack = cboCourseName});
+        shell::OpenRecordWindow(
+            *shell::MainWindow(),
+            {.className = name, .make = shell::recordWindowFactory(name), .handBack = cboCourseName});
     });
 }
 
@@ -904,9 +931,9 @@ void frmStudent::openUniversityWindow()
     if (!masterAvailable(name))
         return;
     shell::RunUserAction([&] {
-        shell::OpenRecordWindow(*shell::MainWindow(), {.className = name,
-                                                       .make = shell::recordWindowFactory(name),
-                                                       .handBack = cboUniversity});
+        shell::OpenRecordWindow(
+            *shell::MainWindow(),
+            {.className = name, .make = shell::recordWindowFactory(name), .handBack = cboUniversity});
     });
 }
 
@@ -932,8 +959,7 @@ void frmStudent::clearEntry()
 {
     const shell::GlobalSettings &settings = shell::globalSettings();
     SSTab1->setCurrentIndex(GeneralTab);
-    txtAdmissionNo->setText(
-        QString::number(Admissions::NextAdmissionNumber(shell::CompanyConnection())));
+    txtAdmissionNo->setText(QString::number(Admissions::NextAdmissionNumber(shell::CompanyConnection())));
     resetFields(Carry::KeepCarried);
     *m_kept = Admissions::StudentRecord{};
     m_kept->transport = Admissions::NewTransportSnapshot(settings.WorkingDate);
@@ -944,19 +970,45 @@ void frmStudent::resetFields(Carry carry)
 {
     const QDate today = shell::globalSettings().WorkingDate;
     const bool keep = carry == Carry::KeepCarried;
-    for (QLineEdit *box :
-         {txtRegNo, txtTitle, txtStudentName, txtMiddleName, txtLastName, txtNameOfFather, txtOccupation,
-          txtMotherName, txtLocalGuardian, txtRelationWithGuardian, txtGuardianOccupation, txtPhoneNo, txtPhoneNo1,
-          txtPhoneNo2, txtMobile, txtEmail, txtAadhaar, txtTCDetails, txtClassNo, txtRankNumber,
-          txtIdentificationMarks, txtAdmission, txtDOBProof, txtBloodGroup, txtPassport, txtVisaDetails,
-          txtpreviousSchools, txtLeavesToSchool, txtSSLCCertRegNo, txtAwards, txtTeacherRemark, txtParentRemark})
+    for (QLineEdit *box : {txtRegNo,
+                           txtTitle,
+                           txtStudentName,
+                           txtMiddleName,
+                           txtLastName,
+                           txtNameOfFather,
+                           txtOccupation,
+                           txtMotherName,
+                           txtLocalGuardian,
+                           txtRelationWithGuardian,
+                           txtGuardianOccupation,
+                           txtPhoneNo,
+                           txtPhoneNo1,
+                           txtPhoneNo2,
+                           txtMobile,
+                           txtEmail,
+                           txtAadhaar,
+                           txtTCDetails,
+                           txtClassNo,
+                           txtRankNumber,
+                           txtIdentificationMarks,
+                           txtAdmission,
+                           txtDOBProof,
+                           txtBloodGroup,
+                           txtPassport,
+                           txtVisaDetails,
+                           txtpreviousSchools,
+                           txtLeavesToSchool,
+                           txtSSLCCertRegNo,
+                           txtAwards,
+                           txtTeacherRemark,
+                           txtParentRemark})
         box->clear();
     for (QPlainTextEdit *box :
          {txtAddress, txtPermanentAddress, txtLgAddress, txtExtraActivities, txtDetailsSubmitted, txtNotes})
         box->clear();
-    for (QComboBox *combo : {txtLocation, cboPlaceOfBirth, txtNationality, txtMotherTounge, cboFirstLanguage,
-                             cboSecondLanguage, cboProgramme, cbolevel, txtReligion, txtCast, cboQualBoard,
-                             cboMedium, cboSSLCSchool, cboSSLCBoard}) {
+    for (QComboBox *combo :
+         {txtLocation, cboPlaceOfBirth, txtNationality, txtMotherTounge, cboFirstLanguage, cboSecondLanguage,
+          cboProgramme, cbolevel, txtReligion, txtCast, cboQualBoard, cboMedium, cboSSLCSchool, cboSSLCBoard}) {
         combo->setCurrentIndex(-1);
         combo->setEditText(QString());
     }
@@ -1008,8 +1060,7 @@ bool frmStudent::loadEntry(qint64 refID)
     resetFields(Carry::Nothing);
     *m_kept = Admissions::StudentRecord{};
     m_loadedDescription.clear();
-    const std::optional<Admissions::StudentRecord> student =
-        Admissions::ReadStudent(shell::CompanyConnection(), refID);
+    const std::optional<Admissions::StudentRecord> student = Admissions::ReadStudent(shell::CompanyConnection(), refID);
     if (!student)
         return false;
     if (student->studentCategoryId == 0) {
@@ -1202,8 +1253,7 @@ bool frmStudent::validate()
         return refuse(QStringLiteral("Please select a university."), -1, cboUniversity);
     if (txtPhoneNo->text().trimmed().isEmpty() && txtPhoneNo1->text().trimmed().isEmpty()
         && cboSMSScheme->currentIndex() > 0)
-        return refuse(QStringLiteral("Please enter phone number as you have Selected an SMS Scheme."), -1,
-                      txtPhoneNo);
+        return refuse(QStringLiteral("Please enter phone number as you have Selected an SMS Scheme."), -1, txtPhoneNo);
     if (cboSMSScheme->count() == 0)
         cboSMSScheme->addItem(QStringLiteral("NONE"), qint64(0));
     if (cboSMSScheme->currentIndex() < 0)

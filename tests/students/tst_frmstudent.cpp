@@ -77,8 +77,8 @@ struct Masters
 // passport is asked by both), optional subjects and one SMS scheme.
 void seed(db::Connection &company, Masters masters = {})
 {
-    for (const char *table : {"tblStudentCategory", "tblCourse", "tblCourseDetail", "tblCourseDocuments",
-                              "tblDocument", "tblSubject", "tblUniversity", "tbltransSMSScheme"})
+    for (const char *table : {"tblStudentCategory", "tblCourse", "tblCourseDetail", "tblCourseDocuments", "tblDocument",
+                              "tblSubject", "tblUniversity", "tbltransSMSScheme"})
         company.execute(QStringLiteral("DELETE FROM ") + QLatin1String(table));
     company.execute(QStringLiteral("INSERT INTO tblStudentCategory (CategoryID, Category) VALUES (1, 'Regular')"));
     company.execute(QStringLiteral("INSERT INTO tblUniversity (UniversityID, UniversityName, Active) VALUES (?, "
@@ -407,8 +407,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("found");
         QTest::addColumn<QString>("fatherAdmittedLater");
-        QTest::newRow("an apostrophe") << "O'Brien" << "Kevin" << "Ann O'Brien";
-        QTest::newRow("a per cent sign") << "50%" << "Mira" << "Fund 50% Aid";
+        QTest::newRow("an apostrophe") << "O'Brien"
+                                       << "Kevin"
+                                       << "Ann O'Brien";
+        QTest::newRow("a per cent sign") << "50%"
+                                         << "Mira"
+                                         << "Fund 50% Aid";
     }
 
     void existingStudentsAreFoundLiterallyOncePerChange()
@@ -421,14 +425,20 @@ private Q_SLOTS:
         db::Connection &company = fixture.company();
         seed(company);
         shell::globalSettings().ShowExistingStudents = true;
-        admit(company, {.number = QStringLiteral("1"), .name = QStringLiteral("Kevin"),
-                        .father = QStringLiteral("Sean O'Brien")});
-        admit(company, {.number = QStringLiteral("2"), .name = QStringLiteral("Liam"),
-                        .father = QStringLiteral("Obrien Kelly")});
-        admit(company, {.number = QStringLiteral("3"), .name = QStringLiteral("Mira"),
-                        .father = QStringLiteral("Paid 50% Trust")});
-        admit(company, {.number = QStringLiteral("4"), .name = QStringLiteral("Nina"),
-                        .father = QStringLiteral("Paid 500 Trust")});
+        admit(
+            company,
+            {.number = QStringLiteral("1"), .name = QStringLiteral("Kevin"), .father = QStringLiteral("Sean O'Brien")});
+        admit(
+            company,
+            {.number = QStringLiteral("2"), .name = QStringLiteral("Liam"), .father = QStringLiteral("Obrien Kelly")});
+        admit(company,
+              {.number = QStringLiteral("3"),
+               .name = QStringLiteral("Mira"),
+               .father = QStringLiteral("Paid 50% Trust")});
+        admit(company,
+              {.number = QStringLiteral("4"),
+               .name = QStringLiteral("Nina"),
+               .father = QStringLiteral("Paid 500 Trust")});
 
         auto window = openWindow();
         QVERIFY(window);
@@ -529,8 +539,10 @@ private Q_SLOTS:
         shell::globalSettings().ImagesForMasters = true;
         shell::globalSettings().ShowExistingStudents = true;
         const QString father = QStringLiteral("Raj Kumar");
-        const qint64 anu = admit(company, {.number = QStringLiteral("1"), .name = QStringLiteral("Anu"), .father = father});
-        const qint64 bala = admit(company, {.number = QStringLiteral("2"), .name = QStringLiteral("Bala"), .father = father});
+        const qint64 anu = admit(company,
+                                 {.number = QStringLiteral("1"), .name = QStringLiteral("Anu"), .father = father});
+        const qint64 bala = admit(company,
+                                  {.number = QStringLiteral("2"), .name = QStringLiteral("Bala"), .father = father});
         company.execute(QStringLiteral("INSERT INTO tblImageData (TemplateID, ImageName, SourceWindow, Picture) "
                                        "VALUES (?, 'Ledger', 'LEDGER', ?)"),
                         {anu, QByteArray("not a photo")});
@@ -584,8 +596,9 @@ private Q_SLOTS:
         test::logInAsAdmin();
         db::Connection &company = fixture.company();
         seed(company);
-        const qint64 id = admit(company, {.number = QStringLiteral("1"), .name = QStringLiteral("Asha"),
-                                          .courseId = BSc, .documents = {Passport}});
+        const qint64 id = admit(
+            company,
+            {.number = QStringLiteral("1"), .name = QStringLiteral("Asha"), .courseId = BSc, .documents = {Passport}});
 
         auto window = openWindow();
         QVERIFY(window);
@@ -614,8 +627,11 @@ private Q_SLOTS:
         db::Connection &company = fixture.company();
         seed(company);
         shell::globalSettings().WorkingDate = QDate(2026, 7, 1);
-        const qint64 anu = admit(company, {.number = QStringLiteral("1"), .name = QStringLiteral("Anu"),
-                                           .optionalSubjects = {Art}, .dob = QDate(2012, 3, 4)});
+        const qint64 anu = admit(company,
+                                 {.number = QStringLiteral("1"),
+                                  .name = QStringLiteral("Anu"),
+                                  .optionalSubjects = {Art},
+                                  .dob = QDate(2012, 3, 4)});
         const qint64 bala = admit(company, {.number = QStringLiteral("2"), .name = QStringLiteral("Bala")});
 
         auto window = openWindow(anu);
@@ -656,9 +672,10 @@ private Q_SLOTS:
         QLineEdit callersBox;
         const QString name = QString::fromLatin1(shell::WindowStudent);
         QVERIFY(shell::OpenRecordWindow(
-            main, {.className = name,
-                   .make = shell::recordWindowFactory(name),
-                   .handBack = toTextBox ? AdmissionNumberHandBack(&callersBox) : shell::HandBack(&callersList)}));
+            main,
+            {.className = name,
+             .make = shell::recordWindowFactory(name),
+             .handBack = toTextBox ? AdmissionNumberHandBack(&callersBox) : shell::HandBack(&callersList)}));
         QPointer<frmStudent> window = findAdmission(main, 0);
         QVERIFY(window);
         type(window->txtStudentName, QStringLiteral("Asha"));
@@ -666,8 +683,8 @@ private Q_SLOTS:
         window->cmdSave->click();
         QCOMPARE(fixture.messages.texts(), QStringList());
 
-        const qint64 id = company.scalar(QStringLiteral("SELECT StudentID FROM tblStudent WHERE StudentName = 'Asha'"))
-                              .toLongLong();
+        const qint64 id =
+            company.scalar(QStringLiteral("SELECT StudentID FROM tblStudent WHERE StudentName = 'Asha'")).toLongLong();
         QVERIFY(id > 0);
         if (toTextBox) {
             QCOMPARE(callersBox.text(), QStringLiteral("7"));
@@ -679,6 +696,58 @@ private Q_SLOTS:
         QTRY_VERIFY(!window || !window->isVisible());
     }
 
+    // F3 in the course and university lists opens that master for a new entry, which comes
+    // back into the list; the SMS schemes are not part of this version, and the user is told.
+    void f3OpensTheMasterOfTheList_data()
+    {
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("opened");
+        QTest::addColumn<QStringList>("messages");
+        QTest::newRow("course") << "cboCourseName" << int(Qt::Key_F3) << QString::fromLatin1(shell::WindowCourse)
+                                << QStringList();
+        QTest::newRow("university") << "cboUniversity" << int(Qt::Key_F3)
+                                    << QString::fromLatin1(shell::WindowUniversity) << QStringList();
+        QTest::newRow("a new SMS scheme")
+            << "cboSMSScheme" << int(Qt::Key_F3) << QString()
+            << QStringList{shell::NothingRegisteredText(QString::fromLatin1(shell::WindowSmsScheme))};
+        QTest::newRow("editing no SMS scheme") << "cboSMSScheme" << int(Qt::Key_F4) << QString() << QStringList();
+    }
+
+    void f3OpensTheMasterOfTheList()
+    {
+        QFETCH(QString, list);
+        QFETCH(int, key);
+        QFETCH(QString, opened);
+        QFETCH(QStringList, messages);
+        test::ShellFixture fixture;
+        test::logInAsAdmin();
+        seed(fixture.company());
+        shell::globalSettings().SmsEnabled = true;
+        registerWindows();
+        shell::frmMDIMain main;
+        main.resize(1400, 900);
+        main.show();
+        QVERIFY(QTest::qWaitForWindowActive(&main));
+        const QString name = QString::fromLatin1(shell::WindowStudent);
+        QVERIFY(shell::OpenRecordWindow(main, {.className = name, .make = shell::recordWindowFactory(name)}));
+        QPointer<frmStudent> window = findAdmission(main, 0);
+        QVERIFY(window);
+        auto *combo = window->findChild<QComboBox *>(list);
+        QVERIFY(combo);
+        if (list == QLatin1String("cboCourseName"))
+            window->SSTab1->setCurrentIndex(1);
+        combo->setFocus();
+        QTest::keyClick(combo, Qt::Key(key));
+        QCOMPARE(fixture.messages.texts(), messages);
+        if (!opened.isEmpty()) {
+            auto *master = qobject_cast<shell::RecordWindow *>(shell::SharedWindow(main, opened));
+            QVERIFY(master);
+            QVERIFY(master->isVisible());
+            QCOMPARE(master->handBack().combo(), combo);
+        }
+    }
+
     // Optional subjects stored as ",4,7," show ticked and are saved back as they were; the
     // box "Optional Subjects:" opens the list to ticking.
     void optionalSubjectsLoadAsTicksAndSaveBackUnchanged()
@@ -688,8 +757,8 @@ private Q_SLOTS:
         db::Connection &company = fixture.company();
         seed(company);
         shell::SetUserPassword(company, QStringLiteral("ADMIN"), AdminPassword);
-        const qint64 id = admit(company, {.number = QStringLiteral("1"), .name = QStringLiteral("Asha"),
-                                          .optionalSubjects = {Art, Music}});
+        const qint64 id = admit(
+            company, {.number = QStringLiteral("1"), .name = QStringLiteral("Asha"), .optionalSubjects = {Art, Music}});
         QCOMPARE(company.scalar(QStringLiteral("SELECT OptionalSubjectIDs FROM tblStudent")).toString(),
                  QStringLiteral(",4,7,"));
 
