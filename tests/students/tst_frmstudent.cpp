@@ -748,6 +748,22 @@ private Q_SLOTS:
         }
     }
 
+    // A student stored without a category cannot be opened: saving him would give him none.
+    void aStudentWithoutACategoryIsNotOpened()
+    {
+        test::ShellFixture fixture;
+        test::logInAsAdmin();
+        db::Connection &company = fixture.company();
+        seed(company);
+        const qint64 id = admit(company, {.number = QStringLiteral("1"), .name = QStringLiteral("Asha")});
+        company.execute(QStringLiteral("UPDATE tblStudent SET StudentCategoryID = NULL WHERE StudentID = ?"), {id});
+
+        auto window = openWindow(id);
+        QVERIFY(window);
+        QCOMPARE(fixture.messages.texts(), QStringList{QStringLiteral("Invalid student categoryid")});
+        QCOMPARE(window->RecordId(), 0);
+    }
+
     // Optional subjects stored as ",4,7," show ticked and are saved back as they were; the
     // box "Optional Subjects:" opens the list to ticking.
     void optionalSubjectsLoadAsTicksAndSaveBackUnchanged()
