@@ -18,6 +18,7 @@
 
 #include <optional>
 #include <set>
+#include <tuple>
 
 using namespace tavrin;
 using namespace tavrin::students::Admissions;
@@ -500,6 +501,23 @@ private Q_SLOTS:
         QCOMPARE(columnText(company, QStringLiteral("SELECT DocHisID FROM tblStudent WHERE StudentID = ?"),
                             {result.studentId}),
                  QString::number(result.docHisId));
+    }
+
+    // The admission voucher takes the next id of the whole table and continues the numbers of
+    // the document vouchers (type 37), whatever other voucher types number.
+    void theAdmissionVoucherContinuesTheDocumentVouchers()
+    {
+        db::Connection &company = *m_shared;
+        for (const auto &[vchId, vchNo, typeId] : {std::tuple{30, 5, 37}, std::tuple{31, 20, 36}})
+            db::insertRow(company, QStringLiteral("tblDocumentHistory"),
+                          {{QStringLiteral("VchID"), vchId},
+                           {QStringLiteral("VchNo"), vchNo},
+                           {QStringLiteral("VchtypeID"), typeId},
+                           {QStringLiteral("StudentID"), 99},
+                           {QStringLiteral("DocumentID"), MarkSheet}});
+        const SaveResult result = saved(company, newStudent(QStringLiteral("1"), QStringLiteral("Ravi")));
+        QCOMPARE(result.docHisId, qint64(32));
+        QCOMPARE(result.docHisVchno, qint64(6));
     }
 
     // An edit replaces the admission rows under the same voucher; unticking every document
