@@ -21,10 +21,6 @@ class QTabWidget;
 class QTimer;
 class QTreeWidget;
 
-namespace tavrin::shell {
-class HandBack;
-}
-
 namespace tavrin::students {
 
 namespace Admissions {
