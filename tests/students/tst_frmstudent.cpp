@@ -693,7 +693,7 @@ private Q_SLOTS:
             QCOMPARE(callersList.currentText(), QStringLiteral("Asha"));
             QCOMPARE(callersList.currentData().toLongLong(), id);
         }
-        QTRY_VERIFY(!window || !window->isVisible());
+        QVERIFY(!window || !window->isVisible());
     }
 
     // F3 in the course and university lists opens that master for a new entry, which comes
