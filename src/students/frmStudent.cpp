@@ -1257,6 +1257,12 @@ bool frmStudent::validate()
         cboSMSScheme->addItem(QStringLiteral("NONE"), qint64(0));
     if (cboSMSScheme->currentIndex() < 0)
         cboSMSScheme->setCurrentIndex(0);
+    // A student saved without a category could never be opened again, and one without a
+    // semester joins no class: without a choice in either list the save stops, writing nothing.
+    if (cboStudentCategory->currentIndex() < 0)
+        return refuse(QStringLiteral("Please select a Student Category."), -1, cboStudentCategory);
+    if (cboSemester->currentIndex() < 0)
+        return refuse(QStringLiteral("Please select a Semester."), AdvancedTab, cboSemester);
     return true;
 }
 

@@ -314,6 +314,33 @@ private Q_SLOTS:
         QCOMPARE(window->txtAdmissionNo->text(), QStringLiteral("2"));
     }
 
+    // A student needs a category and a semester: saved without either he could not be opened
+    // again (no category) or joined to a class (no semester). The save stops and writes nothing.
+    void aStudentWithoutCategoryOrSemesterIsNotSaved()
+    {
+        test::ShellFixture fixture;
+        test::logInAsAdmin();
+        db::Connection &company = fixture.company();
+        seed(company);
+        company.execute(QStringLiteral("DELETE FROM tblStudentCategory"));
+        auto window = openWindow();
+        QVERIFY(window);
+        type(window->txtStudentName, QStringLiteral("Asha"));
+        window->cmdSave->click();
+        QCOMPARE(fixture.messages.texts(), QStringList{QStringLiteral("Please select a Student Category.")});
+        QCOMPARE(test::rowCount(company, QStringLiteral("tblStudent")), 0);
+
+        seed(company);
+        company.execute(QStringLiteral("DELETE FROM tblCourseDetail WHERE CourseID = 1"));
+        window = openWindow();
+        QVERIFY(window);
+        type(window->txtStudentName, QStringLiteral("Asha"));
+        window->cmdSave->click();
+        QCOMPARE(fixture.messages.texts().constLast(), QStringLiteral("Please select a Semester."));
+        QVERIFY(window->cboSemester->hasFocus());
+        QCOMPARE(test::rowCount(company, QStringLiteral("tblStudent")), 0);
+    }
+
     // An edit is saved only after the user's own password is typed again; a wrong one or
     // Cancel says so and writes nothing, not even an audit row, and the window keeps the edit.
     void anEditAsksForThePassword_data()
