@@ -6,6 +6,7 @@
 #include "frmDocuments.h"
 #include "frmSemester.h"
 #include "frmStudentCategory.h"
+#include "frmStudentSubWindow.h"
 #include "frmSubject.h"
 #include "frmUniversity.h"
 
@@ -21,6 +22,7 @@ void registerWindows()
     registerDocumentsWindow();
     registerStudentCategoryWindow();
     registerCourseWindow();
+    registerStudentSubWindow();
 }
 
 } // namespace tavrin::students
