@@ -4,6 +4,7 @@
 
 #include "companydb/CompanySchema.h"
 
+#include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Transaction.h"
 
@@ -141,6 +142,15 @@ using namespace studentsfixture;
 const char *const FixtureTables[] = {"tblStudent",  "tblCourse",      "tblCourseDetail",
                                      "tblSemester", "tblClassMaster", "tblClassStudents"};
 
+// The columns as SQL text: a word one engine reserves (a student's "Cast") quoted.
+QString sqlNames(const QStringList &columns)
+{
+    QStringList names;
+    for (const QString &column : columns)
+        names << db::Connection::sqlName(column);
+    return names.join(u',');
+}
+
 // One INSERT of many rows at a time, every value bound: the statement's values stay below the
 // engines' limit on bound values (SQLite's is 32,766). The caller flushes the last rows.
 class BulkInsert
@@ -148,7 +158,7 @@ class BulkInsert
 public:
     BulkInsert(db::Connection &cn, const QString &table, const QStringList &columns)
         : m_cn(cn)
-        , m_head(QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(table, columns.join(u',')))
+        , m_head(QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(table, sqlNames(columns)))
         , m_row(u'(' + QStringList(columns.size(), QStringLiteral("?")).join(u',') + u')')
         , m_columns(int(columns.size()))
         , m_perStatement(qMax(1, 30000 / m_columns))
