@@ -181,6 +181,7 @@ void frmStudentSubWindow::setColumns()
         lsvGlobalList->setColWidth(c, shell::TwipsToPixels(columns.at(c).widthTwips));
     }
     m_ghosted.clear();
+    m_sortedBy = -1;
 }
 
 void frmStudentSubWindow::LoadLists()
@@ -281,8 +282,11 @@ void frmStudentSubWindow::selectRow(int row)
 void frmStudentSubWindow::lsvGlobalList_ColumnClick(int column)
 {
     const int count = RowCount();
-    if (count < 2 || column < 0 || column >= lsvGlobalList->cols())
+    // Sorted by that column already: a stable sort would give the same order again, and each
+    // key typed in a search box asks for it.
+    if (count < 2 || column < 0 || column >= lsvGlobalList->cols() || column == m_sortedBy)
         return;
+    m_sortedBy = column;
     std::vector<int> order(static_cast<size_t>(count));
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) {

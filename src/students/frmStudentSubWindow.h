@@ -106,6 +106,8 @@ private:
     // Set while the list writes the boxes itself: the row is chosen already.
     bool m_writingBoxes = false;
     std::vector<bool> m_ghosted;
+    // The column the rows were last sorted by; -1 since the last fill.
+    int m_sortedBy = -1;
     QPoint m_dragFrom;
 };
 
