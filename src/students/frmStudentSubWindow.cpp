@@ -155,7 +155,6 @@ frmStudentSubWindow::frmStudentSubWindow(QWidget *parent) : QWidget(parent)
     connect(txtName, &QLineEdit::textChanged, this, [this](const QString &text) { nameChanged(text); });
     connect(lsvGlobalList->horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int column) { lsvGlobalList_ColumnClick(column); });
-    connect(lsvGlobalList, &ui::FlexGrid::cellDoubleClicked, this, [this] { cmdOK_Click(); });
 
     // After StyleForm's filter, so that Enter picks before it could move the focus on.
     for (QWidget *child : findChildren<QWidget *>())
@@ -218,8 +217,10 @@ void frmStudentSubWindow::classChosen()
                 cboSemester->addItem(semester.text, semester.id);
         });
     }
+    // As with the classes, the first semester stays chosen, "<ALL>" before it.
+    if (cboSemester->count() > 0)
+        cboSemester->setCurrentIndex(0);
     cboSemester->insertItem(0, All, 0);
-    cboSemester->setCurrentIndex(0);
 }
 
 void frmStudentSubWindow::cmdShow_Click()

@@ -200,31 +200,36 @@ private Q_SLOTS:
         QVERIFY(!gone);
     }
 
-    // Choosing a class offers the semesters it has members in; "Show" lists the choice.
+    // Choosing a class offers the semesters it has members in, the first one chosen with
+    // "<ALL>" before it; "Show" lists the choice.
     void showListsTheChoice_data()
     {
         QTest::addColumn<QString>("classText");
         QTest::addColumn<QStringList>("semesters");
+        QTest::addColumn<QString>("semesterChosen");
         QTest::addColumn<QString>("semesterText");
         QTest::addColumn<QStringList>("rows");
         QTest::newRow("<ALL> in both") << "<ALL>" << QStringList{"<ALL>"} << "<ALL>"
-                                       << QStringList{"10", "11", "2", "1", "1"};
-        QTest::newRow("a class, <ALL> semesters")
-            << "CLASS A" << QStringList{"<ALL>", "SEM 1", "SEM 2"} << "<ALL>" << QStringList{"10", "2", "1"};
-        QTest::newRow("a class semester")
-            << "CLASS B" << QStringList{"<ALL>", "SEM 1", "SEM 2"} << "SEM 2" << QStringList{"1"};
-        QTest::newRow("a class without students") << "CLASS C" << QStringList{"<ALL>"} << "<ALL>" << QStringList{};
+                                       << "<ALL>" << QStringList{"10", "11", "2", "1", "1"};
+        QTest::newRow("a class, <ALL> semesters") << "CLASS A" << QStringList{"<ALL>", "SEM 1", "SEM 2"} << "SEM 1"
+                                                  << "<ALL>" << QStringList{"10", "2", "1"};
+        QTest::newRow("a class semester") << "CLASS B" << QStringList{"<ALL>", "SEM 1", "SEM 2"} << "SEM 1"
+                                          << "SEM 2" << QStringList{"1"};
+        QTest::newRow("a class without students") << "CLASS C" << QStringList{"<ALL>"} << "<ALL>"
+                                                  << "<ALL>" << QStringList{};
     }
     void showListsTheChoice()
     {
         QFETCH(QString, classText);
         QFETCH(QStringList, semesters);
+        QFETCH(QString, semesterChosen);
         QFETCH(QString, semesterText);
         QFETCH(QStringList, rows);
         OnScreen screen;
         screen.showPickList();
         screen.chooseClass(classText);
         QCOMPARE(comboTexts(screen.pickList->cboSemester), semesters);
+        QCOMPARE(screen.pickList->cboSemester->currentText(), semesterChosen);
         screen.showRows(classText, semesterText);
         QCOMPARE(admissionNumbers(*screen.pickList), rows);
         QCOMPARE(screen.pickList->lsvGlobalList->textMatrix(0, ColStudentName), QStringLiteral("StudentName"));
@@ -323,7 +328,9 @@ private Q_SLOTS:
                                            << "10/CLASS A/SEM 1"
                                            << "10";
         // "K" first finds "Abdul K Rahman" and writes "10"; "KH" then finds Zara and writes "1".
-        QTest::newRow("another case, the number written changing") << "KH" << "1/CLASS A/SEM 1" << "1";
+        QTest::newRow("another case, the number written changing") << "KH"
+                                                                   << "1/CLASS A/SEM 1"
+                                                                   << "1";
         QTest::newRow("an apostrophe") << "o'b"
                                        << "11/CLASS B/SEM 1"
                                        << "11";
