@@ -4,6 +4,7 @@
 #include "frmCourseCategory.h"
 #include "frmDepartment.h"
 #include "frmDocuments.h"
+#include "frmSearchStudent.h"
 #include "frmSemester.h"
 #include "frmStudentCategory.h"
 #include "frmSubject.h"
@@ -21,6 +22,7 @@ void registerWindows()
     registerDocumentsWindow();
     registerStudentCategoryWindow();
     registerCourseWindow();
+    registerSearchStudentWindow();
 }
 
 } // namespace tavrin::students
