@@ -29,6 +29,7 @@ inline constexpr char ActionInitExplorer[] = "InitExplorer";
 inline constexpr char ActionShowExplorer[] = "ShowExplorer";
 inline constexpr char ActionShowRecentList[] = "ShowRecentList";
 inline constexpr char ActionReloadLedgerPickList[] = "ReloadLedgerPickList";
+inline constexpr char ActionReloadStudentPickList[] = "ReloadStudentPickList";
 inline constexpr char ActionUpgradeCompany[] = "databaseupdation";
 
 // Windows the shell opens by name.

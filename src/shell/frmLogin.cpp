@@ -659,6 +659,7 @@ void frmLogin::completeLogin(std::optional<WaitCursor> &hourglass)
         setStatus(QStringLiteral("Loading Items ..."));
         setStatus(QStringLiteral("Loading Ledgers ..."));
         completionStep([] { runAction(QString::fromLatin1(ActionReloadLedgerPickList), true); });
+        completionStep([] { runAction(QString::fromLatin1(ActionReloadStudentPickList), true); });
         progress.close();
     }
 

@@ -7,6 +7,7 @@
 #include "frmSearchStudent.h"
 #include "frmSemester.h"
 #include "frmStudentCategory.h"
+#include "frmStudentSubWindow.h"
 #include "frmSubject.h"
 #include "frmUniversity.h"
 
@@ -23,6 +24,7 @@ void registerWindows()
     registerStudentCategoryWindow();
     registerCourseWindow();
     registerSearchStudentWindow();
+    registerStudentSubWindow();
 }
 
 } // namespace tavrin::students
