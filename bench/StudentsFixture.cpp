@@ -141,6 +141,15 @@ using namespace studentsfixture;
 const char *const FixtureTables[] = {"tblStudent",  "tblCourse",      "tblCourseDetail",
                                      "tblSemester", "tblClassMaster", "tblClassStudents"};
 
+// Column names as SQL text: the student's "Cast" is a word PostgreSQL reserves.
+QString sqlNames(const QStringList &columns)
+{
+    QStringList names;
+    for (const QString &column : columns)
+        names.append(db::Connection::sqlName(column));
+    return names.join(u',');
+}
+
 // One INSERT of many rows at a time, every value bound: the statement's values stay below the
 // engines' limit on bound values (SQLite's is 32,766). The caller flushes the last rows.
 class BulkInsert
@@ -148,7 +157,7 @@ class BulkInsert
 public:
     BulkInsert(db::Connection &cn, const QString &table, const QStringList &columns)
         : m_cn(cn)
-        , m_head(QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(table, columns.join(u',')))
+        , m_head(QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(table, sqlNames(columns)))
         , m_row(u'(' + QStringList(columns.size(), QStringLiteral("?")).join(u',') + u')')
         , m_columns(int(columns.size()))
         , m_perStatement(qMax(1, 30000 / m_columns))

@@ -169,12 +169,6 @@ QList<shell::PickEntry> CourseList(db::Connection &company)
         company.query(QStringLiteral("SELECT CourseID, CourseName FROM tblCourse ORDER BY CourseName, CourseID")));
 }
 
-QList<shell::PickEntry> ClassList(db::Connection &company)
-{
-    return shell::PickEntries(
-        company.query(QStringLiteral("SELECT ClassID, ClassName FROM tblClassMaster ORDER BY ClassName, ClassID")));
-}
-
 QList<shell::PickEntry> SemestersOfCourse(db::Connection &company, qint64 courseId)
 {
     return shell::PickEntries(company.query(

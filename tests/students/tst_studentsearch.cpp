@@ -161,7 +161,6 @@ private Q_SLOTS:
         QCOMPARE(texts(StudentSearch::ValuesOf(company, ValueColumn::Nationality)),
                  QStringList({"0:Canadian", "0:Indian", "0:Omani"}));
         QCOMPARE(texts(StudentSearch::CourseList(company)), QStringList({"2:BCom", "1:BSc"}));
-        QCOMPARE(texts(StudentSearch::ClassList(company)), QStringList({"20:BCom-A", "10:BSc-A", "11:BSc-B"}));
         // The semesters of the course's classes that have members.
         QCOMPARE(texts(StudentSearch::SemestersOfCourse(company, BSc)), QStringList({"1:Sem1", "2:Sem2"}));
         QCOMPARE(texts(StudentSearch::SemestersOfCourse(company, BCom)), QStringList({"1:Sem1", "3:Sem3"}));
