@@ -34,7 +34,6 @@ const QStringList NotBuiltYet{
     QStringLiteral("frmAutoFeesJoining"),
     QStringLiteral("frmImportExport"),
     // Windows the dispatcher opens by name.
-    QStringLiteral("frmStudentSubWindow"),
     QStringLiteral("frmBusFeesChanging"),
     QStringLiteral("frmClassShifting"),
     QStringLiteral("frmFeesHistory"),
