@@ -4,6 +4,7 @@
 
 #include "companydb/CompanySchema.h"
 
+#include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Transaction.h"
 
@@ -141,12 +142,12 @@ using namespace studentsfixture;
 const char *const FixtureTables[] = {"tblStudent",  "tblCourse",      "tblCourseDetail",
                                      "tblSemester", "tblClassMaster", "tblClassStudents"};
 
-// Column names as SQL text: the student's "Cast" is a word PostgreSQL reserves.
+// The columns as SQL text: a word one engine reserves (a student's "Cast") quoted.
 QString sqlNames(const QStringList &columns)
 {
     QStringList names;
     for (const QString &column : columns)
-        names.append(db::Connection::sqlName(column));
+        names << db::Connection::sqlName(column);
     return names.join(u',');
 }
 

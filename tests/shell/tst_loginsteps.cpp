@@ -174,6 +174,7 @@ struct Station
     frmMDIMain *main = new frmMDIMain;
     QStringList started;
     int ledgerReloads = 0;
+    int studentReloads = 0;
     bool ended = false;
     test::ScopedHandler recordEnd = test::installProgramEndHandler([this] { ended = true; });
     test::ScopedHandler recordCompanions = test::installCompanionLauncher(
@@ -183,6 +184,8 @@ struct Station
         });
     test::ScopedHandler countReloads = test::installAction(QString::fromLatin1(ActionReloadLedgerPickList),
                                                            [this] { ++ledgerReloads; });
+    test::ScopedHandler countStudentReloads = test::installAction(QString::fromLatin1(ActionReloadStudentPickList),
+                                                                  [this] { ++studentReloads; });
 };
 
 void addUser(db::Connection &company, qint64 id, const QString &name, const QString &password, const QString &group,
@@ -258,9 +261,10 @@ private Q_SLOTS:
         QCOMPARE(history.recordCount(), 1);
         QCOMPARE(history.text(QStringLiteral("ProgramVersion")), RunningVersion().text());
         QCOMPARE(history.integer(QStringLiteral("ActiveVersion")), 1);
-        // The backup that is due starts, and the ledger pick list is loaded afresh.
+        // The backup that is due starts, and the ledger and student pick lists are loaded afresh.
         QCOMPARE(station.started, QStringList{QStringLiteral("Sendrik.exe")});
         QCOMPARE(station.ledgerReloads, 1);
+        QCOMPARE(station.studentReloads, 1);
         // The company list is not needed once logged in.
         QVERIFY(!app().system || !app().system->isOpen());
         QVERIFY(app().company && app().company->isOpen());

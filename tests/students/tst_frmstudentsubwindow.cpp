@@ -322,9 +322,8 @@ private Q_SLOTS:
         QTest::newRow("part of a surname") << "rahm"
                                            << "10/CLASS A/SEM 1"
                                            << "10";
-        QTest::newRow("another case") << "ZAR"
-                                      << "1/CLASS A/SEM 1"
-                                      << "1";
+        // "K" first finds "Abdul K Rahman" and writes "10"; "KH" then finds Zara and writes "1".
+        QTest::newRow("another case, the number written changing") << "KH" << "1/CLASS A/SEM 1" << "1";
         QTest::newRow("an apostrophe") << "o'b"
                                        << "11/CLASS B/SEM 1"
                                        << "11";
