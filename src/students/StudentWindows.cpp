@@ -4,6 +4,7 @@
 #include "frmCourseCategory.h"
 #include "frmDepartment.h"
 #include "frmDocuments.h"
+#include "frmSearchStudent.h"
 #include "frmSemester.h"
 #include "frmStudent.h"
 #include "frmStudentCategory.h"
@@ -24,6 +25,7 @@ void registerWindows()
     registerStudentCategoryWindow();
     registerCourseWindow();
     registerStudentWindow();
+    registerSearchStudentWindow();
     registerStudentSubWindow();
 }
 

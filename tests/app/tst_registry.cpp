@@ -38,7 +38,6 @@ const QStringList NotBuiltYet{
     QStringLiteral("frmClassShifting"),
     QStringLiteral("frmFeesHistory"),
     QStringLiteral("FrmStudentHistory"),
-    QStringLiteral("frmSearchStudent"),
     QStringLiteral("frmAccountsReport"),
     QStringLiteral("frmBusReport"),
     QStringLiteral("frmStudentReport"),
