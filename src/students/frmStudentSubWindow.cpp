@@ -202,6 +202,9 @@ void frmStudentSubWindow::LoadLists()
     cboSemester->clear();
     cboSemester->addItem(All, 0);
     setColumns();
+    // The clerk comes to the list to type a name: the window opens there, not on the class
+    // list, which would drop its choices open over the list.
+    txtName->setFocus(Qt::OtherFocusReason);
 }
 
 void frmStudentSubWindow::classChosen()
