@@ -63,8 +63,9 @@ qint64 saveRow(db::Transaction &transaction, const QString &table, const QString
 
 QList<shell::PickEntry> CourseCategoryList(db::Connection &company)
 {
-    return shell::PickEntries(company.query(QStringLiteral(
-        "SELECT CourseCategoryID, CourseCategoryName FROM tblCourseCategory ORDER BY CourseCategoryName, CourseCategoryID")));
+    return shell::PickEntries(
+        company.query(QStringLiteral("SELECT CourseCategoryID, CourseCategoryName FROM tblCourseCategory ORDER BY "
+                                     "CourseCategoryName, CourseCategoryID")));
 }
 
 QList<shell::PickEntry> SubjectCodeList(db::Connection &company)
@@ -75,8 +76,8 @@ QList<shell::PickEntry> SubjectCodeList(db::Connection &company)
 
 QList<shell::PickEntry> UniversityList(db::Connection &company)
 {
-    return shell::PickEntries(company.query(
-        QStringLiteral("SELECT UniversityID, UniversityName FROM tblUniversity ORDER BY UniversityName, UniversityID")));
+    return shell::PickEntries(company.query(QStringLiteral(
+        "SELECT UniversityID, UniversityName FROM tblUniversity ORDER BY UniversityName, UniversityID")));
 }
 
 QStringList SubjectPriorities(db::Connection &company)
