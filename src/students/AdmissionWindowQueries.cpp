@@ -26,12 +26,6 @@ QString columnOf(UsedValues column)
 
 } // namespace
 
-QList<shell::PickEntry> CourseList(db::Connection &company)
-{
-    return shell::PickEntries(
-        company.query(QStringLiteral("SELECT CourseID, CourseName FROM tblCourse ORDER BY CourseName, CourseID")));
-}
-
 QList<shell::PickEntry> CourseSemesters(db::Connection &company, qint64 courseId)
 {
     return shell::PickEntries(company.query(QStringLiteral("SELECT DISTINCT SemesterID, Semester FROM tblCourseDetail "

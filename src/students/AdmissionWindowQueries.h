@@ -14,8 +14,6 @@ class Connection;
 // values earlier admissions typed into the free-text boxes.
 namespace tavrin::students::AdmissionLists {
 
-// Every course, by name.
-QList<shell::PickEntry> CourseList(db::Connection &company);
 // The semesters of a course's plan, once each, by name.
 QList<shell::PickEntry> CourseSemesters(db::Connection &company, qint64 courseId);
 // One entry per course that requires a document, by the document's name: a document two

@@ -151,4 +151,10 @@ QString SubjectNameOf(db::Connection &company, qint64 subjectId)
     return name.isNull() ? QString() : name.toString();
 }
 
+QList<shell::PickEntry> CourseList(db::Connection &company)
+{
+    return shell::PickEntries(
+        company.query(QStringLiteral("SELECT CourseID, CourseName FROM tblCourse ORDER BY CourseName, CourseID")));
+}
+
 } // namespace tavrin::students::Courses

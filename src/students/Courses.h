@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/PickLists.h"
+
 #include <QList>
 #include <QString>
 
@@ -57,6 +59,10 @@ struct CourseRecord
 // The course of that id, or nothing when there is none. Its rows come in SlNo order; a row
 // whose subject, semester or document is no longer there is left out. Throws DbError.
 std::optional<CourseRecord> ReadCourse(db::Connection &company, qint64 id);
+
+// Every course by name, for the windows that offer a course: id CourseID, text CourseName.
+// Throws DbError.
+QList<shell::PickEntry> CourseList(db::Connection &company);
 
 // Writes the course in the caller's transaction and returns its id: a new course (id 0) takes
 // the highest id plus one; an edited one is updated, or written again under its id when it

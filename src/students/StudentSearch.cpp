@@ -163,12 +163,6 @@ QList<shell::PickEntry> ValuesOf(db::Connection &company, ValueColumn column)
         QStringLiteral("SELECT DISTINCT 0, %1 FROM tblStudent WHERE %1 IS NOT NULL ORDER BY %1").arg(name)));
 }
 
-QList<shell::PickEntry> CourseList(db::Connection &company)
-{
-    return shell::PickEntries(
-        company.query(QStringLiteral("SELECT CourseID, CourseName FROM tblCourse ORDER BY CourseName, CourseID")));
-}
-
 QList<shell::PickEntry> SemestersOfCourse(db::Connection &company, qint64 courseId)
 {
     return shell::PickEntries(company.query(

@@ -98,8 +98,6 @@ enum class ValueColumn {
 // value has no entry. Throws DbError.
 QList<shell::PickEntry> ValuesOf(db::Connection &company, ValueColumn column);
 
-// Courses by name: id CourseID, text CourseName. Throws DbError.
-QList<shell::PickEntry> CourseList(db::Connection &company);
 // The semesters in which a class of the course has members, by name. Throws DbError.
 QList<shell::PickEntry> SemestersOfCourse(db::Connection &company, qint64 courseId);
 // Every semester in which any class has members, by name: what a chosen class offers,

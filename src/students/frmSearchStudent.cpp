@@ -1,5 +1,6 @@
 #include "frmSearchStudent.h"
 
+#include "Courses.h"
 #include "StudentPickList.h"
 #include "StudentSearch.h"
 
@@ -228,7 +229,7 @@ void frmSearchStudent::loadReport()
             };
             for (const auto &[combo, column] : valueLists)
                 fill(combo, StudentSearch::ValuesOf(company, column));
-            fill(cboCourse, StudentSearch::CourseList(company));
+            fill(cboCourse, Courses::CourseList(company));
             fill(cboClass, StudentPickList::ClassList(company));
             fill(cboNationality, StudentSearch::ValuesOf(company, ValueColumn::Nationality));
         },

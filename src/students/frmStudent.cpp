@@ -2,6 +2,7 @@
 
 #include "AdmissionWindowQueries.h"
 #include "Admissions.h"
+#include "Courses.h"
 #include "StudentCategories.h"
 
 #include "shell/AppContext.h"
@@ -599,10 +600,10 @@ void frmStudent::fillLists()
 
             {
                 const QSignalBlocker quiet(cboCourseName);
-                shell::FillControl(cboCourseName, company, &AdmissionLists::CourseList);
+                shell::FillControl(cboCourseName, company, &Courses::CourseList);
                 cboCourseName->insertItem(0, SelectOne, qint64(0));
             }
-            shell::FillControl(cboTransferCourse, company, &AdmissionLists::CourseList);
+            shell::FillControl(cboTransferCourse, company, &Courses::CourseList);
             cboTransferCourse->insertItem(0, SelectOne, qint64(0));
             shell::FillControl(cboUniversity, company, &AdmissionLists::ActiveUniversities);
             cboUniversity->setCurrentIndex(cboUniversity->count() > 0 ? 0 : -1);

@@ -3,6 +3,7 @@
 #include "TestInstall.h"
 #include "TestMain.h"
 
+#include "students/Courses.h"
 #include "students/StudentSearch.h"
 
 #include "platform/db/Connection.h"
@@ -160,7 +161,7 @@ private Q_SLOTS:
                  QStringList({"0:Latin", "0:Mappila", "0:Nair", "0:Pulaya", "0:Syrian"}));
         QCOMPARE(texts(StudentSearch::ValuesOf(company, ValueColumn::Nationality)),
                  QStringList({"0:Canadian", "0:Indian", "0:Omani"}));
-        QCOMPARE(texts(StudentSearch::CourseList(company)), QStringList({"2:BCom", "1:BSc"}));
+        QCOMPARE(texts(Courses::CourseList(company)), QStringList({"2:BCom", "1:BSc"}));
         // The semesters of the course's classes that have members.
         QCOMPARE(texts(StudentSearch::SemestersOfCourse(company, BSc)), QStringList({"1:Sem1", "2:Sem2"}));
         QCOMPARE(texts(StudentSearch::SemestersOfCourse(company, BCom)), QStringList({"1:Sem1", "3:Sem3"}));
