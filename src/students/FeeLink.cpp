@@ -1,0 +1,112 @@
+#include "FeeLink.h"
+
+#include "shell/Registry.h"
+
+#include <QLocale>
+
+namespace tavrin::students {
+
+FeesPostingRefused::FeesPostingRefused(const QString &text) : std::runtime_error(text.toStdString()), m_text(text) {}
+
+FeesNotAvailable::FeesNotAvailable() : std::runtime_error(FeesNotAvailableText) {}
+
+QString FeesNotAvailable::text() const
+{
+    return QString::fromLatin1(FeesNotAvailableText);
+}
+
+namespace FeeLink {
+
+namespace {
+
+struct Routines
+{
+    PostFeesHistory post;
+    PendingDues pending;
+    OpenFeesReceipt receipt;
+};
+
+Routines &routines()
+{
+    static Routines installed;
+    return installed;
+}
+
+template <typename Routine>
+void install(Routine &slot, Routine routine, const char *name)
+{
+    if (slot && routine)
+        throw shell::DuplicateRegistration(QString::fromLatin1(name));
+    slot = std::move(routine);
+}
+
+} // namespace
+
+void setPostFeesHistory(PostFeesHistory routine)
+{
+    install(routines().post, std::move(routine), "postFeesHistory");
+}
+
+void setPendingDues(PendingDues routine)
+{
+    install(routines().pending, std::move(routine), "pendingDues");
+}
+
+void setOpenFeesReceipt(OpenFeesReceipt routine)
+{
+    install(routines().receipt, std::move(routine), "openFeesReceipt");
+}
+
+bool hasPostFeesHistory()
+{
+    return bool(routines().post);
+}
+
+bool hasPendingDues()
+{
+    return bool(routines().pending);
+}
+
+bool hasOpenFeesReceipt()
+{
+    return bool(routines().receipt);
+}
+
+void postFeesHistory(db::Transaction &transaction, const FeesHistoryEntry &entry, FeesPosting mode)
+{
+    if (!routines().post)
+        throw FeesNotAvailable();
+    routines().post(transaction, entry, mode);
+}
+
+QList<PendingDue> pendingDues(db::Connection &company, qint64 studentId, const QDate &asOf)
+{
+    if (!routines().pending)
+        throw FeesNotAvailable();
+    return routines().pending(company, studentId, asOf);
+}
+
+void openFeesReceipt(const QString &admissionNo)
+{
+    if (!routines().receipt)
+        throw FeesNotAvailable();
+    routines().receipt(admissionNo);
+}
+
+} // namespace FeeLink
+
+QDate FirstDayOfDueMonth(const QString &monthName, int year)
+{
+    const QString name = monthName.trimmed();
+    if (name.isEmpty())
+        return {};
+    // The C locale is English whatever the desktop's, as the database server's month names were.
+    const QLocale english = QLocale::c();
+    for (int month = 1; month <= 12; ++month)
+        if (name.compare(english.monthName(month, QLocale::LongFormat), Qt::CaseInsensitive) == 0
+            || name.compare(english.monthName(month, QLocale::ShortFormat), Qt::CaseInsensitive) == 0)
+            return QDate(year, month, 1);
+    return {};
+}
+
+} // namespace tavrin::students

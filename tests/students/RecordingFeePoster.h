@@ -1,0 +1,61 @@
+#pragma once
+
+#include "students/FeeLink.h"
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <utility>
+
+namespace tavrin::test {
+
+// Stands in for the fee library's poster while it lives: every entry handed to it is recorded
+// (with its mode), and a refusal can be scripted. The poster is cleared again when it goes out
+// of scope, since the shell's per-test reset does not reach the students library.
+class RecordingFeePoster
+{
+public:
+    struct Posting
+    {
+        students::FeesHistoryEntry entry;
+        students::FeesPosting mode = students::FeesPosting::Insert;
+    };
+
+    RecordingFeePoster()
+    {
+        students::FeeLink::setPostFeesHistory(
+            [this](db::Transaction &, const students::FeesHistoryEntry &entry, students::FeesPosting mode) {
+                if (m_refuse)
+                    if (std::optional<QString> text = m_refuse(entry))
+                        throw students::FeesPostingRefused(*text);
+                m_postings.append({entry, mode});
+            });
+    }
+    ~RecordingFeePoster() { students::FeeLink::setPostFeesHistory({}); }
+    RecordingFeePoster(const RecordingFeePoster &) = delete;
+    RecordingFeePoster &operator=(const RecordingFeePoster &) = delete;
+
+    // Refuses an entry with the text returned for it; nothing lets it through.
+    void refuseWhen(std::function<std::optional<QString>(const students::FeesHistoryEntry &)> rule)
+    {
+        m_refuse = std::move(rule);
+    }
+
+    const QList<Posting> &postings() const { return m_postings; }
+    QList<students::FeesHistoryEntry> entries() const
+    {
+        QList<students::FeesHistoryEntry> all;
+        for (const Posting &posting : m_postings)
+            all.append(posting.entry);
+        return all;
+    }
+    void clear() { m_postings.clear(); }
+
+private:
+    QList<Posting> m_postings;
+    std::function<std::optional<QString>(const students::FeesHistoryEntry &)> m_refuse;
+};
+
+} // namespace tavrin::test
