@@ -86,8 +86,8 @@ QSet<qint64> studentsFound(db::Connection &company, const QString &sqlBeforeList
     if (ids.isEmpty())
         return found;
     params.append(ids);
-    const db::Recordset rows =
-        company.query(sqlBeforeList + QStringLiteral(" IN (") + db::placeholders(ids.size()) + u')', params);
+    const db::Recordset rows = company.query(
+        sqlBeforeList + QStringLiteral(" IN (") + db::placeholders(ids.size()) + u')', params);
     for (int r = 0; r < rows.recordCount(); ++r)
         found.insert(idOf(rows, r, QStringLiteral("StudentID")));
     return found;
@@ -97,13 +97,13 @@ QSet<qint64> studentsFound(db::Connection &company, const QString &sqlBeforeList
 
 QList<Member> readMembers(db::Connection &company, qint64 classId, qint64 semesterId)
 {
-    const db::Recordset rows =
-        company.query(QStringLiteral("SELECT DISTINCT m.StudentID, m.RollNUmber, m.FeesJoiningID, s.AdmissionNo,"
-                                     " s.StudentName, s.MiddleName, s.LastName"
-                                     " FROM tblClassStudents m JOIN tblStudent s ON s.StudentID = m.StudentID"
-                                     " WHERE m.ClassID = ? AND m.SemesterID = ?"
-                                     " ORDER BY m.RollNUmber, m.StudentID"),
-                      {classId, semesterId});
+    const db::Recordset rows = company.query(
+        QStringLiteral("SELECT DISTINCT m.StudentID, m.RollNUmber, m.FeesJoiningID, s.AdmissionNo,"
+                       " s.StudentName, s.MiddleName, s.LastName"
+                       " FROM tblClassStudents m JOIN tblStudent s ON s.StudentID = m.StudentID"
+                       " WHERE m.ClassID = ? AND m.SemesterID = ?"
+                       " ORDER BY m.RollNUmber, m.StudentID"),
+        {classId, semesterId});
     QList<Member> members;
     for (int r = 0; r < rows.recordCount(); ++r)
         members.append({.studentId = idOf(rows, r, QStringLiteral("StudentID")),
@@ -164,9 +164,9 @@ struct FeeLine
 {
     qint64 feesId = 0;
     qint64 ccId = 0;
-    QString period;    // the head's collection period
-    QString dueDate;   // "June/2021"; empty for a line without a month
-    QDate monthOfDue;  // the first day of the line's month, invalid when it names none
+    QString period;   // the head's collection period
+    QString dueDate;  // "June/2021"; empty for a line without a month
+    QDate monthOfDue; // the first day of the line's month, invalid when it names none
     double amount = 0;
 };
 
@@ -207,9 +207,8 @@ QList<FeeLine> defaultLines(db::Connection &company, qint64 fsId)
         qsizetype end = begin + 1;
         while (end < lines.size() && lines[end].feesId == lines[begin].feesId)
             ++end;
-        std::stable_sort(lines.begin() + begin, lines.begin() + end, [](const FeeLine &a, const FeeLine &b) {
-            return a.monthOfDue < b.monthOfDue;
-        });
+        std::stable_sort(lines.begin() + begin, lines.begin() + end,
+                         [](const FeeLine &a, const FeeLine &b) { return a.monthOfDue < b.monthOfDue; });
         begin = end;
     }
     return lines;
@@ -280,10 +279,10 @@ private:
     {
         if (students.isEmpty())
             return;
-        const db::Recordset rows =
-            m_company.query(QStringLiteral("SELECT StudentID, StudentCategoryID FROM tblStudent WHERE StudentID IN (")
-                                + db::placeholders(students.size()) + u')',
-                            students);
+        const db::Recordset rows = m_company.query(
+            QStringLiteral("SELECT StudentID, StudentCategoryID FROM tblStudent WHERE StudentID IN (")
+                + db::placeholders(students.size()) + u')',
+            students);
         for (int r = 0; r < rows.recordCount(); ++r)
             m_categoryOf.insert(idOf(rows, r, QStringLiteral("StudentID")),
                                 idOf(rows, r, QStringLiteral("StudentCategoryID")));
@@ -449,14 +448,13 @@ QList<PeriodFinding> CheckPeriods(db::Connection &company, const ClassSemester &
     // is not reported.
     QString overlapSql = QStringLiteral("SELECT DISTINCT StudentID FROM tblClassStudents"
                                         " WHERE (SemStartDate BETWEEN ? AND ? OR SemEndDate BETWEEN ? AND ?)");
-    QVariantList overlapParams{semester.semStartDate, semester.semEndDate, semester.semStartDate,
-                               semester.semEndDate};
+    QVariantList overlapParams{semester.semStartDate, semester.semEndDate, semester.semStartDate, semester.semEndDate};
     if (scope.editMode) {
         overlapSql += QStringLiteral(" AND NOT (ClassID = ? AND SemesterID = ?)");
         overlapParams << semester.classId << semester.semesterId;
     }
-    const QSet<qint64> overlapping =
-        studentsFound(company, overlapSql + QStringLiteral(" AND StudentID"), overlapParams, students);
+    const QSet<qint64> overlapping = studentsFound(company, overlapSql + QStringLiteral(" AND StudentID"),
+                                                   overlapParams, students);
 
     const QSet<qint64> elsewhere = studentsFound(
         company,
