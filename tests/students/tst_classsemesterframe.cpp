@@ -799,9 +799,12 @@ private Q_SLOTS:
         if (faults.contains(u"overlap"))
             membership(company, BComClass, Sem1, 1, QDate(2021, 7, 1), QDate(2021, 12, 31));
         // Bindu: a BCom membership outside the new dates, in a class that starts within the
-        // BSc class's.
-        if (faults.contains(u"other course"))
+        // BSc class's own dates though after the new semester ends.
+        if (faults.contains(u"other course")) {
+            company.execute(QStringLiteral("UPDATE tblClassMaster SET StartDate = ? WHERE ClassID = ?"),
+                            {QDate(2022, 1, 1), BComClass});
             membership(company, BComClass, Sem2, 2, QDate(2022, 1, 1), QDate(2022, 5, 31));
+        }
         const qint64 classId = faults.contains(u"no class") ? 0
             : faults.contains(u"no semester")               ? MComClass
                                                             : BScClass;
