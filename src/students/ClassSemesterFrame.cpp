@@ -605,6 +605,8 @@ void ClassSemesterFrame::cboClassName_Click()
     const qint64 classId = chosenId(cboClassName);
     if (classId == 0)
         return;
+    m_classCourseId = 0;
+    m_classStart = m_classEnd = QDate();
     shell::RunUserAction(
         [&] {
             db::Connection &company = shell::CompanyConnection();
