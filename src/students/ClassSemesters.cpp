@@ -246,21 +246,16 @@ public:
         return m_kept.contains({member.feesJoiningId, member.studentId}) ? member.feesJoiningId : 0;
     }
 
-    struct Outcome
+    // A new joining of the member to the structure's default heads, its dues posted; its
+    // VchID, or 0 when the structure has no default line (he counts as failed). The joining's
+    // ids are read now, after the members before him wrote theirs.
+    qint64 join(const Member &member, qint64 fsId)
     {
-        bool joined = false; // the structure had lines: a joining was written
-        bool failed = false; // it had none
-    };
-
-    // A new joining of the member to the structure's default heads, its dues posted. The
-    // joining's ids are read now, after the members before him wrote theirs.
-    Outcome join(const Member &member, qint64 fsId, qint64 &vchId)
-    {
-        vchId = db::NextId(m_transaction, FeesJoiningTable, QStringLiteral("VchID"));
+        const qint64 vchId = db::NextId(m_transaction, FeesJoiningTable, QStringLiteral("VchID"));
         const qint64 vchNo = db::NextId(m_transaction, FeesJoiningTable, QStringLiteral("VchNo"));
         const QList<FeeLine> &lines = linesOf(fsId);
         if (lines.isEmpty())
-            return {.failed = true};
+            return 0;
         QSet<qint64> headsJoined;
         for (const FeeLine &line : lines) {
             if (!headsJoined.contains(line.feesId)) {
@@ -271,7 +266,7 @@ public:
             if (isBilled(due))
                 FeeLink::postFeesHistory(m_transaction, due, FeesPosting::Insert);
         }
-        return {.joined = true};
+        return vchId;
     }
 
 private:
@@ -518,14 +513,11 @@ SaveResult SaveClassSemester(db::Transaction &transaction, const ClassSemester &
             // A member given no joining names none: a VchID read for him but taken by nobody
             // would be the next member's joining.
             if (feesJoiningId == 0 && defaultStructure >= 1) {
-                qint64 vchId = 0;
-                const FeeJoinings::Outcome outcome = fees->join(member, defaultStructure, vchId);
-                if (outcome.joined) {
-                    feesJoiningId = vchId;
+                feesJoiningId = fees->join(member, defaultStructure);
+                if (feesJoiningId != 0)
                     ++result.joined;
-                } else if (outcome.failed) {
+                else
                     ++result.failed;
-                }
             }
         }
         insertMember(company, semester, member, int(index + 1), feesJoiningId, defaultStructure);
