@@ -14,8 +14,8 @@
 // Courses: BSc (1, semesters SEM 1 and SEM 2 in its plan), BCom (2, SEM 1 only).
 // Course plan of BSc SEM 1: Physics (5, 4 periods), Chemistry (51, 3 periods); of SEM 2: Maths
 // (56, 5 periods); of BCom SEM 1: Physics.
-// Staff: Anil (1, teaching, main subject 5), Beena (2, teaching, main subjects "51,56"), Clerk
-// (3, not teaching).
+// Staff, in place of the model company's: Anil (1, teaching, main subject 5), Beena (2, teaching,
+// main subjects "51,56"), Clerk (3, not teaching).
 // Student categories: GENERAL (1), STAFF CHILD (2).
 // Students, all admitted to BSc: 1 "101" Arun K Nair (GENERAL), 2 "102" Bindu Menon (GENERAL),
 // 3 "103" Chitra Das (STAFF CHILD), 4 "104" Deepak Rao (GENERAL, transferred), 5 "105" Esha
@@ -23,7 +23,8 @@
 // Classes: BSc(21/22) (1, BSc, 1-Jun-2021 to 31-May-2022), BCom(21/22) (2, BCom, same dates).
 // No class has members.
 // Fee heads: TUITION (2, Monthly, default, cost centre 1), ADMISSION (3, First Time, default),
-// LIBRARY (4, Yearly, default), LAB (5, Monthly, not default).
+// LIBRARY (4, Yearly, default), LAB (5, Monthly, not default); the model company's BUS FEES (1,
+// Monthly, default) stays, in no structure.
 // Structures: GENERAL 2021 (1): TUITION 1,000 a month June/2021 to May/2022, ADMISSION 5,000,
 // LIBRARY 500, LAB 200 a month June/2021 to May/2022, a Fine line for TUITION; STAFF 2021 (2):
 // TUITION 400 a month June/2021 to May/2022 only; OLD (3, deactivated), no lines.
@@ -103,6 +104,10 @@ inline void fill(db::Connection &company)
                 {"SubjectID", line.subject},
                 {"Period", line.period}});
 
+    // The model company's own staff (ADMIN and SALES in pay category 1) make way for the
+    // school's, so that the teacher lists hold the staff described above and nobody else.
+    company.execute(QStringLiteral("DELETE FROM tblEmployee"));
+    company.execute(QStringLiteral("DELETE FROM tblPayCategories"));
     insert(company, "tblPayCategories", {{"CategoryID", 1}, {"Category", "TEACHING"}, {"blnTeachingStaff", 1}});
     insert(company, "tblPayCategories", {{"CategoryID", 2}, {"Category", "OFFICE"}, {"blnTeachingStaff", 0}});
     insert(company, "tblEmployee",
