@@ -1,11 +1,13 @@
 #pragma once
 
+#include "ClassSemesterQueries.h"
 #include "ClassSemesters.h"
 
 #include <QGroupBox>
 
 class QCheckBox;
 class QComboBox;
+class QKeyEvent;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
@@ -112,9 +114,58 @@ public:
     QComboBox *cboFloatTeacher;
     QComboBox *cboFeesStructure;
 
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    void buildControls();
+    void connectControls();
+    void resetStudentGrid();
+    void resetSubjectGrid();
+    void resetStructureGrid();
+    void setStudentHeading();
+    void closeEditors();
+
+    void cboClassName_Click();
+    void cboSemesterName_Click();
+    void cmdRefresh_Click();
+    void showSearchOption();
+    void cboLoadClass_Click();
+    void cmdShow_Click();
+    void cmdLoadAdmission_Click();
+    void fillSearchList(const QList<ClassSemesterQueries::FoundStudent> &students);
+    void chkCheckInverse_Click();
+    void cmdMoveChecked_Click();
+    void msgStudents_Delete();
+    void cboFloatTeacher_GotFocus();
+    void cboFloatTeacher_Click(int index);
+    void cboFeesStructure_Click(int index);
+    void structureNameChanged(int row);
+    void chkCategoryFeesJoining_Click();
+
+    // The steps of the save, each false when the user is stopped.
+    bool checkChoices();
+    ClassSemesters::ClassSemester gatherSemester() const;
+    bool checkPeriods(const ClassSemesters::ClassSemester &semester);
+    bool checkSubjects(const ClassSemesters::ClassSemester &semester);
+    bool writeSemester(const ClassSemesters::ClassSemester &semester);
+    void refuse(const QString &message, QWidget *field, int style);
+
     Context m_context;
+    // The description as the class semester was loaded: the old data of an edit's audit row.
     QString m_loadedDescription;
+    // The chosen class's course and dates, as the class choice read them.
+    qint64 m_classCourseId = 0;
+    QDate m_classStart;
+    QDate m_classEnd;
+    // While the teacher list is filled its choices are not the user's.
+    bool m_fillingTeachers = false;
+    ui::FormHelper *m_subjectEditing = nullptr;
+    ui::FormHelper *m_structureEditing = nullptr;
+    QLabel *lblCourse = nullptr;
+    QLabel *lblClass = nullptr;
+    QLabel *lblSemester = nullptr;
 };
 
 } // namespace tavrin::students
