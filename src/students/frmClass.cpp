@@ -546,13 +546,14 @@ void frmClass::startNewClass()
 {
     fraSemester->hide();
     showFrame(fraClass);
-    LoadWindow(
-        {.vchType = m_settings.VchType, .vchTypeId = m_settings.VchTypeID, .parentVchTypeId = m_settings.ParentID});
-    // Courses added since the window was opened are offered too.
+    // Courses added since the window was opened are offered too; the new entry then chooses
+    // the first.
     shell::RunUserAction([this] {
         const QSignalBlocker quiet(cboCourse);
         shell::FillControl(cboCourse, shell::CompanyConnection(), &Courses::CourseList);
     });
+    LoadWindow(
+        {.vchType = m_settings.VchType, .vchTypeId = m_settings.VchTypeID, .parentVchTypeId = m_settings.ParentID});
     setToolbarEnabled(false);
 }
 
@@ -564,7 +565,9 @@ void frmClass::startNewClassSemester(const Node &node)
         {.vchType = m_settings.VchType, .vchTypeId = m_settings.VchTypeID, .parentVchTypeId = m_settings.ParentID});
     fraSemester->setContext(
         {.vchTypeId = m_settings.VchTypeID, .nodeClassId = node.classId, .nodeSemesterId = node.semesterId});
-    shell::RunUserAction([&] { fraSemester->prepareNew(node.classId); });
+    // The classes offered are read again: one saved in the class frame since is among them.
+    fraSemester->fillLists();
+    fraSemester->prepareNew(node.classId);
     setToolbarEnabled(false);
 }
 
@@ -719,18 +722,19 @@ qint64 frmClass::chosenCourse() const
     return index >= 0 ? cboCourse->itemData(index).toLongLong() : 0;
 }
 
-// Only a choice the user makes in the box itself: the window's own filling and loading of the
-// box never asks.
+// A choice the user makes in the box (or a course handed back into it): the window fills and
+// loads the box with its signals held, so its own changes never ask.
 void frmClass::cboCourse_Click()
 {
-    if (!cboCourse->hasFocus())
-        return;
     if (!IsNewEntry() && !m_courseChangeConfirmed) {
         if (ui::MsgBox(QStringLiteral("Are you sure to change the course."),
                        ui::MsgYesNo + ui::MsgCritical + ui::MsgDefaultButton2)
             != ui::MsgResult::Yes) {
             const QSignalBlocker quiet(cboCourse);
             shell::SelectByItemData(cboCourse, m_loadedCourseId);
+            // The list the choice came from shows the saved course too, so that taking its
+            // highlighted item as the list closes chooses nothing again.
+            shell::HighlightChosenItem(*cboCourse);
             return;
         }
     }
