@@ -25,7 +25,6 @@
 #include "shell/helpers/FieldValues.h"
 #include "shell/helpers/FormControls.h"
 #include "shell/helpers/FormStyle.h"
-#include "shell/helpers/KeyFilters.h"
 #include "shell/helpers/ListHelpers.h"
 #include "shell/helpers/ScreenHelpers.h"
 
@@ -38,11 +37,9 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QShortcutEvent>
 #include <QSignalBlocker>
@@ -134,7 +131,9 @@ void setDateQuietly(QDateEdit *picker, const QDate &date)
 } // namespace
 
 frmClass::frmClass(QWidget *parent)
-    : RecordWindow({.duplicateText = DuplicateClassText}, parent)
+    : RecordWindow(
+        {.rightsKey = shell::VoucherTypeRightsKey(Classes::ClassVoucherKind), .duplicateText = DuplicateClassText},
+        parent)
     , tbToolBar(shell::Named(new QToolBar(this), "tbToolBar"))
     , cboSelectCourse(shell::Named(new QComboBox(this), "cboSelectCourse"))
     , trvMain(shell::Named(new QTreeWidget(this), "trvMain"))
@@ -150,6 +149,9 @@ frmClass::frmClass(QWidget *parent)
     , fraSemester(new ClassSemesterFrame(this))
 {
     setObjectName(QString::fromLatin1(shell::WindowClass));
+    // The class voucher type until LoadWindow names the one the window is opened for.
+    m_settings.VchTypeID = Classes::ClassVoucherKind;
+    m_settings.ParentID = Classes::ClassVoucherKind;
     buildControls();
     shell::StyleForm(this);
     connectControls();

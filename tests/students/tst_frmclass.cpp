@@ -31,7 +31,10 @@
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -658,6 +661,13 @@ private Q_SLOTS:
         QCOMPARE(window->fraSemester->cboClassName->currentText(), QStringLiteral("BSc(21/22)"));
         // One row per student category and one to type into.
         QCOMPARE(window->fraSemester->msgFeesStructure->rows(), 4);
+        // Open, the frame still fits the main window's area on a 1366 by 768 screen.
+        const QSize area = qobject_cast<QMdiSubWindow *>(window->parentWidget())->mdiArea()->viewport()->size();
+        QVERIFY2(window->minimumSizeHint().width() <= area.width()
+                     && window->minimumSizeHint().height() <= area.height(),
+                 qPrintable(QStringLiteral("%1x%2")
+                                .arg(window->minimumSizeHint().width())
+                                .arg(window->minimumSizeHint().height())));
 
         // A semester node with members opens them for editing, from the list by Enter.
         clickNode(*window, QStringLiteral("BSc(21/22)"), QStringLiteral("SEM 2"));
@@ -677,6 +687,69 @@ private Q_SLOTS:
         press(*window, "Edit");
         QVERIFY(window->fraSemester->isHidden());
         QCOMPARE(messages().texts(), QStringList());
+    }
+
+    // An Edit of a class semester whose members went meanwhile tells so, and leaves the empty
+    // frame open with the toolbar waiting for its Close.
+    void editingAClassSemesterGoneMeanwhileIsRefused()
+    {
+        join(company(), BScClass, Sem2, 3, 1);
+        frmClass *window = open();
+        QVERIFY(window);
+        selectCourse(*window, QStringLiteral("BSc"));
+        clickNode(*window, QStringLiteral("BSc(21/22)"), QStringLiteral("SEM 2"));
+        QCOMPARE(listOf(*window).size(), 1);
+        company().execute(QStringLiteral("DELETE FROM tblClassStudents"));
+        press(*window, "Edit");
+        QCOMPARE(messages().texts(), QStringList{NotOpened});
+        QVERIFY(window->fraSemester->isVisible());
+        QCOMPARE(window->fraSemester->msgStudents->rows(), 2);
+        QVERIFY(!toolbarEnabled(*window));
+    }
+
+    // The semester frame's save: a new class semester leaves the frame empty for the next one;
+    // an edited one closes it and hands the toolbar back.
+    void aSavedClassSemesterLeavesTheFrameReady_data()
+    {
+        QTest::addColumn<bool>("edit");
+        QTest::newRow("new") << false;
+        QTest::newRow("edited") << true;
+    }
+    void aSavedClassSemesterLeavesTheFrameReady()
+    {
+        QFETCH(bool, edit);
+        if (edit)
+            join(company(), BScClass, Sem1, 3, 1);
+        frmClass *window = open();
+        QVERIFY(window);
+        selectCourse(*window, QStringLiteral("BSc"));
+        clickNode(*window, QStringLiteral("BSc(21/22)"), QStringLiteral("SEM 1"));
+        press(*window, edit ? "Edit" : "New");
+        ClassSemesterFrame *frame = window->fraSemester;
+        QVERIFY(frame->isVisible());
+        QCOMPARE(frame->cboSemesterName->currentText(), QStringLiteral("SEM 1"));
+        closeDroppedList(*window);
+        QTest::mouseClick(frame->optAdmission, Qt::LeftButton);
+        frame->cboCourseAdmission->setCurrentIndex(frame->cboCourseAdmission->findText(QStringLiteral("BSc")));
+        QTest::mouseClick(frame->cmdLoadAdmission, Qt::LeftButton);
+        QVERIFY(frame->lsvStudents->topLevelItemCount() > 0);
+        frame->lsvStudents->topLevelItem(0)->setCheckState(0, Qt::Checked);
+        QTest::mouseClick(frame->cmdMoveChecked, Qt::LeftButton);
+        messages().answer(ui::MsgResult::Yes);
+        QTest::mouseClick(frame->cmdSaveSemester, Qt::LeftButton);
+
+        QCOMPARE(messages().texts().size(), 2);
+        QCOMPARE(messages().texts().first(), QStringLiteral("Do you wish to save the class without subject details?"));
+        QCOMPARE(membersOf(company(), BScClass, Sem1), edit ? 2 : 1);
+        if (edit) {
+            QVERIFY(frame->isHidden());
+            QVERIFY(toolbarEnabled(*window));
+        } else {
+            QVERIFY(frame->isVisible());
+            QCOMPARE(frame->msgStudents->rows(), 2);
+            QCOMPARE(frame->msgStudents->textMatrix(1, 2), QString());
+            QVERIFY(!toolbarEnabled(*window));
+        }
     }
 
     // The keys of the window, wherever the focus is in it.
