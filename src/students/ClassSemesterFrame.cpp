@@ -12,7 +12,6 @@
 #include "shell/Rights.h"
 #include "shell/UserAction.h"
 #include "shell/helpers/DataHelpers.h"
-#include "shell/helpers/FieldFocus.h"
 #include "shell/helpers/FieldValues.h"
 #include "shell/helpers/FormControls.h"
 #include "shell/helpers/ListHelpers.h"
@@ -24,6 +23,7 @@
 #include "platform/ui/FormHelper.h"
 #include "platform/ui/Messages.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QLocale>
 #include <QComboBox>
@@ -58,15 +58,13 @@ enum StudentColumn {
     ColStudentId = 4,
     ColFjId = 5
 };
-const QString StudentHeading = QStringLiteral(
-    ">Sl No  |>RollNumber     |<AdmissionNo              |<  StudentName                                            "
-    "|>StudentID|>FJID");
-// In twips; the heading's blanks would make the grid wider than its tab.
-const QList<double> StudentWidths{600, 1100, 1500, 3600, 0, 0};
+const QString StudentHeading = QStringLiteral(">Sl No|>RollNumber|<AdmissionNo|<StudentName|>StudentID|>FJID");
+// In twips, to fit the tab beside the search.
+const QList<double> StudentWidths{600, 1100, 1500, 4200, 0, 0};
 
 // The subjects grid; each row's row data is its SubjectID.
 enum SubjectColumn { ColSubjectSlNo = 0, ColSubject = 1, ColPeriod = 2, ColTeacher = 3, ColTeacherId = 4 };
-const QString SubjectHeading = QStringLiteral("SlNo  |<Subject  |<Period|Teacher     |");
+const QString SubjectHeading = QStringLiteral("SlNo|<Subject|<Period|<Teacher|");
 const QList<double> SubjectWidths{600, 2200, 600, 2600, 0};
 
 // The fee-structure grid; each row's row data is its CategoryID. Column 3 is kept empty.
@@ -143,6 +141,8 @@ void emptyGrid(ui::FlexGrid *grid, const QString &heading, const QList<double> &
     grid->setRows(2);
     grid->setRowData(1, 0);
     grid->setFormatString(heading);
+    // A heading's empty last part is a column too: the hidden one holding an id.
+    grid->setCols(int(widths.size()));
     setWidths(grid, widths);
     grid->setCurrentIndex({});
 }
@@ -218,8 +218,10 @@ ClassSemesterFrame::ClassSemesterFrame(QWidget *parent)
 // it fills, the buttons at the foot.
 void ClassSemesterFrame::buildControls()
 {
-    for (QDateEdit *picker : {dtpSemStart, dtpSemEnd, dtpAdmFrom, dtpAdmTo})
+    for (QDateEdit *picker : {dtpSemStart, dtpSemEnd, dtpAdmFrom, dtpAdmTo}) {
         setDatePicker(picker);
+        picker->setDate(sys::today());
+    }
 
     auto *fields = new QGridLayout;
     fields->addWidget(caption(QStringLiteral("Class :"), cboClassName, "lblClassName"), 0, 0);
@@ -341,6 +343,14 @@ void ClassSemesterFrame::buildControls()
                         msgSubjects,      cmdRefresh,      chkCategoryFeesJoining,
                         msgFeesStructure, cmdSaveSemester, cmdCloseSemester});
 
+    // Two sets of options, one inside the other's frame: each its own group, or the outer
+    // set would count the inner one's choice as its own.
+    auto *searchOptions = new QButtonGroup(this);
+    for (QRadioButton *option : {optCourse, optClass, optAdmission})
+        searchOptions->addButton(option);
+    auto *sortOptions = new QButtonGroup(this);
+    for (QRadioButton *option : {optSortType_0, optSortType_1})
+        sortOptions->addButton(option);
     optCourse->setChecked(true);
     optSortType_0->setChecked(true);
     showSearchOption();
@@ -362,6 +372,7 @@ void ClassSemesterFrame::connectControls()
     });
     cboFloatTeacher->installEventFilter(this);
     msgStudents->installEventFilter(this);
+    lsvStudents->installEventFilter(this);
 
     connect(cboClassName, &QComboBox::activated, this, &ClassSemesterFrame::cboClassName_Click);
     connect(cboSemesterName, &QComboBox::activated, this, &ClassSemesterFrame::cboSemesterName_Click);
@@ -390,6 +401,7 @@ void ClassSemesterFrame::setStudentHeading()
 {
     const QSignalBlocker quiet(msgStudents);
     msgStudents->setFormatString(StudentHeading);
+    msgStudents->setCols(int(StudentWidths.size()));
     setWidths(msgStudents, StudentWidths);
 }
 
@@ -593,6 +605,8 @@ void ClassSemesterFrame::cboClassName_Click()
     const qint64 classId = chosenId(cboClassName);
     if (classId == 0)
         return;
+    m_classCourseId = 0;
+    m_classStart = m_classEnd = QDate();
     shell::RunUserAction(
         [&] {
             db::Connection &company = shell::CompanyConnection();
@@ -674,7 +688,6 @@ void ClassSemesterFrame::cboFloatTeacher_GotFocus()
             });
         },
         ui::MsgInformation);
-    shell::HighlightFocus(cboFloatTeacher, true, false);
     m_fillingTeachers = false;
     if (!shell::SelectByItemData(cboFloatTeacher, idIn(msgSubjects, row, ColTeacherId)))
         cboFloatTeacher->setCurrentIndex(-1);
@@ -920,13 +933,20 @@ bool ClassSemesterFrame::eventFilter(QObject *watched, QEvent *event)
             msgStudents_Delete();
             return true;
         }
-    } else if (watched == cboFloatTeacher) {
-        // The list's own popup taking and giving back the focus is no entering or leaving.
-        if (event->type() == QEvent::FocusIn && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason)
+    } else if (watched == lsvStudents && event->type() == QEvent::KeyPress) {
+        // A row of the list is one student: the space bar ticks him wherever in the row the
+        // user stands, not only on the column holding the box.
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Space && key->modifiers() == Qt::NoModifier) {
+            if (QTreeWidgetItem *item = lsvStudents->currentItem())
+                item->setCheckState(SearchSlNo,
+                                    item->checkState(SearchSlNo) == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+            return true;
+        }
+    } else if (watched == cboFloatTeacher && event->type() == QEvent::FocusIn) {
+        // The list's own popup taking and giving back the focus is no entering.
+        if (static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason)
             cboFloatTeacher_GotFocus();
-        else if (event->type() == QEvent::FocusOut
-                 && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason)
-            shell::HighlightFocus(cboFloatTeacher, false, false);
     }
     return QGroupBox::eventFilter(watched, event);
 }

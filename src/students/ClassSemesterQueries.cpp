@@ -28,12 +28,16 @@ QList<FoundStudent> readStudents(db::Connection &company, const QString &sql, co
 {
     QList<FoundStudent> students;
     db::RowReader read = company.reader(sql, params);
-    const QChar blank = u' ';
     while (read.next()) {
-        students.append(
-            {.studentId = read.integer(SelStudentId),
-             .admissionNo = read.text(SelAdmissionNo),
-             .studentName = read.text(SelName) + blank + read.text(SelMiddleName) + blank + read.text(SelLastName)});
+        // The name as the class semester's own members read it, the parts he lacks left out.
+        QStringList parts;
+        for (int column : {SelName, SelMiddleName, SelLastName}) {
+            if (const QString part = read.text(column).trimmed(); !part.isEmpty())
+                parts.append(part);
+        }
+        students.append({.studentId = read.integer(SelStudentId),
+                         .admissionNo = read.text(SelAdmissionNo),
+                         .studentName = parts.join(u' ')});
     }
     return students;
 }

@@ -44,7 +44,7 @@ struct FoundStudent
 {
     qint64 studentId = 0;
     QString admissionNo;
-    // First, middle and last name joined by blanks.
+    // First, middle and last name joined by blanks, the parts he lacks left out.
     QString studentName;
 };
 

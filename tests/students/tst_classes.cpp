@@ -101,6 +101,7 @@ const Dependent Dependents[] = {
              {{"VchID", 1}, {"CourseID", c}, {"ClassID", BComClass}, {"SemesterID", s}, {"StudentID", OtherStudent}});
          insert(company, "tblMarkListDetails", {{"VchID", 1}, {"StudentID", st}, {"SubjectID", Physics}});
      }},
+    // A promotion's student is on its detail rows too.
     {"Promotion",
      [](db::Connection &company, qint64 c, qint64 s, qint64 st) {
          insert(company, "tblPromotion",
