@@ -86,8 +86,8 @@ QSet<qint64> studentsFound(db::Connection &company, const QString &sqlBeforeList
     if (ids.isEmpty())
         return found;
     params.append(ids);
-    const db::Recordset rows =
-        company.query(sqlBeforeList + QStringLiteral(" IN (") + db::placeholders(ids.size()) + u')', params);
+    const db::Recordset rows = company.query(
+        sqlBeforeList + QStringLiteral(" IN (") + db::placeholders(ids.size()) + u')', params);
     for (int r = 0; r < rows.recordCount(); ++r)
         found.insert(idOf(rows, r, QStringLiteral("StudentID")));
     return found;
@@ -97,13 +97,13 @@ QSet<qint64> studentsFound(db::Connection &company, const QString &sqlBeforeList
 
 QList<Member> readMembers(db::Connection &company, qint64 classId, qint64 semesterId)
 {
-    const db::Recordset rows =
-        company.query(QStringLiteral("SELECT DISTINCT m.StudentID, m.RollNUmber, m.FeesJoiningID, s.AdmissionNo,"
-                                     " s.StudentName, s.MiddleName, s.LastName"
-                                     " FROM tblClassStudents m JOIN tblStudent s ON s.StudentID = m.StudentID"
-                                     " WHERE m.ClassID = ? AND m.SemesterID = ?"
-                                     " ORDER BY m.RollNUmber, m.StudentID"),
-                      {classId, semesterId});
+    const db::Recordset rows = company.query(
+        QStringLiteral("SELECT DISTINCT m.StudentID, m.RollNUmber, m.FeesJoiningID, s.AdmissionNo,"
+                       " s.StudentName, s.MiddleName, s.LastName"
+                       " FROM tblClassStudents m JOIN tblStudent s ON s.StudentID = m.StudentID"
+                       " WHERE m.ClassID = ? AND m.SemesterID = ?"
+                       " ORDER BY m.RollNUmber, m.StudentID"),
+        {classId, semesterId});
     QList<Member> members;
     for (int r = 0; r < rows.recordCount(); ++r)
         members.append({.studentId = idOf(rows, r, QStringLiteral("StudentID")),
@@ -164,9 +164,9 @@ struct FeeLine
 {
     qint64 feesId = 0;
     qint64 ccId = 0;
-    QString period;    // the head's collection period
-    QString dueDate;   // "June/2021"; empty for a line without a month
-    QDate monthOfDue;  // the first day of the line's month, invalid when it names none
+    QString period;   // the head's collection period
+    QString dueDate;  // "June/2021"; empty for a line without a month
+    QDate monthOfDue; // the first day of the line's month, invalid when it names none
     double amount = 0;
 };
 
@@ -207,9 +207,8 @@ QList<FeeLine> defaultLines(db::Connection &company, qint64 fsId)
         qsizetype end = begin + 1;
         while (end < lines.size() && lines[end].feesId == lines[begin].feesId)
             ++end;
-        std::stable_sort(lines.begin() + begin, lines.begin() + end, [](const FeeLine &a, const FeeLine &b) {
-            return a.monthOfDue < b.monthOfDue;
-        });
+        std::stable_sort(lines.begin() + begin, lines.begin() + end,
+                         [](const FeeLine &a, const FeeLine &b) { return a.monthOfDue < b.monthOfDue; });
         begin = end;
     }
     return lines;
@@ -247,21 +246,16 @@ public:
         return m_kept.contains({member.feesJoiningId, member.studentId}) ? member.feesJoiningId : 0;
     }
 
-    struct Outcome
+    // A new joining of the member to the structure's default heads, its dues posted; its
+    // VchID, or 0 when the structure has no default line (he counts as failed). The joining's
+    // ids are read now, after the members before him wrote theirs.
+    qint64 join(const Member &member, qint64 fsId)
     {
-        bool joined = false; // the structure had lines: a joining was written
-        bool failed = false; // it had none
-    };
-
-    // A new joining of the member to the structure's default heads, its dues posted. The
-    // joining's ids are read now, after the members before him wrote theirs.
-    Outcome join(const Member &member, qint64 fsId, qint64 &vchId)
-    {
-        vchId = db::NextId(m_transaction, FeesJoiningTable, QStringLiteral("VchID"));
+        const qint64 vchId = db::NextId(m_transaction, FeesJoiningTable, QStringLiteral("VchID"));
         const qint64 vchNo = db::NextId(m_transaction, FeesJoiningTable, QStringLiteral("VchNo"));
         const QList<FeeLine> &lines = linesOf(fsId);
         if (lines.isEmpty())
-            return {.failed = true};
+            return 0;
         QSet<qint64> headsJoined;
         for (const FeeLine &line : lines) {
             if (!headsJoined.contains(line.feesId)) {
@@ -272,7 +266,7 @@ public:
             if (isBilled(due))
                 FeeLink::postFeesHistory(m_transaction, due, FeesPosting::Insert);
         }
-        return {.joined = true};
+        return vchId;
     }
 
 private:
@@ -280,10 +274,10 @@ private:
     {
         if (students.isEmpty())
             return;
-        const db::Recordset rows =
-            m_company.query(QStringLiteral("SELECT StudentID, StudentCategoryID FROM tblStudent WHERE StudentID IN (")
-                                + db::placeholders(students.size()) + u')',
-                            students);
+        const db::Recordset rows = m_company.query(
+            QStringLiteral("SELECT StudentID, StudentCategoryID FROM tblStudent WHERE StudentID IN (")
+                + db::placeholders(students.size()) + u')',
+            students);
         for (int r = 0; r < rows.recordCount(); ++r)
             m_categoryOf.insert(idOf(rows, r, QStringLiteral("StudentID")),
                                 idOf(rows, r, QStringLiteral("StudentCategoryID")));
@@ -449,14 +443,13 @@ QList<PeriodFinding> CheckPeriods(db::Connection &company, const ClassSemester &
     // is not reported.
     QString overlapSql = QStringLiteral("SELECT DISTINCT StudentID FROM tblClassStudents"
                                         " WHERE (SemStartDate BETWEEN ? AND ? OR SemEndDate BETWEEN ? AND ?)");
-    QVariantList overlapParams{semester.semStartDate, semester.semEndDate, semester.semStartDate,
-                               semester.semEndDate};
+    QVariantList overlapParams{semester.semStartDate, semester.semEndDate, semester.semStartDate, semester.semEndDate};
     if (scope.editMode) {
         overlapSql += QStringLiteral(" AND NOT (ClassID = ? AND SemesterID = ?)");
         overlapParams << semester.classId << semester.semesterId;
     }
-    const QSet<qint64> overlapping =
-        studentsFound(company, overlapSql + QStringLiteral(" AND StudentID"), overlapParams, students);
+    const QSet<qint64> overlapping = studentsFound(company, overlapSql + QStringLiteral(" AND StudentID"),
+                                                   overlapParams, students);
 
     const QSet<qint64> elsewhere = studentsFound(
         company,
@@ -520,14 +513,11 @@ SaveResult SaveClassSemester(db::Transaction &transaction, const ClassSemester &
             // A member given no joining names none: a VchID read for him but taken by nobody
             // would be the next member's joining.
             if (feesJoiningId == 0 && defaultStructure >= 1) {
-                qint64 vchId = 0;
-                const FeeJoinings::Outcome outcome = fees->join(member, defaultStructure, vchId);
-                if (outcome.joined) {
-                    feesJoiningId = vchId;
+                feesJoiningId = fees->join(member, defaultStructure);
+                if (feesJoiningId != 0)
                     ++result.joined;
-                } else if (outcome.failed) {
+                else
                     ++result.failed;
-                }
             }
         }
         insertMember(company, semester, member, int(index + 1), feesJoiningId, defaultStructure);

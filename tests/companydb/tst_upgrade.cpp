@@ -384,11 +384,12 @@ private Q_SLOTS:
             QCOMPARE(step.number, previous + 1);
             previous = step.number;
         }
-        QCOMPARE(previous, 443);
+        QCOMPARE(previous, 444);
     }
 
     // A company made before an index was described gets it: the posting and balance indexes
-    // of the voucher lines, the voucher window's bank-name and next-voucher indexes.
+    // of the voucher lines, the voucher window's bank-name and next-voucher indexes, the
+    // number of the next fees joining.
     void olderCompanyGetsTheDescribedIndexes_data()
     {
         QTest::addColumn<QString>("table");
@@ -399,6 +400,8 @@ private Q_SLOTS:
         QTest::newRow("bank names and neighbours")
             << QStringLiteral("tblNotes")
             << QStringList{QStringLiteral("IX_tblNotes_BankName"), QStringLiteral("IX_tblNotes_VchTypeID_VchID")};
+        QTest::newRow("next joining number")
+            << QStringLiteral("tblFeesJoining") << QStringList{QStringLiteral("IX_tblFeesJoining_VchNo")};
     }
     void olderCompanyGetsTheDescribedIndexes()
     {

@@ -206,6 +206,9 @@ QList<db::TableDef> feeTables()
              {"IX_tblFeesJoining", {"ClassID", "SemesterID", "StudentID", "FeesID", "FSID"}, true},
              {"IX_tblFeesJoining_FeesJID", {"FeesJID"}},
              {"IX_tblFeesJoining_VchID", {"VchID"}},
+             // The class semester save and the automatic joining number their joinings after the
+             // highest VchNo of the whole table.
+             {"IX_tblFeesJoining_VchNo", {"VchNo"}},
              {"IX_tblFeesJoining_StudentID_ClassID", {"StudentID", "ClassID"}},
              {"IX_tblFeesJoining_StudentID_ClassID_VchDate", {"StudentID", "ClassID", "VchDate"}},
              {"IX_tblFeesJoining_VchtypeID", {"VchtypeID"}},

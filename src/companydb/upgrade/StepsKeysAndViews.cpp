@@ -264,6 +264,9 @@ std::vector<Step> stepsKeysAndViews()
         // Opening a voucher in the voucher window read every voucher's bank name and could scan
         // a type's vouchers for its neighbour: older companies get the indexes that spare both.
         {443, indexesAsDescribed(QStringLiteral("tblNotes"))},
+        // A class semester save numbered each member's joining by reading every joining's
+        // number: older companies get the index that makes it one seek.
+        {444, indexesAsDescribed(FeesJoining)},
     };
 }
 
