@@ -1,5 +1,6 @@
 #include "StudentWindows.h"
 
+#include "frmClass.h"
 #include "frmCourse.h"
 #include "frmCourseCategory.h"
 #include "frmDepartment.h"
@@ -27,6 +28,7 @@ void registerWindows()
     registerStudentWindow();
     registerSearchStudentWindow();
     registerStudentSubWindow();
+    registerClassWindow();
 }
 
 } // namespace tavrin::students

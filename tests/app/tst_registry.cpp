@@ -60,7 +60,6 @@ const QStringList NotBuiltYet{
     QStringLiteral("FrmCertificateTemplate"),
     QStringLiteral("frmQuestion"),
     // Transaction windows, by the voucher kinds they take.
-    QStringLiteral("frmClass"),
     QStringLiteral("frmFeesReceipt"),
     QStringLiteral("frmDocumentManage"),
     QStringLiteral("frmBusJoining"),
@@ -96,6 +95,8 @@ const QStringList OfferedToNoGroup{
     // The ledger window's supplier and customer views.
     QStringLiteral("Supplier"),
     QStringLiteral("Customer"),
+    // Opening a class semester in the class window.
+    QStringLiteral("Class"),
 };
 
 bool navigationRegistered()
