@@ -487,8 +487,11 @@ SaveResult SaveClassSemester(db::Transaction &transaction, const ClassSemester &
     if (semester.categoryFeesJoining && !FeeLink::hasPostFeesHistory())
         throw FeesNotAvailable();
     db::Connection &company = transaction.connection();
-    // The joinings' ids are the table's highest plus one: their lock comes before any row of
-    // this save is touched, in the one order every writer of joinings takes.
+    // Memberships first, then joinings: the order every writer of both takes. The first keeps a
+    // class from being deleted between its check for members and this save's new ones; the
+    // joinings' ids are the table's highest plus one, so their lock comes before any row of this
+    // save is touched.
+    transaction.lock(QStringLiteral("tblClassStudents"));
     if (semester.categoryFeesJoining)
         transaction.lock(FeesJoiningTable);
 
