@@ -46,6 +46,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
 namespace tavrin::students {
@@ -174,6 +175,8 @@ void frmClass::buildControls()
     trvMain->setHeaderHidden(true);
     trvMain->setRootIsDecorated(true);
     lsvMain->setRootIsDecorated(false);
+    // Until a node fills it, the list has one column and no caption.
+    lsvMain->setHeaderLabels({QString()});
     lsvMain->setAllColumnsShowFocus(true);
     lsvMain->setSelectionMode(QAbstractItemView::SingleSelection);
 
@@ -315,6 +318,9 @@ bool frmClass::openVoucherType(const VoucherLoad &request)
     setRightsKey(shell::VoucherTypeRightsKey(m_settings.VchTypeID));
     if (!shell::CheckRight(shell::RightView, shell::VoucherTypeRightsKey(m_settings.VchTypeID)))
         return false;
+    if (m_opened)
+        refillCourseSelector();
+    m_opened = true;
     // A stored class semester may name a structure no longer offered for new ones.
     fraSemester->fillStructureList(request.editMode);
 
@@ -436,6 +442,19 @@ void frmClass::showEvent(QShowEvent *event)
 // whether or not the class has members in it.
 void frmClass::cboSelectCourse_Click()
 {
+    buildTree();
+    if (QTreeWidgetItem *first = trvMain->topLevelItem(0)) {
+        {
+            const QSignalBlocker quiet(trvMain);
+            trvMain->setCurrentItem(first);
+        }
+        trvMain_NodeClick(first);
+    }
+}
+
+// The classes of the chosen course, each with the semesters of its course plan.
+void frmClass::buildTree()
+{
     {
         const QSignalBlocker quiet(trvMain);
         trvMain->clear();
@@ -462,13 +481,37 @@ void frmClass::cboSelectCourse_Click()
         }
         trvMain->expandAll();
     });
-    if (QTreeWidgetItem *first = trvMain->topLevelItem(0)) {
-        {
+}
+
+// After a class is saved the tree shows it (or its new name) at once, the node that was
+// selected staying selected; the frames are left as the save left them.
+void frmClass::rebuildTreeKeepingSelection()
+{
+    const QString selected = keyOf(trvMain->currentItem());
+    buildTree();
+    QTreeWidgetItemIterator it(trvMain);
+    for (; *it; ++it)
+        if (keyOf(*it) == selected) {
             const QSignalBlocker quiet(trvMain);
-            trvMain->setCurrentItem(first);
+            trvMain->setCurrentItem(*it);
+            return;
         }
-        trvMain_NodeClick(first);
+}
+
+// The course selector of a window that stays open between openings: courses saved since
+// it was filled are offered, the chosen course is kept.
+void frmClass::refillCourseSelector()
+{
+    const qint64 chosen = cboSelectCourse->currentIndex() >= 0 ? cboSelectCourse->currentData().toLongLong() : 0;
+    {
+        const QSignalBlocker quiet(cboSelectCourse);
+        shell::FillControl(cboSelectCourse, shell::CompanyConnection(), &Courses::CourseList);
+        if (chosen != 0)
+            shell::SelectByItemData(cboSelectCourse, chosen);
     }
+    const qint64 now = cboSelectCourse->currentIndex() >= 0 ? cboSelectCourse->currentData().toLongLong() : 0;
+    if (now != chosen)
+        cboSelectCourse_Click();
 }
 
 void frmClass::trvMain_NodeClick(QTreeWidgetItem *item)
@@ -826,8 +869,11 @@ void frmClass::auditSave(db::Transaction &transaction, bool wasNew)
 // An edited class is done with; after a new one the frame is ready for the next.
 void frmClass::afterSave(bool wasNew)
 {
+    rebuildTreeKeepingSelection();
     if (!wasNew) {
         cmdCloseClass_Click();
+        if (QTreeWidgetItem *node = trvMain->currentItem())
+            trvMain_NodeClick(node);
         return;
     }
     LoadWindow(

@@ -91,6 +91,9 @@ private:
     void selectClassInTree(qint64 classId);
 
     void cboSelectCourse_Click();
+    void buildTree();
+    void rebuildTreeKeepingSelection();
+    void refillCourseSelector();
     void trvMain_NodeClick(QTreeWidgetItem *item);
     Node nodeOf(const QTreeWidgetItem *item) const;
     Node selectedNode() const;
@@ -127,6 +130,8 @@ private:
     // The tree's current node before a mouse press, so a click on it runs its click again.
     QTreeWidgetItem *m_currentBeforePress = nullptr;
     bool m_placed = false;
+    // Set once the window has been opened: a later opening refills its course selector.
+    bool m_opened = false;
 };
 
 // Registers the window under its class name for the dispatcher, the opener and the edit window.

@@ -333,11 +333,14 @@ private Q_SLOTS:
         QVERIFY(!window->chkDeactive->isChecked());
         QCOMPARE(window->cboCourse->currentText(), QStringLiteral("BCom"));
 
-        // The next class goes in under the next id.
+        // The next class goes in under the next id, and shows in the tree of its course at once.
         typeName(*window, QStringLiteral("BCom Evening"));
         QTest::mouseClick(window->cmdSaveClass, Qt::LeftButton);
         QCOMPARE(storedClasses(company()).size(), 2);
         QVERIFY(storedClasses(company()).at(1).startsWith(QStringLiteral("2:BCom Evening:2:2022-06-15")));
+        QCOMPARE(treeOf(*window),
+                 (QStringList{QStringLiteral("BCom Evening[2ClassKey]"), QStringLiteral("  SEM 1[1SemKey2]")}));
+        QVERIFY(window->fraClass->isVisible());
     }
 
     // A save that is refused writes nothing, not even its audit row, and the frame keeps what
@@ -420,6 +423,23 @@ private Q_SLOTS:
                                        "ClassStartDate 01-Jun-2021 ClassEndDate 30-Apr-2022")});
         QVERIFY(window->fraClass->isHidden());
         QVERIFY(toolbarEnabled(*window));
+        // The tree and the list show the class by its new name, still selected.
+        QCOMPARE(window->trvMain->currentItem(), nodeNamed(*window, QStringLiteral("BSc Morning")));
+        QCOMPARE(listOf(*window), QStringList{QStringLiteral("BSc Morning|01-Jun-2021|30-Apr-2022")});
+    }
+
+    // The window stays open between openings: a course saved meanwhile is offered the next
+    // time it is opened, and the course the user was looking at stays chosen.
+    void aCourseSavedMeanwhileIsOfferedAtTheNextOpening()
+    {
+        frmClass *window = open();
+        QVERIFY(window);
+        selectCourse(*window, QStringLiteral("BSc"));
+        company().execute(QStringLiteral("INSERT INTO tblCourse (CourseID, CourseName) VALUES (3, 'MA')"));
+        QVERIFY(window->LoadWindow(classLoad()));
+        QCOMPARE(window->cboSelectCourse->findText(QStringLiteral("MA")), 2);
+        QCOMPARE(window->cboSelectCourse->currentText(), QStringLiteral("BSc"));
+        QVERIFY(nodeNamed(*window, QStringLiteral("BSc(21/22)")));
     }
 
     // A new class is named after its course and years at every change of either, over what
