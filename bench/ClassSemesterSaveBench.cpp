@@ -6,6 +6,7 @@
 // driver in one transaction.
 
 #include "BenchDatabase.h"
+#include "BulkInsert.h"
 #include "Comparisons.h"
 #include "Interleaved.h"
 #include "StudentsFixture.h"
@@ -95,48 +96,6 @@ qint64 categoryOf(qint64 student)
 
 const char *const FeeTables[] = {"tblFees",        "tblFeesStructure", "tblFeesStructureDetails", "tblFeesJoining",
                                  "tblFeesHistory", "tblClassSubject",  "tblClassFeesStructure"};
-
-QString sqlNames(const QStringList &columns)
-{
-    QStringList names;
-    for (const QString &column : columns)
-        names << db::Connection::sqlName(column);
-    return names.join(u',');
-}
-
-// Many rows per INSERT, every value bound, below the engines' limit on bound values.
-class BulkInsert
-{
-public:
-    BulkInsert(db::Connection &cn, const QString &table, const QStringList &columns)
-        : m_cn(cn)
-        , m_head(QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(table, sqlNames(columns)))
-        , m_row(u'(' + QStringList(columns.size(), QStringLiteral("?")).join(u',') + u')')
-        , m_perStatement(qMax(1, 30000 / int(columns.size())))
-    {}
-    void add(const QVariantList &row)
-    {
-        m_values.append(row);
-        if (++m_rows == m_perStatement)
-            flush();
-    }
-    void flush()
-    {
-        if (m_rows == 0)
-            return;
-        m_cn.execute(m_head + QStringList(m_rows, m_row).join(u','), m_values);
-        m_values.clear();
-        m_rows = 0;
-    }
-
-private:
-    db::Connection &m_cn;
-    QString m_head;
-    QString m_row;
-    int m_perStatement;
-    int m_rows = 0;
-    QVariantList m_values;
-};
 
 void fillStructures(db::Connection &cn)
 {

@@ -1,6 +1,7 @@
 #include "StudentsFixture.h"
 
 #include "BenchDatabase.h"
+#include "BulkInsert.h"
 
 #include "companydb/CompanySchema.h"
 
@@ -141,57 +142,6 @@ using namespace studentsfixture;
 
 const char *const FixtureTables[] = {"tblStudent",  "tblCourse",      "tblCourseDetail",
                                      "tblSemester", "tblClassMaster", "tblClassStudents"};
-
-// The columns as SQL text: a word one engine reserves (a student's "Cast") quoted.
-QString sqlNames(const QStringList &columns)
-{
-    QStringList names;
-    for (const QString &column : columns)
-        names << db::Connection::sqlName(column);
-    return names.join(u',');
-}
-
-// One INSERT of many rows at a time, every value bound: the statement's values stay below the
-// engines' limit on bound values (SQLite's is 32,766). The caller flushes the last rows.
-class BulkInsert
-{
-public:
-    BulkInsert(db::Connection &cn, const QString &table, const QStringList &columns)
-        : m_cn(cn)
-        , m_head(QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(table, sqlNames(columns)))
-        , m_row(u'(' + QStringList(columns.size(), QStringLiteral("?")).join(u',') + u')')
-        , m_columns(int(columns.size()))
-        , m_perStatement(qMax(1, 30000 / m_columns))
-    {}
-    void add(const QVariantList &row)
-    {
-        if (row.size() != m_columns)
-            throw db::DbError(db::ErrorKind::Unknown,
-                              QStringLiteral("a row of %1 values for %2 columns").arg(row.size()).arg(m_columns));
-        m_values.append(row);
-        if (++m_rows == m_perStatement)
-            flush();
-    }
-
-    void flush()
-    {
-        if (m_rows == 0)
-            return;
-        QStringList rows(m_rows, m_row);
-        m_cn.execute(m_head + rows.join(u','), m_values);
-        m_values.clear();
-        m_rows = 0;
-    }
-
-private:
-    db::Connection &m_cn;
-    QString m_head;
-    QString m_row;
-    int m_columns;
-    int m_perStatement;
-    int m_rows = 0;
-    QVariantList m_values;
-};
 
 const QVariant Null;
 
