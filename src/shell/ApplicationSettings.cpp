@@ -162,6 +162,7 @@ const QHash<QString, Setter> &optionSetters()
         {QStringLiteral("BLNCERTIFICATE"), onWhenNotZero(&G::CertificatesEnabled)},
         {QStringLiteral("BLNBUS"), onWhenNotZero(&G::BusEnabled)},
         {QStringLiteral("BLNQUESTIONS"), onWhenNotZero(&G::QuestionsEnabled)},
+        {QStringLiteral("BLNOPENFEESRECEIPT"), onWhenNotZero(&G::OpenFeesReceiptAfterAdmission)},
     };
     return setters;
 }

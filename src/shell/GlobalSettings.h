@@ -97,6 +97,9 @@ struct GlobalSettings
     bool CertificatesEnabled = false;
     bool BusEnabled = false;
     bool QuestionsEnabled = false;
+    // The options window's "Open Fees Receipt After Admission": a new admission joined to a
+    // class goes on to the fee receipt.
+    bool OpenFeesReceiptAfterAdmission = false;
 
     bool operator==(const GlobalSettings &) const = default;
 };

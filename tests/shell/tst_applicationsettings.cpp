@@ -86,11 +86,16 @@ QStringList keysInServerOrder(db::Connection &cn)
 QVariant member(const QString &name)
 {
     static const QHash<QString, std::function<QVariant(const GlobalSettings &)>> members{
-        MEMBER(WindowFontName),     MEMBER(WindowFontSize),   MEMBER(WindowFontBold),     MEMBER(TextCasing),
-        MEMBER(AmountGroupingMode), MEMBER(LoadOnStartup),    MEMBER(BatchCodeEnabled),   MEMBER(SmsEnabled),
-        MEMBER(BusEnabled),         MEMBER(QuantityFormat),   MEMBER(AmountFormat),       MEMBER(MajorCurrency),
-        MEMBER(LakhsCroresInWords), MEMBER(PriceListEnabled), MEMBER(CessOnTaxInclusive), MEMBER(ScanCustomerCard),
-        MEMBER(TdsEnabled),         MEMBER(CostingMethod),    MEMBER(SerialNoMode),
+        MEMBER(WindowFontName),     MEMBER(WindowFontSize),
+        MEMBER(WindowFontBold),     MEMBER(TextCasing),
+        MEMBER(AmountGroupingMode), MEMBER(LoadOnStartup),
+        MEMBER(BatchCodeEnabled),   MEMBER(SmsEnabled),
+        MEMBER(BusEnabled),         MEMBER(QuantityFormat),
+        MEMBER(AmountFormat),       MEMBER(MajorCurrency),
+        MEMBER(LakhsCroresInWords), MEMBER(PriceListEnabled),
+        MEMBER(CessOnTaxInclusive), MEMBER(ScanCustomerCard),
+        MEMBER(TdsEnabled),         MEMBER(CostingMethod),
+        MEMBER(SerialNoMode),       MEMBER(OpenFeesReceiptAfterAdmission),
     };
     return members.value(name)(globalSettings());
 }
@@ -138,6 +143,8 @@ private Q_SLOTS:
         row("1.0 is 1", "QelINWORDS", S("1.0"), "LakhsCroresInWords", on);
         row("0 turns on-when-not-0 off", "BLNBUS", S("0"), "BusEnabled", off);
         row("load on startup for 1", "BLNLOADONSTARTUP", S("1"), "LoadOnStartup", on);
+        row("fee receipt after admission", "BLNOPENFEESRECEIPT", S("1"), "OpenFeesReceiptAfterAdmission", on);
+        row("no fee receipt after admission", "BLNOPENFEESRECEIPT", S("0"), "OpenFeesReceiptAfterAdmission", off);
         row("load on startup not for 0", "BLNLOADONSTARTUP", S("0"), "LoadOnStartup", off);
         row("load on startup not for 2", "BLNLOADONSTARTUP", S("2"), "LoadOnStartup", off);
 
