@@ -3,6 +3,8 @@
 #include "AdmissionWindowQueries.h"
 #include "Admissions.h"
 #include "Courses.h"
+#include "FeeLink.h"
+#include "frmJoinStudentToClass.h"
 #include "StudentCategories.h"
 
 #include "shell/AppContext.h"
@@ -1382,6 +1384,7 @@ QString frmStudent::auditDescription() const
 void frmStudent::saveEntry(db::Transaction &transaction)
 {
     const Admissions::SaveResult saved = Admissions::SaveAdmission(transaction, record());
+    m_savedStudentId = saved.studentId;
     // A combo box takes the first name; a caller's admission-number box takes the number.
     setSavedRecord({saved.studentId, handBack().callback() ? saved.admissionNo : txtStudentName->text()});
 }
@@ -1397,9 +1400,26 @@ void frmStudent::afterSave(bool wasNew)
 {
     // The number is his own now: leaving the box as the window closes or clears asks nothing.
     txtAdmissionNo->setModified(false);
+    // Read before the window clears for the next admission.
+    const QString admissionNo = txtAdmissionNo->text();
+    const bool joined = wasNew && offerClassJoining();
     RecordWindow::afterSave(wasNew);
     if (wasNew && !HandsBack() && canTakeFocus(txtAdmissionNo))
         txtAdmissionNo->setFocus();
+    // The student is stored whatever happens here: a fee receipt that cannot open is only told.
+    if (joined && shell::globalSettings().OpenFeesReceiptAfterAdmission)
+        shell::RunUserAction([&] { FeeLink::openFeesReceipt(admissionNo); }, ui::MsgInformation);
+}
+
+bool frmStudent::offerClassJoining()
+{
+    if (ui::MsgBox(QStringLiteral("Do you wish to join the student to a class?"), ui::MsgYesNo + ui::MsgQuestion)
+        != ui::MsgResult::Yes)
+        return false;
+    frmJoinStudentToClass join(this);
+    join.setStudent(txtAdmissionNo->text(), txtStudentName->text(), m_savedStudentId, dtpAdmission->date());
+    join.exec();
+    return join.saved();
 }
 
 QWidget *frmStudent::keyField() const

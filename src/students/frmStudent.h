@@ -177,6 +177,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // After a new admission: asks whether to join the student to a class and shows the join
+    // window; true when it saved a joining.
+    bool offerClassJoining();
     // What a fresh entry keeps of the last one: the university, the qualification, the
     // subscription date, "Deactive" and the transfer certificate's details; nothing before a
     // student is loaded, so that no value of one student is saved into another.
@@ -221,6 +224,8 @@ private:
     QList<qint64> m_optionalIds;
     // The description of the student as loaded, the old data of an edit's audit row.
     QString m_loadedDescription;
+    // The student the last save wrote: the join window after a new admission is for him.
+    qint64 m_savedStudentId = 0;
     // The list of existing students shows what the names hold now.
     bool m_existingLoaded = false;
     // While a student is loaded, choosing his course ticks nothing: he shows the documents he

@@ -55,6 +55,7 @@ const QString WrongPassword = QStringLiteral("Incorrect password");
 const QString PasswordIncorrect = QStringLiteral("Password incorrect");
 const QString LoadQuestion = QStringLiteral("Admission Do you want to load the student with admission No ");
 const QString AdminPassword = QStringLiteral("tulip");
+const QString JoinQuestion = QStringLiteral("Do you wish to join the student to a class?");
 
 // Courses by name: BCom (1) comes before BSc (2).
 constexpr qint64 BCom = 1;
@@ -300,8 +301,10 @@ private Q_SLOTS:
         QCOMPARE(fixture.messages.texts().size(), 6);
 
         type(window->txtPhoneNo1, QStringLiteral("9447000003"));
+        fixture.messages.answer(ui::MsgResult::No);
         window->cmdSave->click();
-        QCOMPARE(fixture.messages.texts().size(), 6);
+        QCOMPARE(fixture.messages.texts().size(), 7);
+        QCOMPARE(fixture.messages.texts().constLast(), JoinQuestion);
         const db::Recordset rows = company.query(
             QStringLiteral("SELECT StudentID, CourseID, SMSSChID, DocumentIDs FROM tblStudent"));
         QCOMPARE(rows.recordCount(), 1);
@@ -542,8 +545,10 @@ private Q_SLOTS:
         QCOMPARE(window->PhotoBytes(), bytesOf(picture));
 
         failure.clear();
+        fixture.messages.answer(ui::MsgResult::No);
         window->cmdSave->click();
-        QCOMPARE(fixture.messages.shown().size(), 1);
+        QCOMPARE(fixture.messages.shown().size(), 2);
+        QCOMPARE(fixture.messages.shown().constLast().text, JoinQuestion);
         const db::Recordset rows = company.query(QStringLiteral("SELECT StudentID, LedgerID FROM tblStudent"));
         QCOMPARE(rows.recordCount(), 1);
         const qint64 id = rows.value(0, QStringLiteral("StudentID")).toLongLong();
@@ -707,8 +712,9 @@ private Q_SLOTS:
         QVERIFY(window);
         type(window->txtStudentName, QStringLiteral("Asha"));
         type(window->txtAdmissionNo, QStringLiteral("007"));
+        fixture.messages.answer(ui::MsgResult::No);
         window->cmdSave->click();
-        QCOMPARE(fixture.messages.texts(), QStringList());
+        QCOMPARE(fixture.messages.texts(), QStringList{JoinQuestion});
 
         const qint64 id =
             company.scalar(QStringLiteral("SELECT StudentID FROM tblStudent WHERE StudentName = 'Asha'")).toLongLong();
