@@ -1,8 +1,11 @@
 #include "frmClassShifting.h"
 
 #include "ClassSemesterQueries.h"
+#include "ClassShifting.h"
 
 #include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Transaction.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/Messages.h"
@@ -12,6 +15,7 @@
 #include "shell/Rights.h"
 #include "shell/UserAction.h"
 #include "shell/WindowNames.h"
+#include "shell/ErrorText.h"
 #include "shell/helpers/FormControls.h"
 #include "shell/helpers/FormStyle.h"
 #include "shell/helpers/ScreenHelpers.h"
@@ -562,7 +566,56 @@ bool frmClassShifting::cmdSave_Click()
             return false;
         }
     }
-    return false;
+
+    QList<ClassShifting::SourceMember> source;
+    for (int i = 0; i < lsvStudents->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem *item = lsvStudents->topLevelItem(i);
+        source.append({.serial = int(valueOf(item->text(ListSlNo))),
+                       .studentId = qint64(valueOf(item->text(ListStudentId))),
+                       .fjId = qint64(valueOf(item->text(ListFjId))),
+                       .defFeeId = qint64(valueOf(item->text(ListDefFeeId)))});
+    }
+    QList<ClassShifting::GridRow> grid;
+    for (int row = 1; row < msgStudents->rows(); ++row)
+        grid.append({.studentId = idIn(msgStudents, row, GridStudentId),
+                     .shifted = msgStudents->textMatrix(row, GridShifted),
+                     .oldClassId = idIn(msgStudents, row, GridOldClassId)});
+    const ClassShifting::ShiftRequest request{.sourceClassId = chosenId(cboLoadClass),
+                                              .sourceSemesterId = chosenId(cboLoadSemester),
+                                              .destClassId = chosenId(cboShiftClass),
+                                              .destSemesterId = chosenId(cboShiftSemeseter),
+                                              .shiftingDate = dtpShiftingDate->date(),
+                                              .classTeacherId = chosenId(cboClassTEacher),
+                                              .semStartDate = dtpSemStart->date(),
+                                              .semEndDate = dtpSemEnd->date(),
+                                              .students = ClassShifting::StudentsToShift(source, grid)};
+    try {
+        db::Transaction transaction(shell::CompanyConnection());
+        ClassShifting::Shift(transaction, request);
+        transaction.commit();
+    } catch (const ClassShifting::ShiftRefused &refusal) {
+        // A destination equal to the source is the user's choice to mend, not a fault of the data.
+        ui::MsgBox(refusal.reason() == ClassShifting::ShiftRefused::Reason::DestinationIsSource
+                       ? refusal.text()
+                       : ClassShifting::FailureText(refusal.text(), false),
+                   ui::MsgInformation);
+        return false;
+    } catch (const db::DbError &error) {
+        if (error.kind() == db::ErrorKind::ConnectionLost || error.kind() == db::ErrorKind::ReadOnly) {
+            shell::ShowUserError(error, ui::MsgInformation);
+            return false;
+        }
+        ui::MsgBox(ClassShifting::FailureText(shell::ErrorText(error), error.kind() == db::ErrorKind::UniqueViolation),
+                   ui::MsgInformation);
+        return false;
+    } catch (const std::exception &error) {
+        ui::MsgBox(ClassShifting::FailureText(shell::ErrorText(error), false), ui::MsgInformation);
+        return false;
+    }
+    // The window stays open for the next shift, its lists empty.
+    emptyList();
+    emptyGrid();
+    return true;
 }
 
 // ---- Keys --------------------------------------------------------------------------------------

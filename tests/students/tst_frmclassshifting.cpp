@@ -377,6 +377,67 @@ private Q_SLOTS:
         QCOMPARE(membershipsOf(company(), 1), QStringList{"1/1 roll 5"});
     }
 
+    // A shift moves the grid's moved-in students, each with his position in the source list
+    // as his roll number, leaves the others, and empties both lists in a window that stays.
+    void aShiftMovesTheStudentsAndEmptiesTheLists()
+    {
+        frmClassShifting *window = openWithChoices();
+        QVERIFY(window);
+        tick(*window, QStringLiteral("102"));
+        tick(*window, QStringLiteral("101"));
+        window->cmdMoveChecked->click();
+        QTest::keyClick(window, Qt::Key_F5);
+        QCOMPARE(messages().texts(), QStringList());
+        QCOMPARE(membershipsOf(company(), 1), QStringList{"2/1 roll 1"});
+        QCOMPARE(membershipsOf(company(), 2), QStringList{"2/1 roll 2"});
+        QCOMPARE(membershipsOf(company(), 3), (QStringList{"1/1 roll 3", "2/1 roll 1"}));
+        QCOMPARE(test::countOf(company(), QStringLiteral("SELECT COUNT(*) FROM tblClassShifting WHERE DestClassID = ?"),
+                               {BComClass}),
+                 qint64(2));
+        QCOMPARE(listOf(*window), QStringList());
+        QCOMPARE(gridOf(*window), QStringList());
+        QVERIFY(window->isVisible());
+    }
+
+    // A failing shift writes nothing, says what failed followed by "Invalid Class Details.",
+    // and leaves the lists as they were for another try.
+    void aFailedShiftIsToldAndWritesNothing()
+    {
+        company().execute(
+            QStringLiteral("UPDATE tblClassStudents SET FeesJoiningID = NULL WHERE ClassID = ? AND StudentID = ?"),
+            {BScClass, 2});
+        frmClassShifting *window = openWithChoices();
+        QVERIFY(window);
+        tick(*window, QStringLiteral("101"));
+        tick(*window, QStringLiteral("102"));
+        window->cmdMoveChecked->click();
+        const QStringList grid = gridOf(*window);
+        window->cmdSave->click();
+        QCOMPARE(messages().texts().size(), 1);
+        QVERIFY2(messages().texts().first().endsWith(QStringLiteral("Invalid Class Details.")),
+                 qPrintable(messages().texts().first()));
+        QCOMPARE(membershipsOf(company(), 1), QStringList{"1/1 roll 5"});
+        QCOMPARE(membershipsOf(company(), 2), QStringList{"1/1 roll 4"});
+        QCOMPARE(test::rowCount(company(), QStringLiteral("tblClassShifting")), qint64(0));
+        QCOMPARE(test::rowCount(company(), QStringLiteral("tblShiftedStudents")), qint64(0));
+        QCOMPARE(gridOf(*window), grid);
+        QCOMPARE(listOf(*window).size(), 3);
+    }
+
+    // The open right lets a user see the lists; shifting asks for the right to create.
+    void aUserWithoutTheRightCannotShift()
+    {
+        test::logInAsClerk(QStringLiteral("ClassShifting|N|><"));
+        frmClassShifting *window = openWithChoices();
+        QVERIFY(window);
+        tick(*window, QStringLiteral("101"));
+        window->cmdMoveChecked->click();
+        QTest::keyClick(window, Qt::Key_F5);
+        QCOMPARE(messages().texts(), QStringList{NoNew});
+        QCOMPARE(membershipsOf(company(), 1), QStringList{"1/1 roll 5"});
+        QCOMPARE(gridOf(*window).size(), 2);
+    }
+
 private:
     std::unique_ptr<test::ShellFixture> m_fixture;
     std::unique_ptr<shell::frmMDIMain> m_main;
