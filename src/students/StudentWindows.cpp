@@ -1,6 +1,7 @@
 #include "StudentWindows.h"
 
 #include "frmClass.h"
+#include "frmClassShifting.h"
 #include "frmCourse.h"
 #include "frmCourseCategory.h"
 #include "frmDepartment.h"
@@ -29,6 +30,7 @@ void registerWindows()
     registerSearchStudentWindow();
     registerStudentSubWindow();
     registerClassWindow();
+    registerClassShiftingWindow();
 }
 
 } // namespace tavrin::students

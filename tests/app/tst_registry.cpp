@@ -35,7 +35,6 @@ const QStringList NotBuiltYet{
     QStringLiteral("frmImportExport"),
     // Windows the dispatcher opens by name.
     QStringLiteral("frmBusFeesChanging"),
-    QStringLiteral("frmClassShifting"),
     QStringLiteral("frmFeesHistory"),
     QStringLiteral("FrmStudentHistory"),
     QStringLiteral("frmAccountsReport"),
