@@ -49,7 +49,7 @@ const QString Shifted = QStringLiteral("YES");
 const QString GridHeading = QStringLiteral(
     ">Sl No  |>RollNumber     |<AdmissionNo              |<  StudentName                                            "
     "|>StudentID|>FJID |<Shifted         |>OldClassID");
-const QList<double> GridWidths = {600, 1200, 1800, 4200, 0, 0, 1200, 0};
+const QList<double> GridWidths = {600, 1500, 1800, 4200, 0, 0, 1200, 0};
 const QList<double> ListWidths = {600, 800, 1000, 3000, 0, 500, 1000, 1200, 1000, 1300, 1300};
 const QStringList ListHeadings = {
     QStringLiteral("Sl No"),        QStringLiteral("RollNo"),         QStringLiteral("Adm No"),
