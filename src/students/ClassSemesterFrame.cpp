@@ -4,6 +4,7 @@
 #include "Classes.h"
 #include "Courses.h"
 #include "FeeLink.h"
+#include "FeeSaveFailure.h"
 #include "StudentCategories.h"
 #include "StudentPickList.h"
 
@@ -89,7 +90,6 @@ const QString NotOpened = QStringLiteral("The class you tried to edit could not 
 const QString WrongSemester = QStringLiteral("Please select the semester properly.");
 const QString WrongClass = QStringLiteral("Please select the class properly.");
 const QString RemoveStudent = QStringLiteral("Are you sure you want to delete the student from class.");
-const QString UnspecifiedError = QStringLiteral("Unspecified error.");
 
 // The number in a cell; 0 for an empty or unreadable one.
 double valueOf(const QString &text)
@@ -1093,15 +1093,8 @@ bool ClassSemesterFrame::writeSemester(const ClassSemesters::ClassSemester &seme
             shell::InsertUserLog(transaction.connection(), shell::UserLogNew,
                                  QStringLiteral("Created Semester/Division ") + className, QString(), newDescription);
         transaction.commit();
-    } catch (const FeesPostingRefused &refusal) {
-        ui::MsgBox(refusal.text(), ui::MsgCritical);
-        ui::MsgBox(UnspecifiedError, ui::MsgInformation);
-        return false;
-    } catch (const FeesNotAvailable &missing) {
-        ui::MsgBox(missing.text(), ui::MsgInformation);
-        return false;
     } catch (const std::exception &error) {
-        shell::ShowUserError(error, ui::MsgInformation);
+        ShowFeeSaveFailure(error);
         return false;
     }
 

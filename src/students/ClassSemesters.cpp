@@ -1,6 +1,7 @@
 #include "ClassSemesters.h"
 
 #include "FeeLink.h"
+#include "StudentNames.h"
 
 #include "shell/helpers/Money.h"
 #include "vouchertypes/CompanyAmounts.h"
@@ -53,18 +54,6 @@ QDate firstOfMonth(const QDate &date)
     return QDate(date.year(), date.month(), 1);
 }
 
-// First, middle and last name as one, the parts a student lacks left out.
-QString fullName(const db::Recordset &rows, int row)
-{
-    QStringList parts;
-    for (const char *column : {"StudentName", "MiddleName", "LastName"}) {
-        const QString part = textOf(rows, row, QString::fromLatin1(column)).trimmed();
-        if (!part.isEmpty())
-            parts.append(part);
-    }
-    return parts.join(u' ');
-}
-
 // The distinct students of the grid, for one IN list.
 QVariantList studentsOf(const ClassSemester &semester)
 {
@@ -108,7 +97,7 @@ QList<Member> readMembers(db::Connection &company, qint64 classId, qint64 semest
     for (int r = 0; r < rows.recordCount(); ++r)
         members.append({.studentId = idOf(rows, r, QStringLiteral("StudentID")),
                         .admissionNo = textOf(rows, r, QStringLiteral("AdmissionNo")),
-                        .studentName = fullName(rows, r),
+                        .studentName = StudentFullName(rows, r),
                         .feesJoiningId = idOf(rows, r, QStringLiteral("FeesJoiningID"))});
     return members;
 }

@@ -1,5 +1,7 @@
 #include "ClassShifting.h"
 
+#include "StudentNames.h"
+
 #include "platform/db/Connection.h"
 #include "platform/db/NextId.h"
 #include "platform/db/Query.h"
@@ -33,17 +35,6 @@ QString textOf(const db::Recordset &rows, int row, const QString &column)
 {
     const QVariant value = rows.value(row, column);
     return value.isNull() ? QString() : value.toString();
-}
-
-QString fullName(const db::Recordset &rows, int row)
-{
-    QStringList parts;
-    for (const char *column : {"StudentName", "MiddleName", "LastName"}) {
-        const QString part = textOf(rows, row, QString::fromLatin1(column)).trimmed();
-        if (!part.isEmpty())
-            parts.append(part);
-    }
-    return parts.join(u' ');
 }
 
 QString inList(qsizetype count)
@@ -113,7 +104,7 @@ private:
             if (!empty.isEmpty())
                 throw ShiftRefused(ShiftRefused::Reason::IncompleteMembership,
                                    QStringLiteral("The class details of the student %1 are incomplete (%2 empty).")
-                                       .arg(fullName(rows, r), empty.join(QStringLiteral(", "))));
+                                       .arg(StudentFullName(rows, r), empty.join(QStringLiteral(", "))));
         }
         for (const ShiftedStudent &student : m_students)
             if (!found.contains(student.studentId))
@@ -127,7 +118,7 @@ private:
         const db::Recordset rows = m_company.query(
             QStringLiteral("SELECT StudentName, MiddleName, LastName FROM tblStudent WHERE StudentID = ?"),
             {studentId});
-        return rows.isEmpty() ? QString::number(studentId) : fullName(rows, 0);
+        return rows.isEmpty() ? QString::number(studentId) : StudentFullName(rows, 0);
     }
 
     void log()
@@ -352,7 +343,7 @@ QList<SourceMember> ReadSourceMembers(db::Connection &company, qint64 classId, q
         members.append({.serial = r + 1,
                         .studentId = idOf(rows, r, QStringLiteral("StudentID")),
                         .admissionNo = textOf(rows, r, QStringLiteral("AdmissionNo")),
-                        .studentName = fullName(rows, r),
+                        .studentName = StudentFullName(rows, r),
                         .fjId = idOf(rows, r, QStringLiteral("FeesJoiningID")),
                         .semesterId = idOf(rows, r, QStringLiteral("SemesterID")),
                         .classTeacherId = idOf(rows, r, QStringLiteral("ClassTeacherID")),

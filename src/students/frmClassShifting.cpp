@@ -2,6 +2,7 @@
 
 #include "ClassSemesterQueries.h"
 #include "ClassShifting.h"
+#include "StudentNames.h"
 
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
@@ -83,17 +84,6 @@ QString dateText(const QDate &date)
 QString idText(const QVariant &value)
 {
     return QString::number(value.isNull() ? 0 : value.toLongLong());
-}
-
-QString fullName(const db::Recordset &rows, int r)
-{
-    QStringList parts;
-    for (const char *column : {"StudentName", "MiddleName", "LastName"}) {
-        const QString part = rows.value(r, QString::fromLatin1(column)).toString().trimmed();
-        if (!part.isEmpty())
-            parts << part;
-    }
-    return parts.join(u' ');
 }
 
 void fill(QComboBox *combo, const QList<shell::PickEntry> &entries)
@@ -371,7 +361,7 @@ void frmClassShifting::cboLoadSemester_Click()
                 const QString serial = QString::number(r + 1);
                 const qint64 studentId = rows.value(r, QStringLiteral("StudentID")).toLongLong();
                 auto *item = new QTreeWidgetItem(QStringList{
-                    serial, serial, rows.value(r, QStringLiteral("AdmissionNo")).toString(), fullName(rows, r),
+                    serial, serial, rows.value(r, QStringLiteral("AdmissionNo")).toString(), StudentFullName(rows, r),
                     QString::number(studentId), idText(rows.value(r, QStringLiteral("FeesJoiningID"))),
                     idText(rows.value(r, QStringLiteral("SemesterID"))),
                     idText(rows.value(r, QStringLiteral("ClassTeacherID"))),
@@ -490,7 +480,7 @@ void frmClassShifting::cboShiftSemeseter_Click()
                 const int row = msgStudents->rows() - 1;
                 msgStudents->addItem(
                     QStringList{QString::number(r + 1), idText(members.value(r, QStringLiteral("RollNUmber"))),
-                                members.value(r, QStringLiteral("AdmissionNo")).toString(), fullName(members, r),
+                                members.value(r, QStringLiteral("AdmissionNo")).toString(), StudentFullName(members, r),
                                 idText(members.value(r, QStringLiteral("StudentID"))),
                                 idText(members.value(r, QStringLiteral("FeesJoiningID")))}
                         .join(u'\t'),

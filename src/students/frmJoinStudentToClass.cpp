@@ -2,6 +2,7 @@
 
 #include "ClassJoining.h"
 #include "FeeLink.h"
+#include "FeeSaveFailure.h"
 
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
@@ -39,7 +40,6 @@ namespace tavrin::students {
 namespace {
 
 const QString AdmissionRightsKey = QStringLiteral("Admission");
-const QString UnspecifiedError = QStringLiteral("Unspecified error.");
 
 qint64 chosenId(const QComboBox *combo)
 {
@@ -565,15 +565,8 @@ bool frmJoinStudentToClass::writeJoining()
             return takeClassSemester() && writeJoining();
         }
         transaction.commit();
-    } catch (const FeesPostingRefused &refusal) {
-        ui::MsgBox(refusal.text(), ui::MsgCritical);
-        ui::MsgBox(UnspecifiedError, ui::MsgInformation);
-        return false;
-    } catch (const FeesNotAvailable &missing) {
-        ui::MsgBox(missing.text(), ui::MsgInformation);
-        return false;
     } catch (const std::exception &error) {
-        shell::ShowUserError(error, ui::MsgInformation);
+        ShowFeeSaveFailure(error);
         return false;
     }
     return true;
