@@ -604,6 +604,24 @@ void frmStudentSubWindow::mouseMoveEvent(QMouseEvent *event)
     QWidget::mouseMoveEvent(event);
 }
 
+bool ShowStudentPickList(QWidget *focusControl)
+{
+    shell::frmMDIMain *main = shell::MainWindow();
+    if (!main)
+        return false;
+    const QString name = QString::fromLatin1(shell::WindowStudentSubWindow);
+    auto *pickList = qobject_cast<frmStudentSubWindow *>(shell::SharedWindow(*main, name));
+    if (!pickList) {
+        shell::runAction(QString::fromLatin1(shell::ActionReloadStudentPickList), true);
+        pickList = qobject_cast<frmStudentSubWindow *>(shell::SharedWindow(*main, name));
+    }
+    if (!pickList)
+        return false;
+    pickList->FocusControl = focusControl;
+    main->AddChild(pickList);
+    return true;
+}
+
 void registerStudentSubWindow()
 {
     const QString name = QString::fromLatin1(shell::WindowStudentSubWindow);

@@ -111,6 +111,11 @@ private:
     QPoint m_dragFrom;
 };
 
+// F12 in a caller's admission box: the pick list, made at login (or now, when it is not there),
+// shown in the main window for that box, which gets the focus back after OK or Cancel. False
+// when there is no main window to show it in.
+bool ShowStudentPickList(QWidget *focusControl);
+
 // The login's step: the pick list made once, kept hidden among the main window's children, and
 // its filters loaded for the company just opened. Registered as the ReloadStudentPickList
 // action, beside the window itself for the dispatcher's "Student Subwindow".

@@ -30,4 +30,11 @@ QList<shell::PickEntry> StaffList(db::Connection &company, const StaffChoice &ch
     return shell::PickEntries(company.query(sql + QStringLiteral(" ORDER BY Name, EmpID"), params));
 }
 
+QList<shell::PickEntry> StaffCodeList(db::Connection &company)
+{
+    return shell::PickEntries(company.query(
+        QStringLiteral("SELECT DISTINCT EmpID, COALESCE(EmpCode, '') || '-' || COALESCE(Name, '') AS CodeName "
+                       "FROM tblEmployee ORDER BY CodeName, EmpID")));
+}
+
 } // namespace tavrin::vouchertypes::Employees

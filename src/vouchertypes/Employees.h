@@ -31,4 +31,8 @@ struct StaffChoice
 // The staff of the choice by name: id EmpID, text Name. Throws DbError.
 QList<shell::PickEntry> StaffList(db::Connection &company, const StaffChoice &choice = {});
 
+// Every staff member, active or not, as the student windows name the one who handled a
+// document or a certificate: id EmpID, text EmpCode-Name, by that text. Throws DbError.
+QList<shell::PickEntry> StaffCodeList(db::Connection &company);
+
 } // namespace tavrin::vouchertypes::Employees
