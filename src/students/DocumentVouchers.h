@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QTime>
 
 #include <optional>
 
@@ -145,8 +146,8 @@ struct DocumentPrintHeader
 {
     QString vchNo;
     QDate vchDate;
-    // The time of the print, as text.
-    QString printedAt;
+    // When it is printed (sys::timeOfDay()); printed as the accounts vouchers print theirs.
+    QTime printedAt;
     // The window's caption (the voucher type's name).
     QString caption;
     QString vchType;
