@@ -8,6 +8,8 @@
 #include "companydb/frmCompanySettings.h"
 #include "companydb/frmCommandWindow.h"
 #include "companydb/upgrade/SchemaUpgrade.h"
+#include "fees/FeeLinkRegistration.h"
+#include "fees/FeeWindows.h"
 #include "periodend/DeleteMasters.h"
 #include "printing/PrintDocument.h"
 #include "shell/Dispatcher.h"
@@ -51,6 +53,8 @@ void registerSubsystems()
     accounting::registerStockHistoryWindow();
     accounting::registerBankReconciliationWindow();
     students::registerWindows();
+    fees::registerWindows();
+    fees::registerFeeLink();
 }
 
 } // namespace tavrin::app

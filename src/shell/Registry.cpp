@@ -16,6 +16,7 @@
 #include <algorithm>
 
 #include <cstdlib>
+#include <vector>
 
 namespace tavrin::shell {
 
@@ -54,6 +55,12 @@ Registry &registry()
 {
     static Registry instance;
     return instance;
+}
+
+std::vector<std::function<void()>> &registryClearers()
+{
+    static std::vector<std::function<void()>> clearers;
+    return clearers;
 }
 
 void sayNothingRegistered(const QString &name)
@@ -420,6 +427,13 @@ void clearRegistry()
     r.programEnd = {};
     r.ending = false;
     clearPickLists();
+    for (const std::function<void()> &clearer : registryClearers())
+        clearer();
+}
+
+void addRegistryClearer(std::function<void()> clearer)
+{
+    registryClearers().push_back(std::move(clearer));
 }
 
 } // namespace tavrin::shell

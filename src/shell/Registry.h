@@ -264,4 +264,8 @@ void setProgramEndHandler(std::function<void()> handler);
 // program was ending: for tests, so none starts with what an earlier one left.
 void clearRegistry();
 
+// For a library that keeps registrations of its own beside the registry (the fee routines the
+// student windows call): clearRegistry runs the clearer too. Clearers stay across clears.
+void addRegistryClearer(std::function<void()> clearer);
+
 } // namespace tavrin::shell

@@ -29,6 +29,12 @@ struct Routines
 Routines &routines()
 {
     static Routines installed;
+    // Installed at start-up beside the registry's own registrations, and forgotten with them.
+    static const bool clearedWithTheRegistry = [] {
+        shell::addRegistryClearer([] { installed = Routines(); });
+        return true;
+    }();
+    (void)clearedWithTheRegistry;
     return installed;
 }
 

@@ -1,0 +1,9 @@
+#include "FeeWindows.h"
+
+namespace tavrin::fees {
+
+void registerWindows()
+{
+}
+
+} // namespace tavrin::fees
