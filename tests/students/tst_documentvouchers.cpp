@@ -27,6 +27,7 @@ constexpr qint64 Arun = 1;
 constexpr qint64 Bindu = 2;
 constexpr qint64 Chitra = 3;
 constexpr qint64 Deepak = 4;
+constexpr qint64 Esha = 5;
 // Admission number "7", in BCom(21/22) SEM 1, with an address of three lines.
 constexpr qint64 Farah = 6;
 // A class of the next year, which Arun joined without a semester start date.
@@ -203,13 +204,15 @@ private Q_SLOTS:
         company.execute(u"UPDATE tblStudent SET Address = ?, PhoneNo = ? WHERE StudentID = ?"_qs,
                         {u" 0 "_qs, u"4840"_qs, Chitra});
         // Arun: BSc(21/22) in both semesters, then the next year's class, whose semester has no
-        // start date. Bindu: both semesters of BSc(21/22). Deepak (transferred): SEM 1.
+        // start date. Bindu: both semesters of BSc(21/22). Deepak (transferred) and Esha
+        // (deactivated): SEM 1.
         addMember(company, BScClass, Sem1, Arun, QDate(2021, 6, 1));
         addMember(company, BScClass, Sem2, Arun, QDate(2021, 12, 1));
         addMember(company, NextYearClass, Sem1, Arun, QVariant());
         addMember(company, BScClass, Sem1, Bindu, QDate(2021, 6, 1));
         addMember(company, BScClass, Sem2, Bindu, QDate(2021, 12, 1));
         addMember(company, BScClass, Sem1, Deepak, QDate(2021, 6, 1));
+        addMember(company, BScClass, Sem1, Esha, QDate(2021, 6, 1));
         addMember(company, BComClass, Sem1, Farah, QDate(2021, 6, 1));
         transaction.commit();
     }
@@ -480,6 +483,9 @@ private Q_SLOTS:
         QTest::newRow("a transferred student, new voucher") << qint64(0) << qint64(0) << u"104"_qs << true << QString();
         QTest::newRow("a transferred student, edited voucher")
             << qint64(0) << qint64(0) << u"104"_qs << false << u"4:104:Deepak Rao::1:BSc(21/22)::1:SEM 1"_qs;
+        QTest::newRow("a deactivated student, new voucher") << qint64(0) << qint64(0) << u"105"_qs << true << QString();
+        QTest::newRow("a deactivated student, edited voucher")
+            << qint64(0) << qint64(0) << u"105"_qs << false << u"5:105:Esha Paul::1:BSc(21/22)::1:SEM 1"_qs;
         QTest::newRow("a blank box") << qint64(0) << qint64(0) << u"  "_qs << false << QString();
         QTest::newRow("a blank box beside a student") << Arun << BScClass << QString() << false << QString();
         QTest::newRow("an unknown number") << qint64(0) << qint64(0) << u"999"_qs << false << QString();
