@@ -1,6 +1,5 @@
 #include "DocumentVouchers.h"
 
-#include "Admissions.h"
 #include "StudentNames.h"
 
 #include "platform/db/Connection.h"
@@ -266,53 +265,6 @@ std::optional<StoredDocumentVoucher> ReadDocumentVoucher(db::Connection &company
                               .remarks = textOf(rows, row, QStringLiteral("Remarks"))});
     }
     return voucher;
-}
-
-std::optional<DocumentStudent> SearchDocumentStudent(db::Connection &company, const StudentSearch &search)
-{
-    const QString admissionNo = search.admissionNo.trimmed();
-    if (admissionNo.isEmpty())
-        return std::nullopt;
-
-    QString sql = QStringLiteral(
-        "SELECT s.StudentID, s.AdmissionNo, s.StudentName, s.MiddleName, s.LastName, s.Address, m.ClassID, "
-        "k.ClassName, COALESCE(k.Division, '') AS Division, m.SemesterID, t.Semester "
-        "FROM tblStudent s INNER JOIN tblClassStudents m ON m.StudentID = s.StudentID "
-        "INNER JOIN tblClassMaster k ON k.ClassID = m.ClassID "
-        "INNER JOIN tblSemester t ON t.SemesterID = m.SemesterID WHERE ");
-    QVariantList params;
-    if (search.currentOnly)
-        sql += QStringLiteral("COALESCE(s.StudentTransferred, 0) = 0 AND COALESCE(s.Deactive, 0) = 0 AND ");
-    if (search.studentId > 0) {
-        sql += QStringLiteral("m.ClassID = ? AND m.StudentID = ?");
-        params << search.classId << search.studentId;
-    } else {
-        sql += QStringLiteral("s.AdmissionNo = ?");
-        params << Admissions::StoredAdmissionNo(admissionNo);
-    }
-    // The latest membership: a class or semester without a start date counts as the earliest.
-    sql += QStringLiteral(" ORDER BY CASE WHEN k.StartDate IS NULL THEN 1 ELSE 0 END, k.StartDate DESC, "
-                          "CASE WHEN m.SemStartDate IS NULL THEN 1 ELSE 0 END, m.SemStartDate DESC, "
-                          "m.ClassID DESC, m.SemesterID DESC, s.StudentID DESC")
-        + company.dialect().limit(1);
-
-    const db::Recordset rows = company.query(sql, params);
-    if (rows.isEmpty())
-        return std::nullopt;
-
-    QString address = textOf(rows, 0, QStringLiteral("Address"));
-    address.replace(QStringLiteral("\r\n"), QStringLiteral(","));
-    address.replace(QLatin1Char('\n'), QLatin1Char(','));
-    address.replace(QLatin1Char('\r'), QLatin1Char(','));
-    return DocumentStudent{.studentId = idOf(rows, 0, QStringLiteral("StudentID")),
-                           .admissionNo = textOf(rows, 0, QStringLiteral("AdmissionNo")),
-                           .studentName = StudentFullName(rows, 0),
-                           .address = address,
-                           .classId = idOf(rows, 0, QStringLiteral("ClassID")),
-                           .className = textOf(rows, 0, QStringLiteral("ClassName")),
-                           .division = textOf(rows, 0, QStringLiteral("Division")),
-                           .semesterId = idOf(rows, 0, QStringLiteral("SemesterID")),
-                           .semester = textOf(rows, 0, QStringLiteral("Semester"))};
 }
 
 QList<DocumentLine> StudentDocuments(db::Connection &company, qint64 studentId, qint64 parentKind)

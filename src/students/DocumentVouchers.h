@@ -99,41 +99,6 @@ struct StoredDocumentVoucher
 // The voucher of that VchID, or nothing when it has no line. Throws DbError.
 std::optional<StoredDocumentVoucher> ReadDocumentVoucher(db::Connection &company, qint64 vchId);
 
-// A student as the voucher takes him: his latest class membership (the class that started
-// last, then the semester that started last).
-struct DocumentStudent
-{
-    qint64 studentId = 0;
-    QString admissionNo;
-    // First, middle and last name joined by blanks.
-    QString studentName;
-    // His address with each line break turned into ","; empty when none.
-    QString address;
-    qint64 classId = 0;
-    QString className;
-    QString division;
-    qint64 semesterId = 0;
-    QString semester;
-};
-
-// How the window asks for a student.
-struct StudentSearch
-{
-    // The student already in the box (picked from the list or found before), with the class
-    // shown for him: he is looked up in that class. 0 when only a number was typed.
-    qint64 studentId = 0;
-    qint64 classId = 0;
-    // The typed admission number, read as the admission window stores it ("007" finds 7).
-    QString admissionNo;
-    // A new voucher takes only students neither transferred nor deactivated; an edited one
-    // finds any student.
-    bool currentOnly = true;
-};
-
-// The student of the search with his class membership; nothing when the box is blank, or no
-// such student is joined to a class. Throws DbError.
-std::optional<DocumentStudent> SearchDocumentStudent(db::Connection &company, const StudentSearch &search);
-
 // The lines the window offers for a student: on a receipt (kind 37) each document the office
 // does not hold (its stock 0 or less), with each earlier number and remark of it whose own
 // stock is 0 or less, a number-less one offered only while the document has no line yet, and

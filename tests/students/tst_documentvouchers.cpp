@@ -7,6 +7,7 @@
 #include "Workstations.h"
 
 #include "students/DocumentVouchers.h"
+#include "students/StudentLookup.h"
 
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
@@ -479,6 +480,8 @@ private Q_SLOTS:
         QTest::newRow("a typed number by its value, line breaks as commas")
             << qint64(0) << qint64(0) << u"007"_qs << true
             << u"6:7:Farah:12 Hill Road,Kochi,Kerala,India:2:BCom(21/22)::1:SEM 1"_qs;
+        QTest::newRow("a typed number by the number it starts with")
+            << qint64(0) << qint64(0) << u"101ab"_qs << true << arunNow;
         QTest::newRow("a student without a class") << qint64(0) << qint64(0) << u"103"_qs << false << QString();
         QTest::newRow("a transferred student, new voucher") << qint64(0) << qint64(0) << u"104"_qs << true << QString();
         QTest::newRow("a transferred student, edited voucher")
@@ -497,7 +500,7 @@ private Q_SLOTS:
         QFETCH(QString, admissionNo);
         QFETCH(bool, currentOnly);
         QFETCH(QString, expected);
-        const std::optional<DocumentStudent> found = SearchDocumentStudent(
+        const std::optional<students::StudentLookup::FoundStudent> found = students::StudentLookup::FindStudent(
             *m_company,
             {.studentId = studentId, .classId = classId, .admissionNo = admissionNo, .currentOnly = currentOnly});
         const QString got = found ? u"%1:%2:%3:%4:%5:%6:%7:%8:%9"_qs.arg(found->studentId)
