@@ -551,33 +551,72 @@ Replacement ReplaceNextTag(QTextDocument &document, const QString &field, const 
     return {cursor.position(), {}};
 }
 
-void ReplaceFields(QTextDocument &document, const FieldRecord &record, const FillContext &context, QStringList &errors)
-{
-    for (const FieldValue &field : record) {
-        if (field.name.isEmpty())
-            continue;
-        TagSearch search;
-        for (;;) {
-            const Replacement replacement = ReplaceNextTag(document, field.name, field.value, context, search);
-            if (!replacement.error.isEmpty())
-                errors.append(replacement.error);
-            if (!replacement.found())
-                break;
-        }
-    }
-}
+namespace {
 
-void ReplaceRemainingTags(QTextDocument &document, const FillContext &context, QStringList &errors)
+// Every tag of the field, until none is left; an error ends the loop and is kept to be shown.
+void replaceEvery(QTextDocument &document, const QString &field, const QString &value, const FillContext &context,
+                  QStringList &errors)
 {
     TagSearch search;
     for (;;) {
-        const Replacement replacement = ReplaceNextTag(document, {}, {}, context, search);
+        const Replacement replacement = ReplaceNextTag(document, field, value, context, search);
         if (!replacement.error.isEmpty())
             errors.append(replacement.error);
         if (!replacement.found())
-            break;
+            return;
     }
 }
+
+void replaceFields(QTextDocument &document, const FieldRecord &record, const FillContext &context, QStringList &errors)
+{
+    for (const FieldValue &field : record) {
+        // A field without a name would be the final pass.
+        if (!field.name.isEmpty())
+            replaceEvery(document, field.name, field.value, context, errors);
+    }
+}
+
+// A student template's part: the student, found by his admission number unless the pick
+// list gave him, his class at the issue date, and their fields. False when the fill ends here.
+bool fillStudentFields(db::Connection &company, QTextDocument &document, const FillRequest &request,
+                       const FillContext &context, FillResult &result)
+{
+    const Students students = request.editing ? Students::Any : Students::CurrentOnly;
+    Membership membership{request.studentId, request.classId, request.semesterId};
+    if (!request.subWindow) {
+        if (request.admissionNo.trimmed().isEmpty())
+            return false;
+        membership = FindMembership(company, request.admissionNo, request.certificate.issueDate, students);
+    }
+    const std::optional<StudentRecord> student = ReadStudentRecord(
+        company, membership.studentId, membership.classId, membership.semesterId, request.certificate, students);
+    if (!student) {
+        // His tags stay as typed; the staff and final passes still run.
+        result.student = Shown::Cleared;
+        result.classShown = Shown::Cleared;
+        return true;
+    }
+    result.student = Shown::Found;
+    result.studentId = student->studentId;
+    result.ledgerId = student->ledgerId;
+    result.studentName = student->studentName;
+    const std::optional<ClassRecord> classRecord = ReadClassRecord(company, student->studentId, membership.classId,
+                                                                   request.certificate);
+    if (!classRecord) {
+        result.errors.append(QStringLiteral("The student had not joined the class by the issue date."));
+        return false;
+    }
+    result.classShown = Shown::Found;
+    result.classId = classRecord->classId;
+    result.semesterId = classRecord->semesterId;
+    result.className = classRecord->className;
+    result.semesterName = classRecord->semesterName;
+    replaceFields(document, classRecord->fields, context, result.errors);
+    replaceFields(document, student->fields, context, result.errors);
+    return true;
+}
+
+} // namespace
 
 FillResult FillCertificate(db::Connection &company, QTextDocument &document, const FillRequest &request)
 {
@@ -590,45 +629,15 @@ FillResult FillCertificate(db::Connection &company, QTextDocument &document, con
     if (request.staffTemplate && request.staffId <= 0)
         return result;
 
-    const Students students = request.editing ? Students::Any : Students::CurrentOnly;
     const FillContext context{&company, request.templateId};
-    if (request.studentTemplate) {
-        Membership membership{request.studentId, request.classId, request.semesterId};
-        if (!request.subWindow) {
-            if (request.admissionNo.trimmed().isEmpty())
-                return result;
-            membership = FindMembership(company, request.admissionNo, request.certificate.issueDate, students);
-        }
-        const std::optional<StudentRecord> student = ReadStudentRecord(
-            company, membership.studentId, membership.classId, membership.semesterId, request.certificate, students);
-        if (!student) {
-            result.student = Shown::Cleared;
-            result.classShown = Shown::Cleared;
-        } else {
-            result.student = Shown::Found;
-            result.studentId = student->studentId;
-            result.ledgerId = student->ledgerId;
-            result.studentName = student->studentName;
-            const std::optional<ClassRecord> classRecord = ReadClassRecord(company, student->studentId,
-                                                                           membership.classId, request.certificate);
-            if (!classRecord) {
-                result.errors.append(QStringLiteral("The student had not joined the class by the issue date."));
-                return result;
-            }
-            result.classShown = Shown::Found;
-            result.classId = classRecord->classId;
-            result.semesterId = classRecord->semesterId;
-            result.className = classRecord->className;
-            result.semesterName = classRecord->semesterName;
-            ReplaceFields(document, classRecord->fields, context, result.errors);
-            ReplaceFields(document, student->fields, context, result.errors);
-        }
-    }
+    if (request.studentTemplate && !fillStudentFields(company, document, request, context, result))
+        return result;
     if (request.staffTemplate) {
         if (const std::optional<FieldRecord> staff = ReadStaffRecord(company, request.staffId, request.certificate))
-            ReplaceFields(document, *staff, context, result.errors);
+            replaceFields(document, *staff, context, result.errors);
     }
-    ReplaceRemainingTags(document, context, result.errors);
+    // The final pass: the words and picture tags, with what the fields put inside them.
+    replaceEvery(document, {}, {}, context, result.errors);
     return result;
 }
 

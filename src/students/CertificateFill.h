@@ -173,11 +173,6 @@ struct Replacement
 Replacement ReplaceNextTag(QTextDocument &document, const QString &field, const QString &value,
                            const FillContext &context, TagSearch &search);
 
-// Every tag of every field of a record, fields in their order. Errors are appended to errors.
-void ReplaceFields(QTextDocument &document, const FieldRecord &record, const FillContext &context, QStringList &errors);
-// The final pass; an error ends it and is appended to errors.
-void ReplaceRemainingTags(QTextDocument &document, const FillContext &context, QStringList &errors);
-
 // What the certificate window holds when it fills a certificate.
 struct FillRequest
 {

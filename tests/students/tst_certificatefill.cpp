@@ -345,42 +345,51 @@ private Q_SLOTS:
         QCOMPARE(document.toPlainText(), u"Deepak SEM 1"_qs);
     }
 
-    // A fill that cannot start leaves the document as it is; what the window shows follows.
-    void fillsThatDoNotRun_data()
+    // When the student's fields cannot be filled: without a student loaded, or for a staff
+    // template without staff, nothing is; a student not found is cleared and the words tags
+    // are still filled; a student who had not joined the class by the issue date ends the fill.
+    void studentFieldsNotFilled_data()
     {
         QTest::addColumn<qint64>("studentId");
+        QTest::addColumn<qint64>("classId");
         QTest::addColumn<bool>("staffTemplate");
         QTest::addColumn<QDate>("issueDate");
         QTest::addColumn<int>("studentShown");
+        QTest::addColumn<QString>("expected");
         QTest::addColumn<QStringList>("errors");
-        QTest::newRow("no student loaded") << qint64(0) << false << IssueDate << int(Shown::Cleared) << QStringList();
+        const QString unfilled = u"<AdmissionNo> <INWORDSYEAR(1987)>"_qs;
+        QTest::newRow("no student loaded")
+            << qint64(0) << BScClass << false << IssueDate << int(Shown::Cleared) << unfilled << QStringList();
         QTest::newRow("a staff template without staff")
-            << Arun << true << IssueDate << int(Shown::Unchanged) << QStringList();
-        QTest::newRow("a student who had not joined by the issue date")
-            << Arun << false << QDate(2021, 5, 15) << int(Shown::Found)
+            << Arun << BScClass << true << IssueDate << int(Shown::Unchanged) << unfilled << QStringList();
+        QTest::newRow("not a member of the class") << Arun << BComClass << false << IssueDate << int(Shown::Cleared)
+                                                   << u"<AdmissionNo> Nineteen Eighty Seven"_qs << QStringList();
+        QTest::newRow("not joined by the issue date")
+            << Arun << BScClass << false << QDate(2021, 5, 15) << int(Shown::Found) << unfilled
             << QStringList{u"The student had not joined the class by the issue date."_qs};
     }
-    void fillsThatDoNotRun()
+    void studentFieldsNotFilled()
     {
         QFETCH(qint64, studentId);
+        QFETCH(qint64, classId);
         QFETCH(bool, staffTemplate);
         QFETCH(QDate, issueDate);
         QFETCH(int, studentShown);
+        QFETCH(QString, expected);
         QFETCH(QStringList, errors);
         FillRequest request = arunsCertificate();
         request.studentId = studentId;
-        request.classId = BScClass;
+        request.classId = classId;
         request.semesterId = Sem1;
         request.subWindow = true;
         request.staffTemplate = staffTemplate;
         request.certificate.issueDate = issueDate;
-        const QString text = u"<AdmissionNo> <INWORDSYEAR(1987)>"_qs;
         QTextDocument document;
-        document.setPlainText(text);
+        document.setPlainText(u"<AdmissionNo> <INWORDSYEAR(1987)>"_qs);
         const FillResult result = FillCertificate(*m_company, document, request);
         QCOMPARE(int(result.student), studentShown);
         QCOMPARE(result.errors, errors);
-        QCOMPARE(document.toPlainText(), text);
+        QCOMPARE(document.toPlainText(), expected);
     }
 
 private:
