@@ -25,8 +25,9 @@ class Connection;
 //   <WEEKDAYNAME(WEEKDAY(<F>))>    the weekday's full name of a date, in the workstation's language
 //   <WEEKDAY(<F>)>                 the weekday number of a date, 1 for Sunday to 7 for Saturday
 //   <DAY(<F>)>                     the day of the month of a date
-//   <INWORDSYEAR(text)>            a year in words: 1987 "Nineteen Eighty Seven"
-//   <INWORDS(text)>                an amount in words, without currency names and without "Only"
+//   <INWORDSYEAR(text)>            a year in words: 1987 "Nineteen Eighty Seven"; of a date, its year
+//   <INWORDS(text)>                an amount in words, without currency names and without "Only";
+//                                  a date there is refused with a message
 //   <Pic:name>                     a picture stored with the template under that name
 // A function of a value that is no date gives the value itself; the words tags give a text
 // that is no number as it is. An empty value removes its tag; a tag naming no field stays as
@@ -67,6 +68,7 @@ struct StudentRecord
     FieldRecord fields;
     qint64 studentId = 0;
     qint64 ledgerId = 0;
+    // First, middle and last name, as the labels show a student.
     QString studentName;
 };
 
@@ -206,7 +208,8 @@ enum class Shown {
 
 struct FillResult
 {
-    // The student name label (its id the ledger) and the admission number's student id.
+    // The student name label (his first, middle and last name; its id the ledger) and the
+    // admission number's student id.
     Shown student = Shown::Unchanged;
     qint64 studentId = 0;
     qint64 ledgerId = 0;

@@ -157,8 +157,9 @@ private Q_SLOTS:
         QTest::newRow("an amount in words, the text after it intact")
             << "Income <INWORDS(<AnnualIncome>)> a year." << false << "Income Twenty Five Thousand a year."
             << QStringList();
-        QTest::newRow("years in words") << "<INWORDSYEAR(1987)>, <INWORDSYEAR(2007)>" << false
-                                        << "Nineteen Eighty Seven, Two Thousand Seven" << QStringList();
+        QTest::newRow("years in words, of a date its year")
+            << "<INWORDSYEAR(1987)>, <INWORDSYEAR(2007)>, <INWORDSYEAR(<DOB>)>" << false
+            << "Nineteen Eighty Seven, Two Thousand Seven, Two Thousand Ten" << QStringList();
         QTest::newRow("a null field") << "[<NameOfFather>]" << false << "[]" << QStringList();
         QTest::newRow("an unknown tag and an empty function")
             << "<Nickname> <YEAR()> <MONTH()>" << false << "<Nickname> <YEAR()> <MONTH()>" << QStringList();
