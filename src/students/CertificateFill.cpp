@@ -1,5 +1,7 @@
 #include "CertificateFill.h"
 
+#include "StudentLookup.h"
+
 #include "StudentNames.h"
 
 #include "companydb/CompanySchema.h"
@@ -194,11 +196,16 @@ QString plainWords(double number)
 }
 
 // A year is read in two halves: 1987 is "Nineteen Eighty Seven"; from 2000 on, the thousands
-// come whole: 2007 is "Two Thousand Seven".
+// come whole: 2007 is "Two Thousand Seven". A year of whole hundreds has no second half to
+// read: 2000 is "Two Thousand" and 1900 "Nineteen Hundred", never "... Zero".
 QString yearInWords(const QString &year)
 {
-    const double head = leadingNumber(year) >= 2000 ? 2000 : leadingNumber(year.left(2));
-    return plainWords(head) + u' ' + plainWords(leadingNumber(year.right(2)));
+    const bool thousands = leadingNumber(year) >= 2000;
+    const double head = thousands ? 2000 : leadingNumber(year.left(2));
+    const double tail = leadingNumber(year.right(2));
+    if (tail == 0)
+        return plainWords(head) + (thousands ? QString() : QStringLiteral(" Hundred"));
+    return plainWords(head) + u' ' + plainWords(tail);
 }
 
 // ---- Tags ---------------------------------------------------------------------------------
@@ -483,7 +490,7 @@ Membership FindMembership(db::Connection &company, const QString &admissionNo, c
                           .scalar(QStringLiteral("SELECT s.StudentID FROM tblStudent s WHERE s.AdmissionNo = ?")
                                       + studentCondition(students) + QStringLiteral(" ORDER BY s.StudentID")
                                       + company.dialect().limit(1),
-                                  {admissionNo.trimmed()})
+                                  {StudentLookup::TypedAdmissionNo(admissionNo)})
                           .toLongLong();
     if (found.studentId == 0)
         return found;

@@ -160,6 +160,8 @@ private Q_SLOTS:
         QTest::newRow("years in words, of a date its year")
             << "<INWORDSYEAR(1987)>, <INWORDSYEAR(2007)>, <INWORDSYEAR(<DOB>)>" << false
             << "Nineteen Eighty Seven, Two Thousand Seven, Two Thousand Ten" << QStringList();
+        QTest::newRow("years of whole hundreds")
+            << "<INWORDSYEAR(2000)>, <INWORDSYEAR(1900)>" << false << "Two Thousand, Nineteen Hundred" << QStringList();
         QTest::newRow("a null field") << "[<NameOfFather>]" << false << "[]" << QStringList();
         QTest::newRow("an unknown tag and an empty function")
             << "<Nickname> <YEAR()> <MONTH()>" << false << "<Nickname> <YEAR()> <MONTH()>" << QStringList();
@@ -288,6 +290,7 @@ private Q_SLOTS:
         QTest::newRow("in his first year") << "101" << QDate(2022, 1, 15) << Arun << BScClass << Sem2;
         QTest::newRow("in his second year") << " 101 " << QDate(2022, 6, 10) << Arun << NextYearClass << Sem1;
         QTest::newRow("before any class") << "101" << QDate(2021, 5, 15) << Arun << qint64(0) << qint64(0);
+        QTest::newRow("by the number it starts with") << "101ab" << QDate(2022, 1, 15) << Arun << BScClass << Sem2;
         QTest::newRow("no such student") << "999" << QDate(2022, 1, 15) << qint64(0) << qint64(0) << qint64(0);
     }
     void membershipByAdmissionNumber()
