@@ -30,6 +30,8 @@
 #include "shell/Registry.h"
 #include "shell/Rights.h"
 #include "shell/WindowNames.h"
+#include "shell/WindowOpener.h"
+#include "shell/frmMDIMain.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -282,6 +284,7 @@ protected:
         delete printing::TextModePrintWindow();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         m_window.reset();
+        m_main.reset();
         m_fixture.reset();
         StudentPickList::PickedStudent().clear();
         printing::resetPrintData();
@@ -392,6 +395,7 @@ protected:
 
     std::unique_ptr<test::ShellFixture> m_fixture;
     std::unique_ptr<frmDocumentManage> m_window;
+    std::unique_ptr<shell::frmMDIMain> m_main;
 
 private Q_SLOTS:
     void theWindowIsBuiltAndRegistered()
@@ -895,6 +899,75 @@ private Q_SLOTS:
         QCOMPARE(storedOption(QStringLiteral("InvScheme")), QStringLiteral("1"));
         QCOMPARE(storedOption(QStringLiteral("Autoprint")), QStringLiteral("0"));
         QCOMPARE(storedOption(QStringLiteral("Preview")), QStringLiteral("1"));
+    }
+    // The voucher type's own key guards the window: without it nothing opens; without the
+    // date right the date is fixed, silently; without the delete right Delete asks nothing
+    // and deletes nothing.
+    void theVoucherTypesKeyGuardsTheWindow_data()
+    {
+        QTest::addColumn<QString>("rights");
+        QTest::addColumn<bool>("loads");
+        QTest::addColumn<bool>("dateOpen");
+        QTest::addColumn<QStringList>("deleteSays");
+        const QString key = shell::VoucherTypeRightsKey(Receipt);
+        QTest::newRow("every right") << key + "|><" << true << true
+                                     << QStringList{QStringLiteral("Are you sure to delete DocumentReceipt?")};
+        QTest::newRow("not the date") << key + "|A|><" << true << false
+                                      << QStringList{QStringLiteral("Are you sure to delete DocumentReceipt?")};
+        QTest::newRow("not the delete") << key + "|D|><" << true << true
+                                        << QStringList{QStringLiteral("User Permission denied for Deletion.")};
+        QTest::newRow("another type's key")
+            << shell::VoucherTypeRightsKey(Delivery) + "|><" << false << true << QStringList();
+    }
+    void theVoucherTypesKeyGuardsTheWindow()
+    {
+        QFETCH(QString, rights);
+        QFETCH(bool, loads);
+        QFETCH(bool, dateOpen);
+        QFETCH(QStringList, deleteSays);
+        storeReceipt(company());
+        test::logInAsClerk(rights);
+        bool loaded = false;
+        frmDocumentManage *window = open(Receipt, StoredVchId, &loaded);
+        QCOMPARE(loaded, loads);
+        if (!loads) {
+            QCOMPARE(said().size(), 1);
+            return;
+        }
+        QCOMPARE(said(), QStringList());
+        QCOMPARE(window->dtpVchDate->isEnabled(), dateOpen);
+
+        messages().answer(ui::MsgResult::No);
+        QTest::mouseClick(window->cmdCancel, Qt::LeftButton);
+        QCOMPARE(said(), deleteSays);
+        QCOMPARE(rowsOf(company(), StoredVchId).size(), 2);
+    }
+
+    // F3 in the admission box opens the admission window for a new student, whose save hands
+    // the admission number and the student's id back to the box.
+    void f3OpensTheAdmissionWindowForANewStudent()
+    {
+        registerWindows();
+        m_main = std::make_unique<shell::frmMDIMain>();
+        m_main->resize(1366, 768);
+        m_main->show();
+        QVERIFY(QTest::qWaitForWindowActive(m_main.get()));
+        auto *window = new frmDocumentManage;
+        QVERIFY(window->LoadWindow(QStringLiteral("DocumentReceipt"), false, 0, {}, false, Receipt, Receipt));
+        m_main->AddChild(window);
+        window->txtAdmissionNo->setFocus();
+
+        QTest::keyClick(window->txtAdmissionNo, Qt::Key_F3);
+
+        QCOMPARE(said(), QStringList());
+        auto *admission = qobject_cast<shell::RecordWindow *>(
+            shell::SharedWindow(*m_main, QString::fromLatin1(shell::WindowStudent)));
+        QVERIFY(admission);
+        QVERIFY(admission->IsNewEntry());
+        QVERIFY(admission->HandsBack());
+        admission->handBack().callback()({7, QStringLiteral("107")});
+        QCOMPARE(window->txtAdmissionNo->text(), QStringLiteral("107"));
+        QCOMPARE(tagOf(window->txtAdmissionNo), qint64(7));
     }
 };
 
