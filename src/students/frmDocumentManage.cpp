@@ -358,10 +358,14 @@ void frmDocumentManage::restorePrintOptions()
 
 void frmDocumentManage::storePrintOptions()
 {
-    sys::SaveSettings(shell::globalSettings().SettingsAppName, OptionsSection,
-                      {{AutoPrintKey, chkAutoPrint->isChecked() ? QStringLiteral("1") : QStringLiteral("0")},
-                       {PreviewKey, chkPrintPriview->isChecked() ? QStringLiteral("1") : QStringLiteral("0")},
-                       {SchemeKey, QString::number(cboInvScheme->currentIndex())}});
+    QList<std::pair<QString, QString>> options{
+        {AutoPrintKey, chkAutoPrint->isChecked() ? QStringLiteral("1") : QStringLiteral("0")},
+        {PreviewKey, chkPrintPriview->isChecked() ? QStringLiteral("1") : QStringLiteral("0")}};
+    // No kind chosen here leaves the fee receipt's own choice, which this list may not have,
+    // as it was.
+    if (cboInvScheme->currentIndex() >= 0)
+        options.append({SchemeKey, QString::number(cboInvScheme->currentIndex())});
+    sys::SaveSettings(shell::globalSettings().SettingsAppName, OptionsSection, options);
 }
 
 void frmDocumentManage::clearEntry()

@@ -873,8 +873,8 @@ private Q_SLOTS:
     }
 
     // A scheme index the fee receipt stored beyond this window's two kinds leaves no kind
-    // chosen, and nothing prints until one is; the options are stored again as the window
-    // closes.
+    // chosen, and nothing prints until one is. The window stores its options as it closes,
+    // leaving the fee receipt's kind alone while it has none of its own.
     void aStoredSchemeBeyondTheListLeavesNoChoice()
     {
         storeWindowsScheme(company());
@@ -892,13 +892,20 @@ private Q_SLOTS:
         QCOMPARE(printWindows(), 0);
         QVERIFY(window->isVisible());
 
-        window->cboInvScheme->setCurrentIndex(1);
         window->chkAutoPrint->setChecked(false);
         QTest::mouseClick(window->cmdClose, Qt::LeftButton);
         QVERIFY(!window->isVisible());
-        QCOMPARE(storedOption(QStringLiteral("InvScheme")), QStringLiteral("1"));
+        QCOMPARE(storedOption(QStringLiteral("InvScheme")), QStringLiteral("3"));
         QCOMPARE(storedOption(QStringLiteral("Autoprint")), QStringLiteral("0"));
         QCOMPARE(storedOption(QStringLiteral("Preview")), QStringLiteral("1"));
+
+        window = open(Receipt, StoredVchId);
+        QVERIFY(!window->chkAutoPrint->isChecked());
+        window->cboInvScheme->setCurrentIndex(1);
+        window->chkPrintPriview->setChecked(false);
+        QTest::mouseClick(window->cmdClose, Qt::LeftButton);
+        QCOMPARE(storedOption(QStringLiteral("InvScheme")), QStringLiteral("1"));
+        QCOMPARE(storedOption(QStringLiteral("Preview")), QStringLiteral("0"));
     }
     // The voucher type's own key guards the window: without it nothing opens; without the
     // date right the date is fixed, silently; without the delete right Delete asks nothing
