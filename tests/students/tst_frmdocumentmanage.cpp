@@ -11,6 +11,7 @@
 #include "students/StudentPickList.h"
 #include "students/StudentWindows.h"
 #include "students/frmDocumentManage.h"
+#include "students/frmStudentSubWindow.h"
 
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
@@ -321,6 +322,24 @@ protected:
                 qWarning("the document window is not active");
         }
         return m_window.get();
+    }
+
+    // A new voucher in the main window, the program's windows registered.
+    frmDocumentManage *openInMain()
+    {
+        registerWindows();
+        m_main = std::make_unique<shell::frmMDIMain>();
+        m_main->resize(1366, 768);
+        m_main->show();
+        if (!QTest::qWaitForWindowActive(m_main.get()))
+            return nullptr;
+        auto *window = new frmDocumentManage;
+        if (!window->LoadWindow(QStringLiteral("DocumentReceipt"), false, 0, {}, false, Receipt, Receipt)) {
+            delete window;
+            return nullptr;
+        }
+        m_main->AddChild(window);
+        return window;
     }
 
     // The admission number typed and Enter pressed.
@@ -950,18 +969,29 @@ private Q_SLOTS:
         QCOMPARE(rowsOf(company(), StoredVchId).size(), 2);
     }
 
+    // F12 in the admission box shows the pick list for that box.
+    void f12ShowsThePickListForTheBox()
+    {
+        frmDocumentManage *window = openInMain();
+        QVERIFY(window);
+        window->txtAdmissionNo->setFocus();
+
+        QTest::keyClick(window->txtAdmissionNo, Qt::Key_F12);
+
+        QCOMPARE(said(), QStringList());
+        auto *pickList = qobject_cast<frmStudentSubWindow *>(
+            shell::SharedWindow(*m_main, QString::fromLatin1(shell::WindowStudentSubWindow)));
+        QVERIFY(pickList);
+        QVERIFY(pickList->isVisible());
+        QCOMPARE(pickList->FocusControl.data(), window->txtAdmissionNo);
+    }
+
     // F3 in the admission box opens the admission window for a new student, whose save hands
     // the admission number and the student's id back to the box.
     void f3OpensTheAdmissionWindowForANewStudent()
     {
-        registerWindows();
-        m_main = std::make_unique<shell::frmMDIMain>();
-        m_main->resize(1366, 768);
-        m_main->show();
-        QVERIFY(QTest::qWaitForWindowActive(m_main.get()));
-        auto *window = new frmDocumentManage;
-        QVERIFY(window->LoadWindow(QStringLiteral("DocumentReceipt"), false, 0, {}, false, Receipt, Receipt));
-        m_main->AddChild(window);
+        frmDocumentManage *window = openInMain();
+        QVERIFY(window);
         window->txtAdmissionNo->setFocus();
 
         QTest::keyClick(window->txtAdmissionNo, Qt::Key_F3);
