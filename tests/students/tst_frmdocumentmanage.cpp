@@ -262,6 +262,29 @@ int printWindows()
     return count;
 }
 
+// The voucher-type window as the options button finds it: it notes the voucher types it
+// was opened on for editing.
+class VoucherTypeStandIn : public shell::RecordWindow
+{
+public:
+    VoucherTypeStandIn() : RecordWindow({.rightsKey = QStringLiteral("VoucherType")}, nullptr, Qt::Window)
+    {
+        setObjectName(QString::fromLatin1(shell::WindowVoucherType));
+    }
+    static inline QList<qint64> edited;
+
+protected:
+    void clearEntry() override {}
+    bool loadEntry(qint64 refID) override
+    {
+        edited << refID;
+        return true;
+    }
+    bool validate() override { return true; }
+    void saveEntry(db::Transaction &) override {}
+    QWidget *keyField() const override { return nullptr; }
+};
+
 } // namespace
 
 class FrmDocumentManageTest : public tavrin::test::TestCase
@@ -967,6 +990,21 @@ private Q_SLOTS:
         QTest::mouseClick(window->cmdCancel, Qt::LeftButton);
         QCOMPARE(said(), deleteSays);
         QCOMPARE(rowsOf(company(), StoredVchId).size(), 2);
+    }
+
+    // The options button opens the voucher-type window on this voucher type for editing.
+    void theOptionsButtonEditsTheVoucherType()
+    {
+        frmDocumentManage *window = openInMain();
+        QVERIFY(window);
+        shell::registerRecordWindow(QString::fromLatin1(shell::WindowVoucherType),
+                                    [] { return new VoucherTypeStandIn; });
+        VoucherTypeStandIn::edited.clear();
+
+        QTest::mouseClick(window->CmdOptions, Qt::LeftButton);
+
+        QCOMPARE(said(), QStringList());
+        QCOMPARE(VoucherTypeStandIn::edited, QList<qint64>{Receipt});
     }
 
     // F12 in the admission box shows the pick list for that box.
