@@ -1,6 +1,7 @@
 #include "Audit.h"
 #include "ClassSchool.h"
 #include "Controls.h"
+#include "InjectedFailure.h"
 #include "RecordingPrinter.h"
 #include "Rows.h"
 #include "TestCase.h"
@@ -622,6 +623,39 @@ private Q_SLOTS:
             "VchNo 5 VchDate 01-Jul-2021 Adm No 101 Class BSc(21/22) Cost Centre MAIN Narration handed in");
         QCOMPARE(audit.first().oldData, described);
         QCOMPARE(audit.first().newData, described);
+    }
+
+    // An edit the database refuses half way writes nothing, its audit row neither, and keeps
+    // what was typed; saved again, it is written with the voucher as it was loaded as the old
+    // data.
+    void aRefusedEditKeepsTheVoucherAndWhatWasTyped()
+    {
+        storeReceipt(company());
+        const QStringList stored = rowsOf(company(), StoredVchId);
+        frmDocumentManage *window = open(Receipt, StoredVchId);
+        QVERIFY(typeIdNo(*window, 1, QStringLiteral("B-12")));
+        {
+            test::InjectedFailure failure = test::InjectedFailure::atInsert(company(),
+                                                                            QStringLiteral("tblDocumentHistory"), 2);
+            pressF5(*window);
+            QCOMPARE(said().size(), 1);
+        }
+        QCOMPARE(rowsOf(company(), StoredVchId), stored);
+        QCOMPARE(test::auditRowCount(company()), qint64(0));
+        QVERIFY(window->isVisible());
+        QCOMPARE(gridOf(*window), (QStringList{"1|BIRTH CERT|B-12||1", "2|TC|T-7|copy|3"}));
+
+        pressF5(*window);
+
+        QCOMPARE(said(), QStringList());
+        QVERIFY(!window->isVisible());
+        QCOMPARE(rowsOf(company(), StoredVchId).first(),
+                 QStringLiteral("5|1|1|B-12||1|0|1|1|1|1|1|37|DocumentReceipt"));
+        const QList<test::AuditRow> audit = test::auditRows(company());
+        QCOMPARE(audit.size(), 1);
+        QCOMPARE(audit.first().oldData,
+                 QStringLiteral("VchNo 5 VchDate 01-Jul-2021 Adm No 101 Class BSc(21/22) "
+                                "Cost Centre MAIN Narration handed in"));
     }
 
     // An edit whose grid is left with blank lines only is refused like an empty grid: the
