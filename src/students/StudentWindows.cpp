@@ -5,6 +5,7 @@
 #include "frmCourse.h"
 #include "frmCourseCategory.h"
 #include "frmDepartment.h"
+#include "frmDocumentManage.h"
 #include "frmDocuments.h"
 #include "frmSearchStudent.h"
 #include "frmSemester.h"
@@ -31,6 +32,7 @@ void registerWindows()
     registerStudentSubWindow();
     registerClassWindow();
     registerClassShiftingWindow();
+    registerDocumentManageWindow();
 }
 
 } // namespace tavrin::students

@@ -60,7 +60,6 @@ const QStringList NotBuiltYet{
     QStringLiteral("frmQuestion"),
     // Transaction windows, by the voucher kinds they take.
     QStringLiteral("frmFeesReceipt"),
-    QStringLiteral("frmDocumentManage"),
     QStringLiteral("frmBusJoining"),
     QStringLiteral("frmFeesJoining"),
     QStringLiteral("frmWorkingDays"),
