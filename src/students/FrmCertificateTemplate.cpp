@@ -197,12 +197,9 @@ void FrmCertificateTemplate::buildControls()
     connect(trvMain, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *node) { InsertField(node); });
     connect(TextDoc, &QTextEdit::currentCharFormatChanged, this, [this] { showSelectionFormat(); });
     connect(TextDoc, &QTextEdit::cursorPositionChanged, this, [this] { showAlignment(); });
-    for (QComboBox *combo : {ComboFontNames, ComboFontSize}) {
+    // Picked from the list, or typed whole and taken with Enter.
+    for (QComboBox *combo : {ComboFontNames, ComboFontSize})
         connect(combo, &QComboBox::activated, this, [this, combo](int index) { fontChosen(combo, index); });
-        // A name or size typed whole and taken with Enter is chosen as one picked from the list.
-        connect(combo->lineEdit(), &QLineEdit::returnPressed, this,
-                [this, combo] { fontChosen(combo, combo->findText(combo->currentText(), Qt::MatchFixedString)); });
-    }
 }
 
 void FrmCertificateTemplate::buildToolbar()
