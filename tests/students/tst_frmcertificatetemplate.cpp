@@ -521,13 +521,18 @@ private Q_SLOTS:
         fixture.dialogs.answer(QColor(Qt::yellow));
         clickButton(*window, "BackColor");
         // A cancelled dialog changes nothing.
-        selectWord(*window, QStringLiteral("Plain"));
+        selectWord(*window, QStringLiteral("sized"));
         fixture.dialogs.answer(QVariant());
         clickButton(*window, "FontColor");
         QVERIFY(fixture.dialogs.allAnswersUsed());
         pressF5(*window);
         QCOMPARE(fixture.messages.texts(), QStringList());
         QCOMPARE(test::rowCount(company, QStringLiteral("tblTemplate")), qint64(1));
+        // The next template starts plain again.
+        QVERIFY(!window->TextDoc->document()->rootFrame()->frameFormat().hasProperty(QTextFormat::BackgroundBrush));
+        typeText(*window, QStringLiteral("next"));
+        QCOMPARE(fontAt(*window, QStringLiteral("next")).family(), QStringLiteral("Times New Roman"));
+        QCOMPARE(fontAt(*window, QStringLiteral("next")).pointSize(), 12);
 
         auto reloaded = openWindow(1);
         QVERIFY(reloaded);
@@ -550,6 +555,7 @@ private Q_SLOTS:
         QCOMPARE(formatAt(w, QStringLiteral("red")).foreground().color(), QColor(Qt::red));
         QCOMPARE(fontAt(w, QStringLiteral("sized")).family(), QStringLiteral("Liberation Mono"));
         QCOMPARE(fontAt(w, QStringLiteral("sized")).pointSize(), 16);
+        QVERIFY(!formatAt(w, QStringLiteral("sized")).hasProperty(QTextFormat::ForegroundBrush));
         QCOMPARE(alignmentAt(w, QStringLiteral("Plain")), Qt::Alignment(Qt::AlignLeft));
         QCOMPARE(alignmentAt(w, QStringLiteral("centred")), Qt::Alignment(Qt::AlignHCenter));
         QCOMPARE(alignmentAt(w, QStringLiteral("right")), Qt::Alignment(Qt::AlignRight));
