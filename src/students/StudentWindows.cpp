@@ -1,5 +1,6 @@
 #include "StudentWindows.h"
 
+#include "FrmCertificateTemplate.h"
 #include "frmClass.h"
 #include "frmClassShifting.h"
 #include "frmCourse.h"
@@ -33,6 +34,7 @@ void registerWindows()
     registerClassWindow();
     registerClassShiftingWindow();
     registerDocumentManageWindow();
+    registerCertificateTemplateWindow();
 }
 
 } // namespace tavrin::students
