@@ -1,6 +1,7 @@
 #include "frmDocumentManage.h"
 
 #include "DocumentTypes.h"
+#include "StudentLookup.h"
 #include "StudentPickList.h"
 #include "frmStudent.h"
 #include "frmStudentSubWindow.h"
@@ -69,8 +70,6 @@ const QString PreviewKey = QStringLiteral("Preview");
 const QString SchemeKey = QStringLiteral("InvScheme");
 
 const QString CorrectEntry = QStringLiteral("Please correct the entry and try again.");
-const QString NotJoined = QStringLiteral(
-    "The student selected is not joined to any class. Please select student joined to a class.");
 const QString RefillQuestion = QStringLiteral("Are you sure to change and fill documents for this student.");
 
 const char TagProperty[] = "tag";
@@ -540,7 +539,7 @@ void frmDocumentManage::SearchStudent()
 {
     if (txtAdmissionNo->text().trimmed().isEmpty())
         return;
-    DocumentVouchers::StudentSearch search;
+    StudentLookup::StudentSearch search;
     search.admissionNo = txtAdmissionNo->text();
     search.currentOnly = !EditMode();
     if (const qint64 student = studentId(); student > 0) {
@@ -548,14 +547,14 @@ void frmDocumentManage::SearchStudent()
         search.studentId = student;
         search.classId = StudentClassID;
     }
-    std::optional<DocumentVouchers::DocumentStudent> found;
+    std::optional<StudentLookup::FoundStudent> found;
     if (!shell::RunUserAction(
-            [&] { found = DocumentVouchers::SearchDocumentStudent(shell::CompanyConnection(), search); },
+            [&] { found = StudentLookup::FindStudent(shell::CompanyConnection(), search); },
             ui::MsgInformation))
         return;
     clearStudent();
     if (!found) {
-        ui::MsgBox(NotJoined, ui::MsgExclamation);
+        ui::MsgBox(QString::fromLatin1(StudentLookup::NotJoinedText), ui::MsgExclamation);
         return;
     }
     setTag(txtAdmissionNo, found->studentId);
