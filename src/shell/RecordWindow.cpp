@@ -36,6 +36,8 @@ bool RecordWindow::LoadWindow(qint64 refID, bool blnEditMode)
 {
     if (!CheckRight(RightView, m_options.rightsKey))
         return false;
+    if (m_options.loadAsksSaveRight && !CheckRight(blnEditMode ? RightUpdate : RightCreate, m_options.rightsKey))
+        return false;
     if (!blnEditMode) {
         startNewEntry();
     } else {

@@ -46,6 +46,10 @@ public:
         // Shown (warning) when the database refuses a second record with the same key; the
         // focus then goes to keyField(). Empty shows the database's own text.
         QString duplicateText;
+        // LoadWindow also asks the right to save what it opens (Create for a new entry, Update
+        // for an edit) and refuses the window when it is denied, for a window that is of no
+        // use to a user who may only look.
+        bool loadAsksSaveRight = false;
     };
 
     // False when the user may not open the window. Otherwise prepares a new entry, or loads
