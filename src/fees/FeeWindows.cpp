@@ -1,9 +1,12 @@
 #include "FeeWindows.h"
 
+#include "frmFeeStructure.h"
+
 namespace tavrin::fees {
 
 void registerWindows()
 {
+    registerFeeStructureWindow();
 }
 
 } // namespace tavrin::fees

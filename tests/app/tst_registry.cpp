@@ -47,7 +47,6 @@ const QStringList NotBuiltYet{
     QStringLiteral("frmAccDisplay"),
     // Master windows.
     QStringLiteral("frmFeeHead"),
-    QStringLiteral("frmFeeStructure"),
     QStringLiteral("frmConcessionTemplate"),
     QStringLiteral("frmBusStop"),
     QStringLiteral("frmBusRoute"),
