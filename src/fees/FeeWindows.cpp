@@ -1,12 +1,14 @@
 #include "FeeWindows.h"
 
 #include "frmFeeHead.h"
+#include "frmFeeStructure.h"
 
 namespace tavrin::fees {
 
 void registerWindows()
 {
     registerFeeHeadWindow();
+    registerFeeStructureWindow();
 }
 
 } // namespace tavrin::fees
