@@ -48,7 +48,6 @@ const QStringList NotBuiltYet{
     // Master windows.
     QStringLiteral("frmFeeHead"),
     QStringLiteral("frmFeeStructure"),
-    QStringLiteral("frmConcessionTemplate"),
     QStringLiteral("frmBusStop"),
     QStringLiteral("frmBusRoute"),
     QStringLiteral("frmCarrier"),
