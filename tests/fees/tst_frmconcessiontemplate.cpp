@@ -141,9 +141,10 @@ class FrmConcessionTemplateTest : public tavrin::test::TestCase
     Q_OBJECT
 
 private Q_SLOTS:
-    // A template typed as a clerk types it: 150 per cent is held at 100, an amount clears
-    // the per cent and a per cent the amount, on the line being typed and on one gone back
-    // to. F5 stores each line with its row number, and the window is ready for the next.
+    // A template typed as a clerk types it, from the name on into the grid by Enter: 150 per
+    // cent is held at 100, an amount clears the per cent and a per cent the amount, on the
+    // line being typed and on one gone back to. F5 stores each line with its row number, and
+    // the window is ready for the next.
     void aTemplateIsTypedAndSaved()
     {
         test::ShellFixture fixture;
@@ -155,7 +156,11 @@ private Q_SLOTS:
         QVERIFY(window);
         ui::FlexGrid *grid = window->msg;
         type(window->txtConcessionName, QStringLiteral("Staff Ward"));
-        clickCell(grid, 1, 1);
+        // Enter goes on from the name into the grid, on the first line's head.
+        QTest::keyClick(window->txtConcessionName, Qt::Key_Return);
+        QVERIFY(window->cbofloat->isVisible());
+        QCOMPARE(grid->row(), 1);
+        QCOMPARE(grid->col(), 1);
         QTest::keyClicks(window->cbofloat, QStringLiteral("Tuition"));
         QTest::keyClick(window->cbofloat, Qt::Key_Return);
         QTest::keyClicks(window->txtfloat, QStringLiteral("150"));
