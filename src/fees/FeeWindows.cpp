@@ -2,6 +2,7 @@
 
 #include "frmFeeHead.h"
 #include "frmFeeStructure.h"
+#include "frmConcessionTemplate.h"
 
 namespace tavrin::fees {
 
@@ -9,6 +10,7 @@ void registerWindows()
 {
     registerFeeHeadWindow();
     registerFeeStructureWindow();
+    registerConcessionTemplateWindow();
 }
 
 } // namespace tavrin::fees

@@ -77,7 +77,8 @@ bool refuse(const QString &message, QWidget *field)
 frmFeeHead::frmFeeHead(QWidget *parent)
     : RecordWindow({.rightsKey = RightsKeyName,
                     .duplicateText = QStringLiteral("Fees name already exists Please enter a new name"),
-                    .loadAsksSaveRight = true},
+                    .loadAsksSaveRight = true,
+                    .refusesMissingRecord = true},
                    parent)
     , txtFeesName(shell::Named(new QLineEdit(this), "txtFeesName"))
     , cboFeesGroup(shell::Named(new QComboBox(this), "cboFeesGroup"))

@@ -44,10 +44,14 @@ bool RecordWindow::LoadWindow(qint64 refID, bool blnEditMode)
         m_editMode = true;
         m_recordId = 0;
         // A failure leaves the window as far as it got; the user sees why and may close it.
+        bool found = false;
         RunUserAction([&] {
-            if (loadEntry(refID))
+            found = loadEntry(refID);
+            if (found)
                 m_recordId = refID;
         });
+        if (!found && m_options.refusesMissingRecord)
+            return false;
     }
     loaded();
     return true;

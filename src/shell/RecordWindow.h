@@ -50,11 +50,16 @@ public:
         // for an edit) and refuses the window when it is denied, for a window that is of no
         // use to a user who may only look.
         bool loadAsksSaveRight = false;
+        // An edit whose record is not there, or could not be read, makes LoadWindow return
+        // False, so that the window is not shown (loadEntry has told the user why). Off, such a
+        // window opens empty and saves a new record.
+        bool refusesMissingRecord = false;
     };
 
     // False when the user may not open the window. Otherwise prepares a new entry, or loads
     // record refID in edit mode, and returns True; a record that is not there leaves the
-    // window as it is. Never shows the window: the caller does.
+    // window as it is (or returns False, with Options::refusesMissingRecord). Never shows the
+    // window: the caller does.
     bool LoadWindow(qint64 refID, bool blnEditMode);
 
     // What a transaction window is opened with: its voucher type, and a new entry or the

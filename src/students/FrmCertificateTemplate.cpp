@@ -113,7 +113,8 @@ FrmCertificateTemplate::FrmCertificateTemplate(QWidget *parent)
     : RecordWindow({.rightsKey = RightsKeyName,
                     .escCloses = true,
                     .listKind = RightsKeyName,
-                    .duplicateText = QStringLiteral("This Name already exists, enter a new one.")},
+                    .duplicateText = QStringLiteral("This Name already exists, enter a new one."),
+                    .refusesMissingRecord = true},
                    parent)
     , txtTemplateName(shell::Named(new QLineEdit(this), "txtTemplateName"))
     , TextDoc(shell::Named(new QTextEdit(this), "TextDoc"))

@@ -46,7 +46,6 @@ const QStringList NotBuiltYet{
     // The report window of the accounting statements.
     QStringLiteral("frmAccDisplay"),
     // Master windows.
-    QStringLiteral("frmConcessionTemplate"),
     QStringLiteral("frmBusStop"),
     QStringLiteral("frmBusRoute"),
     QStringLiteral("frmCarrier"),

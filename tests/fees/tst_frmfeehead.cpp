@@ -247,6 +247,16 @@ private Q_SLOTS:
         QVERIFY(!window.isVisible());
     }
 
+    // A head removed from another workstation is not opened, and nothing is said.
+    void aMissingHeadIsNotOpened()
+    {
+        test::ShellFixture fixture;
+        test::logInAsAdmin();
+        frmFeeHead window;
+        QVERIFY(!window.LoadWindow(99, true));
+        QCOMPARE(fixture.messages.texts(), QStringList());
+    }
+
     // Opened from another window's list for a missing head: the head comes back there, chosen.
     void aSavedHeadFillsTheCallersList()
     {

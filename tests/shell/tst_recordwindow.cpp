@@ -48,11 +48,12 @@ const QString DuplicateText = QStringLiteral("That name is taken.");
 class frmFake : public RecordWindow
 {
 public:
-    frmFake()
+    explicit frmFake(bool refusesMissingRecord = false)
         : RecordWindow({.rightsKey = QStringLiteral("Fake"),
                         .escCloses = true,
                         .listKind = QStringLiteral("Fake"),
-                        .duplicateText = DuplicateText})
+                        .duplicateText = DuplicateText,
+                        .refusesMissingRecord = refusesMissingRecord})
         , txtName(new QLineEdit(this))
         , cmdSave(new QPushButton(QStringLiteral("Save"), this))
     {
@@ -234,6 +235,30 @@ private Q_SLOTS:
         QCOMPARE(fixture.messages.texts(), QStringList{QStringLiteral("The record could not be read.")});
         QCOMPARE(fixture.messages.shown().first().icon(), int(ui::MsgExclamation));
         QCOMPARE(unreadable.RecordId(), 0);
+    }
+
+    // A window that opens only on a record it holds refuses an edit of one that is not there,
+    // or cannot be read, and still opens for a new entry and for a record it finds.
+    void aMissingRecordMayBeRefused()
+    {
+        test::ShellFixture fixture;
+        test::logInAsAdmin();
+        db::Connection &company = fixture.company();
+        company.execute(QStringLiteral("INSERT INTO tblUserGroupMaster (GroupName) VALUES ('OFFICE')"));
+        const qint64 office = idOf(company, QStringLiteral("OFFICE"));
+
+        frmFake missing(true);
+        QVERIFY(!missing.LoadWindow(office + 100, true));
+        QCOMPARE(missing.RecordId(), 0);
+        frmFake unreadable(true);
+        unreadable.failLoading = true;
+        QVERIFY(!unreadable.LoadWindow(office, true));
+        QCOMPARE(fixture.messages.texts(), QStringList{QStringLiteral("The record could not be read.")});
+        frmFake found(true);
+        QVERIFY(found.LoadWindow(office, true));
+        QCOMPARE(found.RecordId(), office);
+        QVERIFY(found.LoadWindow(0, false));
+        QVERIFY(found.IsNewEntry());
     }
 
     // A save that fails after its module wrote a row: the row is gone, the user is told why,

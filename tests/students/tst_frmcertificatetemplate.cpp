@@ -429,20 +429,25 @@ private Q_SLOTS:
         QVERIFY(!window->isVisible());
     }
 
-    // Opened to edit a template that is not there, the window saves it as an edit: the right
-    // to edit is asked, the row is numbered anew, the audit says edited and the window closes.
-    void anEditAsksTheRightToEditEvenForAMissingTemplate_data()
+    // A template that is not there (deleted from another workstation) is not opened, and
+    // nothing is said; a new one asks the right to create as it is saved.
+    void aMissingTemplateIsNotOpened()
+    {
+        test::ShellFixture fixture;
+        test::logInAsAdmin();
+        FrmCertificateTemplate window;
+        QVERIFY(!window.LoadWindow(9, true));
+        QCOMPARE(fixture.messages.texts(), QStringList());
+    }
+    void theRightToCreateIsAskedOnSaving_data()
     {
         QTest::addColumn<qint64>("opened");
         QTest::addColumn<QString>("withheld");
         QTest::addColumn<QString>("refusal");
         QTest::newRow("new, creating withheld")
             << qint64(0) << QStringLiteral("N") << QStringLiteral("User Permission denied for Creating New.");
-        QTest::newRow("missing, editing withheld")
-            << qint64(9) << QStringLiteral("E") << QStringLiteral("User Permission denied for Updation.");
-        QTest::newRow("missing, creating withheld") << qint64(9) << QStringLiteral("N") << QString();
     }
-    void anEditAsksTheRightToEditEvenForAMissingTemplate()
+    void theRightToCreateIsAskedOnSaving()
     {
         QFETCH(qint64, opened);
         QFETCH(QString, withheld);
