@@ -49,12 +49,6 @@ Concession SettleConcession(Concession line, ConcessionField entered)
     return line;
 }
 
-QList<shell::PickEntry> FeeHeadList(db::Connection &company)
-{
-    return shell::PickEntries(
-        company.query(QStringLiteral("SELECT FeesID, FeesName FROM tblFees ORDER BY FeesName, FeesID")));
-}
-
 std::optional<TemplateRecord> ReadTemplate(db::Connection &company, qint64 id)
 {
     const db::Recordset rows = company.query(

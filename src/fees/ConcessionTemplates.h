@@ -55,9 +55,6 @@ struct TemplateRecord
     QList<TemplateLine> lines;
 };
 
-// The fee heads a line may name, by name: id FeesID, text FeesName.
-QList<shell::PickEntry> FeeHeadList(db::Connection &company);
-
 // The template of that id with its lines by Slno, then head name; nothing when it has no line
 // (a line whose head is gone is not read). Throws DbError.
 std::optional<TemplateRecord> ReadTemplate(db::Connection &company, qint64 id);

@@ -213,4 +213,29 @@ bool HasFeeHistory(db::Connection &company, qint64 headId)
     return !company.query(QStringLiteral("SELECT 1 FROM tblFeesHistory WHERE FeesID = ? LIMIT 1"), {headId}).isEmpty();
 }
 
+QList<shell::PickEntry> FeeHeadList(db::Connection &company, const HeadChoice &choice)
+{
+    using Heads = HeadChoice::Heads;
+    QString sql = QStringLiteral("SELECT FeesID, FeesName FROM tblFees");
+    QVariantList params;
+    switch (choice.heads) {
+    case Heads::Monthly:
+        sql += QStringLiteral(" WHERE CollectionPeriod = ? AND FeesID <> ?");
+        params = {QStringLiteral("Monthly"), BusFeesHeadId};
+        break;
+    case Heads::Yearly:
+        sql += QStringLiteral(" WHERE CollectionPeriod = ?");
+        params = {QStringLiteral("Yearly")};
+        break;
+    case Heads::FirstTime:
+        sql += QStringLiteral(" WHERE CollectionPeriod = ?");
+        params = {QStringLiteral("First Time")};
+        break;
+    case Heads::All: break;
+    }
+    sql += choice.order == HeadChoice::Order::BySortOrder ? QStringLiteral(" ORDER BY SortOrder, FeesName, FeesID")
+                                                          : QStringLiteral(" ORDER BY FeesName, FeesID");
+    return shell::PickEntries(company.query(sql, params));
+}
+
 } // namespace tavrin::fees::FeeHeads

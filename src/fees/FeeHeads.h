@@ -33,6 +33,21 @@ inline constexpr char IncomeGroupName[] = "Direct Income";
 // The collection periods a head may have, in the order the window offers them.
 QStringList CollectionPeriods();
 
+// Which heads a list offers, and in which order: every list of fee heads is read here.
+struct HeadChoice
+{
+    // The heads of one collection period (the structure window's grids; the monthly one never
+    // offers the bus fee, whose dues come from the bus joinings); All is every head.
+    enum class Heads { Monthly, Yearly, FirstTime, All };
+    Heads heads = Heads::All;
+    // By SortOrder then name (as the structure's grids and the receipts order them), or by name.
+    enum class Order { BySortOrder, ByName };
+    Order order = Order::BySortOrder;
+};
+
+// The heads of the choice: id FeesID, text FeesName. Throws DbError.
+QList<shell::PickEntry> FeeHeadList(db::Connection &company, const HeadChoice &choice = {});
+
 // A fee head as the window edits it.
 struct FeeHeadRecord
 {

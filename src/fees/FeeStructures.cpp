@@ -158,26 +158,4 @@ qint64 SaveStructure(db::Transaction &transaction, const StructureRecord &record
     return id;
 }
 
-QList<shell::PickEntry> HeadList(db::Connection &company, Heads which)
-{
-    QString sql = QStringLiteral("SELECT FeesID, FeesName FROM tblFees");
-    QVariantList params;
-    switch (which) {
-    case Heads::Monthly:
-        sql += QStringLiteral(" WHERE CollectionPeriod = ? AND FeesID <> ?");
-        params = {QStringLiteral("Monthly"), BusFeesHead};
-        break;
-    case Heads::Yearly:
-        sql += QStringLiteral(" WHERE CollectionPeriod = ?");
-        params = {QStringLiteral("Yearly")};
-        break;
-    case Heads::FirstTime:
-        sql += QStringLiteral(" WHERE CollectionPeriod = ?");
-        params = {QStringLiteral("First Time")};
-        break;
-    case Heads::All: break;
-    }
-    return shell::PickEntries(company.query(sql + QStringLiteral(" ORDER BY SortOrder, FeesName"), params));
-}
-
 } // namespace tavrin::fees::FeeStructures

@@ -95,9 +95,4 @@ std::optional<StructureRecord> ReadStructure(db::Connection &company, qint64 id)
 // amounts above 0, fine lines whatever their amount. Throws DbError.
 qint64 SaveStructure(db::Transaction &transaction, const StructureRecord &record);
 
-// The fee heads of a grid of the structure window, by SortOrder then name: id FeesID, text
-// FeesName. Monthly leaves out bus fees; All is every head (the fine grid's list).
-enum class Heads { Monthly, Yearly, FirstTime, All };
-QList<shell::PickEntry> HeadList(db::Connection &company, Heads which);
-
 } // namespace tavrin::fees::FeeStructures

@@ -1,6 +1,7 @@
 #include "frmConcessionTemplate.h"
 
 #include "ConcessionTemplates.h"
+#include "FeeHeads.h"
 
 #include "shell/AppContext.h"
 #include "shell/ColumnLimits.h"
@@ -159,7 +160,9 @@ void frmConcessionTemplate::connectEditors()
 void frmConcessionTemplate::fillHeads()
 {
     shell::RunUserAction([this] {
-        shell::FillControl(cbofloat, shell::CompanyConnection(), &Templates::FeeHeadList);
+        shell::FillControl(cbofloat, shell::CompanyConnection(), [](db::Connection &company) {
+            return FeeHeads::FeeHeadList(company, {.order = FeeHeads::HeadChoice::Order::ByName});
+        });
         cbofloat->setCurrentIndex(-1);
     });
 }

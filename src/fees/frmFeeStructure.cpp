@@ -1,5 +1,6 @@
 #include "frmFeeStructure.h"
 
+#include "FeeHeads.h"
 #include "FeeStructures.h"
 
 #include "vouchertypes/CompanyAmounts.h"
@@ -294,9 +295,8 @@ void frmFeeStructure::setDates(const QDate &from, const QDate &to)
 void frmFeeStructure::fillHeadList()
 {
     shell::RunUserAction([this] {
-        shell::FillControl(cboFeesFloat, shell::CompanyConnection(), [](db::Connection &company) {
-            return FeeStructures::HeadList(company, FeeStructures::Heads::All);
-        });
+        shell::FillControl(cboFeesFloat, shell::CompanyConnection(),
+                           [](db::Connection &company) { return FeeHeads::FeeHeadList(company); });
     });
 }
 
@@ -312,10 +312,10 @@ void frmFeeStructure::resetGrids()
     const struct
     {
         ui::FlexGrid *grid;
-        FeeStructures::Heads heads;
-    } headGrids[]{{msg, FeeStructures::Heads::Monthly},
-                  {msgYearly, FeeStructures::Heads::Yearly},
-                  {msgFirstTime, FeeStructures::Heads::FirstTime}};
+        FeeHeads::HeadChoice::Heads heads;
+    } headGrids[]{{msg, FeeHeads::HeadChoice::Heads::Monthly},
+                  {msgYearly, FeeHeads::HeadChoice::Heads::Yearly},
+                  {msgFirstTime, FeeHeads::HeadChoice::Heads::FirstTime}};
     for (const auto &each : headGrids) {
         const QSignalBlocker quiet(each.grid);
         if (each.grid == msg) {
@@ -327,7 +327,7 @@ void frmFeeStructure::resetGrids()
             each.grid->setFormatString(QStringLiteral("<FeesTypes|>Amount"));
             each.grid->setColWidth(ColHead, shell::TwipsToPixels(AmountHeadWidthTwips));
         }
-        fillHeadRows(each.grid, FeeStructures::HeadList(company, each.heads));
+        fillHeadRows(each.grid, FeeHeads::FeeHeadList(company, {.heads = each.heads}));
         each.grid->setCurrentIndex({});
     }
     const QSignalBlocker quietFines(msgFine);

@@ -6,6 +6,7 @@
 #include "TestMain.h"
 #include "Workstations.h"
 
+#include "fees/FeeHeads.h"
 #include "fees/FeeStructures.h"
 
 #include "platform/db/Connection.h"
@@ -264,19 +265,32 @@ private Q_SLOTS:
     // bus fees never among the monthly ones.
     void headListsOfTheGrids_data()
     {
+        using Heads = fees::FeeHeads::HeadChoice::Heads;
+        using Order = fees::FeeHeads::HeadChoice::Order;
         QTest::addColumn<int>("which");
+        QTest::addColumn<int>("order");
         QTest::addColumn<QStringList>("names");
-        QTest::newRow("monthly") << int(Heads::Monthly) << QStringList{"Sports", "Computer", "Tuition"};
-        QTest::newRow("yearly") << int(Heads::Yearly) << QStringList{"Exam", "Library"};
-        QTest::newRow("first time") << int(Heads::FirstTime) << QStringList{"Admission", "Caution"};
-        QTest::newRow("all") << int(Heads::All) << QStringList{"BUS FEES", "Exam",   "Admission", "Caution",
-                                                               "Library",  "Sports", "Computer",  "Tuition"};
+        QTest::newRow("monthly") << int(Heads::Monthly) << int(Order::BySortOrder)
+                                 << QStringList{"Sports", "Computer", "Tuition"};
+        QTest::newRow("yearly") << int(Heads::Yearly) << int(Order::BySortOrder) << QStringList{"Exam", "Library"};
+        QTest::newRow("first time") << int(Heads::FirstTime) << int(Order::BySortOrder)
+                                    << QStringList{"Admission", "Caution"};
+        QTest::newRow("all") << int(Heads::All) << int(Order::BySortOrder)
+                             << QStringList{"BUS FEES", "Exam",   "Admission", "Caution",
+                                            "Library",  "Sports", "Computer",  "Tuition"};
+        QTest::newRow("all, by name") << int(Heads::All) << int(Order::ByName)
+                                      << QStringList{"Admission", "BUS FEES", "Caution", "Computer",
+                                                     "Exam",      "Library",  "Sports",  "Tuition"};
     }
     void headListsOfTheGrids()
     {
         QFETCH(int, which);
+        QFETCH(int, order);
         QFETCH(QStringList, names);
-        QCOMPARE(texts(HeadList(*m_company, Heads(which))), names);
+        QCOMPARE(texts(fees::FeeHeads::FeeHeadList(*m_company,
+                                                   {.heads = fees::FeeHeads::HeadChoice::Heads(which),
+                                                    .order = fees::FeeHeads::HeadChoice::Order(order)})),
+                 names);
     }
 
     // Workstations creating structures at the same moment each get an id of their own, and

@@ -83,35 +83,21 @@ JoinResult joined(db::Connection &company, const JoinRequest &request)
     return result;
 }
 
-QStringList texts(db::Connection &company, const QString &sql, const QVariantList &params = {})
-{
-    const db::Recordset rows = company.query(sql, params);
-    QStringList all;
-    for (int r = 0; r < rows.recordCount(); ++r) {
-        QStringList fields;
-        for (int f = 0; f < rows.fieldCount(); ++f) {
-            const QVariant value = rows.row(r).at(f);
-            fields.append(value.isNull() ? u"-"_qs : value.toString());
-        }
-        all.append(fields.join(u':'));
-    }
-    return all;
-}
-
 // "student:roll:SLNo:FJID:teacher:DefFeeID:feeTemplate:busTemplate" of the class semester.
 QStringList memberRows(db::Connection &company)
 {
-    return texts(company,
-                 u"SELECT StudentID, RollNUmber, SLNo, FeesJoiningID, ClassTeacherID, DefFeeID, FeesConcessionID,"
-                 " BusConcessionID FROM tblClassStudents WHERE ClassID = ? AND SemesterID = ? ORDER BY RollNUmber"_qs,
-                 {BScClass, Sem1});
+    return test::rowTexts(
+        company,
+        u"SELECT StudentID, RollNUmber, SLNo, FeesJoiningID, ClassTeacherID, DefFeeID, FeesConcessionID,"
+        " BusConcessionID FROM tblClassStudents WHERE ClassID = ? AND SemesterID = ? ORDER BY RollNUmber"_qs,
+        {BScClass, Sem1});
 }
 
 // "head:ConcessionPer:ConcessionAmt:ConcessionID" of the fees joining, by head.
 QStringList joiningRows(db::Connection &company)
 {
-    return texts(company,
-                 u"SELECT FeesID, ConcessionPer, ConcessionAmt, ConcessionID FROM tblFeesJoining ORDER BY FeesID"_qs);
+    return test::rowTexts(
+        company, u"SELECT FeesID, ConcessionPer, ConcessionAmt, ConcessionID FROM tblFeesJoining ORDER BY FeesID"_qs);
 }
 
 // "head:DueDate:FeesDate:amount" of every posting, sorted; a posting that is not an insert of
@@ -302,7 +288,7 @@ private Q_SLOTS:
         QVERIFY(terms);
         QCOMPARE(terms->semStartDate, YearStart);
         QCOMPARE(terms->semEndDate, QDate(2021, 11, 30));
-        QCOMPARE(texts(company, u"SELECT CourseID, SemesterID FROM tblStudent WHERE StudentID = ?"_qs, {Arun}),
+        QCOMPARE(test::rowTexts(company, u"SELECT CourseID, SemesterID FROM tblStudent WHERE StudentID = ?"_qs, {Arun}),
                  QStringList{u"1:1"_qs});
         const db::Recordset bus = company.query(u"SELECT FromDate, ToDate FROM tblBusJoining"_qs);
         QCOMPARE(db::toDate(bus.value(0, u"FromDate"_qs)), YearStart);
@@ -348,9 +334,10 @@ private Q_SLOTS:
         QCOMPARE(test::countOf(company, u"SELECT DefFeeID FROM tblClassStudents WHERE StudentID = ?"_qs, {Arun}),
                  expected);
         // The existing semester's terms: Beena's class, its end in November, roll number 2.
-        QCOMPARE(
-            texts(company, u"SELECT RollNUmber, ClassTeacherID FROM tblClassStudents WHERE StudentID = ?"_qs, {Arun}),
-            QStringList{u"2:2"_qs});
+        QCOMPARE(test::rowTexts(company,
+                                u"SELECT RollNUmber, ClassTeacherID FROM tblClassStudents WHERE StudentID = ?"_qs,
+                                {Arun}),
+                 QStringList{u"2:2"_qs});
     }
 
     // The bus box ticked without a default structure still writes the bus joining and its
@@ -378,10 +365,11 @@ private Q_SLOTS:
             QCOMPARE(due.ConcessionPer, 50.0);
             QCOMPARE(due.Period, u"Monthly"_qs);
         }
-        QCOMPARE(texts(company,
-                       u"SELECT VchID, VchNo, SlNo, StudentID, RouteID, BusStopID, CarrierIDFN, CarrierIDAN, Fees,"
-                       " VchtypeID, FeesID, CCID, ConcessionID FROM tblBusJoining"_qs),
-                 QStringList{u"1:1:1:1:4:6:8:8:600:26:1:3:10"_qs});
+        QCOMPARE(
+            test::rowTexts(company,
+                           u"SELECT VchID, VchNo, SlNo, StudentID, RouteID, BusStopID, CarrierIDFN, CarrierIDAN, Fees,"
+                           " VchtypeID, FeesID, CCID, ConcessionID FROM tblBusJoining"_qs),
+            QStringList{u"1:1:1:1:4:6:8:8:600:26:1:3:10"_qs});
         const db::Recordset bus = company.query(u"SELECT VchDate FROM tblBusJoining"_qs);
         QCOMPARE(db::toDate(bus.value(0, u"VchDate"_qs)), QDate(2021, 6, 20));
     }
@@ -405,9 +393,10 @@ private Q_SLOTS:
         const JoinResult result = joined(company, withBus(arunJoins()));
         QCOMPARE(result.busJoiningId, qint64(7));
         QCOMPARE(result.busJoiningNo, qint64(3));
-        QCOMPARE(
-            texts(company, u"SELECT VchID, VchNo, SlNo, VchtypeID FROM tblBusJoining WHERE StudentID = ?"_qs, {Arun}),
-            QStringList{u"7:3:1:26"_qs});
+        QCOMPARE(test::rowTexts(company,
+                                u"SELECT VchID, VchNo, SlNo, VchtypeID FROM tblBusJoining WHERE StudentID = ?"_qs,
+                                {Arun}),
+                 QStringList{u"7:3:1:26"_qs});
         const db::Recordset bus = company.query(u"SELECT VchDate FROM tblBusJoining WHERE StudentID = ?"_qs, {Arun});
         QCOMPARE(db::toDate(bus.value(0, u"VchDate"_qs)), QDate(2021, 6, 10));
         int busDues = 0;
@@ -439,7 +428,7 @@ private Q_SLOTS:
         QCOMPARE(told->text, u"Cost centre not identified."_qs);
         for (const char *table : {"tblClassStudents", "tblFeesJoining", "tblBusJoining", "tbluserlog"})
             QCOMPARE(test::rowCount(company, QLatin1String(table)), qint64(0));
-        QCOMPARE(texts(company, u"SELECT SemesterID FROM tblStudent WHERE StudentID = ?"_qs, {Arun}),
+        QCOMPARE(test::rowTexts(company, u"SELECT SemesterID FROM tblStudent WHERE StudentID = ?"_qs, {Arun}),
                  QStringList{u"-"_qs});
 
         poster.refuseWhen({});
@@ -505,7 +494,7 @@ private Q_SLOTS:
         QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u"; ")));
 
         db::Connection &company = *m_company;
-        QCOMPARE(texts(company, u"SELECT RollNUmber FROM tblClassStudents ORDER BY RollNUmber"_qs),
+        QCOMPARE(test::rowTexts(company, u"SELECT RollNUmber FROM tblClassStudents ORDER BY RollNUmber"_qs),
                  (QStringList{u"1"_qs, u"2"_qs, u"3"_qs, u"4"_qs}));
         QCOMPARE(test::countOf(company, u"SELECT COUNT(DISTINCT VchID) FROM tblFeesJoining"_qs), qint64(Workstations));
         QCOMPARE(test::countOf(company,

@@ -99,54 +99,41 @@ SaveResult saved(db::Connection &company, const ClassSemester &semester, bool ed
     return result;
 }
 
-QStringList texts(db::Connection &company, const QString &sql, const QVariantList &params = {})
-{
-    const db::Recordset rows = company.query(sql, params);
-    QStringList all;
-    for (int r = 0; r < rows.recordCount(); ++r) {
-        QStringList fields;
-        for (int f = 0; f < rows.fieldCount(); ++f) {
-            const QVariant value = rows.row(r).at(f);
-            fields.append(value.isNull() ? QStringLiteral("-") : value.toString());
-        }
-        all.append(fields.join(u':'));
-    }
-    return all;
-}
-
 // "student:roll:SLNo:FJID:DefFeeID" of a class semester, in roll-number order.
 QStringList memberRows(db::Connection &company, qint64 classId = BScClass, qint64 semesterId = Sem1)
 {
-    return texts(company,
-                 QStringLiteral("SELECT StudentID, RollNUmber, SLNo, FeesJoiningID, DefFeeID FROM tblClassStudents"
-                                " WHERE ClassID = ? AND SemesterID = ? ORDER BY RollNUmber"),
-                 {classId, semesterId});
+    return test::rowTexts(
+        company,
+        QStringLiteral("SELECT StudentID, RollNUmber, SLNo, FeesJoiningID, DefFeeID FROM tblClassStudents"
+                       " WHERE ClassID = ? AND SemesterID = ? ORDER BY RollNUmber"),
+        {classId, semesterId});
 }
 
 // "subject:periods:teacher:blnClassTeacher".
 QStringList subjectRows(db::Connection &company, qint64 classId = BScClass, qint64 semesterId = Sem1)
 {
-    return texts(company,
-                 QStringLiteral("SELECT SubjectID, PeriodsInAweek, TeacherID, blnClassTeacher FROM tblClassSubject"
-                                " WHERE ClassID = ? AND SemesterID = ? ORDER BY SubjectID, TeacherID"),
-                 {classId, semesterId});
+    return test::rowTexts(
+        company,
+        QStringLiteral("SELECT SubjectID, PeriodsInAweek, TeacherID, blnClassTeacher FROM tblClassSubject"
+                       " WHERE ClassID = ? AND SemesterID = ? ORDER BY SubjectID, TeacherID"),
+        {classId, semesterId});
 }
 
 // "category:FSID".
 QStringList structureRows(db::Connection &company, qint64 classId = BScClass, qint64 semesterId = Sem1)
 {
-    return texts(company,
-                 QStringLiteral("SELECT CategoryID, FSID FROM tblClassFeesStructure"
-                                " WHERE ClassID = ? AND SemesterID = ? ORDER BY CategoryID, FSID"),
-                 {classId, semesterId});
+    return test::rowTexts(company,
+                          QStringLiteral("SELECT CategoryID, FSID FROM tblClassFeesStructure"
+                                         " WHERE ClassID = ? AND SemesterID = ? ORDER BY CategoryID, FSID"),
+                          {classId, semesterId});
 }
 
 // "VchID:VchNo:student:head:FSID" of every joining.
 QStringList joiningRows(db::Connection &company)
 {
-    return texts(company,
-                 QStringLiteral("SELECT VchID, VchNo, StudentID, FeesID, FSID FROM tblFeesJoining"
-                                " ORDER BY VchID, FeesID"));
+    return test::rowTexts(company,
+                          QStringLiteral("SELECT VchID, VchNo, StudentID, FeesID, FSID FROM tblFeesJoining"
+                                         " ORDER BY VchID, FeesID"));
 }
 
 // "student:head:DueDate:FeesDate" of every posting, in the order posted; each one checked to
@@ -417,14 +404,15 @@ private Q_SLOTS:
         // LAB is no default head and the Fine line is no due.
         QCOMPARE(joiningRows(company),
                  (QStringList{u"1:1:1:2:1"_qs, u"1:1:1:3:1"_qs, u"1:1:1:4:1"_qs, u"2:2:3:2:2"_qs}));
-        QCOMPARE(texts(company,
-                       u"SELECT VchDate, FromDate, ClosingDate, Joined, ClassID, SemesterID, StaffID, UserName,"
-                       " ConcessionPer, ConcessionAmt, ConcessionID, VchtypeID, CCID FROM tblFeesJoining"
-                       " WHERE VchID = 2"_qs)
-                     .join(u"")
-                     .replace(u" 00:00:00"_qs, QString())
-                     .replace(u"T00:00:00"_qs, QString()),
-                 u"2021-06-01:2021-06-01:1900-01-01:YES:1:1:1:ADMIN:0:0:0:27:1"_qs);
+        QCOMPARE(
+            test::rowTexts(company,
+                           u"SELECT VchDate, FromDate, ClosingDate, Joined, ClassID, SemesterID, StaffID, UserName,"
+                           " ConcessionPer, ConcessionAmt, ConcessionID, VchtypeID, CCID FROM tblFeesJoining"
+                           " WHERE VchID = 2"_qs)
+                .join(u"")
+                .replace(u" 00:00:00"_qs, QString())
+                .replace(u"T00:00:00"_qs, QString()),
+            u"2021-06-01:2021-06-01:1900-01-01:YES:1:1:1:ADMIN:0:0:0:27:1"_qs);
 
         const QStringList june = monthsFrom(QDate(2021, 6, 1), 6);
         QStringList expected = generalDues(Arun, FirstSemStart, june);

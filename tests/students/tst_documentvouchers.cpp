@@ -88,28 +88,13 @@ qint64 saved(db::Connection &company, const DocumentVoucher &voucher)
     return vchId;
 }
 
-QStringList texts(db::Connection &company, const QString &sql, const QVariantList &params = {})
-{
-    const db::Recordset rows = company.query(sql, params);
-    QStringList all;
-    for (int r = 0; r < rows.recordCount(); ++r) {
-        QStringList fields;
-        for (int f = 0; f < rows.fieldCount(); ++f) {
-            const QVariant value = rows.row(r).at(f);
-            fields.append(value.isNull() ? u"-"_qs : value.toString());
-        }
-        all.append(fields.join(u':'));
-    }
-    return all;
-}
-
 // Every column the save writes, a null shown as "-", by voucher and serial.
 QStringList historyRows(db::Connection &company)
 {
-    return texts(company,
-                 u"SELECT VchID, VchNo, VchDate, StudentID, SlNo, DocumentID, IDNO, Received, Delivered,"
-                 " Vchtype, Remarks, ClassID, SemesterID, Narration, CCID, VchtypeID, StaffID, UserName,"
-                 " UserID FROM tblDocumentHistory ORDER BY VchID, SlNo"_qs);
+    return test::rowTexts(company,
+                          u"SELECT VchID, VchNo, VchDate, StudentID, SlNo, DocumentID, IDNO, Received, Delivered,"
+                          " Vchtype, Remarks, ClassID, SemesterID, Narration, CCID, VchtypeID, StaffID, UserName,"
+                          " UserID FROM tblDocumentHistory ORDER BY VchID, SlNo"_qs);
 }
 
 // A row written straight into the history, as earlier vouchers and admissions left them.
@@ -245,11 +230,12 @@ private Q_SLOTS:
         QCOMPARE(vchId, qint64(102));
         const QString header = u"102:4:2021-07-05:1:"_qs;
         const QString tail = u":DocumentReceipt:%1:1:1:certificates in:1:37:3:ADMIN:1"_qs;
-        QCOMPARE(texts(company,
-                       u"SELECT VchID, VchNo, VchDate, StudentID, SlNo, DocumentID, IDNO, Received, Delivered,"
-                       " Vchtype, Remarks, ClassID, SemesterID, Narration, CCID, VchtypeID, StaffID, UserName, UserID"
-                       " FROM tblDocumentHistory WHERE VchID = ? ORDER BY SlNo"_qs,
-                       {vchId}),
+        QCOMPARE(test::rowTexts(
+                     company,
+                     u"SELECT VchID, VchNo, VchDate, StudentID, SlNo, DocumentID, IDNO, Received, Delivered,"
+                     " Vchtype, Remarks, ClassID, SemesterID, Narration, CCID, VchtypeID, StaffID, UserName, UserID"
+                     " FROM tblDocumentHistory WHERE VchID = ? ORDER BY SlNo"_qs,
+                     {vchId}),
                  (QStringList{header + u"1:13:TC-77:"_qs + counts + tail.arg(u"original"_qs),
                               header + u"3:12:M-5:"_qs + counts + tail.arg(QString())}));
     }
@@ -584,14 +570,14 @@ private Q_SLOTS:
         db::Connection &company = *m_company;
         const qint64 first = saved(company, receipt({line(1, Tc, u"TC-77"_qs), line(2, MarkList, u"M-5"_qs)}));
         saved(company, receipt({line(1, BirthCert, u"B-1"_qs)}));
-        const QStringList others = texts(
+        const QStringList others = test::rowTexts(
             company, u"SELECT VchID, DocumentID FROM tblDocumentHistory WHERE VchID <> ?"_qs, {first});
         {
             db::Transaction transaction(company);
             QCOMPARE(DeleteDocumentVoucher(transaction, first), 2);
             transaction.commit();
         }
-        QCOMPARE(texts(company, u"SELECT VchID, DocumentID FROM tblDocumentHistory"_qs), others);
+        QCOMPARE(test::rowTexts(company, u"SELECT VchID, DocumentID FROM tblDocumentHistory"_qs), others);
     }
 
 private:
