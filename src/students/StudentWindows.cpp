@@ -1,5 +1,6 @@
 #include "StudentWindows.h"
 
+#include "FrmCertificateTemplate.h"
 #include "frmClass.h"
 #include "frmClassShifting.h"
 #include "frmCourse.h"
@@ -31,6 +32,7 @@ void registerWindows()
     registerStudentSubWindow();
     registerClassWindow();
     registerClassShiftingWindow();
+    registerCertificateTemplateWindow();
 }
 
 } // namespace tavrin::students

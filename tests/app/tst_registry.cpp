@@ -56,7 +56,6 @@ const QStringList NotBuiltYet{
     QStringLiteral("frmEmployee"),
     QStringLiteral("frmEmployeeCategory"),
     QStringLiteral("frmClassification"),
-    QStringLiteral("FrmCertificateTemplate"),
     QStringLiteral("frmQuestion"),
     // Transaction windows, by the voucher kinds they take.
     QStringLiteral("frmFeesReceipt"),
