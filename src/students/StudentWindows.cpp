@@ -1,6 +1,7 @@
 #include "StudentWindows.h"
 
 #include "FrmCertificateTemplate.h"
+#include "frmCertificate.h"
 #include "frmClass.h"
 #include "frmClassShifting.h"
 #include "frmCourse.h"
@@ -33,6 +34,7 @@ void registerWindows()
     registerClassWindow();
     registerClassShiftingWindow();
     registerCertificateTemplateWindow();
+    registerCertificateWindow();
 }
 
 } // namespace tavrin::students

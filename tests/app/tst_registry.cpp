@@ -69,7 +69,6 @@ const QStringList NotBuiltYet{
     QStringLiteral("frmExamTemplate"),
     QStringLiteral("frmMarkList"),
     QStringLiteral("frmPromotion"),
-    QStringLiteral("frmCertificate"),
     QStringLiteral("frmOpening"),
     QStringLiteral("frmExtraFees"),
     QStringLiteral("frmFeeTransfer"),
