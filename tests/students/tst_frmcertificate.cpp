@@ -12,6 +12,7 @@
 #include "students/Certificates.h"
 #include "students/FeeLink.h"
 #include "students/StudentLookup.h"
+#include "students/StudentPickList.h"
 #include "students/StudentWindows.h"
 #include "students/frmCertificate.h"
 
@@ -30,6 +31,7 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -408,6 +410,63 @@ private Q_SLOTS:
             QCOMPARE(labels, shown);
             QVERIFY(window->txtAdmissionNo->property("tag").toLongLong() > 0);
         }
+    }
+
+    // A student picked from the list comes with the class and semester picked, and the
+    // certificate is filled for him at once.
+    void aStudentHandedOverByThePickListFillsTheCertificate()
+    {
+        frmCertificate *window = open();
+        QVERIFY(window);
+        choose(window->cboDocument, QStringLiteral("Conduct"));
+        vouchertypes::PickedRecord &picked = StudentPickList::PickedStudent();
+        picked.set(QStringLiteral("StudentID"), Bindu);
+        picked.set(QStringLiteral("AdmissionNo"), QStringLiteral("102"));
+        picked.set(QStringLiteral("StudentName"), QStringLiteral("Bindu Menon"));
+        picked.set(QStringLiteral("ClassName"), QStringLiteral("BSc(21/22)"));
+        picked.set(QStringLiteral("ClassID"), QStringLiteral("1"));
+        picked.set(QStringLiteral("Semester"), QStringLiteral("SEM 1"));
+        picked.set(QStringLiteral("SemesterID"), QStringLiteral("1"));
+        window->txtAdmissionNo->setFocus();
+        QVERIFY(picked.isEmpty());
+        QCOMPARE(window->txtAdmissionNo->text(), QStringLiteral("102"));
+        QCOMPARE(window->txtClass->text(), QStringLiteral("BSc(21/22)"));
+        QCOMPARE(window->StudentClassID, BScClass);
+        QCOMPARE(window->TextDoc->toPlainText(), QStringLiteral("Certified that Bindu of BSc(21/22)."));
+        // Leaving the box keeps the class picked rather than searching his latest.
+        window->txtVchNo->setFocus();
+        QCOMPARE(window->txtClass->text(), QStringLiteral("BSc(21/22)"));
+        QCOMPARE(messages().texts(), QStringList());
+    }
+
+    // The voucher type's own key guards the window: opening, the issue date, new certificates
+    // and printing.
+    void theVoucherTypesKeyGuardsTheWindow()
+    {
+        test::logInAsClerk(QStringLiteral("><136Key|"));
+        QVERIFY(!open());
+        QCOMPARE(messages().texts(), QStringList{QStringLiteral("User Permission denied for all Activities.")});
+        messages().clear();
+
+        test::logInAsClerk(QStringLiteral("><36Key|A|N"));
+        frmCertificate *window = open();
+        QVERIFY(window);
+        QVERIFY(!window->dtpIssueDate->isEnabled());
+        choose(window->cboDocument, QStringLiteral("Conduct"));
+        typeAdmissionNo(*window, QStringLiteral("101"));
+        QTest::keyClick(window->txtVchNo, Qt::Key_F5);
+        QCOMPARE(messages().texts(), QStringList{QStringLiteral("User Permission denied for Creating New.")});
+        messages().clear();
+        QCOMPARE(test::rowCount(company(), QStringLiteral("tblTC")), qint64(0));
+
+        test::logInAsClerk(QStringLiteral("><36Key|P"));
+        const QPointer<frmCertificate> printing = open();
+        QVERIFY(printing);
+        QVERIFY(printing->dtpIssueDate->isEnabled());
+        QTest::mouseClick(printing->cmdPrint, Qt::LeftButton);
+        QCOMPARE(messages().texts(), QStringList{QStringLiteral("User Permission denied for printing.")});
+        QCOMPARE(m_fixture->dialogs.captions(), QStringList());
+        QTRY_VERIFY(!printing || !printing->isVisible());
     }
 
     // A saved certificate of a transferred student loads with him, and he is found again there.
