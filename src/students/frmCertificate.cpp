@@ -506,12 +506,13 @@ void frmCertificate::cboDocument_Click()
 
 // Fills the certificate from the template again. A saved certificate keeps the text it was
 // issued with.
-void frmCertificate::rebuildCertificate()
+bool frmCertificate::rebuildCertificate()
 {
     if (m_filling || EditMode())
-        return;
+        return true;
     m_filling = true;
-    shell::RunUserAction([this] {
+    bool filled = true;
+    const bool ran = shell::RunUserAction([this, &filled] {
         TextDoc->setHtml(TextTemplate->toHtml());
         const CertificateFill::FillRequest request{.studentId = studentId(),
                                                    .classId = m_classId,
@@ -541,10 +542,12 @@ void frmCertificate::rebuildCertificate()
             showClass(result.classId, result.className, result.semesterId, result.semesterName);
         for (const QString &error : result.errors)
             ui::MsgBox(error, ui::MsgInformation);
+        filled = result.errors.isEmpty();
     });
     m_filling = false;
     if (m_checkFees)
         showPendingFees();
+    return ran && filled;
 }
 
 void frmCertificate::clearFeeGrid()
@@ -617,8 +620,9 @@ bool frmCertificate::validate()
     }
     // What is saved is the certificate of what the window shows now: the student found after
     // the last fill, and his dues at the issue date.
-    if (!EditMode())
-        rebuildCertificate();
+    // A certificate its template could not be filled for is not issued: the user has been told why.
+    if (!EditMode() && !rebuildCertificate())
+        return false;
     if (studentId() <= 0 && (m_settings.SubWindow || m_forStudent)) {
         ui::MsgBox(QStringLiteral("Please Select Student to Continue"), ui::MsgExclamation);
         return false;

@@ -107,7 +107,8 @@ private:
     void openAdmissionWindow();
 
     void cboDocument_Click();
-    void rebuildCertificate();
+    // False when the certificate could not be filled (the user has been told why).
+    bool rebuildCertificate();
     void showPendingFees();
     void clearFeeGrid();
     void showTab(int index);

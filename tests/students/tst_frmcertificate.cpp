@@ -522,6 +522,24 @@ private Q_SLOTS:
         QCOMPARE(test::rowCount(company(), QStringLiteral("tblTC")), qint64(0));
     }
 
+    // A certificate its template cannot be filled for is not issued: here the student had
+    // not joined his class by the issue date.
+    void aCertificateThatCannotBeFilledIsNotIssued()
+    {
+        frmCertificate *window = open();
+        QVERIFY(window);
+        choose(window->cboDocument, QStringLiteral("Transfer"));
+        typeAdmissionNo(*window, QStringLiteral("103"));
+        window->dtpIssueDate->setDate(QDate(2021, 5, 1));
+        const QString notJoined = QStringLiteral("The student had not joined the class by the issue date.");
+        QCOMPARE(messages().texts(), QStringList{notJoined});
+        messages().clear();
+        QTest::keyClick(window->txtVchNo, Qt::Key_F5);
+        QCOMPARE(messages().texts(), QStringList{notJoined});
+        QCOMPARE(test::rowCount(company(), QStringLiteral("tblTC")), qint64(0));
+        QCOMPARE(transferMark(company(), 3), NoMark);
+    }
+
     // A staff template leaves the admission box to the student the voucher type asks for and
     // needs its staff member; with both it names him.
     void aStaffCertificateNeedsItsStaffMember()
