@@ -25,6 +25,7 @@
 #include "shell/GlobalSettings.h"
 #include "shell/Registry.h"
 #include "shell/WindowNames.h"
+#include "shell/WindowOpener.h"
 #include "shell/frmMDIMain.h"
 
 #include <QComboBox>
@@ -437,6 +438,16 @@ private Q_SLOTS:
         window->txtVchNo->setFocus();
         QCOMPARE(window->txtClass->text(), QStringLiteral("BSc(21/22)"));
         QCOMPARE(messages().texts(), QStringList());
+    }
+
+    // F3 in the admission box opens the admission window for a new student.
+    void functionKeyThreeOpensTheAdmissionWindow()
+    {
+        registerWindows();
+        frmCertificate *window = open();
+        QVERIFY(window);
+        QTest::keyClick(window->txtAdmissionNo, Qt::Key_F3);
+        QVERIFY(shell::SharedWindow(*m_main, QString::fromLatin1(shell::WindowStudent)));
     }
 
     // The voucher type's own key guards the window: opening, the issue date, new certificates
