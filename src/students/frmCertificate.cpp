@@ -50,6 +50,7 @@
 #include <QLineEdit>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QTabBar>
 #include <QTabWidget>
@@ -312,7 +313,7 @@ void frmCertificate::newEntry()
 
 void frmCertificate::clearEntry()
 {
-    m_filling = true;
+    const QScopedValueRollback filling(m_filling, true);
     m_settings.EditMode = false;
     clearFeeGrid();
     txtVchNo->setText(
@@ -333,7 +334,6 @@ void frmCertificate::clearEntry()
     m_checkFees = m_forStudent = m_forStaff = m_transfer = false;
     txtAdmissionNo->setEnabled(true);
     cboStaff->setEnabled(true);
-    m_filling = false;
     if (canTakeFocus(txtVchNo))
         txtVchNo->setFocus();
 }
@@ -347,7 +347,7 @@ bool frmCertificate::loadEntry(qint64 refID)
         return false;
     }
     const Certificates::CertificateRecord &record = stored->record;
-    m_filling = true;
+    const QScopedValueRollback filling(m_filling, true);
     clearFeeGrid();
     txtVchNo->setText(QString::number(record.vchNo));
     setDateQuietly(dtpIssueDate, record.issueDate);
@@ -386,7 +386,6 @@ bool frmCertificate::loadEntry(qint64 refID)
     // A saved certificate's dues are not listed again: it was issued when none was pending.
     if (m_checkFees)
         txtBillAmt->setText(amountText(0));
-    m_filling = false;
     m_loadedDescription = description();
     m_loadFound = true;
     return true;
@@ -450,17 +449,18 @@ void frmCertificate::takePickedStudent()
     vouchertypes::PickedRecord &picked = StudentPickList::PickedStudent();
     if (picked.isEmpty())
         return;
-    m_filling = true;
-    txtAdmissionNo->setText(picked.value(QStringLiteral("AdmissionNo")).toString());
-    m_searched = true;
-    setStudentId(picked.value(QStringLiteral("StudentID")).toLongLong());
-    txtStudentName->setText(picked.value(QStringLiteral("StudentName")).toString());
-    showClass(picked.value(QStringLiteral("ClassID")).toString().toLongLong(),
-              picked.value(QStringLiteral("ClassName")).toString(),
-              picked.value(QStringLiteral("SemesterID")).toString().toLongLong(),
-              picked.value(QStringLiteral("Semester")).toString());
-    picked.clear();
-    m_filling = false;
+    {
+        const QScopedValueRollback filling(m_filling, true);
+        txtAdmissionNo->setText(picked.value(QStringLiteral("AdmissionNo")).toString());
+        m_searched = true;
+        setStudentId(picked.value(QStringLiteral("StudentID")).toLongLong());
+        txtStudentName->setText(picked.value(QStringLiteral("StudentName")).toString());
+        showClass(picked.value(QStringLiteral("ClassID")).toString().toLongLong(),
+                  picked.value(QStringLiteral("ClassName")).toString(),
+                  picked.value(QStringLiteral("SemesterID")).toString().toLongLong(),
+                  picked.value(QStringLiteral("Semester")).toString());
+        picked.clear();
+    }
     rebuildCertificate();
 }
 
@@ -510,7 +510,7 @@ bool frmCertificate::rebuildCertificate()
 {
     if (m_filling || EditMode())
         return true;
-    m_filling = true;
+    const QScopedValueRollback filling(m_filling, true);
     bool filled = true;
     const bool ran = shell::RunUserAction([this, &filled] {
         TextDoc->setHtml(TextTemplate->toHtml());
@@ -544,7 +544,6 @@ bool frmCertificate::rebuildCertificate()
             ui::MsgBox(error, ui::MsgInformation);
         filled = result.errors.isEmpty();
     });
-    m_filling = false;
     if (m_checkFees)
         showPendingFees();
     return ran && filled;
