@@ -338,6 +338,25 @@ private Q_SLOTS:
         QVERIFY(shell::hasRecordWindow(QString::fromLatin1(shell::WindowCertificate)));
     }
 
+    // F8 reads the lists again and starts a new certificate; Esc closes the window.
+    void refreshReadsTheListsAgainAndEscCloses()
+    {
+        const QPointer<frmCertificate> window = open();
+        QVERIFY(window);
+        choose(window->cboDocument, QStringLiteral("Conduct"));
+        typeAdmissionNo(*window, QStringLiteral("101"));
+        saveTemplate(company(), QStringLiteral("Bonafide"), QStringLiteral("<StudentName> studies here."), false, true,
+                     false, false);
+        QTest::keyClick(window->txtVchNo, Qt::Key_F8);
+        QCOMPARE(window->cboDocument->count(), 5);
+        QCOMPARE(window->cboDocument->currentIndex(), -1);
+        QCOMPARE(window->txtAdmissionNo->text(), QString());
+        QCOMPARE(window->txtStudentName->text(), QString());
+        QCOMPARE(window->TextTemplate->toPlainText(), QString());
+        QTest::keyClick(window->txtVchNo, Qt::Key_Escape);
+        QTRY_VERIFY(!window || !window->isVisible());
+    }
+
     // Each voucher type numbers its certificates from 1; a certificate is saved filled for the
     // student shown, with its audit row, and the window is ready for the next one.
     void theFirstCertificateOfEachVoucherTypeIsNumberOne()
