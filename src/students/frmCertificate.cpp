@@ -384,8 +384,8 @@ bool frmCertificate::loadEntry(qint64 refID)
     TextDoc->setHtml(record.certificateHtml);
     TextTemplate->setHtml(record.templateHtml);
     // A saved certificate's dues are not listed again: it was issued when none was pending.
-    if (m_checkFees)
-        txtBillAmt->setText(amountText(0));
+    lblDescription->clear();
+    txtBillAmt->setText(m_checkFees ? amountText(0) : QStringLiteral("0"));
     m_loadedDescription = description();
     m_loadFound = true;
     return true;

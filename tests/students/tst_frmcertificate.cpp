@@ -698,9 +698,15 @@ private Q_SLOTS:
     void anEditedFeeCheckingCertificateShowsNoDues()
     {
         FakeDues dues({{.feesId = Tuition, .feesName = QStringLiteral("TUITION"), .amountDue = 100}});
-        const qint64 id = storeTransfer(company(), Arun, true);
-        frmCertificate *window = open(certificateLoad(Certificates36, true, id));
+        const qint64 id = storeTransfer(company(), Bindu, true);
+        // The window the opener reuses still lists the dues of a new certificate.
+        frmCertificate *window = open();
         QVERIFY(window);
+        choose(window->cboDocument, QStringLiteral("Transfer with fees"));
+        typeAdmissionNo(*window, QStringLiteral("101"));
+        showPreview(*window);
+        QCOMPARE(window->txtBillAmt->text(), QStringLiteral("100.00"));
+        QVERIFY(window->LoadWindow(certificateLoad(Certificates36, true, id)));
         QCOMPARE(window->txtBillAmt->text(), QStringLiteral("0.00"));
         QCOMPARE(window->msg->rows(), 2);
         QCOMPARE(window->msg->textMatrix(1, 1), QString());
