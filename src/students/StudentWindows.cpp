@@ -1,6 +1,7 @@
 #include "StudentWindows.h"
 
 #include "FrmCertificateTemplate.h"
+#include "frmCertificate.h"
 #include "frmClass.h"
 #include "frmClassShifting.h"
 #include "frmCourse.h"
@@ -35,6 +36,7 @@ void registerWindows()
     registerClassShiftingWindow();
     registerDocumentManageWindow();
     registerCertificateTemplateWindow();
+    registerCertificateWindow();
 }
 
 } // namespace tavrin::students

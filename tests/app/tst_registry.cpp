@@ -65,7 +65,6 @@ const QStringList NotBuiltYet{
     QStringLiteral("frmExamTemplate"),
     QStringLiteral("frmMarkList"),
     QStringLiteral("frmPromotion"),
-    QStringLiteral("frmCertificate"),
     QStringLiteral("frmOpening"),
     QStringLiteral("frmExtraFees"),
     QStringLiteral("frmFeeTransfer"),
