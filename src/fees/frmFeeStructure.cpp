@@ -166,12 +166,18 @@ void frmFeeStructure::buildControls()
     setDatePicker(dtpFromDate);
     setDatePicker(dtpToDate);
 
+    // Each caption's Alt key takes the user to its field.
+    const auto caption = [this](const char *text, const char *name, QWidget *field) {
+        auto *label = shell::Named(new QLabel(QString::fromLatin1(text), this), name);
+        label->setBuddy(field);
+        return label;
+    };
     auto *fields = new QGridLayout;
-    fields->addWidget(shell::Named(new QLabel(QStringLiteral("&Name:"), this), "lblFSName"), 0, 0);
+    fields->addWidget(caption("&Name:", "lblFSName", txtFSName), 0, 0);
     fields->addWidget(txtFSName, 0, 1, 1, 3);
-    fields->addWidget(shell::Named(new QLabel(QStringLiteral("&From:"), this), "lblFromDate"), 1, 0);
+    fields->addWidget(caption("&From:", "lblFromDate", dtpFromDate), 1, 0);
     fields->addWidget(dtpFromDate, 1, 1);
-    fields->addWidget(shell::Named(new QLabel(QStringLiteral("&To:"), this), "lblToDate"), 1, 2);
+    fields->addWidget(caption("&To:", "lblToDate", dtpToDate), 1, 2);
     fields->addWidget(dtpToDate, 1, 3);
     fields->addWidget(chkDeactivate, 1, 4);
     fields->setColumnStretch(5, 1);

@@ -8,6 +8,11 @@
 
 namespace tavrin::students::CertificateTemplates {
 
+QFont DocumentFont()
+{
+    return QFont(QStringLiteral("Times New Roman"), 12);
+}
+
 namespace {
 
 const QString Table = QStringLiteral("tblTemplate");

@@ -2,6 +2,7 @@
 
 #include "shell/PickLists.h"
 
+#include <QFont>
 #include <QList>
 #include <QString>
 
@@ -16,6 +17,10 @@ class Transaction;
 // from a student's or staff member's record, with the flags that say what a certificate made
 // from them needs.
 namespace tavrin::students::CertificateTemplates {
+
+// The font a template starts in, and that a template or certificate written without one shows:
+// the windows' own bold field font is not a certificate's.
+QFont DocumentFont();
 
 struct TemplateRecord
 {

@@ -45,7 +45,6 @@ const QString AuditPrefix = QStringLiteral("Template Name : ");
 
 const QString StartFontName = QStringLiteral("Times New Roman");
 constexpr int StartFontSize = 8;
-constexpr int DocumentFontSize = 12;
 constexpr int SmallestFontSize = 4;
 constexpr int LargestFontSize = 72;
 
@@ -132,7 +131,7 @@ FrmCertificateTemplate::FrmCertificateTemplate(QWidget *parent)
     buildControls();
     shell::StyleForm(this);
     // The window's look is for its fields; the template keeps a document font of its own.
-    TextDoc->setFont(QFont(StartFontName, DocumentFontSize));
+    TextDoc->setFont(CertificateTemplates::DocumentFont());
     // Enter in the template is a new paragraph, never a move to the next field.
     shell::SetMultiLineLimit(TextDoc, -1);
     // After StyleForm, so that these keys reach the window before the shared field filter.
@@ -244,7 +243,7 @@ void FrmCertificateTemplate::clearEntry()
 {
     txtTemplateName->clear();
     TextDoc->clear();
-    TextDoc->document()->setDefaultFont(QFont(StartFontName, DocumentFontSize));
+    TextDoc->document()->setDefaultFont(CertificateTemplates::DocumentFont());
     for (QCheckBox *flag : {chkCheckFees, chkStudent, chkStaff, chkTC})
         flag->setChecked(false);
     applyStudentRule();

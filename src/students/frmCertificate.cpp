@@ -143,6 +143,9 @@ frmCertificate::frmCertificate(QWidget *parent)
     m_settings.ParentID = Certificates::CertificateKind;
     buildControls();
     shell::StyleForm(this);
+    // The window's look is for its fields; a certificate keeps a document font of its own.
+    for (QTextEdit *box : {TextTemplate, TextDoc})
+        box->setFont(CertificateTemplates::DocumentFont());
     connectControls();
 }
 

@@ -548,9 +548,8 @@ void frmDocumentManage::SearchStudent()
         search.classId = StudentClassID;
     }
     std::optional<StudentLookup::FoundStudent> found;
-    if (!shell::RunUserAction(
-            [&] { found = StudentLookup::FindStudent(shell::CompanyConnection(), search); },
-            ui::MsgInformation))
+    if (!shell::RunUserAction([&] { found = StudentLookup::FindStudent(shell::CompanyConnection(), search); },
+                              ui::MsgInformation))
         return;
     clearStudent();
     if (!found) {
@@ -748,7 +747,8 @@ void frmDocumentManage::refuseLine(int row, int col)
 }
 
 // The lines from the top: a name without a document and a document without its name or
-// number are sent back; a line with neither goes. A grid left without a line is refused, or an
+// number are sent back, and so is a number or remark typed on a line where no document was
+// chosen (dropped, it would be lost without a word); a line with nothing goes. A grid left without a line is refused, or an
 // edited voucher would be saved without its lines.
 bool frmDocumentManage::checkGrid()
 {
@@ -757,7 +757,9 @@ bool frmDocumentManage::checkGrid()
     for (int row = 1; row < msgDocument->rows();) {
         const bool named = !msgDocument->textMatrix(row, ColDocName).trimmed().isEmpty();
         const bool chosen = msgDocument->rowData(row) > 0;
-        if (named && !chosen) {
+        const bool typed = !msgDocument->textMatrix(row, ColIdNo).trimmed().isEmpty()
+            || !msgDocument->textMatrix(row, ColRemark).trimmed().isEmpty();
+        if (!chosen && (named || typed)) {
             refuseLine(row, ColDocName);
             refused = true;
             break;

@@ -401,10 +401,6 @@ private Q_SLOTS:
         QVERIFY(!window->isVisible());
     }
 
-private:
-    std::unique_ptr<test::ShellFixture> m_fixture;
-    QLocale m_desktop;
-
     // A clerk who may only look has no use for the window: it is not opened.
     void theRightToSaveIsAskedOnOpening_data()
     {
@@ -429,6 +425,10 @@ private:
         QCOMPARE(window.LoadWindow(id, editing), message.isEmpty());
         QCOMPARE(m_fixture->messages.texts(), message.isEmpty() ? QStringList() : QStringList{message});
     }
+
+private:
+    std::unique_ptr<test::ShellFixture> m_fixture;
+    QLocale m_desktop;
 };
 
 TAVRIN_REGISTER_TEST(FrmFeeStructureTest)

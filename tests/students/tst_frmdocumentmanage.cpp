@@ -547,6 +547,7 @@ private Q_SLOTS:
                                          << "cboStaff" << -1 << -1;
         QTest::newRow("no line") << "grid" << CorrectEntry << "" << -1 << -1;
         QTest::newRow("a document without its number") << "id no" << CorrectEntry << "" << 2 << int(Column::ColIdNo);
+        QTest::newRow("a number without a document") << "orphan" << CorrectEntry << "" << 3 << int(Column::ColDocName);
     }
     void theChecksRefuseInOrder()
     {
@@ -569,6 +570,10 @@ private Q_SLOTS:
             company().execute(QStringLiteral("DELETE FROM tblEmployee"));
             QTest::mouseClick(window->cmdRefresh, Qt::LeftButton);
             QCOMPARE(window->cboStaff->count(), 0);
+        } else if (fault == u"orphan") {
+            QVERIFY(typeIdNo(*window, 2, QStringLiteral("B-12")));
+            QCOMPARE(window->msgDocument->rows(), 4);
+            QVERIFY(typeIdNo(*window, 3, QStringLiteral("X-9")));
         } else if (fault == u"grid") {
             window->msgDocument->setFocus();
             window->msgDocument->setRowCol(1, Column::ColDocName);
