@@ -10,7 +10,11 @@ namespace tavrin::students::CertificateTemplates {
 
 QFont DocumentFont()
 {
-    return QFont(QStringLiteral("Times New Roman"), 12);
+    QFont font(QStringLiteral("Times New Roman"), 12);
+    // Set outright, so that nothing of the window's own font is taken over.
+    font.setWeight(QFont::Normal);
+    font.setItalic(false);
+    return font;
 }
 
 namespace {

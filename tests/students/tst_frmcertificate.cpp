@@ -328,6 +328,9 @@ private Q_SLOTS:
         QCOMPARE(window->TabStrip1->tabText(0), QStringLiteral("Template"));
         QCOMPARE(window->TabStrip1->tabText(1), QStringLiteral("Preview"));
         QVERIFY(window->TextDoc->isReadOnly());
+        // A template written without a font shows in the template font, not the fields' bold one.
+        for (QTextEdit *box : {window->TextTemplate, window->TextDoc})
+            QCOMPARE(box->document()->defaultFont(), CertificateTemplates::DocumentFont());
         QCOMPARE(window->cboDocument->count(), 4);
         QCOMPARE(window->cboDocument->currentIndex(), -1);
         QCOMPARE(window->cboStaff->itemText(0), QStringLiteral("O1-Clerk"));
