@@ -1,5 +1,6 @@
 #include "InjectedFailure.h"
 #include "Rows.h"
+#include "Controls.h"
 #include "TestCase.h"
 #include "TestInstall.h"
 #include "TestMain.h"
@@ -50,25 +51,6 @@ qint64 stored(db::Connection &company, const Templates::TemplateRecord &record)
     const qint64 id = Templates::SaveTemplate(transaction, record, {});
     transaction.commit();
     return id;
-}
-
-std::unique_ptr<frmConcessionTemplate> openWindow(qint64 id = 0)
-{
-    auto window = std::make_unique<frmConcessionTemplate>();
-    if (!window->LoadWindow(id, id != 0))
-        return nullptr;
-    window->show();
-    window->activateWindow();
-    if (!QTest::qWaitForWindowActive(window.get()))
-        return nullptr;
-    return window;
-}
-
-void type(QLineEdit *box, const QString &text)
-{
-    box->setFocus();
-    box->selectAll();
-    QTest::keyClicks(box, text);
 }
 
 void clickCell(ui::FlexGrid *grid, int row, int col)
@@ -152,10 +134,10 @@ private Q_SLOTS:
         db::Connection &company = fixture.company();
         seedHeads(company);
 
-        auto window = openWindow();
+        auto window = test::openRecordWindow<frmConcessionTemplate>();
         QVERIFY(window);
         ui::FlexGrid *grid = window->msg;
-        type(window->txtConcessionName, QStringLiteral("Staff Ward"));
+        test::typeOver(window->txtConcessionName, QStringLiteral("Staff Ward"));
         // Enter goes on from the name into the grid, on the first line's head.
         QTest::keyClick(window->txtConcessionName, Qt::Key_Return);
         QVERIFY(window->cbofloat->isVisible());
@@ -200,7 +182,7 @@ private Q_SLOTS:
         test::ShellFixture fixture;
         test::logInAsAdmin();
         seedHeads(fixture.company());
-        auto window = openWindow();
+        auto window = test::openRecordWindow<frmConcessionTemplate>();
         QVERIFY(window);
         ui::FlexGrid *grid = window->msg;
 
@@ -239,7 +221,7 @@ private Q_SLOTS:
         for (const QString &line : before)
             ids.append(line.section(u':', 0, 0).toLongLong());
 
-        auto window = openWindow(id);
+        auto window = test::openRecordWindow<frmConcessionTemplate>(id);
         QVERIFY(window);
         ui::FlexGrid *grid = window->msg;
         QCOMPARE(window->txtConcessionName->text(), QStringLiteral("Staff"));
@@ -301,9 +283,9 @@ private Q_SLOTS:
         db::Connection &company = fixture.company();
         seedHeads(company);
 
-        auto window = openWindow();
+        auto window = test::openRecordWindow<frmConcessionTemplate>();
         QVERIFY(window);
-        type(window->txtConcessionName, name);
+        test::typeOver(window->txtConcessionName, name);
         if (!lines.isEmpty())
             clickCell(window->msg, 1, 1);
         for (const QString &line : lines)
@@ -347,9 +329,9 @@ private Q_SLOTS:
         }
         const qint64 rows = test::rowCount(company, QStringLiteral("tblConcessionTemplate"));
 
-        auto window = openWindow();
+        auto window = test::openRecordWindow<frmConcessionTemplate>();
         QVERIFY(window);
-        type(window->txtConcessionName, QStringLiteral("Staff"));
+        test::typeOver(window->txtConcessionName, QStringLiteral("Staff"));
         clickCell(window->msg, 1, 1);
         typeLine(*window, QStringLiteral("Tuition|10|"));
         typeLine(*window, QStringLiteral("Library||20"));

@@ -1,5 +1,6 @@
 #include "Rows.h"
 #include "StoredStructure.h"
+#include "Controls.h"
 #include "TestCase.h"
 #include "TestInstall.h"
 #include "TestMain.h"
@@ -63,25 +64,6 @@ void seedHeads(db::Connection &company)
                        "(1, 'BUS FEES', 'Monthly', 0), (21, 'Tuition', 'Monthly', 2), (24, 'Computer', 'Monthly', 2), "
                        "(25, 'Sports', 'Monthly', 1), (22, 'Library', 'Yearly', 1), (26, 'Exam', 'Yearly', 0), "
                        "(23, 'Admission', 'First Time', 1)"));
-}
-
-std::unique_ptr<frmFeeStructure> openWindow(qint64 id = 0)
-{
-    auto window = std::make_unique<frmFeeStructure>();
-    if (!window->LoadWindow(id, id != 0))
-        return nullptr;
-    window->show();
-    window->activateWindow();
-    if (!QTest::qWaitForWindowActive(window.get()))
-        return nullptr;
-    return window;
-}
-
-void type(QLineEdit *box, const QString &text)
-{
-    box->setFocus();
-    box->selectAll();
-    QTest::keyClicks(box, text);
 }
 
 void pick(QComboBox *list, const QString &text)
@@ -183,7 +165,7 @@ private Q_SLOTS:
         QFETCH(QString, desktop);
         QLocale::setDefault(QLocale(desktop));
         db::Connection &company = m_fixture->company();
-        auto window = openWindow();
+        auto window = test::openRecordWindow<frmFeeStructure>();
         QVERIFY(window);
 
         QCOMPARE(window->dtpFromDate->date(), WorkingDate);
@@ -198,7 +180,7 @@ private Q_SLOTS:
         QCOMPARE(column(window->msgFirstTime, 0), (QStringList{"Admission", ""}));
         QCOMPARE(window->lblMonthlyFees->text(), QStringLiteral("0.00"));
 
-        type(window->txtFSName, QStringLiteral("St. Mary's 2021"));
+        test::typeOver(window->txtFSName, QStringLiteral("St. Mary's 2021"));
         typeAmount(window->msg, window->txtfloat, TuitionRow, January, QStringLiteral("1200"));
         QTest::keyClick(window->txtfloat, Qt::Key_F5);
 
@@ -216,7 +198,7 @@ private Q_SLOTS:
     // Each date follows the other, eleven months apart, and the months follow the From date.
     void theDatesFollowEachOther()
     {
-        auto window = openWindow();
+        auto window = test::openRecordWindow<frmFeeStructure>();
         QVERIFY(window);
         window->dtpFromDate->setDate(QDate(2022, 4, 1));
         QCOMPARE(window->dtpToDate->date(), QDate(2023, 3, 1));
@@ -233,9 +215,9 @@ private Q_SLOTS:
     void aTypedAmountCarriesIntoTheNextEmptyMonth()
     {
         db::Connection &company = m_fixture->company();
-        auto window = openWindow();
+        auto window = test::openRecordWindow<frmFeeStructure>();
         QVERIFY(window);
-        type(window->txtFSName, QStringLiteral("Carry"));
+        test::typeOver(window->txtFSName, QStringLiteral("Carry"));
         typeAmount(window->msg, window->txtfloat, TuitionRow, August, QStringLiteral("5x00"));
         QCOMPARE(window->txtfloat->text(), QStringLiteral("500"));
 
@@ -267,9 +249,9 @@ private Q_SLOTS:
     void onlyAmountsAboveZeroStoreLinesButFinesAlways()
     {
         db::Connection &company = m_fixture->company();
-        auto window = openWindow();
+        auto window = test::openRecordWindow<frmFeeStructure>();
         QVERIFY(window);
-        type(window->txtFSName, QStringLiteral("Zeros"));
+        test::typeOver(window->txtFSName, QStringLiteral("Zeros"));
         typeAmount(window->msg, window->txtfloat, TuitionRow, August, QStringLiteral("0"));
         typeAmount(window->msg, window->txtfloat, SportsRow, October, QStringLiteral("300"));
         window->SSFees->setCurrentIndex(1);
@@ -297,7 +279,7 @@ private Q_SLOTS:
     // met reading the rows from the top, each from the left.
     void theFineTabOffersOnlyMonthsCarryingAnAmount()
     {
-        auto window = openWindow();
+        auto window = test::openRecordWindow<frmFeeStructure>();
         QVERIFY(window);
         typeAmount(window->msg, window->txtfloat, SportsRow, September, QStringLiteral("100"));
         typeAmount(window->msg, window->txtfloat, SportsRow, November, QStringLiteral("0"));
@@ -327,9 +309,9 @@ private Q_SLOTS:
         QFETCH(QString, message);
         QFETCH(QString, focus);
         db::Connection &company = m_fixture->company();
-        auto window = openWindow();
+        auto window = test::openRecordWindow<frmFeeStructure>();
         QVERIFY(window);
-        type(window->txtFSName, named ? QStringLiteral("Yearly only") : QStringLiteral("   "));
+        test::typeOver(window->txtFSName, named ? QStringLiteral("Yearly only") : QStringLiteral("   "));
         window->SSFees->setCurrentIndex(1);
         typeAmount(window->msgYearly, window->txtyearly, LibraryRow, 1, QStringLiteral("250"));
         QTest::keyClick(window->txtyearly, Qt::Key_F5);
@@ -351,7 +333,7 @@ private Q_SLOTS:
     {
         db::Connection &company = m_fixture->company();
         const qint64 id = storedStructure(company);
-        auto window = openWindow(id);
+        auto window = test::openRecordWindow<frmFeeStructure>(id);
         QVERIFY(window);
 
         QCOMPARE(window->txtFSName->text(), QStringLiteral("Primary"));
@@ -387,10 +369,10 @@ private Q_SLOTS:
     {
         db::Connection &company = m_fixture->company();
         QComboBox callersList;
-        auto window = openWindow();
+        auto window = test::openRecordWindow<frmFeeStructure>();
         QVERIFY(window);
         window->setHandBack(&callersList);
-        type(window->txtFSName, QStringLiteral("For the class"));
+        test::typeOver(window->txtFSName, QStringLiteral("For the class"));
         typeAmount(window->msg, window->txtfloat, TuitionRow, August, QStringLiteral("700"));
         QTest::keyClick(window->txtfloat, Qt::Key_F5);
 

@@ -1,6 +1,7 @@
 #include "Audit.h"
 #include "Rows.h"
 #include "ScopedHandler.h"
+#include "Controls.h"
 #include "TestCase.h"
 #include "TestInstall.h"
 #include "TestMain.h"
@@ -36,25 +37,6 @@ namespace {
 const QString Duplicate = QStringLiteral("This Name already exists, enter a new one.");
 const QString NoName = QStringLiteral("Enter Certificate Template Name");
 const QString NoText = QStringLiteral("Enter Template Values");
-
-std::unique_ptr<FrmCertificateTemplate> openWindow(qint64 id = 0)
-{
-    auto window = std::make_unique<FrmCertificateTemplate>();
-    if (!window->LoadWindow(id, id != 0))
-        return nullptr;
-    window->show();
-    window->activateWindow();
-    if (!QTest::qWaitForWindowActive(window.get()))
-        return nullptr;
-    return window;
-}
-
-void type(QLineEdit *box, const QString &text)
-{
-    box->setFocus();
-    box->selectAll();
-    QTest::keyClicks(box, text);
-}
 
 // Types at the end of the template text, Enter for each new line.
 void typeText(FrmCertificateTemplate &window, const QString &text)
@@ -197,7 +179,7 @@ private Q_SLOTS:
         test::logInAsAdmin();
         db::Connection &company = fixture.company();
 
-        auto window = openWindow();
+        auto window = test::openRecordWindow<FrmCertificateTemplate>();
         QVERIFY(window);
         QCOMPARE(window->focusWidget(), window->txtTemplateName);
         // A new template starts in Times New Roman 12, whatever the combos show.
@@ -206,7 +188,7 @@ private Q_SLOTS:
         QCOMPARE(window->ComboFontNames->currentText(), QStringLiteral("Times New Roman"));
         QCOMPARE(window->ComboFontSize->currentText(), QStringLiteral("8"));
 
-        type(window->txtTemplateName, QStringLiteral("St. Mary's TC"));
+        test::typeOver(window->txtTemplateName, QStringLiteral("St. Mary's TC"));
         typeText(*window, QStringLiteral("Certified that Mary's guardian lives at "));
         doubleClickNode(*window, QStringLiteral("LocalGuardianAddress"));
         clickBox(window->chkStudent);
@@ -237,7 +219,7 @@ private Q_SLOTS:
         QCOMPARE(window->focusWidget(), window->txtTemplateName);
 
         // The next one takes the next id.
-        type(window->txtTemplateName, QStringLiteral("Conduct"));
+        test::typeOver(window->txtTemplateName, QStringLiteral("Conduct"));
         typeText(*window, QStringLiteral("Good"));
         pressF5(*window);
         QCOMPARE(stored(company, 2).name, QStringLiteral("Conduct"));
@@ -250,7 +232,7 @@ private Q_SLOTS:
     {
         test::ShellFixture fixture;
         test::logInAsAdmin();
-        auto window = openWindow();
+        auto window = test::openRecordWindow<FrmCertificateTemplate>();
         QVERIFY(window);
         QVERIFY(node(*window, QStringLiteral("Functions"))->isExpanded());
         QVERIFY(!node(*window, QStringLiteral("Student"))->isExpanded());
@@ -282,7 +264,7 @@ private Q_SLOTS:
         test::ShellFixture fixture;
         test::logInAsAdmin();
         db::Connection &company = fixture.company();
-        auto window = openWindow();
+        auto window = test::openRecordWindow<FrmCertificateTemplate>();
         QVERIFY(window);
         QVERIFY(!window->chkCheckFees->isEnabled());
 
@@ -301,7 +283,7 @@ private Q_SLOTS:
         const qint64 id = storeTemplate(
             company,
             {.name = QStringLiteral("Odd"), .html = QStringLiteral("<p>x</p>"), .checkFees = true, .staff = true});
-        auto edit = openWindow(id);
+        auto edit = test::openRecordWindow<FrmCertificateTemplate>(id);
         QVERIFY(edit);
         QVERIFY(!edit->chkCheckFees->isChecked());
         QVERIFY(!edit->chkCheckFees->isEnabled());
@@ -329,9 +311,9 @@ private Q_SLOTS:
         test::ShellFixture fixture;
         test::logInAsAdmin();
         db::Connection &company = fixture.company();
-        auto window = openWindow();
+        auto window = test::openRecordWindow<FrmCertificateTemplate>();
         QVERIFY(window);
-        type(window->txtTemplateName, name);
+        test::typeOver(window->txtTemplateName, name);
         typeText(*window, text);
         window->chkStudent->setFocus();
         QTest::keyClick(window->chkStudent, Qt::Key_F5);
@@ -358,9 +340,9 @@ private Q_SLOTS:
         const qint64 conduct = storeTemplate(company,
                                              {.name = QStringLiteral("Conduct"), .html = QStringLiteral("<p>two</p>")});
 
-        auto window = openWindow(editing ? conduct : 0);
+        auto window = test::openRecordWindow<FrmCertificateTemplate>(editing ? conduct : 0);
         QVERIFY(window);
-        type(window->txtTemplateName, QStringLiteral("Bonafide"));
+        test::typeOver(window->txtTemplateName, QStringLiteral("Bonafide"));
         typeText(*window, QStringLiteral("three"));
         pressF5(*window);
 
@@ -397,7 +379,7 @@ private Q_SLOTS:
                                          .tc = true});
         storeTemplate(company, {.name = QStringLiteral("Last"), .html = QStringLiteral("<p>y</p>")});
 
-        auto window = openWindow(id);
+        auto window = test::openRecordWindow<FrmCertificateTemplate>(id);
         QVERIFY(window);
         QCOMPARE(window->txtTemplateName->text(), QStringLiteral("Bonafide"));
         QCOMPARE(window->TextDoc->toPlainText(), QStringLiteral("Certified that <StudentName>"));
@@ -409,7 +391,7 @@ private Q_SLOTS:
 
         if (deletedMeanwhile)
             company.execute(QStringLiteral("DELETE FROM tblTemplate WHERE TemplateID = ?"), {id});
-        type(window->txtTemplateName, QStringLiteral("Bonafide's"));
+        test::typeOver(window->txtTemplateName, QStringLiteral("Bonafide's"));
         typeText(*window, QStringLiteral(" of St. Mary's"));
         clickBox(window->chkTC);
         QTest::mouseClick(window->cmdSave, Qt::LeftButton);
@@ -455,10 +437,10 @@ private Q_SLOTS:
         test::ShellFixture fixture;
         test::logInAsClerk(QStringLiteral("Certificate Template|%1|><").arg(withheld));
         db::Connection &company = fixture.company();
-        auto window = openWindow(opened);
+        auto window = test::openRecordWindow<FrmCertificateTemplate>(opened);
         QVERIFY(window);
         QCOMPARE(window->txtTemplateName->text(), QString());
-        type(window->txtTemplateName, QStringLiteral("Bonafide"));
+        test::typeOver(window->txtTemplateName, QStringLiteral("Bonafide"));
         typeText(*window, QStringLiteral("Certified"));
         pressF5(*window);
 
@@ -482,9 +464,9 @@ private Q_SLOTS:
         test::ShellFixture fixture;
         test::logInAsAdmin();
         db::Connection &company = fixture.company();
-        auto window = openWindow();
+        auto window = test::openRecordWindow<FrmCertificateTemplate>();
         QVERIFY(window);
-        type(window->txtTemplateName, QStringLiteral("Formatted"));
+        test::typeOver(window->txtTemplateName, QStringLiteral("Formatted"));
         typeText(*window, QStringLiteral("Plain bold italic under\ncentred dialog red\nright sized"));
 
         selectWord(*window, QStringLiteral("bold"));
@@ -539,7 +521,7 @@ private Q_SLOTS:
         QCOMPARE(fontAt(*window, QStringLiteral("next")).family(), QStringLiteral("Times New Roman"));
         QCOMPARE(fontAt(*window, QStringLiteral("next")).pointSize(), 12);
 
-        auto reloaded = openWindow(1);
+        auto reloaded = test::openRecordWindow<FrmCertificateTemplate>(1);
         QVERIFY(reloaded);
         FrmCertificateTemplate &w = *reloaded;
         QCOMPARE(w.TextDoc->toPlainText(), QStringLiteral("Plain bold italic under\ncentred dialog red\nright sized"));
@@ -587,7 +569,7 @@ private Q_SLOTS:
     {
         test::ShellFixture fixture;
         test::logInAsAdmin();
-        auto window = openWindow();
+        auto window = test::openRecordWindow<FrmCertificateTemplate>();
         QVERIFY(window);
         typeText(*window, QStringLiteral("Mary Ann of Class X"));
         selectWord(*window, QStringLiteral("Ann"));
@@ -643,7 +625,7 @@ private Q_SLOTS:
         QFETCH(int, position);
         test::ShellFixture fixture;
         test::logInAsAdmin();
-        auto window = openWindow();
+        auto window = test::openRecordWindow<FrmCertificateTemplate>();
         QVERIFY(window);
         typeText(*window, QStringLiteral("First one. Second part here! Third"));
         selectText(*window, caret, 0);
@@ -665,7 +647,7 @@ private Q_SLOTS:
             [&listed](const QString &kind, qint64 vchTypeId, const QString &) {
                 listed << QStringLiteral("%1|%2").arg(kind).arg(vchTypeId);
             });
-        auto window = openWindow();
+        auto window = test::openRecordWindow<FrmCertificateTemplate>();
         QVERIFY(window);
         typeText(*window, QStringLiteral("Line\n"));
         QCOMPARE(window->TextDoc->document()->blockCount(), 2);

@@ -53,4 +53,11 @@ QStringList unnamedControls(const QWidget *window)
     return unnamed;
 }
 
+void typeOver(QLineEdit *box, const QString &text)
+{
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, text);
+}
+
 } // namespace tavrin::test

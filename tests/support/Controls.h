@@ -1,8 +1,13 @@
 #pragma once
 
+#include <QString>
 #include <QStringList>
+#include <QTest>
+#include <QWidget>
 
-class QWidget;
+#include <memory>
+
+class QLineEdit;
 
 namespace tavrin::test {
 
@@ -12,5 +17,23 @@ namespace tavrin::test {
 // a grid's corner button) are not the window's and need none; a toolbar's button is named by its
 // action.
 QStringList unnamedControls(const QWidget *window);
+
+// A record window as the edit window opens it: a new entry (id 0) or record id in edit mode,
+// then shown and active. Nothing when its LoadWindow refused or it never became active.
+template <class Window>
+std::unique_ptr<Window> openRecordWindow(qint64 id = 0)
+{
+    auto window = std::make_unique<Window>();
+    if (!window->LoadWindow(id, id != 0))
+        return nullptr;
+    window->show();
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window.get()))
+        return nullptr;
+    return window;
+}
+
+// Types over the whole text of a box, as a user does: the box never goes through empty.
+void typeOver(QLineEdit *box, const QString &text);
 
 } // namespace tavrin::test
