@@ -13,7 +13,7 @@ namespace tavrin::test {
 
 // Stands in for the fee library's poster while it lives: every entry handed to it is recorded
 // (with its mode), and a refusal can be scripted. The poster is cleared again when it goes out
-// of scope, since the shell's per-test reset does not reach the students library.
+// of scope.
 class RecordingFeePoster
 {
 public:
