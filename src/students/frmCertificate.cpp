@@ -547,9 +547,9 @@ bool frmCertificate::rebuildCertificate()
             ui::MsgBox(error, ui::MsgInformation);
         filled = result.errors.isEmpty();
     });
-    if (m_checkFees)
-        showPendingFees();
-    return ran && filled;
+    // A fee-checking certificate whose dues could not be read is no certificate to issue.
+    const bool duesRead = !m_checkFees || showPendingFees();
+    return ran && filled && duesRead;
 }
 
 void frmCertificate::clearFeeGrid()
@@ -561,14 +561,14 @@ void frmCertificate::clearFeeGrid()
     m_dues.clear();
 }
 
-void frmCertificate::showPendingFees()
+bool frmCertificate::showPendingFees()
 {
     clearFeeGrid();
     if (studentId() <= 0)
-        return;
+        return true;
     const bool issueDateEnabled = dtpIssueDate->isEnabled();
     setEnabled(false);
-    shell::RunUserAction([this] {
+    const bool read = shell::RunUserAction([this] {
         msg->setFormatString(FeeGridFormat);
         msg->setCols(FeeGridColumns);
         for (int col = 0; col < FeeGridColumns; ++col)
@@ -597,6 +597,7 @@ void frmCertificate::showPendingFees()
     dtpIssueDate->setEnabled(issueDateEnabled);
     if (canTakeFocus(dtpIssueDate))
         dtpIssueDate->setFocus();
+    return read;
 }
 
 void frmCertificate::showTab(int index)

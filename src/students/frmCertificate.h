@@ -109,7 +109,8 @@ private:
     void cboDocument_Click();
     // False when the certificate could not be filled (the user has been told why).
     bool rebuildCertificate();
-    void showPendingFees();
+    // Lists the student's dues at the issue date; false when they could not be read (said).
+    bool showPendingFees();
     void clearFeeGrid();
     void showTab(int index);
     // False when the user may not print: the window has closed.

@@ -696,6 +696,23 @@ private Q_SLOTS:
         QCOMPARE(test::rowCount(company(), QStringLiteral("tblTC")), qint64(0));
     }
 
+    // Without the fee routines the dues cannot be read: a fee-checking certificate is not issued
+    // unchecked, and the user is told why.
+    void withoutTheFeeRoutinesAFeeCheckingCertificateIsNotSaved()
+    {
+        QVERIFY(!FeeLink::hasPendingDues());
+        frmCertificate *window = open();
+        QVERIFY(window);
+        choose(window->cboDocument, QStringLiteral("Transfer with fees"));
+        typeAdmissionNo(*window, QStringLiteral("101"));
+        messages().clear();
+        QTest::keyClick(window->txtVchNo, Qt::Key_F5);
+        QVERIFY(messages().texts().contains(QString::fromLatin1(FeesNotAvailableText)));
+        QVERIFY(!messages().texts().contains(QStringLiteral("Do you want to print?")));
+        QCOMPARE(test::rowCount(company(), QStringLiteral("tblTC")), qint64(0));
+        QCOMPARE(transferMark(company(), Arun), NoMark);
+    }
+
     // A saved fee-checking certificate shows no dues and a total of 0.00, and keeps its text
     // whatever template is chosen.
     void anEditedFeeCheckingCertificateShowsNoDues()
