@@ -1,4 +1,5 @@
 #include "ReceiptWindowFixture.h"
+#include "PrintSchemes.h"
 #include "RecordingPrinter.h"
 #include "StubLp.h"
 #include "TestCase.h"
@@ -58,55 +59,23 @@ const QString Words = QStringLiteral("Rupees One Thousand Two Hundred Thirty Fiv
 // A Windows scheme of the voucher type: the party, the lines and the totals, 30 lines a page.
 void storeWindowsScheme(db::Connection &company, const QString &name, int linesPerPage = 30)
 {
-    printing::WindowsTemplate tpl(QStringLiteral("Accounts"));
-    const auto place = [&](const QString &key, const QString &caption, double top, double left, double width) {
-        printing::ElementRecord record;
-        record.key = key;
-        record.font = QStringLiteral("Arial");
-        record.size = 10;
-        record.top = top;
-        record.left = left;
-        record.width = width;
-        record.height = 0.25;
-        record.visible = true;
-        record.caption = caption;
-        const int node = tpl.tree().indexOf(key);
-        QVERIFY2(node >= 0, qPrintable(key));
-        tpl.setRecord(node, record.toText());
-        tpl.setChecked(node, true);
-    };
-    place(QStringLiteral("VchNo"), QStringLiteral("No : "), 0.5, 0.5, 2);
-    place(QStringLiteral("FDrLedger"), QStringLiteral("Received from "), 1, 0.5, 5);
-    place(QStringLiteral("CrLedger"), QString(), 0, 0.5, 3);
-    place(QStringLiteral("Amount"), QString(), 0, 4, 1.5);
-    place(QStringLiteral("TotalAmount"), QStringLiteral("Total : "), 9, 4, 2.5);
-    place(QStringLiteral("Inwords"), QString(), 9.5, 0.5, 7);
-    tpl.settings.lineThickness = QStringLiteral("1");
-    tpl.settings.paperWidth = QStringLiteral("8.5");
-    tpl.settings.paperHeight = QStringLiteral("11");
-    tpl.settings.noOfLines = QString::number(linesPerPage);
-    tpl.settings.itemHeight = QStringLiteral("0.2");
-    tpl.settings.itemTop = QStringLiteral("2");
-    tpl.settings.copies = QStringLiteral("1");
-    printing::SavePrintTemplate(company, Receipt, name, tpl.text(), tpl.columns());
+    test::storeWindowsScheme(company, Receipt, QStringLiteral("Accounts"), name,
+                             {{QStringLiteral("VchNo"), QStringLiteral("No : "), 0.5, 0.5, 2},
+                              {QStringLiteral("FDrLedger"), QStringLiteral("Received from "), 1, 0.5, 5},
+                              {QStringLiteral("CrLedger"), QString(), 0, 0.5, 3},
+                              {QStringLiteral("Amount"), QString(), 0, 4, 1.5},
+                              {QStringLiteral("TotalAmount"), QStringLiteral("Total : "), 9, 4, 2.5},
+                              {QStringLiteral("Inwords"), QString(), 9.5, 0.5, 7}},
+                             linesPerPage);
 }
 
 // A text-mode scheme: the number, the lines and the total, sent raw to the default printer.
 void storeTextScheme(db::Connection &company, const QString &name)
 {
-    const QString design = QStringList{QStringLiteral("No : <VchNo>     ]"), QStringLiteral("<TABLE>"),
-                                       QStringLiteral("SlNo>CrLedger      >    Amount>"),
-                                       QStringLiteral("Total <TotAmt>     ]")}
-                               .join(QStringLiteral("\r\n"));
-    const QString settings = QStringList{QStringLiteral("Printer="), QStringLiteral("PrinterType=0"),
-                                         QStringLiteral("Copy=1")}
-                                 .join(printing::TextSettingSeparator);
-    const QString text = QStringLiteral("><") + printing::TextPartSeparator + design + printing::TextPartSeparator
-        + settings;
-    company.execute(
-        QStringLiteral("INSERT INTO tblPrintScheme (SchemeName, BlnDoS, BlnDefault, VchTypeID, "
-                       "SettingsStr, SettingsStr1, SettingsStr2, VchType) VALUES (?, 1, 0, ?, ?, '', '', ?)"),
-        {name, Receipt, text, QString::number(Receipt)});
+    test::storeTextScheme(company, Receipt, name,
+                          {QStringLiteral("No : <VchNo>     ]"), QStringLiteral("<TABLE>"),
+                           QStringLiteral("SlNo>CrLedger      >    Amount>"), QStringLiteral("Total <TotAmt>     ]")},
+                          {QStringLiteral("Printer="), QStringLiteral("PrinterType=0"), QStringLiteral("Copy=1")});
 }
 
 // The voucher type's own print options, as its options window keeps them.
@@ -528,14 +497,16 @@ private Q_SLOTS:
         QCOMPARE(lp.runs().size(), printImmediately ? 1 : 0);
         if (printImmediately) {
             const QByteArray job = lp.runs().first().input;
-            QVERIFY2(job.contains("TERM FEES") && job.contains("HALL RENT") && job.contains("1235.00"), job.constData());
+            QVERIFY2(job.contains("TERM FEES") && job.contains("HALL RENT") && job.contains("1235.00"),
+                     job.constData());
         }
         QCOMPARE(printing::TextModePrintWindow() != nullptr, showPreview);
         QCOMPARE(openPrintWindows(), showPreview ? 1 : 0);
         if (showPreview) {
             printing::frmPrintDesigner *designer = printing::TextModePrintWindow();
             QVERIFY(designer->isVisible());
-            QVERIFY2(designer->previewText().contains(QStringLiteral("HALL RENT")), qPrintable(designer->previewText()));
+            QVERIFY2(designer->previewText().contains(QStringLiteral("HALL RENT")),
+                     qPrintable(designer->previewText()));
         }
         QVERIFY(!printing::WindowsPrintWindow());
         QVERIFY(window->isEnabled());

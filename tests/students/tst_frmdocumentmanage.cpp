@@ -2,6 +2,7 @@
 #include "ClassSchool.h"
 #include "Controls.h"
 #include "InjectedFailure.h"
+#include "PrintSchemes.h"
 #include "RecordingPrinter.h"
 #include "Rows.h"
 #include "TestCase.h"
@@ -189,54 +190,23 @@ qint64 tagOf(const QWidget *control)
 // The voucher type's Windows scheme "WindowsPrint": the student and the lines.
 void storeWindowsScheme(db::Connection &company)
 {
-    printing::WindowsTemplate tpl(QStringLiteral("DocumentReceipt"));
-    const auto place = [&](const QString &key, const QString &caption, double top, double left, double width) {
-        printing::ElementRecord record;
-        record.key = key;
-        record.font = QStringLiteral("Arial");
-        record.size = 10;
-        record.top = top;
-        record.left = left;
-        record.width = width;
-        record.height = 0.25;
-        record.visible = true;
-        record.caption = caption;
-        const int node = tpl.tree().indexOf(key);
-        QVERIFY2(node >= 0, qPrintable(key));
-        tpl.setRecord(node, record.toText());
-        tpl.setChecked(node, true);
-    };
-    place(QStringLiteral("StudentName"), QStringLiteral("Student : "), 0.5, 0.5, 4);
-    place(QStringLiteral("AdmissionNo"), QStringLiteral("Adm : "), 1, 0.5, 2);
-    place(QStringLiteral("SlNo"), QString(), 0, 0.5, 0.5);
-    place(QStringLiteral("DocumentName"), QString(), 0, 1, 3);
-    place(QStringLiteral("DocumentID"), QString(), 0, 4, 2);
-    tpl.settings.lineThickness = QStringLiteral("1");
-    tpl.settings.paperWidth = QStringLiteral("8.5");
-    tpl.settings.paperHeight = QStringLiteral("11");
-    tpl.settings.noOfLines = QStringLiteral("30");
-    tpl.settings.itemHeight = QStringLiteral("0.2");
-    tpl.settings.itemTop = QStringLiteral("2");
-    tpl.settings.copies = QStringLiteral("1");
-    printing::SavePrintTemplate(company, Receipt, QStringLiteral("WindowsPrint"), tpl.text(), tpl.columns());
+    test::storeWindowsScheme(company, Receipt, QStringLiteral("DocumentReceipt"), QStringLiteral("WindowsPrint"),
+                             {{QStringLiteral("StudentName"), QStringLiteral("Student : "), 0.5, 0.5, 4},
+                              {QStringLiteral("AdmissionNo"), QStringLiteral("Adm : "), 1, 0.5, 2},
+                              {QStringLiteral("SlNo"), QString(), 0, 0.5, 0.5},
+                              {QStringLiteral("DocumentName"), QString(), 0, 1, 3},
+                              {QStringLiteral("DocumentID"), QString(), 0, 4, 2}});
 }
 
 // The voucher type's text-mode scheme "PrintDesigner", printing into the print folder.
 void storeTextScheme(db::Connection &company, const QString &folder)
 {
-    const QString design = QStringList{QStringLiteral("Adm : <AdmissionNo>        ]"), QStringLiteral("<TABLE>"),
-                                       QStringLiteral("SlNo>DocumentName        >DocumentID      >"),
-                                       QStringLiteral("Staff : <SalesMan>        ]")}
-                               .join(QStringLiteral("\r\n"));
-    const QString settings = QStringList{QStringLiteral("Printer=<PrintToFile>"), QStringLiteral("PrinterType=0"),
-                                         QStringLiteral("Copy=1"), QStringLiteral("PrintFolder=") + folder}
-                                 .join(printing::TextSettingSeparator);
-    const QString text = QStringLiteral("><") + printing::TextPartSeparator + design + printing::TextPartSeparator
-        + settings;
-    company.execute(
-        QStringLiteral("INSERT INTO tblPrintScheme (SchemeName, BlnDoS, BlnDefault, VchTypeID, "
-                       "SettingsStr, SettingsStr1, SettingsStr2, VchType) VALUES (?, 1, 0, ?, ?, '', '', ?)"),
-        {QStringLiteral("PrintDesigner"), Receipt, text, QString::number(Receipt)});
+    test::storeTextScheme(company, Receipt, QStringLiteral("PrintDesigner"),
+                          {QStringLiteral("Adm : <AdmissionNo>        ]"), QStringLiteral("<TABLE>"),
+                           QStringLiteral("SlNo>DocumentName        >DocumentID      >"),
+                           QStringLiteral("Staff : <SalesMan>        ]")},
+                          {QStringLiteral("Printer=<PrintToFile>"), QStringLiteral("PrinterType=0"),
+                           QStringLiteral("Copy=1"), QStringLiteral("PrintFolder=") + folder});
 }
 
 // The print options as the fee receipt or this window left them.
