@@ -1,11 +1,10 @@
-#include "ClassSchool.h"
+#include "ClassSchoolJoining.h"
 #include "Rows.h"
 #include "TestCase.h"
 #include "TestInstall.h"
 #include "TestMain.h"
 
 #include "fees/FeeLinkRegistration.h"
-#include "students/ClassJoining.h"
 #include "students/FeeLink.h"
 
 #include "platform/db/Connection.h"
@@ -16,42 +15,6 @@
 using namespace tavrin;
 using namespace tavrin::students::ClassJoining;
 using namespace tavrin::test::classschool;
-
-namespace {
-
-constexpr qint64 Arun = 1;
-const QDate YearStart(2021, 6, 1);
-const QDate YearEnd(2022, 5, 31);
-
-// Arun joins BSc(21/22) SEM 1 from 1 June with GENERAL 2021, and takes the bus from June to
-// March at 600 a month.
-JoinRequest arunJoinsWithTheBus()
-{
-    return {.studentId = Arun,
-            .admissionNo = u"101"_qs,
-            .studentName = u"Arun K Nair"_qs,
-            .admissionDate = QDate(2021, 5, 20),
-            .classId = BScClass,
-            .className = u"BSc(21/22)"_qs,
-            .semesterId = Sem1,
-            .semesterName = u"SEM 1"_qs,
-            .joiningDate = YearStart,
-            .defaultFsId = GeneralStructure,
-            .defaultFsName = u"GENERAL 2021"_qs,
-            .structureListHasItems = true,
-            .semStartDate = YearStart,
-            .semEndDate = YearEnd,
-            .bus = true,
-            .routeId = 4,
-            .busStopId = 6,
-            .carrierId = 8,
-            .busFee = 600,
-            .busFromDate = YearStart,
-            .busToDate = QDate(2022, 3, 31),
-            .userName = u"ADMIN"_qs};
-}
-
-} // namespace
 
 // The student windows post through the fee library once the program is wired: a student
 // joined to a class owes, in the fee history, what his structure and his bus say.
@@ -74,7 +37,7 @@ private Q_SLOTS:
     {
         db::Connection &company = *m_company;
         db::Transaction transaction(company);
-        const JoinResult result = JoinStudent(transaction, arunJoinsWithTheBus());
+        const JoinResult result = JoinStudent(transaction, withBus(arunJoins()));
         transaction.commit();
 
         // Tuition every month of the year, the first-time and yearly heads once, the bus every

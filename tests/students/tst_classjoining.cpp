@@ -1,5 +1,5 @@
 #include "Audit.h"
-#include "ClassSchool.h"
+#include "ClassSchoolJoining.h"
 #include "RecordingFeePoster.h"
 #include "Rows.h"
 #include "TestCase.h"
@@ -32,48 +32,11 @@ using namespace tavrin::test::classschool;
 
 namespace {
 
-constexpr qint64 Arun = 1;
 constexpr qint64 Bindu = 2;
 constexpr qint64 BusFees = 1;
 // TUITION 12.5 per cent off, ADMISSION 1,000 off, no row for LIBRARY; the bus half price.
 constexpr qint64 FeeTemplate = 9;
 constexpr qint64 BusTemplate = 10;
-
-const QDate YearStart(2021, 6, 1);
-const QDate YearEnd(2022, 5, 31);
-
-// Arun joins BSc(21/22) SEM 1 from 1 June with GENERAL 2021, the semester dates frame filled
-// with the class's year.
-JoinRequest arunJoins()
-{
-    return {.studentId = Arun,
-            .admissionNo = u"101"_qs,
-            .studentName = u"Arun K Nair"_qs,
-            .admissionDate = QDate(2021, 5, 20),
-            .classId = BScClass,
-            .className = u"BSc(21/22)"_qs,
-            .semesterId = Sem1,
-            .semesterName = u"SEM 1"_qs,
-            .joiningDate = YearStart,
-            .defaultFsId = GeneralStructure,
-            .defaultFsName = u"GENERAL 2021"_qs,
-            .structureListHasItems = true,
-            .semStartDate = YearStart,
-            .semEndDate = YearEnd,
-            .userName = u"ADMIN"_qs};
-}
-
-JoinRequest withBus(JoinRequest request, const QDate &from = YearStart, const QDate &to = QDate(2022, 3, 31))
-{
-    request.bus = true;
-    request.routeId = 4;
-    request.busStopId = 6;
-    request.carrierId = 8;
-    request.busFee = 600;
-    request.busFromDate = from;
-    request.busToDate = to;
-    return request;
-}
 
 JoinResult joined(db::Connection &company, const JoinRequest &request)
 {
