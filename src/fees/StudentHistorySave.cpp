@@ -7,6 +7,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -26,6 +27,12 @@ const std::array<std::pair<DetailField, const char *>, 7> DetailColumns{{
     {DetailField::PhoneNo2, "PhoneNo2"},
     {DetailField::Email, "Email"},
 }};
+
+// A tab without a joined head makes no joining: it would take a number and hold nothing.
+bool isJoined(const FeesJoinings::JoinedHead &head)
+{
+    return head.joined.trimmed().compare(QLatin1String("YES"), Qt::CaseInsensitive) == 0;
+}
 
 db::Where ofStudent(qint64 studentId)
 {
@@ -65,6 +72,61 @@ bool UpdatePhoto(db::Transaction &transaction, qint64 studentId, const QString &
     if (!picture.isEmpty())
         students::Admissions::StoreStudentPhoto(transaction, studentId, admissionNo, picture);
     return true;
+}
+
+void SaveStudentHistory(db::Transaction &transaction, HistorySave &save)
+{
+    const bool joins = save.newJoining && save.newJoining->fsId > 0
+        && std::any_of(save.newJoining->heads.cbegin(), save.newJoining->heads.cend(), isJoined);
+    // The order every writer of these tables takes: memberships, fees joinings, bus joinings.
+    transaction.lock(QStringLiteral("tblClassStudents"));
+    if (joins)
+        transaction.lock(QStringLiteral("tblFeesJoining"));
+    if (!save.busLines.isEmpty())
+        transaction.lock(QStringLiteral("tblBusJoining"));
+
+    db::updateRow(transaction.connection(), StudentTable,
+                  {{QStringLiteral("Awards"), save.awards},
+                   {QStringLiteral("TeacherRemark"), save.teacherRemark},
+                   {QStringLiteral("ParentRemark"), save.parentRemark}},
+                  ofStudent(save.studentId));
+
+    if (joins) {
+        // A new joining of the current series, whatever the tab held: it belongs to the
+        // student and the chosen class semester.
+        FeesJoinings::Joining &joining = *save.newJoining;
+        joining.vchId = 0;
+        joining.vchNo = 0;
+        joining.vchTypeId = FeesJoinings::FeesJoiningKind;
+        joining.studentId = save.studentId;
+        joining.classId = save.classId;
+        joining.semesterId = save.semesterId;
+        joining.division = save.division;
+        joining.userName = save.userName;
+        if (!joining.vchDate.isValid())
+            joining.vchDate = save.workingDate;
+        FeesJoinings::SaveJoining(transaction, joining, {.alsoOlderColumns = true});
+    }
+
+    if (save.busLines.isEmpty())
+        return;
+    const students::BusJoinings::Voucher voucher = students::BusJoinings::ClassSemesterVoucher(
+        transaction, save.classId, save.semesterId, save.workingDate);
+    for (const NewBusLine &line : std::as_const(save.busLines))
+        students::BusJoinings::WriteBusLine(transaction, voucher,
+                                            {.studentId = save.studentId,
+                                             .classId = save.classId,
+                                             .semesterId = save.semesterId,
+                                             .fromDate = line.fromDate,
+                                             .toDate = line.toDate,
+                                             .routeId = line.routeId,
+                                             .busStopId = line.busStopId,
+                                             .carrierIdFn = line.carrierIdFn,
+                                             .carrierIdAn = line.carrierIdAn,
+                                             .fee = line.fees,
+                                             .concessionId = save.concessionId,
+                                             .duesDate = voucher.vchDate,
+                                             .alsoOlderColumns = true});
 }
 
 qint64 BusFeesCostCentre(db::Connection &company)

@@ -58,8 +58,10 @@ struct HistorySave
     QString awards;
     QString teacherRemark;
     QString parentRemark;
-    // The new joining tab's joining (vchId and vchNo 0: numbered inside the transaction);
-    // nothing when no structure is chosen.
+    // The new joining tab's joining, numbered inside the transaction in the fees-joining
+    // series (kind 27) and belonging to the student and the chosen class semester whatever it
+    // names; nothing when no structure is chosen. A structure of 0 or no head joined "YES"
+    // writes no joining either, and its vchId stays 0.
     std::optional<FeesJoinings::Joining> newJoining;
     // Every line marked added, each saved with its monthly dues.
     QList<NewBusLine> busLines;
@@ -78,8 +80,9 @@ qint64 BusFeesCostCentre(db::Connection &company);
 
 // Writes the remarks, the new joining (FeesJoinings::SaveJoining, with the older identity
 // columns too) and each bus line with its monthly dues, inside the caller's transaction.
-// Sets newJoining's vchId and vchNo. Throws students::FeesPostingRefused, JoiningHasReceipts
-// or db::DbError; the caller's transaction then rolls everything back.
+// Sets newJoining's vchId and vchNo. Throws students::FeesPostingRefused (a refused due),
+// students::FeesNotAvailable, JoiningHasReceipts or db::DbError; the caller's transaction then
+// rolls everything back.
 void SaveStudentHistory(db::Transaction &transaction, HistorySave &save);
 
 } // namespace tavrin::fees::StudentHistorySave
