@@ -301,6 +301,8 @@ private Q_SLOTS:
         const qint64 joining = save.newJoining->vchId;
         QVERIFY(joining > 0);
 
+        // The window's check before the save reads the same cost centre.
+        QCOMPARE(BusFeesCostCentre(company), BusCostCentre);
         const QList<FeesHistoryEntry> entries = poster.entries();
         QCOMPARE(entries.size(), 15);
         for (const FeesHistoryEntry &due : entries) {
