@@ -31,7 +31,6 @@ namespace {
 const QStringList NotBuiltYet{
     // Windows opened by name.
     QStringLiteral("FrmEndofPeriod"),
-    QStringLiteral("frmAutoFeesJoining"),
     QStringLiteral("frmImportExport"),
     // Windows the dispatcher opens by name.
     QStringLiteral("frmBusFeesChanging"),
