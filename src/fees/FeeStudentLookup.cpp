@@ -144,6 +144,8 @@ void FeeStudentLookup::takePickedStudent()
                  .semesterId = idIn(picked.value(QStringLiteral("SemesterID"))),
                  .semester = picked.value(QStringLiteral("Semester")).toString()};
     picked.clear();
+    // Leaving the box reads the picked membership again, even when the number was there before.
+    m_searched = false;
     showStudent();
 }
 
@@ -210,9 +212,11 @@ bool FeeStudentLookup::eventFilter(QObject *watched, QEvent *event)
     case QEvent::KeyPress: return keyPressed(static_cast<QKeyEvent *>(event));
     case QEvent::FocusIn: takePickedStudent(); break;
     case QEvent::FocusOut: {
-        // Another window coming to the front is not the user leaving the box.
+        // Another window coming to the front, or this one closing, is not the user leaving
+        // the box.
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        if (!m_searched && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+        if (!m_searched && m_boxes.admissionNo->isVisible() && reason != Qt::ActiveWindowFocusReason
+            && reason != Qt::PopupFocusReason)
             SearchStudent();
         break;
     }
