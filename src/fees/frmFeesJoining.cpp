@@ -246,16 +246,16 @@ void frmFeesJoining::connectGrid()
 {
     m_editing = new ui::FormHelper(
         msg, {nullptr, txtFloat, txtFloat, cboFloat, txtFloat, nullptr, txtFloat, txtFloat, nullptr, nullptr}, this);
-    // After the helper's filters, so that the keys a cell refuses never reach it.
+    // After the helper's filters, so that the keys a cell refuses never reach it: a locked row
+    // keeps its text because nothing typed reaches its editor.
     txtFloat->installEventFilter(this);
     cboFloat->installEventFilter(this);
     msg->installEventFilter(this);
     msg->viewport()->installEventFilter(this);
-    connect(msg, &ui::FlexGrid::rowColChange, this, [this] { txtFloat->setReadOnly(rowLocked(msg->row())); });
     connect(txtFloat, &QLineEdit::textEdited, this, [this](const QString &text) {
         const int row = msg->row();
         const int col = msg->col();
-        if (!txtFloat->hasFocus() || row < 1 || msg->rowData(row) <= 0 || rowLocked(row))
+        if (!txtFloat->hasFocus() || row < 1 || msg->rowData(row) <= 0)
             return;
         if (col == ColFromDate)
             msg->setTextMatrix(row, col, text);
