@@ -4,6 +4,7 @@
 #include "frmFeeStructure.h"
 #include "frmConcessionTemplate.h"
 #include "frmAutoFeesJoining.h"
+#include "frmFeesJoining.h"
 
 namespace tavrin::fees {
 
@@ -13,6 +14,7 @@ void registerWindows()
     registerFeeStructureWindow();
     registerConcessionTemplateWindow();
     registerAutoFeesJoiningWindow();
+    registerFeesJoiningWindow();
 }
 
 } // namespace tavrin::fees

@@ -56,7 +56,6 @@ const QStringList NotBuiltYet{
     // Transaction windows, by the voucher kinds they take.
     QStringLiteral("frmFeesReceipt"),
     QStringLiteral("frmBusJoining"),
-    QStringLiteral("frmFeesJoining"),
     QStringLiteral("frmWorkingDays"),
     QStringLiteral("frmAttendance"),
     QStringLiteral("frmTimeTable"),
