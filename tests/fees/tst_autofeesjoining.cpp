@@ -9,6 +9,7 @@
 #include "fees/FeeLinkRegistration.h"
 #include "fees/FeeWindows.h"
 #include "fees/frmAutoFeesJoining.h"
+#include "fees/frmFeesJoining.h"
 
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
@@ -158,6 +159,26 @@ QStringList monthsFrom(const QDate &first, int count)
 }
 
 // A grid's rows below the heading as "cell|cell|...".
+// Every due of the fee history, whole, in one order.
+QStringList allDues(db::Connection &company)
+{
+    const db::Recordset rows = company.query(
+        QStringLiteral("SELECT StudentID, FJID, RefNO, VchTypeID, FJVchtypeID, FeesID, DueDate, FeesDate, FeesDueDate,"
+                       " VchDate, Amountd, Amountc, FSID, FineFSID, ClassID, SemesterID, CCID, Period, VchNo,"
+                       " ConcessionPer, ConcessionAmt, ConcessionID FROM tblFeesHistory"
+                       " ORDER BY StudentID, FeesID, FeesDate"));
+    QStringList texts;
+    for (int r = 0; r < rows.recordCount(); ++r) {
+        QStringList fields;
+        for (int f = 0; f < rows.fieldCount(); ++f) {
+            const QVariant value = rows.row(r).at(f);
+            fields << (f >= 7 && f <= 9 ? dateText(value) : value.toString());
+        }
+        texts << fields.join(u':');
+    }
+    return texts;
+}
+
 QStringList gridRows(const ui::FlexGrid *grid)
 {
     QStringList rows;
@@ -538,6 +559,48 @@ private Q_SLOTS:
         QVERIFY(window);
         QCOMPARE(messages().texts(), QStringList{u"User Permission denied for all Activities."_qs});
         QCOMPARE(gridRows(window->msgStudents), QStringList{"|||||"});
+    }
+
+    // The maintenance re-creation loads each automatic joining into the fees-joining window
+    // (edit mode, dates to the first, neither of its options) and saves it: the dues it posts
+    // are exactly the run's.
+    void theRecreationPostsTheRunsDues_data()
+    {
+        QTest::addColumn<qint64>("semester");
+        QTest::addColumn<QDate>("end");
+        QTest::newRow("first semester") << Sem1 << QDate();
+        QTest::newRow("second semester") << Sem2 << QDate();
+        QTest::newRow("ends mid-month") << Sem1 << QDate(2021, 9, 15);
+    }
+    void theRecreationPostsTheRunsDues()
+    {
+        QFETCH(qint64, semester);
+        QFETCH(QDate, end);
+        fillClass(company());
+        frmAutoFeesJoining *window = openOn(semester);
+        QVERIFY(window);
+        if (end.isValid())
+            window->dtpSemEnd->setDate(end);
+        run(window);
+        QCOMPARE(messages().texts(), QStringList{summary(3, 0)});
+        messages().clear();
+        const QStringList posted = allDues(company());
+        QCOMPARE(posted.size(), end.isValid() ? 16 : 22);
+
+        for (const QString &vchId : test::rowTexts(company(),
+                                                   u"SELECT DISTINCT VchID FROM tblFeesJoining"
+                                                   " ORDER BY VchID"_qs)) {
+            fees::frmFeesJoining joining;
+            QVERIFY(joining.LoadWindow(shell::RecordWindow::VoucherLoad{.vchType = u"FeesJoining"_qs,
+                                                                        .editMode = true,
+                                                                        .refID = vchId.toLongLong(),
+                                                                        .vchTypeId = 27,
+                                                                        .parentVchTypeId = 27,
+                                                                        .changeDatesToFirst = true}));
+            QVERIFY2(joining.cmdSave_Click(), qPrintable(vchId));
+            QCOMPARE(messages().texts(), QStringList());
+        }
+        QCOMPARE(allDues(company()), posted);
     }
 
 private:
