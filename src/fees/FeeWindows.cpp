@@ -3,6 +3,8 @@
 #include "frmFeeHead.h"
 #include "frmFeeStructure.h"
 #include "frmConcessionTemplate.h"
+#include "frmAutoFeesJoining.h"
+#include "frmFeesJoining.h"
 
 namespace tavrin::fees {
 
@@ -11,6 +13,8 @@ void registerWindows()
     registerFeeHeadWindow();
     registerFeeStructureWindow();
     registerConcessionTemplateWindow();
+    registerAutoFeesJoiningWindow();
+    registerFeesJoiningWindow();
 }
 
 } // namespace tavrin::fees

@@ -1,13 +1,10 @@
 #include "ClassSemesters.h"
 
+#include "CategoryJoining.h"
 #include "FeeLink.h"
 #include "StudentNames.h"
 
-#include "shell/helpers/Money.h"
-#include "vouchertypes/CompanyAmounts.h"
-
 #include "platform/db/Connection.h"
-#include "platform/db/NextId.h"
 #include "platform/db/Query.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
@@ -25,14 +22,6 @@ namespace {
 
 const QString FeesJoiningTable = QStringLiteral("tblFeesJoining");
 
-// The kind number itself: the joinings this save writes are fees joinings, whatever voucher
-// type of that kind a school has made.
-constexpr qint64 FeesJoiningKind = 27;
-// The staff member the class semester's joinings are made by.
-constexpr qint64 JoiningStaffId = 1;
-// A joining without a closing date: the fee windows read this date as open.
-const QDate NoClosingDate(1900, 1, 1);
-
 qint64 idOf(const db::Recordset &rows, int row, const QString &column)
 {
     return rows.value(row, column).toLongLong();
@@ -49,9 +38,13 @@ QString englishDate(const QDate &date)
     return QLocale::c().toString(date, QStringLiteral("dd-MMM-yyyy"));
 }
 
-QDate firstOfMonth(const QDate &date)
+QList<qint64> memberIds(const ClassSemester &semester)
 {
-    return QDate(date.year(), date.month(), 1);
+    QList<qint64> ids;
+    for (const Member &member : semester.members)
+        if (member.studentId > 0)
+            ids.append(member.studentId);
+    return ids;
 }
 
 // The distinct students of the grid, for one IN list.
@@ -147,84 +140,31 @@ QList<CategoryStructure> readStructures(db::Connection &company, qint64 classId,
 
 // ---- Saving ----------------------------------------------------------------------------------
 
-// One default, non-Fine line of a fee structure: one due month of a head, or its one yearly
-// or first-time due.
-struct FeeLine
-{
-    qint64 feesId = 0;
-    qint64 ccId = 0;
-    QString period;   // the head's collection period
-    QString dueDate;  // "June/2021"; empty for a line without a month
-    QDate monthOfDue; // the first day of the line's month, invalid when it names none
-    double amount = 0;
-};
-
-bool datedAtTheStart(const QString &period)
-{
-    const QString p = period.trimmed();
-    return p.compare(u"Yearly", Qt::CaseInsensitive) == 0 || p.compare(u"First Time", Qt::CaseInsensitive) == 0
-        || p.compare(u"FirstTime", Qt::CaseInsensitive) == 0;
-}
-
-// The lines in the order of their heads' names, each head's lines in the order of their months.
-QList<FeeLine> defaultLines(db::Connection &company, qint64 fsId)
-{
-    const db::Recordset rows = company.query(
-        QStringLiteral("SELECT DISTINCT f.FeesID, f.FeesName, f.CCID, f.CollectionPeriod, d.Month, d.Year, d.Amount"
-                       " FROM tblFeesStructure s"
-                       " JOIN tblFeesStructureDetails d ON d.FSID = s.FSID"
-                       " JOIN tblFees f ON f.FeesID = d.FeesID"
-                       " WHERE s.FSID = ? AND f.DefaultYes = ? AND d.Period <> ?"
-                       " ORDER BY f.FeesName, f.FeesID, d.Year, d.Month, d.Amount"),
-        {fsId, 1, QStringLiteral("Fine")});
-    QList<FeeLine> lines;
-    for (int r = 0; r < rows.recordCount(); ++r) {
-        FeeLine line{.feesId = idOf(rows, r, QStringLiteral("FeesID")),
-                     .ccId = idOf(rows, r, QStringLiteral("CCID")),
-                     .period = textOf(rows, r, QStringLiteral("CollectionPeriod")),
-                     .amount = rows.value(r, QStringLiteral("Amount")).toDouble()};
-        const QString month = textOf(rows, r, QStringLiteral("Month"));
-        const QVariant year = rows.value(r, QStringLiteral("Year"));
-        if (!month.isEmpty() && !year.isNull()) {
-            line.dueDate = month + u'/' + QString::number(year.toLongLong());
-            line.monthOfDue = FirstDayOfDueMonth(month, year.toInt());
-        }
-        lines.append(line);
-    }
-    // Month names do not sort as months: order each head's run of lines by its due month.
-    for (qsizetype begin = 0; begin < lines.size();) {
-        qsizetype end = begin + 1;
-        while (end < lines.size() && lines[end].feesId == lines[begin].feesId)
-            ++end;
-        std::stable_sort(lines.begin() + begin, lines.begin() + end,
-                         [](const FeeLine &a, const FeeLine &b) { return a.monthOfDue < b.monthOfDue; });
-        begin = end;
-    }
-    return lines;
-}
-
 // What the save needs of a class semester's fee side, read once for all its members.
 class FeeJoinings
 {
 public:
     FeeJoinings(db::Transaction &transaction, const ClassSemester &semester, const SaveContext &context)
-        : m_transaction(transaction)
-        , m_company(transaction.connection())
+        : m_company(transaction.connection())
         , m_semester(semester)
         , m_context(context)
-        , m_decimals(vouchertypes::amountDecimals())
+        , m_joiner(transaction,
+                   {.classId = semester.classId,
+                    .semesterId = semester.semesterId,
+                    .semStartDate = semester.semStartDate,
+                    .semEndDate = semester.semEndDate,
+                    .userName = context.userName},
+                   {.closing = CategoryJoining::Options::Closing::Open}, memberIds(semester))
     {
         for (const CategoryStructure &structure : semester.structures)
             if (structure.categoryId >= 1 && !m_structureOf.contains(structure.categoryId))
                 m_structureOf.insert(structure.categoryId, structure.fsId);
-        const QVariantList students = studentsOf(semester);
-        readCategories(students);
         if (context.editMode)
             readKeptJoinings();
     }
 
     // The structure his category pays in this class semester, 0 for none.
-    qint64 structureOf(qint64 studentId) const { return m_structureOf.value(m_categoryOf.value(studentId), 0); }
+    qint64 structureOf(qint64 studentId) const { return m_structureOf.value(m_joiner.categoryOf(studentId), 0); }
 
     // Edit mode: the member's stored joining when it is a joining of his, of this class and
     // semester; 0 otherwise.
@@ -236,42 +176,10 @@ public:
     }
 
     // A new joining of the member to the structure's default heads, its dues posted; its
-    // VchID, or 0 when the structure has no default line (he counts as failed). The joining's
-    // ids are read now, after the members before him wrote theirs.
-    qint64 join(const Member &member, qint64 fsId)
-    {
-        const qint64 vchId = db::NextId(m_transaction, FeesJoiningTable, QStringLiteral("VchID"));
-        const qint64 vchNo = db::NextId(m_transaction, FeesJoiningTable, QStringLiteral("VchNo"));
-        const QList<FeeLine> &lines = linesOf(fsId);
-        if (lines.isEmpty())
-            return 0;
-        QSet<qint64> headsJoined;
-        for (const FeeLine &line : lines) {
-            if (!headsJoined.contains(line.feesId)) {
-                headsJoined.insert(line.feesId);
-                insertJoiningRow(member.studentId, fsId, line, vchId, vchNo);
-            }
-            const FeesHistoryEntry due = dueOf(member.studentId, fsId, line, vchId, vchNo);
-            if (isBilled(due))
-                FeeLink::postFeesHistory(m_transaction, due, FeesPosting::Insert);
-        }
-        return vchId;
-    }
+    // VchID, or 0 when the structure has no default line (he counts as failed).
+    qint64 join(const Member &member, qint64 fsId) { return m_joiner.join(member.studentId, fsId).vchId; }
 
 private:
-    void readCategories(const QVariantList &students)
-    {
-        if (students.isEmpty())
-            return;
-        const db::Recordset rows = m_company.query(
-            QStringLiteral("SELECT StudentID, StudentCategoryID FROM tblStudent WHERE StudentID IN (")
-                + db::placeholders(students.size()) + u')',
-            students);
-        for (int r = 0; r < rows.recordCount(); ++r)
-            m_categoryOf.insert(idOf(rows, r, QStringLiteral("StudentID")),
-                                idOf(rows, r, QStringLiteral("StudentCategoryID")));
-    }
-
     void readKeptJoinings()
     {
         QVariantList stored;
@@ -291,68 +199,12 @@ private:
             m_kept.insert({idOf(rows, r, QStringLiteral("VchID")), idOf(rows, r, QStringLiteral("StudentID"))});
     }
 
-    const QList<FeeLine> &linesOf(qint64 fsId)
-    {
-        auto found = m_lines.find(fsId);
-        if (found == m_lines.end())
-            found = m_lines.insert(fsId, defaultLines(m_company, fsId));
-        return *found;
-    }
-
-    void insertJoiningRow(qint64 studentId, qint64 fsId, const FeeLine &line, qint64 vchId, qint64 vchNo)
-    {
-        m_company.execute(
-            QStringLiteral("INSERT INTO tblFeesJoining (VchID, VchNo, VchDate, FromDate, ClosingDate, StudentID, FSID,"
-                           " Joined, FeesID, ClassID, SemesterID, StaffID, UserName, ConcessionPer, ConcessionAmt,"
-                           " ConcessionID, VchtypeID, CCID)"
-                           " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-            {vchId, vchNo, m_semester.semStartDate, m_semester.semStartDate, NoClosingDate, studentId, fsId,
-             QStringLiteral("YES"), line.feesId, m_semester.classId, m_semester.semesterId, JoiningStaffId,
-             m_context.userName, 0, 0, 0, FeesJoiningKind, line.ccId});
-    }
-
-    FeesHistoryEntry dueOf(qint64 studentId, qint64 fsId, const FeeLine &line, qint64 vchId, qint64 vchNo) const
-    {
-        const QDate startMonth = firstOfMonth(m_semester.semStartDate);
-        const QDate dated = datedAtTheStart(line.period) || !line.monthOfDue.isValid() ? startMonth : line.monthOfDue;
-        FeesHistoryEntry due;
-        due.VchTypeID = FeesJoiningKind;
-        due.RefNO = QString::number(vchId);
-        due.FJID = vchId;
-        due.FJVchtypeID = FeesJoiningKind;
-        due.StudentID = studentId;
-        due.CCID = line.ccId;
-        due.ClassID = m_semester.classId;
-        due.FSID = fsId;
-        due.FineFSID = fsId;
-        due.SemesterID = m_semester.semesterId;
-        due.FeesID = line.feesId;
-        due.Amountd = shell::roundAmount(line.amount, m_decimals);
-        due.VchDate = m_semester.semStartDate;
-        due.DueDate = line.dueDate;
-        due.FeesDate = dated;
-        due.FeesDueDate = dated;
-        due.Period = line.period;
-        due.VchNo = QString::number(vchNo);
-        return due;
-    }
-
-    // Dues run from the month the semester starts in to before its end: a structure serving
-    // both semesters of a year bills each month once, in the semester it falls in.
-    bool isBilled(const FeesHistoryEntry &due) const
-    {
-        return due.FeesDueDate < m_semester.semEndDate && due.FeesDueDate >= firstOfMonth(m_semester.semStartDate);
-    }
-
-    db::Transaction &m_transaction;
     db::Connection &m_company;
     const ClassSemester &m_semester;
     const SaveContext &m_context;
-    const int m_decimals;
+    CategoryJoining::Joiner m_joiner;
     QHash<qint64, qint64> m_structureOf; // category -> structure
-    QHash<qint64, qint64> m_categoryOf;  // student -> category
     QSet<QPair<qint64, qint64>> m_kept;  // (VchID, StudentID) of this class semester's joinings
-    QHash<qint64, QList<FeeLine>> m_lines;
 };
 
 // An edited class semester is written afresh. A new one replaces the subject and structure

@@ -24,7 +24,8 @@ std::optional<FoundStudent> FindStudent(db::Connection &company, const StudentSe
         return std::nullopt;
 
     QString sql = QStringLiteral(
-        "SELECT s.StudentID, s.AdmissionNo, s.StudentName, s.MiddleName, s.LastName, s.Address, m.ClassID, "
+        "SELECT s.StudentID, s.AdmissionNo, s.StudentName, s.MiddleName, s.LastName, s.LedgerID, s.Address, "
+        "m.ClassID, "
         "k.ClassName, COALESCE(k.Division, '') AS Division, m.SemesterID, t.Semester "
         "FROM tblStudent s INNER JOIN tblClassStudents m ON m.StudentID = s.StudentID "
         "INNER JOIN tblClassMaster k ON k.ClassID = m.ClassID "
@@ -40,10 +41,12 @@ std::optional<FoundStudent> FindStudent(db::Connection &company, const StudentSe
         params << TypedAdmissionNo(search.admissionNo);
     }
     // The latest membership: a class or semester without a start date counts as the earliest.
-    sql += QStringLiteral(" ORDER BY CASE WHEN k.StartDate IS NULL THEN 1 ELSE 0 END, k.StartDate DESC, "
-                          "CASE WHEN m.SemStartDate IS NULL THEN 1 ELSE 0 END, m.SemStartDate DESC, "
-                          "m.ClassID DESC, m.SemesterID DESC, s.StudentID DESC")
-        + company.dialect().limit(1);
+    const QString classStart = QStringLiteral("CASE WHEN k.StartDate IS NULL THEN 1 ELSE 0 END, k.StartDate DESC, ");
+    const QString semesterStart = QStringLiteral(
+        "CASE WHEN m.SemStartDate IS NULL THEN 1 ELSE 0 END, m.SemStartDate DESC, ");
+    sql += QStringLiteral(" ORDER BY ")
+        + (search.order == StudentSearch::Order::ByClassStart ? classStart + semesterStart : semesterStart)
+        + QStringLiteral("m.ClassID DESC, m.SemesterID DESC, s.StudentID DESC") + company.dialect().limit(1);
 
     const db::Recordset rows = company.query(sql, params);
     if (rows.isEmpty())
@@ -55,7 +58,10 @@ std::optional<FoundStudent> FindStudent(db::Connection &company, const StudentSe
     address.replace(QLatin1Char('\r'), QLatin1Char(','));
     return FoundStudent{.studentId = rows.integer(QStringLiteral("StudentID")),
                         .admissionNo = rows.text(QStringLiteral("AdmissionNo")),
-                        .studentName = StudentFullName(rows, 0),
+                        .studentName = search.name == StudentSearch::Name::FullName
+                            ? StudentFullName(rows, 0)
+                            : rows.text(QStringLiteral("StudentName")),
+                        .ledgerId = rows.integer(QStringLiteral("LedgerID")),
                         .address = address,
                         .classId = rows.integer(QStringLiteral("ClassID")),
                         .className = rows.text(QStringLiteral("ClassName")),

@@ -29,14 +29,31 @@ struct StudentSearch
     // A new document takes only students neither transferred nor deactivated; an edited one
     // finds any student.
     bool currentOnly = true;
+    // The fee windows differ in the name they show and in which membership comes first.
+    enum class Name {
+        // First, middle and last name joined by blanks.
+        FullName,
+        // The first name alone (StudentName), as the fees-joining window shows it.
+        FirstNameOnly
+    };
+    Name name = Name::FullName;
+    enum class Order {
+        // The class that started last, then the semester that started last, then the highest
+        // semester id.
+        ByClassStart,
+        // The semester that started last, whatever class it belongs to (the fee receipt).
+        BySemesterStart
+    };
+    Order order = Order::ByClassStart;
 };
 
 struct FoundStudent
 {
     qint64 studentId = 0;
     QString admissionNo;
-    // First, middle and last name joined by blanks.
+    // As the search asked: the three names joined by blanks, or the first alone.
     QString studentName;
+    qint64 ledgerId = 0;
     // His address with each line break turned into ","; empty when none.
     QString address;
     qint64 classId = 0;

@@ -31,7 +31,6 @@ namespace {
 const QStringList NotBuiltYet{
     // Windows opened by name.
     QStringLiteral("FrmEndofPeriod"),
-    QStringLiteral("frmAutoFeesJoining"),
     QStringLiteral("frmImportExport"),
     // Windows the dispatcher opens by name.
     QStringLiteral("frmBusFeesChanging"),
@@ -57,7 +56,6 @@ const QStringList NotBuiltYet{
     // Transaction windows, by the voucher kinds they take.
     QStringLiteral("frmFeesReceipt"),
     QStringLiteral("frmBusJoining"),
-    QStringLiteral("frmFeesJoining"),
     QStringLiteral("frmWorkingDays"),
     QStringLiteral("frmAttendance"),
     QStringLiteral("frmTimeTable"),
