@@ -12,6 +12,7 @@
 #include "fees/FeeStudentLookup.h"
 #include "fees/FeesJoinings.h"
 #include "fees/frmFeesJoining.h"
+#include "students/FeeLink.h"
 #include "students/StudentPickList.h"
 
 #include "platform/db/Connection.h"
@@ -743,6 +744,26 @@ private Q_SLOTS:
         QCOMPARE(gridOf(*window), typed);
     }
 
+    // A due the fee history refuses: its own words, then "Unspecified error.", and nothing of
+    // the joining is written.
+    void aRefusedDueWritesNothing()
+    {
+        students::FeeLink::setPostFeesHistory({});
+        students::FeeLink::setPostFeesHistory(
+            [](db::Transaction &, const students::FeesHistoryEntry &, students::FeesPosting) {
+                throw students::FeesPostingRefused(u"The fee history is closed."_qs);
+            });
+        frmFeesJoining *window = newArunJoining();
+        QVERIFY(window);
+
+        pressF5(*window);
+
+        QCOMPARE(said(), (QStringList{"The fee history is closed.", "Unspecified error."}));
+        QCOMPARE(test::rowCount(company(), u"tblFeesJoining"_qs), qint64(0));
+        QCOMPARE(test::auditRowCount(company()), qint64(0));
+        QVERIFY(window->lookup().identified());
+    }
+
     // F3 in the structure list opens the fee-structure window for a new structure, which hands
     // the structure it saves back to the list.
     void f3InTheStructureListOpensTheStructureWindow()
@@ -768,15 +789,30 @@ private Q_SLOTS:
         QCOMPARE(structure->handBack().combo(), window->cboFeesStructure);
     }
 
-    // The window opens only on the voucher type's own key.
+    // The window opens only on the voucher type's own key, and its date only with the date
+    // right on it.
+    void theVoucherTypesKeyGuardsTheWindow_data()
+    {
+        QTest::addColumn<QString>("rights");
+        QTest::addColumn<bool>("loads");
+        QTest::addColumn<bool>("dateOpen");
+        QTest::newRow("every right") << "27Key|><" << true << true;
+        QTest::newRow("not the date") << "27Key|A|><" << true << false;
+        QTest::newRow("another type's key") << "28Key|><" << false << false;
+    }
     void theVoucherTypesKeyGuardsTheWindow()
     {
-        test::logInAsClerkHolding({QStringLiteral("28Key")});
-        QVERIFY(!open());
-        QVERIFY(!said().isEmpty());
-        test::logInAsClerkHolding({QStringLiteral("27Key")});
-        QVERIFY(open());
-        QCOMPARE(said(), QStringList());
+        QFETCH(QString, rights);
+        QFETCH(bool, loads);
+        QFETCH(bool, dateOpen);
+        test::logInAsClerk(rights);
+
+        frmFeesJoining *window = open();
+
+        QCOMPARE(window != nullptr, loads);
+        QCOMPARE(said().size(), loads ? 0 : 1);
+        if (window)
+            QCOMPARE(window->dtpVchDate->isEnabled(), dateOpen);
     }
 };
 
