@@ -555,6 +555,24 @@ private Q_SLOTS:
                          : QStringList());
     }
 
+    // The edit window loads the joining without showing it and deletes it without a question.
+    void theEditWindowsDeleteRemovesTheJoining()
+    {
+        const qint64 vchId = storeJoining();
+        frmFeesJoining window;
+        QVERIFY(window.LoadWindow(shell::RecordWindow::VoucherLoad{.vchType = u"Fees Joining"_qs,
+                                                                   .editMode = true,
+                                                                   .refID = vchId,
+                                                                   .vchTypeId = JoiningType,
+                                                                   .parentVchTypeId = JoiningType}));
+
+        QVERIFY(window.DeleteEntry());
+
+        QCOMPARE(said(), QStringList());
+        QCOMPARE(writtenBy(company(), vchId), QStringList());
+        QCOMPARE(test::auditRowCount(company()), qint64(1));
+    }
+
     // Saving a joining whose settled head was taken out of its structure would drop the
     // head's dues while the receipt's credit stays: refused, nothing changes.
     void aSettledHeadOutOfTheStructureIsNotDropped()
