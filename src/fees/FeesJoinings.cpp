@@ -191,22 +191,26 @@ struct StructureLine
 
 QHash<qint64, QList<StructureLine>> structureLines(db::Connection &company, qint64 fsId, const QList<qint64> &heads)
 {
-    QVariantList params{fsId, 0, QStringLiteral("Fine")};
+    QVariantList params{fsId, QStringLiteral("Fine")};
     params += idList(heads);
     const db::Recordset rows = company.query(
         QStringLiteral("SELECT d.FeesID, f.CCID, f.CollectionPeriod, d.Period, d.Month, d.Year, d.Amount"
                        " FROM tblFeesStructureDetails d JOIN tblFees f ON f.FeesID = d.FeesID"
-                       " WHERE d.FSID = ? AND d.Amount <> ? AND d.Period <> ? AND d.FeesID IN (")
+                       " WHERE d.FSID = ? AND d.Period <> ? AND d.FeesID IN (")
             + db::placeholders(heads.size())
             + QStringLiteral(") ORDER BY d.FeesID, d.Period, d.Year, d.Month, d.Amount"),
         params);
+    const int decimals = vouchertypes::amountDecimals();
     QHash<qint64, QList<StructureLine>> lines;
     for (int r = 0; r < rows.recordCount(); ++r) {
+        const double amount = rows.value(r, QStringLiteral("Amount")).toDouble();
+        if (shell::isZeroAmount(amount, decimals))
+            continue;
         StructureLine line{.feesId = idOf(rows, r, "FeesID"),
                            .ccId = idOf(rows, r, "CCID"),
                            .period = textOf(rows, r, "Period"),
                            .headPeriod = textOf(rows, r, "CollectionPeriod"),
-                           .amount = rows.value(r, QStringLiteral("Amount")).toDouble()};
+                           .amount = amount};
         const QString monthName = textOf(rows, r, "Month");
         const QVariant year = rows.value(r, QStringLiteral("Year"));
         if (!monthName.trimmed().isEmpty() && !year.isNull()) {

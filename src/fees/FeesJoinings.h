@@ -92,11 +92,14 @@ struct SaveOptions
 // removed first, each head joined "YES" gets its row, the class semester's membership is
 // linked when it names no joining yet, and each due is posted through the fee link with its
 // amount rounded to the company's decimals. Sets the joining's vchId and vchNo when they were
-// 0. Throws JoiningHasReceipts, students::FeesPostingRefused or db::DbError; the caller's
-// transaction then rolls everything back.
+// 0 (an edited joining keeps its stored number). A concession never exceeds its due. Throws
+// JoiningHasReceipts (before writing anything), students::FeesPostingRefused (also for a head
+// joined YES without a from-date) or db::DbError (UniqueViolation for a head of the structure
+// already joined in the class semester); the caller's transaction then rolls everything back.
 void SaveJoining(db::Transaction &transaction, Joining &joining, const SaveOptions &options = {});
 
-// The dues a save of this joining posts, in posting order (for the save and for tests).
+// The dues a save of this joining posts, in posting order: heads in the order given, each
+// head's by month; dues of no amount left out.
 QList<students::FeesHistoryEntry> JoiningDues(db::Connection &company, const Joining &joining);
 
 // The stored joining with its stored heads; nothing for an unknown VchID.

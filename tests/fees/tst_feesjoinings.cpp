@@ -321,6 +321,8 @@ private Q_SLOTS:
         joining.heads[0].fromDate = QDate(2022, 3, 10);
         joining.heads[0].concessionPer = 50;
         joining.heads[3].joined = u"NO"_qs;
+        // A caller that leaves the number out keeps the stored one.
+        joining.vchNo = 0;
         save(company, joining);
 
         QCOMPARE(joining.vchId, vchId);
@@ -453,6 +455,21 @@ private Q_SLOTS:
             QCOMPARE(error.kind(), db::ErrorKind::UniqueViolation);
         }
         QCOMPARE(everything(company), before);
+    }
+
+    void aJoinedHeadWithoutAFromDateIsRefused()
+    {
+        db::Connection &company = *m_company;
+        Joining joining = generalJoining(Arun, June, {head(Library, June), head(Tuition, QDate())});
+        try {
+            save(company, joining);
+            QFAIL("a joined head without a from-date was saved");
+        } catch (const students::FeesPostingRefused &refused) {
+            QCOMPARE(refused.text(),
+                     u"The joining date seems to be invalid. Please correct the entry and try again."_qs);
+        }
+        QCOMPARE(test::rowCount(company, u"tblFeesJoining"_qs), qint64(0));
+        QCOMPARE(test::rowCount(company, u"tblFeesHistory"_qs), qint64(0));
     }
 
     void aStoredJoiningReadsBack()
