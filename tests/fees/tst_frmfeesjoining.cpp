@@ -628,6 +628,22 @@ private Q_SLOTS:
         QCOMPARE(gridOf(*window), yes ? staff : saved);
     }
 
+    // Enter in the staff list goes to the first head's row.
+    void enterInTheStaffListGoesToTheHeads()
+    {
+        frmFeesJoining *window = newArunJoining();
+        QVERIFY(window);
+        QVERIFY(window->cboStaff->hasFocus());
+
+        QTest::keyClick(window->cboStaff, Qt::Key_Return);
+
+        QCOMPARE(window->msg->row(), 1);
+        QCOMPARE(window->msg->col(), 1);
+        QVERIFY(window->txtFloat->isVisible());
+        QVERIFY(window->txtFloat->hasFocus());
+        QCOMPARE(window->cboStaff->currentData().toLongLong(), Anil);
+    }
+
     // Choosing a structure before the student is known fills nothing.
     void aStructureBeforeTheStudentFillsNothing()
     {
