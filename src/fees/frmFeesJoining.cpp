@@ -163,6 +163,7 @@ frmFeesJoining::frmFeesJoining(QWidget *parent)
     m_lookup = new FeeStudentLookup({txtAdmissionNo, txtStudentName, txtClass, txtSemester},
                                     {.name = students::StudentLookup::StudentSearch::Name::FirstNameOnly}, this);
     cboFeesStructure->installEventFilter(this);
+    cboStaff->installEventFilter(this);
 }
 
 void frmFeesJoining::buildControls()
@@ -679,6 +680,18 @@ bool frmFeesJoining::eventFilter(QObject *watched, QEvent *event)
         auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_F3 && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
             openStructureWindow();
+            return true;
+        }
+        return false;
+    }
+    if (watched == cboStaff && event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        // The staff is the last choice before the heads: Enter goes to the first of them.
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+            && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && msg->rows() >= 2) {
+            msg->setFocus();
+            msg->setRowCol(1, 1);
+            m_editing->openEditor();
             return true;
         }
         return false;

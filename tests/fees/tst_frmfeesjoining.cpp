@@ -12,6 +12,7 @@
 #include "fees/FeeStudentLookup.h"
 #include "fees/FeesJoinings.h"
 #include "fees/frmFeesJoining.h"
+#include "students/FeeLink.h"
 #include "students/StudentPickList.h"
 
 #include "platform/db/Connection.h"
@@ -554,6 +555,24 @@ private Q_SLOTS:
                          : QStringList());
     }
 
+    // The edit window loads the joining without showing it and deletes it without a question.
+    void theEditWindowsDeleteRemovesTheJoining()
+    {
+        const qint64 vchId = storeJoining();
+        frmFeesJoining window;
+        QVERIFY(window.LoadWindow(shell::RecordWindow::VoucherLoad{.vchType = u"Fees Joining"_qs,
+                                                                   .editMode = true,
+                                                                   .refID = vchId,
+                                                                   .vchTypeId = JoiningType,
+                                                                   .parentVchTypeId = JoiningType}));
+
+        QVERIFY(window.DeleteEntry());
+
+        QCOMPARE(said(), QStringList());
+        QCOMPARE(writtenBy(company(), vchId), QStringList());
+        QCOMPARE(test::auditRowCount(company()), qint64(1));
+    }
+
     // Saving a joining whose settled head was taken out of its structure would drop the
     // head's dues while the receipt's credit stays: refused, nothing changes.
     void aSettledHeadOutOfTheStructureIsNotDropped()
@@ -607,6 +626,22 @@ private Q_SLOTS:
         chooseStructure(*window, StaffStructure);
         QCOMPARE(said(), QStringList());
         QCOMPARE(gridOf(*window), yes ? staff : saved);
+    }
+
+    // Enter in the staff list goes to the first head's row.
+    void enterInTheStaffListGoesToTheHeads()
+    {
+        frmFeesJoining *window = newArunJoining();
+        QVERIFY(window);
+        QVERIFY(window->cboStaff->hasFocus());
+
+        QTest::keyClick(window->cboStaff, Qt::Key_Return);
+
+        QCOMPARE(window->msg->row(), 1);
+        QCOMPARE(window->msg->col(), 1);
+        QVERIFY(window->txtFloat->isVisible());
+        QVERIFY(window->txtFloat->hasFocus());
+        QCOMPARE(window->cboStaff->currentData().toLongLong(), Anil);
     }
 
     // Choosing a structure before the student is known fills nothing.
@@ -743,6 +778,26 @@ private Q_SLOTS:
         QCOMPARE(gridOf(*window), typed);
     }
 
+    // A due the fee history refuses: its own words, then "Unspecified error.", and nothing of
+    // the joining is written.
+    void aRefusedDueWritesNothing()
+    {
+        students::FeeLink::setPostFeesHistory({});
+        students::FeeLink::setPostFeesHistory(
+            [](db::Transaction &, const students::FeesHistoryEntry &, students::FeesPosting) {
+                throw students::FeesPostingRefused(u"The fee history is closed."_qs);
+            });
+        frmFeesJoining *window = newArunJoining();
+        QVERIFY(window);
+
+        pressF5(*window);
+
+        QCOMPARE(said(), (QStringList{"The fee history is closed.", "Unspecified error."}));
+        QCOMPARE(test::rowCount(company(), u"tblFeesJoining"_qs), qint64(0));
+        QCOMPARE(test::auditRowCount(company()), qint64(0));
+        QVERIFY(window->lookup().identified());
+    }
+
     // F3 in the structure list opens the fee-structure window for a new structure, which hands
     // the structure it saves back to the list.
     void f3InTheStructureListOpensTheStructureWindow()
@@ -768,15 +823,30 @@ private Q_SLOTS:
         QCOMPARE(structure->handBack().combo(), window->cboFeesStructure);
     }
 
-    // The window opens only on the voucher type's own key.
+    // The window opens only on the voucher type's own key, and its date only with the date
+    // right on it.
+    void theVoucherTypesKeyGuardsTheWindow_data()
+    {
+        QTest::addColumn<QString>("rights");
+        QTest::addColumn<bool>("loads");
+        QTest::addColumn<bool>("dateOpen");
+        QTest::newRow("every right") << "27Key|><" << true << true;
+        QTest::newRow("not the date") << "27Key|A|><" << true << false;
+        QTest::newRow("another type's key") << "28Key|><" << false << false;
+    }
     void theVoucherTypesKeyGuardsTheWindow()
     {
-        test::logInAsClerkHolding({QStringLiteral("28Key")});
-        QVERIFY(!open());
-        QVERIFY(!said().isEmpty());
-        test::logInAsClerkHolding({QStringLiteral("27Key")});
-        QVERIFY(open());
-        QCOMPARE(said(), QStringList());
+        QFETCH(QString, rights);
+        QFETCH(bool, loads);
+        QFETCH(bool, dateOpen);
+        test::logInAsClerk(rights);
+
+        frmFeesJoining *window = open();
+
+        QCOMPARE(window != nullptr, loads);
+        QCOMPARE(said().size(), loads ? 0 : 1);
+        if (window)
+            QCOMPARE(window->dtpVchDate->isEnabled(), dateOpen);
     }
 };
 
