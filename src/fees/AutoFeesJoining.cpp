@@ -49,7 +49,7 @@ RunResult RunJoining(db::Transaction &transaction, const Run &run)
                    .semStartDate = run.semStartDate,
                    .semEndDate = run.semEndDate,
                    .userName = run.userName},
-                  {.closing = Options::Closing::SemesterEnd, .refuseRejoining = true}, studentIds);
+                  {.refuseRejoining = true}, studentIds);
 
     for (const Member &member : run.members) {
         qint64 feesJoiningId = 0;

@@ -24,8 +24,6 @@ const QString FeesJoiningTable = QStringLiteral("tblFeesJoining");
 constexpr qint64 FeesJoiningKind = 27;
 // The staff member category joinings are made by.
 constexpr qint64 JoiningStaffId = 1;
-// A joining without a closing date: the fee windows read this date as open.
-const QDate NoClosingDate(1900, 1, 1);
 
 qint64 idOf(const db::Recordset &rows, int row, const QString &column)
 {
@@ -159,7 +157,10 @@ Joining Joiner::join(qint64 studentId, qint64 fsId)
 
     const qint64 vchId = db::NextId(m_transaction, FeesJoiningTable, QStringLiteral("VchID"));
     const qint64 vchNo = db::NextId(m_transaction, FeesJoiningTable, QStringLiteral("VchNo"));
-    const QDate closingDate = m_options.closing == Options::Closing::SemesterEnd ? m_scope.semEndDate : NoClosingDate;
+    // The joining closes with the semester: it then names the months it bills, so that the fee
+    // windows (and the re-creation of every joining through them) post no month of the next
+    // semester a second time.
+    const QDate closingDate = m_scope.semEndDate;
     const QDate startMonth = firstOfMonth(m_scope.semStartDate);
 
     QSet<qint64> headsJoined;

@@ -49,10 +49,6 @@ struct Scope
 // Where the two callers differ.
 struct Options
 {
-    // The joinings' closing date: open (stored as 1 January 1900, which every reader takes as
-    // open), or the semester's end date.
-    enum class Closing { Open, SemesterEnd };
-    Closing closing = Closing::Open;
     // A member who already holds a joining of the structure in this class semester is not
     // joined to it again (AlreadyJoined).
     bool refuseRejoining = false;

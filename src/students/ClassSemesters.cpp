@@ -154,7 +154,7 @@ public:
                     .semStartDate = semester.semStartDate,
                     .semEndDate = semester.semEndDate,
                     .userName = context.userName},
-                   {.closing = CategoryJoining::Options::Closing::Open}, memberIds(semester))
+                   {}, memberIds(semester))
     {
         for (const CategoryStructure &structure : semester.structures)
             if (structure.categoryId >= 1 && !m_structureOf.contains(structure.categoryId))

@@ -412,7 +412,7 @@ private Q_SLOTS:
                 .join(u"")
                 .replace(u" 00:00:00"_qs, QString())
                 .replace(u"T00:00:00"_qs, QString()),
-            u"2021-06-01:2021-06-01:1900-01-01:YES:1:1:1:ADMIN:0:0:0:27:1"_qs);
+            u"2021-06-01:2021-06-01:2021-11-30:YES:1:1:1:ADMIN:0:0:0:27:1"_qs);
 
         const QStringList june = monthsFrom(QDate(2021, 6, 1), 6);
         QStringList expected = generalDues(Arun, FirstSemStart, june);
