@@ -10,8 +10,9 @@
 #include <optional>
 
 namespace tavrin::db {
+class Connection;
 class Transaction;
-}
+} // namespace tavrin::db
 
 // What the student history window writes: one field of the student's details, his photo, and
 // its Save (the remarks, a new fees joining and added bus lines, with their dues).
@@ -30,8 +31,9 @@ bool UpdateDetail(db::Transaction &transaction, qint64 studentId, DetailField fi
 
 // Stores the photo path on the student and the picture's bytes in his "STUDENT" picture row
 // (named by his admission number; created when missing), all or nothing. Empty bytes store the
-// path only.
-void UpdatePhoto(db::Transaction &transaction, qint64 studentId, const QString &admissionNo, const QString &photoPath,
+// path only. False, with nothing written, when there is no such student; throws db::DbError,
+// and the caller's transaction then rolls the path back too.
+bool UpdatePhoto(db::Transaction &transaction, qint64 studentId, const QString &admissionNo, const QString &photoPath,
                  const QByteArray &picture);
 
 // A bus line added in the window since the student was loaded.
@@ -56,8 +58,10 @@ struct HistorySave
     QString awards;
     QString teacherRemark;
     QString parentRemark;
-    // The new joining tab's joining (vchId and vchNo 0: numbered inside the transaction);
-    // nothing when no structure is chosen.
+    // The new joining tab's joining, numbered inside the transaction in the fees-joining
+    // series (kind 27) and belonging to the student and the chosen class semester whatever it
+    // names; nothing when no structure is chosen. A structure of 0 or no head joined "YES"
+    // writes no joining either, and its vchId stays 0.
     std::optional<FeesJoinings::Joining> newJoining;
     // Every line marked added, each saved with its monthly dues.
     QList<NewBusLine> busLines;
@@ -70,10 +74,15 @@ struct HistorySave
 // The text a save without a bus fee cost centre is refused with, before anything is written.
 inline constexpr char NoBusCostCentreText[] = "Please set a cost centre for bus fees and try again.";
 
+// The cost centre of the bus fee head, which every bus due carries; 0 when it has none. Read
+// before the transaction, to refuse a save with bus lines and NoBusCostCentreText.
+qint64 BusFeesCostCentre(db::Connection &company);
+
 // Writes the remarks, the new joining (FeesJoinings::SaveJoining, with the older identity
 // columns too) and each bus line with its monthly dues, inside the caller's transaction.
-// Sets newJoining's vchId and vchNo. Throws students::FeesPostingRefused, JoiningHasReceipts
-// or db::DbError; the caller's transaction then rolls everything back.
+// Sets newJoining's vchId and vchNo. Throws students::FeesPostingRefused (a refused due),
+// students::FeesNotAvailable, JoiningHasReceipts or db::DbError; the caller's transaction then
+// rolls everything back.
 void SaveStudentHistory(db::Transaction &transaction, HistorySave &save);
 
 } // namespace tavrin::fees::StudentHistorySave

@@ -257,21 +257,6 @@ QVariantMap newLedgerRow(const StudentRecord &r, qint64 ledgerId)
     return row;
 }
 
-void storePhoto(db::Transaction &transaction, qint64 studentId, const QString &admissionNo, const QByteArray &photo)
-{
-    db::Connection &company = transaction.connection();
-    const db::Where ofStudent = db::Where()
-                                    .eq(QStringLiteral("TemplateID"), studentId)
-                                    .eq(QStringLiteral("SourceWindow"), QString::fromLatin1(PictureSource));
-    const QVariantMap row{{QStringLiteral("ImageName"), admissionNo}, {QStringLiteral("Picture"), photo}};
-    if (db::updateRow(company, ImageTable, row, ofStudent) > 0)
-        return;
-    QVariantMap added = row;
-    added.insert(QStringLiteral("TemplateID"), studentId);
-    added.insert(QStringLiteral("SourceWindow"), QString::fromLatin1(PictureSource));
-    db::insertRow(company, ImageTable, added);
-}
-
 } // namespace
 
 TransportSnapshot NewTransportSnapshot(const QDate &workingDate)
@@ -407,6 +392,22 @@ QByteArray ReadStudentPhoto(db::Connection &company, qint64 studentId)
         .toByteArray();
 }
 
+void StoreStudentPhoto(db::Transaction &transaction, qint64 studentId, const QString &admissionNo,
+                       const QByteArray &photo)
+{
+    db::Connection &company = transaction.connection();
+    const db::Where ofStudent = db::Where()
+                                    .eq(QStringLiteral("TemplateID"), studentId)
+                                    .eq(QStringLiteral("SourceWindow"), QString::fromLatin1(PictureSource));
+    const QVariantMap row{{QStringLiteral("ImageName"), admissionNo}, {QStringLiteral("Picture"), photo}};
+    if (db::updateRow(company, ImageTable, row, ofStudent) > 0)
+        return;
+    QVariantMap added = row;
+    added.insert(QStringLiteral("TemplateID"), studentId);
+    added.insert(QStringLiteral("SourceWindow"), QString::fromLatin1(PictureSource));
+    db::insertRow(company, ImageTable, added);
+}
+
 qint64 NextAdmissionNumber(db::Connection &company)
 {
     // Compared as numbers in the program: a text that is no number (kept from older data) would
@@ -526,7 +527,7 @@ SaveResult SaveAdmission(db::Transaction &transaction, const StudentRecord &reco
     }
 
     if (!record.photo.isEmpty())
-        storePhoto(transaction, saved.studentId, saved.admissionNo, record.photo);
+        StoreStudentPhoto(transaction, saved.studentId, saved.admissionNo, record.photo);
     return saved;
 }
 

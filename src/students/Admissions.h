@@ -183,6 +183,11 @@ std::optional<StudentRecord> ReadStudent(db::Connection &company, qint64 student
 // The student's stored picture; empty when he has none. Throws DbError.
 QByteArray ReadStudentPhoto(db::Connection &company, qint64 studentId);
 
+// Stores the picture's bytes in the student's "STUDENT" picture row, named by his admission
+// number; the row is made when he has none. Inside the caller's transaction. Throws DbError.
+void StoreStudentPhoto(db::Transaction &transaction, qint64 studentId, const QString &admissionNo,
+                       const QByteArray &photo);
+
 // The admission number to propose: the largest stored number, compared as a number, plus one;
 // 1 when there is none (12.5 proposes 13). Texts that are not numbers are passed over. Throws
 // DbError.

@@ -1,5 +1,6 @@
 #include "ClassJoining.h"
 
+#include "BusJoinings.h"
 #include "FeeLink.h"
 
 #include "shell/AuditLog.h"
@@ -27,12 +28,9 @@ const QString ClassStudentsTable = QStringLiteral("tblClassStudents");
 const QString FeesJoiningTable = QStringLiteral("tblFeesJoining");
 const QString BusJoiningTable = QStringLiteral("tblBusJoining");
 
-// The kind numbers themselves: whatever voucher types of these kinds a school has made, the
-// joinings written here are a fees joining and a bus joining.
+// The kind number itself: whatever voucher types of this kind a school has made, the joining
+// written here is a fees joining.
 constexpr qint64 FeesJoiningKind = 27;
-constexpr qint64 BusJoiningKind = 26;
-// The bus fee is fee head 1 in every company.
-constexpr qint64 BusFeesId = 1;
 // The staff member and class teacher automatic joinings are made with.
 constexpr qint64 JoiningStaffId = 1;
 constexpr qint64 NewSemesterTeacherId = 1;
@@ -62,11 +60,6 @@ QDate firstOfMonth(const QDate &date)
     return QDate(date.year(), date.month(), 1);
 }
 
-bool isStoredDate(const QDate &date)
-{
-    return date.isValid() && date != NoDate;
-}
-
 bool samePeriod(const QString &period, const char *name)
 {
     return period.trimmed().compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
@@ -77,26 +70,11 @@ bool datedAtTheStart(const QString &period)
     return samePeriod(period, "Yearly") || samePeriod(period, "First Time") || samePeriod(period, "FirstTime");
 }
 
-struct Concession
-{
-    double percentage = 0;
-    double amount = 0;
-};
+using BusJoinings::Concession;
 
-// The template's concession on one head; none when the template has no row for it.
 Concession concessionOf(db::Connection &company, qint64 templateId, qint64 feesId)
 {
-    if (templateId <= 0)
-        return {};
-    const db::Recordset rows = company.query(QStringLiteral("SELECT ConcessionPer, ConcessionAmt"
-                                                            " FROM tblConcessionTemplate"
-                                                            " WHERE ConcessionID = ? AND FeesID = ? ORDER BY ID")
-                                                 + company.dialect().limit(1),
-                                             {templateId, feesId});
-    if (rows.isEmpty())
-        return {};
-    return {rows.value(0, QStringLiteral("ConcessionPer")).toDouble(),
-            rows.value(0, QStringLiteral("ConcessionAmt")).toDouble()};
+    return BusJoinings::TemplateConcession(company, templateId, feesId);
 }
 
 // A percentage, when the template gives one, takes the place of its amount.
@@ -177,14 +155,6 @@ struct Terms
     qint64 classTeacherId = 0;
     qint64 defFeeId = NoStructure;
     bool newSemester = false;
-};
-
-struct BusVoucher
-{
-    qint64 vchId = 0;
-    qint64 vchNo = 0;
-    QDate vchDate;
-    qint64 vchTypeId = BusJoiningKind;
 };
 
 class Join
@@ -334,71 +304,25 @@ private:
         }
     }
 
-    // The class semester's bus-joining voucher, or a new one dated the bus from-date.
-    BusVoucher busVoucher()
-    {
-        const db::Recordset rows = m_company.query(
-            QStringLiteral("SELECT VchID, VchNo, VchDate, VchtypeID FROM tblBusJoining"
-                           " WHERE ClassID = ? AND SemesterID = ? AND VchID > ? ORDER BY VchID, ID")
-                + m_company.dialect().limit(1),
-            {m_request.classId, m_request.semesterId, 0});
-        BusVoucher voucher;
-        if (rows.isEmpty()) {
-            voucher.vchId = db::NextId(m_transaction, BusJoiningTable, QStringLiteral("VchID"));
-            voucher.vchNo = db::NextId(m_transaction, BusJoiningTable, QStringLiteral("VchNo"));
-            voucher.vchDate = m_busFrom;
-            return voucher;
-        }
-        voucher.vchId = idOf(rows, 0, QStringLiteral("VchID"));
-        voucher.vchNo = idOf(rows, 0, QStringLiteral("VchNo"));
-        voucher.vchDate = db::toDate(rows.value(0, QStringLiteral("VchDate")));
-        voucher.vchTypeId = idOf(rows, 0, QStringLiteral("VchtypeID"));
-        if (!isStoredDate(voucher.vchDate))
-            voucher.vchDate = m_busFrom;
-        if (voucher.vchTypeId == 0)
-            voucher.vchTypeId = BusJoiningKind;
-        if (voucher.vchNo == 0)
-            voucher.vchNo = 1;
-        return voucher;
-    }
-
+    // The student's bus line goes into the class semester's bus-joining voucher, or into a new
+    // one dated the bus from-date.
     void joinBus(JoinResult &result)
     {
-        const Concession concession = concessionOf(m_company, m_request.busConcessionId, BusFeesId);
-        const BusVoucher voucher = busVoucher();
-        const db::Recordset head = m_company.query(QStringLiteral("SELECT CCID FROM tblFees WHERE FeesID = ?"),
-                                                   {BusFeesId});
-        const qint64 busCcId = head.isEmpty() ? 0 : idOf(head, 0, QStringLiteral("CCID"));
-        const double fee = shell::roundAmount(m_request.busFee, m_decimals);
-        const double concessionAmount = shell::roundAmount(concession.amount, m_decimals);
-
-        m_company.execute(
-            QStringLiteral("INSERT INTO tblBusJoining (VchID, VchNo, ClassID, SlNo, StudentID, FromDate, ToDate,"
-                           " RouteID, BusStopID, CarrierIDFN, CarrierIDAN, Fees, FineDate, Fine, SemesterID, VchDate,"
-                           " ConcessionPer, ConcessionAmt, ConcessionID, CCID, VchtypeID, FeesID)"
-                           " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-            {voucher.vchId,
-             voucher.vchNo,
-             m_request.classId,
-             1,
-             m_request.studentId,
-             m_busFrom,
-             m_busTo,
-             m_request.routeId,
-             m_request.busStopId,
-             m_request.carrierId,
-             m_request.carrierId,
-             fee,
-             0,
-             0,
-             m_request.semesterId,
-             voucher.vchDate,
-             concession.percentage,
-             concessionAmount,
-             m_request.busConcessionId,
-             busCcId,
-             BusJoiningKind,
-             BusFeesId});
+        const BusJoinings::Voucher voucher = BusJoinings::ClassSemesterVoucher(m_transaction, m_request.classId,
+                                                                               m_request.semesterId, m_busFrom);
+        BusJoinings::WriteBusLine(m_transaction, voucher,
+                                  {.studentId = m_request.studentId,
+                                   .classId = m_request.classId,
+                                   .semesterId = m_request.semesterId,
+                                   .fromDate = m_busFrom,
+                                   .toDate = m_busTo,
+                                   .routeId = m_request.routeId,
+                                   .busStopId = m_request.busStopId,
+                                   .carrierIdFn = m_request.carrierId,
+                                   .carrierIdAn = m_request.carrierId,
+                                   .fee = m_request.busFee,
+                                   .concessionId = m_request.busConcessionId,
+                                   .duesDate = m_request.joiningDate});
         const QString vchNo = QString::number(voucher.vchNo);
         shell::InsertUserLog(
             m_company, shell::UserLogNew,
@@ -406,33 +330,6 @@ private:
             QStringLiteral("VchNo ") + vchNo + QStringLiteral(" VchDate ") + englishDate(voucher.vchDate)
                 + QStringLiteral(" Class ") + m_request.className + QStringLiteral(" Concession Template ")
                 + m_request.busConcessionName + QStringLiteral(" AdmissionNo ") + m_request.admissionNo + u' ');
-
-        const double monthly = lessConcession(fee, concession, m_decimals);
-        for (QDate month = firstOfMonth(m_busFrom); month <= m_busTo; month = month.addMonths(1)) {
-            FeesHistoryEntry due;
-            due.VchTypeID = voucher.vchTypeId;
-            due.FJVchtypeID = BusJoiningKind;
-            due.RefNO = QString::number(voucher.vchId);
-            due.FJID = voucher.vchId;
-            due.FSID = voucher.vchId;
-            due.FineFSID = voucher.vchId;
-            due.StudentID = m_request.studentId;
-            due.ClassID = m_request.classId;
-            due.SemesterID = m_request.semesterId;
-            due.CCID = busCcId;
-            due.FeesID = BusFeesId;
-            due.Amountd = monthly;
-            due.VchDate = m_request.joiningDate;
-            due.DueDate = QLocale::c().monthName(month.month()) + u'/' + QString::number(month.year());
-            due.FeesDate = month;
-            due.FeesDueDate = month;
-            due.Period = QStringLiteral("Monthly");
-            due.ConcessionID = m_request.busConcessionId;
-            due.ConcessionPer = concession.percentage;
-            due.ConcessionAmt = concessionAmount;
-            due.VchNo = vchNo;
-            FeeLink::postFeesHistory(m_transaction, due, FeesPosting::Insert);
-        }
         result.busJoiningId = voucher.vchId;
         result.busJoiningNo = voucher.vchNo;
     }

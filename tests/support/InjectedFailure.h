@@ -11,7 +11,8 @@ namespace tavrin::test {
 // Makes inserts into a table fail, as a database refusing the write would, until it goes out
 // of scope (or clear() is called): either the inserts whose row matches a condition on NEW
 // ("NEW.TrType = 'Dr'"), or the Nth insert counted from now (rolled back with the failed
-// transaction, so a later save counts afresh). One injection per table at a time.
+// transaction, so a later save counts afresh); or the updates whose new row matches a
+// condition. One injection per table at a time.
 class InjectedFailure
 {
 public:
@@ -19,6 +20,11 @@ public:
     static InjectedFailure whenRow(db::Connection &company, const QString &table, const QString &condition)
     {
         return InjectedFailure(company, table, condition, 0);
+    }
+    // Updates whose new row matches the condition fail.
+    static InjectedFailure whenRowUpdated(db::Connection &company, const QString &table, const QString &condition)
+    {
+        return InjectedFailure(company, table, condition, 0, QStringLiteral("UPDATE"));
     }
     // The Nth insert from now fails (1 is the next one).
     static InjectedFailure atInsert(db::Connection &company, const QString &table, int nth)
@@ -30,6 +36,7 @@ public:
         : m_company(other.m_company)
         , m_table(other.m_table)
         , m_counted(other.m_counted)
+        , m_event(other.m_event)
     {
         other.m_company = nullptr;
     }
@@ -55,10 +62,12 @@ public:
     }
 
 private:
-    InjectedFailure(db::Connection &company, const QString &table, const QString &condition, int nth)
+    InjectedFailure(db::Connection &company, const QString &table, const QString &condition, int nth,
+                    const QString &event = QStringLiteral("INSERT"))
         : m_company(&company)
         , m_table(table)
         , m_counted(nth > 0)
+        , m_event(event)
     {
         const QString counter = name() + QStringLiteral("_count");
         if (m_counted) {
@@ -75,8 +84,8 @@ private:
             company.execute(QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger AS $$ BEGIN %2 "
                                            "RETURN NEW; END $$ LANGUAGE plpgsql")
                                 .arg(name(), test));
-            company.execute(QStringLiteral("CREATE TRIGGER %1 BEFORE INSERT ON %2 FOR EACH ROW EXECUTE FUNCTION %1()")
-                                .arg(name(), m_table));
+            company.execute(QStringLiteral("CREATE TRIGGER %1 BEFORE %3 ON %2 FOR EACH ROW EXECUTE FUNCTION %1()")
+                                .arg(name(), m_table, m_event));
         } else if (m_counted) {
             company.execute(QStringLiteral("CREATE TRIGGER %1 BEFORE INSERT ON %2 BEGIN UPDATE %3 SET n = n + 1; "
                                            "SELECT RAISE(ABORT, 'injected failure') WHERE (SELECT n FROM %3) >= %4; "
@@ -84,9 +93,9 @@ private:
                                 .arg(name(), m_table, counter)
                                 .arg(nth));
         } else {
-            company.execute(QStringLiteral("CREATE TRIGGER %1 BEFORE INSERT ON %2 WHEN %3 "
+            company.execute(QStringLiteral("CREATE TRIGGER %1 BEFORE %4 ON %2 WHEN %3 "
                                            "BEGIN SELECT RAISE(ABORT, 'injected failure'); END")
-                                .arg(name(), m_table, condition));
+                                .arg(name(), m_table, condition, m_event));
         }
     }
 
@@ -95,6 +104,7 @@ private:
     db::Connection *m_company;
     QString m_table;
     bool m_counted;
+    QString m_event;
 };
 
 } // namespace tavrin::test

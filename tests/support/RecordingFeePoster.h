@@ -12,8 +12,9 @@
 namespace tavrin::test {
 
 // Stands in for the fee library's poster while it lives: every entry handed to it is recorded
-// (with its mode), and a refusal can be scripted. The poster is cleared again when it goes out
-// of scope.
+// (with its mode), and a refusal can be scripted. Given the real poster, it hands every entry
+// it lets through on to it, so the rows are written as the program writes them. The poster is
+// cleared again when it goes out of scope.
 class RecordingFeePoster
 {
 public:
@@ -23,14 +24,17 @@ public:
         students::FeesPosting mode = students::FeesPosting::Insert;
     };
 
-    RecordingFeePoster()
+    explicit RecordingFeePoster(students::FeeLink::PostFeesHistory passOn = {})
     {
         students::FeeLink::setPostFeesHistory(
-            [this](db::Transaction &, const students::FeesHistoryEntry &entry, students::FeesPosting mode) {
+            [this, passOn = std::move(passOn)](db::Transaction &transaction, const students::FeesHistoryEntry &entry,
+                                               students::FeesPosting mode) {
                 if (m_refuse)
                     if (std::optional<QString> text = m_refuse(entry))
                         throw students::FeesPostingRefused(*text);
                 m_postings.append({entry, mode});
+                if (passOn)
+                    passOn(transaction, entry, mode);
             });
     }
     ~RecordingFeePoster() { students::FeeLink::setPostFeesHistory({}); }
@@ -41,6 +45,15 @@ public:
     void refuseWhen(std::function<std::optional<QString>(const students::FeesHistoryEntry &)> rule)
     {
         m_refuse = std::move(rule);
+    }
+
+    // Refuses the Nth entry handed to it from now (1 is the next one), as a poster refusing a
+    // due in the middle of a save would.
+    void refuseAt(int nth, const QString &text)
+    {
+        refuseWhen([nth, text, seen = 0](const students::FeesHistoryEntry &) mutable -> std::optional<QString> {
+            return ++seen == nth ? std::optional<QString>(text) : std::nullopt;
+        });
     }
 
     const QList<Posting> &postings() const { return m_postings; }
