@@ -3,6 +3,7 @@
 #include "frmFeeHead.h"
 #include "frmFeeStructure.h"
 #include "frmConcessionTemplate.h"
+#include "FrmStudentHistory.h"
 
 namespace tavrin::fees {
 
@@ -11,6 +12,7 @@ void registerWindows()
     registerFeeHeadWindow();
     registerFeeStructureWindow();
     registerConcessionTemplateWindow();
+    registerStudentHistoryWindow();
 }
 
 } // namespace tavrin::fees

@@ -253,11 +253,6 @@ double StopFee(db::Connection &company, qint64 stopId)
     return rounded(company.scalar(QStringLiteral("SELECT Fees FROM tblBusStop WHERE StopID = ?"), {stopId}).toDouble());
 }
 
-qint64 BusFeeCostCentre(db::Connection &company)
-{
-    return company.scalar(QStringLiteral("SELECT CCID FROM tblFees WHERE FeesID = 1")).toLongLong();
-}
-
 QList<BusLine> BusLines(db::Connection &company, qint64 studentId, qint64 classId)
 {
     QList<BusLine> lines;

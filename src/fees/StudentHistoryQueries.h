@@ -121,8 +121,6 @@ QList<shell::PickEntry> RouteList(db::Connection &company);
 QList<shell::PickEntry> RouteStops(db::Connection &company, qint64 routeId);
 QList<shell::PickEntry> CarrierList(db::Connection &company);
 double StopFee(db::Connection &company, qint64 stopId);
-// The cost centre of the bus fee (head 1); 0 when it has none.
-qint64 BusFeeCostCentre(db::Connection &company);
 
 struct BusLine
 {

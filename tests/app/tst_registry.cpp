@@ -36,7 +36,6 @@ const QStringList NotBuiltYet{
     // Windows the dispatcher opens by name.
     QStringLiteral("frmBusFeesChanging"),
     QStringLiteral("frmFeesHistory"),
-    QStringLiteral("FrmStudentHistory"),
     QStringLiteral("frmAccountsReport"),
     QStringLiteral("frmBusReport"),
     QStringLiteral("frmStudentReport"),
