@@ -16,6 +16,7 @@
 #include "platform/ui/FlexGrid.h"
 #include "shell/AppContext.h"
 #include "shell/GlobalSettings.h"
+#include "shell/RecordWindow.h"
 #include "shell/Registry.h"
 #include "shell/WindowNames.h"
 #include "shell/frmMDIMain.h"
@@ -108,6 +109,34 @@ void doubleClickRow(ui::FlexGrid *grid, int row)
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
     QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
 }
+
+// The fees-joining window as far as the Edit button reaches it: what it was asked to open.
+class FakeJoiningWindow : public shell::RecordWindow
+{
+public:
+    FakeJoiningWindow() : RecordWindow({.rightsKey = QStringLiteral("27Key")})
+    {
+        setObjectName(QString::fromLatin1(shell::WindowFeesJoining));
+    }
+    static QStringList &opened()
+    {
+        static QStringList loads;
+        return loads;
+    }
+
+protected:
+    void clearEntry() override {}
+    bool loadEntry(qint64) override { return true; }
+    bool loadVoucher(const VoucherLoad &load) override
+    {
+        opened()
+            << QStringLiteral("%1 %2 %3 %4").arg(load.vchType).arg(load.vchTypeId).arg(load.refID).arg(load.editMode);
+        return LoadWindow(load.refID, load.editMode);
+    }
+    bool validate() override { return true; }
+    void saveEntry(db::Transaction &) override {}
+    QWidget *keyField() const override { return nullptr; }
+};
 
 } // namespace
 
@@ -248,6 +277,23 @@ private Q_SLOTS:
         QVERIFY(window->msg.first()->isEnabled());
         QVERIFY(!window->cmdEditFeeJoining->isEnabled());
         QCOMPARE(messages().texts(), QStringList());
+    }
+
+    // A semester chosen stays chosen, and the defaults are its own: structure, dates, division.
+    void aChosenSemesterKeepsItsDefaults()
+    {
+        W *window = openOn(QStringLiteral("101"), QStringLiteral("BSc(21/22)"));
+        QVERIFY(window);
+        QCOMPARE(window->cboSemester->currentText(), QStringLiteral("SEM 1"));
+        QCOMPARE(window->cboFeesStructures->currentText(), QStringLiteral("GENERAL 2021"));
+        QCOMPARE(window->lblNoOfStudents->text(), QStringLiteral("Students : 3"));
+        choose(window->cboSemester, QStringLiteral("SEM 2"));
+        QCOMPARE(window->cboSemester->currentText(), QStringLiteral("SEM 2"));
+        QCOMPARE(window->cboFeesStructures->currentText(), QStringLiteral("STAFF 2021"));
+        QCOMPARE(window->dtpFromDate->date(), QDate(2021, 12, 1));
+        QCOMPARE(window->dtpToDate->date(), QDate(2022, 5, 31));
+        // The new joining lists the heads of the semester's structure.
+        QCOMPARE(rowsOf(window->msg.last(), 2), QStringList{"1|TUITION"});
     }
 
     void theDetailsPhotoAndRemarksOfTheStudent()
@@ -649,6 +695,21 @@ private Q_SLOTS:
         QVERIFY(window->isVisible());
         QCOMPARE(test::rowTexts(company(), QStringLiteral("SELECT Awards FROM tblStudent WHERE StudentID = 1")),
                  QStringList{"Chess"});
+    }
+
+    // Edit opens the shown joining in the fees-joining window, under its own voucher type.
+    void editOpensTheShownJoining()
+    {
+        shell::registerRecordWindow(QString::fromLatin1(shell::WindowFeesJoining),
+                                    [] { return new FakeJoiningWindow; });
+        FakeJoiningWindow::opened().clear();
+        W *window = openOn(QStringLiteral("101"), QStringLiteral("BSc(21/22)"));
+        QVERIFY(window);
+        window->sstMain->setCurrentIndex(1);
+        window->tabMain->setCurrentIndex(0);
+        window->cmdEditFeeJoining->click();
+        QCOMPARE(FakeJoiningWindow::opened(), QStringList{"Fees Joining 27 7 1"});
+        QCOMPARE(messages().texts(), QStringList());
     }
 
     void saveAsksForAClassAndAStudent()
