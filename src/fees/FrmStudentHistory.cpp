@@ -327,6 +327,8 @@ void FrmStudentHistory::Form_Load()
     // details box takes Enter only for the address, with no limit of lines, as typed.
     txtAdmissionNo->installEventFilter(this);
     txtDetails->installEventFilter(this);
+    for (QComboBox *list : {cboClass, cboFeesStructures, cboConcessionTemplate})
+        list->installEventFilter(this);
     shell::SetMultiLineLimit(txtDetails, -1);
     shell::SetCasingOnLeave(txtDetails, false);
     // The cell editors are made after the styling: they belong to the grid they float over,
@@ -544,6 +546,41 @@ bool FrmStudentHistory::admissionKey(QKeyEvent *event)
     }
 }
 
+// F3 opens a new class, structure or template from its list, F4 the chosen class; a new
+// structure or template comes back into its list.
+bool FrmStudentHistory::listKey(QComboBox *list, QKeyEvent *event)
+{
+    if ((event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return false;
+    if (event->key() != Qt::Key_F3 && event->key() != Qt::Key_F4)
+        return false;
+    if (list == cboClass) {
+        constexpr qint64 ClassKind = 23;
+        if (event->key() == Qt::Key_F3)
+            shell::OpenEntryWindow(QStringLiteral("New"), false, ClassKind, 0, QStringLiteral("Class"));
+        else if (chosenClassId() > 0)
+            shell::OpenEntryWindow(QStringLiteral("Edit"), false, ClassKind, chosenClassId(), QStringLiteral("Class"));
+        return true;
+    }
+    if (event->key() != Qt::Key_F3)
+        return false;
+    const QString name = QString::fromLatin1(list == cboFeesStructures ? shell::WindowFeeStructure
+                                                                       : shell::WindowConcessionTemplate);
+    shell::frmMDIMain *main = shell::MainWindow();
+    if (!main || !shell::hasRecordWindow(name)) {
+        ui::MsgBox(shell::NothingRegisteredText(name), ui::MsgInformation);
+        return true;
+    }
+    shell::RunUserAction([&] {
+        shell::OpenRecordWindow(*main,
+                                {.className = name,
+                                 .make = shell::recordWindowFactory(name),
+                                 .instance = shell::WindowInstance::New,
+                                 .handBack = list});
+    });
+    return true;
+}
+
 void FrmStudentHistory::admissionEntered()
 {
     Timer1->stop();
@@ -585,6 +622,9 @@ bool FrmStudentHistory::eventFilter(QObject *watched, QEvent *event)
             takePickedStudent();
         return false;
     }
+    if ((watched == cboClass || watched == cboFeesStructures || watched == cboConcessionTemplate)
+        && event->type() == QEvent::KeyPress)
+        return listKey(static_cast<QComboBox *>(watched), static_cast<QKeyEvent *>(event));
     if (watched == txtDetails && event->type() == QEvent::KeyPress)
         return detailsKey(static_cast<QKeyEvent *>(event));
     if ((watched == txtfloat || watched == cbofloat) && event->type() == QEvent::KeyPress)

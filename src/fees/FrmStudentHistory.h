@@ -169,6 +169,7 @@ private:
     void connectControls();
     void Form_Load();
     bool admissionKey(QKeyEvent *event);
+    bool listKey(QComboBox *list, QKeyEvent *event);
     void admissionEntered();
     void takePickedStudent();
     void cboClass_Click();

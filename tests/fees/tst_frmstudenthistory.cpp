@@ -19,6 +19,7 @@
 #include "shell/RecordWindow.h"
 #include "shell/Registry.h"
 #include "shell/WindowNames.h"
+#include "shell/WindowOpener.h"
 #include "shell/frmMDIMain.h"
 
 #include <QAbstractItemView>
@@ -110,13 +111,14 @@ void doubleClickRow(ui::FlexGrid *grid, int row)
     QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
 }
 
-// The fees-joining window as far as the Edit button reaches it: what it was asked to open.
-class FakeJoiningWindow : public shell::RecordWindow
+// A document window (the fees joining, the class) as far as the buttons and keys reach it:
+// what it was asked to open.
+class FakeDocumentWindow : public shell::RecordWindow
 {
 public:
-    FakeJoiningWindow() : RecordWindow({.rightsKey = QStringLiteral("27Key")})
+    explicit FakeDocumentWindow(const char *className) : RecordWindow({.rightsKey = QStringLiteral("0Key")})
     {
-        setObjectName(QString::fromLatin1(shell::WindowFeesJoining));
+        setObjectName(QString::fromLatin1(className));
     }
     static QStringList &opened()
     {
@@ -129,8 +131,11 @@ protected:
     bool loadEntry(qint64) override { return true; }
     bool loadVoucher(const VoucherLoad &load) override
     {
-        opened()
-            << QStringLiteral("%1 %2 %3 %4").arg(load.vchType).arg(load.vchTypeId).arg(load.refID).arg(load.editMode);
+        opened() << QStringLiteral("%1 %2 %3 %4")
+                        .arg(load.vchType)
+                        .arg(load.vchTypeId)
+                        .arg(load.refID + load.classId)
+                        .arg(load.editMode);
         return LoadWindow(load.refID, load.editMode);
     }
     bool validate() override { return true; }
@@ -701,14 +706,66 @@ private Q_SLOTS:
     void editOpensTheShownJoining()
     {
         shell::registerRecordWindow(QString::fromLatin1(shell::WindowFeesJoining),
-                                    [] { return new FakeJoiningWindow; });
-        FakeJoiningWindow::opened().clear();
+                                    [] { return new FakeDocumentWindow(shell::WindowFeesJoining); });
+        FakeDocumentWindow::opened().clear();
         W *window = openOn(QStringLiteral("101"), QStringLiteral("BSc(21/22)"));
         QVERIFY(window);
         window->sstMain->setCurrentIndex(1);
         window->tabMain->setCurrentIndex(0);
         window->cmdEditFeeJoining->click();
-        QCOMPARE(FakeJoiningWindow::opened(), QStringList{"Fees Joining 27 7 1"});
+        QCOMPARE(FakeDocumentWindow::opened(), QStringList{"Fees Joining 27 7 1"});
+        QCOMPARE(messages().texts(), QStringList());
+    }
+
+    // F3 in the structure or template list opens a new one of them, which comes back into the
+    // list once saved.
+    void f3OpensANewStructureOrTemplate_data()
+    {
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QString>("opens");
+        QTest::newRow("structure") << "cboFeesStructures"
+                                   << "frmFeeStructure";
+        QTest::newRow("template") << "cboConcessionTemplate"
+                                  << "frmConcessionTemplate";
+    }
+    void f3OpensANewStructureOrTemplate()
+    {
+        QFETCH(QString, list);
+        QFETCH(QString, opens);
+        fees::registerWindows();
+        W *window = openOn(QStringLiteral("101"));
+        QVERIFY(window);
+        window->sstMain->setCurrentIndex(1);
+        auto *box = window->findChild<QComboBox *>(list);
+        QVERIFY(box);
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_F3);
+        QTRY_VERIFY(shell::SharedWindow(*m_main, opens));
+        QCOMPARE(messages().texts(), QStringList());
+    }
+
+    // F3 in the class list opens the class window for a new class, F4 on the chosen one.
+    void theClassListOpensTheClassWindow_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("opened");
+        QTest::newRow("F3") << int(Qt::Key_F3) << "%1 23 0 0";
+        QTest::newRow("F4") << int(Qt::Key_F4) << "%1 23 1 1";
+    }
+    void theClassListOpensTheClassWindow()
+    {
+        QFETCH(int, key);
+        QFETCH(QString, opened);
+        shell::registerRecordWindow(QString::fromLatin1(shell::WindowClass),
+                                    [] { return new FakeDocumentWindow(shell::WindowClass); });
+        FakeDocumentWindow::opened().clear();
+        W *window = openOn(QStringLiteral("101"), QStringLiteral("BSc(21/22)"));
+        QVERIFY(window);
+        window->cboClass->setFocus();
+        QTest::keyClick(window->cboClass, Qt::Key(key));
+        QCOMPARE(FakeDocumentWindow::opened().size(), 1);
+        QVERIFY2(FakeDocumentWindow::opened().first().endsWith(opened.mid(3)),
+                 qPrintable(FakeDocumentWindow::opened().first()));
         QCOMPARE(messages().texts(), QStringList());
     }
 
