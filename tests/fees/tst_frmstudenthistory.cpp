@@ -10,6 +10,8 @@
 #include "fees/FeeLinkRegistration.h"
 #include "fees/FeeWindows.h"
 #include "fees/FrmStudentHistory.h"
+#include "students/StudentPickList.h"
+#include "students/StudentWindows.h"
 
 #include "platform/db/Connection.h"
 #include "platform/sys/Clock.h"
@@ -767,6 +769,51 @@ private Q_SLOTS:
         QVERIFY2(FakeDocumentWindow::opened().first().endsWith(opened.mid(3)),
                  qPrintable(FakeDocumentWindow::opened().first()));
         QCOMPARE(messages().texts(), QStringList());
+    }
+
+    // A student picked from the pick list comes in with the class and semester of the pick.
+    void aPickedStudentIsLoadedInHisClass()
+    {
+        W *window = open();
+        QVERIFY(window);
+        window->cboStaff->setFocus();
+        vouchertypes::PickedRecord &picked = students::StudentPickList::PickedStudent();
+        picked.set(QStringLiteral("StudentID"), Arun);
+        picked.set(QStringLiteral("AdmissionNo"), QStringLiteral("101"));
+        picked.set(QStringLiteral("ClassID"), QStringLiteral("1"));
+        picked.set(QStringLiteral("SemesterID"), QStringLiteral("2"));
+        window->txtAdmissionNo->setFocus();
+        QTRY_VERIFY(picked.isEmpty());
+        QCOMPARE(window->txtAdmissionNo->text(), QStringLiteral("101"));
+        QCOMPARE(window->cboClass->currentText(), QStringLiteral("BSc(21/22)"));
+        QCOMPARE(window->cboSemester->currentText(), QStringLiteral("SEM 2"));
+        QCOMPARE(tabsOf(window->tabMain), (QStringList{"3 / 01-Jun-2021", "New Joining"}));
+    }
+
+    // F4 in the admission box and "Edit Student" open the admission window on the student.
+    void theAdmissionWindowOpensOnTheStudent_data()
+    {
+        QTest::addColumn<bool>("byKey");
+        QTest::newRow("F4") << true;
+        QTest::newRow("Edit Student") << false;
+    }
+    void theAdmissionWindowOpensOnTheStudent()
+    {
+        QFETCH(bool, byKey);
+        students::registerWindows();
+        W *window = openOn(QStringLiteral("101"));
+        QVERIFY(window);
+        if (byKey) {
+            window->txtAdmissionNo->setFocus();
+            QTest::keyClick(window->txtAdmissionNo, Qt::Key_F4);
+        } else {
+            window->cmdEditStudent->click();
+        }
+        QTRY_VERIFY(shell::SharedWindow(*m_main, QString::fromLatin1(shell::WindowStudent)));
+        auto *admission = qobject_cast<shell::RecordWindow *>(
+            shell::SharedWindow(*m_main, QString::fromLatin1(shell::WindowStudent)));
+        QVERIFY(admission);
+        QCOMPARE(admission->RecordId(), Arun);
     }
 
     void saveAsksForAClassAndAStudent()
