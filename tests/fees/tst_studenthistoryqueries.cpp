@@ -169,6 +169,36 @@ private Q_SLOTS:
         QCOMPARE(header->vchTypeId, qint64(27));
     }
 
+    // A joining of the fees-joining window is listed by its VchID as well.
+    void aJoiningOfTheFeesJoiningWindowIsATab()
+    {
+        fees::FeesJoinings::Joining joining{.vchDate = QDate(2021, 12, 2),
+                                            .studentId = Bindu,
+                                            .fsId = GeneralStructure,
+                                            .classId = BScClass,
+                                            .semesterId = Sem2,
+                                            .division = QStringLiteral("B"),
+                                            .userName = QStringLiteral("ADMIN"),
+                                            .heads = {{.feesId = Library,
+                                                       .feesName = QStringLiteral("LIBRARY"),
+                                                       .joined = QStringLiteral("YES"),
+                                                       .fromDate = QDate(2021, 12, 1),
+                                                       .savedValue = QStringLiteral("NO"),
+                                                       .period = QStringLiteral("Yearly"),
+                                                       .ccId = 1}}};
+        db::Transaction transaction(*m_company);
+        fees::FeesJoinings::SaveJoining(transaction, joining);
+        transaction.commit();
+        QVERIFY(joining.vchId > 0);
+        const QList<JoiningTab> tabs = JoiningTabs(*m_company, Bindu, BScClass);
+        QCOMPARE(tabs.size(), 1);
+        QCOMPARE(tabs.first().vchId, joining.vchId);
+        QCOMPARE(tabs.first().vchNo, joining.vchNo);
+        QCOMPARE(tabs.first().date, QDate(2021, 12, 2));
+        QCOMPARE(linesOf(JoiningLines(*m_company, GeneralStructure, joining.vchId, WorkingDate)).at(2),
+                 QStringLiteral("4 LIBRARY 500 YES 2021-12-01 saved NO 0% 0 Yearly cc1"));
+    }
+
     void theHeaderOfAStoredJoining()
     {
         const std::optional<JoiningHeader> header = ReadJoiningHeader(*m_company, ArunJoining);
