@@ -5,6 +5,7 @@
 #include "frmConcessionTemplate.h"
 #include "frmAutoFeesJoining.h"
 #include "frmFeesJoining.h"
+#include "FrmStudentHistory.h"
 
 namespace tavrin::fees {
 
@@ -15,6 +16,7 @@ void registerWindows()
     registerConcessionTemplateWindow();
     registerAutoFeesJoiningWindow();
     registerFeesJoiningWindow();
+    registerStudentHistoryWindow();
 }
 
 } // namespace tavrin::fees

@@ -35,7 +35,6 @@ const QStringList NotBuiltYet{
     // Windows the dispatcher opens by name.
     QStringLiteral("frmBusFeesChanging"),
     QStringLiteral("frmFeesHistory"),
-    QStringLiteral("FrmStudentHistory"),
     QStringLiteral("frmAccountsReport"),
     QStringLiteral("frmBusReport"),
     QStringLiteral("frmStudentReport"),
