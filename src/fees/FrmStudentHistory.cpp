@@ -50,6 +50,8 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace tavrin::fees {
 
 using namespace studenthistory;
@@ -665,9 +667,36 @@ bool FrmStudentHistory::checkSave()
         txtAdmissionNo->setFocus();
         return false;
     }
+    if (chosenId(cboFeesStructures) > 0 && !checkNewJoining())
+        return false;
     if (!addedBusRows().isEmpty() && StudentHistorySave::BusFeesCostCentre(shell::CompanyConnection()) <= 0) {
         ui::MsgBox(QString::fromLatin1(StudentHistorySave::NoBusCostCentreText), ui::MsgInformation);
         return false;
+    }
+    return true;
+}
+
+// A new joining with joined heads names the staff member who made it, and each joined head the
+// date its dues run from, as the fees-joining window asks them.
+bool FrmStudentHistory::checkNewJoining()
+{
+    const QList<FeesJoinings::JoinedHead> heads = newJoiningHeads();
+    const auto joined = [](const FeesJoinings::JoinedHead &head) {
+        return head.joined.trimmed().compare(QLatin1String("YES"), Qt::CaseInsensitive) == 0;
+    };
+    if (std::none_of(heads.begin(), heads.end(), joined))
+        return true;
+    if (chosenId(cboStaff) <= 0) {
+        ui::MsgBox(QStringLiteral("Please Select a staff to continue."), ui::MsgInformation);
+        cboStaff->setFocus();
+        return false;
+    }
+    for (const FeesJoinings::JoinedHead &head : heads) {
+        if (joined(head) && !head.fromDate.isValid()) {
+            ui::MsgBox(QStringLiteral("The joining date seems to be invalid. Please correct the entry and try again."),
+                       ui::MsgInformation);
+            return false;
+        }
     }
     return true;
 }

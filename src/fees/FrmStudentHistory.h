@@ -177,6 +177,7 @@ private:
     void applySemesterDefaults(qint64 classId, qint64 semesterId);
     qint64 chosenClassId() const;
     bool checkSave();
+    bool checkNewJoining();
 
     // ---- FrmStudentHistoryDetails.cpp ------------------------------------------------------
     void resetDetailsGrid();

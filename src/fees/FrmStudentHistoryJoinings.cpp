@@ -401,7 +401,7 @@ QList<FeesJoinings::JoinedHead> FrmStudentHistory::newJoiningHeads() const
                       .feesName = grid->textMatrix(row, ColFeesName),
                       .avgAmount = valueOf(grid->textMatrix(row, ColAvgAmount)),
                       .joined = grid->textMatrix(row, ColJoined),
-                      .fromDate = from.isValid() ? from : shell::globalSettings().WorkingDate,
+                      .fromDate = from,
                       .savedValue = grid->textMatrix(row, ColSavedValue),
                       .concessionPer = valueOf(grid->textMatrix(row, ColConcessionPer)),
                       .concessionAmt = valueOf(grid->textMatrix(row, ColConcessionAmt)),

@@ -615,6 +615,42 @@ private Q_SLOTS:
         }
     }
 
+    // A new joining with joined heads asks, before anything is written, for the staff member
+    // who made it and for a from-date each joined head can run from.
+    void aNewJoiningNeedsItsStaffAndItsDates_data()
+    {
+        QTest::addColumn<bool>("staff");
+        QTest::addColumn<QString>("fromDate");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("no staff") << false << QString() << QStringLiteral("Please Select a staff to continue.");
+        QTest::newRow("unreadable from-date")
+            << true << QStringLiteral("32-Aug-2021")
+            << QStringLiteral("The joining date seems to be invalid. Please correct the entry and try again.");
+    }
+    void aNewJoiningNeedsItsStaffAndItsDates()
+    {
+        QFETCH(bool, staff);
+        QFETCH(QString, fromDate);
+        QFETCH(QString, told);
+        W *window = openOn(QStringLiteral("101"), QStringLiteral("BSc(21/22)"));
+        QVERIFY(window);
+        newJoiningOfGeneral(window);
+        if (staff)
+            choose(window->cboStaff, QStringLiteral("T1-Anil"));
+        ui::FlexGrid *grid = window->msg.last();
+        if (!fromDate.isEmpty())
+            for (int row = 1; row < grid->rows(); ++row)
+                if (grid->rowData(row) > 0)
+                    grid->setTextMatrix(row, W::ColFromDate, fromDate);
+        const qint64 before = test::countOf(company(),
+                                            QStringLiteral("SELECT COUNT(*) FROM tblFeesJoining WHERE StudentID = 1"));
+        window->saveAction->trigger();
+        QCOMPARE(messages().texts(), QStringList{told});
+        QVERIFY(window->isVisible());
+        QCOMPARE(test::countOf(company(), QStringLiteral("SELECT COUNT(*) FROM tblFeesJoining WHERE StudentID = 1")),
+                 before);
+    }
+
     // The new joining and two added bus lines are saved together and the window closes; loaded
     // again, the joining has its tab.
     void aSavedJoiningShowsAsATabAfterAReload()
@@ -697,6 +733,7 @@ private Q_SLOTS:
         choose(window->cboBusAN, QStringLiteral("BUS B"));
         window->cmdAdd->click();
         window->txtAwards->setText(QStringLiteral("Quiz"));
+        choose(window->cboStaff, QStringLiteral("T1-Anil"));
         window->saveAction->trigger();
         QCOMPARE(messages().texts(), QStringList{"Please set a cost centre for bus fees and try again."});
         QVERIFY(window->isVisible());
