@@ -329,6 +329,39 @@ private Q_SLOTS:
     void theDuesAsTheHistoryHasThem_data() { mends(); }
     void theDuesAsTheHistoryHasThem() { theDuesOfAStudent(); }
 
+    // A credit that names no due of the student (a row older than the identities credits now
+    // copy, or one whose due is gone) settles its fee head and month once, in the dues' order.
+    void aCreditNamingNoDueSettlesItsMonth()
+    {
+        const FeesHistoryEntry first = due(Library, u"June/2020"_qs, 1000);
+        const FeesHistoryEntry second = due(Library, u"June/2020"_qs, 500, 41);
+        post(*m_company, {first, second});
+        // The poster no longer writes a credit without its due's identity: such a row is put
+        // in as older books left it.
+        insert(*m_company, "tblFeesHistory",
+               {{"VchTypeID", CounterReceiptType},
+                {"RefNO", 900},
+                {"StudentID", Arun},
+                {"CCID", 1},
+                {"ClassID", 1},
+                {"SemesterID", 1},
+                {"FeesID", Library},
+                {"Amountd", 0},
+                {"Amountc", 1200},
+                {"DueDate", "June/2020"},
+                {"FeesDate", QDate(2020, 6, 1)},
+                {"FeesDueDate", QDate(2020, 6, 10)}});
+        const PendingQuery query = arunsQuery(QDate(2020, 6, 30), QDate(2020, 6, 1));
+        QCOMPARE(linesText(PendingFees(*m_company, query)),
+                 QStringList{u"LIBRARY June/2020: due 300.00 fine 0.00 conc 0.00 fees 300.00 pay 300.00"_qs});
+
+        FeesHistoryEntry ofAJoiningGone = receipt(first, 100);
+        ofAJoiningGone.FJID = 99;
+        post(*m_company, {ofAJoiningGone});
+        QCOMPARE(linesText(PendingFees(*m_company, query)),
+                 QStringList{u"LIBRARY June/2020: due 200.00 fine 0.00 conc 0.00 fees 200.00 pay 200.00"_qs});
+    }
+
     // Every column of a line from the due it lists: what the receipt copies into its credit.
     void aLineCarriesItsDue()
     {
