@@ -7,14 +7,16 @@
 #include "students/FeeLink.h"
 #include "vouchertypes/CompanyAmounts.h"
 
-#include <QHash>
-#include <QSet>
-
 #include <algorithm>
 #include <map>
 #include <optional>
 #include <tuple>
+#include <vector>
 
+// The dues are read a few hundred students at a time: for each such part of the school, the
+// grouped dues, the grouped credits and the fines of the latest rows, three statements whatever
+// the number of students, and each student's lines are then made from his rows alone. The fine
+// schedules, the concession lines and the fee heads, small tables, are read beside them.
 namespace tavrin::fees::mdlFees {
 
 namespace {
@@ -29,9 +31,10 @@ constexpr qint64 TransferKind = 50;
 
 constexpr qint64 BusFeeHead = 1;
 
-// Ids are bound this many at a time (students, structures), so that a list of any length stays
-// well inside the bound values either engine takes in one statement.
-constexpr qsizetype IdsPerRead = 500;
+// Students are read this many at a time: few statements for the whole school, and no more of
+// its history held at once than these students' (bound values well inside what either engine
+// takes in one statement).
+constexpr qsizetype StudentsPerRead = 200;
 
 struct Condition
 {
@@ -49,19 +52,30 @@ Condition idsIn(const QString &column, const QList<qint64> &ids)
     return condition;
 }
 
-// What narrows every read of the fee history: the students of one read (none for all), the
-// fees date, and the voucher type's cost centres on the fee head's.
+// What narrows every read of the fee history: the students of one read (never none), the fees
+// date, and the voucher type's cost centres on the fee head's.
 struct Narrowing
 {
-    QList<qint64> students; // empty: every student
+    QList<qint64> students;
     QDate feesDate;
     QList<qint64> costCentres;
 
-    Condition on(const QString &history, const QString &heads) const
+    Condition students_(const QString &history) const
+    {
+        return idsIn(history + QStringLiteral(".StudentID"), students);
+    }
+
+    Condition on(const QString &history) const
     {
         Condition all{QStringLiteral(" AND %1.FeesDueDate <= ?").arg(history), {feesDate}};
-        for (const Condition &part : {idsIn(history + QStringLiteral(".StudentID"), students),
-                                      idsIn(heads + QStringLiteral(".CCID"), costCentres)}) {
+        Condition heads;
+        if (!costCentres.isEmpty()) {
+            const Condition centres = idsIn(QStringLiteral("CCID"), costCentres);
+            heads = {QStringLiteral(" AND %1.FeesID IN (SELECT FeesID FROM tblFees WHERE 1 = 1%2)")
+                         .arg(history, centres.text),
+                     centres.params};
+        }
+        for (const Condition &part : {students_(history), heads}) {
             all.text += part.text;
             all.params += part.params;
         }
@@ -81,53 +95,6 @@ QString monthKey(const QString &dueDate)
     return dueDate.toLower();
 }
 
-// One group of dues: a fee head and due month of one student, told apart by the joining, class,
-// semester, concession and fine structure that posted it.
-struct DueGroup
-{
-    qint64 studentId = 0;
-    qint64 fsId = 0;
-    qint64 fjId = 0;
-    qint64 fjVchtypeId = 0;
-    qint64 classId = 0;
-    qint64 semesterId = 0;
-    qint64 concessionId = 0;
-    qint64 fineFsId = 0;
-    qint64 ccId = 0;
-    QString showInPrint;
-    QVariant ledgerId;
-    QString dueDate;
-    QDate feesDate;
-    QDate feesDueDate;
-    QString period;
-    qint64 feesId = 0;
-    QString feesName;
-    bool fineChargeable = false;
-    qint64 sortOrder = 0;
-    bool feesJoiningDue = false;
-    double amountD = 0;
-    double finePaid = 0;
-    double fine = 0;
-    // Filled from the credits.
-    double credited = 0;
-};
-
-// A due's place among its student's dues of one fee head and month.
-using MonthKey = std::tuple<qint64, qint64, QString, QDate>;
-// ... and the due it settles, as a credit copies it.
-using DueKey = std::tuple<qint64, qint64, QString, QDate, qint64, qint64, qint64>;
-
-MonthKey monthKeyOf(const DueGroup &group)
-{
-    return {group.studentId, group.feesId, monthKey(group.dueDate), group.feesDueDate};
-}
-
-DueKey dueKeyOf(const DueGroup &group)
-{
-    return {group.studentId, group.feesId, monthKey(group.dueDate), group.feesDueDate,
-            group.fsId,      group.fjId,   group.fjVchtypeId};
-}
-
 QString kindsOf(const QList<qint64> &kinds, QVariantList &params)
 {
     for (qint64 kind : kinds)
@@ -136,150 +103,7 @@ QString kindsOf(const QList<qint64> &kinds, QVariantList &params)
         .arg(db::placeholders(kinds.size()));
 }
 
-std::vector<DueGroup> readDues(db::Connection &company, const Narrowing &narrowing, int decimals)
-{
-    const Condition where = narrowing.on(QStringLiteral("h"), QStringLiteral("f"));
-    // Bound in the order the statement names them: the joined flag's kinds, the dues' kinds,
-    // the narrowing.
-    QVariantList params{FeesJoiningKind, FeesJoiningKind};
-    const QString kinds = kindsOf({BusJoiningKind, FeesJoiningKind, OpeningKind, ExtraFeesKind, TransferKind}, params);
-    params += where.params;
-    // Whether a fees joining posted the group: only its FSID names a fee structure.
-    const QString joined = QStringLiteral(
-        "MAX(CASE WHEN h.VchTypeID IN (SELECT VchTypeID FROM tblVchType WHERE ParentID = ?) AND h.FJVchtypeID IN "
-        "(SELECT VchTypeID FROM tblVchType WHERE ParentID = ?) THEN 1 ELSE 0 END)");
-    const QString keys = QStringLiteral(
-        "h.StudentID, h.FSID, h.FJID, h.FJVchtypeID, h.ClassID, h.SemesterID, h.ConcessionID, h.FineFSID, f.CCID, "
-        "f.ShowInPrint, f.LedgerID, h.DueDate, h.FeesDate, h.FeesDueDate, f.CollectionPeriod, f.FeesID, f.FeesName, "
-        "f.FineChargeable, f.SortOrder");
-    db::RowReader row = company.reader(
-        QStringLiteral("SELECT %1, SUM(h.Amountd), COALESCE(SUM(h.FinePaid), 0), COALESCE(SUM(h.Fine), 0), %4 "
-                       "FROM tblFeesHistory h JOIN tblFees f ON f.FeesID = h.FeesID "
-                       "JOIN tblStudent s ON s.StudentID = h.StudentID "
-                       "WHERE h.VchTypeID IN %2%3 GROUP BY %1 "
-                       "ORDER BY h.StudentID, f.SortOrder, f.FeesName, h.FeesDueDate, h.FSID, h.FJID, "
-                       "h.FJVchtypeID, h.ClassID, h.SemesterID, h.ConcessionID, h.FineFSID, h.FeesDate, h.DueDate, "
-                       "f.FeesID")
-            .arg(keys, kinds, where.text, joined),
-        params);
-    std::vector<DueGroup> groups;
-    while (row.next()) {
-        DueGroup g;
-        g.studentId = row.integer(0);
-        g.fsId = row.integer(1);
-        g.fjId = row.integer(2);
-        g.fjVchtypeId = row.integer(3);
-        g.classId = row.integer(4);
-        g.semesterId = row.integer(5);
-        g.concessionId = row.integer(6);
-        g.fineFsId = row.integer(7);
-        g.ccId = row.integer(8);
-        g.showInPrint = QString::number(row.integer(9));
-        if (row.integer(10) > 0)
-            g.ledgerId = row.integer(10);
-        g.dueDate = row.text(11);
-        g.feesDate = row.date(12);
-        g.feesDueDate = row.date(13);
-        g.period = row.text(14);
-        g.feesId = row.integer(15);
-        g.feesName = row.text(16);
-        g.fineChargeable = row.integer(17) != 0;
-        g.sortOrder = row.integer(18);
-        g.amountD = readAmount(row, 19, decimals);
-        g.finePaid = readAmount(row, 20, decimals);
-        g.fine = readAmount(row, 21, decimals);
-        g.feesJoiningDue = row.integer(22) != 0;
-        groups.push_back(std::move(g));
-    }
-    return groups;
-}
-
-// Lays a credit over the groups it may settle: each in turn up to what it owes, whatever is
-// left over on the last, so that an overpaid month still shows what was paid too much.
-void settle(std::vector<DueGroup> &groups, const QList<int> &places, double amount, int decimals)
-{
-    for (qsizetype i = 0; i + 1 < places.size(); ++i) {
-        if (shell::compareAmount(amount, 0, decimals) <= 0)
-            break;
-        DueGroup &group = groups[size_t(places.at(i))];
-        const double room = shell::roundAmount(group.amountD - group.credited, decimals);
-        if (shell::compareAmount(room, 0, decimals) <= 0)
-            continue;
-        const double taken = shell::compareAmount(amount, room, decimals) < 0 ? amount : room;
-        group.credited = shell::roundAmount(group.credited + taken, decimals);
-        amount = shell::roundAmount(amount - taken, decimals);
-    }
-    DueGroup &last = groups[size_t(places.constLast())];
-    last.credited = shell::roundAmount(last.credited + amount, decimals);
-}
-
-// What receipts and transfers credited, each credit against the due whose identity it copied.
-// Only what was credited counts: the concession a receipt records beside it was already left
-// out of the due when the due was posted.
-void readCredits(db::Connection &company, const Narrowing &narrowing, std::vector<DueGroup> &groups, int decimals)
-{
-    std::map<DueKey, QList<int>> byDue;
-    std::map<MonthKey, QList<int>> byMonth;
-    for (int i = 0; i < int(groups.size()); ++i) {
-        byDue[dueKeyOf(groups[size_t(i)])].append(i);
-        byMonth[monthKeyOf(groups[size_t(i)])].append(i);
-    }
-
-    const Condition where = narrowing.on(QStringLiteral("h"), QStringLiteral("f"));
-    QVariantList params;
-    const QString kinds = kindsOf({ReceiptKind, TransferKind}, params);
-    params += where.params;
-    const QString keys = QStringLiteral("h.StudentID, h.FeesID, h.DueDate, h.FeesDueDate, COALESCE(h.FSID, 0), "
-                                        "COALESCE(h.FJID, 0), COALESCE(h.FJVchtypeID, 0)");
-    db::RowReader row = company.reader(
-        QStringLiteral("SELECT %1, SUM(h.Amountc) FROM tblFeesHistory h JOIN tblFees f ON f.FeesID = h.FeesID "
-                       "WHERE h.VchTypeID IN %2%3 GROUP BY %1")
-            .arg(keys, kinds, where.text),
-        params);
-    // A credit that names no due (rows older than the identities), or names one that is not
-    // among the dues, settles its fee head and month as a whole, once.
-    std::map<MonthKey, double> unmatched;
-    while (row.next()) {
-        const double amount = readAmount(row, 7, decimals);
-        const MonthKey month{row.integer(0), row.integer(1), monthKey(row.text(2)), row.date(3)};
-        const qint64 fsId = row.integer(4), fjId = row.integer(5), fjVchtypeId = row.integer(6);
-        const auto due = byDue.find(std::tuple_cat(month, std::make_tuple(fsId, fjId, fjVchtypeId)));
-        if (due != byDue.end())
-            settle(groups, due->second, amount, decimals);
-        else if (byMonth.contains(month))
-            unmatched[month] = shell::roundAmount(unmatched[month] + amount, decimals);
-    }
-    for (const auto &[month, amount] : unmatched)
-        settle(groups, byMonth.at(month), amount, decimals);
-}
-
-// The latest row of a student's fee head and due month, of any kind: a fine it charged and
-// what of it was paid.
-struct LatestRow
-{
-    double fine = 0;
-    double finePaid = 0;
-};
-using HeadMonth = std::tuple<qint64, qint64, QString>;
-
-std::map<HeadMonth, LatestRow> readLatestRows(db::Connection &company, const Narrowing &narrowing, int decimals)
-{
-    const Condition where = narrowing.on(QStringLiteral("h"), QStringLiteral("f"));
-    db::RowReader row = company.reader(
-        QStringLiteral("SELECT L.StudentID, L.FeesID, L.DueDate, L.Fine, L.FinePaid FROM "
-                       "(SELECT h.StudentID, h.FeesID, h.DueDate, h.Fine, h.FinePaid, ROW_NUMBER() OVER "
-                       "(PARTITION BY h.StudentID, h.FeesID, h.DueDate "
-                       "ORDER BY (h.VchDate IS NULL), h.VchDate DESC, h.ID DESC) AS Place "
-                       "FROM tblFeesHistory h JOIN tblFees f ON f.FeesID = h.FeesID "
-                       "WHERE f.FineChargeable <> 0%1) L WHERE L.Place = 1")
-            .arg(where.text),
-        where.params);
-    std::map<HeadMonth, LatestRow> latest;
-    while (row.next())
-        latest[{row.integer(0), row.integer(1), monthKey(row.text(2))}] = {readAmount(row, 3, decimals),
-                                                                           readAmount(row, 4, decimals)};
-    return latest;
-}
+// ---- Fine schedules --------------------------------------------------------------------------
 
 struct FineRow
 {
@@ -288,24 +112,25 @@ struct FineRow
 };
 // A structure's fine rows of one fee head and month, in the order the structure keeps them.
 using FineKey = std::tuple<qint64, qint64, QString>;
+using FineRows = std::map<FineKey, QList<FineRow>>;
 
-std::map<FineKey, QList<FineRow>> readFineRows(db::Connection &company, const QList<qint64> &structures, int decimals)
+// The fine rows of the structures the students' dues name.
+FineRows readFineRows(db::Connection &company, const Narrowing &narrowing, int decimals)
 {
-    std::map<FineKey, QList<FineRow>> rows;
-    for (qsizetype from = 0; from < structures.size(); from += IdsPerRead) {
-        const QList<qint64> some = structures.mid(from, IdsPerRead);
-        QVariantList params{QStringLiteral("Fine")};
-        for (qint64 id : some)
-            params.append(id);
-        db::RowReader row = company.reader(
-            QStringLiteral("SELECT FSID, FeesID, Month, FineDate, Amount FROM tblFeesStructureDetails "
-                           "WHERE Period = ? AND FSID IN (%1)")
-                .arg(db::placeholders(some.size())),
-            params);
-        while (row.next())
-            rows[{row.integer(0), row.integer(1), row.text(2).toLower()}].append(
-                {row.integer(3), readAmount(row, 4, decimals)});
-    }
+    const Condition students = narrowing.students_(QStringLiteral("h"));
+    QVariantList params{QStringLiteral("Fine")};
+    params += students.params;
+    params += students.params;
+    db::RowReader row = company.reader(
+        QStringLiteral("SELECT FSID, FeesID, Month, FineDate, Amount FROM tblFeesStructureDetails WHERE Period = ? "
+                       "AND (FSID IN (SELECT h.FSID FROM tblFeesHistory h WHERE 1 = 1%1) "
+                       "OR FSID IN (SELECT h.FineFSID FROM tblFeesHistory h WHERE 1 = 1%1))")
+            .arg(students.text),
+        params);
+    FineRows rows;
+    while (row.next())
+        rows[{row.integer(0), row.integer(1), row.text(2).toLower()}].append(
+            {row.integer(3), readAmount(row, 4, decimals)});
     return rows;
 }
 
@@ -321,9 +146,9 @@ int leadingNumber(const QString &text)
     return trimmed.left(end).toInt();
 }
 
-// The fine a schedule has accrued by the voucher date for a due month ("June/2020"): each row
-// its days after the previous step (the first after the month's first day), its amount owed
-// once that step is reached; the last row repeats while it keeps stepping.
+// The fine a schedule has accrued by the voucher date: each row its days after the previous
+// step (the first after the month's first day), its amount owed once that step is reached; the
+// last row repeats while it keeps stepping.
 double accruedFine(const QList<FineRow> &schedule, const QDate &monthStart, const QDate &voucherDate, int decimals)
 {
     if (schedule.isEmpty() || !monthStart.isValid() || !voucherDate.isValid())
@@ -350,6 +175,7 @@ struct DueMonth
     QDate start;  // its first day; invalid when the text names no month
 };
 
+// "June/2020": the month's name, and its first day from the name's first three letters.
 DueMonth splitDueMonth(const QString &dueDate)
 {
     const qsizetype slash = dueDate.indexOf(u'/');
@@ -358,6 +184,360 @@ DueMonth splitDueMonth(const QString &dueDate)
     const QString name = dueDate.left(slash);
     const int year = leadingNumber(dueDate.mid(slash + 1));
     return {name, students::FirstDayOfDueMonth(name.left(3), year)};
+}
+
+// ---- Concessions ------------------------------------------------------------------------------
+
+struct Concession
+{
+    double per = 0;
+    double amount = 0;
+};
+// A fees joining's concession of a head: its voucher type, number, structure, head and template.
+using JoiningConcessionKey = std::tuple<qint64, qint64, qint64, qint64, qint64>;
+// A bus joining's: its voucher type, number and template.
+using BusConcessionKey = std::tuple<qint64, qint64, qint64>;
+
+struct Concessions
+{
+    std::map<JoiningConcessionKey, Concession> joinings;
+    std::map<BusConcessionKey, Concession> bus;
+};
+
+// The concession lines of the joinings the students' fee history names; of several lines of
+// one template and head, the first written.
+Concessions readConcessions(db::Connection &company, const Narrowing &narrowing, int decimals)
+{
+    const Condition students = narrowing.students_(QStringLiteral("h"));
+    const QString named =
+        QStringLiteral(" AND j.VchID IN (SELECT h.FJID FROM tblFeesHistory h WHERE 1 = 1%1)").arg(students.text);
+    QVariantList params{BusFeeHead};
+    params += students.params;
+
+    Concessions concessions;
+    db::RowReader joined = company.reader(
+        QStringLiteral("SELECT j.VchtypeID, j.VchID, j.FSID, c.FeesID, c.ConcessionID, c.ConcessionPer, "
+                       "c.ConcessionAmt FROM tblConcessionTemplate c JOIN tblFeesJoining j "
+                       "ON c.FeesID = j.FeesID AND c.ConcessionID = j.ConcessionID "
+                       "WHERE c.ConcessionID > 0 AND c.FeesID <> ?%1 ORDER BY c.ID")
+            .arg(named),
+        params);
+    while (joined.next())
+        concessions.joinings.try_emplace(
+            {joined.integer(0), joined.integer(1), joined.integer(2), joined.integer(3), joined.integer(4)},
+            Concession{joined.number(5), readAmount(joined, 6, decimals)});
+
+    db::RowReader bus = company.reader(
+        QStringLiteral("SELECT j.VchtypeID, j.VchID, c.ConcessionID, c.ConcessionPer, c.ConcessionAmt "
+                       "FROM tblConcessionTemplate c JOIN tblBusJoining j ON c.ConcessionID = j.ConcessionID "
+                       "WHERE c.ConcessionID > 0 AND c.FeesID = ?%1 ORDER BY c.ID")
+            .arg(named),
+        params);
+    while (bus.next())
+        concessions.bus.try_emplace({bus.integer(0), bus.integer(1), bus.integer(2)},
+                                    Concession{bus.number(3), readAmount(bus, 4, decimals)});
+    return concessions;
+}
+
+// ---- Fee heads and students -----------------------------------------------------------------
+
+// What a line shows of its fee head.
+struct Head
+{
+    QString name;
+    QString period;
+    QString showInPrint;
+    QVariant ledgerId;
+    qint64 ccId = 0;
+    bool fineChargeable = false;
+    qint64 sortOrder = 0;
+};
+using Heads = std::map<qint64, Head>;
+
+// The fee heads of the voucher type's cost centres (every head without them).
+Heads readHeads(db::Connection &company, const QList<qint64> &costCentres)
+{
+    const Condition centres = idsIn(QStringLiteral("CCID"), costCentres);
+    db::RowReader row = company.reader(
+        QStringLiteral("SELECT FeesID, FeesName, CollectionPeriod, ShowInPrint, LedgerID, CCID, FineChargeable, "
+                       "SortOrder FROM tblFees WHERE 1 = 1%1")
+            .arg(centres.text),
+        centres.params);
+    Heads heads;
+    while (row.next()) {
+        Head &head = heads[row.integer(0)];
+        head.name = row.text(1);
+        head.period = row.text(2);
+        head.showInPrint = QString::number(row.integer(3));
+        if (row.integer(4) > 0)
+            head.ledgerId = row.integer(4);
+        head.ccId = row.integer(5);
+        head.fineChargeable = row.integer(6) != 0;
+        head.sortOrder = row.integer(7);
+    }
+    return heads;
+}
+
+// The students of the scope that the school keeps, in order: the history of any other has no
+// dues.
+QList<qint64> knownStudents(db::Connection &company, const StudentScope &scope)
+{
+    QList<qint64> known;
+    const auto read = [&](const Condition &students) {
+        db::RowReader row = company.reader(
+            QStringLiteral("SELECT StudentID FROM tblStudent WHERE 1 = 1%1 ORDER BY StudentID").arg(students.text),
+            students.params);
+        while (row.next())
+            known.append(row.integer(0));
+    };
+    if (scope.allStudents) {
+        read({});
+        return known;
+    }
+    QList<qint64> ids = scope.studentIds;
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    for (qsizetype from = 0; from < ids.size(); from += StudentsPerRead)
+        read(idsIn(QStringLiteral("StudentID"), ids.mid(from, StudentsPerRead)));
+    return known;
+}
+
+// ---- The history of a part of the school --------------------------------------------------------
+
+// One group of dues: a fee head and due month of one student, told apart by the joining, class,
+// semester, concession and fine structure that posted it.
+struct DueGroup
+{
+    qint64 feesId = 0;
+    QString dueDate;
+    QDate feesDueDate;
+    qint64 fsId = 0;
+    qint64 fjId = 0;
+    qint64 fjVchtypeId = 0;
+    double amountD = 0;
+    double finePaid = 0;
+    double fine = 0;
+    qint64 classId = 0;
+    qint64 semesterId = 0;
+    qint64 concessionId = 0;
+    qint64 fineFsId = 0;
+    QDate feesDate;
+    // Whether a fees joining posted it: only then does its FSID name a fee structure.
+    bool feesJoiningDue = false;
+    const Head *head = nullptr;
+    // Filled from the credits.
+    double credited = 0;
+};
+
+// What receipts and transfers credited to one due, as the credit names it.
+struct Credit
+{
+    qint64 feesId = 0;
+    QString dueDate;
+    QDate feesDueDate;
+    qint64 fsId = 0;
+    qint64 fjId = 0;
+    qint64 fjVchtypeId = 0;
+    double amount = 0;
+};
+
+// The latest row of a fee head and due month, of any kind, when it charged a fine.
+struct FinedRow
+{
+    double fine = 0;
+    double finePaid = 0;
+};
+using HeadMonth = std::pair<qint64, QString>;
+
+struct StudentPart
+{
+    qint64 studentId = 0;
+    std::vector<DueGroup> groups; // in the dues' order
+    std::vector<Credit> credits;
+    std::map<HeadMonth, FinedRow> finedRows;
+};
+
+// The columns of the dues and credits reads: the due's identity first, then the group's own.
+enum Column {
+    StudentID,
+    FeesID,
+    DueDate,
+    FeesDueDate,
+    FSID,
+    FJID,
+    FJVchtypeID,
+    Amount,
+    FinePaid,
+    Fine,
+    ClassID,
+    SemesterID,
+    ConcessionID,
+    FineFSID,
+    FeesDate,
+    FeesJoiningDue,
+};
+
+// Dues of joinings, openings, extra fees and transfers, per group.
+db::RowReader readDues(db::Connection &company, const Narrowing &narrowing)
+{
+    const Condition where = narrowing.on(QStringLiteral("h"));
+    QVariantList params{FeesJoiningKind, FeesJoiningKind};
+    const QString kinds = kindsOf({BusJoiningKind, FeesJoiningKind, OpeningKind, ExtraFeesKind, TransferKind}, params);
+    params += where.params;
+    return company.reader(
+        QStringLiteral(
+            "SELECT h.StudentID, h.FeesID, h.DueDate, h.FeesDueDate, h.FSID, h.FJID, h.FJVchtypeID, SUM(h.Amountd), "
+            "COALESCE(SUM(h.FinePaid), 0), COALESCE(SUM(h.Fine), 0), h.ClassID, h.SemesterID, h.ConcessionID, "
+            "h.FineFSID, h.FeesDate, "
+            "MAX(CASE WHEN h.VchTypeID IN (SELECT VchTypeID FROM tblVchType WHERE ParentID = ?) "
+            "AND h.FJVchtypeID IN (SELECT VchTypeID FROM tblVchType WHERE ParentID = ?) THEN 1 ELSE 0 END) "
+            "FROM tblFeesHistory h WHERE h.VchTypeID IN %1%2 "
+            "GROUP BY h.StudentID, h.FeesID, h.DueDate, h.FeesDueDate, h.FSID, h.FJID, h.FJVchtypeID, h.ClassID, "
+            "h.SemesterID, h.ConcessionID, h.FineFSID, h.FeesDate")
+            .arg(kinds, where.text),
+        params);
+}
+
+// Receipts and transfers, per due they name.
+db::RowReader readCredits(db::Connection &company, const Narrowing &narrowing)
+{
+    const Condition where = narrowing.on(QStringLiteral("h"));
+    QVariantList params;
+    const QString kinds = kindsOf({ReceiptKind, TransferKind}, params);
+    params += where.params;
+    return company.reader(
+        QStringLiteral("SELECT h.StudentID, h.FeesID, h.DueDate, h.FeesDueDate, COALESCE(h.FSID, 0), "
+                       "COALESCE(h.FJID, 0), COALESCE(h.FJVchtypeID, 0), SUM(h.Amountc) "
+                       "FROM tblFeesHistory h WHERE h.VchTypeID IN %1%2 "
+                       "GROUP BY h.StudentID, h.FeesID, h.DueDate, h.FeesDueDate, COALESCE(h.FSID, 0), "
+                       "COALESCE(h.FJID, 0), COALESCE(h.FJVchtypeID, 0)")
+            .arg(kinds, where.text),
+        params);
+}
+
+// The rows of fine-chargeable heads that charged a fine and are the latest of their head and
+// month: nothing of any kind came after them (by voucher date, then entry; undated rows
+// first).
+db::RowReader readFinedRows(db::Connection &company, const Narrowing &narrowing)
+{
+    const Condition where = narrowing.on(QStringLiteral("h"));
+    const QDate undated(1, 1, 1);
+    QVariantList params = where.params;
+    params += QVariantList{narrowing.feesDate, undated, undated, undated, undated};
+    return company.reader(
+        QStringLiteral("SELECT h.StudentID, h.FeesID, h.DueDate, h.Fine, h.FinePaid FROM tblFeesHistory h "
+                       "WHERE h.Fine <> 0 AND h.FeesID IN (SELECT FeesID FROM tblFees WHERE FineChargeable <> 0)%1 "
+                       "AND NOT EXISTS (SELECT 1 FROM tblFeesHistory n WHERE n.StudentID = h.StudentID "
+                       "AND n.FeesID = h.FeesID AND n.DueDate = h.DueDate AND n.FeesDueDate <= ? "
+                       "AND (COALESCE(n.VchDate, ?) > COALESCE(h.VchDate, ?) "
+                       "OR (COALESCE(n.VchDate, ?) = COALESCE(h.VchDate, ?) AND n.ID > h.ID)))")
+            .arg(where.text),
+        params);
+}
+
+DueGroup dueGroupOf(const db::RowReader &row, const Head *head, int decimals)
+{
+    DueGroup g;
+    g.feesId = row.integer(FeesID);
+    g.dueDate = row.text(DueDate);
+    g.feesDueDate = row.date(FeesDueDate);
+    g.fsId = row.integer(FSID);
+    g.fjId = row.integer(FJID);
+    g.fjVchtypeId = row.integer(FJVchtypeID);
+    g.amountD = readAmount(row, Amount, decimals);
+    g.finePaid = readAmount(row, FinePaid, decimals);
+    g.fine = readAmount(row, Fine, decimals);
+    g.classId = row.integer(ClassID);
+    g.semesterId = row.integer(SemesterID);
+    g.concessionId = row.integer(ConcessionID);
+    g.fineFsId = row.integer(FineFSID);
+    g.feesDate = row.date(FeesDate);
+    g.feesJoiningDue = row.integer(FeesJoiningDue) != 0;
+    g.head = head;
+    return g;
+}
+
+// The order the counter lists a student's dues in (before the concession sort): by the head's
+// sort order and name, the due date, the structure and the joining.
+bool listedBefore(const DueGroup &a, const DueGroup &b)
+{
+    if (a.head->sortOrder != b.head->sortOrder)
+        return a.head->sortOrder < b.head->sortOrder;
+    if (const int byName = a.head->name.compare(b.head->name, Qt::CaseInsensitive))
+        return byName < 0;
+    const auto rest = [](const DueGroup &g) {
+        return std::make_tuple(g.feesDueDate, g.fsId, g.fjId, g.fjVchtypeId, g.classId, g.semesterId, g.concessionId,
+                               g.fineFsId, g.feesDate, g.feesId);
+    };
+    if (rest(a) != rest(b))
+        return rest(a) < rest(b);
+    return a.dueDate.compare(b.dueDate, Qt::CaseInsensitive) < 0;
+}
+
+Credit creditOf(const db::RowReader &row, int decimals)
+{
+    return {.feesId = row.integer(FeesID),
+            .dueDate = row.text(DueDate),
+            .feesDueDate = row.date(FeesDueDate),
+            .fsId = row.integer(FSID),
+            .fjId = row.integer(FJID),
+            .fjVchtypeId = row.integer(FJVchtypeID),
+            .amount = readAmount(row, Amount, decimals)};
+}
+
+// ---- One student's lines ----------------------------------------------------------------------
+
+// A due's place among the student's dues of one fee head and month...
+using MonthKey = std::tuple<qint64, QString, QDate>;
+// ... and the due it is, as a credit names it.
+using DueKey = std::tuple<qint64, QString, QDate, qint64, qint64, qint64>;
+
+// Lays a credit over the groups it may settle: each in turn up to what it owes, whatever is
+// left over on the last, so that an overpaid month still shows what was paid too much.
+void settle(std::vector<DueGroup> &groups, const QList<int> &places, double amount, int decimals)
+{
+    for (qsizetype i = 0; i + 1 < places.size(); ++i) {
+        if (shell::compareAmount(amount, 0, decimals) <= 0)
+            break;
+        DueGroup &group = groups[size_t(places.at(i))];
+        const double room = shell::roundAmount(group.amountD - group.credited, decimals);
+        if (shell::compareAmount(room, 0, decimals) <= 0)
+            continue;
+        const double taken = shell::compareAmount(amount, room, decimals) < 0 ? amount : room;
+        group.credited = shell::roundAmount(group.credited + taken, decimals);
+        amount = shell::roundAmount(amount - taken, decimals);
+    }
+    DueGroup &last = groups[size_t(places.constLast())];
+    last.credited = shell::roundAmount(last.credited + amount, decimals);
+}
+
+// Each credit against the due whose identity it copied, once. Only what was credited counts:
+// the concession a receipt records beside it was already left out of the due when the due was
+// posted. A credit that names no due of the student (a row older than the identities, or one
+// whose due is gone) settles its fee head and month as a whole, once.
+void settleCredits(StudentPart &part, int decimals)
+{
+    std::map<DueKey, QList<int>> byDue;
+    std::map<MonthKey, QList<int>> byMonth;
+    for (int i = 0; i < int(part.groups.size()); ++i) {
+        const DueGroup &g = part.groups[size_t(i)];
+        byDue[{g.feesId, monthKey(g.dueDate), g.feesDueDate, g.fsId, g.fjId, g.fjVchtypeId}].append(i);
+        byMonth[{g.feesId, monthKey(g.dueDate), g.feesDueDate}].append(i);
+    }
+    std::map<MonthKey, double> unnamed;
+    for (const Credit &c : part.credits) {
+        const QString month = monthKey(c.dueDate);
+        const auto due = byDue.find({c.feesId, month, c.feesDueDate, c.fsId, c.fjId, c.fjVchtypeId});
+        if (due != byDue.end()) {
+            settle(part.groups, due->second, c.amount, decimals);
+            continue;
+        }
+        const MonthKey key{c.feesId, month, c.feesDueDate};
+        if (byMonth.contains(key))
+            unnamed[key] = shell::roundAmount(unnamed[key] + c.amount, decimals);
+    }
+    for (const auto &[month, amount] : unnamed)
+        settle(part.groups, byMonth.at(month), amount, decimals);
 }
 
 // The structure whose fine schedule a due follows. Only a fees joining's due names a fee
@@ -377,145 +557,37 @@ qint64 recordedFineStructure(const DueGroup &group)
     return group.fineFsId > 0 && group.fineFsId != group.fsId ? group.fineFsId : group.fsId;
 }
 
-struct Concession
-{
-    double per = 0;
-    double amount = 0;
-};
-// A fees joining's concession of a head: its voucher type, number, structure, head and template.
-using JoiningConcessionKey = std::tuple<qint64, qint64, qint64, qint64, qint64>;
-// A bus joining's: its voucher type, number and template.
-using BusConcessionKey = std::tuple<qint64, qint64, qint64>;
-
-struct Concessions
-{
-    std::map<JoiningConcessionKey, Concession> joinings;
-    std::map<BusConcessionKey, Concession> bus;
-
-    std::optional<Concession> of(const DueGroup &group) const
-    {
-        if (group.feesId == BusFeeHead) {
-            const auto found = bus.find({group.fjVchtypeId, group.fjId, group.concessionId});
-            return found == bus.end() ? std::nullopt : std::optional(found->second);
-        }
-        const auto found = joinings.find({group.fjVchtypeId, group.fjId, group.fsId, group.feesId, group.concessionId});
-        return found == joinings.end() ? std::nullopt : std::optional(found->second);
-    }
-};
-
-// The concession lines of the students' joinings; of several lines of one template and head,
-// the first written.
-Concessions readConcessions(db::Connection &company, const Narrowing &narrowing, int decimals)
-{
-    // The joinings the students' fee history names.
-    const Condition students = idsIn(QStringLiteral("StudentID"), narrowing.students);
-    const QString named = narrowing.students.isEmpty()
-        ? QString()
-        : QStringLiteral(" AND j.VchID IN (SELECT FJID FROM tblFeesHistory WHERE 1 = 1%1)").arg(students.text);
-
-    Concessions concessions;
-    {
-        QVariantList params{BusFeeHead};
-        params += students.params;
-        db::RowReader row = company.reader(
-            QStringLiteral("SELECT j.VchtypeID, j.VchID, j.FSID, c.FeesID, c.ConcessionID, c.ConcessionPer, "
-                           "c.ConcessionAmt FROM tblConcessionTemplate c JOIN tblFeesJoining j "
-                           "ON c.FeesID = j.FeesID AND c.ConcessionID = j.ConcessionID "
-                           "WHERE c.ConcessionID > 0 AND c.FeesID <> ?%1 ORDER BY c.ID")
-                .arg(named),
-            params);
-        while (row.next())
-            concessions.joinings.try_emplace(
-                {row.integer(0), row.integer(1), row.integer(2), row.integer(3), row.integer(4)},
-                Concession{row.number(5), readAmount(row, 6, decimals)});
-    }
-    {
-        QVariantList params{BusFeeHead};
-        params += students.params;
-        db::RowReader row = company.reader(
-            QStringLiteral("SELECT j.VchtypeID, j.VchID, c.ConcessionID, c.ConcessionPer, c.ConcessionAmt "
-                           "FROM tblConcessionTemplate c JOIN tblBusJoining j ON c.ConcessionID = j.ConcessionID "
-                           "WHERE c.ConcessionID > 0 AND c.FeesID = ?%1 ORDER BY c.ID")
-                .arg(named),
-            params);
-        while (row.next())
-            concessions.bus.try_emplace({row.integer(0), row.integer(1), row.integer(2)},
-                                        Concession{row.number(3), readAmount(row, 4, decimals)});
-    }
-    return concessions;
-}
-
 class Reckoning
 {
 public:
-    Reckoning(db::Connection &company, const PendingQuery &query, const Narrowing &narrowing, int decimals)
-        : m_company(company)
-        , m_query(query)
-        , m_narrowing(narrowing)
+    Reckoning(const PendingQuery &query, const FineRows &fineRows, const Concessions &concessions, int decimals)
+        : m_query(query)
+        , m_fineRows(fineRows)
+        , m_concessions(concessions)
         , m_decimals(decimals)
     {}
 
-    QList<PendingFeeLine> linesOf(std::vector<DueGroup> &groups)
+    // The student's lines, by concession per cent, lines of one per cent in the dues' order.
+    void addLines(StudentPart &part, QList<PendingFeeLine> &lines) const
     {
-        readCredits(m_company, m_narrowing, groups, m_decimals);
-        prepare(groups);
-
-        QList<PendingFeeLine> lines;
-        qsizetype studentStart = 0;
-        qint64 student = groups.empty() ? 0 : groups.front().studentId;
-        for (const DueGroup &group : groups) {
-            if (group.studentId != student) {
-                sortByConcession(lines, studentStart);
-                studentStart = lines.size();
-                student = group.studentId;
-            }
-            if (const std::optional<PendingFeeLine> line = lineOf(group))
-                lines.append(*line);
-        }
-        sortByConcession(lines, studentStart);
-        return lines;
+        std::sort(part.groups.begin(), part.groups.end(), listedBefore);
+        settleCredits(part, m_decimals);
+        const qsizetype first = lines.size();
+        for (const DueGroup &group : part.groups)
+            if (std::optional<PendingFeeLine> line = lineOf(part, group))
+                lines.append(std::move(*line));
+        std::stable_sort(lines.begin() + first, lines.end(), [](const PendingFeeLine &a, const PendingFeeLine &b) {
+            return a.concessionPer < b.concessionPer;
+        });
     }
 
 private:
     double round(double amount) const { return shell::roundAmount(amount, m_decimals); }
     int compare(double a, double b) const { return shell::compareAmount(a, b, m_decimals); }
 
-    double netDueOf(const DueGroup &group) const
-    {
-        const double net = round(group.amountD - group.credited);
-        // A group whose own fine equals its net due owes that fine alone.
-        return compare(groupFineOf(group), net) == 0 ? 0 : net;
-    }
     double groupFineOf(const DueGroup &group) const
     {
         return compare(group.fine, 0) > 0 ? round(group.fine - group.finePaid) : 0;
-    }
-
-    // Reads what the groups' fines and concessions need, only when some group needs it.
-    void prepare(const std::vector<DueGroup> &groups)
-    {
-        bool needLatest = false, needConcessions = false;
-        QSet<qint64> structures;
-        for (const DueGroup &group : groups) {
-            needConcessions = needConcessions || group.concessionId > 0;
-            if (!group.fineChargeable)
-                continue;
-            if (compare(netDueOf(group), 0) > 0) {
-                if (const qint64 schedule = scheduleOf(group))
-                    structures.insert(schedule);
-            } else {
-                needLatest = true;
-            }
-        }
-        if (needLatest)
-            m_latest = readLatestRows(m_company, m_narrowing, m_decimals);
-        if (!structures.isEmpty()) {
-            QList<qint64> ids = structures.values();
-            std::sort(ids.begin(), ids.end());
-            m_fineRows = readFineRows(m_company, ids, m_decimals);
-        }
-        if (needConcessions)
-            m_concessions = readConcessions(m_company, m_narrowing, m_decimals);
     }
 
     double accruedOf(const DueGroup &group) const
@@ -532,20 +604,35 @@ private:
         return accruedFine(rows->second, month.start, m_query.voucherDate, m_decimals);
     }
 
-    std::optional<PendingFeeLine> lineOf(const DueGroup &group) const
+    std::optional<Concession> concessionOf(const DueGroup &group) const
     {
-        double netDue = netDueOf(group);
+        if (group.feesId == BusFeeHead) {
+            const auto &bus = m_concessions.bus;
+            const auto found = bus.find({group.fjVchtypeId, group.fjId, group.concessionId});
+            return found == bus.end() ? std::nullopt : std::optional(found->second);
+        }
+        const auto &joinings = m_concessions.joinings;
+        const auto found = joinings.find({group.fjVchtypeId, group.fjId, group.fsId, group.feesId, group.concessionId});
+        return found == joinings.end() ? std::nullopt : std::optional(found->second);
+    }
+
+    std::optional<PendingFeeLine> lineOf(const StudentPart &part, const DueGroup &group) const
+    {
+        double netDue = round(group.amountD - group.credited);
+        // A group whose own fine equals its net due owes that fine alone.
+        if (compare(groupFineOf(group), netDue) == 0)
+            netDue = 0;
         const bool owing = compare(netDue, 0) > 0;
         double fine = 0;
         double fineShown = 0;
-        if (group.fineChargeable) {
+        if (group.head->fineChargeable) {
             if (owing) {
                 fine = round(accruedOf(group) - group.finePaid);
                 fineShown = fine;
             } else {
                 fine = groupFineOf(group);
-                const auto latest = m_latest.find({group.studentId, group.feesId, monthKey(group.dueDate)});
-                if (latest != m_latest.end() && compare(latest->second.fine, 0) > 0)
+                const auto latest = part.finedRows.find({group.feesId, monthKey(group.dueDate)});
+                if (latest != part.finedRows.end() && compare(latest->second.fine, 0) > 0)
                     fine = round(latest->second.fine - latest->second.finePaid);
             }
         }
@@ -561,15 +648,15 @@ private:
             return std::nullopt;
 
         PendingFeeLine line;
-        line.studentId = group.studentId;
+        line.studentId = part.studentId;
         line.feesId = group.feesId;
-        line.feesName = group.feesName;
-        line.period = group.period;
+        line.feesName = group.head->name;
+        line.period = group.head->period;
         line.dueDate = group.dueDate;
         line.fine = fineShown;
         line.concessionId = group.concessionId;
         if (group.concessionId > 0) {
-            if (const std::optional<Concession> concession = m_concessions.of(group)) {
+            if (const std::optional<Concession> concession = concessionOf(group)) {
                 line.concession = shell::isZeroAmount(concession->amount, m_decimals)
                     ? round(concession->per * netDue / 100)
                     : concession->amount;
@@ -580,12 +667,12 @@ private:
         line.netDue = netDue;
         line.feesPayable = shell::isZeroAmount(line.fees, m_decimals) ? line.fine
                                                                       : round(line.fees + line.fine - line.concession);
-        line.showInPrint = group.showInPrint;
-        line.ledgerId = group.ledgerId;
+        line.showInPrint = group.head->showInPrint;
+        line.ledgerId = group.head->ledgerId;
         line.fsId = group.fsId;
         line.fjId = group.fjId;
-        line.ccId = group.ccId;
-        line.sortOrder = group.sortOrder;
+        line.ccId = group.head->ccId;
+        line.sortOrder = group.head->sortOrder;
         line.feesDueDate = group.feesDueDate;
         line.classId = group.classId;
         line.semesterId = group.semesterId;
@@ -595,30 +682,34 @@ private:
         return line;
     }
 
-    // A student's lines by concession per cent, lines of one per cent in the dues' order.
-    static void sortByConcession(QList<PendingFeeLine> &lines, qsizetype from)
-    {
-        std::stable_sort(lines.begin() + from, lines.end(), [](const PendingFeeLine &a, const PendingFeeLine &b) {
-            return a.concessionPer < b.concessionPer;
-        });
-    }
-
-    db::Connection &m_company;
     const PendingQuery &m_query;
-    const Narrowing &m_narrowing;
+    const FineRows &m_fineRows;
+    const Concessions &m_concessions;
     const int m_decimals;
-    std::map<HeadMonth, LatestRow> m_latest;
-    std::map<FineKey, QList<FineRow>> m_fineRows;
-    Concessions m_concessions;
 };
 
-QList<PendingFeeLine> pendingOf(db::Connection &company, const PendingQuery &query, const Narrowing &narrowing,
-                                int decimals)
+void addPending(db::Connection &company, const Reckoning &reckoning, const Heads &heads, const Narrowing &narrowing,
+                int decimals, QList<PendingFeeLine> &lines)
 {
-    std::vector<DueGroup> groups = readDues(company, narrowing, decimals);
-    if (groups.empty())
-        return {};
-    return Reckoning(company, query, narrowing, decimals).linesOf(groups);
+    std::map<qint64, StudentPart> parts;
+    for (qint64 student : narrowing.students)
+        parts[student].studentId = student;
+    const auto partOf = [&](const db::RowReader &row) -> StudentPart * {
+        const auto part = parts.find(row.integer(StudentID));
+        return part == parts.end() || !heads.contains(row.integer(FeesID)) ? nullptr : &part->second;
+    };
+    for (db::RowReader row = readDues(company, narrowing); row.next();)
+        if (StudentPart *part = partOf(row))
+            part->groups.push_back(dueGroupOf(row, &heads.at(row.integer(FeesID)), decimals));
+    for (db::RowReader row = readCredits(company, narrowing); row.next();)
+        if (StudentPart *part = partOf(row))
+            part->credits.push_back(creditOf(row, decimals));
+    for (db::RowReader row = readFinedRows(company, narrowing); row.next();)
+        if (StudentPart *part = partOf(row))
+            part->finedRows[{row.integer(1), monthKey(row.text(2))}] = {readAmount(row, 3, decimals),
+                                                                        readAmount(row, 4, decimals)};
+    for (auto &[student, part] : parts)
+        reckoning.addLines(part, lines);
 }
 
 } // namespace
@@ -626,16 +717,15 @@ QList<PendingFeeLine> pendingOf(db::Connection &company, const PendingQuery &que
 QList<PendingFeeLine> PendingFees(db::Connection &company, const PendingQuery &query)
 {
     const int decimals = vouchertypes::amountDecimals();
-    if (query.students.allStudents)
-        return pendingOf(company, query, {{}, query.feesDate, query.costCentres}, decimals);
-
-    QList<qint64> students = query.students.studentIds;
-    std::sort(students.begin(), students.end());
-    students.erase(std::unique(students.begin(), students.end()), students.end());
+    const QList<qint64> students = knownStudents(company, query.students);
+    const Heads heads = readHeads(company, query.costCentres);
     QList<PendingFeeLine> lines;
-    for (qsizetype from = 0; from < students.size(); from += IdsPerRead)
-        lines += pendingOf(company, query, {students.mid(from, IdsPerRead), query.feesDate, query.costCentres},
-                           decimals);
+    for (qsizetype from = 0; from < students.size(); from += StudentsPerRead) {
+        const Narrowing narrowing{students.mid(from, StudentsPerRead), query.feesDate, query.costCentres};
+        const FineRows fineRows = readFineRows(company, narrowing, decimals);
+        const Concessions concessions = readConcessions(company, narrowing, decimals);
+        addPending(company, Reckoning(query, fineRows, concessions, decimals), heads, narrowing, decimals, lines);
+    }
     return lines;
 }
 

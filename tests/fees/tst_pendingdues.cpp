@@ -461,7 +461,7 @@ private Q_SLOTS:
         // A list, in any order and with a student who owes nothing, reads the same.
         QList<qint64> some = school;
         std::reverse(some.begin(), some.end());
-        some.append(Bindu);
+        some += {Bindu, 9999};
         query.students = StudentScope{.studentIds = some};
         QCOMPARE(PendingFees(*m_company, query), oneByOne);
         query.students = StudentScope{};
@@ -507,6 +507,13 @@ private:
         QTest::newRow("a paid fine-chargeable head with its fine owed asks the fine alone")
             << History{tuitionJune, receiptWithFine(tuitionJune, 1000, 25, 0)} << arunsQuery(june30, july25)
             << QStringList{u"TUITION June/2020: due 0.00 fine 25.00 conc 0.00 fees 0.00 pay 25.00"_qs};
+        {
+            FeesHistoryEntry fineSettled = receiptWithFine(tuitionJune, 0, 25, 25);
+            fineSettled.RefNO = u"901"_qs;
+            QTest::newRow("a fine settled later the same day is not asked again")
+                << History{tuitionJune, receiptWithFine(tuitionJune, 1000, 25, 0), fineSettled}
+                << arunsQuery(june30, july25) << QStringList{};
+        }
         {
             const FeesHistoryEntry libraryJune = due(Library, u"June/2020"_qs, 1000);
             PendingQuery avoiding = arunsQuery(june30, july25);
@@ -684,6 +691,18 @@ private:
             if (s % 4 == 0)
                 history += transfer(tuition.at(1), libraryJuly, 0.30, 9000 + s)
                     + transfer(lab, tuition.at(2), 0.10, 9100 + s);
+        }
+        // A school large enough to be read in several parts: two hundred more, owing a little.
+        {
+            db::Transaction transaction(company);
+            for (qint64 s = 100; s < 300; ++s)
+                insert(company, "tblStudent",
+                       {{"StudentID", s}, {"AdmissionNo", QString::number(1000 + s)}, {"StudentName", "T"}});
+            transaction.commit();
+        }
+        for (qint64 s = 100; s < 300; ++s) {
+            school.append(s);
+            history.append(due(Library, u"June/2020"_qs, 0.10 * double(s % 7 + 1), 2000 + s, s));
         }
         post(company, history);
         return school;
