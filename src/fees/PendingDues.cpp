@@ -13,10 +13,11 @@
 #include <tuple>
 #include <vector>
 
-// The dues are read a few hundred students at a time: for each such part of the school, the
-// grouped dues, the grouped credits and the fines of the latest rows, three statements whatever
-// the number of students, and each student's lines are then made from his rows alone. The fine
-// schedules, the concession lines and the fee heads, small tables, are read beside them.
+// The dues are read a few hundred students at a time: for each such part of the school, one
+// read of the grouped dues, the grouped credits and the fines of the latest rows, then what
+// they turn out to need (the fine schedules, the concession lines), a few statements whatever
+// the number of students; each student's lines are then made from his rows alone, and no more
+// of the school's history is held at once than one part's.
 namespace tavrin::fees::mdlFees {
 
 namespace {
@@ -35,6 +36,8 @@ constexpr qint64 BusFeeHead = 1;
 // its history held at once than these students' (bound values well inside what either engine
 // takes in one statement).
 constexpr qsizetype StudentsPerRead = 200;
+// Other id lists are bound this many at a time.
+constexpr qsizetype IdsPerStatement = 500;
 
 struct Condition
 {
@@ -114,23 +117,22 @@ struct FineRow
 using FineKey = std::tuple<qint64, qint64, QString>;
 using FineRows = std::map<FineKey, QList<FineRow>>;
 
-// The fine rows of the structures the students' dues name.
-FineRows readFineRows(db::Connection &company, const Narrowing &narrowing, int decimals)
+// The fine rows of the structures whose schedules the dues follow.
+FineRows readFineRows(db::Connection &company, const QList<qint64> &structures, int decimals)
 {
-    const Condition students = narrowing.students_(QStringLiteral("h"));
-    QVariantList params{QStringLiteral("Fine")};
-    params += students.params;
-    params += students.params;
-    db::RowReader row = company.reader(
-        QStringLiteral("SELECT FSID, FeesID, Month, FineDate, Amount FROM tblFeesStructureDetails WHERE Period = ? "
-                       "AND (FSID IN (SELECT h.FSID FROM tblFeesHistory h WHERE 1 = 1%1) "
-                       "OR FSID IN (SELECT h.FineFSID FROM tblFeesHistory h WHERE 1 = 1%1))")
-            .arg(students.text),
-        params);
     FineRows rows;
-    while (row.next())
-        rows[{row.integer(0), row.integer(1), row.text(2).toLower()}].append(
-            {row.integer(3), readAmount(row, 4, decimals)});
+    for (qsizetype from = 0; from < structures.size(); from += IdsPerStatement) {
+        const Condition some = idsIn(QStringLiteral("FSID"), structures.mid(from, IdsPerStatement));
+        QVariantList params{QStringLiteral("Fine")};
+        params += some.params;
+        db::RowReader row = company.reader(QStringLiteral("SELECT FSID, FeesID, Month, FineDate, Amount "
+                                                          "FROM tblFeesStructureDetails WHERE Period = ?%1")
+                                               .arg(some.text),
+                                           params);
+        while (row.next())
+            rows[{row.integer(0), row.integer(1), row.text(2).toLower()}].append(
+                {row.integer(3), readAmount(row, 4, decimals)});
+    }
     return rows;
 }
 
@@ -204,38 +206,37 @@ struct Concessions
     std::map<BusConcessionKey, Concession> bus;
 };
 
-// The concession lines of the joinings the students' fee history names; of several lines of
-// one template and head, the first written.
+// The concession lines of the students' joinings; of several lines of one template and head,
+// the first written.
 Concessions readConcessions(db::Connection &company, const Narrowing &narrowing, int decimals)
 {
-    const Condition students = narrowing.students_(QStringLiteral("h"));
-    const QString named =
-        QStringLiteral(" AND j.VchID IN (SELECT h.FJID FROM tblFeesHistory h WHERE 1 = 1%1)").arg(students.text);
+    const Condition students = narrowing.students_(QStringLiteral("j"));
+    const QString named = students.text;
     QVariantList params{BusFeeHead};
     params += students.params;
 
-    Concessions concessions;
-    db::RowReader joined = company.reader(
-        QStringLiteral("SELECT j.VchtypeID, j.VchID, j.FSID, c.FeesID, c.ConcessionID, c.ConcessionPer, "
-                       "c.ConcessionAmt FROM tblConcessionTemplate c JOIN tblFeesJoining j "
+    // The bus head's lines through the bus joinings, the others' through the fees joinings: one
+    // read, the kind of joining first.
+    params += params;
+    db::RowReader row = company.reader(
+        QStringLiteral("SELECT 0 AS Bus, j.VchtypeID, j.VchID, j.FSID, c.FeesID, c.ConcessionID, c.ConcessionPer, "
+                       "c.ConcessionAmt, c.ID FROM tblConcessionTemplate c JOIN tblFeesJoining j "
                        "ON c.FeesID = j.FeesID AND c.ConcessionID = j.ConcessionID "
-                       "WHERE c.ConcessionID > 0 AND c.FeesID <> ?%1 ORDER BY c.ID")
+                       "WHERE c.ConcessionID > 0 AND c.FeesID <> ?%1 UNION ALL "
+                       "SELECT 1, j.VchtypeID, j.VchID, 0, c.FeesID, c.ConcessionID, c.ConcessionPer, c.ConcessionAmt, "
+                       "c.ID FROM tblConcessionTemplate c JOIN tblBusJoining j ON c.ConcessionID = j.ConcessionID "
+                       "WHERE c.ConcessionID > 0 AND c.FeesID = ?%1 ORDER BY 1, 9")
             .arg(named),
         params);
-    while (joined.next())
-        concessions.joinings.try_emplace(
-            {joined.integer(0), joined.integer(1), joined.integer(2), joined.integer(3), joined.integer(4)},
-            Concession{joined.number(5), readAmount(joined, 6, decimals)});
-
-    db::RowReader bus = company.reader(
-        QStringLiteral("SELECT j.VchtypeID, j.VchID, c.ConcessionID, c.ConcessionPer, c.ConcessionAmt "
-                       "FROM tblConcessionTemplate c JOIN tblBusJoining j ON c.ConcessionID = j.ConcessionID "
-                       "WHERE c.ConcessionID > 0 AND c.FeesID = ?%1 ORDER BY c.ID")
-            .arg(named),
-        params);
-    while (bus.next())
-        concessions.bus.try_emplace({bus.integer(0), bus.integer(1), bus.integer(2)},
-                                    Concession{bus.number(3), readAmount(bus, 4, decimals)});
+    Concessions concessions;
+    while (row.next()) {
+        const Concession concession{row.number(6), readAmount(row, 7, decimals)};
+        if (row.integer(0) == 0)
+            concessions.joinings.try_emplace(
+                {row.integer(1), row.integer(2), row.integer(3), row.integer(4), row.integer(5)}, concession);
+        else
+            concessions.bus.try_emplace({row.integer(1), row.integer(2), row.integer(5)}, concession);
+    }
     return concessions;
 }
 
@@ -278,28 +279,20 @@ Heads readHeads(db::Connection &company, const QList<qint64> &costCentres)
     return heads;
 }
 
-// The students of the scope that the school keeps, in order: the history of any other has no
-// dues.
-QList<qint64> knownStudents(db::Connection &company, const StudentScope &scope)
+// The students a scope names, in order: the school's for all of them.
+QList<qint64> studentsOf(db::Connection &company, const StudentScope &scope)
 {
-    QList<qint64> known;
-    const auto read = [&](const Condition &students) {
-        db::RowReader row = company.reader(
-            QStringLiteral("SELECT StudentID FROM tblStudent WHERE 1 = 1%1 ORDER BY StudentID").arg(students.text),
-            students.params);
-        while (row.next())
-            known.append(row.integer(0));
-    };
+    QList<qint64> ids;
     if (scope.allStudents) {
-        read({});
-        return known;
+        for (db::RowReader row = company.reader(QStringLiteral("SELECT StudentID FROM tblStudent ORDER BY StudentID"));
+             row.next();)
+            ids.append(row.integer(0));
+        return ids;
     }
-    QList<qint64> ids = scope.studentIds;
+    ids = scope.studentIds;
     std::sort(ids.begin(), ids.end());
     ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
-    for (qsizetype from = 0; from < ids.size(); from += StudentsPerRead)
-        read(idsIn(QStringLiteral("StudentID"), ids.mid(from, StudentsPerRead)));
-    return known;
+    return ids;
 }
 
 // ---- The history of a part of the school --------------------------------------------------------
@@ -357,8 +350,10 @@ struct StudentPart
     std::map<HeadMonth, FinedRow> finedRows;
 };
 
-// The columns of the dues and credits reads: the due's identity first, then the group's own.
+// The columns of the history read: which part a row is of, the due's identity, then the
+// group's own columns (null on the other parts' rows).
 enum Column {
+    Side,
     StudentID,
     FeesID,
     DueDate,
@@ -376,63 +371,55 @@ enum Column {
     FeesDate,
     FeesJoiningDue,
 };
+enum HistorySide { DueSide = 0, CreditSide = 1, FinedSide = 2 };
 
-// Dues of joinings, openings, extra fees and transfers, per group.
-db::RowReader readDues(db::Connection &company, const Narrowing &narrowing)
+// The students' history in one read, in no particular order:
+// - the dues of joinings, openings, extra fees and transfers, per group; only students the
+//   school keeps owe any;
+// - what receipts and transfers credited, per due they name;
+// - the rows of fine-chargeable heads that charged a fine and are the latest of their head and
+//   month: nothing of any kind came after them (by voucher date, then entry; undated rows
+//   first).
+db::RowReader readHistory(db::Connection &company, const Narrowing &narrowing)
 {
     const Condition where = narrowing.on(QStringLiteral("h"));
     QVariantList params{FeesJoiningKind, FeesJoiningKind};
-    const QString kinds = kindsOf({BusJoiningKind, FeesJoiningKind, OpeningKind, ExtraFeesKind, TransferKind}, params);
+    const QString dueKinds = kindsOf({BusJoiningKind, FeesJoiningKind, OpeningKind, ExtraFeesKind, TransferKind},
+                                     params);
     params += where.params;
-    return company.reader(
+    const QString dues =
         QStringLiteral(
-            "SELECT h.StudentID, h.FeesID, h.DueDate, h.FeesDueDate, h.FSID, h.FJID, h.FJVchtypeID, SUM(h.Amountd), "
+            "SELECT 0, h.StudentID, h.FeesID, h.DueDate, h.FeesDueDate, h.FSID, h.FJID, h.FJVchtypeID, SUM(h.Amountd), "
             "COALESCE(SUM(h.FinePaid), 0), COALESCE(SUM(h.Fine), 0), h.ClassID, h.SemesterID, h.ConcessionID, "
             "h.FineFSID, h.FeesDate, "
             "MAX(CASE WHEN h.VchTypeID IN (SELECT VchTypeID FROM tblVchType WHERE ParentID = ?) "
             "AND h.FJVchtypeID IN (SELECT VchTypeID FROM tblVchType WHERE ParentID = ?) THEN 1 ELSE 0 END) "
-            "FROM tblFeesHistory h WHERE h.VchTypeID IN %1%2 "
+            "FROM tblFeesHistory h JOIN tblStudent s ON s.StudentID = h.StudentID WHERE h.VchTypeID IN %1%2 "
             "GROUP BY h.StudentID, h.FeesID, h.DueDate, h.FeesDueDate, h.FSID, h.FJID, h.FJVchtypeID, h.ClassID, "
             "h.SemesterID, h.ConcessionID, h.FineFSID, h.FeesDate")
-            .arg(kinds, where.text),
-        params);
-}
-
-// Receipts and transfers, per due they name.
-db::RowReader readCredits(db::Connection &company, const Narrowing &narrowing)
-{
-    const Condition where = narrowing.on(QStringLiteral("h"));
-    QVariantList params;
-    const QString kinds = kindsOf({ReceiptKind, TransferKind}, params);
+            .arg(dueKinds, where.text);
+    const QString creditKinds = kindsOf({ReceiptKind, TransferKind}, params);
     params += where.params;
-    return company.reader(
-        QStringLiteral("SELECT h.StudentID, h.FeesID, h.DueDate, h.FeesDueDate, COALESCE(h.FSID, 0), "
-                       "COALESCE(h.FJID, 0), COALESCE(h.FJVchtypeID, 0), SUM(h.Amountc) "
-                       "FROM tblFeesHistory h WHERE h.VchTypeID IN %1%2 "
+    const QString credits =
+        QStringLiteral("SELECT 1, h.StudentID, h.FeesID, h.DueDate, h.FeesDueDate, COALESCE(h.FSID, 0), "
+                       "COALESCE(h.FJID, 0), COALESCE(h.FJVchtypeID, 0), SUM(h.Amountc), 0, 0, NULL, NULL, NULL, "
+                       "NULL, NULL, NULL FROM tblFeesHistory h WHERE h.VchTypeID IN %1%2 "
                        "GROUP BY h.StudentID, h.FeesID, h.DueDate, h.FeesDueDate, COALESCE(h.FSID, 0), "
                        "COALESCE(h.FJID, 0), COALESCE(h.FJVchtypeID, 0)")
-            .arg(kinds, where.text),
-        params);
-}
-
-// The rows of fine-chargeable heads that charged a fine and are the latest of their head and
-// month: nothing of any kind came after them (by voucher date, then entry; undated rows
-// first).
-db::RowReader readFinedRows(db::Connection &company, const Narrowing &narrowing)
-{
-    const Condition where = narrowing.on(QStringLiteral("h"));
+            .arg(creditKinds, where.text);
     const QDate undated(1, 1, 1);
-    QVariantList params = where.params;
+    params += where.params;
     params += QVariantList{narrowing.feesDate, undated, undated, undated, undated};
-    return company.reader(
-        QStringLiteral("SELECT h.StudentID, h.FeesID, h.DueDate, h.Fine, h.FinePaid FROM tblFeesHistory h "
+    const QString fined =
+        QStringLiteral("SELECT 2, h.StudentID, h.FeesID, h.DueDate, NULL, NULL, NULL, NULL, h.Fine, h.FinePaid, 0, "
+                       "NULL, NULL, NULL, NULL, NULL, NULL FROM tblFeesHistory h "
                        "WHERE h.Fine <> 0 AND h.FeesID IN (SELECT FeesID FROM tblFees WHERE FineChargeable <> 0)%1 "
                        "AND NOT EXISTS (SELECT 1 FROM tblFeesHistory n WHERE n.StudentID = h.StudentID "
                        "AND n.FeesID = h.FeesID AND n.DueDate = h.DueDate AND n.FeesDueDate <= ? "
                        "AND (COALESCE(n.VchDate, ?) > COALESCE(h.VchDate, ?) "
                        "OR (COALESCE(n.VchDate, ?) = COALESCE(h.VchDate, ?) AND n.ID > h.ID)))")
-            .arg(where.text),
-        params);
+            .arg(where.text);
+    return company.reader(QStringLiteral("%1 UNION ALL %2 UNION ALL %3").arg(dues, credits, fined), params);
 }
 
 DueGroup dueGroupOf(const db::RowReader &row, const Head *head, int decimals)
@@ -557,6 +544,20 @@ qint64 recordedFineStructure(const DueGroup &group)
     return group.fineFsId > 0 && group.fineFsId != group.fsId ? group.fineFsId : group.fsId;
 }
 
+double groupFineOf(const DueGroup &group, int decimals)
+{
+    return shell::compareAmount(group.fine, 0, decimals) > 0 ? shell::roundAmount(group.fine - group.finePaid, decimals)
+                                                             : 0;
+}
+
+// What the group still owes once its credits are laid over it: nothing beyond its own fine
+// when that fine is all it owes.
+double netDueOf(const DueGroup &group, int decimals)
+{
+    const double net = shell::roundAmount(group.amountD - group.credited, decimals);
+    return shell::compareAmount(groupFineOf(group, decimals), net, decimals) == 0 ? 0 : net;
+}
+
 class Reckoning
 {
 public:
@@ -568,10 +569,8 @@ public:
     {}
 
     // The student's lines, by concession per cent, lines of one per cent in the dues' order.
-    void addLines(StudentPart &part, QList<PendingFeeLine> &lines) const
+    void addLines(const StudentPart &part, QList<PendingFeeLine> &lines) const
     {
-        std::sort(part.groups.begin(), part.groups.end(), listedBefore);
-        settleCredits(part, m_decimals);
         const qsizetype first = lines.size();
         for (const DueGroup &group : part.groups)
             if (std::optional<PendingFeeLine> line = lineOf(part, group))
@@ -584,11 +583,6 @@ public:
 private:
     double round(double amount) const { return shell::roundAmount(amount, m_decimals); }
     int compare(double a, double b) const { return shell::compareAmount(a, b, m_decimals); }
-
-    double groupFineOf(const DueGroup &group) const
-    {
-        return compare(group.fine, 0) > 0 ? round(group.fine - group.finePaid) : 0;
-    }
 
     double accruedOf(const DueGroup &group) const
     {
@@ -618,10 +612,7 @@ private:
 
     std::optional<PendingFeeLine> lineOf(const StudentPart &part, const DueGroup &group) const
     {
-        double netDue = round(group.amountD - group.credited);
-        // A group whose own fine equals its net due owes that fine alone.
-        if (compare(groupFineOf(group), netDue) == 0)
-            netDue = 0;
+        double netDue = netDueOf(group, m_decimals);
         const bool owing = compare(netDue, 0) > 0;
         double fine = 0;
         double fineShown = 0;
@@ -630,7 +621,7 @@ private:
                 fine = round(accruedOf(group) - group.finePaid);
                 fineShown = fine;
             } else {
-                fine = groupFineOf(group);
+                fine = groupFineOf(group, m_decimals);
                 const auto latest = part.finedRows.find({group.feesId, monthKey(group.dueDate)});
                 if (latest != part.finedRows.end() && compare(latest->second.fine, 0) > 0)
                     fine = round(latest->second.fine - latest->second.finePaid);
@@ -688,27 +679,60 @@ private:
     const int m_decimals;
 };
 
-void addPending(db::Connection &company, const Reckoning &reckoning, const Heads &heads, const Narrowing &narrowing,
+// What the groups need read beside them once their credits are laid over them: the fine
+// schedules of the owing fine-chargeable ones, and the concession lines when a group carries a
+// concession.
+struct Needs
+{
+    QList<qint64> schedules;
+    bool concessions = false;
+};
+
+Needs needsOf(const std::map<qint64, StudentPart> &parts, int decimals)
+{
+    Needs needs;
+    for (const auto &[student, part] : parts)
+        for (const DueGroup &group : part.groups) {
+            needs.concessions = needs.concessions || group.concessionId > 0;
+            if (!group.head->fineChargeable || shell::compareAmount(netDueOf(group, decimals), 0, decimals) <= 0)
+                continue;
+            if (const qint64 schedule = scheduleOf(group); schedule > 0 && !needs.schedules.contains(schedule))
+                needs.schedules.append(schedule);
+        }
+    std::sort(needs.schedules.begin(), needs.schedules.end());
+    return needs;
+}
+
+void addPending(db::Connection &company, const PendingQuery &query, const Heads &heads, const Narrowing &narrowing,
                 int decimals, QList<PendingFeeLine> &lines)
 {
     std::map<qint64, StudentPart> parts;
     for (qint64 student : narrowing.students)
         parts[student].studentId = student;
-    const auto partOf = [&](const db::RowReader &row) -> StudentPart * {
+    for (db::RowReader row = readHistory(company, narrowing); row.next();) {
         const auto part = parts.find(row.integer(StudentID));
-        return part == parts.end() || !heads.contains(row.integer(FeesID)) ? nullptr : &part->second;
-    };
-    for (db::RowReader row = readDues(company, narrowing); row.next();)
-        if (StudentPart *part = partOf(row))
-            part->groups.push_back(dueGroupOf(row, &heads.at(row.integer(FeesID)), decimals));
-    for (db::RowReader row = readCredits(company, narrowing); row.next();)
-        if (StudentPart *part = partOf(row))
-            part->credits.push_back(creditOf(row, decimals));
-    for (db::RowReader row = readFinedRows(company, narrowing); row.next();)
-        if (StudentPart *part = partOf(row))
-            part->finedRows[{row.integer(1), monthKey(row.text(2))}] = {readAmount(row, 3, decimals),
-                                                                        readAmount(row, 4, decimals)};
-    for (auto &[student, part] : parts)
+        const auto head = heads.find(row.integer(FeesID));
+        if (part == parts.end() || head == heads.end())
+            continue;
+        switch (row.integer(Side)) {
+        case DueSide: part->second.groups.push_back(dueGroupOf(row, &head->second, decimals)); break;
+        case CreditSide: part->second.credits.push_back(creditOf(row, decimals)); break;
+        case FinedSide:
+            part->second.finedRows[{head->first, monthKey(row.text(DueDate))}] = {readAmount(row, Amount, decimals),
+                                                                                  readAmount(row, FinePaid, decimals)};
+            break;
+        }
+    }
+    for (auto &[student, part] : parts) {
+        std::sort(part.groups.begin(), part.groups.end(), listedBefore);
+        settleCredits(part, decimals);
+    }
+
+    const Needs needs = needsOf(parts, decimals);
+    const FineRows fineRows = readFineRows(company, needs.schedules, decimals);
+    const Concessions concessions = needs.concessions ? readConcessions(company, narrowing, decimals) : Concessions();
+    const Reckoning reckoning(query, fineRows, concessions, decimals);
+    for (const auto &[student, part] : parts)
         reckoning.addLines(part, lines);
 }
 
@@ -717,15 +741,12 @@ void addPending(db::Connection &company, const Reckoning &reckoning, const Heads
 QList<PendingFeeLine> PendingFees(db::Connection &company, const PendingQuery &query)
 {
     const int decimals = vouchertypes::amountDecimals();
-    const QList<qint64> students = knownStudents(company, query.students);
+    const QList<qint64> students = studentsOf(company, query.students);
     const Heads heads = readHeads(company, query.costCentres);
     QList<PendingFeeLine> lines;
-    for (qsizetype from = 0; from < students.size(); from += StudentsPerRead) {
-        const Narrowing narrowing{students.mid(from, StudentsPerRead), query.feesDate, query.costCentres};
-        const FineRows fineRows = readFineRows(company, narrowing, decimals);
-        const Concessions concessions = readConcessions(company, narrowing, decimals);
-        addPending(company, Reckoning(query, fineRows, concessions, decimals), heads, narrowing, decimals, lines);
-    }
+    for (qsizetype from = 0; from < students.size(); from += StudentsPerRead)
+        addPending(company, query, heads, {students.mid(from, StudentsPerRead), query.feesDate, query.costCentres},
+                   decimals, lines);
     return lines;
 }
 

@@ -458,7 +458,9 @@ private Q_SLOTS:
         }
         QCOMPARE(all, oneByOne);
 
-        // A list, in any order and with a student who owes nothing, reads the same.
+        // A list, in any order, with a student who owes nothing and one the school no longer
+        // keeps (his history stays), reads the same.
+        post(*m_company, {due(Library, u"June/2020"_qs, 500, Joining, 9999)});
         QList<qint64> some = school;
         std::reverse(some.begin(), some.end());
         some += {Bindu, 9999};
