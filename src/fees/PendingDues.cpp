@@ -63,7 +63,7 @@ struct Narrowing
     QDate feesDate;
     QList<qint64> costCentres;
 
-    Condition students_(const QString &history) const
+    Condition studentsIn(const QString &history) const
     {
         return idsIn(history + QStringLiteral(".StudentID"), students);
     }
@@ -78,7 +78,7 @@ struct Narrowing
                          .arg(history, centres.text),
                      centres.params};
         }
-        for (const Condition &part : {students_(history), heads}) {
+        for (const Condition &part : {studentsIn(history), heads}) {
             all.text += part.text;
             all.params += part.params;
         }
@@ -210,13 +210,11 @@ struct Concessions
 // the first written.
 Concessions readConcessions(db::Connection &company, const Narrowing &narrowing, int decimals)
 {
-    const Condition students = narrowing.students_(QStringLiteral("j"));
-    const QString named = students.text;
-    QVariantList params{BusFeeHead};
-    params += students.params;
-
     // The bus head's lines through the bus joinings, the others' through the fees joinings: one
     // read, the kind of joining first.
+    const Condition students = narrowing.studentsIn(QStringLiteral("j"));
+    QVariantList params{BusFeeHead};
+    params += students.params;
     params += params;
     db::RowReader row = company.reader(
         QStringLiteral("SELECT 0 AS Bus, j.VchtypeID, j.VchID, j.FSID, c.FeesID, c.ConcessionID, c.ConcessionPer, "
@@ -226,7 +224,7 @@ Concessions readConcessions(db::Connection &company, const Narrowing &narrowing,
                        "SELECT 1, j.VchtypeID, j.VchID, 0, c.FeesID, c.ConcessionID, c.ConcessionPer, c.ConcessionAmt, "
                        "c.ID FROM tblConcessionTemplate c JOIN tblBusJoining j ON c.ConcessionID = j.ConcessionID "
                        "WHERE c.ConcessionID > 0 AND c.FeesID = ?%1 ORDER BY 1, 9")
-            .arg(named),
+            .arg(students.text),
         params);
     Concessions concessions;
     while (row.next()) {
@@ -378,8 +376,8 @@ enum HistorySide { DueSide = 0, CreditSide = 1, FinedSide = 2 };
 //   school keeps owe any;
 // - what receipts and transfers credited, per due they name;
 // - the rows of fine-chargeable heads that charged a fine and are the latest of their head and
-//   month: nothing of any kind came after them (by voucher date, then entry; undated rows
-//   first).
+//   month: nothing of any kind came after them (by voucher date, then entry; an undated row
+//   counts as the earliest).
 db::RowReader readHistory(db::Connection &company, const Narrowing &narrowing)
 {
     const Condition where = narrowing.on(QStringLiteral("h"));
