@@ -405,18 +405,22 @@ db::RowReader readHistory(db::Connection &company, const Narrowing &narrowing)
                        "GROUP BY h.StudentID, h.FeesID, h.DueDate, h.FeesDueDate, COALESCE(h.FSID, 0), "
                        "COALESCE(h.FJID, 0), COALESCE(h.FJVchtypeID, 0)")
             .arg(creditKinds, where.text);
+    // The later rows are looked for among the same students' only, which keeps either engine
+    // from reading the whole history for them.
+    const Condition later = narrowing.on(QStringLiteral("n"));
     const QDate undated(1, 1, 1);
     params += where.params;
-    params += QVariantList{narrowing.feesDate, undated, undated, undated, undated};
+    params += later.params;
+    params += QVariantList{undated, undated, undated, undated};
     const QString fined =
         QStringLiteral("SELECT 2, h.StudentID, h.FeesID, h.DueDate, NULL, NULL, NULL, NULL, h.Fine, h.FinePaid, 0, "
                        "NULL, NULL, NULL, NULL, NULL, NULL FROM tblFeesHistory h "
                        "WHERE h.Fine <> 0 AND h.FeesID IN (SELECT FeesID FROM tblFees WHERE FineChargeable <> 0)%1 "
                        "AND NOT EXISTS (SELECT 1 FROM tblFeesHistory n WHERE n.StudentID = h.StudentID "
-                       "AND n.FeesID = h.FeesID AND n.DueDate = h.DueDate AND n.FeesDueDate <= ? "
+                       "AND n.FeesID = h.FeesID AND n.DueDate = h.DueDate%2 "
                        "AND (COALESCE(n.VchDate, ?) > COALESCE(h.VchDate, ?) "
                        "OR (COALESCE(n.VchDate, ?) = COALESCE(h.VchDate, ?) AND n.ID > h.ID)))")
-            .arg(where.text);
+            .arg(where.text, later.text);
     return company.reader(QStringLiteral("%1 UNION ALL %2 UNION ALL %3").arg(dues, credits, fined), params);
 }
 
