@@ -133,7 +133,7 @@ void pendingDues(benchmark::State &state, Scope scope)
                         .raw = [&] { rawRows = dues.run() + credits.run(); },
                         .check =
                             [&] {
-                                if (lines != expectedLines && rawRows != expectedRows)
+                                if ((lines >= 0 && lines != expectedLines) || (rawRows >= 0 && rawRows != expectedRows))
                                     throw db::DbError(
                                         db::ErrorKind::Unknown,
                                         QStringLiteral("pending dues gave %1 lines (%2 expected), the grouped "

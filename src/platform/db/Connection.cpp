@@ -465,7 +465,7 @@ void Connection::close()
 {
     if (m_reader)
         m_reader->giveUp();
-    m_statements.clear();
+    dropKeptStatements();
     forgetSchema();
     m_inTransaction = false;
     m_lockedNames.clear();
@@ -527,7 +527,7 @@ void Connection::forgetTable(const QString &table)
 void Connection::dropStatementsNaming(const QString &table)
 {
     if (m_server.engine == Engine::Sqlite) {
-        m_statements.clear();
+        dropKeptStatements();
         return;
     }
     for (auto it = m_statements.begin(); it != m_statements.end();) {
@@ -536,13 +536,34 @@ void Connection::dropStatementsNaming(const QString &table)
         else
             ++it;
     }
+    for (auto it = m_readerStatements.begin(); it != m_readerStatements.end();) {
+        if (mentions(it->first, table))
+            it = m_readerStatements.erase(it);
+        else
+            ++it;
+    }
+}
+
+void Connection::dropKeptStatements()
+{
+    m_statements.clear();
+    m_readerStatements.clear();
+}
+
+void Connection::keepReaderStatement(const QString &sql, std::unique_ptr<QSqlQuery> query)
+{
+    if (!isOpen())
+        return;
+    if (m_readerStatements.size() >= StatementCacheSize && !m_readerStatements.contains(sql))
+        m_readerStatements.erase(m_readerStatements.begin());
+    m_readerStatements[sql] = std::move(query);
 }
 
 void Connection::noteSchemaChange(const QString &sql)
 {
     const SchemaTouch touch = schemaTouch(sql);
     if (!touch.understood) {
-        m_statements.clear();
+        dropKeptStatements();
         forgetSchema();
         if (m_inTransaction)
             m_unknownChangeInTransaction = true;
@@ -670,17 +691,28 @@ RowReader Connection::reader(const QString &sql, const QVariantList &params)
     startStatement(sql);
     // A query of its own, not a kept one: the same statement run meanwhile through query()
     // must not be the one this read is stepping through.
-    auto q = std::make_unique<QSqlQuery>(m_db);
-    q->setForwardOnly(true);
     // Without values it runs unprepared: nothing is gained by a plan kept for one large read,
-    // and the PostgreSQL driver streams only an unprepared statement's rows.
+    // and the PostgreSQL driver streams only an unprepared statement's rows. With values, the
+    // plan of the last read of the same statement is taken again: a clerk's reads come back
+    // to the same few statements all day.
+    std::unique_ptr<QSqlQuery> q;
     bool ok = false;
     if (!params.isEmpty()) {
-        ok = q->prepare(sql);
+        if (auto kept = m_readerStatements.find(sql); kept != m_readerStatements.end()) {
+            q = std::move(kept->second);
+            m_readerStatements.erase(kept);
+            ok = true;
+        } else {
+            q = std::make_unique<QSqlQuery>(m_db);
+            q->setForwardOnly(true);
+            ok = q->prepare(sql);
+        }
         for (int i = 0; ok && i < params.size(); ++i)
             q->bindValue(i, bindable(params.at(i), m_server.engine));
         ok = ok && q->exec();
     } else {
+        q = std::make_unique<QSqlQuery>(m_db);
+        q->setForwardOnly(true);
         ok = q->exec(sql);
     }
     if (!ok) {
@@ -688,7 +720,7 @@ RowReader Connection::reader(const QString &sql, const QVariantList &params)
         q.reset();
         fail(error);
     }
-    return RowReader(*this, std::move(q));
+    return RowReader(*this, std::move(q), params.isEmpty() ? QString() : sql);
 }
 
 int Connection::execute(const QString &sql, const QVariantList &params)
@@ -741,7 +773,7 @@ void Connection::rollback()
     // after the ROLLBACK: a failed PostgreSQL transaction refuses even their DEALLOCATE.
     const auto forgetChanges = [&] {
         if (unknownChange) {
-            m_statements.clear();
+            dropKeptStatements();
             forgetSchema();
             return;
         }

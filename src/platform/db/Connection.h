@@ -118,6 +118,11 @@ private:
     void forgetSchema();
     void forgetTable(const QString &table);
     void noteSchemaChange(const QString &sql);
+    // A reader's prepared statement, back from a finished read; the next reader of the same
+    // text takes it rather than preparing it again (a round trip on PostgreSQL).
+    void keepReaderStatement(const QString &sql, std::unique_ptr<QSqlQuery> query);
+    // Every kept plan goes: the query() statements and the readers' idle ones.
+    void dropKeptStatements();
     void dropStatementsNaming(const QString &table);
     void loadCatalogue();
     // Reads one table's columns; nullptr when there is no such table or view.
@@ -139,6 +144,7 @@ private:
         quint64 lastUse = 0;
     };
     std::map<QString, KeptStatement> m_statements;
+    std::map<QString, std::unique_ptr<QSqlQuery>> m_readerStatements; // idle, by statement text
     quint64 m_statementUses = 0;
     std::map<QString, CatalogueTable> m_catalogue; // tables read so far, by upper-cased name
     // m_catalogue lists every table but those in m_staleTables, which our own statements

@@ -12,9 +12,10 @@
 
 namespace tavrin::db {
 
-RowReader::RowReader(Connection &connection, std::unique_ptr<QSqlQuery> query)
+RowReader::RowReader(Connection &connection, std::unique_ptr<QSqlQuery> query, QString keepAs)
     : m_connection(&connection)
     , m_query(std::move(query))
+    , m_keepAs(std::move(keepAs))
 {
     const QSqlRecord record = m_query->record();
     m_names.reserve(record.count());
@@ -26,6 +27,7 @@ RowReader::RowReader(Connection &connection, std::unique_ptr<QSqlQuery> query)
 RowReader::RowReader(RowReader &&other) noexcept
     : m_connection(std::exchange(other.m_connection, nullptr))
     , m_query(std::move(other.m_query))
+    , m_keepAs(std::move(other.m_keepAs))
     , m_names(std::move(other.m_names))
     , m_onRow(std::exchange(other.m_onRow, false))
     , m_over(std::exchange(other.m_over, true))
@@ -41,6 +43,7 @@ RowReader &RowReader::operator=(RowReader &&other) noexcept
         finish();
         m_connection = std::exchange(other.m_connection, nullptr);
         m_query = std::move(other.m_query);
+        m_keepAs = std::move(other.m_keepAs);
         m_names = std::move(other.m_names);
         m_onRow = std::exchange(other.m_onRow, false);
         m_over = std::exchange(other.m_over, true);
@@ -58,9 +61,15 @@ RowReader::~RowReader()
 
 void RowReader::finish()
 {
-    // Letting the query go is what frees the server: SQLite resets the statement, the
-    // PostgreSQL driver takes in and drops the rows still on their way.
-    m_query.reset();
+    // Letting the rows go is what frees the server: SQLite resets the statement, the
+    // PostgreSQL driver takes in and drops the rows still on their way. The plan itself may
+    // stay with the connection for the next read of the same statement.
+    if (m_query) {
+        m_query->finish();
+        if (m_connection && !m_keepAs.isEmpty())
+            m_connection->keepReaderStatement(m_keepAs, std::move(m_query));
+        m_query.reset();
+    }
     m_onRow = false;
     m_over = true;
     if (m_connection && m_connection->m_reader == this)
@@ -88,6 +97,8 @@ bool RowReader::next()
     }
     const QSqlError error = m_query->lastError();
     Connection *connection = m_connection;
+    if (error.type() != QSqlError::NoError)
+        m_keepAs.clear(); // a statement that failed may hold a stale plan
     finish();
     if (error.type() != QSqlError::NoError)
         connection->fail(error);

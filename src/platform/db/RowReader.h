@@ -60,13 +60,16 @@ public:
 
 private:
     friend class Connection;
-    RowReader(Connection &connection, std::unique_ptr<QSqlQuery> query);
+    // keepAs: the statement's text when the connection may keep its plan for the next read of
+    // the same statement; empty for none.
+    RowReader(Connection &connection, std::unique_ptr<QSqlQuery> query, QString keepAs = {});
     // The connection's word that another statement is about to run.
     void giveUp();
     void checkRow(int column) const;
 
     Connection *m_connection = nullptr;
     std::unique_ptr<QSqlQuery> m_query;
+    QString m_keepAs;
     QStringList m_names;
     bool m_onRow = false;
     bool m_over = false;    // read to the end, or finished by its owner

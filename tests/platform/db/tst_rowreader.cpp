@@ -272,6 +272,34 @@ private Q_SLOTS:
             QCOMPARE(kindThrownBy([&] { reader->next(); }), ErrorKind::InvalidArgument);
     }
 
+    // A statement read again takes the plan its last read left and reads the rows of its new
+    // values: after a read to the end, after one given up half-way, and after its table gained
+    // a column, which "SELECT *" then brings back.
+    void aStatementReadAgainReadsItsNewValues()
+    {
+        addPeople(6);
+        const QString from = QStringLiteral("SELECT * FROM tblPeople WHERE ID >= ? ORDER BY ID");
+        {
+            RowReader reader = cn->reader(from, {5});
+            QCOMPARE(idsRead(reader), (QList<qint64>{5, 6}));
+        }
+        {
+            RowReader reader = cn->reader(from, {2});
+            QVERIFY(reader.next());
+            QCOMPARE(reader.integer(reader.column(QStringLiteral("ID"))), 2);
+        }
+        {
+            RowReader reader = cn->reader(from, {4});
+            QCOMPARE(idsRead(reader), (QList<qint64>{4, 5, 6}));
+        }
+        cn->execute(QStringLiteral("ALTER TABLE tblPeople ADD COLUMN Extra INTEGER"));
+        cn->execute(QStringLiteral("UPDATE tblPeople SET Extra = ID * 10"));
+        RowReader reader = cn->reader(from, {6});
+        QVERIFY(reader.next());
+        QCOMPARE(reader.integer(reader.column(QStringLiteral("Extra"))), 60);
+        QVERIFY(!reader.next());
+    }
+
     // A second read on the connection ends the first; a reader moved keeps reading.
     void oneReadAtATime()
     {
