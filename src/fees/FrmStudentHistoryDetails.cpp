@@ -42,7 +42,7 @@ void FrmStudentHistory::resetDetailsGrid()
     msgStudentDetails->setCols(3);
     msgStudentDetails->setRows(10);
     msgStudentDetails->setColWidth(ColCaption, shell::TwipsToPixels(2000));
-    msgStudentDetails->setColWidth(ColValue, shell::TwipsToPixels(2000));
+    msgStudentDetails->setColWidth(ColValue, shell::TwipsToPixels(6000));
     msgStudentDetails->setColWidth(ColField, 0);
     msgStudentDetails->setRowHeight(0, 0);
     msgStudentDetails->setRowHeight(RowPhoto, shell::TwipsToPixels(4000) / 2);
