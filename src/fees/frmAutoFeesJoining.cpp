@@ -1,5 +1,7 @@
 #include "frmAutoFeesJoining.h"
 
+#include "students/ClassSemesterFrame.h"
+
 #include "AutoFeesJoining.h"
 
 #include "students/AdmissionWindowQueries.h"
@@ -352,15 +354,7 @@ void frmAutoFeesJoining::structureNameChanged(int row)
 {
     if (row < 1)
         return;
-    const QString name = msgFeesStructure->textMatrix(row, ColStructure);
-    qint64 fsId = 0;
-    if (cboFeesStructure->isVisible() && cboFeesStructure->currentIndex() >= 0
-        && cboFeesStructure->currentText() == name) {
-        fsId = cboFeesStructure->currentData().toLongLong();
-    } else if (!name.isEmpty()) {
-        const int index = cboFeesStructure->findText(name, Qt::MatchExactly);
-        fsId = index >= 0 ? cboFeesStructure->itemData(index).toLongLong() : 0;
-    }
+    const qint64 fsId = students::StructureNamedIn(cboFeesStructure, msgFeesStructure->textMatrix(row, ColStructure));
     msgFeesStructure->setTextMatrix(row, ColStructureId, fsId > 0 ? QString::number(fsId) : QString());
 }
 

@@ -721,15 +721,7 @@ void ClassSemesterFrame::structureNameChanged(int row)
 {
     if (row < 1)
         return;
-    const QString name = msgFeesStructure->textMatrix(row, ColStructure);
-    qint64 fsId = 0;
-    if (cboFeesStructure->isVisible() && cboFeesStructure->currentIndex() >= 0
-        && cboFeesStructure->currentText() == name) {
-        fsId = cboFeesStructure->currentData().toLongLong();
-    } else if (!name.isEmpty()) {
-        const int index = cboFeesStructure->findText(name, Qt::MatchExactly);
-        fsId = index >= 0 ? cboFeesStructure->itemData(index).toLongLong() : 0;
-    }
+    const qint64 fsId = StructureNamedIn(cboFeesStructure, msgFeesStructure->textMatrix(row, ColStructure));
     msgFeesStructure->setTextMatrix(row, ColStructureId, fsId > 0 ? QString::number(fsId) : QString());
 }
 
@@ -1134,6 +1126,16 @@ bool ClassSemesterFrame::cmdSaveSemester_Click()
     else
         Q_EMIT savedNew();
     return true;
+}
+
+qint64 StructureNamedIn(const QComboBox *list, const QString &name)
+{
+    if (list->isVisible() && list->currentIndex() >= 0 && list->currentText() == name)
+        return list->currentData().toLongLong();
+    if (name.isEmpty())
+        return 0;
+    const int index = list->findText(name, Qt::MatchExactly);
+    return index >= 0 ? list->itemData(index).toLongLong() : 0;
 }
 
 } // namespace tavrin::students

@@ -168,4 +168,9 @@ private:
     QLabel *lblSemester = nullptr;
 };
 
+// The fee structure a structure cell names once its floating editor is left: the editor's own
+// choice while it is open and shows that name, else the list's structure of that name; 0 for
+// none. The class semester frame and the automatic fees joining share the rule.
+qint64 StructureNamedIn(const QComboBox *list, const QString &name);
+
 } // namespace tavrin::students
