@@ -25,15 +25,6 @@ const QString NotesTable = QStringLiteral("tblNotes");
 const QString SameLedgerText = QStringLiteral(
     "Same Debit & Credit ledger, Save abroted. Please select difefrent Debit and Credit ledgers");
 
-// Every save and removal of a voucher takes the books' locks in the posting module's one
-// order (voucher lines, then references) before its own ids, so two workstations never each
-// hold a lock the other waits for.
-void lockBooks(db::Transaction &transaction)
-{
-    transaction.lock(QStringLiteral("tblVoucher"));
-    transaction.lock(QStringLiteral("tblBillWise"));
-}
-
 // A line's ledger is posted against the header ledger, on the other side.
 struct LineLedgers
 {
@@ -259,7 +250,7 @@ SavedVoucher SaveVoucher(db::Transaction &transaction, const VoucherEntry &entry
         if (line.ledgerId == 0 || line.ledgerId == entry.headerLedgerId)
             throw VoucherRefused(SameLedgerText);
 
-    lockBooks(transaction);
+    mdl::LockBooks(transaction);
     SavedVoucher saved;
     mdl::ReconciledPostings reconciled;
     if (entry.editing) {
@@ -321,7 +312,7 @@ void RemoveVoucher(db::Transaction &transaction, VoucherRemoval removal, qint64 
                    qint64 vchId, qint64 number, const QString &loadedSummary)
 {
     db::Connection &company = transaction.connection();
-    lockBooks(transaction);
+    mdl::LockBooks(transaction);
     if (removal == VoucherRemoval::Cancel)
         db::updateRow(company, NotesTable, {{QStringLiteral("Cancelled"), 1}},
                       db::Where().eq(QStringLiteral("VchID"), vchId));

@@ -1,5 +1,6 @@
 #include "BillWise.h"
 #include "CompanyAmounts.h"
+#include "VoucherLines.h"
 
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
@@ -21,18 +22,6 @@ namespace {
 
 const QString BillWiseTable = QStringLiteral("tblBillWise");
 const QString SettlementTable = QStringLiteral("tblBillWiseSettlement");
-
-// On a server two saves must never each hold a lock the other waits for. A save that books
-// references also posts voucher lines, in whichever order its window chooses (the ledger
-// window books the reference first, since its posting is narrated with it), so every path
-// here takes the locks in one order: voucher lines, references, then the settlement ids
-// through NextId. Holding the references' lock from the look-up to the commit also keeps a
-// reference found here from being swept away as empty before its settlement row is written.
-void lockReferences(db::Transaction &transaction)
-{
-    transaction.lock(QStringLiteral("tblVoucher"));
-    transaction.lock(BillWiseTable);
-}
 
 // A reference is its text without surrounding blanks, case ignored as the column ignores it:
 // a bill typed " A12 " once and "a12" later is one bill. A LIKE without wildcards is the one
@@ -121,7 +110,9 @@ QString SharedReferenceQuestion(db::Connection &connection, const QString &refNo
 QString SaveBillWise(db::Transaction &transaction, const BillWiseEntry &entry, SharedReferenceAnswer answer)
 {
     db::Connection &connection = transaction.connection();
-    lockReferences(transaction);
+    // A save that books references also posts voucher lines, in whichever order its window
+    // chooses (the ledger window books the reference first), so the locks come in the books' order.
+    LockBooks(transaction);
     const qint64 settlementId = db::NextId(transaction, SettlementTable, QStringLiteral("BillWiseSID"));
 
     QString refNoBatch = entry.refNoBatch;
@@ -152,7 +143,7 @@ QString SaveBillWise(db::Transaction &transaction, const BillWiseEntry &entry, S
 void DeleteBillWiseSettlement(db::Transaction &transaction, qint64 vchTypeId, qint64 refId, bool byWindowOnly)
 {
     db::Connection &connection = transaction.connection();
-    lockReferences(transaction);
+    LockBooks(transaction);
     connection.execute(
         QStringLiteral("DELETE FROM tblBillWiseSettlement WHERE WindowVchTypeID = ? AND WindowRefID = ?"),
         {vchTypeId, refId});

@@ -62,6 +62,12 @@ qint64 orOne(qint64 value)
 
 } // namespace
 
+void LockBooks(db::Transaction &transaction)
+{
+    transaction.lock(VoucherTable);
+    transaction.lock(QStringLiteral("tblBillWise"));
+}
+
 std::optional<qint64> PostVoucher(db::Transaction &transaction, const VoucherPosting &posting)
 {
     // Tested on the amount as the caller passed it: an amount too small for the company's

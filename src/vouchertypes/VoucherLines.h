@@ -22,6 +22,12 @@ namespace tavrin::vouchertypes::mdlAccounts {
 // ledger 0 (which has no tblLedger row) with the ledger's id as Particulars.
 inline constexpr qint64 OpeningVchTypeID = 1005;
 
+// Takes the books' locks in their one order: voucher lines, then bill references. Every save
+// or removal that posts to the books takes them before its own ids and rows, so two
+// workstations never each hold a lock the other waits for; holding the references' lock from
+// a look-up to the commit also keeps a reference found from being swept away as empty.
+void LockBooks(db::Transaction &transaction);
+
 // One amount moved from the credited ledger to the debited one.
 struct VoucherPosting
 {
