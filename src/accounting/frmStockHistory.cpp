@@ -5,6 +5,7 @@
 #include "platform/db/Connection.h"
 #include "platform/sys/UserSettings.h"
 #include "platform/ui/Messages.h"
+#include "shell/helpers/FieldValues.h"
 #include "shell/AppContext.h"
 #include "shell/GlobalSettings.h"
 #include "shell/LoginAccounts.h"
@@ -73,11 +74,6 @@ QString quantityText(double value)
 QString amountText(double value)
 {
     return formatted(value, shell::globalSettings().AmountFormat);
-}
-
-QString dateText(const QDate &date)
-{
-    return QLocale::c().toString(date, QStringLiteral("dd-MMM-yyyy"));
 }
 
 void fillCombo(QComboBox *combo, const QList<ListEntry> &entries, const QString &first)
@@ -194,8 +190,8 @@ void frmStockHistory::loadReport()
     const shell::GlobalSettings &settings = shell::globalSettings();
 
     fillCombo(cboCostCentre,
-              vouchertypes::CostCentres::CostCentreList(shell::CompanyConnection(),
-                                                        {.barred = shell::BarredCostCentres(settings.CostCentreFilter)}),
+              vouchertypes::CostCentres::CostCentreList(
+                  shell::CompanyConnection(), {.barred = shell::BarredCostCentres(settings.CostCentreFilter)}),
               All);
     lblCostcentre->setVisible(settings.CostCentreEnabled);
     cboCostCentre->setVisible(settings.CostCentreEnabled);
@@ -399,11 +395,19 @@ void frmStockHistory::showHistory(const HistoryFilter &filter)
     double totalIn = 0;
     double totalOut = 0;
     if (opening && opening->qty != 0) {
-        QStringList texts{
-            QStringLiteral("1"), QStringLiteral("Opening(Calc)"), dateText(filter.from), QString(),
-            QString(),           quantityText(opening->qty),      quantityText(0),       quantityText(opening->qtyAU),
-            quantityText(0),     quantityText(opening->qtyAU2),   quantityText(0),       quantityText(opening->weight),
-            quantityText(0)};
+        QStringList texts{QStringLiteral("1"),
+                          QStringLiteral("Opening(Calc)"),
+                          shell::DateText(filter.from),
+                          QString(),
+                          QString(),
+                          quantityText(opening->qty),
+                          quantityText(0),
+                          quantityText(opening->qtyAU),
+                          quantityText(0),
+                          quantityText(opening->qtyAU2),
+                          quantityText(0),
+                          quantityText(opening->weight),
+                          quantityText(0)};
         for (double rate : opening->rates)
             texts << amountText(rate);
         addRow(OpeningKey, texts);
@@ -414,10 +418,10 @@ void frmStockHistory::showHistory(const HistoryFilter &filter)
         const int position = lvwHistory->topLevelItemCount() + 1;
         QStringList texts{QString::number(position)};
         if (m.documentFound)
-            texts << m.documentVchType << dateText(m.vchDate)
+            texts << m.documentVchType << shell::DateText(m.vchDate)
                   << (m.party.isEmpty() ? QStringLiteral("<Not Found>") : m.party) << m.number;
         else
-            texts << m.vchTypeName << dateText(m.vchDate) << QStringLiteral("None") << QStringLiteral("None");
+            texts << m.vchTypeName << shell::DateText(m.vchDate) << QStringLiteral("None") << QStringLiteral("None");
         for (double quantity : m.quantities)
             texts << quantityText(quantity);
         for (double rate : m.rates)

@@ -84,7 +84,7 @@ qint64 FrmStudentHistory::studentId() const
 
 qint64 FrmStudentHistory::chosenClassId() const
 {
-    return chosenId(cboClass);
+    return shell::ChosenId(cboClass);
 }
 
 void FrmStudentHistory::buildControls()
@@ -428,7 +428,7 @@ void FrmStudentHistory::cboClass_Click()
         }
         lblNoOfStudents->setText(QStringLiteral("Students : ")
                                  + QString::number(Queries::ClassMemberCount(company, classId)));
-        applySemesterDefaults(classId, chosenId(cboSemester));
+        applySemesterDefaults(classId, shell::ChosenId(cboSemester));
     } catch (const std::exception &) {
     }
 }
@@ -437,7 +437,7 @@ void FrmStudentHistory::cboClass_Click()
 void FrmStudentHistory::cboSemester_Click()
 {
     try {
-        applySemesterDefaults(chosenClassId(), chosenId(cboSemester));
+        applySemesterDefaults(chosenClassId(), shell::ChosenId(cboSemester));
     } catch (const std::exception &) {
         // As for the class choice: nothing is written.
     }
@@ -483,7 +483,7 @@ void FrmStudentHistory::LoadStudentHistory()
 
             clearTabs();
             for (const Queries::JoiningTab &tab : Queries::JoiningTabs(company, student->studentId, classId))
-                addTab(QString::number(tab.vchNo) + QStringLiteral(" / ") + dateText(tab.date), tab.vchId);
+                addTab(QString::number(tab.vchNo) + QStringLiteral(" / ") + shell::DateText(tab.date), tab.vchId);
             addTab(QStringLiteral("New Joining"), 0);
             for (int index = 0; index < tabMain->count(); ++index)
                 fillJoiningTab(index);
@@ -667,7 +667,7 @@ bool FrmStudentHistory::checkSave()
         txtAdmissionNo->setFocus();
         return false;
     }
-    if (chosenId(cboFeesStructures) > 0 && !checkNewJoining())
+    if (shell::ChosenId(cboFeesStructures) > 0 && !checkNewJoining())
         return false;
     if (!addedBusRows().isEmpty() && StudentHistorySave::BusFeesCostCentre(shell::CompanyConnection()) <= 0) {
         ui::MsgBox(QString::fromLatin1(StudentHistorySave::NoBusCostCentreText), ui::MsgInformation);
@@ -686,7 +686,7 @@ bool FrmStudentHistory::checkNewJoining()
     };
     if (std::none_of(heads.begin(), heads.end(), joined))
         return true;
-    if (chosenId(cboStaff) <= 0) {
+    if (shell::ChosenId(cboStaff) <= 0) {
         ui::MsgBox(QStringLiteral("Please Select a staff to continue."), ui::MsgInformation);
         cboStaff->setFocus();
         return false;
@@ -711,24 +711,24 @@ bool FrmStudentHistory::SaveStudentHistory()
             const shell::GlobalSettings &settings = shell::globalSettings();
             StudentHistorySave::HistorySave save{.studentId = studentId(),
                                                  .classId = chosenClassId(),
-                                                 .semesterId = chosenId(cboSemester),
+                                                 .semesterId = shell::ChosenId(cboSemester),
                                                  .division = m_division,
                                                  .awards = txtAwards->text(),
                                                  .teacherRemark = txtTeacherRemark->text(),
                                                  .parentRemark = txtParentRemark->text(),
-                                                 .concessionId = chosenId(cboConcessionTemplate),
+                                                 .concessionId = shell::ChosenId(cboConcessionTemplate),
                                                  .workingDate = settings.WorkingDate,
                                                  .userName = settings.UserName};
             const int newTab = newJoiningTab();
-            if (chosenId(cboFeesStructures) > 0 && newTab >= 0) {
+            if (shell::ChosenId(cboFeesStructures) > 0 && newTab >= 0) {
                 const QDate closing = dtpClosingDate->date();
                 save.newJoining = FeesJoinings::Joining{.vchDate = dtpFjDate->date(),
                                                         .studentId = save.studentId,
-                                                        .fsId = chosenId(cboFeesStructures),
+                                                        .fsId = shell::ChosenId(cboFeesStructures),
                                                         .classId = save.classId,
                                                         .semesterId = save.semesterId,
                                                         .division = m_division,
-                                                        .staffId = chosenId(cboStaff),
+                                                        .staffId = shell::ChosenId(cboStaff),
                                                         .concessionId = save.concessionId,
                                                         .closingDate = closing <= noClosingDate() ? QDate() : closing,
                                                         .userName = settings.UserName,
@@ -737,11 +737,11 @@ bool FrmStudentHistory::SaveStudentHistory()
             for (int row : addedBusRows()) {
                 save.busLines.append({.fromDate = dateIn(msgBusFee, row, BusFromDate),
                                       .toDate = dateIn(msgBusFee, row, BusToDate),
-                                      .fees = valueOf(msgBusFee->textMatrix(row, BusFees)),
-                                      .routeId = idIn(msgBusFee, row, BusRouteId),
-                                      .busStopId = idIn(msgBusFee, row, BusStopId),
-                                      .carrierIdFn = idIn(msgBusFee, row, BusCarrierFn),
-                                      .carrierIdAn = idIn(msgBusFee, row, BusCarrierAn)});
+                                      .fees = shell::NumberIn(msgBusFee->textMatrix(row, BusFees)),
+                                      .routeId = shell::IdInCell(msgBusFee, row, BusRouteId),
+                                      .busStopId = shell::IdInCell(msgBusFee, row, BusStopId),
+                                      .carrierIdFn = shell::IdInCell(msgBusFee, row, BusCarrierFn),
+                                      .carrierIdAn = shell::IdInCell(msgBusFee, row, BusCarrierAn)});
             }
             db::Transaction transaction(shell::CompanyConnection());
             StudentHistorySave::SaveStudentHistory(transaction, save);

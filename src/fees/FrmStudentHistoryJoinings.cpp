@@ -170,14 +170,14 @@ void FrmStudentHistory::fillJoiningTab(int index)
             fsId = header->fsId;
             lblJoiningNo.at(index)->setText(QString::number(header->vchNo));
             lblJoiningNo.at(index)->setProperty("VchtypeID", header->vchTypeId);
-            lblJoiningDate.at(index)->setText(dateText(header->date));
+            lblJoiningDate.at(index)->setText(shell::DateText(header->date));
             lblFeeStructure.at(index)->setText(header->fsName);
             setTag(lblFeeStructure.at(index), header->fsId);
             lblConcessionTemplate.at(index)->setText(header->concessionName);
             setTag(lblConcessionTemplate.at(index), header->concessionId);
         }
     } else {
-        fsId = chosenId(cboFeesStructures);
+        fsId = shell::ChosenId(cboFeesStructures);
     }
     if (studentId() <= 0 || fsId <= 0)
         return;
@@ -194,7 +194,7 @@ void FrmStudentHistory::fillJoiningTab(int index)
         grid->setCellData(row, ColFeesName, CostCentreRole, head.ccId);
         grid->setTextMatrix(row, ColAvgAmount, amountText(head.avgAmount));
         grid->setTextMatrix(row, ColJoined, head.joined);
-        grid->setTextMatrix(row, ColFromDate, dateText(head.fromDate));
+        grid->setTextMatrix(row, ColFromDate, shell::DateText(head.fromDate));
         grid->setTextMatrix(row, ColSavedValue, head.savedValue);
         grid->setTextMatrix(row, ColConcessionPer, QString::number(head.concessionPer));
         grid->setTextMatrix(row, ColConcessionAmt, QString::number(head.concessionAmt));
@@ -242,8 +242,8 @@ void FrmStudentHistory::cboConcessionTemplate_Click()
         grid->setTextMatrix(row, ColConcessionPer, QStringLiteral("0"));
         grid->setTextMatrix(row, ColConcessionAmt, QStringLiteral("0"));
     }
-    const qint64 templateId = chosenId(cboConcessionTemplate);
-    if (templateId <= 0 || chosenId(cboFeesStructures) <= 0 || grid->rowData(1) == 0)
+    const qint64 templateId = shell::ChosenId(cboConcessionTemplate);
+    if (templateId <= 0 || shell::ChosenId(cboFeesStructures) <= 0 || grid->rowData(1) == 0)
         return;
     shell::RunUserAction(
         [&] {
@@ -343,14 +343,14 @@ void FrmStudentHistory::txtfloat_Change(const QString &text)
         return;
     QString value = text;
     if (col == ColConcessionPer) {
-        if (shell::compareAmount(valueOf(value), 100) > 0) {
+        if (shell::compareAmount(shell::NumberIn(value), 100) > 0) {
             value = QStringLiteral("100");
             txtfloat->setText(value);
         }
-        if (!shell::isZeroAmount(valueOf(value)))
+        if (!shell::isZeroAmount(shell::NumberIn(value)))
             grid->setTextMatrix(row, ColConcessionAmt, QStringLiteral("0"));
     } else if (col == ColConcessionAmt) {
-        if (!shell::isZeroAmount(valueOf(value)))
+        if (!shell::isZeroAmount(shell::NumberIn(value)))
             grid->setTextMatrix(row, ColConcessionPer, QStringLiteral("0"));
     }
     grid->setTextMatrix(row, col, value);
@@ -372,7 +372,7 @@ void FrmStudentHistory::cbofloat_Click(int index)
     }
     const QString joined = cbofloat->itemText(index);
     grid->setTextMatrix(row, ColJoined, joined);
-    const qint64 templateId = chosenId(cboConcessionTemplate);
+    const qint64 templateId = shell::ChosenId(cboConcessionTemplate);
     if (templateId <= 0 || joined != Yes)
         return;
     // A choice's failure changes nothing further; nothing is written.
@@ -399,12 +399,12 @@ QList<FeesJoinings::JoinedHead> FrmStudentHistory::newJoiningHeads() const
         const QDate from = dateIn(grid, row, ColFromDate);
         heads.append({.feesId = grid->rowData(row),
                       .feesName = grid->textMatrix(row, ColFeesName),
-                      .avgAmount = valueOf(grid->textMatrix(row, ColAvgAmount)),
+                      .avgAmount = shell::NumberIn(grid->textMatrix(row, ColAvgAmount)),
                       .joined = grid->textMatrix(row, ColJoined),
                       .fromDate = from,
                       .savedValue = grid->textMatrix(row, ColSavedValue),
-                      .concessionPer = valueOf(grid->textMatrix(row, ColConcessionPer)),
-                      .concessionAmt = valueOf(grid->textMatrix(row, ColConcessionAmt)),
+                      .concessionPer = shell::NumberIn(grid->textMatrix(row, ColConcessionPer)),
+                      .concessionAmt = shell::NumberIn(grid->textMatrix(row, ColConcessionAmt)),
                       .period = grid->textMatrix(row, ColPeriod),
                       .ccId = grid->cellData(row, ColFeesName, CostCentreRole).toLongLong()});
     }

@@ -77,8 +77,8 @@ void FrmStudentHistory::LoadBusJoinings()
         const QStringList cells = {QString::number(row),
                                    line.admissionNo,
                                    line.studentName,
-                                   dateText(line.fromDate),
-                                   dateText(line.toDate),
+                                   shell::DateText(line.fromDate),
+                                   shell::DateText(line.toDate),
                                    line.routeName,
                                    line.stopName,
                                    line.busFn,
@@ -104,7 +104,7 @@ void FrmStudentHistory::cboRoute_Click()
     shell::RunUserAction(
         [&] {
             const QSignalBlocker quiet(cboBusStop);
-            fill(cboBusStop, Queries::RouteStops(shell::CompanyConnection(), chosenId(cboRoute)));
+            fill(cboBusStop, Queries::RouteStops(shell::CompanyConnection(), shell::ChosenId(cboRoute)));
             cboBusStop->setCurrentIndex(-1);
         },
         ui::MsgInformation);
@@ -113,7 +113,10 @@ void FrmStudentHistory::cboRoute_Click()
 void FrmStudentHistory::cboBusStop_Click()
 {
     shell::RunUserAction(
-        [&] { txtFees->setText(QString::number(Queries::StopFee(shell::CompanyConnection(), chosenId(cboBusStop)))); },
+        [&] {
+            txtFees->setText(
+                QString::number(Queries::StopFee(shell::CompanyConnection(), shell::ChosenId(cboBusStop))));
+        },
         ui::MsgInformation);
 }
 
@@ -140,18 +143,18 @@ void FrmStudentHistory::cmdAdd_Click()
     const QStringList cells = {QString::number(row),
                                m_admissionNo,
                                m_studentName,
-                               dateText(dtpFromDate->date()),
-                               dateText(dtpToDate->date()),
+                               shell::DateText(dtpFromDate->date()),
+                               shell::DateText(dtpToDate->date()),
                                cboRoute->currentText(),
                                cboBusStop->currentText(),
                                cboBusFN->currentText(),
                                cboBusAN->currentText(),
-                               amountText(valueOf(txtFees->text())),
-                               QString::number(chosenId(cboRoute)),
-                               QString::number(chosenId(cboBusStop)),
-                               QString::number(chosenId(cboBusFN)),
-                               QString::number(chosenId(cboBusAN)),
-                               QString::number(chosenId(cboBusStop)),
+                               amountText(shell::NumberIn(txtFees->text())),
+                               QString::number(shell::ChosenId(cboRoute)),
+                               QString::number(shell::ChosenId(cboBusStop)),
+                               QString::number(shell::ChosenId(cboBusFN)),
+                               QString::number(shell::ChosenId(cboBusAN)),
+                               QString::number(shell::ChosenId(cboBusStop)),
                                QStringLiteral("0"),
                                QStringLiteral("0"),
                                QStringLiteral("0"),
@@ -198,7 +201,7 @@ void FrmStudentHistory::LoadSmsHistory()
     for (int i = 0; i < lines.size(); ++i) {
         const int row = i + 1;
         msgSMS->setTextMatrix(row, 0, QString::number(row));
-        msgSMS->setTextMatrix(row, 1, dateText(lines.at(i).date));
+        msgSMS->setTextMatrix(row, 1, shell::DateText(lines.at(i).date));
         msgSMS->setTextMatrix(row, 2, lines.at(i).text);
         msgSMS->setTextMatrix(row, 3, lines.at(i).phone);
     }
@@ -217,7 +220,7 @@ void FrmStudentHistory::StudentWiseFeesPayment(const QDate &from, const QDate &t
     for (const Queries::FeePayment &line : lines) {
         const QStringList cells = {QString::number(row),
                                    QString::number(line.vchNo),
-                                   dateText(line.vchDate),
+                                   shell::DateText(line.vchDate),
                                    line.admissionNo,
                                    line.studentName,
                                    line.className,

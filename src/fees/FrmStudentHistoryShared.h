@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shell/helpers/FieldValues.h"
 #include "shell/PickLists.h"
 #include "shell/helpers/Money.h"
 #include "vouchertypes/CompanyAmounts.h"
@@ -29,11 +30,6 @@ inline void setTag(QWidget *control, qint64 id)
     control->setProperty("tag", id);
 }
 
-inline qint64 chosenId(const QComboBox *combo)
-{
-    return combo->currentIndex() < 0 ? 0 : combo->currentData().toLongLong();
-}
-
 inline void fill(QComboBox *combo, const QList<shell::PickEntry> &entries)
 {
     combo->clear();
@@ -48,30 +44,9 @@ inline void setDatePicker(QDateEdit *picker)
     picker->setDisplayFormat(DateFormat);
 }
 
-inline QString dateText(const QDate &date)
-{
-    return date.isValid() ? QLocale::c().toString(date, DateFormat) : QString();
-}
-
 inline QDate dateFrom(const QString &text)
 {
     return QLocale::c().toDate(text.trimmed(), DateFormat);
-}
-
-// A figure of a cell: its number, 0 for an empty or unreadable text. Cells show the company's
-// amount format, whose group separators are no part of the number.
-inline double valueOf(const QString &text)
-{
-    QString plain = text.trimmed();
-    plain.remove(u',');
-    bool ok = false;
-    const double value = QLocale::c().toDouble(plain, &ok);
-    return ok ? value : 0;
-}
-
-inline qint64 idIn(const ui::FlexGrid *grid, int row, int col)
-{
-    return qint64(valueOf(grid->textMatrix(row, col)));
 }
 
 inline QDate dateIn(const ui::FlexGrid *grid, int row, int col)

@@ -60,28 +60,6 @@ const QList<double> SubjectWidths{600, 2200, 600, 2600, 0};
 const QString StructureHeading = QStringLiteral("SlNo|<Category|<Fees Structure||");
 const QList<double> StructureWidths{600, 2000, 3000, 0, 0};
 
-double valueOf(const QString &text)
-{
-    bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
-    return ok ? value : 0;
-}
-
-qint64 idIn(const ui::FlexGrid *grid, int row, int col)
-{
-    return qint64(valueOf(grid->textMatrix(row, col)));
-}
-
-qint64 chosenId(const QComboBox *combo)
-{
-    return combo->currentIndex() < 0 ? 0 : combo->currentData().toLongLong();
-}
-
-QString dateText(const QDate &date)
-{
-    return date.isValid() ? QLocale::c().toString(date, QStringLiteral("dd-MMM-yyyy")) : QString();
-}
-
 void setDatePicker(QDateEdit *picker)
 {
     picker->setCalendarPopup(true);
@@ -239,7 +217,7 @@ void frmAutoFeesJoining::resetGrids()
 void frmAutoFeesJoining::cboClassName_Click()
 {
     resetGrids();
-    const qint64 classId = chosenId(cboClassName);
+    const qint64 classId = shell::ChosenId(cboClassName);
     if (classId == 0)
         return;
     shell::RunUserAction(
@@ -251,8 +229,8 @@ void frmAutoFeesJoining::cboClassName_Click()
             shell::FillControl(cboSemesterName, company, [course = chosen->courseId](db::Connection &connection) {
                 return students::AdmissionLists::CourseSemesters(connection, course);
             });
-            lblClassStart->setText(dateText(chosen->startDate));
-            lblClassEnd->setText(dateText(chosen->endDate));
+            lblClassStart->setText(shell::DateText(chosen->startDate));
+            lblClassEnd->setText(shell::DateText(chosen->endDate));
             if (chosen->startDate.isValid()) {
                 dtpSemStart->setMinimumDate(chosen->startDate);
                 dtpSemStart->setDate(chosen->startDate);
@@ -271,7 +249,7 @@ void frmAutoFeesJoining::cboSemesterName_Click()
     resetGrids();
     if (!shell::CheckRight(shell::RightView, ClassRightsKey))
         return;
-    loadClassSemester(chosenId(cboClassName), chosenId(cboSemesterName));
+    loadClassSemester(shell::ChosenId(cboClassName), shell::ChosenId(cboSemesterName));
 }
 
 void frmAutoFeesJoining::loadClassSemester(qint64 classId, qint64 semesterId)
@@ -361,19 +339,19 @@ void frmAutoFeesJoining::structureNameChanged(int row)
 bool frmAutoFeesJoining::cmdSaveSemester_Click()
 {
     m_structureEditing->closeEditor();
-    AutoFeesJoining::Run run{.classId = chosenId(cboClassName),
-                             .semesterId = chosenId(cboSemesterName),
+    AutoFeesJoining::Run run{.classId = shell::ChosenId(cboClassName),
+                             .semesterId = shell::ChosenId(cboSemesterName),
                              .semStartDate = dtpSemStart->date(),
                              .semEndDate = dtpSemEnd->date(),
                              .categoryFeesJoining = chkCategoryFeesJoining->isChecked(),
                              .userName = shell::globalSettings().UserName};
     for (int row = 1; row < msgFeesStructure->rows(); ++row)
         run.structures.append({.categoryId = msgFeesStructure->rowData(row),
-                               .fsId = idIn(msgFeesStructure, row, ColStructureId),
+                               .fsId = shell::IdInCell(msgFeesStructure, row, ColStructureId),
                                .fsName = msgFeesStructure->textMatrix(row, ColStructure)});
     QList<int> memberRows;
     for (int row = 1; row < msgStudents->rows(); ++row) {
-        const qint64 studentId = idIn(msgStudents, row, ColStudentId);
+        const qint64 studentId = shell::IdInCell(msgStudents, row, ColStudentId);
         if (studentId <= 0)
             continue;
         memberRows.append(row);

@@ -3,6 +3,7 @@
 #include "ConcessionTemplates.h"
 #include "FeeHeads.h"
 
+#include "shell/helpers/FieldValues.h"
 #include "shell/AppContext.h"
 #include "shell/ColumnLimits.h"
 #include "shell/ErrorText.h"
@@ -54,15 +55,6 @@ const QString NotOpened = QStringLiteral("Specified concession template could no
 
 // A figure of a cell or an editor: its number, 0 for an empty or unreadable text. Cells show
 // the company's amount format, whose group separators are no part of the number.
-double valueOf(const QString &text)
-{
-    QString plain = text.trimmed();
-    plain.remove(u',');
-    bool ok = false;
-    const double value = QLocale::c().toDouble(plain, &ok);
-    return ok ? value : 0;
-}
-
 QString shownFigure(double value)
 {
     return shell::formatWithMask(value, vouchertypes::companyAmountMask());
@@ -207,8 +199,9 @@ void frmConcessionTemplate::figureTyped(const QString &text)
     if (row < 1 || (col != ColPercent && col != ColAmount))
         return;
     const bool percent = col == ColPercent;
-    Templates::Concession line{valueOf(msg->textMatrix(row, ColPercent)), valueOf(msg->textMatrix(row, ColAmount))};
-    (percent ? line.percent : line.amount) = valueOf(text);
+    Templates::Concession line{shell::NumberIn(msg->textMatrix(row, ColPercent)),
+                               shell::NumberIn(msg->textMatrix(row, ColAmount))};
+    (percent ? line.percent : line.amount) = shell::NumberIn(text);
     const Templates::Concession settled = Templates::SettleConcession(
         line, percent ? Templates::ConcessionField::Percent : Templates::ConcessionField::Amount);
     if (percent && settled.percent != line.percent)
@@ -333,8 +326,8 @@ bool frmConcessionTemplate::validate()
             anyHead = true;
             continue;
         }
-        if (!shell::isZeroAmount(valueOf(msg->textMatrix(row, ColPercent)))
-            || !shell::isZeroAmount(valueOf(msg->textMatrix(row, ColAmount)))) {
+        if (!shell::isZeroAmount(shell::NumberIn(msg->textMatrix(row, ColPercent)))
+            || !shell::isZeroAmount(shell::NumberIn(msg->textMatrix(row, ColAmount)))) {
             putCursorOn(row, QStringLiteral("Please correct the fees details and try again."));
             return false;
         }
@@ -366,8 +359,8 @@ void frmConcessionTemplate::saveEntry(db::Transaction &transaction)
         record.lines.append({.id = msg->textMatrix(row, ColId).toLongLong(),
                              .slNo = row,
                              .feesId = msg->rowData(row),
-                             .percent = valueOf(msg->textMatrix(row, ColPercent)),
-                             .amount = valueOf(msg->textMatrix(row, ColAmount))});
+                             .percent = shell::NumberIn(msg->textMatrix(row, ColPercent)),
+                             .amount = shell::NumberIn(msg->textMatrix(row, ColAmount))});
     }
     Templates::SaveTemplate(transaction, record, m_loadedLineIds);
 }

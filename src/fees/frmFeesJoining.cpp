@@ -69,11 +69,6 @@ const QString ChangeStructureQuestion = QStringLiteral("Do you want to change th
 const QString DeleteQuestion = QStringLiteral("Are You sure to Delete this FeesJoining Details.");
 const QDate NoClosingDate(1900, 1, 1);
 
-QString dateText(const QDate &date)
-{
-    return QLocale::c().toString(date, QStringLiteral("dd-MMM-yyyy"));
-}
-
 // The dates a user types into the from-date cells.
 QDate typedDate(const QString &text)
 {
@@ -389,10 +384,10 @@ bool frmFeesJoining::loadEntry(qint64 refID)
     if (stored->studentId != 0 && cboFeesStructure->currentIndex() >= 1) {
         const QSignalBlocker quiet(msg);
         const QList<FeesJoiningLists::StructureHead> heads = FeesJoiningLists::StructureHeads(company, stored->fsId);
-        const QString workingMonth = dateText(firstOfMonth(shell::globalSettings().WorkingDate));
+        const QString workingMonth = shell::DateText(firstOfMonth(shell::globalSettings().WorkingDate));
         putHeads(heads, [&](const FeesJoiningLists::StructureHead &each) {
             const bool yearly = m_request.yearlyFirstTime && isYearlyOrFirstTime(each.head.period);
-            return std::pair{joinAll || yearly ? Yes : No, yearly ? dateText(yearlyFrom) : workingMonth};
+            return std::pair{joinAll || yearly ? Yes : No, yearly ? shell::DateText(yearlyFrom) : workingMonth};
         });
         const QSet<qint64> settled = FeesJoinings::HeadsWithReceipts(company, refID);
         for (const JoinedHead &head : stored->heads) {
@@ -404,7 +399,7 @@ bool frmFeesJoining::loadEntry(qint64 refID)
             const QDate from = m_request.changeDatesToFirst ? firstOfMonth(head.fromDate) : head.fromDate;
             msg->setTextMatrix(row, ColSlNo, QString::number(row));
             msg->setTextMatrix(row, ColJoined, head.joined.isEmpty() ? QStringLiteral("0") : head.joined);
-            msg->setTextMatrix(row, ColFromDate, from.isValid() ? dateText(from) : QString());
+            msg->setTextMatrix(row, ColFromDate, from.isValid() ? shell::DateText(from) : QString());
             msg->setTextMatrix(row, ColSavedValue, settled.contains(head.feesId) || joinAll ? Yes : No);
             msg->setTextMatrix(row, ColConcessionPer, numberText(head.concessionPer));
             msg->setTextMatrix(row, ColConcessionAmt, numberText(head.concessionAmt));
@@ -486,7 +481,7 @@ void frmFeesJoining::refillGrid()
     shell::RunUserAction([&] {
         const QList<FeesJoiningLists::StructureHead> heads = FeesJoiningLists::StructureHeads(
             shell::CompanyConnection(), cboFeesStructure->currentData().toLongLong());
-        const QString workingMonth = dateText(firstOfMonth(shell::globalSettings().WorkingDate));
+        const QString workingMonth = shell::DateText(firstOfMonth(shell::globalSettings().WorkingDate));
         putHeads(heads, [&](const FeesJoiningLists::StructureHead &each) {
             return std::pair{each.isDefault ? Yes : No, workingMonth};
         });
@@ -827,9 +822,9 @@ void frmFeesJoining::saveEntry(db::Transaction &transaction)
 
 QString frmFeesJoining::description() const
 {
-    return QStringLiteral("VchNo ") + txtRecieptNo->text() + QStringLiteral(" VchDate ") + dateText(dtpVchDate->date())
-        + QStringLiteral(" AdmissionNo ") + txtAdmissionNo->text() + QStringLiteral(" Class ") + txtClass->text()
-        + QStringLiteral(" Fees Structure ")
+    return QStringLiteral("VchNo ") + txtRecieptNo->text() + QStringLiteral(" VchDate ")
+        + shell::DateText(dtpVchDate->date()) + QStringLiteral(" AdmissionNo ") + txtAdmissionNo->text()
+        + QStringLiteral(" Class ") + txtClass->text() + QStringLiteral(" Fees Structure ")
         + (cboFeesStructure->currentIndex() >= 1 ? cboFeesStructure->currentText() : QString())
         + QStringLiteral(" Cencession Template ") + cboConcessionTemplate->currentText() + QStringLiteral(" Staff ")
         + cboStaff->currentText();

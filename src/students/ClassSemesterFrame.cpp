@@ -92,31 +92,9 @@ const QString WrongClass = QStringLiteral("Please select the class properly.");
 const QString RemoveStudent = QStringLiteral("Are you sure you want to delete the student from class.");
 
 // The number in a cell; 0 for an empty or unreadable one.
-double valueOf(const QString &text)
-{
-    bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
-    return ok ? value : 0;
-}
-
-qint64 idIn(const ui::FlexGrid *grid, int row, int col)
-{
-    return qint64(valueOf(grid->textMatrix(row, col)));
-}
-
 QString numberText(double value)
 {
     return QString::number(value, 'g', 15);
-}
-
-QString dateText(const QDate &date)
-{
-    return date.isValid() ? QLocale::c().toString(date, QStringLiteral("dd-MMM-yyyy")) : QString();
-}
-
-qint64 chosenId(const QComboBox *combo)
-{
-    return combo->currentIndex() < 0 ? 0 : combo->currentData().toLongLong();
 }
 
 QLabel *caption(const QString &text, QWidget *buddy, const char *name)
@@ -529,7 +507,7 @@ bool ClassSemesterFrame::loadClassSemester(qint64 classId, qint64 semesterId)
 
     if (shell::SelectByItemData(cboClassName, classId))
         cboClassName_Click();
-    if (chosenId(cboSemesterName) != semesterId && shell::SelectByItemData(cboSemesterName, semesterId))
+    if (shell::ChosenId(cboSemesterName) != semesterId && shell::SelectByItemData(cboSemesterName, semesterId))
         cboSemesterName_Click();
     if (!shell::SelectByItemData(cboClassTEacher, stored->classTeacherId))
         cboClassTEacher->setCurrentIndex(-1);
@@ -602,7 +580,7 @@ QString ClassSemesterFrame::description() const
 
 void ClassSemesterFrame::cboClassName_Click()
 {
-    const qint64 classId = chosenId(cboClassName);
+    const qint64 classId = shell::ChosenId(cboClassName);
     if (classId == 0)
         return;
     m_classCourseId = 0;
@@ -619,8 +597,8 @@ void ClassSemesterFrame::cboClassName_Click()
             shell::FillControl(cboSemesterName, company, [course = chosen->courseId](db::Connection &connection) {
                 return AdmissionLists::CourseSemesters(connection, course);
             });
-            lblClassStart->setText(dateText(m_classStart));
-            lblClassEnd->setText(dateText(m_classEnd));
+            lblClassStart->setText(shell::DateText(m_classStart));
+            lblClassEnd->setText(shell::DateText(m_classEnd));
             if (m_classStart.isValid()) {
                 dtpSemStart->setMinimumDate(m_classStart);
                 dtpSemStart->setDate(m_classStart);
@@ -643,8 +621,8 @@ void ClassSemesterFrame::cboSemesterName_Click()
 void ClassSemesterFrame::cmdRefresh_Click()
 {
     m_subjectEditing->cancelEditor();
-    const qint64 classId = chosenId(cboClassName);
-    const qint64 semesterId = chosenId(cboSemesterName);
+    const qint64 classId = shell::ChosenId(cboClassName);
+    const qint64 semesterId = shell::ChosenId(cboSemesterName);
     if (classId == 0 || semesterId == 0)
         return;
     shell::RunUserAction(
@@ -689,7 +667,7 @@ void ClassSemesterFrame::cboFloatTeacher_GotFocus()
         },
         ui::MsgInformation);
     m_fillingTeachers = false;
-    if (!shell::SelectByItemData(cboFloatTeacher, idIn(msgSubjects, row, ColTeacherId)))
+    if (!shell::SelectByItemData(cboFloatTeacher, shell::IdInCell(msgSubjects, row, ColTeacherId)))
         cboFloatTeacher->setCurrentIndex(-1);
 }
 
@@ -752,7 +730,7 @@ void ClassSemesterFrame::showSearchOption()
 
 void ClassSemesterFrame::cboLoadClass_Click()
 {
-    const qint64 classId = chosenId(cboLoadClass);
+    const qint64 classId = shell::ChosenId(cboLoadClass);
     shell::RunUserAction([&] {
         shell::FillControl(cboSemester, shell::CompanyConnection(), [classId](db::Connection &company) {
             return ClassSemesterQueries::MemberSemesters(company, classId);
@@ -764,7 +742,7 @@ void ClassSemesterFrame::cmdShow_Click()
 {
     QList<ClassSemesterQueries::FoundStudent> students;
     if (optCourse->isChecked()) {
-        const qint64 courseId = chosenId(cboLoadCourse);
+        const qint64 courseId = shell::ChosenId(cboLoadCourse);
         if (courseId == 0)
             return;
         if (!shell::RunUserAction([&] {
@@ -773,8 +751,8 @@ void ClassSemesterFrame::cmdShow_Click()
             }))
             return;
     } else if (optClass->isChecked()) {
-        const qint64 classId = chosenId(cboLoadClass);
-        const qint64 semesterId = chosenId(cboSemester);
+        const qint64 classId = shell::ChosenId(cboLoadClass);
+        const qint64 semesterId = shell::ChosenId(cboSemester);
         if (classId == 0 || semesterId == 0)
             return;
         if (!shell::RunUserAction([&] {
@@ -788,7 +766,7 @@ void ClassSemesterFrame::cmdShow_Click()
 
 void ClassSemesterFrame::cmdLoadAdmission_Click()
 {
-    const qint64 courseId = chosenId(cboCourseAdmission);
+    const qint64 courseId = shell::ChosenId(cboCourseAdmission);
     if (courseId == 0)
         return;
     cboLoadCourse->setCurrentIndex(-1);
@@ -844,12 +822,12 @@ void ClassSemesterFrame::cmdMoveChecked_Click()
 {
     QSet<qint64> inGrid;
     for (int row = 1; row < msgStudents->rows(); ++row) {
-        if (const qint64 id = idIn(msgStudents, row, ColStudentId); id > 0)
+        if (const qint64 id = shell::IdInCell(msgStudents, row, ColStudentId); id > 0)
             inGrid.insert(id);
     }
     for (int i = 0; i < lsvStudents->topLevelItemCount(); ++i) {
         const QTreeWidgetItem *item = lsvStudents->topLevelItem(i);
-        const qint64 id = qint64(valueOf(item->text(SearchStudentId)));
+        const qint64 id = qint64(shell::NumberIn(item->text(SearchStudentId)));
         if (item->checkState(SearchSlNo) != Qt::Checked || id <= 0 || inGrid.contains(id))
             continue;
         const int row = msgStudents->rows() - 1;
@@ -869,22 +847,22 @@ void ClassSemesterFrame::msgStudents_Delete()
     const int row = msgStudents->row();
     if (row < 1)
         return;
-    const qint64 studentId = idIn(msgStudents, row, ColStudentId);
+    const qint64 studentId = shell::IdInCell(msgStudents, row, ColStudentId);
     if (studentId <= 0)
         return;
     if (m_context.editMode) {
-        if (chosenId(cboSemesterName) != m_context.nodeSemesterId) {
+        if (shell::ChosenId(cboSemesterName) != m_context.nodeSemesterId) {
             refuse(WrongSemester, cboSemesterName, ui::MsgInformation);
             return;
         }
-        if (chosenId(cboClassName) != m_context.nodeClassId) {
+        if (shell::ChosenId(cboClassName) != m_context.nodeClassId) {
             refuse(WrongClass, cboClassName, ui::MsgInformation);
             return;
         }
         std::optional<QString> refusal;
         const bool checked = shell::RunUserAction(
             [&] {
-                refusal = Classes::StudentDeleteCheck(shell::CompanyConnection(), chosenId(cboClassName),
+                refusal = Classes::StudentDeleteCheck(shell::CompanyConnection(), shell::ChosenId(cboClassName),
                                                       m_context.nodeSemesterId, studentId,
                                                       Classes::DeleteCheck::Student);
             },
@@ -971,9 +949,9 @@ bool ClassSemesterFrame::checkChoices()
 
 ClassSemesters::ClassSemester ClassSemesterFrame::gatherSemester() const
 {
-    ClassSemesters::ClassSemester semester{.classId = chosenId(cboClassName),
-                                           .semesterId = chosenId(cboSemesterName),
-                                           .classTeacherId = chosenId(cboClassTEacher),
+    ClassSemesters::ClassSemester semester{.classId = shell::ChosenId(cboClassName),
+                                           .semesterId = shell::ChosenId(cboSemesterName),
+                                           .classTeacherId = shell::ChosenId(cboClassTEacher),
                                            .semStartDate = dtpSemStart->date(),
                                            .semEndDate = dtpSemEnd->date(),
                                            .deactive = chkDeactiveSemester->isChecked(),
@@ -981,11 +959,11 @@ ClassSemesters::ClassSemester ClassSemesterFrame::gatherSemester() const
     // Every row up to the last student: a row left blank between students keeps his number.
     int lastStudentRow = 0;
     for (int row = 1; row < msgStudents->rows(); ++row) {
-        if (idIn(msgStudents, row, ColStudentId) > 0)
+        if (shell::IdInCell(msgStudents, row, ColStudentId) > 0)
             lastStudentRow = row;
     }
     for (int row = 1; row <= lastStudentRow; ++row) {
-        const qint64 studentId = idIn(msgStudents, row, ColStudentId);
+        const qint64 studentId = shell::IdInCell(msgStudents, row, ColStudentId);
         if (studentId <= 0) {
             semester.members.append(ClassSemesters::Member{});
             continue;
@@ -993,15 +971,15 @@ ClassSemesters::ClassSemester ClassSemesterFrame::gatherSemester() const
         semester.members.append({.studentId = studentId,
                                  .admissionNo = msgStudents->textMatrix(row, ColAdmissionNo),
                                  .studentName = msgStudents->textMatrix(row, ColStudentName),
-                                 .feesJoiningId = idIn(msgStudents, row, ColFjId)});
+                                 .feesJoiningId = shell::IdInCell(msgStudents, row, ColFjId)});
     }
     for (int row = 1; row < msgSubjects->rows(); ++row) {
         if (msgSubjects->rowData(row) < 1)
             continue;
         semester.subjects.append({.subjectId = msgSubjects->rowData(row),
                                   .subjectName = msgSubjects->textMatrix(row, ColSubject),
-                                  .periodsInAweek = valueOf(msgSubjects->textMatrix(row, ColPeriod)),
-                                  .teacherId = idIn(msgSubjects, row, ColTeacherId),
+                                  .periodsInAweek = shell::NumberIn(msgSubjects->textMatrix(row, ColPeriod)),
+                                  .teacherId = shell::IdInCell(msgSubjects, row, ColTeacherId),
                                   .teacherName = msgSubjects->textMatrix(row, ColTeacher)});
     }
     for (int row = 1; row < msgFeesStructure->rows(); ++row) {
@@ -1009,7 +987,7 @@ ClassSemesters::ClassSemester ClassSemesterFrame::gatherSemester() const
             continue;
         semester.structures.append({.categoryId = msgFeesStructure->rowData(row),
                                     .category = msgFeesStructure->textMatrix(row, ColCategory),
-                                    .fsId = idIn(msgFeesStructure, row, ColStructureId),
+                                    .fsId = shell::IdInCell(msgFeesStructure, row, ColStructureId),
                                     .fsName = msgFeesStructure->textMatrix(row, ColStructure)});
     }
     return semester;
@@ -1092,7 +1070,7 @@ bool ClassSemesterFrame::writeSemester(const ClassSemesters::ClassSemester &seme
 
     // Each member row shows the joining it now has; the list follows the grid's rows.
     for (int i = 0; i < result.feesJoiningIds.size() && i + 1 < msgStudents->rows(); ++i) {
-        if (idIn(msgStudents, i + 1, ColStudentId) > 0)
+        if (shell::IdInCell(msgStudents, i + 1, ColStudentId) > 0)
             msgStudents->setTextMatrix(i + 1, ColFjId, QString::number(result.feesJoiningIds.at(i)));
     }
     m_loadedDescription.clear();

@@ -101,11 +101,6 @@ bool canTakeFocus(const QWidget *control)
     return control->isVisible() && control->isEnabled();
 }
 
-qint64 chosenId(const QComboBox *combo)
-{
-    return combo->currentIndex() >= 0 ? combo->currentData().toLongLong() : 0;
-}
-
 QString chosenText(const QComboBox *combo)
 {
     return combo->currentIndex() >= 0 ? combo->currentText() : QString();
@@ -490,7 +485,7 @@ void frmCertificate::cboDocument_Click()
     shell::RunUserAction([this] {
         m_checkFees = m_forStudent = m_forStaff = m_transfer = false;
         const std::optional<CertificateTemplates::TemplateRecord> chosen = CertificateTemplates::ReadTemplate(
-            shell::CompanyConnection(), chosenId(cboDocument));
+            shell::CompanyConnection(), shell::ChosenId(cboDocument));
         if (chosen) {
             m_checkFees = chosen->checkFees;
             m_forStudent = chosen->student;
@@ -521,8 +516,8 @@ bool frmCertificate::rebuildCertificate()
                                                    .classId = m_classId,
                                                    .semesterId = m_semesterId,
                                                    .admissionNo = txtAdmissionNo->text(),
-                                                   .staffId = chosenId(cboStaff),
-                                                   .templateId = chosenId(cboDocument),
+                                                   .staffId = shell::ChosenId(cboStaff),
+                                                   .templateId = shell::ChosenId(cboDocument),
                                                    .studentTemplate = m_forStudent,
                                                    .staffTemplate = m_forStaff,
                                                    .subWindow = m_settings.SubWindow,
@@ -630,7 +625,7 @@ bool frmCertificate::validate()
         ui::MsgBox(QStringLiteral("Please Select Student to Continue"), ui::MsgExclamation);
         return false;
     }
-    if (m_forStaff && chosenId(cboStaff) <= 0) {
+    if (m_forStaff && shell::ChosenId(cboStaff) <= 0) {
         ui::MsgBox(QStringLiteral("Please Select Staff to Continue"), ui::MsgExclamation);
         return false;
     }
@@ -657,8 +652,8 @@ void frmCertificate::saveEntry(db::Transaction &transaction)
     record.studentId = std::max<qint64>(0, studentId());
     record.classId = m_classId;
     record.semesterId = m_semesterId;
-    record.templateId = chosenId(cboDocument);
-    record.staffId = chosenId(cboStaff);
+    record.templateId = shell::ChosenId(cboDocument);
+    record.staffId = shell::ChosenId(cboStaff);
     record.forStudent = m_forStudent;
     record.forStaff = m_forStaff;
     record.checksFees = m_checkFees;

@@ -10,6 +10,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/Messages.h"
+#include "shell/helpers/FieldValues.h"
 #include "shell/AppContext.h"
 #include "shell/GlobalSettings.h"
 #include "shell/Registry.h"
@@ -57,28 +58,6 @@ const QStringList ListHeadings = {
     QStringLiteral("StudentName"),  QStringLiteral("StudentID"),      QStringLiteral("FJID"),
     QStringLiteral("SemesterID"),   QStringLiteral("ClassTeacherID"), QStringLiteral("DefFeeID"),
     QStringLiteral("SemStartDate"), QStringLiteral("SemEndDate")};
-
-double valueOf(const QString &text)
-{
-    bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
-    return ok ? value : 0;
-}
-
-qint64 idIn(const ui::FlexGrid *grid, int row, int col)
-{
-    return qint64(valueOf(grid->textMatrix(row, col)));
-}
-
-qint64 chosenId(const QComboBox *combo)
-{
-    return combo->currentIndex() < 0 ? 0 : combo->currentData().toLongLong();
-}
-
-QString dateText(const QDate &date)
-{
-    return date.isValid() ? QLocale::c().toString(date, QStringLiteral("dd-MMM-yyyy")) : QString();
-}
 
 // An empty id shows as 0, as the shift reads it.
 QString idText(const QVariant &value)
@@ -314,7 +293,7 @@ void frmClassShifting::cboLoadClass_Click()
             }
             cboShiftClass_Click();
             emptyList();
-            const qint64 classId = chosenId(cboLoadClass);
+            const qint64 classId = shell::ChosenId(cboLoadClass);
             if (classId <= 0)
                 return;
             db::Connection &company = shell::CompanyConnection();
@@ -350,8 +329,8 @@ void frmClassShifting::cboLoadSemester_Click()
             msgStudents->removeItem(row);
     }
     emptyList();
-    const qint64 classId = chosenId(cboLoadClass);
-    const qint64 semesterId = chosenId(cboLoadSemester);
+    const qint64 classId = shell::ChosenId(cboLoadClass);
+    const qint64 semesterId = shell::ChosenId(cboLoadSemester);
     if (classId <= 0 || semesterId <= 0)
         return;
     shell::RunUserAction(
@@ -366,8 +345,8 @@ void frmClassShifting::cboLoadSemester_Click()
                     idText(rows.value(r, QStringLiteral("SemesterID"))),
                     idText(rows.value(r, QStringLiteral("ClassTeacherID"))),
                     idText(rows.value(r, QStringLiteral("DefFeeID"))),
-                    dateText(rows.value(r, QStringLiteral("SemStartDate")).toDate()),
-                    dateText(rows.value(r, QStringLiteral("SemEndDate")).toDate())});
+                    shell::DateText(rows.value(r, QStringLiteral("SemStartDate")).toDate()),
+                    shell::DateText(rows.value(r, QStringLiteral("SemEndDate")).toDate())});
                 item->setData(ListSlNo, Qt::UserRole, QString::number(studentId) + QStringLiteral("Key"));
                 item->setCheckState(ListSlNo, Qt::Unchecked);
                 lsvStudents->addTopLevelItem(item);
@@ -419,7 +398,7 @@ void frmClassShifting::cboShiftClass_Click()
         const QSignalBlocker quiet(cboShiftSemeseter);
         cboShiftSemeseter->clear();
     }
-    const qint64 classId = chosenId(cboShiftClass);
+    const qint64 classId = shell::ChosenId(cboShiftClass);
     if (classId <= 0) {
         cboShiftSemeseter_Click();
         return;
@@ -445,8 +424,8 @@ void frmClassShifting::cboShiftClass_Click()
 void frmClassShifting::cboShiftSemeseter_Click()
 {
     emptyGrid();
-    const qint64 classId = chosenId(cboShiftClass);
-    const qint64 semesterId = chosenId(cboShiftSemeseter);
+    const qint64 classId = shell::ChosenId(cboShiftClass);
+    const qint64 semesterId = shell::ChosenId(cboShiftSemeseter);
     if (classId <= 0 || semesterId <= 0) {
         cboClassTEacher->clear();
         return;
@@ -499,13 +478,13 @@ void frmClassShifting::cmdMoveChecked_Click()
 {
     QSet<qint64> inGrid;
     for (int row = 1; row < msgStudents->rows(); ++row) {
-        if (const qint64 id = idIn(msgStudents, row, GridStudentId); id > 0)
+        if (const qint64 id = shell::IdInCell(msgStudents, row, GridStudentId); id > 0)
             inGrid.insert(id);
     }
-    const QString sourceClass = QString::number(chosenId(cboLoadClass));
+    const QString sourceClass = QString::number(shell::ChosenId(cboLoadClass));
     for (int i = 0; i < lsvStudents->topLevelItemCount(); ++i) {
         const QTreeWidgetItem *item = lsvStudents->topLevelItem(i);
-        const qint64 id = qint64(valueOf(item->text(ListStudentId)));
+        const qint64 id = qint64(shell::NumberIn(item->text(ListStudentId)));
         if (item->checkState(ListSlNo) != Qt::Checked || id <= 0 || inGrid.contains(id))
             continue;
         const int row = msgStudents->rows() - 1;
@@ -543,7 +522,8 @@ bool frmClassShifting::cmdSave_Click()
         return false;
     bool anyShifted = false;
     for (int row = 1; row < msgStudents->rows(); ++row) {
-        if (msgStudents->textMatrix(row, GridShifted) == Shifted && idIn(msgStudents, row, GridOldClassId) > 0)
+        if (msgStudents->textMatrix(row, GridShifted) == Shifted
+            && shell::IdInCell(msgStudents, row, GridOldClassId) > 0)
             anyShifted = true;
     }
     if (!anyShifted) {
@@ -551,7 +531,7 @@ bool frmClassShifting::cmdSave_Click()
         return false;
     }
     for (QComboBox *box : {cboShiftClass, cboShiftSemeseter, cboLoadClass, cboLoadSemester}) {
-        if (chosenId(box) <= 0) {
+        if (shell::ChosenId(box) <= 0) {
             refuseChoice(box);
             return false;
         }
@@ -560,22 +540,22 @@ bool frmClassShifting::cmdSave_Click()
     QList<ClassShifting::SourceMember> source;
     for (int i = 0; i < lsvStudents->topLevelItemCount(); ++i) {
         const QTreeWidgetItem *item = lsvStudents->topLevelItem(i);
-        source.append({.serial = int(valueOf(item->text(ListSlNo))),
-                       .studentId = qint64(valueOf(item->text(ListStudentId))),
-                       .fjId = qint64(valueOf(item->text(ListFjId))),
-                       .defFeeId = qint64(valueOf(item->text(ListDefFeeId)))});
+        source.append({.serial = int(shell::NumberIn(item->text(ListSlNo))),
+                       .studentId = qint64(shell::NumberIn(item->text(ListStudentId))),
+                       .fjId = qint64(shell::NumberIn(item->text(ListFjId))),
+                       .defFeeId = qint64(shell::NumberIn(item->text(ListDefFeeId)))});
     }
     QList<ClassShifting::GridRow> grid;
     for (int row = 1; row < msgStudents->rows(); ++row)
-        grid.append({.studentId = idIn(msgStudents, row, GridStudentId),
+        grid.append({.studentId = shell::IdInCell(msgStudents, row, GridStudentId),
                      .shifted = msgStudents->textMatrix(row, GridShifted),
-                     .oldClassId = idIn(msgStudents, row, GridOldClassId)});
-    const ClassShifting::ShiftRequest request{.sourceClassId = chosenId(cboLoadClass),
-                                              .sourceSemesterId = chosenId(cboLoadSemester),
-                                              .destClassId = chosenId(cboShiftClass),
-                                              .destSemesterId = chosenId(cboShiftSemeseter),
+                     .oldClassId = shell::IdInCell(msgStudents, row, GridOldClassId)});
+    const ClassShifting::ShiftRequest request{.sourceClassId = shell::ChosenId(cboLoadClass),
+                                              .sourceSemesterId = shell::ChosenId(cboLoadSemester),
+                                              .destClassId = shell::ChosenId(cboShiftClass),
+                                              .destSemesterId = shell::ChosenId(cboShiftSemeseter),
                                               .shiftingDate = dtpShiftingDate->date(),
-                                              .classTeacherId = chosenId(cboClassTEacher),
+                                              .classTeacherId = shell::ChosenId(cboClassTEacher),
                                               .semStartDate = dtpSemStart->date(),
                                               .semEndDate = dtpSemEnd->date(),
                                               .students = ClassShifting::StudentsToShift(source, grid)};

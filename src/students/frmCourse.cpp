@@ -69,13 +69,6 @@ constexpr double MinimumRowTwips = 300;
 const QString CodeEditorColour = QStringLiteral("12632319");
 
 // A value typed into a box or a cell: its number, 0 for an empty or unreadable text.
-double valueOf(const QString &text)
-{
-    bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
-    return ok ? value : 0;
-}
-
 QString numberText(double value)
 {
     return QString::number(value, 'g', 15);
@@ -484,7 +477,7 @@ bool frmCourse::checkSubjectRows()
 {
     for (int row = 1; row < msg->rows() - 1; ++row) {
         if (msg->rowData(row) > 0) {
-            if (valueOf(msg->textMatrix(row, ColSemesterId)) <= 0) {
+            if (shell::NumberIn(msg->textMatrix(row, ColSemesterId)) <= 0) {
                 refuseSubjectRow(row, QStringLiteral("Please choose the semester properly."));
                 return false;
             }
@@ -513,24 +506,24 @@ void frmCourse::saveEntry(db::Transaction &transaction)
                                  .name = txtCourseName->text(),
                                  .universityId = cboUniversity->currentData().toLongLong(),
                                  .categoryId = cboCourseCategory->currentData().toLongLong(),
-                                 .durationMonths = qRound(valueOf(txtDuration->text()))};
+                                 .durationMonths = qRound(shell::NumberIn(txtDuration->text()))};
     // Only the rows that name a subject or a document are stored; a row carrying durations
     // alone is passed over.
     for (int row = 1; row < msg->rows(); ++row) {
         if (msg->rowData(row) < 1)
             continue;
-        record.subjects.append({.slNo = qRound(valueOf(msg->textMatrix(row, ColSlNo))),
+        record.subjects.append({.slNo = qRound(shell::NumberIn(msg->textMatrix(row, ColSlNo))),
                                 .semester = msg->textMatrix(row, ColSemester),
                                 .subjectId = msg->rowData(row),
-                                .durationMonths = valueOf(msg->textMatrix(row, ColMonths)),
-                                .durationHours = valueOf(msg->textMatrix(row, ColHours)),
-                                .period = valueOf(msg->textMatrix(row, ColPeriod)),
-                                .semesterId = qint64(valueOf(msg->textMatrix(row, ColSemesterId)))});
+                                .durationMonths = shell::NumberIn(msg->textMatrix(row, ColMonths)),
+                                .durationHours = shell::NumberIn(msg->textMatrix(row, ColHours)),
+                                .period = shell::NumberIn(msg->textMatrix(row, ColPeriod)),
+                                .semesterId = qint64(shell::NumberIn(msg->textMatrix(row, ColSemesterId)))});
     }
     for (int row = 1; row < msgDocument->rows(); ++row) {
         if (msgDocument->rowData(row) < 1)
             continue;
-        record.documents.append({.slNo = qRound(valueOf(msgDocument->textMatrix(row, ColDocSlNo))),
+        record.documents.append({.slNo = qRound(shell::NumberIn(msgDocument->textMatrix(row, ColDocSlNo))),
                                  .documentId = msgDocument->rowData(row),
                                  .remarks = msgDocument->textMatrix(row, ColCount)});
     }

@@ -94,11 +94,6 @@ qint64 numberIn(const QString &text)
     return trimmed.left(end).toLongLong();
 }
 
-QString dateText(const QDate &date)
-{
-    return QLocale::c().toString(date, QStringLiteral("dd-MMM-yyyy"));
-}
-
 QLabel *caption(QWidget *parent, const char *name, const QString &text, QWidget *buddy = nullptr)
 {
     auto *label = Named(new QLabel(text, parent), name);
@@ -818,10 +813,10 @@ void frmDocumentManage::saveEntry(db::Transaction &transaction)
 
 QString frmDocumentManage::description() const
 {
-    return QStringLiteral("VchNo ") + txtVchNo->text() + QStringLiteral(" VchDate ") + dateText(dtpVchDate->date())
-        + QStringLiteral(" Adm No ") + txtAdmissionNo->text() + QStringLiteral(" Class ") + txtClass->text()
-        + QStringLiteral(" Cost Centre ") + cboCostCentre->currentText() + QStringLiteral(" Narration ")
-        + txtNarration->text();
+    return QStringLiteral("VchNo ") + txtVchNo->text() + QStringLiteral(" VchDate ")
+        + shell::DateText(dtpVchDate->date()) + QStringLiteral(" Adm No ") + txtAdmissionNo->text()
+        + QStringLiteral(" Class ") + txtClass->text() + QStringLiteral(" Cost Centre ") + cboCostCentre->currentText()
+        + QStringLiteral(" Narration ") + txtNarration->text();
 }
 
 QString frmDocumentManage::auditAction(const QString &verb) const

@@ -41,11 +41,6 @@ namespace {
 
 const QString AdmissionRightsKey = QStringLiteral("Admission");
 
-qint64 chosenId(const QComboBox *combo)
-{
-    return combo->currentIndex() < 0 ? 0 : combo->currentData().toLongLong();
-}
-
 QString chosenText(const QComboBox *combo)
 {
     return combo->currentIndex() < 0 ? QString() : combo->currentText();
@@ -252,7 +247,7 @@ void frmJoinStudentToClass::setStudent(const QString &admissionNo, const QString
 void frmJoinStudentToClass::cboClass_Click()
 {
     cboDivision->clear();
-    const qint64 classId = chosenId(cboClass);
+    const qint64 classId = shell::ChosenId(cboClass);
     if (classId == 0)
         return;
     shell::RunUserAction(
@@ -273,7 +268,7 @@ void frmJoinStudentToClass::cboClass_Click()
                 cboDefaultFee->setCurrentIndex(-1);
             }
             db::Connection &company = shell::CompanyConnection();
-            const qint64 semesterId = chosenId(cboSemester);
+            const qint64 semesterId = shell::ChosenId(cboSemester);
             if (ClassJoining::ReadSemesterTerms(company, classId, semesterId)) {
                 if (const auto period = ClassJoining::ReadClassPeriod(company, classId))
                     dtpDate->setDate(period->start);
@@ -295,8 +290,8 @@ void frmJoinStudentToClass::cboSemester_Click()
     const int year = dtpDate->date().year();
     setDateQuietly(dtpSemStartDate, QDate(year, 6, 1));
     setDateQuietly(dtpSemEndDate, QDate(year, 12, 31));
-    const qint64 classId = chosenId(cboClass);
-    const qint64 semesterId = chosenId(cboSemester);
+    const qint64 classId = shell::ChosenId(cboClass);
+    const qint64 semesterId = shell::ChosenId(cboSemester);
     if (classId == 0 || semesterId == 0)
         return;
     try {
@@ -316,7 +311,7 @@ void frmJoinStudentToClass::cboSemester_Click()
 
 void frmJoinStudentToClass::cboDefaultFee_Click()
 {
-    const qint64 structureId = chosenId(cboDefaultFee);
+    const qint64 structureId = shell::ChosenId(cboDefaultFee);
     QDate closing = noClosingDate();
     shell::RunUserAction(
         [&] {
@@ -341,7 +336,7 @@ void frmJoinStudentToClass::chkBus_Click()
 
 void frmJoinStudentToClass::cboRoute_Click()
 {
-    const qint64 routeId = chosenId(cboRoute);
+    const qint64 routeId = shell::ChosenId(cboRoute);
     shell::RunUserAction(
         [&] {
             {
@@ -360,7 +355,7 @@ void frmJoinStudentToClass::cboRoute_Click()
 
 void frmJoinStudentToClass::cboBusStop_Click()
 {
-    const qint64 stopId = chosenId(cboBusStop);
+    const qint64 stopId = shell::ChosenId(cboBusStop);
     if (stopId == 0)
         return;
     try {
@@ -375,10 +370,10 @@ void frmJoinStudentToClass::cboBusStop_Click()
 
 void frmJoinStudentToClass::cmdShow_Click()
 {
-    const qint64 classId = chosenId(cboClass);
+    const qint64 classId = shell::ChosenId(cboClass);
     if (classId == 0)
         return;
-    const qint64 semesterId = chosenId(cboSemester);
+    const qint64 semesterId = shell::ChosenId(cboSemester);
     shell::RunUserAction(
         [&] {
             const db::Recordset rows = shell::CompanyConnection().query(
@@ -426,15 +421,15 @@ void frmJoinStudentToClass::refuse(const QString &text, QWidget *focus, int styl
 
 bool frmJoinStudentToClass::checkChoices()
 {
-    if (chosenId(cboClass) == 0) {
+    if (shell::ChosenId(cboClass) == 0) {
         refuse(QStringLiteral("Please select a class."), cboClass, ui::MsgInformation);
         return false;
     }
-    if (chosenId(cboSemester) == 0) {
+    if (shell::ChosenId(cboSemester) == 0) {
         refuse(QStringLiteral("Please select a semester."), cboSemester, ui::MsgInformation);
         return false;
     }
-    if (cboDefaultFee->count() > 0 && chosenId(cboDefaultFee) == 0) {
+    if (cboDefaultFee->count() > 0 && shell::ChosenId(cboDefaultFee) == 0) {
         refuse(QStringLiteral("Please select a default fee."), cboDefaultFee, ui::MsgCritical);
         return false;
     }
@@ -444,17 +439,17 @@ bool frmJoinStudentToClass::checkChoices()
         return false;
     }
     if (chkBus->isChecked()) {
-        if (chosenId(cboRoute) == 0) {
+        if (shell::ChosenId(cboRoute) == 0) {
             refuse(QStringLiteral("Please select a route for the student if bus is chosen."), cboRoute,
                    ui::MsgInformation);
             return false;
         }
-        if (chosenId(cboBusStop) == 0) {
+        if (shell::ChosenId(cboBusStop) == 0) {
             refuse(QStringLiteral("Please select a bus stop for the student if bus is chosen."), cboBusStop,
                    ui::MsgInformation);
             return false;
         }
-        if (chosenId(cboBus) == 0) {
+        if (shell::ChosenId(cboBus) == 0) {
             refuse(QStringLiteral("Please select a bus for the student if bus is chosen."), cboBus, ui::MsgInformation);
             return false;
         }
@@ -468,11 +463,12 @@ bool frmJoinStudentToClass::checkChoices()
 
 bool frmJoinStudentToClass::takeClassSemester()
 {
-    const qint64 classId = chosenId(cboClass);
+    const qint64 classId = shell::ChosenId(cboClass);
     std::optional<ClassJoining::SemesterTerms> terms;
     if (!shell::RunUserAction(
             [&] {
-                terms = ClassJoining::ReadSemesterTerms(shell::CompanyConnection(), classId, chosenId(cboSemester));
+                terms = ClassJoining::ReadSemesterTerms(shell::CompanyConnection(), classId,
+                                                        shell::ChosenId(cboSemester));
             },
             ui::MsgInformation))
         return false;
@@ -526,19 +522,19 @@ bool frmJoinStudentToClass::writeJoining()
     request.admissionNo = lblAdmNo->text();
     request.studentName = lblStudentName->text();
     request.admissionDate = AdmissionDate;
-    request.classId = chosenId(cboClass);
+    request.classId = shell::ChosenId(cboClass);
     request.className = chosenText(cboClass);
-    request.semesterId = chosenId(cboSemester);
+    request.semesterId = shell::ChosenId(cboSemester);
     request.semesterName = chosenText(cboSemester);
     request.joiningDate = dtpDate->date();
     if (dtpClosingDate->date() > noClosingDate())
         request.closingDate = dtpClosingDate->date();
-    request.defaultFsId = chosenId(cboDefaultFee);
+    request.defaultFsId = shell::ChosenId(cboDefaultFee);
     request.defaultFsName = chosenText(cboDefaultFee);
     request.structureListHasItems = cboDefaultFee->count() > 0;
-    request.feeConcessionId = chosenId(cboFeeConcessionTemplate);
+    request.feeConcessionId = shell::ChosenId(cboFeeConcessionTemplate);
     request.feeConcessionName = chosenText(cboFeeConcessionTemplate);
-    request.busConcessionId = chosenId(cboBusConcessionTemplate);
+    request.busConcessionId = shell::ChosenId(cboBusConcessionTemplate);
     request.busConcessionName = chosenText(cboBusConcessionTemplate);
     if (fraSemester->isVisible()) {
         request.semStartDate = dtpSemStartDate->date();
@@ -546,9 +542,9 @@ bool frmJoinStudentToClass::writeJoining()
     }
     request.bus = chkBus->isChecked();
     if (request.bus) {
-        request.routeId = chosenId(cboRoute);
-        request.busStopId = chosenId(cboBusStop);
-        request.carrierId = chosenId(cboBus);
+        request.routeId = shell::ChosenId(cboRoute);
+        request.busStopId = shell::ChosenId(cboBusStop);
+        request.carrierId = shell::ChosenId(cboBus);
         request.busFee = txtFees->text().toDouble();
         request.busFromDate = dtpFromDate->date();
         request.busToDate = dtpToDate->date();

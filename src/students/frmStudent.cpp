@@ -123,13 +123,6 @@ QLabel *place(QGridLayout *grid, int row, int column, const QString &caption, QW
     return label;
 }
 
-double valueOf(const QString &text)
-{
-    bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
-    return ok ? value : 0;
-}
-
 void fillTexts(QComboBox *combo, const QStringList &texts)
 {
     combo->clear();
@@ -1229,7 +1222,7 @@ bool frmStudent::validate()
         return false;
     };
     const QString admissionNo = txtAdmissionNo->text().trimmed();
-    if (admissionNo.isEmpty() || valueOf(admissionNo) == 0)
+    if (admissionNo.isEmpty() || shell::NumberIn(admissionNo) == 0)
         return refuse(QStringLiteral("Enter a valid Admission Number."), GeneralTab, txtAdmissionNo);
     if (txtStudentName->text().trimmed().isEmpty())
         return refuse(QStringLiteral("Enter the name of Student."), GeneralTab, txtStudentName);
@@ -1331,7 +1324,7 @@ Admissions::StudentRecord frmStudent::record() const
     student.nameOfFather = txtNameOfFather->text();
     student.occupation = txtOccupation->text();
     student.motherName = txtMotherName->text();
-    student.annualIncome = valueOf(txtAnnualIncome->text());
+    student.annualIncome = shell::NumberIn(txtAnnualIncome->text());
     student.localGuardian = txtLocalGuardian->text();
     student.relationWithGuardian = txtRelationWithGuardian->text();
     student.guardianOccupation = txtGuardianOccupation->text();

@@ -80,11 +80,6 @@ const QString NoGroupText = QStringLiteral("Please select a Account group to Con
 constexpr double LargestPictureMegabytes = 1.5;
 constexpr int LargestPicturePixels = 7600 / 15;
 
-QString dateText(const QDate &date)
-{
-    return date.isValid() ? QLocale(QLocale::English).toString(date, QStringLiteral("dd-MMM-yyyy")) : QString();
-}
-
 double amountIn(const QString &text)
 {
     return text.trimmed().toDouble();
@@ -590,7 +585,7 @@ void frmLedger::loadSplit(qint64 ledgerId)
         msgDetails->setTextMatrix(row, ColRefNo, line.refNo);
         msgDetails->setTextMatrix(row, ColCostCentre, line.ccName);
         msgDetails->setTextMatrix(row, ColStaff, line.staffName);
-        msgDetails->setTextMatrix(row, ColDate, dateText(line.date));
+        msgDetails->setTextMatrix(row, ColDate, shell::DateText(line.date));
         msgDetails->setTextMatrix(row, ColDebit, QString::number(line.debit));
         msgDetails->setTextMatrix(row, ColCredit, QString::number(line.credit));
         msgDetails->setTextMatrix(row, ColStaffId, QString::number(line.staffId));

@@ -3,15 +3,42 @@
 #include "ControlKinds.h"
 
 #include "platform/db/Recordset.h"
+#include "platform/ui/FlexGrid.h"
 #include "platform/ui/Messages.h"
 
 #include <QComboBox>
+#include <QDate>
+#include <QLocale>
 #include <QLineEdit>
 #include <QTextDocument>
 
 namespace tavrin::shell {
 
 using namespace forms;
+
+double NumberIn(const QString &text)
+{
+    QString plain = text.trimmed();
+    plain.remove(u',');
+    bool ok = false;
+    const double value = QLocale::c().toDouble(plain, &ok);
+    return ok ? value : 0;
+}
+
+qint64 IdInCell(const ui::FlexGrid *grid, int row, int col)
+{
+    return qint64(NumberIn(grid->textMatrix(row, col)));
+}
+
+qint64 ChosenId(const QComboBox *combo)
+{
+    return combo->currentIndex() < 0 ? 0 : combo->currentData().toLongLong();
+}
+
+QString DateText(const QDate &date)
+{
+    return date.isValid() ? QLocale::c().toString(date, QStringLiteral("dd-MMM-yyyy")) : QString();
+}
 
 bool SelectByItemData(QComboBox *combo, qint64 id)
 {

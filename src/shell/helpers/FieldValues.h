@@ -4,15 +4,31 @@
 #include <QString>
 
 class QComboBox;
+class QDate;
 class QWidget;
+
+namespace tavrin::ui {
+class FlexGrid;
+}
 
 namespace tavrin::db {
 class Recordset;
 }
 
 // Lists and required fields: choosing a list's item by its id, refusing an empty field, and how
-// a list's column sorts.
+// a list's column sorts; and what a field or grid cell holds, read one way in every window.
 namespace tavrin::shell {
+
+// A number typed in a box or held in a grid cell, grouping commas allowed ("1,250.50"); 0 when
+// the text is empty or not a number.
+double NumberIn(const QString &text);
+// The id a grid cell holds; 0 when it holds none.
+qint64 IdInCell(const ui::FlexGrid *grid, int row, int col);
+// The item data of the list's chosen item; 0 when nothing is chosen.
+qint64 ChosenId(const QComboBox *combo);
+// A date as the windows show and the traces write it: dd-MMM-yyyy with English month names
+// whatever the desktop's language; empty for no date.
+QString DateText(const QDate &date);
 
 // Selects the first item whose item data equals the id, both taken as absolute values; false
 // (and the selection left alone) when there is none.
