@@ -18,6 +18,7 @@
 #include "platform/sys/Paths.h"
 #include "shell/AppContext.h"
 #include "shell/helpers/Money.h"
+#include "vouchertypes/PostingRefused.h"
 #include "vouchertypes/VoucherLines.h"
 
 #include <QDir>
@@ -137,6 +138,41 @@ StoredFeesReceipt storedOf(const FeesReceiptEntry &entry, const SavedFeesReceipt
             .vchNo = QString::number(saved.vchNo),
             .loadedDescription = fees::FeesReceiptDescription(entry, saved.vchNo)};
 }
+
+// Makes every credit row written to the voucher lines a paisa more than its debit row, as a
+// posting gone wrong would, until it goes out of scope.
+class LopsidedPostings
+{
+public:
+    explicit LopsidedPostings(db::Connection &company) : m_company(company)
+    {
+        if (test::onPostgres()) {
+            m_company.execute(QStringLiteral("CREATE OR REPLACE FUNCTION lopsided_credit() RETURNS trigger AS $$ "
+                                             "BEGIN IF NEW.AmountC > 0 THEN NEW.AmountC := NEW.AmountC + 0.01; "
+                                             "END IF; RETURN NEW; END $$ LANGUAGE plpgsql"));
+            m_company.execute(QStringLiteral("CREATE TRIGGER lopsided_credit BEFORE INSERT ON tblVoucher FOR EACH "
+                                             "ROW EXECUTE FUNCTION lopsided_credit()"));
+        } else {
+            m_company.execute(QStringLiteral("CREATE TRIGGER lopsided_credit AFTER INSERT ON tblVoucher WHEN "
+                                             "NEW.AmountC > 0 BEGIN UPDATE tblVoucher SET AmountC = NEW.AmountC + "
+                                             "0.01 WHERE rowid = NEW.rowid; END"));
+        }
+    }
+    ~LopsidedPostings()
+    {
+        if (test::onPostgres()) {
+            m_company.execute(QStringLiteral("DROP TRIGGER IF EXISTS lopsided_credit ON tblVoucher"));
+            m_company.execute(QStringLiteral("DROP FUNCTION IF EXISTS lopsided_credit()"));
+        } else {
+            m_company.execute(QStringLiteral("DROP TRIGGER IF EXISTS lopsided_credit"));
+        }
+    }
+    LopsidedPostings(const LopsidedPostings &) = delete;
+    LopsidedPostings &operator=(const LopsidedPostings &) = delete;
+
+private:
+    db::Connection &m_company;
+};
 
 } // namespace
 
@@ -514,6 +550,19 @@ private Q_SLOTS:
         QCOMPARE(test::feeBooksSnapshot(company()), before);
         QCOMPARE(trace.last(), QStringLiteral("Fee head has no ledger entry For Fees LAB and so entry aborted\r\n"));
         QCOMPARE(save(withLines(receiptFor(company()), 2, 0)).vchNo, 1);
+    }
+
+    // Postings whose sides differ by a paisa are never committed: the balance check refuses
+    // the receipt and nothing of it is kept.
+    void unbalancedPostingsAreRefused()
+    {
+        const FeesReceiptEntry entry = withLines(receiptFor(company()), 1, 1);
+        const QString before = test::feeBooksSnapshot(company());
+        {
+            LopsidedPostings lopsided(company());
+            QVERIFY_THROWS_EXCEPTION(vouchertypes::PostingRefused, save(entry));
+        }
+        QCOMPARE(test::feeBooksSnapshot(company()), before);
     }
 
     void failureLeavesNothing_data()
