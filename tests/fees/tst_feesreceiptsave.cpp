@@ -500,6 +500,26 @@ private Q_SLOTS:
         QVERIFY(audit.newData.endsWith(QStringLiteral("Narration June only Discount 50.00 BillAmount 950.00")));
     }
 
+    // A number typed over another receipt's is refused by the database as a unique violation
+    // (which the window tells apart by its kind); nothing of the edit is kept.
+    void numberOfAnotherReceiptIsRefused()
+    {
+        save(withLines(receiptFor(company(), Bindu), 1, 0));
+        const FeesReceiptEntry entry = withLines(receiptFor(company()), 1, 1);
+        const SavedFeesReceipt saved = save(entry);
+        FeesReceiptEntry edited = asLoaded(entry, saved, QStringLiteral("ADMIN"));
+        edited.vchNo = 1;
+        const QString before = test::feeBooksSnapshot(company());
+
+        try {
+            save(edited);
+            QFAIL("two receipts of the type were given one number");
+        } catch (const db::DbError &error) {
+            QCOMPARE(error.kind(), db::ErrorKind::UniqueViolation);
+        }
+        QCOMPARE(test::feeBooksSnapshot(company()), before);
+    }
+
     // The re-posting tool: the receipt's postings, lost or wrong, are written again from the
     // receipt as loaded; the receipt, its lines and the fee history stay exactly as they were.
     void accountsOnlyRebuildsThePostings()
