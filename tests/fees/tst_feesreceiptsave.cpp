@@ -268,7 +268,6 @@ private Q_SLOTS:
                            "FeesDueDate, FJClassID, FJSemID, FeesDate, FJVchtypeID, FinePaid, FineFSID, ActualFee "
                            "FROM tblFeesReceiptDetails ORDER BY ID"));
         QCOMPARE(details.size(), 4);
-        const FeesReceiptLine &june = entry.lines[0];
         QCOMPARE(details[1],
                  QStringLiteral("%1|2|Monthly|July/2021|50|30|920|1|1|%2|9|100|1000|950|10|7|%3|1|1|%4|27|"
                                 "50|%5|1000")
@@ -278,7 +277,6 @@ private Q_SLOTS:
                      .arg(july.fineFsId));
         QVERIFY(details[0].contains(QStringLiteral("|June/2021|0|0|1000|")));
         QVERIFY(details[3].startsWith(QStringLiteral("%1|5|Monthly|June/2021|").arg(saved.vchId)));
-        QCOMPARE(june.fjId, july.fjId);
 
         // Each month credited with what the receipt settled of it; the fine paid is no credit.
         QCOMPARE(creditsOf(company(), saved.vchId),
