@@ -58,6 +58,9 @@ constexpr qint64 Semester = 1;
 constexpr int YearReceipts = feeshistory::Students * 12;
 constexpr int LinesPerYearReceipt = HeadCount;
 constexpr qint64 YearPostings = 500000;
+// The year's MainIDs and TrIDs run from 2 to this: the posting benchmark knows its own year of
+// lines by a top MainID of 500,000, and must never take this one for it.
+constexpr qint64 YearTopMainId = YearPostings + 1;
 constexpr qint64 YearReceiptPostings = qint64(YearReceipts) * LinesPerYearReceipt;
 
 const QDate VoucherDate(2025, 4, 10);
@@ -478,6 +481,7 @@ bool yearIsThere(db::Connection &cn)
         && cn.scalar(u"SELECT COUNT(*) FROM tblFeesReceiptDetails"_qs).toLongLong()
         == qint64(YearReceipts) * LinesPerYearReceipt
         && cn.scalar(u"SELECT COUNT(*) FROM tblVoucher"_qs).toLongLong() == 2 * YearPostings
+        && cn.scalar(u"SELECT MAX(MainID) FROM tblVoucher"_qs).toLongLong() == YearTopMainId
         && cn.scalar(u"SELECT COUNT(*) FROM tblVoucher WHERE VchTypeID = ?"_qs, {ReceiptKind}).toLongLong()
         == 2 * YearReceiptPostings;
 }
@@ -520,7 +524,7 @@ void fillYear(BenchDatabase &database)
             u"INSERT INTO tblVoucher (MainID, TrID, TrType, VchTypeID, TrDate, DrLID, CrLID, Particulars, Narration, "
             "AmountD, AmountC, UserNarration, SortOrder, SalesManID, Optional, CCID, currencyID, Conversion, "
             "Reconciled, StudentID, ChequeNo) "
-            "SELECT p + 1, p + 1, '', CASE WHEN %1 THEN %2 ELSE 7 + p % 4 END, %3, "
+            "SELECT p + 2, p + 2, '', CASE WHEN %1 THEN %2 ELSE 7 + p % 4 END, %3, "
             "CASE WHEN s = 0 THEN %4 ELSE %5 END, CASE WHEN s = 0 THEN %5 ELSE %4 END, "
             "CAST(CASE WHEN %1 THEN p / %6 + 1 ELSE p END AS TEXT), 'R', CASE WHEN s = 0 THEN 200 ELSE 0 END, "
             "CASE WHEN s = 0 THEN 0 ELSE 200 END, '', 0, 1, 0, 1, 1, 1, s, 0, '' "
@@ -556,7 +560,7 @@ void clearRun(db::Connection &cn, const Marks &marks)
     cn.execute(u"DELETE FROM tblFeesReceiptDetails WHERE VchID > ?"_qs, {YearReceipts});
     cn.execute(u"DELETE FROM tblFeesReceipt WHERE VchID > ?"_qs, {YearReceipts});
     cn.execute(u"DELETE FROM tblFeesHistory WHERE ID > ?"_qs, {marks.history});
-    cn.execute(u"DELETE FROM tblVoucher WHERE MainID > ?"_qs, {YearPostings});
+    cn.execute(u"DELETE FROM tblVoucher WHERE MainID > ?"_qs, {YearTopMainId});
     cn.execute(u"DELETE FROM tbluserlog"_qs);
     transaction.commit();
 }
@@ -591,7 +595,7 @@ void checkSaved(db::Connection &cn, const Marks &marks)
         u"SELECT COUNT(*) AS N, SUM(Amountc) AS Total FROM tblFeesHistory WHERE ID > ?"_qs, {marks.history});
     const db::Recordset lines = cn.query(u"SELECT COUNT(*) AS N, COUNT(DISTINCT MainID) AS Postings, "
                                          "SUM(AmountD) AS D, SUM(AmountC) AS C FROM tblVoucher WHERE MainID > ?"_qs,
-                                         {YearPostings});
+                                         {YearTopMainId});
     const qint64 audits = cn.scalar(u"SELECT COUNT(*) FROM tbluserlog"_qs).toLongLong() - marks.audit;
     const qint64 postings = qint64(Receipts) * HeadCount;
     if (receipts.integer(u"N"_qs) != Receipts || receipts.integer(u"Numbers"_qs) != Receipts
