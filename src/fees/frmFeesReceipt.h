@@ -51,6 +51,9 @@ public:
     // Cancels (or, for a cancelled receipt shown with "Delete [F7]", deletes) the loaded
     // receipt after the right and the question. True when done; the window then closes.
     bool DeleteEntry(bool blnCancelOnly);
+    // The edit window's delete, after its own question and the right to delete: a receipt in
+    // the books is cancelled, a cancelled one deleted.
+    using RecordWindow::DeleteEntry;
     void cmdCancel_Click();
     // Print (F6) and "::".
     void cmdPrint_Click();
@@ -184,6 +187,11 @@ private:
     // Save is enabled again once a save has ended, whichever way.
     void saveEnded();
     StoredFeesReceipt storedReceipt() const;
+    void trace(const QString &entry) const
+    {
+        if (m_trace)
+            m_trace(entry);
+    }
 
     // Printing (frmFeesReceiptPrint.cpp): the three print settings of the company's
     // "FeesReceipt" section, read as the window is made and written as it closes; the print
