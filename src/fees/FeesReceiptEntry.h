@@ -98,7 +98,7 @@ struct FeesReceiptEntry
     // What the books and the audit are given: the sums of the lines' amount and discount.
     double totalAmount() const;
     double totalDiscount() const;
-    // The sum of (actual fee - fees) over the lines whose fee was lowered: what stays owed.
+    // The sum of (actual fee - fees) over the lines where the two differ: what stays owed.
     double outstanding() const;
 };
 

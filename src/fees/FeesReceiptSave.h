@@ -33,6 +33,9 @@ public:
     enum class Reason {
         // A fee head of the receipt has no income ledger; line() is the first line of it.
         HeadWithoutLedger,
+        // A receipt with a negative id, kept for reference only: it is never cancelled or
+        // deleted. line() is -1.
+        ReferenceOnly,
     };
     FeesReceiptRefused(Reason reason, const QString &text, int line);
     Reason reason() const { return m_reason; }
@@ -45,6 +48,11 @@ private:
     QString m_text;
     int m_line;
 };
+
+// The receipt as the audit rows describe it (the new data of a save's row; the old data of the
+// next edit or cancellation, which the window keeps from the load): its number, dates,
+// student, class, narration and totals in the company's amount format.
+QString FeesReceiptDescription(const FeesReceiptEntry &entry, qint64 vchNo);
 
 // What a save wrote.
 struct SavedFeesReceipt
@@ -86,8 +94,9 @@ enum class FeesReceiptRemoval {
 
 // Takes the receipt's credits out of the fee history and its lines out of the books, marks it
 // cancelled or deletes its rows, and writes the audit row, all inside the transaction (the
-// books' locks first, as the save takes them). Throws students::FeesPostingRefused or
-// db::DbError; the caller's transaction then rolls all of it back.
+// books' locks first, as the save takes them). Throws FeesReceiptRefused (ReferenceOnly, before
+// writing anything), students::FeesPostingRefused or db::DbError; the caller's transaction then
+// rolls all of it back.
 void RemoveFeesReceipt(db::Transaction &transaction, FeesReceiptRemoval removal, const StoredFeesReceipt &receipt);
 
 } // namespace tavrin::fees

@@ -5,6 +5,7 @@
 // that refuses a chosen write, on either engine.
 
 #include "Audit.h"
+#include "Books.h"
 #include "InjectedFailure.h"
 #include "Rows.h"
 #include "TestInstall.h"
@@ -27,6 +28,7 @@ namespace tavrin::test::voucher {
 // The shared helpers, under the names the voucher tests call them by.
 using test::auditActions;
 using test::auditRows;
+using test::booksSnapshot;
 using test::countOf;
 using test::InjectedFailure;
 using test::logInAsAdmin;
@@ -59,7 +61,8 @@ struct FixtureLedger
 inline void addLedger(db::Connection &company, const FixtureLedger &ledger)
 {
     const QString groupName =
-        company.scalar(QStringLiteral("SELECT AccountGroup FROM tblAccountGroup WHERE AccountGroupID = ?"), {ledger.group})
+        company
+            .scalar(QStringLiteral("SELECT AccountGroup FROM tblAccountGroup WHERE AccountGroupID = ?"), {ledger.group})
             .toString();
     db::insertRow(company, QStringLiteral("tblLedger"),
                   {{QStringLiteral("LID"), ledger.id},
@@ -134,29 +137,6 @@ inline db::Recordset settlementsOf(db::Connection &company, qint64 vchTypeId, qi
 inline db::Recordset billReferences(db::Connection &company)
 {
     return company.query(QStringLiteral("SELECT * FROM tblBillWise ORDER BY BillWiseID"));
-}
-
-// Every row of the tables a voucher's save writes, as text: equal before and after a save
-// that failed means the save left nothing behind.
-inline QString booksSnapshot(db::Connection &company)
-{
-    QString out;
-    const auto dump = [&](const QString &sql) {
-        const db::Recordset rs = company.query(sql);
-        for (int r = 0; r < rs.recordCount(); ++r) {
-            QStringList fields;
-            for (int f = 0; f < rs.fieldCount(); ++f)
-                fields << rs.row(r).value(f).toString();
-            out += fields.join(u'|') + u'\n';
-        }
-        out += QStringLiteral("--\n");
-    };
-    dump(QStringLiteral("SELECT * FROM tblNotes ORDER BY ID"));
-    dump(QStringLiteral("SELECT * FROM tblVoucher ORDER BY MainID, TrType"));
-    dump(QStringLiteral("SELECT * FROM tblBillWise ORDER BY BillWiseID"));
-    dump(QStringLiteral("SELECT * FROM tblBillWiseSettlement ORDER BY BillWiseSID"));
-    dump(QStringLiteral("SELECT * FROM tbluserlog ORDER BY DateOf, TimeOF, Action"));
-    return out;
 }
 
 } // namespace tavrin::test::voucher

@@ -12,7 +12,8 @@ namespace tavrin::test {
 // of scope (or clear() is called): either the inserts whose row matches a condition on NEW
 // ("NEW.TrType = 'Dr'"), or the Nth insert counted from now (rolled back with the failed
 // transaction, so a later save counts afresh); or the updates whose new row matches a
-// condition. One injection per table at a time.
+// condition, or the deletes whose old row matches one ("OLD.Particulars = '7'"). One injection
+// per table at a time.
 class InjectedFailure
 {
 public:
@@ -25,6 +26,11 @@ public:
     static InjectedFailure whenRowUpdated(db::Connection &company, const QString &table, const QString &condition)
     {
         return InjectedFailure(company, table, condition, 0, QStringLiteral("UPDATE"));
+    }
+    // Deletes whose old row matches the condition fail.
+    static InjectedFailure whenRowDeleted(db::Connection &company, const QString &table, const QString &condition)
+    {
+        return InjectedFailure(company, table, condition, 0, QStringLiteral("DELETE"));
     }
     // The Nth insert from now fails (1 is the next one).
     static InjectedFailure atInsert(db::Connection &company, const QString &table, int nth)
@@ -82,7 +88,8 @@ private:
                       .arg(nth)
                 : QStringLiteral("IF %1 THEN RAISE EXCEPTION 'injected failure'; END IF;").arg(condition);
             company.execute(QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger AS $$ BEGIN %2 "
-                                           "RETURN NEW; END $$ LANGUAGE plpgsql")
+                                           "IF TG_OP = 'DELETE' THEN RETURN OLD; END IF; RETURN NEW; END $$ "
+                                           "LANGUAGE plpgsql")
                                 .arg(name(), test));
             company.execute(QStringLiteral("CREATE TRIGGER %1 BEFORE %3 ON %2 FOR EACH ROW EXECUTE FUNCTION %1()")
                                 .arg(name(), m_table, m_event));
