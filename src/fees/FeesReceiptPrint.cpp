@@ -167,35 +167,11 @@ void fillItems(const FeesReceiptEntry &entry, bool consolidated, printing::Print
     pd.ItemCount = row;
 }
 
-struct Totals
-{
-    double bill = 0;
-    double discount = 0;
-    double outstanding = 0;
-};
-
-// The figures the window's totals show, from the lines as they stand.
-Totals totalsOf(const FeesReceiptEntry &entry, int decimals)
-{
-    Totals totals;
-    for (const FeesReceiptLine &line : entry.lines) {
-        totals.bill += line.amount;
-        totals.discount += line.discount;
-        if (shell::compareAmount(line.actualFee, line.fees, decimals) != 0)
-            totals.outstanding += line.actualFee - line.fees;
-    }
-    totals.bill = shell::roundAmount(totals.bill, decimals);
-    totals.discount = shell::roundAmount(totals.discount, decimals);
-    totals.outstanding = shell::roundAmount(totals.outstanding, decimals);
-    return totals;
-}
-
 void fillReceipt(db::Connection &company, const FeesReceiptPrintSource &source, bool consolidated)
 {
     printing::PrintData &pd = printing::printData();
     const FeesReceiptEntry &entry = source.entry;
     const QString mask = vouchertypes::companyAmountMask();
-    const int decimals = vouchertypes::amountDecimals();
 
     pd.CashBill = entry.mop.toUpper();
     pd.VchDate = printedDate(entry.vchDate);
@@ -213,12 +189,11 @@ void fillReceipt(db::Connection &company, const FeesReceiptPrintSource &source, 
                                                : QString();
     pd.IssuingBank = entry.bankName;
     // What stays owed after the fees lowered on this receipt, as a plain number.
-    const Totals totals = totalsOf(entry, decimals);
-    pd.OutstandingAmt = QString::number(totals.outstanding, 'g', 15);
+    pd.OutstandingAmt = QString::number(entry.outstanding(), 'g', 15);
     fillStudent(company, entry.studentId, pd);
 
-    const double bill = totals.bill;
-    const double discount = totals.discount;
+    const double bill = entry.totalAmount();
+    const double discount = entry.totalDiscount();
     pd.BillAmount = shell::formatWithMask(bill, mask);
     pd.Discount = shell::formatWithMask(discount, mask);
     pd.ItemDiscount = pd.Discount;
