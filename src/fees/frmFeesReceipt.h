@@ -182,8 +182,6 @@ private:
     void enterGrid();
     // The grid row of each line gatherEntry() gives, in the same order.
     QList<int> lineRows() const;
-    QString description() const;
-    QString receiptAction(const QString &verb) const;
     // Save is enabled again once a save has ended, whichever way.
     void saveEnded();
     StoredFeesReceipt storedReceipt() const;

@@ -314,7 +314,8 @@ bool frmFeesReceipt::loadEntry(qint64 refID)
     lblDiscount->setProperty("outstanding", shell::roundAmount(outstanding));
     txtBillAmt->setText(amount(stored->totalAmount));
     txtBillAmt->setToolTip(amount(shell::roundAmount(printed)));
-    m_loadedDescription = description();
+    // The old data of the edit's or the cancellation's audit row, in the form the save writes.
+    m_loadedDescription = FeesReceiptDescription(entry, entry.vchNo);
     return true;
 }
 

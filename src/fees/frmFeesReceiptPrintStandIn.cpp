@@ -10,13 +10,3 @@ void frmFeesReceipt::cmdPrint_Click() {}
 void frmFeesReceipt::cmdPreview_Click() {}
 
 } // namespace tavrin::fees
-
-namespace tavrin::fees {
-
-QStringList ReceiptSchemeNames()
-{
-    return {QStringLiteral("WindowsPrint"), QStringLiteral("WindowsPrintConsolidated"), QStringLiteral("PrintDesigner"),
-            QStringLiteral("PrintDesignerConsolidated")};
-}
-
-} // namespace tavrin::fees

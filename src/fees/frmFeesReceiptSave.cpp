@@ -210,15 +210,6 @@ FeesReceiptPrintSource frmFeesReceipt::printSource() const
             .staff = cboStaff->currentText()};
 }
 
-QString frmFeesReceipt::description() const
-{
-    return QStringLiteral("VchNo ") + txtRecieptNo->text() + QStringLiteral(" VchDate ") + dateText(dtpVchDate->date())
-        + QStringLiteral(" FeesDate ") + dateText(dtpdate->date()) + QStringLiteral(" AdmissionNo ")
-        + txtAdmissionNo->text() + QStringLiteral(" Class ") + txtClass->text() + QStringLiteral(" Narration ")
-        + txtNarration->text() + QStringLiteral(" Discount ") + lblDiscount->text() + QStringLiteral(" BillAmount ")
-        + txtBillAmt->text();
-}
-
 // ---- The save -------------------------------------------------------------------------------------
 
 void frmFeesReceipt::saveEntry(db::Transaction &transaction)

@@ -592,6 +592,13 @@ private Q_SLOTS:
                  QStringList{QStringLiteral("%1:ADMIN:Corrected").arg(vchId)});
         QVERIFY(!window->isVisible());
         QCOMPARE(m_trace.last(), QStringLiteral("Receipt window closed as this was opened for editing."));
+        // The edit's audit row has the receipt as it was loaded for its old data.
+        const QList<test::AuditRow> audit = test::auditRows(company());
+        QCOMPARE(audit.last().kind, QStringLiteral("Update"));
+        QVERIFY2(audit.last().oldData.contains(QStringLiteral(" Narration Fees to August ")),
+                 qPrintable(audit.last().oldData));
+        QVERIFY2(audit.last().newData.contains(QStringLiteral(" Narration Corrected ")),
+                 qPrintable(audit.last().newData));
     }
 
     // Cancelling keeps the receipt and its lines, marked, and takes its credits and money out;
