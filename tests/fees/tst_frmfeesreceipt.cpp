@@ -27,6 +27,7 @@
 #include "shell/WindowOpener.h"
 #include "shell/frmMDIMain.h"
 #include "students/FeeLink.h"
+#include "vouchertypes/VoucherLines.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -681,6 +682,60 @@ private Q_SLOTS:
                  QStringList{QStringLiteral("This receipt cannot be cancelled. This is only for reference purpose.")});
         QVERIFY(window->isVisible());
         QCOMPARE(test::feeBooksSnapshot(company()), kept);
+    }
+
+    // A cancellation that fails at any of its writes leaves the receipt, its credits and its
+    // lines as they were, tells why, and the window stays open.
+    void aFailedCancellationChangesNothing_data()
+    {
+        QTest::addColumn<QString>("at");
+        QTest::newRow("the audit row") << "audit";
+        QTest::newRow("the voucher lines") << "lines";
+    }
+    void aFailedCancellationChangesNothing()
+    {
+        QFETCH(QString, at);
+        const qint64 vchId = storedReceipt();
+        const QString before = test::feeBooksSnapshot(company());
+        frmFeesReceipt *window = open(vchId);
+        QVERIFY(window);
+        messages().answer(ui::MsgResult::Yes);
+        {
+            const test::InjectedFailure failure = at == QLatin1String("audit")
+                ? test::InjectedFailure::atInsert(company(), u"tbluserlog"_qs, 1)
+                : test::InjectedFailure::whenRowDeleted(company(), u"tblVoucher"_qs, u"OLD.VchTypeID = 24"_qs);
+            QTest::mouseClick(window->cmdCancel, Qt::LeftButton);
+        }
+        const QStringList told = said();
+        QCOMPARE(told.size(), 2);
+        QCOMPARE(told.first(), CancelQuestion);
+        QVERIFY(window->isVisible());
+        QCOMPARE(test::feeBooksSnapshot(company()), before);
+    }
+
+    // Money taken through another ledger is debited to it, and Ctrl in the ledger list shows that
+    // ledger's balance.
+    void anotherLedgerTakesTheMoneyAndShowsItsBalance()
+    {
+        frmFeesReceipt *window = arunsReceipt();
+        QVERIFY(window);
+        window->cboMOP->setCurrentIndex(window->cboMOP->findText(QStringLiteral("OTHERS")));
+        window->cboLedger->setCurrentIndex(window->cboLedger->findData(OtherLedger));
+        const QString bill = window->txtBillAmt->text();
+
+        pressF5(*window);
+
+        QCOMPARE(said(), QStringList());
+        QCOMPARE(test::rowTexts(company(), u"SELECT SUM(AmountD) FROM tblVoucher WHERE VchTypeID = ? AND DrLID = ?"_qs,
+                                {FeesReceiptType, OtherLedger}),
+                 QStringList{QString::number(bill.toDouble())});
+        window->cboMOP->setCurrentIndex(window->cboMOP->findText(QStringLiteral("OTHERS")));
+        window->cboLedger->setCurrentIndex(window->cboLedger->findData(OtherLedger));
+        window->cboLedger->setFocus();
+        QTest::keyClick(window->cboLedger, Qt::Key_Control, Qt::ControlModifier);
+        QCOMPARE(window->lblBalance->text(),
+                 vouchertypes::mdlAccounts::LedgerBalanceAsOn(company(), OtherLedger, AugustEnd));
+        QVERIFY(!window->lblBalance->text().isEmpty());
     }
 
     // The edit window's delete of a receipt still in the books cancels it; of a cancelled one,
