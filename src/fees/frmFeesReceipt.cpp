@@ -381,7 +381,6 @@ void frmFeesReceipt::studentFound()
     if (m_loading || m_refilling || EditMode() || !m_lookup->identified())
         return;
     StudentClassID = m_lookup->student().classId;
-    txtAddress->setText(m_lookup->student().address);
     fillDues();
 }
 
