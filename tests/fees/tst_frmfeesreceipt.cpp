@@ -28,6 +28,7 @@
 #include "shell/frmMDIMain.h"
 #include "students/FeeLink.h"
 #include "vouchertypes/VoucherLines.h"
+#include "vouchertypes/frmLedger.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -517,6 +518,41 @@ private Q_SLOTS:
                                 {FeesReceiptType, CashLedger}),
                  QStringList{"0"});
         QCOMPARE(test::rowTexts(company(), u"SELECT ChequeNo FROM tblFeesReceipt"_qs), QStringList{"445566"});
+    }
+
+    // F3 in the other-ledger list opens the ledger window for a new ledger that comes back
+    // into the list; F4 opens the chosen ledger.
+    void theLedgerKeysOpenTheLedgerWindow()
+    {
+        vouchertypes::registerLedgerWindow();
+        shell::frmMDIMain main;
+        main.resize(1366, 768);
+        main.show();
+        QVERIFY(QTest::qWaitForWindowActive(&main));
+        auto *window = new frmFeesReceipt;
+        QVERIFY(window->LoadWindow(shell::RecordWindow::VoucherLoad{
+            .vchType = u"Fees Receipt"_qs, .vchTypeId = FeesReceiptType, .parentVchTypeId = FeesReceiptType}));
+        main.AddChild(window);
+        window->cboMOP->setCurrentIndex(window->cboMOP->findText(QStringLiteral("OTHERS")));
+        window->cboLedger->setCurrentIndex(window->cboLedger->findData(OtherLedger));
+        window->cboLedger->setFocus();
+
+        QTest::keyClick(window->cboLedger, Qt::Key_F3);
+
+        auto *ledger = qobject_cast<shell::RecordWindow *>(
+            shell::SharedWindow(main, QString::fromLatin1(shell::WindowLedger)));
+        QVERIFY(ledger);
+        QVERIFY(ledger->IsNewEntry());
+        QCOMPARE(ledger->handBack().combo(), window->cboLedger);
+
+        window->cboLedger->setFocus();
+        QTest::keyClick(window->cboLedger, Qt::Key_F4);
+
+        ledger = qobject_cast<shell::RecordWindow *>(
+            shell::SharedWindow(main, QString::fromLatin1(shell::WindowLedger)));
+        QVERIFY(ledger);
+        QCOMPARE(ledger->RecordId(), OtherLedger);
+        QCOMPARE(said(), QStringList());
     }
 
     // The admission window's road: a new receipt of the base voucher type with the student's
