@@ -638,6 +638,37 @@ private Q_SLOTS:
                  qPrintable(audit.last().newData));
     }
 
+    // The re-posting tool's "Accounts Only": the window loaded, the flag set, the save run; the
+    // receipt, its lines and its credits stay as they are and the voucher lines come back the same.
+    void accountsOnlyRebuildsTheVoucherLinesOnly()
+    {
+        const qint64 vchId = storedReceipt();
+        const auto receiptRows = [this] {
+            return test::tablesSnapshot(company(),
+                                        {u"SELECT * FROM tblFeesReceipt ORDER BY VchID"_qs,
+                                         u"SELECT * FROM tblFeesReceiptDetails ORDER BY ID"_qs,
+                                         u"SELECT * FROM tblFeesHistory ORDER BY ID"_qs});
+        };
+        const auto voucherLines = [this] {
+            return test::rowTexts(company(),
+                                  u"SELECT DrLID, CrLID, AmountD, AmountC, TrDate, Optional, CCID FROM tblVoucher "
+                                  "WHERE VchTypeID = ? ORDER BY DrLID, CrLID, AmountD"_qs,
+                                  {FeesReceiptType});
+        };
+        const QString receipt = receiptRows();
+        const QStringList lines = voucherLines();
+        QVERIFY(!lines.isEmpty());
+        frmFeesReceipt *window = open(vchId);
+        QVERIFY(window);
+        window->gblnVoucherInsertOnly = true;
+
+        QVERIFY(window->cmdsave_Click());
+
+        QCOMPARE(said(), QStringList());
+        QCOMPARE(receiptRows(), receipt);
+        QCOMPARE(voucherLines(), lines);
+    }
+
     // Cancelling keeps the receipt and its lines, marked, and takes its credits and money out;
     // the dues come back, the books balance, and the number stays taken. Reopened, the receipt
     // reads as cancelled and only a user with the delete right may delete it.
