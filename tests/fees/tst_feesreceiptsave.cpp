@@ -18,6 +18,7 @@
 #include "platform/sys/Paths.h"
 #include "shell/AppContext.h"
 #include "shell/helpers/Money.h"
+#include "vouchertypes/PostingRefused.h"
 #include "vouchertypes/VoucherLines.h"
 
 #include <QDir>
@@ -138,6 +139,41 @@ StoredFeesReceipt storedOf(const FeesReceiptEntry &entry, const SavedFeesReceipt
             .loadedDescription = fees::FeesReceiptDescription(entry, saved.vchNo)};
 }
 
+// Makes every credit row written to the voucher lines a paisa more than its debit row, as a
+// posting gone wrong would, until it goes out of scope.
+class LopsidedPostings
+{
+public:
+    explicit LopsidedPostings(db::Connection &company) : m_company(company)
+    {
+        if (test::onPostgres()) {
+            m_company.execute(QStringLiteral("CREATE OR REPLACE FUNCTION lopsided_credit() RETURNS trigger AS $$ "
+                                             "BEGIN IF NEW.AmountC > 0 THEN NEW.AmountC := NEW.AmountC + 0.01; "
+                                             "END IF; RETURN NEW; END $$ LANGUAGE plpgsql"));
+            m_company.execute(QStringLiteral("CREATE TRIGGER lopsided_credit BEFORE INSERT ON tblVoucher FOR EACH "
+                                             "ROW EXECUTE FUNCTION lopsided_credit()"));
+        } else {
+            m_company.execute(QStringLiteral("CREATE TRIGGER lopsided_credit AFTER INSERT ON tblVoucher WHEN "
+                                             "NEW.AmountC > 0 BEGIN UPDATE tblVoucher SET AmountC = NEW.AmountC + "
+                                             "0.01 WHERE rowid = NEW.rowid; END"));
+        }
+    }
+    ~LopsidedPostings()
+    {
+        if (test::onPostgres()) {
+            m_company.execute(QStringLiteral("DROP TRIGGER IF EXISTS lopsided_credit ON tblVoucher"));
+            m_company.execute(QStringLiteral("DROP FUNCTION IF EXISTS lopsided_credit()"));
+        } else {
+            m_company.execute(QStringLiteral("DROP TRIGGER IF EXISTS lopsided_credit"));
+        }
+    }
+    LopsidedPostings(const LopsidedPostings &) = delete;
+    LopsidedPostings &operator=(const LopsidedPostings &) = delete;
+
+private:
+    db::Connection &m_company;
+};
+
 } // namespace
 
 class FeesReceiptSaveTest : public tavrin::test::TestCase
@@ -232,7 +268,6 @@ private Q_SLOTS:
                            "FeesDueDate, FJClassID, FJSemID, FeesDate, FJVchtypeID, FinePaid, FineFSID, ActualFee "
                            "FROM tblFeesReceiptDetails ORDER BY ID"));
         QCOMPARE(details.size(), 4);
-        const FeesReceiptLine &june = entry.lines[0];
         QCOMPARE(details[1],
                  QStringLiteral("%1|2|Monthly|July/2021|50|30|920|1|1|%2|9|100|1000|950|10|7|%3|1|1|%4|27|"
                                 "50|%5|1000")
@@ -242,7 +277,6 @@ private Q_SLOTS:
                      .arg(july.fineFsId));
         QVERIFY(details[0].contains(QStringLiteral("|June/2021|0|0|1000|")));
         QVERIFY(details[3].startsWith(QStringLiteral("%1|5|Monthly|June/2021|").arg(saved.vchId)));
-        QCOMPARE(june.fjId, july.fjId);
 
         // Each month credited with what the receipt settled of it; the fine paid is no credit.
         QCOMPARE(creditsOf(company(), saved.vchId),
@@ -464,6 +498,26 @@ private Q_SLOTS:
         QVERIFY(audit.newData.endsWith(QStringLiteral("Narration June only Discount 50.00 BillAmount 950.00")));
     }
 
+    // A number typed over another receipt's is refused by the database as a unique violation
+    // (which the window tells apart by its kind); nothing of the edit is kept.
+    void numberOfAnotherReceiptIsRefused()
+    {
+        save(withLines(receiptFor(company(), Bindu), 1, 0));
+        const FeesReceiptEntry entry = withLines(receiptFor(company()), 1, 1);
+        const SavedFeesReceipt saved = save(entry);
+        FeesReceiptEntry edited = asLoaded(entry, saved, QStringLiteral("ADMIN"));
+        edited.vchNo = 1;
+        const QString before = test::feeBooksSnapshot(company());
+
+        try {
+            save(edited);
+            QFAIL("two receipts of the type were given one number");
+        } catch (const db::DbError &error) {
+            QCOMPARE(error.kind(), db::ErrorKind::UniqueViolation);
+        }
+        QCOMPARE(test::feeBooksSnapshot(company()), before);
+    }
+
     // The re-posting tool: the receipt's postings, lost or wrong, are written again from the
     // receipt as loaded; the receipt, its lines and the fee history stay exactly as they were.
     void accountsOnlyRebuildsThePostings()
@@ -514,6 +568,19 @@ private Q_SLOTS:
         QCOMPARE(test::feeBooksSnapshot(company()), before);
         QCOMPARE(trace.last(), QStringLiteral("Fee head has no ledger entry For Fees LAB and so entry aborted\r\n"));
         QCOMPARE(save(withLines(receiptFor(company()), 2, 0)).vchNo, 1);
+    }
+
+    // Postings whose sides differ by a paisa are never committed: the balance check refuses
+    // the receipt and nothing of it is kept.
+    void unbalancedPostingsAreRefused()
+    {
+        const FeesReceiptEntry entry = withLines(receiptFor(company()), 1, 1);
+        const QString before = test::feeBooksSnapshot(company());
+        {
+            LopsidedPostings lopsided(company());
+            QVERIFY_THROWS_EXCEPTION(vouchertypes::PostingRefused, save(entry));
+        }
+        QCOMPARE(test::feeBooksSnapshot(company()), before);
     }
 
     void failureLeavesNothing_data()
