@@ -50,7 +50,7 @@ using shell::Named;
 
 namespace {
 
-// The editor opens on the discount, the fee amount and the fine paid only.
+// What the amount editor takes: an amount of the counter, at most eight characters.
 constexpr int EditorWidth = 8;
 constexpr int MinimumRowHeight = 20;
 

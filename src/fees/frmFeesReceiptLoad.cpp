@@ -149,6 +149,9 @@ void frmFeesReceipt::newEntry()
         m_cancelled = false;
     });
     step([this, today] {
+        // Refresh turns an edited receipt's window into a new receipt: only current students then.
+        m_settings.EditMode = false;
+        m_lookup->setEditMode(false);
         m_lookup->clear();
         m_loadedStudentId = 0;
         m_vchId = 0;

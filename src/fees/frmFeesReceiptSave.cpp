@@ -40,11 +40,6 @@ public:
     RemovalRefused() : std::runtime_error("removal refused") {}
 };
 
-QString dateText(const QDate &date)
-{
-    return QLocale::c().toString(date, QStringLiteral("dd-MMM-yyyy"));
-}
-
 // The dates the grid holds, in the display form; the fees date for a cell that holds none.
 QDate cellDate(const QString &text, const QDate &fallback)
 {
