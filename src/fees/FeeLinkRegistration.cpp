@@ -2,6 +2,7 @@
 
 #include "FeesHistory.h"
 #include "PendingDues.h"
+#include "frmFeesReceipt.h"
 
 #include "shell/AppContext.h"
 #include "shell/GlobalSettings.h"
@@ -35,6 +36,7 @@ void registerFeeLink()
 {
     students::FeeLink::setPostFeesHistory(&mdlFees::PostFeesHistory);
     students::FeeLink::setPendingDues(&pendingDues);
+    students::FeeLink::setOpenFeesReceipt(&OpenNewFeesReceipt);
 }
 
 } // namespace tavrin::fees

@@ -5,6 +5,7 @@
 #include "frmConcessionTemplate.h"
 #include "frmAutoFeesJoining.h"
 #include "frmFeesJoining.h"
+#include "frmFeesReceipt.h"
 #include "FrmStudentHistory.h"
 
 namespace tavrin::fees {
@@ -16,6 +17,7 @@ void registerWindows()
     registerConcessionTemplateWindow();
     registerAutoFeesJoiningWindow();
     registerFeesJoiningWindow();
+    registerFeesReceiptWindow();
     registerStudentHistoryWindow();
 }
 

@@ -51,6 +51,9 @@ public:
     // Cancels (or, for a cancelled receipt shown with "Delete [F7]", deletes) the loaded
     // receipt after the right and the question. True when done; the window then closes.
     bool DeleteEntry(bool blnCancelOnly);
+    // The edit window's delete, after its own question and the right to delete: a receipt in
+    // the books is cancelled, a cancelled one deleted.
+    using RecordWindow::DeleteEntry;
     void cmdCancel_Click();
     // Print (F6) and "::".
     void cmdPrint_Click();
@@ -63,6 +66,8 @@ public:
     FeesReceiptPrintSource printSource() const;
     // A cancelled receipt is shown: no save, no print.
     bool CancelledShown() const { return m_cancelled; }
+    // Where the save's steps go; the counter's trace file unless a caller collects them.
+    void setTrace(ReceiptTrace trace) { m_trace = std::move(trace); }
 
     // The class of the loaded receipt (0 for a new one), or of the student found.
     qint64 StudentClassID = 0;
@@ -107,8 +112,42 @@ public:
     QPushButton *cmdClose;
     QPushButton *CmdOptions;
 
+    // The grid's columns (as the pending dues fill them and the save reads them).
+    enum Column {
+        ColSlNo = 0,
+        ColFeesName,
+        ColPeriod,
+        ColDueDate,
+        ColFine,
+        ColDiscount,
+        ColConcession,
+        ColFees,
+        ColFeesPayable,
+        ColFinePaid,
+        ColAmount,
+        ColBalance,
+        ColShowInPrint,
+        ColLedger,
+        ColFsId,
+        ColFjId,
+        ColCostCentre,
+        ColConcessionPer,
+        ColConcessionId,
+        ColSortOrder,
+        ColFeesDueDate,
+        ColClass,
+        ColSemester,
+        ColFeesDate,
+        ColFjVchtype,
+        ColFineFsId,
+        ColActualFee,
+        ColumnCount
+    };
+
 protected:
     bool loadVoucher(const VoucherLoad &request) override;
+    void loaded() override;
+    bool maySave() override;
     void clearEntry() override;
     bool loadEntry(qint64 refID) override;
     bool validate() override;
@@ -121,8 +160,37 @@ protected:
 
     void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void buildControls();
+    void connectControls();
+    bool openVoucherType(const VoucherLoad &request);
+    void fillLists();
+    void resetGrid();
+    void layOutGrid();
+    // The student's pending dues into the grid as of the two dates, and the totals.
+    void fillDues();
+    void studentFound();
+    void datesChanged();
+    void mopChosen();
+    void statusChosen();
+    bool ledgerKey(QKeyEvent *event);
+    void openLedgerWindow(qint64 ledgerId, bool editMode);
+    void openVoucherTypeOptions();
+    bool editorKey(QKeyEvent *event);
+    void enterGrid();
+    // The grid row of each line gatherEntry() gives, in the same order.
+    QList<int> lineRows() const;
+    // Save is enabled again once a save has ended, whichever way.
+    void saveEnded();
+    StoredFeesReceipt storedReceipt() const;
+    void trace(const QString &entry) const
+    {
+        if (m_trace)
+            m_trace(entry);
+    }
+
     // Printing (frmFeesReceiptPrint.cpp): the three print settings of the company's
     // "FeesReceipt" section, read as the window is made and written as it closes; the print
     // after a save.
@@ -143,10 +211,21 @@ private:
     QList<qint64> m_primaryCostCentres;
     QString m_primaryCostCentresText;
     ReceiptTrace m_trace;
+    // The loaded receipt's id as stored (negative for a receipt kept for reference); 0 for a new one.
+    qint64 m_vchId = 0;
+    // While a date change refills the grid, the lookup's finding refills nothing more.
+    bool m_refilling = false;
+    // A cancellation or deletion is running: its failures read otherwise than a save's.
+    bool m_removing = false;
+    // The number the last save took.
+    qint64 m_savedNumber = 0;
 };
 
-// Registers the window under its class name, the window of voucher kind 24, and the admission
-// window's road to a new receipt.
+// Registers the window under its class name, the window of voucher kind 24.
 void registerFeesReceiptWindow();
+
+// The admission window's road (through the fee link): a new receipt of the base voucher type,
+// shown with the student's admission number in its box and looked up.
+void OpenNewFeesReceipt(const QString &admissionNo);
 
 } // namespace tavrin::fees

@@ -53,7 +53,6 @@ const QStringList NotBuiltYet{
     QStringLiteral("frmClassification"),
     QStringLiteral("frmQuestion"),
     // Transaction windows, by the voucher kinds they take.
-    QStringLiteral("frmFeesReceipt"),
     QStringLiteral("frmBusJoining"),
     QStringLiteral("frmWorkingDays"),
     QStringLiteral("frmAttendance"),
