@@ -48,32 +48,68 @@ struct PendingQuery
 struct PendingFeeLine
 {
     qint64 studentId = 0;
-    qint64 feesId = 0;         // row data
-    QString feesName;          // (1)
-    QString period;            // (2) the head's collection period
-    QString dueDate;           // (3) "June/2021"
-    double fine = 0;           // (4) fine due, also (9) fine paid
-    double discount = 0;       // (5)
-    double concession = 0;     // (6)
-    double fees = 0;           // (7) net due plus concession, also (11)
-    double feesPayable = 0;    // (8) also (10) amount received
-    QString showInPrint;       // (12)
-    QVariant ledgerId;         // (13) null when the head has no ledger
-    qint64 fsId = 0;           // (14)
-    qint64 fjId = 0;           // (15)
-    qint64 ccId = 0;           // (16) the head's cost centre
-    double concessionPer = 0;  // (17)
-    qint64 concessionId = 0;   // (18)
-    qint64 sortOrder = 0;      // (19)
-    QDate feesDueDate;         // (20)
-    qint64 classId = 0;        // (21)
-    qint64 semesterId = 0;     // (22)
-    QDate feesDate;            // (23)
-    qint64 fjVchtypeId = 0;    // (24)
-    qint64 fineFsId = 0;       // (25)
-    double netDue = 0;         // (26) actual fee
+    qint64 feesId = 0;        // row data
+    QString feesName;         // (1)
+    QString period;           // (2) the head's collection period
+    QString dueDate;          // (3) "June/2021"
+    double fine = 0;          // (4) fine due, also (9) fine paid
+    double discount = 0;      // (5)
+    double concession = 0;    // (6)
+    double fees = 0;          // (7) net due plus concession, also (11)
+    double feesPayable = 0;   // (8) also (10) amount received
+    QString showInPrint;      // (12)
+    QVariant ledgerId;        // (13) null when the head has no ledger
+    qint64 fsId = 0;          // (14)
+    qint64 fjId = 0;          // (15)
+    qint64 ccId = 0;          // (16) the head's cost centre
+    double concessionPer = 0; // (17)
+    qint64 concessionId = 0;  // (18)
+    qint64 sortOrder = 0;     // (19)
+    QDate feesDueDate;        // (20)
+    qint64 classId = 0;       // (21)
+    qint64 semesterId = 0;    // (22)
+    QDate feesDate;           // (23)
+    qint64 fjVchtypeId = 0;   // (24)
+    qint64 fineFsId = 0;      // (25)
+    double netDue = 0;        // (26) actual fee
 
     bool operator==(const PendingFeeLine &) const = default;
+};
+
+// The 27 columns of the receipt grid, as its fill, the receipt window and its save address them.
+struct ReceiptGrid
+{
+    enum Column : int {
+        ColSlNo = 0,
+        ColFeesName,
+        ColPeriod,
+        ColDueDate,
+        ColFine,
+        ColDiscount,
+        ColConcession,
+        ColFees,
+        ColFeesPayable,
+        ColFinePaid,
+        ColAmount,
+        // The fee as the line was listed.
+        ColBalance,
+        ColShowInPrint,
+        ColLedger,
+        ColFsId,
+        ColFjId,
+        ColCostCentre,
+        ColConcessionPer,
+        ColConcessionId,
+        ColSortOrder,
+        ColFeesDueDate,
+        ColClass,
+        ColSemester,
+        ColFeesDate,
+        ColFjVchtype,
+        ColFineFsId,
+        ColActualFee,
+        ColumnCount
+    };
 };
 
 // The lines of every student of the scope, grouped by student (in ascending StudentID), each

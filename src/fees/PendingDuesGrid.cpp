@@ -20,39 +20,8 @@ namespace tavrin::fees::mdlFees {
 
 namespace {
 
-constexpr int ReceiptColumns = 27;
-
-// The grid's columns, as the receipt window and its save address them.
-enum Column : int {
-    ColSlNo = 0,
-    ColFeesName,
-    ColPeriod,
-    ColDueDate,
-    ColFine,
-    ColDiscount,
-    ColConcession,
-    ColFees,
-    ColFeesPayable,
-    ColFinePaid,
-    ColAmount,
-    ColFeesAtListing,
-    ColShowInPrint,
-    ColLedger,
-    ColFsId,
-    ColFjId,
-    ColCostCentre,
-    ColConcessionPer,
-    ColConcessionId,
-    ColSortOrder,
-    ColFeesDueDate,
-    ColClass,
-    ColSemester,
-    ColFeesDate,
-    ColFjVchtype,
-    ColFineFsId,
-    ColNetDue,
-};
-static_assert(ColNetDue == ReceiptColumns - 1);
+using enum ReceiptGrid::Column;
+constexpr int ReceiptColumns = ColumnCount;
 
 void layHeading(ui::FlexGrid &grid)
 {

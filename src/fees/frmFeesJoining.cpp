@@ -704,34 +704,16 @@ bool frmFeesJoining::eventFilter(QObject *watched, QEvent *event)
 
 void frmFeesJoining::openStructureWindow()
 {
-    const QString name = QString::fromLatin1(shell::WindowFeeStructure);
-    shell::frmMDIMain *main = shell::MainWindow();
-    if (!main || !shell::hasRecordWindow(name)) {
-        ui::MsgBox(shell::NothingRegisteredText(name), ui::MsgInformation);
-        return;
-    }
-    shell::RunUserAction([&] {
-        shell::OpenRecordWindow(
-            *main, {.className = name, .make = shell::recordWindowFactory(name), .handBack = cboFeesStructure});
-    });
+    shell::OpenRegisteredWindow(
+        {.className = QString::fromLatin1(shell::WindowFeeStructure), .handBack = cboFeesStructure});
 }
 
 void frmFeesJoining::openVoucherTypeOptions()
 {
-    const QString name = QString::fromLatin1(shell::WindowVoucherType);
-    shell::frmMDIMain *main = shell::MainWindow();
-    if (!main || !shell::hasRecordWindow(name)) {
-        ui::MsgBox(shell::NothingRegisteredText(name), ui::MsgInformation);
-        return;
-    }
-    shell::RunUserAction([&] {
-        shell::OpenRecordWindow(*main,
-                                {.className = name,
-                                 .make = shell::recordWindowFactory(name),
+    shell::OpenRegisteredWindow({.className = QString::fromLatin1(shell::WindowVoucherType),
                                  .instance = shell::WindowInstance::New,
                                  .editMode = true,
                                  .refID = m_settings.VchTypeID});
-    });
 }
 
 void frmFeesJoining::SearchStudent()

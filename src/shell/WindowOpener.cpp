@@ -433,6 +433,18 @@ bool openEntry(const QString &action, qint64 vchTypeId, qint64 refID, const QStr
 
 } // namespace
 
+void OpenRegisteredWindow(RecordWindowRequest request)
+{
+    frmMDIMain *main = MainWindow();
+    if (!main || !hasRecordWindow(request.className)) {
+        ui::MsgBox(NothingRegisteredText(request.className), ui::MsgInformation);
+        return;
+    }
+    if (!request.make)
+        request.make = recordWindowFactory(request.className);
+    RunUserAction([&] { OpenRecordWindow(*main, request); });
+}
+
 bool OpenEntryWindow(const QString &strAction, bool, qint64 VchtypeID, qint64 refID, const QString &strWindowName,
                      const QString &)
 {

@@ -59,6 +59,12 @@ struct RecordWindowRequest
 // occurred (its text shown); true otherwise, also when the window itself refused to load.
 bool OpenRecordWindow(frmMDIMain &main, const RecordWindowRequest &request);
 
+// A window's button or key that opens a record window of a registered kind (a master to pick
+// from, the voucher type's options): the request opened in the main window as the user's
+// action, the factory taken from the registry when the request gives none. Told, and nothing
+// opened, when the kind is not part of this program or there is no main window.
+void OpenRegisteredWindow(RecordWindowRequest request);
+
 // The entry-window opener of the edit window, the dispatcher and the report windows:
 // strAction "New" or "Edit" (or "Delete", which opens nothing) of the master window named
 // strWindowName (its name in the opener's table: "Fees Head", "CostCentre" ...), or, for any

@@ -636,36 +636,16 @@ bool frmDocumentManage::admissionKey(QKeyEvent *event)
 
 void frmDocumentManage::openAdmissionWindow()
 {
-    const QString name = QString::fromLatin1(shell::WindowStudent);
-    shell::frmMDIMain *main = shell::MainWindow();
-    if (!main || !shell::hasRecordWindow(name)) {
-        ui::MsgBox(shell::NothingRegisteredText(name), ui::MsgInformation);
-        return;
-    }
-    shell::RunUserAction([&] {
-        shell::OpenRecordWindow(*main,
-                                {.className = name,
-                                 .make = shell::recordWindowFactory(name),
-                                 .handBack = AdmissionNumberHandBack(txtAdmissionNo)});
-    });
+    shell::OpenRegisteredWindow(
+        {.className = QString::fromLatin1(shell::WindowStudent), .handBack = AdmissionNumberHandBack(txtAdmissionNo)});
 }
 
 void frmDocumentManage::openVoucherTypeOptions()
 {
-    const QString name = QString::fromLatin1(shell::WindowVoucherType);
-    shell::frmMDIMain *main = shell::MainWindow();
-    if (!main || !shell::hasRecordWindow(name)) {
-        ui::MsgBox(shell::NothingRegisteredText(name), ui::MsgInformation);
-        return;
-    }
-    shell::RunUserAction([&] {
-        shell::OpenRecordWindow(*main,
-                                {.className = name,
-                                 .make = shell::recordWindowFactory(name),
+    shell::OpenRegisteredWindow({.className = QString::fromLatin1(shell::WindowVoucherType),
                                  .instance = shell::WindowInstance::New,
                                  .editMode = true,
                                  .refID = m_settings.VchTypeID});
-    });
 }
 
 // ---- Keys -----------------------------------------------------------------------------------
