@@ -8,6 +8,7 @@
 #include "platform/ui/FormHelper.h"
 #include "platform/ui/Messages.h"
 #include "shell/AppContext.h"
+#include "shell/helpers/FieldValues.h"
 #include "shell/GlobalSettings.h"
 #include "shell/Registry.h"
 #include "shell/Rights.h"
@@ -262,6 +263,11 @@ void frmFeesReceipt::connectControls()
     });
 
     connect(m_lookup, &FeeStudentLookup::studentChanged, this, [this] { studentFound(); });
+    // A date typed section by section refills once, when it is typed through (Enter, Tab or
+    // leaving the picker), not at every digit: the refill disables the window and would swallow
+    // the keys that follow. The calendar and the arrow keys still refill at once.
+    dtpdate->setKeyboardTracking(false);
+    dtpVchDate->setKeyboardTracking(false);
     connect(dtpdate, &QDateEdit::dateChanged, this, [this] { datesChanged(); });
     connect(dtpVchDate, &QDateEdit::dateChanged, this, [this] { datesChanged(); });
     connect(cboMOP, &QComboBox::currentIndexChanged, this, [this] { mopChosen(); });
@@ -299,11 +305,15 @@ void frmFeesReceipt::resetGrid()
 
 void frmFeesReceipt::layOutGrid()
 {
+    // The line number takes what the shares leave, so the amount column stays in view without
+    // scrolling; the columns after it are the save's and stay hidden.
     const int width = msg->viewport()->width();
     for (int col = 0; col < ColumnCount; ++col) {
-        if (col == ColSlNo || col == ColActualFee)
-            continue;
-        const int share = col == ColFeesName ? 20 : col <= ColDueDate ? 10 : col <= ColAmount ? 8 : 0;
+        const int share = col == ColSlNo ? 3
+            : col == ColFeesName         ? 20
+            : col <= ColDueDate          ? 10
+            : col <= ColAmount           ? 8
+                                         : 0;
         msg->setColWidth(col, width * share / 100);
     }
 }
@@ -426,7 +436,7 @@ bool frmFeesReceipt::ledgerKey(QKeyEvent *event)
     const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
     const int key = event->key();
     if (modifiers == Qt::ControlModifier || key == Qt::Key_Control) {
-        const qint64 ledger = cboLedger->currentIndex() >= 0 ? cboLedger->currentData().toLongLong() : 0;
+        const qint64 ledger = shell::ChosenId(cboLedger);
         shell::RunUserAction([&] {
             lblBalance->setText(ledger > 0 ? vouchertypes::mdlAccounts::LedgerBalanceAsOn(
                                     shell::CompanyConnection(), ledger, shell::globalSettings().WorkingDate)
@@ -454,40 +464,20 @@ bool frmFeesReceipt::ledgerKey(QKeyEvent *event)
 
 void frmFeesReceipt::openLedgerWindow(qint64 ledgerId, bool editMode)
 {
-    shell::frmMDIMain *main = shell::MainWindow();
-    const QString name = QString::fromLatin1(shell::WindowLedger);
-    if (!main || !shell::hasRecordWindow(name)) {
-        ui::MsgBox(shell::NothingRegisteredText(name), ui::MsgInformation);
-        return;
-    }
-    shell::RunUserAction([&] {
-        // A ledger made there comes back into the other-ledger list, chosen.
-        shell::OpenRecordWindow(*main,
-                                {.className = name,
-                                 .make = shell::recordWindowFactory(name),
+    // A ledger made there comes back into the other-ledger list, chosen.
+    shell::OpenRegisteredWindow({.className = QString::fromLatin1(shell::WindowLedger),
                                  .instance = shell::WindowInstance::UnloadFirst,
                                  .editMode = editMode,
                                  .refID = ledgerId,
                                  .handBack = cboLedger});
-    });
 }
 
 void frmFeesReceipt::openVoucherTypeOptions()
 {
-    const QString name = QString::fromLatin1(shell::WindowVoucherType);
-    shell::frmMDIMain *main = shell::MainWindow();
-    if (!main || !shell::hasRecordWindow(name)) {
-        ui::MsgBox(shell::NothingRegisteredText(name), ui::MsgInformation);
-        return;
-    }
-    shell::RunUserAction([&] {
-        shell::OpenRecordWindow(*main,
-                                {.className = name,
-                                 .make = shell::recordWindowFactory(name),
+    shell::OpenRegisteredWindow({.className = QString::fromLatin1(shell::WindowVoucherType),
                                  .instance = shell::WindowInstance::New,
                                  .editMode = true,
                                  .refID = m_settings.VchTypeID});
-    });
 }
 
 // ---- Keys ----------------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FeesReceiptPrint.h"
+#include "PendingDues.h"
 #include "FeesReceiptSave.h"
 
 #include "shell/RecordWindow.h"
@@ -113,36 +114,9 @@ public:
     QPushButton *CmdOptions;
 
     // The grid's columns (as the pending dues fill them and the save reads them).
-    enum Column {
-        ColSlNo = 0,
-        ColFeesName,
-        ColPeriod,
-        ColDueDate,
-        ColFine,
-        ColDiscount,
-        ColConcession,
-        ColFees,
-        ColFeesPayable,
-        ColFinePaid,
-        ColAmount,
-        ColBalance,
-        ColShowInPrint,
-        ColLedger,
-        ColFsId,
-        ColFjId,
-        ColCostCentre,
-        ColConcessionPer,
-        ColConcessionId,
-        ColSortOrder,
-        ColFeesDueDate,
-        ColClass,
-        ColSemester,
-        ColFeesDate,
-        ColFjVchtype,
-        ColFineFsId,
-        ColActualFee,
-        ColumnCount
-    };
+    // The receipt grid's columns.
+    using Column = mdlFees::ReceiptGrid::Column;
+    using enum mdlFees::ReceiptGrid::Column;
 
 protected:
     bool loadVoucher(const VoucherLoad &request) override;

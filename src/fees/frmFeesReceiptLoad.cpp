@@ -41,11 +41,6 @@ const QStringList ChequeStatuses{QStringLiteral("<UNKNOWN>"),  QStringLiteral("C
                                  QStringLiteral("Holding"),    QStringLiteral("Presented to Bank"),
                                  QStringLiteral("Bounced")};
 
-QString dateText(const QDate &date)
-{
-    return QLocale::c().toString(date, QStringLiteral("dd-MMM-yyyy"));
-}
-
 void fillList(QComboBox *combo, const QList<shell::PickEntry> &entries)
 {
     const QSignalBlocker quiet(combo);
@@ -295,10 +290,10 @@ bool frmFeesReceipt::loadEntry(qint64 refID)
             number(line.concessionPer),
             QString::number(line.concessionId),
             QString(),
-            dateText(line.feesDueDate),
+            shell::DateText(line.feesDueDate),
             QString::number(line.classId),
             QString::number(line.semesterId),
-            dateText(line.feesDate),
+            shell::DateText(line.feesDate),
             QString::number(line.fjVchtypeId),
             QString::number(line.fineFsId),
             number(line.actualFee),

@@ -9,6 +9,7 @@
 #include "platform/ui/FormHelper.h"
 #include "platform/ui/Messages.h"
 #include "shell/AppContext.h"
+#include "shell/helpers/FieldValues.h"
 #include "shell/ErrorText.h"
 #include "shell/Rights.h"
 #include "shell/UserAction.h"
@@ -148,18 +149,16 @@ FeesReceiptEntry frmFeesReceipt::gatherEntry() const
     entry.className = txtClass->text();
     entry.division = student.division;
     entry.semesterId = student.semesterId;
-    entry.staffId = cboStaff->currentIndex() >= 0 ? cboStaff->currentData().toLongLong() : 0;
+    entry.staffId = shell::ChosenId(cboStaff);
     entry.mop = mop;
-    entry.otherLedgerId = mop == QLatin1String(MopOthers) && cboLedger->currentIndex() >= 0
-        ? cboLedger->currentData().toLongLong()
-        : 0;
+    entry.otherLedgerId = mop == QLatin1String(MopOthers) ? shell::ChosenId(cboLedger) : 0;
     entry.chequeNo = txtChequeNo->text();
     entry.bankName = cboBank->currentText();
     entry.chequeStatus = cboStatus->currentText();
     entry.notes = txtNotes->text();
     entry.chequeDate = dtpChequeDate->date();
     entry.collectedDate = dtpCollectedDate->date();
-    entry.collectedBank = cboCollectedBank->currentIndex() >= 0 ? cboCollectedBank->currentData().toLongLong() : 0;
+    entry.collectedBank = shell::ChosenId(cboCollectedBank);
     entry.narration = txtNarration->text();
     entry.primaryCostCentres = m_primaryCostCentresText;
     entry.loadedDescription = m_loadedDescription;
