@@ -168,9 +168,7 @@ void frmFeeStructure::buildControls()
 
     // Each caption's Alt key takes the user to its field.
     const auto caption = [this](const char *text, const char *name, QWidget *field) {
-        auto *label = shell::Named(new QLabel(QString::fromLatin1(text), this), name);
-        label->setBuddy(field);
-        return label;
+        return shell::CaptionLabel(this, name, QString::fromLatin1(text), field);
     };
     auto *fields = new QGridLayout;
     fields->addWidget(caption("&Name:", "lblFSName", txtFSName), 0, 0);

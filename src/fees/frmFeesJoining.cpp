@@ -182,10 +182,7 @@ void frmFeesJoining::buildControls()
     txtFloat->hide();
 
     const auto caption = [this](const char *name, const QString &text, QWidget *buddy = nullptr) {
-        auto *label = Named(new QLabel(text, this), name);
-        if (buddy)
-            label->setBuddy(buddy);
-        return label;
+        return shell::CaptionLabel(this, name, text, buddy);
     };
     auto *header = new QGridLayout;
     header->addWidget(caption("lblRecieptNo", QStringLiteral("&Vch No:"), txtRecieptNo), 0, 0);

@@ -147,10 +147,7 @@ void frmFeesReceipt::buildControls()
     lblhelp->setWordWrap(true);
 
     const auto caption = [this](const char *name, const QString &text, QWidget *buddy = nullptr) {
-        auto *label = Named(new QLabel(text, this), name);
-        if (buddy)
-            label->setBuddy(buddy);
-        return label;
+        return shell::CaptionLabel(this, name, text, buddy);
     };
     auto *header = new QGridLayout;
     header->addWidget(caption("lblRecieptNo", QStringLiteral("&Reciept No:"), txtRecieptNo), 0, 0);

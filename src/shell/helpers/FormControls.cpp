@@ -25,6 +25,14 @@ QPushButton *NamedButton(QWidget *parent, const char *name, const QString &capti
     return button;
 }
 
+QLabel *CaptionLabel(QWidget *parent, const char *name, const QString &text, QWidget *buddy)
+{
+    auto *label = Named(new QLabel(text, parent), name);
+    if (buddy)
+        label->setBuddy(buddy);
+    return label;
+}
+
 QLabel *AddFormRow(QFormLayout *form, const QString &caption, QWidget *control)
 {
     auto *label = new QLabel(caption);

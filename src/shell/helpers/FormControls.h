@@ -37,6 +37,9 @@ QLineEdit *PasswordBox(QWidget *parent, const char *name);
 // window's default button takes it.
 QPushButton *NamedButton(QWidget *parent, const char *name, const QString &caption);
 
+// A named caption label for a grid of fields; its mnemonic, if any, goes to the buddy.
+QLabel *CaptionLabel(QWidget *parent, const char *name, const QString &text, QWidget *buddy = nullptr);
+
 // A row of a form: the caption's label, whose mnemonic goes to the control. Gives the label,
 // for a window that keeps it as a member.
 QLabel *AddFormRow(QFormLayout *form, const QString &caption, QWidget *control);
