@@ -273,6 +273,40 @@ private Q_SLOTS:
         QCOMPARE(linesOf(*window), saved);
     }
 
+    // Every figure the clerk reads or types, up to the amount received, is in view without
+    // scrolling; the columns the save alone reads are hidden.
+    void everyAmountColumnIsInView()
+    {
+        frmFeesReceipt *window = arunsReceipt();
+        QVERIFY(window);
+        int used = 0;
+        for (int col = Col::ColSlNo; col <= Col::ColAmount; ++col) {
+            QVERIFY(window->msg->colWidth(col) > 0);
+            used += window->msg->colWidth(col);
+        }
+        QVERIFY2(used <= window->msg->viewport()->width(), qPrintable(QString::number(used)));
+        QCOMPARE(window->msg->colWidth(Col::ColActualFee), 0);
+    }
+
+    // A date typed into the picker lists the dues once it is typed through, not at each key:
+    // a refill halfway would disable the window under the keys still to come.
+    void aTypedDateRefillsOnceTypedThrough()
+    {
+        frmFeesReceipt *window = arunsReceipt();
+        QVERIFY(window);
+        QCOMPARE(linesOf(*window).size(), 3);
+        window->activateWindow();
+        window->dtpdate->setFocus();
+        window->dtpdate->setSelectedSection(QDateTimeEdit::MonthSection);
+        QTest::keyClicks(window->dtpdate, QStringLiteral("Jul"));
+        QCOMPARE(window->dtpdate->text(), QStringLiteral("31-Jul-2021"));
+        QCOMPARE(linesOf(*window).size(), 3);
+        QTest::keyClick(window->dtpdate, Qt::Key_Return);
+        QCOMPARE(window->dtpdate->date(), QDate(2021, 7, 31));
+        QCOMPARE(linesOf(*window).size(), 2);
+        QCOMPARE(rowOf(*window, Tuition, QStringLiteral("August/2021")), -1);
+    }
+
     // What the amount editor makes of a line: payable = fee + fine paid - concession, amount =
     // payable - discount; a fee lowered below the fee listed leaves the difference outstanding;
     // a fee that is no number leaves the line's figures as they were.
