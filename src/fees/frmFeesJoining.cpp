@@ -2,6 +2,7 @@
 
 #include "ConcessionTemplates.h"
 #include "FeeStudentLookup.h"
+#include "FeeVoucherType.h"
 #include "FeesJoiningLists.h"
 
 #include "platform/db/Connection.h"
@@ -277,19 +278,10 @@ bool frmFeesJoining::openVoucherType(const VoucherLoad &request)
 {
     db::Connection &company = shell::CompanyConnection();
     m_request = request;
-    m_settings = {};
-    m_settings.VchTypeID = request.vchTypeId;
-    m_settings.ParentID = request.parentVchTypeId;
-    m_settings.VchType = request.vchType;
-    m_settings.EditMode = request.editMode;
     m_loadedDescription.clear();
     m_loading = false;
-    vouchertypes::LoadVoucherTypeSettings(company, m_settings.VchTypeID, m_settings);
-    if (const std::optional<shell::VoucherTypeRow> type = shell::ReadVoucherType(company, m_settings.VchTypeID))
-        m_settings.VchType = type->name;
+    const QString rightsKey = TakeVoucherType(company, request, m_settings);
     setWindowTitle(m_settings.VchType);
-
-    const QString rightsKey = shell::VoucherTypeRightsKey(m_settings.VchTypeID);
     setRightsKey(rightsKey);
     if (!shell::CheckRight(shell::RightView, rightsKey))
         return false;
@@ -707,10 +699,7 @@ void frmFeesJoining::openStructureWindow()
 
 void frmFeesJoining::openVoucherTypeOptions()
 {
-    shell::OpenRegisteredWindow({.className = QString::fromLatin1(shell::WindowVoucherType),
-                                 .instance = shell::WindowInstance::New,
-                                 .editMode = true,
-                                 .refID = m_settings.VchTypeID});
+    OpenVoucherTypeOptions(m_settings.VchTypeID);
 }
 
 void frmFeesJoining::SearchStudent()

@@ -1,6 +1,7 @@
 #include "frmFeesReceipt.h"
 
 #include "FeeStudentLookup.h"
+#include "FeeVoucherType.h"
 #include "FeesReceiptAmounts.h"
 #include "PendingDues.h"
 
@@ -471,10 +472,7 @@ void frmFeesReceipt::openLedgerWindow(qint64 ledgerId, bool editMode)
 
 void frmFeesReceipt::openVoucherTypeOptions()
 {
-    shell::OpenRegisteredWindow({.className = QString::fromLatin1(shell::WindowVoucherType),
-                                 .instance = shell::WindowInstance::New,
-                                 .editMode = true,
-                                 .refID = m_settings.VchTypeID});
+    OpenVoucherTypeOptions(m_settings.VchTypeID);
 }
 
 // ---- Keys ----------------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #include "frmFeesReceipt.h"
 
 #include "FeeStudentLookup.h"
+#include "FeeVoucherType.h"
 #include "FeesReceiptRead.h"
 
 #include "platform/db/Connection.h"
@@ -65,19 +66,9 @@ bool frmFeesReceipt::loadVoucher(const VoucherLoad &request)
 bool frmFeesReceipt::openVoucherType(const VoucherLoad &request)
 {
     db::Connection &company = shell::CompanyConnection();
-    m_settings = {};
-    m_settings.VchTypeID = request.vchTypeId;
-    m_settings.ParentID = request.parentVchTypeId;
-    m_settings.VchType = request.vchType;
-    m_settings.EditMode = request.editMode;
     m_loadedDescription.clear();
-    vouchertypes::LoadVoucherTypeSettings(company, m_settings.VchTypeID, m_settings);
-    if (m_settings.VchType.isEmpty())
-        if (const std::optional<shell::VoucherTypeRow> type = shell::ReadVoucherType(company, m_settings.VchTypeID))
-            m_settings.VchType = type->name;
+    const QString rightsKey = TakeVoucherType(company, request, m_settings);
     setWindowTitle(m_settings.VchType);
-
-    const QString rightsKey = shell::VoucherTypeRightsKey(m_settings.VchTypeID);
     setRightsKey(rightsKey);
     if (!shell::CheckRight(shell::RightView, rightsKey))
         return false;
