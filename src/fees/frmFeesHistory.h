@@ -18,9 +18,9 @@ namespace tavrin::fees {
 // made out for him, in four listings. It only reads; each listed document opens in its own
 // window, and so do his classes and his admission.
 //
-// The admission box's item data holds the student shown (0 while a number is typed). With the
-// computer's sub-window setting on, the student is the one chosen in the box's list, which the
-// pick list fills.
+// The student shown is the window's only state (studentId(), 0 while a number is typed). With
+// the computer's sub-window setting on, the student is the one chosen in the admission box's
+// list, which the pick list fills.
 class frmFeesHistory : public shell::ReportWindow
 {
     Q_OBJECT
