@@ -431,6 +431,34 @@ private Q_SLOTS:
         }
     }
 
+    // F12 in the admission box opens the pick list; with the sub-window setting on, any key
+    // does while the box's list is empty.
+    void theKeysThatOpenThePickList_data()
+    {
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("F12") << "0" << int(Qt::Key_F12) << true;
+        QTest::newRow("a digit") << "0" << int(Qt::Key_1) << false;
+        QTest::newRow("a digit, sub-window") << "1" << int(Qt::Key_1) << true;
+    }
+    void theKeysThatOpenThePickList()
+    {
+        QFETCH(QString, setting);
+        QFETCH(int, key);
+        QFETCH(bool, opens);
+        students::registerWindows();
+        shell::SystemSetting(QStringLiteral("BLNSUBWINDOW"), true, setting);
+        W *window = open();
+        QVERIFY(window);
+        window->cboAdmissionNo->setFocus();
+        QTest::keyClick(window->cboAdmissionNo, Qt::Key(key));
+        QWidget *pickList = shell::SharedWindow(*m_main, QString::fromLatin1(shell::WindowStudentSubWindow));
+        QCOMPARE(pickList && pickList->isVisible(), opens);
+        QCOMPARE(window->cboAdmissionNo->currentText(), opens ? QString() : QStringLiteral("1"));
+        QCOMPARE(messages().texts(), QStringList());
+    }
+
     // With the computer's sub-window setting on, the pick list's student comes into the box's
     // list as the box gets the focus back, and is chosen.
     void thePickComesInWithTheSubWindowSetting()
