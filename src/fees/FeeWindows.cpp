@@ -7,6 +7,7 @@
 #include "frmFeesJoining.h"
 #include "frmFeesReceipt.h"
 #include "FrmStudentHistory.h"
+#include "frmFeesHistory.h"
 
 namespace tavrin::fees {
 
@@ -19,6 +20,7 @@ void registerWindows()
     registerFeesJoiningWindow();
     registerFeesReceiptWindow();
     registerStudentHistoryWindow();
+    registerFeesHistoryWindow();
 }
 
 } // namespace tavrin::fees

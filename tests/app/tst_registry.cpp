@@ -34,7 +34,6 @@ const QStringList NotBuiltYet{
     QStringLiteral("frmImportExport"),
     // Windows the dispatcher opens by name.
     QStringLiteral("frmBusFeesChanging"),
-    QStringLiteral("frmFeesHistory"),
     QStringLiteral("frmAccountsReport"),
     QStringLiteral("frmBusReport"),
     QStringLiteral("frmStudentReport"),

@@ -1,4 +1,5 @@
 #include "Controls.h"
+#include "FakeDocumentWindow.h"
 #include "InjectedFailure.h"
 #include "Rows.h"
 #include "StudentHistorySchool.h"
@@ -113,37 +114,7 @@ void doubleClickRow(ui::FlexGrid *grid, int row)
     QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
 }
 
-// A document window (the fees joining, the class) as far as the buttons and keys reach it:
-// what it was asked to open.
-class FakeDocumentWindow : public shell::RecordWindow
-{
-public:
-    explicit FakeDocumentWindow(const char *className) : RecordWindow({.rightsKey = QStringLiteral("0Key")})
-    {
-        setObjectName(QString::fromLatin1(className));
-    }
-    static QStringList &opened()
-    {
-        static QStringList loads;
-        return loads;
-    }
-
-protected:
-    void clearEntry() override {}
-    bool loadEntry(qint64) override { return true; }
-    bool loadVoucher(const VoucherLoad &load) override
-    {
-        opened() << QStringLiteral("%1 %2 %3 %4")
-                        .arg(load.vchType)
-                        .arg(load.vchTypeId)
-                        .arg(load.refID + load.classId)
-                        .arg(load.editMode);
-        return LoadWindow(load.refID, load.editMode);
-    }
-    bool validate() override { return true; }
-    void saveEntry(db::Transaction &) override {}
-    QWidget *keyField() const override { return nullptr; }
-};
+using test::FakeDocumentWindow;
 
 } // namespace
 
