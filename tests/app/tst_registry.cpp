@@ -86,6 +86,8 @@ const QStringList OfferedToNoGroup{
     QStringLiteral("Customer"),
     // Opening a class semester in the class window.
     QStringLiteral("Class"),
+    // Saving a fee transfer.
+    QStringLiteral("FeesJoining"),
 };
 
 bool navigationRegistered()
