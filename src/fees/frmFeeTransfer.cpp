@@ -243,7 +243,9 @@ bool frmFeeTransfer::openVoucherType(const VoucherLoad &request)
 {
     db::Connection &company = shell::CompanyConnection();
     m_loadedDescription.clear();
-    setRightsKey(TakeVoucherType(company, request, m_settings));
+    TakeVoucherType(company, request, m_settings);
+    // Opening and deleting ask the voucher type's own key; saving asks its own (maySave).
+    setRightsKey(shell::VoucherTypeRightsKey(m_settings.VchTypeID));
     setWindowTitle(m_settings.VchType);
     m_lookup->setEditMode(request.editMode);
     fillCombo(cboStaff, vouchertypes::Employees::StaffCodeList(company));

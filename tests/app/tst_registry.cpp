@@ -63,7 +63,6 @@ const QStringList NotBuiltYet{
     QStringLiteral("frmPromotion"),
     QStringLiteral("frmOpening"),
     QStringLiteral("frmExtraFees"),
-    QStringLiteral("frmFeeTransfer"),
     QStringLiteral("frmSMSSender"),
 };
 
