@@ -100,6 +100,17 @@ inline fees::FeeTransfers::FeeTransfer transferOf(db::Connection &company, qint6
     return transfer;
 }
 
+// A transfer of Bindu's, numbered 40, holds the ids up to 40: a new transfer's id then differs
+// from every structure's and joining's, so a row written under the one in place of the other shows.
+inline void holdTransferIds(db::Connection &company)
+{
+    db::insertRow(company, QStringLiteral("tblFeeTransfer"),
+                  {{QStringLiteral("VchID"), 40},
+                   {QStringLiteral("VchNo"), 40},
+                   {QStringLiteral("VchtypeID"), TransferType},
+                   {QStringLiteral("StudentID"), Bindu}});
+}
+
 // Saved in a transaction of its own; its VchID.
 inline qint64 saveTransfer(db::Connection &company, const fees::FeeTransfers::FeeTransfer &transfer)
 {

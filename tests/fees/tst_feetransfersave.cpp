@@ -167,11 +167,12 @@ private Q_SLOTS:
     // which nets to nothing. More than the destination owed may move.
     void aTransferWritesItsRowHistoryAndPostings()
     {
+        holdTransferIds(company());
         const FeeTransfer transfer = transferOf(company(), 1, Tuition, June, Lab, September, 300);
         QCOMPARE(transfer.sourceBalance, 1000.0);
         QCOMPARE(transfer.destinationDue, 200.0);
         const qint64 vchId = saveTransfer(company(), transfer);
-        QCOMPARE(vchId, qint64(1));
+        QCOMPARE(vchId, qint64(41));
 
         const qint64 joining = arunsJoining();
         QCOMPARE(test::rowTexts(
@@ -181,7 +182,8 @@ private Q_SLOTS:
                                     "SourceLedgerID, SourceFeesDueDate, SourceDueDate, SourceAmount, DestSemID, "
                                     "DestFeesID, DestPeriod, DestCCID, DestFSID, DestFJID, DestLedgerID, "
                                     "DestFeesDueDate, DestDueDate, DestAmountDue, DestTransfer, DestBalance, "
-                                    "StaffID, UserName FROM tblFeeTransfer")),
+                                    "StaffID, UserName FROM tblFeeTransfer WHERE VchID = ?"),
+                     {vchId}),
                  QStringList(QStringLiteral("1:FeeTransfer:50:2021-09-10:1:1:1:1:2:Monthly:1:1:%1:6001:01-Jun-2021:"
                                             "June/2021:1000:1:5:Monthly:2:1:%1:6002:01-Sep-2021:September/2021:200:"
                                             "300:-100:3:ADMIN")
@@ -221,6 +223,7 @@ private Q_SLOTS:
         QCOMPARE(before,
                  (QStringList{QStringLiteral("2:September/2021:1000"), QStringLiteral("5:September/2021:200")}));
         const double total = pendingTotal(company());
+        holdTransferIds(company());
 
         saveTransfer(company(), transferOf(company(), 1, Tuition, June, Tuition, September, 300));
         QCOMPARE(pendingOf(company()),

@@ -230,6 +230,7 @@ private Q_SLOTS:
     // source month then offers what is left of it.
     void aSavedTransferLeavesTheRestToMove()
     {
+        holdTransferIds(company());
         frmFeeTransfer *window = arunsTransfer(QStringLiteral("300"));
         QVERIFY(window);
         pressF5(*window);
@@ -237,11 +238,11 @@ private Q_SLOTS:
         QCOMPARE(test::rowTexts(company(),
                                 QStringLiteral("SELECT VchNo, SourceFeesID, SourceDueDate, DestFeesID, "
                                                "DestDueDate, DestTransfer, DestBalance, StaffID FROM "
-                                               "tblFeeTransfer")),
-                 QStringList("1:2:June/2021:2:September/2021:300:700:3"));
-        QVERIFY(auditRowOf(company(), QStringLiteral("Created Feetransfer 1")));
+                                               "tblFeeTransfer WHERE VchID > 40")),
+                 QStringList("41:2:June/2021:2:September/2021:300:700:3"));
+        QVERIFY(auditRowOf(company(), QStringLiteral("Created Feetransfer 41")));
         QVERIFY(window->isVisible());
-        QCOMPARE(window->txtVchNo->text(), QStringLiteral("2"));
+        QCOMPARE(window->txtVchNo->text(), QStringLiteral("42"));
         QCOMPARE(window->txtAdmissionNo->text(), QString());
         QCOMPARE(window->cboSourceFeeHead->count(), 0);
         QVERIFY(!window->sourceSide().dueChosen());
