@@ -20,11 +20,11 @@
 #include "shell/helpers/KeyFilters.h"
 #include "shell/helpers/Money.h"
 #include "students/FeeLink.h"
-#include "students/frmStudentSubWindow.h"
 #include "vouchertypes/CompanyAmounts.h"
 #include "vouchertypes/Employees.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -636,7 +636,9 @@ void frmFeeTransfer::keyPressEvent(QKeyEvent *event)
         case Qt::Key_F12:
             if (!txtAdmissionNo->hasFocus() && txtAdmissionNo->isEnabled() && txtAdmissionNo->isVisible()) {
                 txtAdmissionNo->setFocus(Qt::ShortcutFocusReason);
-                students::ShowStudentPickList(txtAdmissionNo);
+                // The box's own F12 opens the pick list (or says why it cannot).
+                QKeyEvent pick(QEvent::KeyPress, Qt::Key_F12, Qt::NoModifier);
+                QCoreApplication::sendEvent(txtAdmissionNo, &pick);
             }
             return;
         default: break;

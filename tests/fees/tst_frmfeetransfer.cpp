@@ -13,6 +13,8 @@
 #include "fees/FeeWindows.h"
 #include "fees/frmFeeTransfer.h"
 #include "students/StudentPickList.h"
+#include "students/StudentWindows.h"
+#include "students/frmStudentSubWindow.h"
 
 #include "platform/db/Connection.h"
 #include "platform/sys/Clock.h"
@@ -20,6 +22,8 @@
 #include "shell/GlobalSettings.h"
 #include "shell/Registry.h"
 #include "shell/WindowNames.h"
+#include "shell/WindowOpener.h"
+#include "shell/frmMDIMain.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -211,6 +215,27 @@ private Q_SLOTS:
 
         QTest::keyClick(window->txtDestTransfer, Qt::Key_Escape);
         QVERIFY(!window->isVisible());
+    }
+
+    // F12 from any field takes the focus to the admission box and opens the pick list for it.
+    void f12OpensThePickListForTheAdmissionBox()
+    {
+        students::registerWindows();
+        shell::frmMDIMain main;
+        main.resize(1366, 768);
+        main.show();
+        QVERIFY(QTest::qWaitForWindowActive(&main));
+        frmFeeTransfer *window = open();
+        QVERIFY(window);
+        window->txtDestTransfer->setFocus();
+        QTest::keyClick(window->txtDestTransfer, Qt::Key_F12);
+        QVERIFY(window->txtAdmissionNo->hasFocus());
+        auto *pickList = qobject_cast<students::frmStudentSubWindow *>(
+            shell::SharedWindow(main, QString::fromLatin1(shell::WindowStudentSubWindow)));
+        QVERIFY(pickList);
+        QVERIFY(pickList->isVisible());
+        QCOMPARE(pickList->FocusControl.data(), window->txtAdmissionNo);
+        pickList->hide();
     }
 
     // Money received after the voucher date cannot move: the source has no head to offer.
