@@ -6,6 +6,7 @@
 #include "frmAutoFeesJoining.h"
 #include "frmFeesJoining.h"
 #include "frmFeesReceipt.h"
+#include "frmFeeTransfer.h"
 #include "FrmStudentHistory.h"
 #include "frmFeesHistory.h"
 
@@ -19,6 +20,7 @@ void registerWindows()
     registerAutoFeesJoiningWindow();
     registerFeesJoiningWindow();
     registerFeesReceiptWindow();
+    registerFeeTransferWindow();
     registerStudentHistoryWindow();
     registerFeesHistoryWindow();
 }

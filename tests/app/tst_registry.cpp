@@ -62,7 +62,6 @@ const QStringList NotBuiltYet{
     QStringLiteral("frmPromotion"),
     QStringLiteral("frmOpening"),
     QStringLiteral("frmExtraFees"),
-    QStringLiteral("frmFeeTransfer"),
     QStringLiteral("frmSMSSender"),
 };
 
@@ -85,6 +84,8 @@ const QStringList OfferedToNoGroup{
     QStringLiteral("Customer"),
     // Opening a class semester in the class window.
     QStringLiteral("Class"),
+    // Saving a fee transfer.
+    QStringLiteral("FeesJoining"),
 };
 
 bool navigationRegistered()
