@@ -61,7 +61,6 @@ const QStringList NotBuiltYet{
     QStringLiteral("frmExamTemplate"),
     QStringLiteral("frmMarkList"),
     QStringLiteral("frmPromotion"),
-    QStringLiteral("frmOpening"),
     QStringLiteral("frmExtraFees"),
     QStringLiteral("frmFeeTransfer"),
     QStringLiteral("frmSMSSender"),
