@@ -406,25 +406,13 @@ void frmOpening::pickerHidden()
         msg->setTextMatrix(row, ColDueDate, OpeningDues::GridMonth(month));
 }
 
-// The keys an open editor refuses; true when the key goes no further.
-bool frmOpening::editorKey(QWidget *editor, QKeyEvent *event)
+// The keys an open editor refuses; true when the key goes no further. A paid line's amount and
+// month editors are read-only and its head list goes back to the line's head: what remains is
+// taking the line out.
+bool frmOpening::editorKey(QKeyEvent *event)
 {
-    const int key = event->key();
-    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
-    const bool locked = linePaid(msg->row());
-    // A paid line is not taken out.
-    if (key == Qt::Key_Delete && (modifiers & Qt::AltModifier))
-        return locked;
-    const bool moving = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab || key == Qt::Key_Backtab
-        || key == Qt::Key_Escape;
-    if (moving || (key >= Qt::Key_F1 && key <= Qt::Key_F35))
-        return false;
-    if (!locked)
-        return false;
-    // Up and Down move to the next line, unless they would change a locked list or picker.
-    if ((key == Qt::Key_Up || key == Qt::Key_Down) && editor == txtfloat)
-        return false;
-    return true;
+    const bool removing = event->key() == Qt::Key_Delete && (event->modifiers() & Qt::AltModifier);
+    return removing && linePaid(msg->row());
 }
 
 // ---- Keys ----------------------------------------------------------------------------------------
@@ -462,7 +450,7 @@ bool frmOpening::eventFilter(QObject *watched, QEvent *event)
 {
     const bool isEditor = watched == cboFeeName || watched == dtp || watched == txtfloat;
     if (isEditor && event->type() == QEvent::KeyPress)
-        return editorKey(static_cast<QWidget *>(watched), static_cast<QKeyEvent *>(event));
+        return editorKey(static_cast<QKeyEvent *>(event));
     if (watched == dtp && event->type() == QEvent::Show)
         pickerShown();
     if (watched == dtp && event->type() == QEvent::Hide && dtp->isHidden())
@@ -471,11 +459,6 @@ bool frmOpening::eventFilter(QObject *watched, QEvent *event)
         return true;
     if (watched == txtfloat && event->type() == QEvent::Show)
         txtfloat->setReadOnly(linePaid(msg->row()));
-    if (watched == msg && event->type() == QEvent::KeyPress) {
-        auto *key = static_cast<QKeyEvent *>(event);
-        if (key->key() == Qt::Key_Delete && (key->modifiers() & Qt::AltModifier) && linePaid(msg->row()))
-            return true;
-    }
     if (watched == msg && event->type() == QEvent::FocusIn) {
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
         if ((reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) && msg->rows() >= 2) {
@@ -526,14 +509,13 @@ bool frmOpening::validate()
             }
             continue;
         }
-        if (cellDate(msg->textMatrix(row, ColFeesDueDate)).isValid())
-            continue;
-        const QDate month = OpeningDues::DueMonth({.dueDate = msg->textMatrix(row, ColDueDate)});
-        if (!month.isValid()) {
+        // A line with no first day takes the month its due-month text names (the save reads it).
+        if (!OpeningDues::DueMonth({.dueDate = msg->textMatrix(row, ColDueDate),
+                                    .feesDueDate = cellDate(msg->textMatrix(row, ColFeesDueDate))})
+                 .isValid()) {
             ui::MsgBox(QString::fromLatin1(OpeningDues::NoDueMonthText), ui::MsgOkOnly);
             return false;
         }
-        msg->setTextMatrix(row, ColFeesDueDate, shell::DateText(month));
     }
     return true;
 }

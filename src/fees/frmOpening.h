@@ -110,7 +110,7 @@ private:
     void pickerShown();
     void pickerHidden();
     bool linePaid(int row) const;
-    bool editorKey(QWidget *editor, QKeyEvent *event);
+    bool editorKey(QKeyEvent *event);
     // The voucher as the window holds it.
     OpeningDues::Voucher voucher() const;
     QString description() const;

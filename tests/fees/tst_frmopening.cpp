@@ -353,11 +353,17 @@ private Q_SLOTS:
         QTest::keyClick(window->cboFeeName, Qt::Key_L);
         window->cboFeeName->setCurrentIndex(window->cboFeeName->findData(Lab));
         QVERIFY(openCell(*window, 1, Col::ColDueDate));
+        QTest::keyClick(window->dtp, Qt::Key_PageUp);
+        QCOMPARE(window->dtp->date(), March2021);
         window->dtp->setDate(QDate(2021, 5, 1));
         QVERIFY(typeAmount(*window, 2, QStringLiteral("250")));
         QVERIFY(openCell(*window, 2, Col::ColDueDate));
         window->dtp->setDate(QDate(2021, 5, 1));
+        QCOMPARE(window->msg->textMatrix(2, Col::ColFeesDueDate), QStringLiteral("01-May-2021"));
         QVERIFY(openCell(*window, 2, Col::ColAmount));
+        // Nor is the paid line taken out.
+        QVERIFY(openCell(*window, 1, Col::ColAmount));
+        QTest::keyClick(window->txtfloat, Qt::Key_Delete, Qt::AltModifier);
         QCOMPARE(
             gridOf(*window),
             (QStringList{"TUITION|Mar-2021|800|YES|01-Mar-2021|Monthly", "LAB|May-2021|250|NO|01-May-2021|Monthly"}));
