@@ -19,6 +19,7 @@
 #include "shell/GlobalSettings.h"
 #include "shell/Registry.h"
 #include "shell/WindowNames.h"
+#include "shell/frmMDIMain.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -73,6 +74,29 @@ QStringList written(db::Connection &company)
                          u"SELECT RefNO, FeesID, DueDate, FeesDueDate, Amountd, Division FROM tblFeesHistory"
                          " ORDER BY RefNO, FeesID"_qs);
 }
+
+// Stands in for the voucher-type options window, which the window reaches only by its name:
+// records what it was opened on.
+class VoucherTypeStandIn : public shell::RecordWindow
+{
+public:
+    VoucherTypeStandIn() : RecordWindow({.rightsKey = QStringLiteral("VoucherType")}, nullptr, Qt::Window)
+    {
+        setObjectName(QString::fromLatin1(shell::WindowVoucherType));
+    }
+    static inline QList<qint64> opened;
+
+protected:
+    void clearEntry() override {}
+    bool loadEntry(qint64 refID) override
+    {
+        opened << refID;
+        return true;
+    }
+    bool validate() override { return true; }
+    void saveEntry(db::Transaction &) override {}
+    QWidget *keyField() const override { return nullptr; }
+};
 
 } // namespace
 
@@ -509,6 +533,33 @@ private Q_SLOTS:
         for (int i = 0; i < window->cboFeeName->count(); ++i)
             heads << window->cboFeeName->itemText(i);
         QCOMPARE(heads, QStringList{"LAB"});
+    }
+
+    // F12 goes to the pick list from anywhere in the window, the options button opens the
+    // voucher type's window on it, and Esc closes the window.
+    void theWindowsKeys()
+    {
+        shell::registerRecordWindow(QString::fromLatin1(shell::WindowVoucherType),
+                                    [] { return new VoucherTypeStandIn; });
+        shell::frmMDIMain main;
+        frmOpening *window = newArunVoucher(OldBooksType);
+        QVERIFY(window);
+        window->cboStaff->setFocus();
+
+        QTest::keyClick(window->cboStaff, Qt::Key_F12);
+
+        QVERIFY(window->txtAdmissionNo->hasFocus());
+        // No pick list in this build of the test: the request reached the admission box.
+        QCOMPARE(said(), QStringList{shell::NothingRegisteredText(QString::fromLatin1(shell::WindowStudentSubWindow))});
+
+        VoucherTypeStandIn::opened.clear();
+        QTest::mouseClick(window->CmdOptions, Qt::LeftButton);
+        QCOMPARE(VoucherTypeStandIn::opened, QList<qint64>{OldBooksType});
+
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        pressKey(*window, Qt::Key_Escape);
+        QVERIFY(!window->isVisible());
     }
 };
 
