@@ -201,11 +201,10 @@ bool frmOpening::openVoucherType(const VoucherLoad &request)
 {
     db::Connection &company = shell::CompanyConnection();
     m_loadedDescription.clear();
-    TakeVoucherType(company, request, m_settings);
+    const QString rightsKey = TakeVoucherType(company, request, m_settings);
     setWindowTitle(m_settings.VchType);
-    // Named where it is asked, so that the check of the keys the groups can hold reads it.
-    setRightsKey(shell::VoucherTypeRightsKey(m_settings.VchTypeID));
-    if (!shell::CheckRight(shell::RightView, shell::VoucherTypeRightsKey(m_settings.VchTypeID)))
+    setRightsKey(rightsKey);
+    if (!shell::CheckRight(shell::RightView, rightsKey))
         return false;
 
     {
