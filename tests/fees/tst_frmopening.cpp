@@ -279,7 +279,8 @@ private Q_SLOTS:
                  (QStringList{"Arun K Nair", "BSc(21/22)", "SEM 1"}));
         QVERIFY(!window->cmdDelete->isEnabled());
 
-        QVERIFY(typeLine(*window, 1, Tuition, QDate(2021, 3, 17), QStringLiteral("800")));
+        // A letter is no part of an amount.
+        QVERIFY(typeLine(*window, 1, Tuition, QDate(2021, 3, 17), QStringLiteral("8x00")));
         QVERIFY(typeLine(*window, 2, Lab, QDate(2021, 4, 1), QStringLiteral("0")));
         QCOMPARE(gridOf(*window),
                  (QStringList{"TUITION|Mar-2021|800||01-Mar-2021|Monthly", "LAB|Apr-2021|0||01-Apr-2021|Monthly"}));
