@@ -7,6 +7,7 @@
 #include "frmFeesJoining.h"
 #include "frmFeesReceipt.h"
 #include "frmFeeTransfer.h"
+#include "frmOpening.h"
 #include "FrmStudentHistory.h"
 #include "frmFeesHistory.h"
 
@@ -21,6 +22,7 @@ void registerWindows()
     registerFeesJoiningWindow();
     registerFeesReceiptWindow();
     registerFeeTransferWindow();
+    registerOpeningWindow();
     registerStudentHistoryWindow();
     registerFeesHistoryWindow();
 }
