@@ -90,11 +90,13 @@ fees::FeesJoinings::JoinedHead joinedHead(qint64 feesId, const QDate &from)
 
 // A joining of the student to the heads, through the joining save; its VchID.
 qint64 join(db::Connection &company, qint64 studentId, const QList<qint64> &heads, qint64 semesterId = Sem1,
-            const QDate &closing = {})
+            const QDate &closing = {}, double concessionPer = 0)
 {
     QList<fees::FeesJoinings::JoinedHead> joined;
-    for (qint64 feesId : heads)
+    for (qint64 feesId : heads) {
         joined.append(joinedHead(feesId, JoiningDate));
+        joined.last().concessionPer = concessionPer;
+    }
     fees::FeesJoinings::Joining joining = joinings::generalJoining(studentId, JoiningDate, joined);
     joining.semesterId = semesterId;
     joining.closingDate = closing;
@@ -235,8 +237,11 @@ enum class School {
     ExtraFeePaidInFull,
     ExtraFeeAfterTheCutOff,
     FirstTimeFeePaid,
+    YearlyFeePartlyPaid,
     SecondJoiningsAdmissionUnpaid,
     HostelOpen,
+    HostelWithConcession,
+    HostelOpeningPaid,
     HostelWithoutClosingDate,
     HostelClosedInAugust,
     HostelJuneOverpaid,
@@ -337,6 +342,12 @@ protected:
             pay(c, Arun, dueOf(fees::FeesJoinings::FeesJoiningKind, joining, Admission));
             return Arun;
         }
+        case School::YearlyFeePartlyPaid: {
+            headLedger(c, Library, 6005, QStringLiteral("LIBRARY FEES"), 1);
+            const qint64 joining = join(c, Arun, {Library});
+            pay(c, Arun, dueOf(fees::FeesJoinings::FeesJoiningKind, joining, Library, 200));
+            return Arun;
+        }
         case School::SecondJoiningsAdmissionUnpaid: {
             const qint64 first = join(c, Arun, {Admission});
             pay(c, Arun, dueOf(fees::FeesJoinings::FeesJoiningKind, first, Admission));
@@ -347,6 +358,16 @@ protected:
         case School::HostelOpen:
             joinings::enrol(c, Chitra);
             join(c, Chitra, {Hostel});
+            return Chitra;
+        case School::HostelWithConcession:
+            joinings::enrol(c, Chitra);
+            join(c, Chitra, {Hostel}, Sem1, {}, 10);
+            return Chitra;
+        case School::HostelOpeningPaid:
+            joinings::enrol(c, Chitra);
+            join(c, Chitra, {Hostel});
+            opening(c, 1, Hostel, 1500, QDate(2021, 6, 1), Chitra);
+            pay(c, Chitra, dueOf(OpeningType, 1, Hostel));
             return Chitra;
         case School::HostelJuneAYearOn:
             joinings::enrol(c, Chitra);
@@ -409,6 +430,8 @@ private Q_SLOTS:
         QTest::newRow("an extra fee after the cut-off")
             << School::ExtraFeeAfterTheCutOff << CutOff << QStringList() << NoJoining;
         QTest::newRow("a first-time fee paid") << School::FirstTimeFeePaid << CutOff << QStringList() << NoFeesPending;
+        QTest::newRow("a yearly fee partly paid")
+            << School::YearlyFeePartlyPaid << CutOff << QStringList{"LIBRARY|Yearly|||300.00"} << QString();
         QTest::newRow("a second joining's admission fee, the first's paid")
             << School::SecondJoiningsAdmissionUnpaid << CutOff << QStringList{"ADMISSION|FirstTime|||5000.00"}
             << QString();
@@ -417,6 +440,14 @@ private Q_SLOTS:
                                       "HOSTEL|Monthly|August/2021|20.00|1500.00"};
         QTest::newRow("an open joining's months, fines to the date")
             << School::HostelOpen << CutOff << threeMonths << QString();
+        QTest::newRow("a concession of 10 per cent")
+            << School::HostelWithConcession << CutOff
+            << QStringList{"HOSTEL|Monthly|June/2021|60.00|1350.00", "HOSTEL|Monthly|July/2021|40.00|1350.00",
+                           "HOSTEL|Monthly|August/2021|20.00|1350.00"}
+            << QString();
+        // The receipt line of the opening reads "Monthly" and June/2021 like the joining's due.
+        QTest::newRow("an opening's payment does not pay the joining's month of the head")
+            << School::HostelOpeningPaid << CutOff << threeMonths << QString();
         QTest::newRow("a joining whose closing date is null is open")
             << School::HostelWithoutClosingDate << CutOff << threeMonths << QString();
         QTest::newRow("a joining closed on 1 August")
