@@ -2,6 +2,7 @@
 
 #include "FeesHistory.h"
 #include "JoiningDues.h"
+#include "PendingDues.h"
 #include "frmFeesReceipt.h"
 
 #include "students/FeeLink.h"
@@ -17,6 +18,8 @@ students::PendingDueList pendingDues(db::Connection &company, qint64 studentId, 
     const mdlFees::JoiningDues reckoned = mdlFees::FillPendingFeesFromJoinings(company, studentId, asOf, asOf);
     students::PendingDueList list;
     list.message = reckoned.message;
+    if (reckoned.headWithoutLedger)
+        list.notice = QString::fromLatin1(mdlFees::NoLedgerText);
     list.dues.reserve(reckoned.rows.size());
     for (const mdlFees::JoiningDue &due : reckoned.rows)
         list.dues.append({.feesId = due.feesId,

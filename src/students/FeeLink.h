@@ -97,6 +97,9 @@ struct PendingDueList
 {
     QList<PendingDue> dues;
     QString message;
+    // Told with the information icon once the dues are shown (a listed due's fee head has no
+    // ledger); empty for nothing to tell.
+    QString notice;
 };
 
 namespace FeeLink {

@@ -599,6 +599,8 @@ bool frmCertificate::showPendingFees()
         m_dues = dues;
         txtBillAmt->setText(amountText(total));
         lblDescription->setText(listed.message);
+        if (!listed.notice.isEmpty())
+            ui::MsgBox(listed.notice, ui::MsgInformation);
     });
     setEnabled(true);
     dtpIssueDate->setEnabled(issueDateEnabled);

@@ -576,6 +576,22 @@ private Q_SLOTS:
         QCOMPARE(test::rowCount(company(), QStringLiteral("tblTC")), qint64(1));
     }
 
+    // A due whose head has no ledger is listed all the same, and the clerk is told.
+    void aDueWithoutALedgerIsListedAndTold()
+    {
+        opening(company(), 1, Library, 250);
+        students::frmCertificate *window = openCertificate();
+        QVERIFY(window);
+        chooseTemplate(*window);
+        typeAdmissionNo(*window);
+        showPreview(*window);
+        QCOMPARE(window->msg->textMatrix(1, 1), QStringLiteral("LIBRARY"));
+        QCOMPARE(window->msg->textMatrix(1, 6), QStringLiteral("250.00"));
+        QVERIFY(!messages().texts().isEmpty());
+        for (const QString &text : messages().texts())
+            QCOMPARE(text, QString::fromLatin1(fees::mdlFees::NoLedgerText));
+    }
+
     // Dues that could not be reckoned are no clearance: the clerk is told and nothing is issued.
     void aCertificateWhoseDuesFailIsNotIssued()
     {
