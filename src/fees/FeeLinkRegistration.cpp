@@ -1,33 +1,33 @@
 #include "FeeLinkRegistration.h"
 
 #include "FeesHistory.h"
+#include "JoiningDues.h"
 #include "PendingDues.h"
 #include "frmFeesReceipt.h"
 
-#include "shell/AppContext.h"
-#include "shell/GlobalSettings.h"
+#include "students/FeeLink.h"
 
 namespace tavrin::fees {
 
 namespace {
 
-// What a student still owes at a date, per fee head and month, as the fee counter would bill
-// him that day: every cost centre, fines reckoned to the same date.
-QList<students::PendingDue> pendingDues(db::Connection &company, qint64 studentId, const QDate &asOf)
+// What a student still owes at a date, reckoned from the documents that charged him, fines
+// to the same date: the certificate's fee check.
+students::PendingDueList pendingDues(db::Connection &company, qint64 studentId, const QDate &asOf)
 {
-    const QList<mdlFees::PendingFeeLine> lines = mdlFees::PendingFees(
-        company,
-        {.students = mdlFees::StudentScope::one(studentId),
-         .feesDate = asOf,
-         .voucherDate = asOf,
-         .costCentres = {},
-         .avoidNegativeBalance = shell::globalSettings().AvoidNegativeBalance});
-    QList<students::PendingDue> dues;
-    dues.reserve(lines.size());
-    for (const mdlFees::PendingFeeLine &line : lines)
-        dues.append(
-            {.feesId = line.feesId, .feesName = line.feesName, .dueDate = line.dueDate, .amountDue = line.feesPayable});
-    return dues;
+    const mdlFees::JoiningDues reckoned = mdlFees::FillPendingFeesFromJoinings(company, studentId, asOf, asOf);
+    students::PendingDueList list;
+    list.message = reckoned.message;
+    if (reckoned.headWithoutLedger)
+        list.notice = QString::fromLatin1(mdlFees::NoLedgerText);
+    list.dues.reserve(reckoned.rows.size());
+    for (const mdlFees::JoiningDue &due : reckoned.rows)
+        list.dues.append({.feesId = due.feesId,
+                          .feesName = due.cells[1],
+                          .period = due.cells[2],
+                          .dueDate = due.cells[3],
+                          .amountDue = due.amountDue});
+    return list;
 }
 
 } // namespace

@@ -85,7 +85,7 @@ void postFeesHistory(db::Transaction &transaction, const FeesHistoryEntry &entry
     routines().post(transaction, entry, mode);
 }
 
-QList<PendingDue> pendingDues(db::Connection &company, qint64 studentId, const QDate &asOf)
+PendingDueList pendingDues(db::Connection &company, qint64 studentId, const QDate &asOf)
 {
     if (!routines().pending)
         throw FeesNotAvailable();

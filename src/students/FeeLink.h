@@ -86,8 +86,20 @@ struct PendingDue
 {
     qint64 feesId = 0;
     QString feesName;
+    QString period;
     QString dueDate;
     double amountDue = 0;
+};
+
+// The student's pending dues, and what the user is told when none is listed ("No fees pending
+// for the selected student.", ...); empty when dues are listed.
+struct PendingDueList
+{
+    QList<PendingDue> dues;
+    QString message;
+    // Told with the information icon once the dues are shown (a listed due's fee head has no
+    // ledger); empty for nothing to tell.
+    QString notice;
 };
 
 namespace FeeLink {
@@ -95,8 +107,9 @@ namespace FeeLink {
 // Inside the caller's transaction; throws FeesPostingRefused or a db::DbError.
 using PostFeesHistory =
     std::function<void(db::Transaction &transaction, const FeesHistoryEntry &entry, FeesPosting mode)>;
-// The dues of the student still pending at the date.
-using PendingDues = std::function<QList<PendingDue>(db::Connection &company, qint64 studentId, const QDate &asOf)>;
+// The dues of the student still pending at the date. Throws when they could not be reckoned:
+// a list cut short is never a student's dues.
+using PendingDues = std::function<PendingDueList(db::Connection &company, qint64 studentId, const QDate &asOf)>;
 // Opens the fee-receipt window for a new receipt of the student.
 using OpenFeesReceipt = std::function<void(const QString &admissionNo)>;
 
@@ -112,7 +125,7 @@ bool hasOpenFeesReceipt();
 
 // Call the routine; throw FeesNotAvailable when none is set.
 void postFeesHistory(db::Transaction &transaction, const FeesHistoryEntry &entry, FeesPosting mode);
-QList<PendingDue> pendingDues(db::Connection &company, qint64 studentId, const QDate &asOf);
+PendingDueList pendingDues(db::Connection &company, qint64 studentId, const QDate &asOf);
 void openFeesReceipt(const QString &admissionNo);
 
 } // namespace FeeLink

@@ -559,8 +559,16 @@ void frmCertificate::clearFeeGrid()
 bool frmCertificate::showPendingFees()
 {
     clearFeeGrid();
-    if (studentId() <= 0)
+    lblDescription->clear();
+    if (studentId() <= 0) {
+        // The fee routines tell what the list waits for.
+        if (FeeLink::hasPendingDues())
+            shell::RunUserAction([this] {
+                lblDescription->setText(
+                    FeeLink::pendingDues(shell::CompanyConnection(), 0, dtpIssueDate->date()).message);
+            });
         return true;
+    }
     const bool issueDateEnabled = dtpIssueDate->isEnabled();
     setEnabled(false);
     const bool read = shell::RunUserAction([this] {
@@ -570,8 +578,10 @@ bool frmCertificate::showPendingFees()
             msg->setColWidth(col, 0);
         for (const auto &[col, twips] : FeeGridWidths)
             msg->setColWidth(col, shell::TwipsToPixels(twips));
-        const QList<PendingDue> dues = FeeLink::pendingDues(shell::CompanyConnection(), studentId(),
-                                                            dtpIssueDate->date());
+        // A failure leaves the list empty and reaches the save as a refusal, never as no dues.
+        const PendingDueList listed = FeeLink::pendingDues(shell::CompanyConnection(), studentId(),
+                                                           dtpIssueDate->date());
+        const QList<PendingDue> &dues = listed.dues;
         const int decimals = vouchertypes::amountDecimals();
         double total = 0;
         msg->setRows(1 + std::max(1, int(dues.size())));
@@ -580,6 +590,7 @@ bool frmCertificate::showPendingFees()
             const PendingDue &due = dues.at(i);
             msg->setTextMatrix(row, ColSlNo, QString::number(row));
             msg->setTextMatrix(row, ColFeesCategory, due.feesName);
+            msg->setTextMatrix(row, ColPeriod, due.period);
             msg->setTextMatrix(row, ColDueDate, due.dueDate);
             msg->setTextMatrix(row, ColAmount, amountText(due.amountDue));
             msg->setRowData(row, due.feesId);
@@ -587,6 +598,9 @@ bool frmCertificate::showPendingFees()
         }
         m_dues = dues;
         txtBillAmt->setText(amountText(total));
+        lblDescription->setText(listed.message);
+        if (!listed.notice.isEmpty())
+            ui::MsgBox(listed.notice, ui::MsgInformation);
     });
     setEnabled(true);
     dtpIssueDate->setEnabled(issueDateEnabled);

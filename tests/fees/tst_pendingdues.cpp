@@ -2,7 +2,6 @@
 #include "TestInstall.h"
 #include "TestMain.h"
 
-#include "fees/FeeLinkRegistration.h"
 #include "fees/FeesHistory.h"
 #include "fees/PendingDues.h"
 #include "students/FeeLink.h"
@@ -405,28 +404,6 @@ private Q_SLOTS:
         QCOMPARE(both.size(), 2);
         QCOMPARE(both.at(0).feesName, u"LIBRARY"_qs);
         QVERIFY(both.at(0).ledgerId.isNull());
-    }
-
-    // The certificate window asks, through the student library, what a student owes at a date:
-    // a due per line with what the counter would take for it, fines reckoned to that date.
-    void theCertificateWindowReadsTheSameDues()
-    {
-        fees::registerFeeLink();
-        const FeesHistoryEntry tuition = due(Tuition, u"June/2020"_qs, 1000);
-        const FeesHistoryEntry library = due(Library, u"June/2020"_qs, 1000);
-        post(*m_company, {tuition, library, receipt(library, 1200)});
-
-        const auto dues = students::FeeLink::pendingDues(*m_company, Arun, QDate(2020, 7, 25));
-        QCOMPARE(dues.size(), 2);
-        QCOMPARE(dues.at(0).feesId, Tuition);
-        QCOMPARE(dues.at(0).feesName, u"TUITION"_qs);
-        QCOMPARE(dues.at(0).dueDate, u"June/2020"_qs);
-        QCOMPARE(dues.at(0).amountDue, 1025.0);
-        QCOMPARE(dues.at(1).amountDue, -200.0);
-
-        // The company's setting decides whether what was paid too much shows.
-        shell::globalSettings().AvoidNegativeBalance = true;
-        QCOMPARE(students::FeeLink::pendingDues(*m_company, Arun, QDate(2020, 7, 25)).size(), 1);
     }
 
     // A school of students with amounts that do not add up exactly in binary: reading them all

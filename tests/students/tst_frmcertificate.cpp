@@ -252,9 +252,11 @@ QStringList gridRow(const ui::FlexGrid &grid, int row, std::initializer_list<int
 class FakeDues
 {
 public:
-    explicit FakeDues(QList<PendingDue> dues)
+    explicit FakeDues(QList<PendingDue> dues, QString message = {})
     {
-        FeeLink::setPendingDues([dues](db::Connection &, qint64, const QDate &) { return dues; });
+        FeeLink::setPendingDues([dues, message](db::Connection &, qint64, const QDate &) {
+            return PendingDueList{dues, message};
+        });
     }
     ~FakeDues() { FeeLink::setPendingDues({}); }
     FakeDues(const FakeDues &) = delete;
