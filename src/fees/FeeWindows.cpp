@@ -6,6 +6,7 @@
 #include "frmAutoFeesJoining.h"
 #include "frmFeesJoining.h"
 #include "frmFeesReceipt.h"
+#include "frmExtraFees.h"
 #include "FrmStudentHistory.h"
 
 namespace tavrin::fees {
@@ -18,6 +19,7 @@ void registerWindows()
     registerAutoFeesJoiningWindow();
     registerFeesJoiningWindow();
     registerFeesReceiptWindow();
+    registerExtraFeesWindow();
     registerStudentHistoryWindow();
 }
 

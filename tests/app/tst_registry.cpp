@@ -62,7 +62,6 @@ const QStringList NotBuiltYet{
     QStringLiteral("frmMarkList"),
     QStringLiteral("frmPromotion"),
     QStringLiteral("frmOpening"),
-    QStringLiteral("frmExtraFees"),
     QStringLiteral("frmFeeTransfer"),
     QStringLiteral("frmSMSSender"),
 };
