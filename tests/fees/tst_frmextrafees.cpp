@@ -372,6 +372,71 @@ private Q_SLOTS:
         }
     }
 
+    // A head the list does not hold is refused as the editor is left, and the line names no
+    // head until one of the list's is typed, in any case.
+    void aHeadNotInTheListIsRefused()
+    {
+        frmExtraFees *window = newArunVoucher();
+        QVERIFY(window);
+        QTest::keyClicks(window->cbofloat, QStringLiteral("CANTEEN"));
+        QTest::keyClick(window->cbofloat, Qt::Key_Return);
+
+        QCOMPARE(said(), QStringList{"Select from the list"});
+        QVERIFY(window->cbofloat->isVisible());
+        QCOMPARE(window->msg->col(), int(Col::ColFeesName));
+        QCOMPARE(gridOf(*window), QStringList{"1|||#0"});
+
+        window->cbofloat->lineEdit()->selectAll();
+        QTest::keyClicks(window->cbofloat, QStringLiteral("tuition"));
+        QTest::keyClick(window->cbofloat, Qt::Key_Return);
+        QCOMPARE(said(), QStringList());
+        QCOMPARE(gridOf(*window), QStringList{"1|TUITION||1#2"});
+    }
+
+    // A stored voucher whose class was not recorded loads without one, and saving it again is
+    // refused before anything is written.
+    void aVoucherWithoutAClassIsRefused()
+    {
+        test::classschool::insert(company(), "tblExtraFees",
+                                  {{"VchID", 9},
+                                   {"VchNo", 9},
+                                   {"VchDate", VoucherDate},
+                                   {"StudentID", Arun},
+                                   {"FeesID", Lab},
+                                   {"StaffID", Anil},
+                                   {"SlNo", 1},
+                                   {"Amount", 80},
+                                   {"VchtypeID", ExtraFeesType},
+                                   {"CCID", 1}});
+        const QStringList stored = writtenBy(company(), 9);
+        frmExtraFees *window = open(9);
+        QVERIFY(window);
+        QCOMPARE(window->txtClass->text(), QString());
+
+        pressKey(*window, Qt::Key_F5);
+
+        QCOMPARE(said(), QStringList{"Selected class invalid. Please select the student properly."});
+        QCOMPARE(writtenBy(company(), 9), stored);
+        QVERIFY(window->isVisible());
+    }
+
+    // F7 is the Delete button, asking first; Esc closes the window.
+    void theWindowsKeys()
+    {
+        const qint64 vchId = storeLibraryAndLab(company());
+        frmExtraFees *window = open(vchId);
+        QVERIFY(window);
+        messages().answer(ui::MsgResult::No);
+
+        pressKey(*window, Qt::Key_F7);
+
+        QCOMPARE(said(), QStringList{DeleteQuestion});
+        QVERIFY(window->isVisible());
+        pressKey(*window, Qt::Key_Escape);
+        QVERIFY(!window->isVisible());
+        QCOMPARE(test::countOf(company(), u"SELECT COUNT(*) FROM tblExtraFees WHERE VchID = ?"_qs, {vchId}), qint64(2));
+    }
+
     // A save that fails part way (the second due refused by the database) leaves the stored
     // voucher as it was and the window as the user left it, and says why.
     void aFailedSaveLeavesTheVoucherAsItWas()
