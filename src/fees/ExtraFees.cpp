@@ -153,7 +153,6 @@ std::optional<StoredVoucher> ReadExtraFees(db::Connection &company, qint64 vchId
 
 QList<FeesHistoryEntry> ExtraFeesDues(const Voucher &voucher)
 {
-    const int decimals = vouchertypes::amountDecimals();
     const QDate date = voucher.vchDate;
     // The month's English name whatever the desktop's language: receipts match dues by it.
     const QString dueMonth = date.isValid()
@@ -176,7 +175,8 @@ QList<FeesHistoryEntry> ExtraFeesDues(const Voucher &voucher)
         due.SemesterID = voucher.semesterId;
         due.Division = voucher.division;
         due.FeesID = line.feesId;
-        due.Amountd = shell::roundAmount(line.amount, decimals);
+        // Rounded to the company's decimals by the poster, as every amount it writes.
+        due.Amountd = line.amount;
         due.VchDate = date;
         due.FeesDate = date;
         due.FeesDueDate = date;
