@@ -143,10 +143,11 @@ KeyForm readKey(const QString &expression, const QList<SourceFile> &sources, con
         return KeyForm::Text;
     }
     // A voucher type's key is built by the one function the groups window builds it with too;
-    // the fee document windows' voucher-type set-up returns that function's key.
+    // a fee document window takes it from the helper that sets its voucher type up, which
+    // returns that function's key.
     if (e.startsWith(QStringLiteral("VoucherTypeRightsKey("))
         || e.startsWith(QStringLiteral("shell::VoucherTypeRightsKey("))
-        || e.startsWith(QStringLiteral("TakeVoucherType(")))
+        || e.startsWith(QStringLiteral("TakeVoucherType(")) || e.startsWith(QStringLiteral("fees::TakeVoucherType(")))
         return KeyForm::Forwarded;
     static const QRegularExpression name(QStringLiteral(R"(^(?:[A-Za-z_]\w*(?:::|\.|->))*([A-Za-z_]\w*)$)"));
     const QRegularExpressionMatch named = name.match(e);
