@@ -7,10 +7,12 @@
 
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
+#include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
 
 #include <QDate>
 #include <QString>
+#include <QVariantMap>
 
 // Extra-fees vouchers in the small school (ClassSchool.h): Arun (1, "101") and Bindu (2,
 // "102") are members of BSc(21/22) SEM 1, whose division is "A". Besides the model company's
@@ -36,8 +38,22 @@ inline void fillSchool(db::Connection &company)
     joinings::enrol(company, Bindu);
     db::updateRow(company, QStringLiteral("tblClassMaster"), {{QStringLiteral("Division"), QStringLiteral("A")}},
                   db::Where().eq(QStringLiteral("ClassID"), BScClass));
-    classschool::insert(company, "tblVchType",
-                        {{"VchTypeID", ExamChargesType}, {"VchType", "EXAM CHARGES"}, {"ParentID", 40}});
+    // A copy of the model company's ExtraFees type under its own id and name, so that its
+    // settings read as a voucher type's do.
+    const db::Recordset model = company.query(QStringLiteral("SELECT * FROM tblVchType WHERE VchTypeID = ?"),
+                                              {ExtraFeesType});
+    QVariantMap exam;
+    for (const QString &field : model.fieldNames())
+        exam.insert(field, model.value(0, field));
+    for (auto it = exam.begin(); it != exam.end(); ++it) {
+        if (it.key().compare(QStringLiteral("VchTypeID"), Qt::CaseInsensitive) == 0)
+            it.value() = ExamChargesType;
+        else if (it.key().compare(QStringLiteral("VchType"), Qt::CaseInsensitive) == 0)
+            it.value() = QStringLiteral("EXAM CHARGES");
+        else if (it.key().compare(QStringLiteral("ParentID"), Qt::CaseInsensitive) == 0)
+            it.value() = ExtraFeesType;
+    }
+    db::insertRow(company, QStringLiteral("tblVchType"), exam);
     transaction.commit();
 }
 

@@ -6,6 +6,7 @@
 #include "TestInstall.h"
 #include "TestMain.h"
 #include "Users.h"
+#include "VoucherTypeStandIn.h"
 
 #include "fees/ExtraFees.h"
 #include "fees/FeeLinkRegistration.h"
@@ -22,6 +23,7 @@
 #include "shell/GlobalSettings.h"
 #include "shell/Registry.h"
 #include "shell/WindowNames.h"
+#include "shell/frmMDIMain.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -420,21 +422,38 @@ private Q_SLOTS:
         QVERIFY(window->isVisible());
     }
 
-    // F7 is the Delete button, asking first; Esc closes the window.
+    // F12 goes to the pick list from anywhere in the window, F7 is the Delete button (asking
+    // first), the options button opens the voucher type's window on it, and Esc closes the
+    // window.
     void theWindowsKeys()
     {
-        const qint64 vchId = storeLibraryAndLab(company());
-        frmExtraFees *window = open(vchId);
+        shell::registerRecordWindow(QString::fromLatin1(shell::WindowVoucherType),
+                                    [] { return new test::VoucherTypeStandIn; });
+        shell::frmMDIMain main;
+        const qint64 vchId = store(company(), voucherFor(Arun, {line(Lab, 40)}, ExamChargesType));
+        frmExtraFees *window = open(vchId, ExamChargesType);
         QVERIFY(window);
+        window->cboStaff->setFocus();
+
+        QTest::keyClick(window->cboStaff, Qt::Key_F12);
+
+        QVERIFY(window->txtAdmissionNo->hasFocus());
+        // No pick list in this build of the test: the request reached the admission box.
+        QCOMPARE(said(), QStringList{shell::NothingRegisteredText(QString::fromLatin1(shell::WindowStudentSubWindow))});
+
         messages().answer(ui::MsgResult::No);
-
         pressKey(*window, Qt::Key_F7);
-
         QCOMPARE(said(), QStringList{DeleteQuestion});
-        QVERIFY(window->isVisible());
+
+        test::VoucherTypeStandIn::opened.clear();
+        QTest::mouseClick(window->CmdOptions, Qt::LeftButton);
+        QCOMPARE(test::VoucherTypeStandIn::opened, QList<qint64>{ExamChargesType});
+
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
         pressKey(*window, Qt::Key_Escape);
         QVERIFY(!window->isVisible());
-        QCOMPARE(test::countOf(company(), u"SELECT COUNT(*) FROM tblExtraFees WHERE VchID = ?"_qs, {vchId}), qint64(2));
+        QCOMPARE(test::countOf(company(), u"SELECT COUNT(*) FROM tblExtraFees WHERE VchID = ?"_qs, {vchId}), qint64(1));
     }
 
     // A save that fails part way (the second due refused by the database) leaves the stored
