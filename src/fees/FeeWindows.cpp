@@ -8,6 +8,7 @@
 #include "frmFeesReceipt.h"
 #include "frmFeeTransfer.h"
 #include "frmOpening.h"
+#include "frmExtraFees.h"
 #include "FrmStudentHistory.h"
 #include "frmFeesHistory.h"
 
@@ -23,6 +24,7 @@ void registerWindows()
     registerFeesReceiptWindow();
     registerFeeTransferWindow();
     registerOpeningWindow();
+    registerExtraFeesWindow();
     registerStudentHistoryWindow();
     registerFeesHistoryWindow();
 }

@@ -60,7 +60,6 @@ const QStringList NotBuiltYet{
     QStringLiteral("frmExamTemplate"),
     QStringLiteral("frmMarkList"),
     QStringLiteral("frmPromotion"),
-    QStringLiteral("frmExtraFees"),
     QStringLiteral("frmSMSSender"),
 };
 
