@@ -22,6 +22,8 @@
 #include "shell/helpers/ScreenHelpers.h"
 
 #include <QComboBox>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -119,7 +121,10 @@ void frmFeesHistory::buildControls()
         grid->setSelectionBehavior(QAbstractItemView::SelectRows);
         grid->setSelectionMode(QAbstractItemView::SingleSelection);
     }
-    msg->setFixedHeight(shell::TwipsToPixels(700));
+    // The student's one row stays in sight above the grid's scroll bar.
+    msg->setFixedHeight(msg->horizontalHeader()->sizeHint().height() + msg->verticalHeader()->defaultSectionSize()
+                        + msg->horizontalScrollBar()->sizeHint().height() + 2 * msg->frameWidth() + 2);
+    cboAdmissionNo->setMinimumWidth(shell::TwipsToPixels(2000));
 
     SSTab1 = shell::Named(new QTabWidget(this), "SSTab1");
     SSTab1->addTab(listingPage(QStringLiteral("Opening:"), msgOpening, "lblOpening"), QStringLiteral("Opening"));
