@@ -1,5 +1,6 @@
 #include "frmFeeTransfer.h"
 
+#include "FeeDocumentHeader.h"
 #include "FeeStudentLookup.h"
 #include "FeeVoucherType.h"
 
@@ -149,23 +150,18 @@ void frmFeeTransfer::buildControls()
     const auto caption = [this](const char *name, const QString &text, QWidget *buddy = nullptr) {
         return shell::CaptionLabel(this, name, text, buddy);
     };
-    auto *header = new QGridLayout;
-    header->addWidget(caption("lblVchNo", QStringLiteral("&Vch No:"), txtVchNo), 0, 0);
-    header->addWidget(txtVchNo, 0, 1);
-    header->addWidget(caption("lblVchDate", QStringLiteral("&Vch Date:"), dtpVchDate), 0, 2);
-    header->addWidget(dtpVchDate, 0, 3);
-    header->addWidget(caption("lblAdmissionNo", QStringLiteral("&AdmissionNo [F12]:"), txtAdmissionNo), 1, 0);
-    header->addWidget(txtAdmissionNo, 1, 1);
-    header->addWidget(caption("lblStudentName", QStringLiteral("Name:")), 1, 2);
-    header->addWidget(txtStudentName, 1, 3);
-    header->addWidget(caption("lblClass", QStringLiteral("Class:")), 2, 0);
-    header->addWidget(txtClass, 2, 1);
-    header->addWidget(caption("lblSemester", QStringLiteral("Semester:")), 2, 2);
-    header->addWidget(txtSemester, 2, 3);
-    header->addWidget(caption("lblStaff", QStringLiteral("&Staff:"), cboStaff), 3, 0);
-    header->addWidget(cboStaff, 3, 1);
-    header->setColumnStretch(1, 1);
-    header->setColumnStretch(3, 1);
+    QGridLayout *header = LayOutFeeDocumentHeader(this,
+                                                  {.number = txtVchNo,
+                                                   .date = dtpVchDate,
+                                                   .admissionNo = txtAdmissionNo,
+                                                   .studentName = txtStudentName,
+                                                   .className = txtClass,
+                                                   .semester = txtSemester,
+                                                   .staff = cboStaff,
+                                                   .dateCaption = QStringLiteral("&Vch Date:"),
+                                                   .admissionCaption = QStringLiteral("&AdmissionNo [F12]:"),
+                                                   .nameCaption = QStringLiteral("Name:"),
+                                                   .staffCaption = QStringLiteral("&Staff:")});
 
     const auto sideBox = [&](const char *name, const QString &title, const SideControls &side,
                              const QString &semesterCaption, const QString &amountCaption) {

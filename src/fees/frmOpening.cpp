@@ -1,5 +1,6 @@
 #include "frmOpening.h"
 
+#include "FeeDocumentHeader.h"
 #include "FeeStudentLookup.h"
 #include "FeeVoucherType.h"
 
@@ -114,26 +115,17 @@ void frmOpening::buildControls()
          {static_cast<QWidget *>(cboFeeName), static_cast<QWidget *>(dtp), static_cast<QWidget *>(txtfloat)})
         editor->hide();
 
-    const auto caption = [this](const char *name, const QString &text, QWidget *buddy = nullptr) {
-        return shell::CaptionLabel(this, name, text, buddy);
-    };
-    auto *header = new QGridLayout;
-    header->addWidget(caption("lblVchNo", QStringLiteral("&Vch No:"), txtVchNo), 0, 0);
-    header->addWidget(txtVchNo, 0, 1);
-    header->addWidget(caption("lblDate", QStringLiteral("Date:")), 0, 2);
-    header->addWidget(lblVchDate, 0, 3);
-    header->addWidget(caption("lblAdmissionNo", QStringLiteral("&AdmNo (F12):"), txtAdmissionNo), 1, 0);
-    header->addWidget(txtAdmissionNo, 1, 1);
-    header->addWidget(caption("lblStudentName", QStringLiteral("StudentName:")), 1, 2);
-    header->addWidget(txtStudentName, 1, 3);
-    header->addWidget(caption("lblClass", QStringLiteral("Class:")), 2, 0);
-    header->addWidget(txtClass, 2, 1);
-    header->addWidget(caption("lblSemester", QStringLiteral("Semester:")), 2, 2);
-    header->addWidget(txtSemester, 2, 3);
-    header->addWidget(caption("lblStaff", QStringLiteral("S&taff:"), cboStaff), 3, 0);
-    header->addWidget(cboStaff, 3, 1);
-    header->setColumnStretch(1, 1);
-    header->setColumnStretch(3, 1);
+    QGridLayout *header = LayOutFeeDocumentHeader(this,
+                                                  {.number = txtVchNo,
+                                                   .date = lblVchDate,
+                                                   .admissionNo = txtAdmissionNo,
+                                                   .studentName = txtStudentName,
+                                                   .className = txtClass,
+                                                   .semester = txtSemester,
+                                                   .staff = cboStaff,
+                                                   .dateCaption = QStringLiteral("Date:"),
+                                                   .dateLabelName = "lblDate",
+                                                   .dateTyped = false});
 
     auto *buttons = new QHBoxLayout;
     for (QPushButton *button : {cmdSave, cmdDelete, cmdRefresh, CmdOptions, cmdClose})
