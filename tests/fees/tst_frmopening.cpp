@@ -5,6 +5,7 @@
 #include "TestInstall.h"
 #include "TestMain.h"
 #include "Users.h"
+#include "VoucherTypeStandIn.h"
 
 #include "fees/FeeLinkRegistration.h"
 #include "fees/FeeStudentLookup.h"
@@ -74,29 +75,6 @@ QStringList written(db::Connection &company)
                          u"SELECT RefNO, FeesID, DueDate, FeesDueDate, Amountd, Division FROM tblFeesHistory"
                          " ORDER BY RefNO, FeesID"_qs);
 }
-
-// Stands in for the voucher-type options window, which the window reaches only by its name:
-// records what it was opened on.
-class VoucherTypeStandIn : public shell::RecordWindow
-{
-public:
-    VoucherTypeStandIn() : RecordWindow({.rightsKey = QStringLiteral("VoucherType")}, nullptr, Qt::Window)
-    {
-        setObjectName(QString::fromLatin1(shell::WindowVoucherType));
-    }
-    static inline QList<qint64> opened;
-
-protected:
-    void clearEntry() override {}
-    bool loadEntry(qint64 refID) override
-    {
-        opened << refID;
-        return true;
-    }
-    bool validate() override { return true; }
-    void saveEntry(db::Transaction &) override {}
-    QWidget *keyField() const override { return nullptr; }
-};
 
 } // namespace
 
@@ -541,7 +519,7 @@ private Q_SLOTS:
     void theWindowsKeys()
     {
         shell::registerRecordWindow(QString::fromLatin1(shell::WindowVoucherType),
-                                    [] { return new VoucherTypeStandIn; });
+                                    [] { return new test::VoucherTypeStandIn; });
         shell::frmMDIMain main;
         frmOpening *window = newArunVoucher(OldBooksType);
         QVERIFY(window);
@@ -553,9 +531,9 @@ private Q_SLOTS:
         // No pick list in this build of the test: the request reached the admission box.
         QCOMPARE(said(), QStringList{shell::NothingRegisteredText(QString::fromLatin1(shell::WindowStudentSubWindow))});
 
-        VoucherTypeStandIn::opened.clear();
+        test::VoucherTypeStandIn::opened.clear();
         QTest::mouseClick(window->CmdOptions, Qt::LeftButton);
-        QCOMPARE(VoucherTypeStandIn::opened, QList<qint64>{OldBooksType});
+        QCOMPARE(test::VoucherTypeStandIn::opened, QList<qint64>{OldBooksType});
 
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window));
