@@ -11,6 +11,7 @@
 #include "frmExtraFees.h"
 #include "FrmStudentHistory.h"
 #include "frmFeesHistory.h"
+#include "frmCarrier.h"
 
 namespace tavrin::fees {
 
@@ -27,6 +28,7 @@ void registerWindows()
     registerExtraFeesWindow();
     registerStudentHistoryWindow();
     registerFeesHistoryWindow();
+    registerCarrierWindow();
 }
 
 } // namespace tavrin::fees

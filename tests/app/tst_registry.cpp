@@ -45,7 +45,6 @@ const QStringList NotBuiltYet{
     // Master windows.
     QStringLiteral("frmBusStop"),
     QStringLiteral("frmBusRoute"),
-    QStringLiteral("frmCarrier"),
     QStringLiteral("frmSMSScheme"),
     QStringLiteral("frmEmployee"),
     QStringLiteral("frmEmployeeCategory"),
