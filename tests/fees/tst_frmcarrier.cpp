@@ -171,6 +171,26 @@ private Q_SLOTS:
         QCOMPARE(window.txtSeatingCapacity->text(), kept);
     }
 
+    // Enter starts a new line of the owner's address, up to eight line breaks; then it moves on.
+    void theOwnersAddressTakesEightLineBreaks()
+    {
+        test::ShellFixture fixture;
+        test::logInAsAdmin();
+        frmCarrier window;
+        QVERIFY(window.LoadWindow(0, false));
+        window.show();
+        window.txtOwnerAddress->setFocus();
+        QStringList lines;
+        for (int line = 1; line <= 9 && window.focusWidget() == window.txtOwnerAddress; ++line) {
+            lines << QStringLiteral("L%1").arg(line);
+            QTest::keyClicks(window.txtOwnerAddress, lines.constLast());
+            QTest::keyClick(window.txtOwnerAddress, Qt::Key_Return);
+        }
+        QCOMPARE(window.txtOwnerAddress->toPlainText(), lines.join(u'\n'));
+        QCOMPARE(lines.size(), 9);
+        QCOMPARE(window.focusWidget(), window.cboRoute);
+    }
+
     void checksAreMadeInOrder_data()
     {
         QTest::addColumn<QString>("name");
