@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QSet>
 #include <QSignalBlocker>
+#include <QTimeEdit>
 
 namespace tavrin::ui {
 
@@ -22,6 +23,9 @@ constexpr auto OpenProperty = "tavrinCellEditorOpen";
 constexpr auto RowProperty = "tavrinCellEditorRow";
 constexpr auto ColProperty = "tavrinCellEditorCol";
 constexpr auto OriginalProperty = "tavrinCellEditorOriginal";
+// The time a picker showed when it opened: a cell the user passed through without changing
+// the time keeps its own text, even an empty one.
+constexpr auto OpenedTimeProperty = "tavrinCellEditorOpenedTime";
 
 struct Cell
 {
@@ -77,6 +81,22 @@ QString editorText(const QWidget *editor)
         return line->text();
     if (auto *combo = qobject_cast<const QComboBox *>(editor))
         return combo->currentText();
+    if (auto *picker = qobject_cast<const QTimeEdit *>(editor)) {
+        if (picker->time() == editor->property(OpenedTimeProperty).toTime())
+            return editor->property(OriginalProperty).toString();
+        return picker->time().toString(QStringLiteral("H:m"));
+    }
+    return {};
+}
+
+// A time cell reads as the picker writes it ("7:5") or as it is shown ("07:05").
+QTime timeOfText(const QString &text)
+{
+    for (const QString &format : {QStringLiteral("H:m"), QStringLiteral("H:m:s")}) {
+        const QTime time = QTime::fromString(text.trimmed(), format);
+        if (time.isValid())
+            return time;
+    }
     return {};
 }
 
@@ -92,6 +112,10 @@ void setEditorText(QWidget *editor, const QString &text)
         } else {
             combo->setCurrentIndex(combo->findText(text, Qt::MatchFixedString));
         }
+    } else if (auto *picker = qobject_cast<QTimeEdit *>(editor)) {
+        if (const QTime time = timeOfText(text); time.isValid())
+            picker->setTime(time);
+        picker->setProperty(OpenedTimeProperty, picker->time());
     }
 }
 
