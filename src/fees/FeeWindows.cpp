@@ -11,6 +11,8 @@
 #include "frmExtraFees.h"
 #include "FrmStudentHistory.h"
 #include "frmFeesHistory.h"
+#include "frmBusStop.h"
+#include "frmBusRoute.h"
 
 namespace tavrin::fees {
 
@@ -27,6 +29,8 @@ void registerWindows()
     registerExtraFeesWindow();
     registerStudentHistoryWindow();
     registerFeesHistoryWindow();
+    registerBusStopWindow();
+    registerBusRouteWindow();
 }
 
 } // namespace tavrin::fees

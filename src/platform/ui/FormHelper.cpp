@@ -23,9 +23,10 @@ constexpr auto OpenProperty = "tavrinCellEditorOpen";
 constexpr auto RowProperty = "tavrinCellEditorRow";
 constexpr auto ColProperty = "tavrinCellEditorCol";
 constexpr auto OriginalProperty = "tavrinCellEditorOriginal";
-// The time a picker showed when it opened: a cell the user passed through without changing
-// the time keeps its own text, even an empty one.
-constexpr auto OpenedTimeProperty = "tavrinCellEditorOpenedTime";
+// Set when the user changes a picker's time: a cell passed through without picking a time
+// keeps its own text, even an empty one.
+constexpr auto PickedProperty = "tavrinCellEditorPicked";
+constexpr auto WatchedProperty = "tavrinCellEditorWatched";
 
 struct Cell
 {
@@ -82,7 +83,7 @@ QString editorText(const QWidget *editor)
     if (auto *combo = qobject_cast<const QComboBox *>(editor))
         return combo->currentText();
     if (auto *picker = qobject_cast<const QTimeEdit *>(editor)) {
-        if (picker->time() == editor->property(OpenedTimeProperty).toTime())
+        if (!editor->property(PickedProperty).toBool())
             return editor->property(OriginalProperty).toString();
         return picker->time().toString(QStringLiteral("H:m"));
     }
@@ -113,9 +114,14 @@ void setEditorText(QWidget *editor, const QString &text)
             combo->setCurrentIndex(combo->findText(text, Qt::MatchFixedString));
         }
     } else if (auto *picker = qobject_cast<QTimeEdit *>(editor)) {
+        if (!picker->property(WatchedProperty).toBool()) {
+            picker->setProperty(WatchedProperty, true);
+            QObject::connect(picker, &QTimeEdit::timeChanged, picker,
+                             [picker] { picker->setProperty(PickedProperty, true); });
+        }
         if (const QTime time = timeOfText(text); time.isValid())
             picker->setTime(time);
-        picker->setProperty(OpenedTimeProperty, picker->time());
+        picker->setProperty(PickedProperty, false);
     }
 }
 
