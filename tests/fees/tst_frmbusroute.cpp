@@ -335,6 +335,66 @@ private Q_SLOTS:
         QVERIFY(window->isVisible());
     }
 
+    // A saved route goes back into the list of the window that asked for it, chosen, and the
+    // route window closes.
+    void aSavedRouteFillsTheCallersList()
+    {
+        StopsSchool school;
+        registerWindows();
+        QComboBox callers;
+        std::unique_ptr<shell::RecordWindow> opened(
+            shell::recordWindowFactory(QString::fromLatin1(shell::WindowBusRoute))());
+        QVERIFY(opened->LoadWindow(0, false));
+        opened->setHandBack(&callers);
+        opened->show();
+        opened->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(opened.get()));
+        auto *window = qobject_cast<frmBusRoute *>(opened.get());
+        QVERIFY(window);
+        typeName(*window, QStringLiteral("Hill Road"));
+        chooseStop(*window, 1, QStringLiteral("Temple"));
+        pickTime(*window, 1, Col::ColArrival, QTime(8, 0));
+        pickTime(*window, 1, Col::ColDeparture, QTime(8, 5));
+        QVERIFY(window->cmdSave_Click());
+
+        QCOMPARE(callers.count(), 1);
+        QCOMPARE(callers.currentText(), QStringLiteral("Hill Road"));
+        QCOMPARE(callers.currentData().toLongLong(), 1);
+        QVERIFY(!window->isVisible());
+    }
+
+    // The right to create or to update a route is asked on saving.
+    void theRightToSaveIsAsked_data()
+    {
+        QTest::addColumn<QString>("rights");
+        QTest::addColumn<bool>("editing");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("new, no right to create")
+            << QStringLiteral("><Bus Route|N") << false << QStringLiteral("User Permission denied for Creating New.");
+        QTest::newRow("edit, no right to update")
+            << QStringLiteral("><Bus Route|E") << true << QStringLiteral("User Permission denied for Updation.");
+    }
+    void theRightToSaveIsAsked()
+    {
+        QFETCH(QString, rights);
+        QFETCH(bool, editing);
+        QFETCH(QString, message);
+        StopsSchool school;
+        const qint64 north = school.storeNorth();
+        test::logInAsClerk(rights);
+        frmBusRoute *window = school.open(editing ? north : 0);
+        QVERIFY(window);
+        typeName(*window, QStringLiteral("South"));
+        chooseStop(*window, 1, QStringLiteral("Temple"));
+        pickTime(*window, 1, Col::ColArrival, QTime(8, 0));
+        pickTime(*window, 1, Col::ColDeparture, QTime(8, 5));
+        QVERIFY(!window->cmdSave_Click());
+
+        QCOMPARE(school.fixture.messages.texts(), QStringList{message});
+        QCOMPARE(BusRoutes::ReadBusRoute(school.fixture.company(), north)->name, QStringLiteral("North"));
+        QCOMPARE(school.routeRows(), qint64(3));
+    }
+
     void aMissingRouteIsNotOpened()
     {
         StopsSchool school;

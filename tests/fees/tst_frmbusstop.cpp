@@ -84,6 +84,22 @@ private Q_SLOTS:
         QCOMPARE(company.scalar(QStringLiteral("SELECT Fees FROM tblBusStop WHERE StopID = 7")).toDouble(), 325.5);
         QVERIFY(!window.isVisible());
     }
+
+    // Saving a new stop asks the right to create one on "Bus Stop".
+    void aClerkWithoutTheRightToCreateSavesNothing()
+    {
+        test::ShellFixture fixture;
+        test::logInAsClerk(QStringLiteral("><Bus Stop|N"));
+        const qint64 stops = test::rowCount(fixture.company(), QStringLiteral("tblBusStop"));
+
+        frmBusStop window;
+        QVERIFY(window.LoadWindow(0, false));
+        window.show();
+        type(window.txtStopName, QStringLiteral("Market"));
+        QVERIFY(!window.cmdSave_Click());
+        QCOMPARE(fixture.messages.texts(), QStringList{QStringLiteral("User Permission denied for Creating New.")});
+        QCOMPARE(test::rowCount(fixture.company(), QStringLiteral("tblBusStop")), stops);
+    }
 };
 
 TAVRIN_REGISTER_TEST(FrmBusStopTest)
