@@ -12,6 +12,8 @@
 #include "FrmStudentHistory.h"
 #include "frmFeesHistory.h"
 #include "frmCarrier.h"
+#include "frmBusStop.h"
+#include "frmBusRoute.h"
 
 namespace tavrin::fees {
 
@@ -29,6 +31,8 @@ void registerWindows()
     registerStudentHistoryWindow();
     registerFeesHistoryWindow();
     registerCarrierWindow();
+    registerBusStopWindow();
+    registerBusRouteWindow();
 }
 
 } // namespace tavrin::fees

@@ -43,8 +43,6 @@ const QStringList NotBuiltYet{
     // The report window of the accounting statements.
     QStringLiteral("frmAccDisplay"),
     // Master windows.
-    QStringLiteral("frmBusStop"),
-    QStringLiteral("frmBusRoute"),
     QStringLiteral("frmSMSScheme"),
     QStringLiteral("frmEmployee"),
     QStringLiteral("frmEmployeeCategory"),

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QSet>
 #include <QSignalBlocker>
+#include <QTimeEdit>
 
 namespace tavrin::ui {
 
@@ -22,6 +23,10 @@ constexpr auto OpenProperty = "tavrinCellEditorOpen";
 constexpr auto RowProperty = "tavrinCellEditorRow";
 constexpr auto ColProperty = "tavrinCellEditorCol";
 constexpr auto OriginalProperty = "tavrinCellEditorOriginal";
+// Set when the user changes a picker's time: a cell passed through without picking a time
+// keeps its own text, even an empty one.
+constexpr auto PickedProperty = "tavrinCellEditorPicked";
+constexpr auto WatchedProperty = "tavrinCellEditorWatched";
 
 struct Cell
 {
@@ -77,6 +82,22 @@ QString editorText(const QWidget *editor)
         return line->text();
     if (auto *combo = qobject_cast<const QComboBox *>(editor))
         return combo->currentText();
+    if (auto *picker = qobject_cast<const QTimeEdit *>(editor)) {
+        if (!editor->property(PickedProperty).toBool())
+            return editor->property(OriginalProperty).toString();
+        return picker->time().toString(QStringLiteral("H:m"));
+    }
+    return {};
+}
+
+// A time cell reads as the picker writes it ("7:5") or as it is shown ("07:05").
+QTime timeOfText(const QString &text)
+{
+    for (const QString &format : {QStringLiteral("H:m"), QStringLiteral("H:m:s")}) {
+        const QTime time = QTime::fromString(text.trimmed(), format);
+        if (time.isValid())
+            return time;
+    }
     return {};
 }
 
@@ -92,6 +113,15 @@ void setEditorText(QWidget *editor, const QString &text)
         } else {
             combo->setCurrentIndex(combo->findText(text, Qt::MatchFixedString));
         }
+    } else if (auto *picker = qobject_cast<QTimeEdit *>(editor)) {
+        if (!picker->property(WatchedProperty).toBool()) {
+            picker->setProperty(WatchedProperty, true);
+            QObject::connect(picker, &QTimeEdit::timeChanged, picker,
+                             [picker] { picker->setProperty(PickedProperty, true); });
+        }
+        if (const QTime time = timeOfText(text); time.isValid())
+            picker->setTime(time);
+        picker->setProperty(PickedProperty, false);
     }
 }
 
