@@ -55,16 +55,13 @@ double monthlyDue(const Row &row)
     return shell::roundAmount(std::max(fee - less, 0.0), places);
 }
 
-// The rows the first pass keeps: a row with no stop and no bus leaves the joining, unless it is
-// the only row left.
+// The rows the first pass keeps: a row with no stop and no bus leaves the joining.
 QList<int> keptRows(const Joining &joining)
 {
     QList<int> kept;
     for (int r = 0; r < joining.rows.size(); ++r)
         if (!joining.rows[r].dropped())
             kept.append(r);
-    if (kept.isEmpty() && !joining.rows.isEmpty())
-        kept.append(joining.rows.size() - 1);
     return kept;
 }
 

@@ -1,3 +1,4 @@
+#include "Audit.h"
 #include "BusJoiningSchool.h"
 #include "InjectedFailure.h"
 #include "Rows.h"
@@ -440,6 +441,39 @@ private Q_SLOTS:
         QCOMPARE(busJoiningRows(*m_company), rowsBefore);
         QCOMPARE(busDues(*m_company), duesBefore);
         QCOMPARE(busDues(*m_company).size(), edited ? 6 : 0);
+    }
+
+    // The audit row of a save, written by the caller after the commit: created with the
+    // joining's details, or edited with the old data the window kept from the load.
+    void auditRows()
+    {
+        Joining joining = newJoining({busRow(Arun, QDate(2022, 1, 1), QDate(2022, 1, 31))});
+        joining.concessionName = u"HALF"_qs;
+        joining.fineDay = u"10"_qs;
+        joining.fine = u"25.5"_qs;
+        joining.vchNo = 7;
+        const Saved created = saveJoining(*m_company, joining);
+        WriteAudit(*m_company, joining, created, QString());
+        const QString details =
+            u"VchNo 1 VchDate 01-Jan-2022 Class BSc(21/22) Concession Template HALF Fine Day 10 Fine 25.5"_qs;
+
+        joining.vchId = created.vchId;
+        joining.vchNo = created.vchNo;
+        joining.fine = u"30"_qs;
+        const Saved edited = saveJoining(*m_company, joining);
+        WriteAudit(*m_company, joining, edited, details);
+
+        const QList<test::AuditRow> rows = test::auditRows(*m_company);
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows[0].kind, u"New"_qs);
+        QCOMPARE(rows[0].action, u"Created Bus Joining Of VchtypeID 26 and Vchtype Bus Joining"_qs);
+        QCOMPARE(rows[0].oldData, QString());
+        QCOMPARE(rows[0].newData, details);
+        QCOMPARE(rows[1].kind, u"Update"_qs);
+        QCOMPARE(rows[1].action, u"Edited Bus Joining Of VchtypeID 26 and Vchtype Bus Joining"_qs);
+        QCOMPARE(rows[1].oldData, details);
+        QCOMPARE(rows[1].newData,
+                 u"VchNo 1 VchDate 01-Jan-2022 Class BSc(21/22) Concession Template HALF Fine Day 10 Fine 30"_qs);
     }
 
     // Workstations saving new joinings at the same moment each get an id and a number of their
