@@ -86,9 +86,9 @@ struct WrittenLine
 };
 
 // Writes the line's row under the voucher and posts one due a month through the fee link,
-// from the from-date's month to the to-date's month: the fee less the concession (a
-// percentage, when the template gives one, in place of its amount), never below 0, rounded
-// to the company's decimals. Throws FeesNotAvailable, FeesPostingRefused or db::DbError; the
+// from the from-date's month to the to-date's month: the fee less the concession (the line's
+// own or its template's; a percentage, when one is given, in place of the amount), never below
+// 0, rounded to the company's decimals. Throws FeesNotAvailable, FeesPostingRefused or db::DbError; the
 // caller's transaction then rolls back.
 WrittenLine WriteBusLine(db::Transaction &transaction, const Voucher &voucher, const BusLine &line);
 
