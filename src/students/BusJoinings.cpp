@@ -94,7 +94,9 @@ WrittenLine WriteBusLine(db::Transaction &transaction, const Voucher &voucher, c
 {
     db::Connection &company = transaction.connection();
     const int decimals = vouchertypes::amountDecimals();
-    const Concession concession = TemplateConcession(company, line.concessionId, BusFeesId);
+    const Concession concession = line.concession ? *line.concession
+                                                  : TemplateConcession(company, line.concessionId, BusFeesId);
+    const qint64 lineVchTypeId = line.underVoucherType ? voucher.vchTypeId : BusJoiningKind;
     const qint64 busCcId = BusFeesCostCentre(company);
     const double fee = shell::roundAmount(line.fee, decimals);
     const double concessionAmount = shell::roundAmount(concession.amount, decimals);
@@ -105,7 +107,7 @@ WrittenLine WriteBusLine(db::Transaction &transaction, const Voucher &voucher, c
         {QStringLiteral("VchDate"), voucher.vchDate},
         {QStringLiteral("ClassID"), line.classId},
         {QStringLiteral("SemesterID"), line.semesterId},
-        {QStringLiteral("SlNo"), 1},
+        {QStringLiteral("SlNo"), line.slNo},
         {QStringLiteral("StudentID"), line.studentId},
         {QStringLiteral("FromDate"), line.fromDate},
         {QStringLiteral("ToDate"), line.toDate},
@@ -114,13 +116,13 @@ WrittenLine WriteBusLine(db::Transaction &transaction, const Voucher &voucher, c
         {QStringLiteral("CarrierIDFN"), line.carrierIdFn},
         {QStringLiteral("CarrierIDAN"), line.carrierIdAn},
         {QStringLiteral("Fees"), fee},
-        {QStringLiteral("FineDate"), 0},
-        {QStringLiteral("Fine"), 0},
+        {QStringLiteral("FineDate"), line.fineDay},
+        {QStringLiteral("Fine"), shell::roundAmount(line.fine, decimals)},
         {QStringLiteral("ConcessionPer"), concession.percentage},
         {QStringLiteral("ConcessionAmt"), concessionAmount},
         {QStringLiteral("ConcessionID"), line.concessionId},
         {QStringLiteral("CCID"), busCcId},
-        {QStringLiteral("VchtypeID"), BusJoiningKind},
+        {QStringLiteral("VchtypeID"), lineVchTypeId},
         {QStringLiteral("FeesID"), BusFeesId},
     };
     if (line.alsoOlderColumns) {
@@ -136,11 +138,13 @@ WrittenLine WriteBusLine(db::Transaction &transaction, const Voucher &voucher, c
         ? fee - concessionAmount
         : fee - fee * concession.percentage / 100.0;
     WrittenLine written{.monthlyDue = shell::roundAmount(std::max(less, 0.0), decimals)};
+    // A line's own concession is recorded on each due as what the month was let off.
+    const double dueConcession = line.concession ? shell::roundAmount(fee - less, decimals) : concessionAmount;
     const QString vchNo = QString::number(voucher.vchNo);
     for (QDate month = firstOfMonth(line.fromDate); month <= line.toDate; month = month.addMonths(1)) {
         FeesHistoryEntry due;
         due.VchTypeID = voucher.vchTypeId;
-        due.FJVchtypeID = BusJoiningKind;
+        due.FJVchtypeID = lineVchTypeId;
         due.RefNO = QString::number(voucher.vchId);
         due.FJID = voucher.vchId;
         due.FSID = voucher.vchId;
@@ -158,7 +162,7 @@ WrittenLine WriteBusLine(db::Transaction &transaction, const Voucher &voucher, c
         due.Period = QStringLiteral("Monthly");
         due.ConcessionID = line.concessionId;
         due.ConcessionPer = concession.percentage;
-        due.ConcessionAmt = concessionAmount;
+        due.ConcessionAmt = dueConcession;
         due.VchNo = vchNo;
         FeeLink::postFeesHistory(transaction, due, FeesPosting::Insert);
         ++written.dues;

@@ -3,6 +3,8 @@
 #include <QDate>
 #include <QString>
 
+#include <optional>
+
 namespace tavrin::db {
 class Connection;
 class Transaction;
@@ -57,13 +59,23 @@ struct BusLine
     qint64 carrierIdAn = 0;
     // The monthly fee before the concession.
     double fee = 0;
-    // The concession template; its bus fee line gives the concession.
+    // The concession template; its bus fee line gives the concession unless the line gives its
+    // own.
     qint64 concessionId = 0;
+    // The line's own concession, in place of the template's; each due then records the
+    // month's concession itself.
+    std::optional<Concession> concession;
     // The date the dues carry as their voucher date.
     QDate duesDate;
     // Also fill the identity columns of older bus joinings (BusJoiningID, JoiningNo,
     // BusJoiningDate) with the voucher's values, for the routines that still read them.
     bool alsoOlderColumns = false;
+    // The line's place in its joining, and the fine day and fine the joining charges.
+    int slNo = 1;
+    qint64 fineDay = 0;
+    double fine = 0;
+    // The row and its dues carry the voucher's type rather than the kind number.
+    bool underVoucherType = false;
 };
 
 // What a written line owes a month, after its concession.
@@ -74,9 +86,9 @@ struct WrittenLine
 };
 
 // Writes the line's row under the voucher and posts one due a month through the fee link,
-// from the from-date's month to the to-date's month: the fee less the concession (a
-// percentage, when the template gives one, in place of its amount), never below 0, rounded
-// to the company's decimals. Throws FeesNotAvailable, FeesPostingRefused or db::DbError; the
+// from the from-date's month to the to-date's month: the fee less the concession (the line's
+// own or its template's; a percentage, when one is given, in place of the amount), never below
+// 0, rounded to the company's decimals. Throws FeesNotAvailable, FeesPostingRefused or db::DbError; the
 // caller's transaction then rolls back.
 WrittenLine WriteBusLine(db::Transaction &transaction, const Voucher &voucher, const BusLine &line);
 

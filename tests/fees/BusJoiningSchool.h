@@ -1,0 +1,162 @@
+#pragma once
+
+#include "ClassSchool.h"
+#include "Rows.h"
+
+#include "fees/BusJoiningSave.h"
+
+#include "platform/db/Connection.h"
+#include "platform/db/Transaction.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+// The small school (ClassSchool.h) with buses, for the bus-joining save.
+//
+// The bus fee head (1) has cost centre 3. Route NORTH (4) with the stops MARKET (6, 600 a
+// month) and TEMPLE (7, 700); buses BUS A (8) and BUS B (9). Arun (1, "101"), Bindu (2, "102")
+// and Chitra (3, "103") are members of BSc(21/22) SEM 1; Deepak (4, "104") is in no class.
+// No bus joining is stored.
+namespace tavrin::test::busjoining {
+
+using namespace classschool;
+
+inline constexpr qint64 BusFees = 1;
+inline constexpr qint64 BusCostCentre = 3;
+inline constexpr qint64 BusJoiningType = 26;
+inline constexpr qint64 North = 4;
+inline constexpr qint64 Market = 6;
+inline constexpr qint64 Temple = 7;
+inline constexpr qint64 BusA = 8;
+inline constexpr qint64 BusB = 9;
+inline constexpr qint64 Arun = 1;
+inline constexpr qint64 Bindu = 2;
+inline constexpr qint64 Chitra = 3;
+inline constexpr qint64 Deepak = 4;
+inline const QDate JoiningDate(2022, 1, 1);
+
+inline void fillBusSchool(db::Connection &company)
+{
+    fill(company);
+    db::Transaction transaction(company);
+    company.execute(QStringLiteral("UPDATE tblFees SET CCID = ? WHERE FeesID = ?"), {BusCostCentre, BusFees});
+    insert(company, "tblBusStop", {{"StopID", Market}, {"StopName", "MARKET"}, {"Fees", 600}});
+    insert(company, "tblBusStop", {{"StopID", Temple}, {"StopName", "TEMPLE"}, {"Fees", 700}});
+    insert(company, "tblBusRoute", {{"RouteID", North}, {"RouteName", "NORTH"}, {"StopID", Market}, {"SlNo", 1}});
+    insert(company, "tblBusRoute", {{"RouteID", North}, {"RouteName", "NORTH"}, {"StopID", Temple}, {"SlNo", 2}});
+    insert(company, "tblCarrier", {{"CarrierID", BusA}, {"CarrierName", "BUS A"}});
+    insert(company, "tblCarrier", {{"CarrierID", BusB}, {"CarrierName", "BUS B"}});
+    for (qint64 student : {Arun, Bindu, Chitra})
+        insert(company, "tblClassStudents",
+               {{"ClassID", BScClass},
+                {"SemesterID", Sem1},
+                {"StudentID", student},
+                {"RollNUmber", student},
+                {"SemStartDate", QDate(2021, 6, 1)},
+                {"SemEndDate", QDate(2022, 5, 31)},
+                {"DefFeeID", GeneralStructure},
+                {"Deactive", 0}});
+    transaction.commit();
+}
+
+// A complete row of a student on NORTH, MARKET, BUS A and BUS B.
+inline fees::BusJoiningSave::Row busRow(qint64 studentId, const QDate &from, const QDate &to, double fee = 600)
+{
+    static const char *const admission[] = {"", "101", "102", "103", "104"};
+    static const char *const names[] = {"", "Arun", "Bindu", "Chitra", "Deepak"};
+    return fees::BusJoiningSave::Row{.studentId = studentId,
+                                     .admissionNo = QString::fromLatin1(admission[studentId]),
+                                     .studentName = QString::fromLatin1(names[studentId]),
+                                     .fromDate = from,
+                                     .toDate = to,
+                                     .routeId = North,
+                                     .busStopId = Market,
+                                     .carrierIdFn = BusA,
+                                     .carrierIdAn = BusB,
+                                     .fee = fee};
+}
+
+// A new joining of BSc(21/22) SEM 1 dated 1 January 2022, number 1 typed.
+inline fees::BusJoiningSave::Joining newJoining(const QList<fees::BusJoiningSave::Row> &rows)
+{
+    fees::BusJoiningSave::Joining joining;
+    joining.vchNo = 1;
+    joining.vchDate = JoiningDate;
+    joining.vchTypeId = BusJoiningType;
+    joining.vchTypeName = QStringLiteral("Bus Joining");
+    joining.classId = BScClass;
+    joining.className = QStringLiteral("BSc(21/22)");
+    joining.semesterId = Sem1;
+    joining.rows = rows;
+    return joining;
+}
+
+// Checks, saves and commits, the questions answered Yes.
+inline fees::BusJoiningSave::Saved saveJoining(db::Connection &company, const fees::BusJoiningSave::Joining &joining)
+{
+    fees::BusJoiningSave::Check(company, joining);
+    db::Transaction transaction(company);
+    const fees::BusJoiningSave::Saved saved = fees::BusJoiningSave::Save(transaction, joining);
+    transaction.commit();
+    return saved;
+}
+
+// A receipt (cancelled or not) of the student paying a bus-fee month of the joining.
+inline void busReceipt(db::Connection &company, qint64 receiptId, qint64 studentId, qint64 joiningId,
+                       const QString &dueDate, int cancelled = 0)
+{
+    insert(company, "tblFeesReceipt",
+           {{"VchID", receiptId},
+            {"VchNO", receiptId},
+            {"VchDate", QDate(2022, 2, 5)},
+            {"StudentID", studentId},
+            {"ClassID", BScClass},
+            {"SemesterID", Sem1},
+            {"Cancelled", cancelled},
+            {"MOP", "Cash"},
+            {"VchtypeID", 28}});
+    insert(company, "tblFeesReceiptDetails",
+           {{"VchID", receiptId},
+            {"StudentID", studentId},
+            {"FeesID", BusFees},
+            {"FJClassID", BScClass},
+            {"FeesJID", joiningId},
+            {"FJVchtypeID", BusJoiningType},
+            {"DueDate", dueDate},
+            {"CCID", BusCostCentre},
+            {"Amount", 600}});
+}
+
+// The joining's rows, each as one text, without their own ID.
+inline QStringList busJoiningRows(db::Connection &company)
+{
+    return rowTexts(
+        company,
+        QStringLiteral("SELECT VchID, VchNo, VchDate, ClassID, SemesterID, SlNo, StudentID, FromDate, ToDate,"
+                       " RouteID, BusStopID, CarrierIDFN, CarrierIDAN, Fees, FineDate, Fine, CCID,"
+                       " VchtypeID, FeesID, ConcessionPer, ConcessionAmt, ConcessionID"
+                       " FROM tblBusJoining ORDER BY VchID, SlNo"));
+}
+
+// Every due in the fee history, as one text each, without its own ID.
+inline QStringList busDues(db::Connection &company)
+{
+    return rowTexts(
+        company,
+        QStringLiteral("SELECT VchTypeID, RefNO, FSID, FJID, FineFSID, FJVchtypeID, StudentID, CCID, ClassID,"
+                       " SemesterID, FeesID, Amountd, Amountc, VchDate, DueDate, FeesDate, FeesDueDate,"
+                       " Period, ConcessionPer, ConcessionAmt, ConcessionID, VchNo"
+                       " FROM tblFeesHistory ORDER BY RefNO, StudentID, FeesDate"));
+}
+
+// The student's dues as "DueDate FeesDate Amountd", by month.
+inline QStringList duesOf(db::Connection &company, qint64 studentId)
+{
+    return rowTexts(company,
+                    QStringLiteral("SELECT DueDate, FeesDate, Amountd FROM tblFeesHistory WHERE StudentID = ?"
+                                   " ORDER BY FeesDate"),
+                    {studentId});
+}
+
+} // namespace tavrin::test::busjoining
