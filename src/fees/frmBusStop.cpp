@@ -47,17 +47,8 @@ frmBusStop::frmBusStop(QWidget *parent)
     shell::Named(shell::AddFormRow(fields, QStringLiteral("Bus &Stop:"), txtStopName), "lblStopName");
     shell::Named(shell::AddFormRow(fields, QStringLiteral("&Fees:"), txtFees), "lblFees");
     shell::Named(shell::AddFormRow(fields, QStringLiteral("&Description:"), txtDescription), "lblDescription");
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdSave);
-    buttons->addWidget(cmdClose);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(fields);
-    layout->addStretch();
-    layout->addLayout(buttons);
-
+    students::LayOutSmallMaster(this, fields, cmdSave, cmdClose);
     setSaveButton(cmdSave);
-    connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
     shell::StyleForm(this);
     students::SizeSmallMaster(this);
 }

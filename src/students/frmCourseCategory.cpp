@@ -34,17 +34,8 @@ frmCourseCategory::frmCourseCategory(QWidget *parent)
     auto *fields = new QFormLayout;
     shell::Named(shell::AddFormRow(fields, QStringLiteral("CategoryName:"), txtCourseCategory), "lblCourseCategory");
     shell::Named(shell::AddFormRow(fields, QStringLiteral("&Remarks:"), txtRemarks), "lblRemarks");
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdSave);
-    buttons->addWidget(cmdClose);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(fields);
-    layout->addStretch();
-    layout->addLayout(buttons);
-
+    students::LayOutSmallMaster(this, fields, cmdSave, cmdClose);
     setSaveButton(cmdSave);
-    connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
     shell::StyleForm(this);
     SizeSmallMaster(this);
 }

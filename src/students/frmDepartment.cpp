@@ -36,17 +36,8 @@ frmDepartment::frmDepartment(QWidget *parent)
     shell::Named(shell::AddFormRow(fields, QStringLiteral("Dept Name:"), txtDeptName), "lblDeptName");
     shell::Named(shell::AddFormRow(fields, QStringLiteral("Head Of Dept:"), txtHOD), "lblHOD");
     shell::Named(shell::AddFormRow(fields, QStringLiteral("&Location:"), txtLocation), "lblLocation");
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdSave);
-    buttons->addWidget(cmdClose);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(fields);
-    layout->addStretch();
-    layout->addLayout(buttons);
-
+    students::LayOutSmallMaster(this, fields, cmdSave, cmdClose);
     setSaveButton(cmdSave);
-    connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
     shell::StyleForm(this);
     SizeSmallMaster(this);
 }

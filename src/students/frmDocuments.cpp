@@ -80,17 +80,8 @@ void frmDocuments::buildControls()
     shell::Named(shell::AddFormRow(fields, QStringLiteral("Document:"), txtDocument), "lblDocument");
     shell::Named(shell::AddFormRow(fields, QStringLiteral("&University:"), cboUniversity), "lblUniversity");
     shell::Named(shell::AddFormRow(fields, QStringLiteral("Remarks:"), txtRemarks), "lblRemarks");
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdSave);
-    buttons->addWidget(cmdClose);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(fields);
-    layout->addStretch();
-    layout->addLayout(buttons);
-
+    students::LayOutSmallMaster(this, fields, cmdSave, cmdClose);
     setSaveButton(cmdSave);
-    connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
 }
 
 qint64 frmDocuments::chosenUniversity() const

@@ -52,17 +52,8 @@ void frmStudentCategory::buildControls()
     auto *fields = new QFormLayout;
     shell::Named(shell::AddFormRow(fields, QStringLiteral("Category:"), txtCategory), "lblCategory");
     shell::Named(shell::AddFormRow(fields, QStringLiteral("&Description:"), txtDescription), "lblDescription");
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdSave);
-    buttons->addWidget(cmdClose);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(fields);
-    layout->addStretch();
-    layout->addLayout(buttons);
-
+    students::LayOutSmallMaster(this, fields, cmdSave, cmdClose);
     setSaveButton(cmdSave);
-    connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
 }
 
 void frmStudentCategory::clearEntry()

@@ -43,17 +43,8 @@ frmSubject::frmSubject(QWidget *parent)
     shell::Named(shell::AddFormRow(fields, QStringLiteral("Subject &Name:"), txtSubjectName), "lblSubjectName");
     shell::Named(shell::AddFormRow(fields, QStringLiteral("Subject &Code:"), txtSubjectCode), "lblSubjectCode");
     shell::Named(shell::AddFormRow(fields, QStringLiteral("Priority:"), cboPriority), "lblPriority");
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdSave);
-    buttons->addWidget(cmdClose);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(fields);
-    layout->addStretch();
-    layout->addLayout(buttons);
-
+    students::LayOutSmallMaster(this, fields, cmdSave, cmdClose);
     setSaveButton(cmdSave);
-    connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
     shell::StyleForm(this);
     SizeSmallMaster(this);
 }

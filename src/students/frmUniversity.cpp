@@ -46,17 +46,8 @@ frmUniversity::frmUniversity(QWidget *parent)
     shell::Named(shell::AddFormRow(fields, QStringLiteral("&Location:"), cboLocation), "lblLocation");
     shell::Named(shell::AddFormRow(fields, QStringLiteral("Remarks:"), txtRemarks), "lblRemarks");
     fields->addRow(QString(), chkActiveStatus);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdSave);
-    buttons->addWidget(cmdClose);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(fields);
-    layout->addStretch();
-    layout->addLayout(buttons);
-
+    students::LayOutSmallMaster(this, fields, cmdSave, cmdClose);
     setSaveButton(cmdSave);
-    connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
     shell::StyleForm(this);
     SizeSmallMaster(this);
     txtUniversity->setFocus();
