@@ -12,6 +12,7 @@
 #include "fees/FeeWindows.h"
 #include "periodend/DeleteMasters.h"
 #include "printing/PrintDocument.h"
+#include "reports/ReportWindows.h"
 #include "shell/Dispatcher.h"
 #include "shell/FirstRun.h"
 #include "shell/Registry.h"
@@ -55,6 +56,7 @@ void registerSubsystems()
     students::registerWindows();
     fees::registerWindows();
     fees::registerFeeLink();
+    reports::registerWindows();
 }
 
 } // namespace tavrin::app

@@ -1,0 +1,9 @@
+#include "ReportWindows.h"
+
+namespace tavrin::reports {
+
+void registerWindows()
+{
+}
+
+} // namespace tavrin::reports
