@@ -56,15 +56,24 @@ QString placeholders(qsizetype count)
 
 int insertRow(Connection &connection, const QString &table, const QVariantMap &row)
 {
-    QStringList columns;
+    // A document's lines insert the same columns row after row: the names are checked and the
+    // text built once per column list.
+    QString key = QStringLiteral("insertRow:");
     QVariantList values;
+    values.reserve(row.size());
     for (auto it = row.cbegin(); it != row.cend(); ++it) {
-        columns.append(connection.checkedColumn(table, it.key()));
+        key += it.key();
+        key += u',';
         values.append(it.value());
     }
-    return connection.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                  .arg(connection.checkedTable(table), columns.join(u", "), placeholders(row.size())),
-                              values);
+    const QString sql = connection.rememberedSql(table, key, [&] {
+        QStringList columns;
+        for (auto it = row.cbegin(); it != row.cend(); ++it)
+            columns.append(connection.checkedColumn(table, it.key()));
+        return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+            .arg(connection.checkedTable(table), columns.join(u", "), placeholders(row.size()));
+    });
+    return connection.execute(sql, values);
 }
 
 int updateRow(Connection &connection, const QString &table, const QVariantMap &row, const Where &where)

@@ -6,6 +6,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/NextId.h"
+#include "platform/db/Query.h"
 #include "platform/db/Schema.h"
 #include "platform/db/Transaction.h"
 
@@ -122,6 +123,11 @@ private Q_SLOTS:
         expectKind(ErrorKind::InvalidIdentifier, [&] { cn->checkedTable(QStringLiteral("tblPeople; DROP TABLE x")); });
         expectKind(ErrorKind::InvalidIdentifier,
                    [&] { cn->checkedColumn(QStringLiteral("tblPeople"), QStringLiteral("Nope")); });
+        insertRow(*cn, QStringLiteral("tblPeople"),
+                  {{QStringLiteral("ID"), 4}, {QStringLiteral("Name"), QStringLiteral("C")}});
+        expectKind(ErrorKind::InvalidIdentifier, [&] {
+            insertRow(*cn, QStringLiteral("tblPeople"), {{QStringLiteral("ID"), 5}, {QStringLiteral("Nope"), 1}});
+        });
     }
 
     // A statement that outruns the command time-out is stopped with an error, on a connection
@@ -342,7 +348,7 @@ private Q_SLOTS:
         cn->execute(QStringLiteral("CREATE TABLE tblShape (A INTEGER)"));
         QVERIFY(cn->tables().contains(table, Qt::CaseInsensitive));
         QCOMPARE(lowered(cn->columns(table)), QStringList{QStringLiteral("a")});
-        cn->execute(QStringLiteral("INSERT INTO tblShape (A) VALUES (4)"));
+        insertRow(*cn, table, {{QStringLiteral("A"), 4}});
         QCOMPARE(lowered(fields()), QStringList{QStringLiteral("a")});
         {
             Transaction tx(*cn);
@@ -364,6 +370,8 @@ private Q_SLOTS:
         QVERIFY(!cn->hasTable(table));
         QVERIFY(!cn->tables().contains(table, Qt::CaseInsensitive));
         expectKind(ErrorKind::InvalidIdentifier, [&] { cn->checkedColumn(table, QStringLiteral("A")); });
+        // The insert's text was kept for its columns; it goes with the table.
+        expectKind(ErrorKind::InvalidIdentifier, [&] { insertRow(*cn, table, {{QStringLiteral("A"), 5}}); });
         {
             Transaction tx(*cn);
             expectKind(ErrorKind::InvalidIdentifier, [&] { NextId(tx, table, QStringLiteral("A")); });
