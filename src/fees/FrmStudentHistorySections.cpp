@@ -4,6 +4,7 @@
 
 #include "platform/db/Connection.h"
 #include "platform/ui/FlexGrid.h"
+#include "platform/ui/GridShares.h"
 #include "platform/ui/Messages.h"
 #include "shell/AppContext.h"
 #include "shell/Registry.h"
@@ -39,12 +40,8 @@ const QString ReceiptHeading = QStringLiteral("<SlNo|<VchNo|<VchDate|<AdmissionN
 const QList<int> ReceiptWidths = {4, 8, 10, 10, 15, 10, 5, 10, 10, 10, 10, 10, 10};
 enum ReceiptColumn { RcptFeesName = 7, RcptFine = 8, RcptConcession, RcptDiscount, RcptAmount, ReceiptColumns = 13 };
 
-void setWidths(ui::FlexGrid *grid, const QList<int> &percents)
-{
-    const int width = qMax(grid->viewport()->width(), 800);
-    for (int col = 0; col < percents.size() && col < grid->cols(); ++col)
-        grid->setColWidth(col, width * percents.at(col) / 100);
-}
+// Grids of a tab not yet shown have no width of their own.
+constexpr int LeastGridWidth = 800;
 
 void resetGrid(ui::FlexGrid *grid, const QString &heading, int cols)
 {
@@ -63,7 +60,7 @@ void resetGrid(ui::FlexGrid *grid, const QString &heading, int cols)
 void FrmStudentHistory::resetBusGrid()
 {
     resetGrid(msgBusFee, BusHeading, BusColumns);
-    setWidths(msgBusFee, BusWidths);
+    ui::SetColumnShares(*msgBusFee, BusWidths, LeastGridWidth);
 }
 
 void FrmStudentHistory::LoadBusJoinings()
@@ -210,7 +207,7 @@ void FrmStudentHistory::LoadSmsHistory()
 void FrmStudentHistory::StudentWiseFeesPayment(const QDate &from, const QDate &to, qint64 student, qint64 classId)
 {
     resetGrid(msgFeeReceipt, ReceiptHeading, ReceiptColumns);
-    setWidths(msgFeeReceipt, ReceiptWidths);
+    ui::SetColumnShares(*msgFeeReceipt, ReceiptWidths, LeastGridWidth);
     const QList<Queries::FeePayment> lines = Queries::StudentWiseFeesPayment(
         shell::CompanyConnection(), {.from = from, .to = to, .studentId = student, .classId = classId});
     double fine = 0, concession = 0, discount = 0, amount = 0;

@@ -15,6 +15,7 @@
 
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/FormHelper.h"
+#include "platform/ui/GridShares.h"
 #include "platform/ui/Messages.h"
 
 #include <QComboBox>
@@ -150,15 +151,7 @@ void frmBusRoute::fillStops()
 void frmBusRoute::resetGrid()
 {
     m_editing->cancelEditor();
-    const QSignalBlocker quiet(msg);
-    msg->setRows(1);
-    msg->setRows(2);
-    msg->setRowData(1, 0);
-    msg->setFormatString(GridHeading);
-    msg->setCurrentIndex({});
-    const int width = msg->viewport()->width();
-    for (int col = 0; col < ColumnWidths.size() && col < msg->cols(); ++col)
-        msg->setColWidth(col, width * ColumnWidths.at(col) / 100);
+    ui::ResetEntryGrid(*msg, GridHeading, ColumnWidths);
 }
 
 void frmBusRoute::stopChosen()
@@ -319,11 +312,8 @@ bool frmBusRoute::eventFilter(QObject *watched, QEvent *event)
         }
         return false;
     }
-    if (watched == msg->viewport() && event->type() == QEvent::Resize) {
-        const int width = msg->viewport()->width();
-        for (int col = 0; col < ColumnWidths.size() && col < msg->cols(); ++col)
-            msg->setColWidth(col, width * ColumnWidths.at(col) / 100);
-    }
+    if (watched == msg->viewport() && event->type() == QEvent::Resize)
+        ui::SetColumnShares(*msg, ColumnWidths);
     return RecordWindow::eventFilter(watched, event);
 }
 

@@ -21,6 +21,7 @@
 #include "platform/db/DbError.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/FormHelper.h"
+#include "platform/ui/GridShares.h"
 #include "platform/ui/Messages.h"
 
 #include <QComboBox>
@@ -165,19 +166,7 @@ void frmConcessionTemplate::fillHeads()
 void frmConcessionTemplate::resetGrid()
 {
     m_editing->cancelEditor();
-    const QSignalBlocker quiet(msg);
-    msg->setRows(1);
-    msg->setRows(2);
-    msg->setFormatString(Heading);
-    msg->setCurrentIndex({});
-    layOutGrid();
-}
-
-void frmConcessionTemplate::layOutGrid()
-{
-    const int width = msg->viewport()->width();
-    for (int col = 0; col < Widths.size() && col < msg->cols(); ++col)
-        msg->setColWidth(col, width * Widths.at(col) / 100);
+    ui::ResetEntryGrid(*msg, Heading, Widths);
 }
 
 // A line's head is the listed one its name cell names, whether chosen or typed; a name the
@@ -256,7 +245,7 @@ bool frmConcessionTemplate::eventFilter(QObject *watched, QEvent *event)
         return false;
     }
     if (watched == msg->viewport() && event->type() == QEvent::Resize)
-        layOutGrid();
+        ui::SetColumnShares(*msg, Widths);
     return false;
 }
 

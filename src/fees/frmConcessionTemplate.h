@@ -47,7 +47,6 @@ private:
     void connectEditors();
     void fillHeads();
     void resetGrid();
-    void layOutGrid();
     void headCellChanged(int row);
     void figureTyped(const QString &text);
     bool headLeft(QEvent *event);

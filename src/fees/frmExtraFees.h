@@ -94,7 +94,6 @@ private:
     bool openVoucherType(const VoucherLoad &request);
     void fillLists();
     void resetGrid();
-    void layOutGrid();
     void headCellChanged(int row);
     bool headLeft(QEvent *event);
     void enterGrid();

@@ -10,6 +10,7 @@
 #include "platform/db/Transaction.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/FormHelper.h"
+#include "platform/ui/GridShares.h"
 #include "platform/ui/Messages.h"
 #include "shell/AppContext.h"
 #include "shell/AuditLog.h"
@@ -416,20 +417,7 @@ void frmFeesJoining::resetGrid()
 {
     if (m_editing)
         m_editing->cancelEditor();
-    const QSignalBlocker quiet(msg);
-    msg->setRows(1);
-    msg->setRows(2);
-    msg->setRowData(1, 0);
-    msg->setFormatString(GridHeading);
-    msg->setCurrentIndex({});
-    layOutGrid();
-}
-
-void frmFeesJoining::layOutGrid()
-{
-    const int width = msg->viewport()->width();
-    for (int col = 0; col < ColumnWidths.size() && col < msg->cols(); ++col)
-        msg->setColWidth(col, width * ColumnWidths.at(col) / 100);
+    ui::ResetEntryGrid(*msg, GridHeading, ColumnWidths);
 }
 
 void frmFeesJoining::putHeads(
@@ -687,7 +675,7 @@ bool frmFeesJoining::eventFilter(QObject *watched, QEvent *event)
         return false;
     }
     if (watched == msg->viewport() && event->type() == QEvent::Resize)
-        layOutGrid();
+        ui::SetColumnShares(*msg, ColumnWidths);
     return RecordWindow::eventFilter(watched, event);
 }
 

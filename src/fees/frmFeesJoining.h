@@ -113,7 +113,6 @@ private:
     bool openVoucherType(const VoucherLoad &request);
     void fillLists(bool everyStructure);
     void resetGrid();
-    void layOutGrid();
     // One row per head, joined and dated as the caller says, and the empty last row.
     void putHeads(
         const QList<FeesJoiningLists::StructureHead> &heads,

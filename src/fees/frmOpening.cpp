@@ -9,6 +9,7 @@
 #include "platform/db/Transaction.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/FormHelper.h"
+#include "platform/ui/GridShares.h"
 #include "platform/ui/Messages.h"
 #include "shell/AppContext.h"
 #include "shell/AuditLog.h"
@@ -290,20 +291,7 @@ void frmOpening::resetGrid()
     m_pickerRow = -1;
     if (m_editing)
         m_editing->cancelEditor();
-    const QSignalBlocker quiet(msg);
-    msg->setRows(1);
-    msg->setRows(2);
-    msg->setRowData(1, 0);
-    msg->setFormatString(GridHeading);
-    msg->setCurrentIndex({});
-    layOutGrid();
-}
-
-void frmOpening::layOutGrid()
-{
-    const int width = msg->viewport()->width();
-    for (int col = 0; col < ColumnWidths.size() && col < msg->cols(); ++col)
-        msg->setColWidth(col, width * ColumnWidths.at(col) / 100);
+    ui::ResetEntryGrid(*msg, GridHeading, ColumnWidths);
 }
 
 void frmOpening::putLine(int row, const Line &line)
@@ -460,7 +448,7 @@ bool frmOpening::eventFilter(QObject *watched, QEvent *event)
         return false;
     }
     if (watched == msg->viewport() && event->type() == QEvent::Resize)
-        layOutGrid();
+        ui::SetColumnShares(*msg, ColumnWidths);
     return RecordWindow::eventFilter(watched, event);
 }
 

@@ -103,7 +103,6 @@ private:
     void connectGrid();
     bool openVoucherType(const VoucherLoad &request);
     void resetGrid();
-    void layOutGrid();
     void putLine(int row, const OpeningDues::Line &line);
     void feeHeadChosen();
     void monthPicked();

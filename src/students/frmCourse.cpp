@@ -21,6 +21,7 @@
 
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/FormHelper.h"
+#include "platform/ui/GridShares.h"
 #include "platform/ui/Messages.h"
 
 #include <QComboBox>
@@ -247,22 +248,8 @@ void frmCourse::resetGrids()
         if (editing)
             editing->cancelEditor();
     }
-    for (auto [grid, heading] : {std::pair{msg, SubjectHeading}, std::pair{msgDocument, DocumentHeading}}) {
-        const QSignalBlocker quiet(grid);
-        grid->setRows(1);
-        grid->setRows(2);
-        grid->setFormatString(heading);
-        grid->setCurrentIndex({});
-        layOutGrid(grid);
-    }
-}
-
-void frmCourse::layOutGrid(ui::FlexGrid *grid)
-{
-    const QList<int> &widths = grid == msg ? SubjectWidths : DocumentWidths;
-    const int width = grid->viewport()->width();
-    for (int col = 0; col < widths.size() && col < grid->cols(); ++col)
-        grid->setColWidth(col, width * widths.at(col) / 100);
+    ui::ResetEntryGrid(*msg, SubjectHeading, SubjectWidths);
+    ui::ResetEntryGrid(*msgDocument, DocumentHeading, DocumentWidths);
 }
 
 void frmCourse::semesterChosen(int row, qint64 semesterId, const QString &semester)
@@ -318,9 +305,9 @@ bool frmCourse::eventFilter(QObject *watched, QEvent *event)
     }
     if (event->type() == QEvent::Resize) {
         if (watched == msg->viewport())
-            layOutGrid(msg);
+            ui::SetColumnShares(*msg, SubjectWidths);
         else if (watched == msgDocument->viewport())
-            layOutGrid(msgDocument);
+            ui::SetColumnShares(*msgDocument, DocumentWidths);
     }
     return false;
 }

@@ -55,7 +55,6 @@ private:
     void connectEditors();
     void fillLists();
     void resetGrids();
-    void layOutGrid(ui::FlexGrid *grid);
     bool checkSubjectRows();
     void refuseSubjectRow(int row, const QString &message);
 

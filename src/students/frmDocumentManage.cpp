@@ -11,6 +11,7 @@
 #include "platform/sys/UserSettings.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/FormHelper.h"
+#include "platform/ui/GridShares.h"
 #include "platform/ui/Messages.h"
 #include "shell/AppContext.h"
 #include "shell/AuditLog.h"
@@ -433,20 +434,7 @@ void frmDocumentManage::resetGrid()
 {
     if (m_editing)
         m_editing->cancelEditor();
-    const QSignalBlocker quiet(msgDocument);
-    msgDocument->setRows(1);
-    msgDocument->setRows(2);
-    msgDocument->setRowData(1, 0);
-    msgDocument->setFormatString(GridHeading);
-    msgDocument->setCurrentIndex({});
-    layOutGrid();
-}
-
-void frmDocumentManage::layOutGrid()
-{
-    const int width = msgDocument->viewport()->width();
-    for (int col = 0; col < ColumnWidths.size() && col < msgDocument->cols(); ++col)
-        msgDocument->setColWidth(col, width * ColumnWidths.at(col) / 100);
+    ui::ResetEntryGrid(*msgDocument, GridHeading, ColumnWidths);
 }
 
 void frmDocumentManage::keepEntryRow()
@@ -676,7 +664,7 @@ bool frmDocumentManage::eventFilter(QObject *watched, QEvent *event)
         return false;
     }
     if (watched == msgDocument->viewport() && event->type() == QEvent::Resize)
-        layOutGrid();
+        ui::SetColumnShares(*msgDocument, ColumnWidths);
     return RecordWindow::eventFilter(watched, event);
 }
 

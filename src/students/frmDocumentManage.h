@@ -125,7 +125,6 @@ private:
     void storePrintOptions();
     // The grid back to its heading and one empty line.
     void resetGrid();
-    void layOutGrid();
     // A line that names a document or a number is never the last: an empty one follows it.
     void keepEntryRow();
     void documentChosen(int index);
