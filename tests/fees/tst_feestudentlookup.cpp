@@ -137,13 +137,6 @@ protected:
         students::StudentPickList::PickedStudent().clear();
     }
 
-    QStringList said()
-    {
-        const QStringList texts = m_fixture->messages.texts();
-        m_fixture->messages.clear();
-        return texts;
-    }
-
     Host *open(fees::FeeStudentLookup::Variant variant = {})
     {
         m_host = std::make_unique<Host>(variant);
@@ -217,7 +210,8 @@ private Q_SLOTS:
         enter(*host, typed);
 
         QCOMPARE(held(*host), found);
-        QCOMPARE(said(), found == QStringLiteral("-") ? QStringList{NotJoined} : QStringList());
+        QCOMPARE(m_fixture->messages.takeTexts(),
+                 found == QStringLiteral("-") ? QStringList{NotJoined} : QStringList());
         // The number typed stays in the box either way, and the focus moved on.
         QCOMPARE(host->admissionNo->text(), typed);
         QVERIFY(host->after->hasFocus());
@@ -304,7 +298,7 @@ private Q_SLOTS:
         host->after->setFocus(Qt::TabFocusReason);
 
         QCOMPARE(held(*host), found);
-        QCOMPARE(said(), messages);
+        QCOMPARE(m_fixture->messages.takeTexts(), messages);
     }
 
     // Any change of the text forgets the student at once; leaving the box looks the new number
@@ -325,14 +319,14 @@ private Q_SLOTS:
         QTest::keyClick(host->admissionNo, Qt::Key_2);
         host->after->setFocus(Qt::TabFocusReason);
         QCOMPARE(held(*host), QStringLiteral("2|Bindu|1|BSc(21/22)|2|SEM 2"));
-        QCOMPARE(said(), QStringList());
+        QCOMPARE(m_fixture->messages.takeTexts(), QStringList());
 
         // Enter then leaving tells a failure once.
         enter(*host, QStringLiteral("999"));
-        QCOMPARE(said(), QStringList{NotJoined});
+        QCOMPARE(m_fixture->messages.takeTexts(), QStringList{NotJoined});
         host->admissionNo->setFocus();
         host->after->setFocus(Qt::TabFocusReason);
-        QCOMPARE(said(), QStringList());
+        QCOMPARE(m_fixture->messages.takeTexts(), QStringList());
     }
 
     // Enter in a blank box only moves on, Shift+Enter back; nothing is looked up or told.
@@ -352,7 +346,7 @@ private Q_SLOTS:
         QTest::keyClick(host->admissionNo, Qt::Key_Return, shift ? Qt::ShiftModifier : Qt::NoModifier);
 
         QVERIFY(shift ? host->before->hasFocus() : host->after->hasFocus());
-        QCOMPARE(said(), QStringList());
+        QCOMPARE(m_fixture->messages.takeTexts(), QStringList());
         QCOMPARE(held(*host), QStringLiteral("-"));
     }
 
@@ -411,10 +405,10 @@ private Q_SLOTS:
         admission->handBack().callback()({7, QStringLiteral("107")});
         QCOMPARE(host->admissionNo->text(), QStringLiteral("107"));
         QCOMPARE(host->lookup->student().studentId, qint64(7));
-        QCOMPARE(said(), QStringList());
+        QCOMPARE(m_fixture->messages.takeTexts(), QStringList());
         // A new student is in no class yet: leaving the box says so.
         host->after->setFocus(Qt::TabFocusReason);
-        QCOMPARE(said(), QStringList{NotJoined});
+        QCOMPARE(m_fixture->messages.takeTexts(), QStringList{NotJoined});
     }
 };
 

@@ -86,13 +86,6 @@ protected:
 
     db::Connection &company() { return m_fixture->company(); }
     test::ScriptedMessages &messages() { return m_fixture->messages; }
-    QStringList said()
-    {
-        const QStringList texts = messages().texts();
-        messages().clear();
-        return texts;
-    }
-
     // The window on the voucher type as the dispatcher or the edit window opens it; shown and
     // active when its LoadWindow allowed it, else nothing.
     frmExtraFees *open(qint64 editVchId = 0, qint64 vchTypeId = ExtraFeesType)
@@ -202,7 +195,7 @@ private Q_SLOTS:
 
         pressKey(*window, Qt::Key_F5);
 
-        QCOMPARE(said(), QStringList());
+        QCOMPARE(messages().takeTexts(), QStringList());
         const qint64 vchId = newestVchId();
         QCOMPARE(writtenBy(company(), vchId),
                  (QStringList{"4:300:1:1:1", "5:150.5:1:2:1", "4:300:1:ExtraFees:August/2021",
@@ -273,7 +266,7 @@ private Q_SLOTS:
 
         QTest::mouseClick(window->cmdSave, Qt::LeftButton);
 
-        QCOMPARE(said(), QStringList{told});
+        QCOMPARE(messages().takeTexts(), QStringList{told});
         QCOMPARE(test::rowCount(company(), u"tblExtraFees"_qs), qint64(0));
         QCOMPARE(test::rowCount(company(), u"tblFeesHistory"_qs), qint64(0));
         QCOMPARE(test::auditRowCount(company()), qint64(0));
@@ -301,7 +294,7 @@ private Q_SLOTS:
 
         pressKey(*window, Qt::Key_F5);
 
-        QCOMPARE(said(), QStringList());
+        QCOMPARE(messages().takeTexts(), QStringList());
         QCOMPARE(writtenBy(company(), vchId),
                  (QStringList{"4:300:1:1:1", "5:260:1:2:1", "4:300:1:ExtraFees:August/2021",
                               "5:260:1:ExtraFees:August/2021"}));
@@ -329,7 +322,7 @@ private Q_SLOTS:
 
         pressKey(*window, Qt::Key_F5);
 
-        QCOMPARE(said(), QStringList{Settled});
+        QCOMPARE(messages().takeTexts(), QStringList{Settled});
         QCOMPARE(writtenBy(company(), vchId), stored);
         QCOMPARE(test::auditRowCount(company()), qint64(0));
         QVERIFY(window->isVisible());
@@ -364,7 +357,7 @@ private Q_SLOTS:
 
         QTest::mouseClick(window->cmdCancel, Qt::LeftButton);
 
-        QCOMPARE(said(), told);
+        QCOMPARE(messages().takeTexts(), told);
         QCOMPARE(writtenBy(company(), vchId), deleted ? QStringList() : stored);
         const QList<test::AuditRow> audit = test::auditRows(company());
         QCOMPARE(audit.size(), deleted ? 1 : 0);
@@ -383,7 +376,7 @@ private Q_SLOTS:
         QTest::keyClicks(window->cbofloat, QStringLiteral("CANTEEN"));
         QTest::keyClick(window->cbofloat, Qt::Key_Return);
 
-        QCOMPARE(said(), QStringList{"Select from the list"});
+        QCOMPARE(messages().takeTexts(), QStringList{"Select from the list"});
         QVERIFY(window->cbofloat->isVisible());
         QCOMPARE(window->msg->col(), int(Col::ColFeesName));
         QCOMPARE(gridOf(*window), QStringList{"1|||#0"});
@@ -391,7 +384,7 @@ private Q_SLOTS:
         window->cbofloat->lineEdit()->selectAll();
         QTest::keyClicks(window->cbofloat, QStringLiteral("tuition"));
         QTest::keyClick(window->cbofloat, Qt::Key_Return);
-        QCOMPARE(said(), QStringList());
+        QCOMPARE(messages().takeTexts(), QStringList());
         QCOMPARE(gridOf(*window), QStringList{"1|TUITION||1#2"});
     }
 
@@ -417,7 +410,7 @@ private Q_SLOTS:
 
         pressKey(*window, Qt::Key_F5);
 
-        QCOMPARE(said(), QStringList{"Selected class invalid. Please select the student properly."});
+        QCOMPARE(messages().takeTexts(), QStringList{"Selected class invalid. Please select the student properly."});
         QCOMPARE(writtenBy(company(), 9), stored);
         QVERIFY(window->isVisible());
     }
@@ -439,11 +432,12 @@ private Q_SLOTS:
 
         QVERIFY(window->txtAdmissionNo->hasFocus());
         // No pick list in this build of the test: the request reached the admission box.
-        QCOMPARE(said(), QStringList{shell::NothingRegisteredText(QString::fromLatin1(shell::WindowStudentSubWindow))});
+        QCOMPARE(messages().takeTexts(),
+                 QStringList{shell::NothingRegisteredText(QString::fromLatin1(shell::WindowStudentSubWindow))});
 
         messages().answer(ui::MsgResult::No);
         pressKey(*window, Qt::Key_F7);
-        QCOMPARE(said(), QStringList{DeleteQuestion});
+        QCOMPARE(messages().takeTexts(), QStringList{DeleteQuestion});
 
         test::VoucherTypeStandIn::opened.clear();
         QTest::mouseClick(window->CmdOptions, Qt::LeftButton);
@@ -471,7 +465,7 @@ private Q_SLOTS:
 
         pressKey(*window, Qt::Key_F5);
 
-        const QStringList told = said();
+        const QStringList told = messages().takeTexts();
         QCOMPARE(told.size(), 1);
         QVERIFY(told.first().endsWith(Invalid));
         QVERIFY(told.first() != Invalid);
@@ -496,7 +490,8 @@ private Q_SLOTS:
 
         pressKey(*window, Qt::Key_F5);
 
-        QCOMPARE(said(), (QStringList{"The fee history is closed.", "Unspecified error. Save aborted."}));
+        QCOMPARE(messages().takeTexts(),
+                 (QStringList{"The fee history is closed.", "Unspecified error. Save aborted."}));
         QCOMPARE(test::rowCount(company(), u"tblExtraFees"_qs), qint64(0));
         QCOMPARE(test::auditRowCount(company()), qint64(0));
     }
@@ -528,20 +523,20 @@ private Q_SLOTS:
         frmExtraFees *window = open(vchId);
 
         QCOMPARE(window != nullptr, opens);
-        QCOMPARE(said().size(), opens ? 0 : 1);
+        QCOMPARE(messages().takeTexts().size(), opens ? 0 : 1);
         if (!window)
             return;
         QCOMPARE(window->dtpVchDate->isEnabled(), dateOpen);
         openCell(*window, 2, Col::ColAmount);
         QTest::keyClicks(window->txtfloat, QStringLiteral("5"));
         QCOMPARE(window->cmdSave_Click(), saves);
-        QCOMPARE(said().size(), saves ? 0 : 1);
+        QCOMPARE(messages().takeTexts().size(), saves ? 0 : 1);
         QCOMPARE(test::auditRowCount(company(), u"Edited Extrafees 1"_qs), qint64(saves ? 1 : 0));
         if (saves)
             window = open(vchId);
         QVERIFY(window);
         QCOMPARE(window->DeleteEntry(), deletes);
-        QCOMPARE(said().size(), deletes ? 0 : 1);
+        QCOMPARE(messages().takeTexts().size(), deletes ? 0 : 1);
         QCOMPARE(test::countOf(company(), u"SELECT COUNT(*) FROM tblExtraFees WHERE VchID = ?"_qs, {vchId}),
                  qint64(deletes ? 0 : 2));
     }

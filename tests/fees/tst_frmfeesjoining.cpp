@@ -132,13 +132,6 @@ protected:
 
     db::Connection &company() { return m_fixture->company(); }
     test::ScriptedMessages &messages() { return m_fixture->messages; }
-    QStringList said()
-    {
-        const QStringList texts = messages().texts();
-        messages().clear();
-        return texts;
-    }
-
     // The window on the fees-joining voucher type as the dispatcher or the edit window opens
     // it; shown and active when its LoadWindow allowed it, else nothing.
     frmFeesJoining *open(qint64 editVchId = 0, shell::RecordWindow::VoucherLoad flags = {})
@@ -276,7 +269,7 @@ private Q_SLOTS:
 
         pressF5(*window);
 
-        QCOMPARE(said(), QStringList());
+        QCOMPARE(messages().takeTexts(), QStringList());
         const qint64 vchId = newestVchId();
         QCOMPARE(writtenBy(company(), vchId),
                  (QStringList{"2:2021-07-01:YES:0:0:1:1:1:1", "3:2021-07-01:YES:0:0:1:1:1:1",
@@ -355,7 +348,7 @@ private Q_SLOTS:
                  cells);
         pressF5(*window);
 
-        QCOMPARE(said(), QStringList());
+        QCOMPARE(messages().takeTexts(), QStringList());
         const qint64 vchId = newestVchId();
         QCOMPARE(duesOf(company(), vchId, Tuition), tuition);
         // The yearly and first-time heads post whatever the closing date.
@@ -389,24 +382,24 @@ private Q_SLOTS:
         window->cboStaff->setCurrentIndex(-1);
 
         pressF5(*window);
-        QCOMPARE(said(), QStringList{"Please enter Voucher No."});
+        QCOMPARE(messages().takeTexts(), QStringList{"Please enter Voucher No."});
         QVERIFY(window->txtRecieptNo->hasFocus());
 
         window->txtRecieptNo->setText(QStringLiteral("5"));
         pressF5(*window);
-        QCOMPARE(said(), QStringList{"Please Select Student to Continue"});
+        QCOMPARE(messages().takeTexts(), QStringList{"Please Select Student to Continue"});
         QVERIFY(window->txtAdmissionNo->hasFocus());
 
         enterStudent(*window, QStringLiteral("101"));
         pressF5(*window);
-        QCOMPARE(said(), QStringList{"Please Select Fees Structure."});
+        QCOMPARE(messages().takeTexts(), QStringList{"Please Select Fees Structure."});
 
         chooseStructure(*window, GeneralStructure);
         const int row = rowOf(*window, Tuition);
         QVERIFY(row > 0);
         QVERIFY(typeCell(*window, row, Col::ColFromDate, QStringLiteral("31-Feb-2021")));
         pressF5(*window);
-        QCOMPARE(said(), QStringList{"Please Select a staff to continue."});
+        QCOMPARE(messages().takeTexts(), QStringList{"Please Select a staff to continue."});
 
         // The same student picked without his class.
         window->cboStaff->setCurrentIndex(window->cboStaff->findData(Anil));
@@ -419,11 +412,12 @@ private Q_SLOTS:
         window->txtAdmissionNo->setFocus(Qt::OtherFocusReason);
         QVERIFY(window->lookup().identified());
         pressF5(*window);
-        QCOMPARE(said(), QStringList{"Selected class invalid. Please select the student properly."});
+        QCOMPARE(messages().takeTexts(), QStringList{"Selected class invalid. Please select the student properly."});
 
         enterStudent(*window, QStringLiteral("101"));
         pressF5(*window);
-        QCOMPARE(said(), QStringList{"The joining date seems to be invalid. Please correct the entry and try again."});
+        QCOMPARE(messages().takeTexts(),
+                 QStringList{"The joining date seems to be invalid. Please correct the entry and try again."});
         QCOMPARE(window->msg->row(), row);
         QCOMPARE(window->msg->col(), int(Col::ColFromDate));
         QCOMPARE(test::rowCount(company(), u"tblFeesJoining"_qs), qint64(0));
@@ -432,7 +426,7 @@ private Q_SLOTS:
         // A head left out needs no date.
         QVERIFY(chooseJoined(*window, row, QStringLiteral("NO")));
         pressF5(*window);
-        QCOMPARE(said(), QStringList());
+        QCOMPARE(messages().takeTexts(), QStringList());
         QCOMPARE(test::countOf(company(), u"SELECT COUNT(*) FROM tblFeesJoining WHERE VchNo = 5"_qs), qint64(2));
     }
 
@@ -449,7 +443,7 @@ private Q_SLOTS:
 
         pressF5(*window);
 
-        QCOMPARE(said(), (QStringList{Invalid, Invalid}));
+        QCOMPARE(messages().takeTexts(), (QStringList{Invalid, Invalid}));
         QCOMPARE(writtenBy(company(), first), stored);
         QCOMPARE(newestVchId(), first);
         QCOMPARE(test::rowCount(company(), u"tblFeesHistory"_qs), dues);
@@ -472,7 +466,7 @@ private Q_SLOTS:
 
         pressF5(*window);
 
-        QCOMPARE(said(), QStringList());
+        QCOMPARE(messages().takeTexts(), QStringList());
         QCOMPARE(writtenBy(company(), vchId), QStringList());
         QVERIFY(!window->isVisible());
         const QList<test::AuditRow> audit = test::auditRows(company());
@@ -541,7 +535,7 @@ private Q_SLOTS:
 
         QTest::mouseClick(window->cmdCancel, Qt::LeftButton);
 
-        QCOMPARE(said(), told);
+        QCOMPARE(messages().takeTexts(), told);
         QCOMPARE(test::countOf(company(), u"SELECT COUNT(*) FROM tblFeesJoining WHERE VchID = ?"_qs, {vchId}),
                  qint64(deleted ? 0 : 4));
         QCOMPARE(test::countOf(company(), u"SELECT COUNT(*) FROM tblFeesHistory WHERE FJID = ? AND VchTypeID = ?"_qs,
@@ -568,7 +562,7 @@ private Q_SLOTS:
 
         QVERIFY(window.DeleteEntry());
 
-        QCOMPARE(said(), QStringList());
+        QCOMPARE(messages().takeTexts(), QStringList());
         QCOMPARE(writtenBy(company(), vchId), QStringList());
         QCOMPARE(test::auditRowCount(company()), qint64(1));
     }
@@ -588,7 +582,7 @@ private Q_SLOTS:
 
         pressF5(*window);
 
-        QCOMPARE(said(), QStringList{HasReceipts});
+        QCOMPARE(messages().takeTexts(), QStringList{HasReceipts});
         QCOMPARE(writtenBy(company(), vchId), stored);
         QVERIFY(window->isVisible());
     }
@@ -617,14 +611,14 @@ private Q_SLOTS:
 
         QCOMPARE(messages().shown().size(), 1);
         QCOMPARE(messages().shown().first().style & ui::MsgDefaultButton2, int(ui::MsgDefaultButton2));
-        QCOMPARE(said(), QStringList{ChangeQuestion});
+        QCOMPARE(messages().takeTexts(), QStringList{ChangeQuestion});
         QCOMPARE(window->cboFeesStructure->currentData().toLongLong(), yes ? StaffStructure : GeneralStructure);
         QCOMPARE(gridOf(*window), yes ? staff : saved);
 
         chooseStructure(*window, GeneralStructure);
         QCOMPARE(gridOf(*window), saved);
         chooseStructure(*window, StaffStructure);
-        QCOMPARE(said(), QStringList());
+        QCOMPARE(messages().takeTexts(), QStringList());
         QCOMPARE(gridOf(*window), yes ? staff : saved);
     }
 
@@ -665,7 +659,7 @@ private Q_SLOTS:
         frmFeesJoining *window = open();
         QVERIFY(window);
         enterStudent(*window, QStringLiteral("104"));
-        QCOMPARE(said(), QStringList{NotJoined});
+        QCOMPARE(messages().takeTexts(), QStringList{NotJoined});
         QVERIFY(!window->lookup().identified());
 
         window = open(vchId);
@@ -673,7 +667,7 @@ private Q_SLOTS:
         QCOMPARE(window->txtAdmissionNo->text(), QStringLiteral("104"));
         QCOMPARE(window->txtStudentName->text(), QStringLiteral("Deepak"));
         enterStudent(*window, QStringLiteral("104"));
-        QCOMPARE(said(), QStringList());
+        QCOMPARE(messages().takeTexts(), QStringList());
         QCOMPARE(window->lookup().student().studentId, qint64(4));
     }
 
@@ -744,7 +738,7 @@ private Q_SLOTS:
         QCOMPARE(gridOf(*window).at(1), QStringLiteral("LAB|YES|01-Jul-2021||0|20"));
         pressF5(*window);
 
-        QCOMPARE(said(), QStringList());
+        QCOMPARE(messages().takeTexts(), QStringList());
         const qint64 vchId = newestVchId();
         QCOMPARE(
             test::rowTexts(company(), u"SELECT DISTINCT ConcessionID FROM tblFeesJoining WHERE VchID = ?"_qs, {vchId}),
@@ -767,7 +761,7 @@ private Q_SLOTS:
 
         pressF5(*window);
 
-        const QStringList told = said();
+        const QStringList told = messages().takeTexts();
         QCOMPARE(told.size(), 1);
         QVERIFY(told.first().endsWith(Invalid));
         QVERIFY(told.first() != Invalid);
@@ -792,7 +786,7 @@ private Q_SLOTS:
 
         pressF5(*window);
 
-        QCOMPARE(said(), (QStringList{"The fee history is closed.", "Unspecified error."}));
+        QCOMPARE(messages().takeTexts(), (QStringList{"The fee history is closed.", "Unspecified error."}));
         QCOMPARE(test::rowCount(company(), u"tblFeesJoining"_qs), qint64(0));
         QCOMPARE(test::auditRowCount(company()), qint64(0));
         QVERIFY(window->lookup().identified());
@@ -815,7 +809,7 @@ private Q_SLOTS:
 
         QTest::keyClick(window->cboFeesStructure, Qt::Key_F3);
 
-        QCOMPARE(said(), QStringList());
+        QCOMPARE(messages().takeTexts(), QStringList());
         auto *structure = qobject_cast<shell::RecordWindow *>(
             shell::SharedWindow(main, QString::fromLatin1(shell::WindowFeeStructure)));
         QVERIFY(structure);
@@ -844,7 +838,7 @@ private Q_SLOTS:
         frmFeesJoining *window = open();
 
         QCOMPARE(window != nullptr, loads);
-        QCOMPARE(said().size(), loads ? 0 : 1);
+        QCOMPARE(messages().takeTexts().size(), loads ? 0 : 1);
         if (window)
             QCOMPARE(window->dtpVchDate->isEnabled(), dateOpen);
     }

@@ -91,13 +91,6 @@ protected:
 
     db::Connection &company() { return m_fixture->company(); }
     test::ScriptedMessages &messages() { return m_fixture->messages; }
-    QStringList said()
-    {
-        const QStringList texts = messages().texts();
-        messages().clear();
-        return texts;
-    }
-
     // The window on the voucher type Fees Receipt, as the dispatcher (a new receipt) or the
     // edit window (receipt editVchId) opens it; shown and active when LoadWindow allowed it.
     frmFeesReceipt *open(qint64 editVchId = 0)
@@ -479,12 +472,12 @@ private Q_SLOTS:
             cheque("Collected");
             window->cboCollectedBank->setCurrentIndex(-1);
         }
-        said();
+        messages().takeTexts();
         const QString before = test::feeBooksSnapshot(company());
 
         QTest::mouseClick(window->cmdSave, Qt::LeftButton);
 
-        QCOMPARE(said().join(u'/'), message);
+        QCOMPARE(messages().takeTexts().join(u'/'), message);
         QCOMPARE(test::feeBooksSnapshot(company()), before);
         QVERIFY(window->cmdSave->isEnabled());
         if (!focus.isEmpty()) {
@@ -503,12 +496,12 @@ private Q_SLOTS:
         company().execute(u"UPDATE tblFees SET LedgerID = NULL WHERE FeesID = ?"_qs, {Tuition});
         frmFeesReceipt *window = arunsReceipt();
         QVERIFY(window);
-        QCOMPARE(said(), QStringList{QString::fromLatin1(fees::mdlFees::NoLedgerText)});
+        QCOMPARE(messages().takeTexts(), QStringList{QString::fromLatin1(fees::mdlFees::NoLedgerText)});
         const QString before = test::feeBooksSnapshot(company());
 
         pressF5(*window);
 
-        QCOMPARE(said(),
+        QCOMPARE(messages().takeTexts(),
                  QStringList{QStringLiteral("The fee head 'TUITION' has no ledger. Please edit and save the fee "
                                             "head to create the ledger.")});
         QCOMPARE(test::feeBooksSnapshot(company()), before);
@@ -527,7 +520,7 @@ private Q_SLOTS:
 
         pressF5(*window);
 
-        QCOMPARE(said(),
+        QCOMPARE(messages().takeTexts(),
                  (QStringList{QStringLiteral("Cost centre not identified. Please try again."),
                               QStringLiteral("Unspecified error. Save aborted.")}));
         QCOMPARE(test::feeBooksSnapshot(company()), before);
@@ -546,7 +539,7 @@ private Q_SLOTS:
 
         pressF5(*window);
 
-        QCOMPARE(said(), QStringList{CashQuestion});
+        QCOMPARE(messages().takeTexts(), QStringList{CashQuestion});
         QCOMPARE(test::rowTexts(company(),
                                 u"SELECT DISTINCT Optional FROM tblVoucher WHERE VchTypeID = ? AND DrLID = ?"_qs,
                                 {FeesReceiptType, CashLedger}),
@@ -586,7 +579,7 @@ private Q_SLOTS:
             shell::SharedWindow(main, QString::fromLatin1(shell::WindowLedger)));
         QVERIFY(ledger);
         QCOMPARE(ledger->RecordId(), OtherLedger);
-        QCOMPARE(said(), QStringList());
+        QCOMPARE(messages().takeTexts(), QStringList());
     }
 
     // The admission window's road: a new receipt of the base voucher type with the student's
@@ -601,7 +594,7 @@ private Q_SLOTS:
 
         students::FeeLink::openFeesReceipt(QStringLiteral("101"));
 
-        QCOMPARE(said(), QStringList());
+        QCOMPARE(messages().takeTexts(), QStringList());
         auto *window = qobject_cast<frmFeesReceipt *>(
             shell::SharedWindow(main, QString::fromLatin1(shell::WindowFeesReceipt)));
         QVERIFY(window);
@@ -622,7 +615,7 @@ private Q_SLOTS:
             const test::InjectedFailure failure = test::InjectedFailure::atInsert(company(),
                                                                                   u"tblFeesReceiptDetails"_qs, 3);
             pressF5(*window);
-            const QStringList told = said();
+            const QStringList told = messages().takeTexts();
             QCOMPARE(told.size(), 1);
             QVERIFY2(told.first().endsWith(QStringLiteral("Invalid Fees Details.")), qPrintable(told.first()));
         }
@@ -632,7 +625,7 @@ private Q_SLOTS:
 
         pressF5(*window);
 
-        QCOMPARE(said(), QStringList());
+        QCOMPARE(messages().takeTexts(), QStringList());
         QCOMPARE(test::rowTexts(company(), u"SELECT VchNO FROM tblFeesReceipt"_qs), QStringList{"1"});
         QCOMPARE(window->txtRecieptNo->text(), QStringLiteral("2"));
         QCOMPARE(linesOf(*window), QStringList());
@@ -658,7 +651,7 @@ private Q_SLOTS:
 
         QTest::mouseClick(window->cmdSave, Qt::LeftButton);
 
-        QCOMPARE(said(), QStringList());
+        QCOMPARE(messages().takeTexts(), QStringList());
         QCOMPARE(test::rowTexts(company(), u"SELECT VchID, UserName, Narration FROM tblFeesReceipt"_qs),
                  QStringList{QStringLiteral("%1:ADMIN:Corrected").arg(vchId)});
         QVERIFY(!window->isVisible());
@@ -698,7 +691,7 @@ private Q_SLOTS:
 
         QVERIFY(window->cmdsave_Click());
 
-        QCOMPARE(said(), QStringList());
+        QCOMPARE(messages().takeTexts(), QStringList());
         QCOMPARE(receiptRows(), receipt);
         QCOMPARE(voucherLines(), lines);
     }
@@ -726,7 +719,7 @@ private Q_SLOTS:
 
         QTest::mouseClick(window->cmdCancel, Qt::LeftButton);
 
-        QCOMPARE(said(), QStringList{CancelQuestion});
+        QCOMPARE(messages().takeTexts(), QStringList{CancelQuestion});
         QVERIFY(!window->isVisible());
         QCOMPARE(test::rowTexts(company(), u"SELECT Cancelled FROM tblFeesReceipt WHERE VchID = ?"_qs, {vchId}),
                  QStringList{"1"});
@@ -742,7 +735,7 @@ private Q_SLOTS:
         const QStringList told = mayDelete
             ? QStringList{CancelledText}
             : QStringList{CancelledText, QStringLiteral("User Permission denied for Deletion.")};
-        QCOMPARE(said(), told);
+        QCOMPARE(messages().takeTexts(), told);
         QVERIFY(window->CancelledShown());
         QVERIFY(!window->cmdSave->isEnabled());
         QVERIFY(!window->cmdPrint->isEnabled());
@@ -754,7 +747,7 @@ private Q_SLOTS:
 
         QTest::mouseClick(window->cmdCancel, Qt::LeftButton);
 
-        QCOMPARE(said(), QStringList{DeleteQuestion});
+        QCOMPARE(messages().takeTexts(), QStringList{DeleteQuestion});
         QCOMPARE(receiptCount(), 0);
         QCOMPARE(test::rowCount(company(), u"tblFeesReceiptDetails"_qs), 0);
         QCOMPARE(open()->txtRecieptNo->text(), QStringLiteral("1"));
@@ -770,7 +763,7 @@ private Q_SLOTS:
         QVERIFY(window);
         messages().answer(ui::MsgResult::No);
         QTest::mouseClick(window->cmdCancel, Qt::LeftButton);
-        QCOMPARE(said(), QStringList{CancelQuestion});
+        QCOMPARE(messages().takeTexts(), QStringList{CancelQuestion});
         QVERIFY(window->isVisible());
         QCOMPARE(test::feeBooksSnapshot(company()), before);
 
@@ -779,7 +772,7 @@ private Q_SLOTS:
         QVERIFY(window);
         const QString kept = test::feeBooksSnapshot(company());
         QTest::mouseClick(window->cmdCancel, Qt::LeftButton);
-        QCOMPARE(said(),
+        QCOMPARE(messages().takeTexts(),
                  QStringList{QStringLiteral("This receipt cannot be cancelled. This is only for reference purpose.")});
         QVERIFY(window->isVisible());
         QCOMPARE(test::feeBooksSnapshot(company()), kept);
@@ -807,7 +800,7 @@ private Q_SLOTS:
                 : test::InjectedFailure::whenRowDeleted(company(), u"tblVoucher"_qs, u"OLD.VchTypeID = 24"_qs);
             QTest::mouseClick(window->cmdCancel, Qt::LeftButton);
         }
-        const QStringList told = said();
+        const QStringList told = messages().takeTexts();
         QCOMPARE(told.size(), 2);
         QCOMPARE(told.first(), CancelQuestion);
         QVERIFY(window->isVisible());
@@ -826,7 +819,7 @@ private Q_SLOTS:
 
         pressF5(*window);
 
-        QCOMPARE(said(), QStringList());
+        QCOMPARE(messages().takeTexts(), QStringList());
         QCOMPARE(test::rowTexts(company(), u"SELECT SUM(AmountD) FROM tblVoucher WHERE VchTypeID = ? AND DrLID = ?"_qs,
                                 {FeesReceiptType, OtherLedger}),
                  QStringList{QString::number(bill.toDouble())});
@@ -852,13 +845,13 @@ private Q_SLOTS:
                                                     .parentVchTypeId = FeesReceiptType};
         QVERIFY(silent->LoadWindow(load));
         QVERIFY(silent->DeleteEntry());
-        QCOMPARE(said(), QStringList());
+        QCOMPARE(messages().takeTexts(), QStringList());
         QCOMPARE(test::rowTexts(company(), u"SELECT Cancelled FROM tblFeesReceipt WHERE VchID = ?"_qs, {vchId}),
                  QStringList{"1"});
 
         silent = std::make_unique<frmFeesReceipt>();
         QVERIFY(silent->LoadWindow(load));
-        QCOMPARE(said(), QStringList{CancelledText});
+        QCOMPARE(messages().takeTexts(), QStringList{CancelledText});
         QVERIFY(silent->DeleteEntry());
         QCOMPARE(receiptCount(), 0);
     }
@@ -890,7 +883,7 @@ private Q_SLOTS:
             }
             QVERIFY(joining.cmdSave_Click());
         }
-        QCOMPARE(said(), QStringList());
+        QCOMPARE(messages().takeTexts(), QStringList());
         QCOMPARE(owedBy(company(), test::joinings::Chitra).size(), 3);
 
         // Two receipts of parts of June and July, then the rest of June to August.
@@ -912,13 +905,13 @@ private Q_SLOTS:
             QTest::keyClick(window->txtfloat, Qt::Key_Delete, Qt::AltModifier);
             QCOMPARE(rowOf(*window, Tuition, QStringLiteral("August/2021")), -1);
             pressF5(*window);
-            QCOMPARE(said(), QStringList());
+            QCOMPARE(messages().takeTexts(), QStringList());
         }
         frmFeesReceipt *window = open();
         QVERIFY(window);
         enterStudent(*window, QStringLiteral("103"));
         pressF5(*window);
-        QCOMPARE(said(), QStringList());
+        QCOMPARE(messages().takeTexts(), QStringList());
 
         QCOMPARE(owedBy(company(), test::joinings::Chitra), QStringList());
         QCOMPARE(pendingLines(company(), test::joinings::Chitra).size(), 0);

@@ -99,13 +99,6 @@ protected:
     }
 
     db::Connection &company() { return m_fixture->company(); }
-    QStringList said()
-    {
-        const QStringList texts = m_fixture->messages.texts();
-        m_fixture->messages.clear();
-        return texts;
-    }
-
     // The window on the voucher type Fees Receipt: a new receipt, or receipt editVchId.
     frmFeesReceipt *open(qint64 editVchId = 0)
     {
@@ -166,7 +159,7 @@ private Q_SLOTS:
         frmFeesReceipt *window = open(vchId);
         QVERIFY(window);
         QVERIFY(window->CancelledShown());
-        said();
+        m_fixture->messages.takeTexts();
         window->chkAutoPrint->setChecked(true);
         window->chkPrintPriview->setChecked(true);
         test::RecordingPrintService printers;
@@ -176,7 +169,7 @@ private Q_SLOTS:
         else
             window->cmdPrint_Click();
 
-        QCOMPARE(said(), QStringList{Cancelled});
+        QCOMPARE(m_fixture->messages.takeTexts(), QStringList{Cancelled});
         QVERIFY(printers.jobs().isEmpty());
         QCOMPARE(openPrintWindows(), 0);
         QCOMPARE(printing::printData().ItemCount, 0);
@@ -202,14 +195,14 @@ private Q_SLOTS:
         frmFeesReceipt *window = open(vchId);
         QVERIFY(window);
         QVERIFY(window->cmdPrint->isEnabled());
-        said();
+        m_fixture->messages.takeTexts();
         window->chkAutoPrint->setChecked(true);
         window->chkPrintPriview->setChecked(true);
         test::RecordingPrintService printers;
 
         QTest::mouseClick(preview ? window->cmdPreview : window->cmdPrint, Qt::LeftButton);
 
-        QCOMPARE(said(), QStringList{QStringLiteral("User Permission denied for printing.")});
+        QCOMPARE(m_fixture->messages.takeTexts(), QStringList{QStringLiteral("User Permission denied for printing.")});
         QVERIFY(printers.jobs().isEmpty());
         QCOMPARE(openPrintWindows(), 0);
         QCOMPARE(printing::printData().ItemCount, 0);
@@ -283,7 +276,7 @@ private Q_SLOTS:
 
         QTest::mouseClick(window->cmdSave, Qt::LeftButton);
 
-        QCOMPARE(said(), QStringList());
+        QCOMPARE(m_fixture->messages.takeTexts(), QStringList());
         QCOMPARE(test::countOf(company(), u"SELECT COUNT(*) FROM tblFeesReceipt"_qs), 1);
         const QString saved = company().scalar(u"SELECT VchNO FROM tblFeesReceipt"_qs).toString();
         // The window is ready for the next receipt.

@@ -92,13 +92,6 @@ protected:
 
     db::Connection &company() { return m_fixture->company(); }
     test::ScriptedMessages &messages() { return m_fixture->messages; }
-    QStringList said()
-    {
-        const QStringList texts = messages().texts();
-        messages().clear();
-        return texts;
-    }
-
     // The window on the fee-transfer voucher type as the dispatcher or the edit window opens it.
     frmFeeTransfer *open(qint64 editVchId = 0)
     {
@@ -182,7 +175,7 @@ private Q_SLOTS:
         QCOMPARE(window->txtVchNo->text(), QStringLiteral("1"));
         QCOMPARE(window->dtpVchDate->date(), TransferDate);
         enterStudent(*window, QStringLiteral("101"));
-        QCOMPARE(said(), QStringList());
+        QCOMPARE(messages().takeTexts(), QStringList());
         QCOMPARE(itemsOf(window->cboSourceSem), QStringList{"SEM 1"});
         QCOMPARE(itemsOf(window->cboSourceFeeHead), (QStringList{"LAB", "TUITION"}));
         QCOMPARE(window->cboSourceFeeHead->currentText(), QStringLiteral("LAB"));
@@ -211,7 +204,7 @@ private Q_SLOTS:
         QCOMPARE(window->destinationSide().dueDate, September);
         test::typeOver(window->txtDestTransfer, QStringLiteral("300"));
         QCOMPARE(window->lblDestBalance->text(), QStringLiteral("700"));
-        QCOMPARE(said(), QStringList());
+        QCOMPARE(messages().takeTexts(), QStringList());
 
         QTest::keyClick(window->txtDestTransfer, Qt::Key_Escape);
         QVERIFY(!window->isVisible());
@@ -259,7 +252,7 @@ private Q_SLOTS:
         frmFeeTransfer *window = arunsTransfer(QStringLiteral("300"));
         QVERIFY(window);
         pressF5(*window);
-        QCOMPARE(said(), QStringList());
+        QCOMPARE(messages().takeTexts(), QStringList());
         QCOMPARE(test::rowTexts(company(),
                                 QStringLiteral("SELECT VchNo, SourceFeesID, SourceDueDate, DestFeesID, "
                                                "DestDueDate, DestTransfer, DestBalance, StaffID FROM "
@@ -334,12 +327,12 @@ private Q_SLOTS:
         }
         pressF5(*window);
         if (message.isEmpty()) {
-            QCOMPARE(said(), QStringList());
+            QCOMPARE(messages().takeTexts(), QStringList());
             QCOMPARE(test::rowTexts(company(), QStringLiteral("SELECT DestTransfer, DestBalance FROM tblFeeTransfer")),
                      QStringList(QStringLiteral("1000:-800")));
             return;
         }
-        QCOMPARE(said(), QStringList(message));
+        QCOMPARE(messages().takeTexts(), QStringList(message));
         QCOMPARE(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(), focus);
         QCOMPARE(test::rowCount(company(), QStringLiteral("tblFeeTransfer")), qint64(0));
     }
@@ -361,7 +354,7 @@ private Q_SLOTS:
         QVERIFY(!window->sourceSide().dueChosen());
         QCOMPARE(window->sourceSide().feesId, Lab);
         pressF5(*window);
-        QCOMPARE(said(), QStringList(QString::fromLatin1(fees::FeeTransfers::NoSourceDueText)));
+        QCOMPARE(messages().takeTexts(), QStringList(QString::fromLatin1(fees::FeeTransfers::NoSourceDueText)));
         QCOMPARE(test::rowCount(company(), QStringLiteral("tblFeeTransfer")), qint64(3));
     }
 
@@ -374,14 +367,14 @@ private Q_SLOTS:
         QVERIFY(window);
         enterStudent(*window, QStringLiteral("101"));
         // LAB comes first on both sides.
-        QCOMPARE(said(), (QStringList{NoLedger, NoLedger}));
+        QCOMPARE(messages().takeTexts(), (QStringList{NoLedger, NoLedger}));
         QCOMPARE(itemsOf(window->cboSourceDueDate), (QStringList{"August/2021", "July/2021", "June/2021"}));
         choose(window->cboSourceFeeHead, QStringLiteral("TUITION"));
         choose(window->cboStaff, QStringLiteral("O1-Clerk"));
         test::typeOver(window->txtDestTransfer, QStringLiteral("100"));
         const QString before = transferBooksSnapshot(company());
         pressF5(*window);
-        QCOMPARE(said(), QStringList(NoLedger));
+        QCOMPARE(messages().takeTexts(), QStringList(NoLedger));
         QCOMPARE(transferBooksSnapshot(company()), before);
     }
 
@@ -407,7 +400,7 @@ private Q_SLOTS:
 
         test::typeOver(window->txtDestTransfer, QStringLiteral("1000"));
         pressF5(*window);
-        QCOMPARE(said(), QStringList());
+        QCOMPARE(messages().takeTexts(), QStringList());
         QVERIFY(!window->isVisible());
         QCOMPARE(
             test::rowTexts(company(), QStringLiteral("SELECT VchID, DestTransfer, DestBalance FROM tblFeeTransfer")),
@@ -434,7 +427,7 @@ private Q_SLOTS:
         QVERIFY(window);
         messages().answer(ui::MsgResult::No);
         QVERIFY(!window->DeleteEntry());
-        QCOMPARE(said(), QStringList(DeleteQuestion));
+        QCOMPARE(messages().takeTexts(), QStringList(DeleteQuestion));
         QCOMPARE(writtenFor(company(), vchId), qint64(7));
 
         {
@@ -442,7 +435,7 @@ private Q_SLOTS:
                 company(), QStringLiteral("tblVoucher"), QStringLiteral("1 = 1"));
             messages().answer(ui::MsgResult::Yes);
             QVERIFY(!window->DeleteEntry());
-            const QStringList texts = said();
+            const QStringList texts = messages().takeTexts();
             QCOMPARE(texts.size(), 2);
             QCOMPARE(texts.first(), DeleteQuestion);
             QVERIFY(window->isVisible());
@@ -451,7 +444,7 @@ private Q_SLOTS:
 
         messages().answer(ui::MsgResult::Yes);
         QVERIFY(window->DeleteEntry());
-        QCOMPARE(said(), QStringList(DeleteQuestion));
+        QCOMPARE(messages().takeTexts(), QStringList(DeleteQuestion));
         QVERIFY(window->isVisible());
         QCOMPARE(writtenFor(company(), vchId), qint64(0));
         const std::optional<test::AuditRow> audit = auditRowOf(company(), QStringLiteral("Deleted Feetransfer 1"));
@@ -469,7 +462,7 @@ private Q_SLOTS:
         QCOMPARE(window->txtVchNo->text(), QStringLiteral("2"));
         test::typeOver(window->txtVchNo, QStringLiteral("1"));
         pressF5(*window);
-        const QStringList texts = said();
+        const QStringList texts = messages().takeTexts();
         QCOMPARE(texts.size(), 2);
         QVERIFY2(texts.first().endsWith(Invalid) && texts.first() != Invalid, qPrintable(texts.first()));
         QCOMPARE(texts.last(), Invalid);
@@ -485,24 +478,24 @@ private Q_SLOTS:
         frmFeeTransfer *window = arunsTransfer(QStringLiteral("300"));
         QVERIFY(window);
         pressF5(*window);
-        QCOMPARE(said(), QStringList(QStringLiteral("User Permission denied for all Activities.")));
+        QCOMPARE(messages().takeTexts(), QStringList(QStringLiteral("User Permission denied for all Activities.")));
         QCOMPARE(test::rowCount(company(), QStringLiteral("tblFeeTransfer")), qint64(0));
 
         test::logInAsClerkHolding({QStringLiteral("FeesJoining")});
         pressF5(*window);
-        QCOMPARE(said(), QStringList());
+        QCOMPARE(messages().takeTexts(), QStringList());
         QCOMPARE(test::rowCount(company(), QStringLiteral("tblFeeTransfer")), qint64(1));
 
         // A saved transfer opens, and is deleted, on the voucher type's key alone.
         const qint64 vchId = company().scalar(QStringLiteral("SELECT VchID FROM tblFeeTransfer")).toLongLong();
         QVERIFY(!open(vchId));
-        QCOMPARE(said(), QStringList(QStringLiteral("User Permission denied for all Activities.")));
+        QCOMPARE(messages().takeTexts(), QStringList(QStringLiteral("User Permission denied for all Activities.")));
         test::logInAsClerkHolding({QStringLiteral("50Key")});
         window = open(vchId);
         QVERIFY(window);
         messages().answer(ui::MsgResult::Yes);
         QVERIFY(window->DeleteEntry());
-        QCOMPARE(said(), QStringList(DeleteQuestion));
+        QCOMPARE(messages().takeTexts(), QStringList(DeleteQuestion));
         QCOMPARE(writtenFor(company(), vchId), qint64(0));
     }
 };

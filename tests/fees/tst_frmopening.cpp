@@ -101,13 +101,6 @@ protected:
 
     db::Connection &company() { return m_fixture->company(); }
     test::ScriptedMessages &messages() { return m_fixture->messages; }
-    QStringList said()
-    {
-        const QStringList texts = messages().texts();
-        messages().clear();
-        return texts;
-    }
-
     // The window as the dispatcher or the edit window opens it; shown and active when its
     // LoadWindow allowed it, else nothing.
     frmOpening *open(qint64 editVchId = 0, qint64 vchTypeId = OpeningType)
@@ -265,7 +258,7 @@ private Q_SLOTS:
 
         pressKey(*window, Qt::Key_F5);
 
-        QCOMPARE(said(), QStringList());
+        QCOMPARE(messages().takeTexts(), QStringList());
         QCOMPARE(written(company()),
                  (QStringList{"1:1:5:Mar-2021:2021-03-01:200:1", "2:1:2:Mar-2021:2021-03-01:800:1",
                               "2:1:5:Apr-2021:2021-04-01:0:1", "1:5:March/2021:2021-03-01:200:A",
@@ -326,7 +319,7 @@ private Q_SLOTS:
         QCOMPARE(messages().shown().size(), 1);
         // The missing month is told in a plain box; the others with the information icon.
         QCOMPARE(messages().shown().first().style, unmet == 4 ? int(ui::MsgOkOnly) : int(ui::MsgInformation));
-        QCOMPARE(said(), QStringList{told});
+        QCOMPARE(messages().takeTexts(), QStringList{told});
         QCOMPARE(test::rowCount(company(), u"tblOpening"_qs), qint64(0));
         QCOMPARE(test::rowCount(company(), u"tblFeesHistory"_qs), qint64(0));
         if (unmet == 0)
@@ -374,7 +367,7 @@ private Q_SLOTS:
 
         pressKey(*window, Qt::Key_F5);
 
-        QCOMPARE(said(), QStringList());
+        QCOMPARE(messages().takeTexts(), QStringList());
         QVERIFY(!window->isVisible());
         QCOMPARE(written(company()),
                  (QStringList{"1:1:2:Mar-2021:2021-03-01:800:1", "1:1:5:May-2021:2021-05-01:250:1",
@@ -416,7 +409,7 @@ private Q_SLOTS:
 
         pressKey(*window, Qt::Key_F7);
 
-        QCOMPARE(said(), told);
+        QCOMPARE(messages().takeTexts(), told);
         QCOMPARE(written(company()), deleted ? QStringList() : before);
         QCOMPARE(test::auditActions(company()), deleted ? QStringList{"Deleted Opening 1"} : QStringList());
     }
@@ -434,7 +427,8 @@ private Q_SLOTS:
 
         pressKey(*window, Qt::Key_F5);
 
-        QCOMPARE(said(), (QStringList{"Class not identified. Please try again.", "Unspecified error."}));
+        QCOMPARE(messages().takeTexts(),
+                 (QStringList{"Class not identified. Please try again.", "Unspecified error."}));
         QCOMPARE(written(company()), before);
         QCOMPARE(test::auditRowCount(company()), qint64(0));
         QVERIFY(window->isVisible());
@@ -453,7 +447,7 @@ private Q_SLOTS:
 
         QVERIFY(window.cmdSave_Click());
 
-        QCOMPARE(said(), QStringList());
+        QCOMPARE(messages().takeTexts(), QStringList());
         QCOMPARE(written(company()),
                  (QStringList{"5:7:2:Mar-2021:2021-03-01:800:1", "5:7:4:Mar-2021:2021-03-01:0:1",
                               "5:2:March/2021:2021-03-01:800:A"}));
@@ -482,12 +476,12 @@ private Q_SLOTS:
 
         QCOMPARE(window != nullptr, loads);
         if (!window) {
-            QCOMPARE(said(), QStringList{"User Permission denied for all Activities."});
+            QCOMPARE(messages().takeTexts(), QStringList{"User Permission denied for all Activities."});
             return;
         }
         QVERIFY(typeLine(*window, 1, Tuition, March2021, QStringLiteral("800")));
         pressKey(*window, Qt::Key_F5);
-        QCOMPARE(said(), QStringList());
+        QCOMPARE(messages().takeTexts(), QStringList());
         QCOMPARE(test::rowCount(company(), u"tblOpening"_qs), qint64(1));
 
         window = open(company().scalar(u"SELECT MAX(VchID) FROM tblOpening"_qs).toLongLong());
@@ -495,7 +489,7 @@ private Q_SLOTS:
         messages().answer(ui::MsgResult::Yes);
         QTest::mouseClick(window->cmdDelete, Qt::LeftButton);
         const QStringList refused{DeleteQuestion, "User Permission denied for Deletion."};
-        QCOMPARE(said(), deletes ? refused.mid(0, 1) : refused);
+        QCOMPARE(messages().takeTexts(), deletes ? refused.mid(0, 1) : refused);
         QCOMPARE(test::rowCount(company(), u"tblOpening"_qs), qint64(deletes ? 0 : 1));
     }
 
@@ -529,7 +523,8 @@ private Q_SLOTS:
 
         QVERIFY(window->txtAdmissionNo->hasFocus());
         // No pick list in this build of the test: the request reached the admission box.
-        QCOMPARE(said(), QStringList{shell::NothingRegisteredText(QString::fromLatin1(shell::WindowStudentSubWindow))});
+        QCOMPARE(messages().takeTexts(),
+                 QStringList{shell::NothingRegisteredText(QString::fromLatin1(shell::WindowStudentSubWindow))});
 
         test::VoucherTypeStandIn::opened.clear();
         QTest::mouseClick(window->CmdOptions, Qt::LeftButton);

@@ -287,14 +287,6 @@ protected:
 
     db::Connection &company() { return m_fixture->company(); }
     test::ScriptedMessages &messages() { return m_fixture->messages; }
-    // The messages shown since the last call.
-    QStringList said()
-    {
-        const QStringList texts = messages().texts();
-        messages().clear();
-        return texts;
-    }
-
     // The window on the voucher type as the dispatcher opens it: a new voucher, or the stored
     // voucher editVchId; shown and active when its LoadWindow allowed it.
     frmDocumentManage *open(qint64 vchTypeId = Receipt, qint64 editVchId = 0, bool *loaded = nullptr)
@@ -424,7 +416,7 @@ private Q_SLOTS:
         QCOMPARE(window->cboCostCentre->currentText(), QStringLiteral("HOSTEL"));
         QCOMPARE(window->cboStaff->currentText(), QStringLiteral("O1-Clerk"));
         QCOMPARE(window->cboDocument->currentIndex(), -1);
-        QCOMPARE(said(), QStringList());
+        QCOMPARE(messages().takeTexts(), QStringList());
         registerWindows();
         QVERIFY(shell::hasRecordWindow(QString::fromLatin1(shell::WindowDocumentManage)));
     }
@@ -436,7 +428,7 @@ private Q_SLOTS:
     {
         frmDocumentManage *window = open();
         enterStudent(*window, QStringLiteral("101"));
-        QCOMPARE(said(), QStringList());
+        QCOMPARE(messages().takeTexts(), QStringList());
         QCOMPARE(window->txtStudentName->text(), QStringLiteral("Arun K Nair"));
         QCOMPARE(window->txtClass->text(), QStringLiteral("BSc(21/22)"));
         QCOMPARE(window->txtSemester->text(), QStringLiteral("SEM 1"));
@@ -451,7 +443,7 @@ private Q_SLOTS:
         window->txtNarration->setText(QStringLiteral("originals"));
         pressF5(*window);
 
-        QCOMPARE(said(), QStringList());
+        QCOMPARE(messages().takeTexts(), QStringList());
         const qint64 vchId = newestVchId();
         QVERIFY(vchId > 1);
         QCOMPARE(rowsOf(company(), vchId),
@@ -488,7 +480,7 @@ private Q_SLOTS:
 
         pressF5(*window);
 
-        QCOMPARE(said(), QStringList());
+        QCOMPARE(messages().takeTexts(), QStringList());
         QCOMPARE(rowsOf(company(), newestVchId()),
                  (QStringList{"1|1|3|T-1|original|0|1|1|1|2|3|2|25|Document Delivery",
                               "1|3|2|S-2||0|1|1|1|2|3|2|25|Document Delivery"}));
@@ -533,7 +525,7 @@ private Q_SLOTS:
             window->txtVchNo->clear();
         } else if (fault == u"student") {
             enterStudent(*window, QStringLiteral("103"));
-            QCOMPARE(said(), QStringList{NotJoined});
+            QCOMPARE(messages().takeTexts(), QStringList{NotJoined});
         } else if (fault == u"cost centre") {
             window->cboCostCentre->setCurrentIndex(-1);
         } else if (fault == u"staff") {
@@ -555,7 +547,7 @@ private Q_SLOTS:
 
         QTest::mouseClick(window->cmdSave, Qt::LeftButton);
 
-        QCOMPARE(said(), QStringList{message});
+        QCOMPARE(messages().takeTexts(), QStringList{message});
         if (!focus.isEmpty())
             QCOMPARE(QApplication::focusWidget()->objectName(), focus);
         if (row >= 0) {
@@ -585,7 +577,7 @@ private Q_SLOTS:
 
         pressF5(*window);
 
-        QCOMPARE(said(), QStringList());
+        QCOMPARE(messages().takeTexts(), QStringList());
         QVERIFY(!window->isVisible());
         QCOMPARE(rowsOf(company(), StoredVchId), stored);
         QCOMPARE(newestVchId(), StoredVchId);
@@ -613,7 +605,7 @@ private Q_SLOTS:
             test::InjectedFailure failure = test::InjectedFailure::atInsert(company(),
                                                                             QStringLiteral("tblDocumentHistory"), 2);
             pressF5(*window);
-            QCOMPARE(said().size(), 1);
+            QCOMPARE(messages().takeTexts().size(), 1);
         }
         QCOMPARE(rowsOf(company(), StoredVchId), stored);
         QCOMPARE(test::auditRowCount(company()), qint64(0));
@@ -622,7 +614,7 @@ private Q_SLOTS:
 
         pressF5(*window);
 
-        QCOMPARE(said(), QStringList());
+        QCOMPARE(messages().takeTexts(), QStringList());
         QVERIFY(!window->isVisible());
         QCOMPARE(rowsOf(company(), StoredVchId).first(),
                  QStringLiteral("5|1|1|B-12||1|0|1|1|1|1|1|37|DocumentReceipt"));
@@ -650,7 +642,7 @@ private Q_SLOTS:
 
         pressF5(*window);
 
-        QCOMPARE(said(), QStringList{CorrectEntry});
+        QCOMPARE(messages().takeTexts(), QStringList{CorrectEntry});
         QVERIFY(window->isVisible());
         QCOMPARE(rowsOf(company(), StoredVchId), stored);
         QCOMPARE(test::auditRowCount(company()), qint64(0));
@@ -665,7 +657,8 @@ private Q_SLOTS:
         bool loaded = true;
         frmDocumentManage *window = open(Receipt, StoredVchId, &loaded);
         QVERIFY(!loaded);
-        QCOMPARE(said(), QStringList{QStringLiteral("You may not have permission to use this cost centre.")});
+        QCOMPARE(messages().takeTexts(),
+                 QStringList{QStringLiteral("You may not have permission to use this cost centre.")});
         QCOMPARE(window->cboCostCentre->count(), 1);
         QCOMPARE(window->cboCostCentre->currentText(), QStringLiteral("HOSTEL"));
     }
@@ -692,7 +685,7 @@ private Q_SLOTS:
 
         enterStudent(*window, admissionNo);
 
-        QCOMPARE(said(), QStringList{NotJoined});
+        QCOMPARE(messages().takeTexts(), QStringList{NotJoined});
         QCOMPARE(window->txtAdmissionNo->property("tag").toString(), QStringLiteral("0"));
         QCOMPARE(window->txtStudentName->text(), QString());
         QCOMPARE(window->txtClass->text(), QString());
@@ -721,11 +714,11 @@ private Q_SLOTS:
         enterStudent(*window, QStringLiteral("101"));
         QCOMPARE(messages().shown().size(), 1);
         QCOMPARE(messages().shown().first().style & ui::MsgDefaultButton2, int(ui::MsgDefaultButton2));
-        QCOMPARE(said(), QStringList{RefillQuestion});
+        QCOMPARE(messages().takeTexts(), QStringList{RefillQuestion});
         QCOMPARE(gridOf(*window), yes ? filled : loaded);
 
         enterStudent(*window, QStringLiteral("101"));
-        QCOMPARE(said(), QStringList());
+        QCOMPARE(messages().takeTexts(), QStringList());
         QCOMPARE(gridOf(*window), yes ? filled : loaded);
     }
 
@@ -756,7 +749,7 @@ private Q_SLOTS:
         QCOMPARE(tagOf(window->txtSemester), Sem1);
 
         QTest::keyClick(window->txtAdmissionNo, Qt::Key_Return);
-        QCOMPARE(said(), QStringList());
+        QCOMPARE(messages().takeTexts(), QStringList());
         QCOMPARE(gridOf(*window), (QStringList{"1|BIRTH CERT|||1", "2|SSLC BOOK|||2"}));
         QVERIFY(!window->txtAdmissionNo->hasFocus());
 
@@ -787,7 +780,7 @@ private Q_SLOTS:
 
         QTest::mouseClick(window->cmdCancel, Qt::LeftButton);
 
-        QCOMPARE(said(), QStringList{QStringLiteral("Are you sure to delete DocumentReceipt?")});
+        QCOMPARE(messages().takeTexts(), QStringList{QStringLiteral("Are you sure to delete DocumentReceipt?")});
         QVERIFY(!window->isVisible());
         QCOMPARE(rowsOf(company(), StoredVchId), yes ? QStringList() : stored);
         QCOMPARE(test::auditRowCount(company()), qint64(yes ? 1 : 0));
@@ -805,7 +798,7 @@ private Q_SLOTS:
 
         QVERIFY(window->DeleteEntry());
 
-        QCOMPARE(said(), QStringList());
+        QCOMPARE(messages().takeTexts(), QStringList());
         QCOMPARE(rowsOf(company(), StoredVchId), QStringList());
         const QList<test::AuditRow> audit = test::auditRows(company());
         QCOMPARE(audit.size(), 1);
@@ -848,7 +841,7 @@ private Q_SLOTS:
         else
             QTest::mouseClick(window->cmdPrint, Qt::LeftButton);
 
-        const QStringList shownMessages = said();
+        const QStringList shownMessages = messages().takeTexts();
         QVERIFY2(shownMessages.isEmpty(), qPrintable(shownMessages.join(u'\n')));
         QCOMPARE(printWindows(), 0);
         QString printed;
@@ -894,7 +887,7 @@ private Q_SLOTS:
 
         QTest::mouseClick(preview ? window->cmdPreview : window->cmdPrint, Qt::LeftButton);
 
-        QCOMPARE(said(), QStringList{PrintRefused});
+        QCOMPARE(messages().takeTexts(), QStringList{PrintRefused});
         QCOMPARE(window->isVisible(), preview);
         QVERIFY(printers.jobs().isEmpty());
         QCOMPARE(printWindows(), 0);
@@ -912,7 +905,7 @@ private Q_SLOTS:
 
         QTest::mouseClick(window->cmdPreview, Qt::LeftButton);
 
-        QCOMPARE(said(), QStringList());
+        QCOMPARE(messages().takeTexts(), QStringList());
         QVERIFY(printers.jobs().isEmpty());
         printing::frmWindowsPrint *shown = printing::WindowsPrintWindow();
         QVERIFY(shown);
@@ -938,7 +931,7 @@ private Q_SLOTS:
         QTest::mouseClick(window->cmdPrint, Qt::LeftButton);
         QTest::mouseClick(window->cmdPreview, Qt::LeftButton);
 
-        QCOMPARE(said(), QStringList());
+        QCOMPARE(messages().takeTexts(), QStringList());
         QVERIFY(printers.jobs().isEmpty());
         QCOMPARE(printWindows(), 0);
         QVERIFY(window->isVisible());
@@ -989,15 +982,15 @@ private Q_SLOTS:
         frmDocumentManage *window = open(Receipt, StoredVchId, &loaded);
         QCOMPARE(loaded, loads);
         if (!loads) {
-            QCOMPARE(said().size(), 1);
+            QCOMPARE(messages().takeTexts().size(), 1);
             return;
         }
-        QCOMPARE(said(), QStringList());
+        QCOMPARE(messages().takeTexts(), QStringList());
         QCOMPARE(window->dtpVchDate->isEnabled(), dateOpen);
 
         messages().answer(ui::MsgResult::No);
         QTest::mouseClick(window->cmdCancel, Qt::LeftButton);
-        QCOMPARE(said(), deleteSays);
+        QCOMPARE(messages().takeTexts(), deleteSays);
         QCOMPARE(rowsOf(company(), StoredVchId).size(), 2);
     }
 
@@ -1012,7 +1005,7 @@ private Q_SLOTS:
 
         QTest::mouseClick(window->CmdOptions, Qt::LeftButton);
 
-        QCOMPARE(said(), QStringList());
+        QCOMPARE(messages().takeTexts(), QStringList());
         QCOMPARE(VoucherTypeStandIn::edited, QList<qint64>{Receipt});
     }
 
@@ -1025,7 +1018,7 @@ private Q_SLOTS:
 
         QTest::keyClick(window->txtAdmissionNo, Qt::Key_F12);
 
-        QCOMPARE(said(), QStringList());
+        QCOMPARE(messages().takeTexts(), QStringList());
         auto *pickList = qobject_cast<frmStudentSubWindow *>(
             shell::SharedWindow(*m_main, QString::fromLatin1(shell::WindowStudentSubWindow)));
         QVERIFY(pickList);
@@ -1043,7 +1036,7 @@ private Q_SLOTS:
 
         QTest::keyClick(window->txtAdmissionNo, Qt::Key_F3);
 
-        QCOMPARE(said(), QStringList());
+        QCOMPARE(messages().takeTexts(), QStringList());
         auto *admission = qobject_cast<shell::RecordWindow *>(
             shell::SharedWindow(*m_main, QString::fromLatin1(shell::WindowStudent)));
         QVERIFY(admission);

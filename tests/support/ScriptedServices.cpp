@@ -45,6 +45,13 @@ const QList<ShownMessage> &ScriptedMessages::shown() const
     return m_shown;
 }
 
+QStringList ScriptedMessages::takeTexts()
+{
+    const QStringList read = texts();
+    clear();
+    return read;
+}
+
 QStringList ScriptedMessages::texts() const
 {
     m_read = m_shown.size();

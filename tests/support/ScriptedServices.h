@@ -41,6 +41,9 @@ public:
     const QList<ShownMessage> &shown() const;
     QStringList texts() const;
     void clear();
+    // The texts shown since the last take or clear, forgotten as they are read: each step of
+    // a test sees only what that step said.
+    QStringList takeTexts();
     // Fails the running test for every error or warning shown since the last read.
     void checkAllRead();
     bool allAnswersUsed() const { return m_answers.empty() && m_inputs.empty(); }
