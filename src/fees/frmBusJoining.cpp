@@ -801,6 +801,11 @@ void frmBusJoining::openRouteWindow()
                                      if (!self)
                                          return;
                                      self->cboRoute->addItem(route.name, route.id);
+                                     // The editor still open on the cell writes the new route back when it is left.
+                                     if (self->cboRoute->isVisible()) {
+                                         const QSignalBlocker quiet(self->cboRoute);
+                                         self->cboRoute->setCurrentIndex(self->cboRoute->count() - 1);
+                                     }
                                      if (row >= 1 && row < self->msg->rows()) {
                                          self->msg->setTextMatrix(row, ColRoute, route.name);
                                          self->msg->setTextMatrix(row, ColRouteID, QString::number(route.id));
@@ -819,6 +824,10 @@ void frmBusJoining::openCarrierWindow()
                                      if (!self)
                                          return;
                                      self->cboBus->addItem(bus.name, bus.id);
+                                     if (self->cboBus->isVisible()) {
+                                         const QSignalBlocker quiet(self->cboBus);
+                                         self->cboBus->setCurrentIndex(self->cboBus->count() - 1);
+                                     }
                                      if (row >= 1 && row < self->msg->rows() && (col == ColBusFN || col == ColBusAN)) {
                                          self->msg->setTextMatrix(row, col, bus.name);
                                          self->msg->setTextMatrix(row, col == ColBusFN ? ColBusFNID : ColBusANID,

@@ -16,6 +16,10 @@
 #include "platform/ui/Messages.h"
 #include "shell/AppContext.h"
 #include "shell/GlobalSettings.h"
+#include "shell/Registry.h"
+#include "shell/WindowNames.h"
+#include "shell/WindowOpener.h"
+#include "shell/frmMDIMain.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -70,6 +74,29 @@ QStringList concessionsOf(const frmBusJoining &window)
                     + window.msg->textMatrix(row, Col::ColConcessionAmt);
     return rows;
 }
+
+// Stands in for the route and carrier windows, which the joining reaches only by name: its save
+// hands back the record it was made with.
+class SavedRecordStandIn : public shell::RecordWindow
+{
+public:
+    SavedRecordStandIn(const char *className, shell::NewRecord record)
+        : RecordWindow({}, nullptr, Qt::Window)
+        , m_record(std::move(record))
+    {
+        setObjectName(QString::fromLatin1(className));
+    }
+
+protected:
+    void clearEntry() override {}
+    bool loadEntry(qint64) override { return true; }
+    bool validate() override { return true; }
+    void saveEntry(db::Transaction &) override { setSavedRecord(m_record); }
+    QWidget *keyField() const override { return nullptr; }
+
+private:
+    shell::NewRecord m_record;
+};
 
 QStringList everythingWritten(db::Connection &company)
 {
@@ -509,6 +536,82 @@ private Q_SLOTS:
         QCOMPARE(rowOf(*window, 2), u"103|Chitra|01-Jun-2021|31-May-2022|NORTH|TEMPLE|BUS A|BUS B|700.00|0|100#3"_qs);
     }
 
+    void paidMonthsStayInTheJoining_data()
+    {
+        QTest::addColumn<bool>("takenOut");
+        QTest::newRow("period shortened over a paid month") << false;
+        QTest::newRow("row taken out after shortening it") << true;
+    }
+
+    // A month a receipt of this joining settled stays in it: the save is refused when Arun's
+    // period no longer holds January, also once his row has left the grid.
+    void paidMonthsStayInTheJoining()
+    {
+        QFETCH(bool, takenOut);
+        const fees::BusJoiningSave::Saved saved = storedJoining();
+        busReceipt(company(), 1, Arun, saved.vchId, u"January/2022"_qs);
+        const QStringList before = everythingWritten(company());
+        frmBusJoining *window = open(saved.vchId);
+        QVERIFY(window);
+
+        pickDate(*window, 1, Col::ColFrom, QDate(2022, 2, 1));
+        if (takenOut) {
+            enterCell(*window, 1, Col::ColAdmissionNo);
+            QTest::keyClick(window->cbo, Qt::Key_Delete, Qt::AltModifier);
+            QCOMPARE(window->msg->rowData(1), Bindu);
+        }
+        pressF5(*window);
+        QCOMPARE(said(),
+                 QStringList{u"Cannot Delete FeesJoiningDetails of 101 / Arun. FeesJoiningDetails is associated with"
+                             " fees receipt."_qs});
+        if (!takenOut)
+            QCOMPARE(window->msg->row(), 1);
+        QVERIFY(window->isVisible());
+        QCOMPARE(everythingWritten(company()), before);
+    }
+
+    // F3 in the route and bus cells opens their windows; what is saved there comes into the row.
+    void f3FillsTheRowFromTheRouteAndCarrierWindows()
+    {
+        shell::registerRecordWindow(QString::fromLatin1(shell::WindowBusRoute), [] {
+            return new SavedRecordStandIn(shell::WindowBusRoute, {9, u"SOUTH"_qs});
+        });
+        shell::registerRecordWindow(QString::fromLatin1(shell::WindowCarrier), [] {
+            return new SavedRecordStandIn(shell::WindowCarrier, {12, u"BUS C"_qs});
+        });
+        shell::frmMDIMain main;
+        main.resize(1400, 900);
+        main.show();
+        QVERIFY(QTest::qWaitForWindowActive(&main));
+        frmBusJoining *window = open();
+        QVERIFY(window);
+        chooseClass(*window);
+        show(*window, false);
+
+        const struct
+        {
+            int col;
+            QComboBox *list;
+            const char *window;
+        } lookups[] = {{Col::ColRoute, window->cboRoute, shell::WindowBusRoute},
+                       {Col::ColBusAN, window->cboBus, shell::WindowCarrier}};
+        for (const auto &lookup : lookups) {
+            enterCell(*window, 2, lookup.col);
+            QTest::keyClick(lookup.list, Qt::Key_F3);
+            auto *opened = qobject_cast<shell::RecordWindow *>(
+                shell::SharedWindow(main, QString::fromLatin1(lookup.window)));
+            QVERIFY(opened);
+            QVERIFY(opened->cmdSave_Click());
+        }
+        // Leaving the cells keeps what came back.
+        enterCell(*window, 2, Col::ColAdmissionNo);
+        QCOMPARE(rowOf(*window, 2), u"102|Bindu|01-Jun-2021|31-May-2022|SOUTH|||BUS C|||#2"_qs);
+        QCOMPARE(window->msg->textMatrix(2, Col::ColRouteID), u"9"_qs);
+        QCOMPARE(window->msg->textMatrix(2, Col::ColBusANID), u"12"_qs);
+        QVERIFY(window->cboBus->findData(12) >= 0);
+        QCOMPARE(said(), QStringList());
+    }
+
     void deleteAgainstReceipts_data()
     {
         QTest::addColumn<int>("cancelled");
@@ -528,6 +631,9 @@ private Q_SLOTS:
 
         if (!cancelled) {
             window->cmdDelete->click();
+            QCOMPARE(said(), QStringList{UsedByReceipt});
+            // The edit window deletes without the button's checks and question.
+            QVERIFY(!window->DeleteEntry());
             QCOMPARE(said(), QStringList{UsedByReceipt});
             QCOMPARE(everythingWritten(company()), before);
             QVERIFY(window->isVisible());
