@@ -220,28 +220,4 @@ bool StudentHasReceipt(db::Connection &company, qint64 vchTypeId, qint64 vchId, 
                 .isEmpty();
 }
 
-QString DeleteRefusal(db::Connection &company, qint64 vchTypeId, qint64 vchId)
-{
-    const bool receipted = !company
-                                .query(QStringLiteral(
-                                           "SELECT d.VchID FROM tblFeesReceiptDetails d JOIN tblFeesReceipt r"
-                                           " ON r.VchID = d.VchID WHERE COALESCE(r.Cancelled, 0) = 0 AND d.FeesID = ?"
-                                           " AND d.FJVchtypeID = ? AND (d.FeesJID = ? OR d.FSID = ?)")
-                                           + company.dialect().limit(1),
-                                       {BusFeesId, vchTypeId, vchId, vchId})
-                                .isEmpty();
-    if (receipted)
-        return QString::fromLatin1(UsedByReceiptText);
-    const bool postedElsewhere =
-        !company
-             .query(QStringLiteral("SELECT FJID FROM tblFeesHistory WHERE FeesID = ? AND VchTypeID <> ? AND FJID = ?"
-                                   " AND COALESCE(Amountd, 0) + COALESCE(Amountc, 0) > 0")
-                        + company.dialect().limit(1),
-                    {BusFeesId, vchTypeId, vchId})
-             .isEmpty();
-    if (postedElsewhere)
-        return QString::fromLatin1(PostedElsewhereText);
-    return {};
-}
-
 } // namespace tavrin::fees::BusJoiningLists

@@ -94,11 +94,4 @@ bool BusReceiptInPeriod(db::Connection &company, qint64 vchId, qint64 studentId,
 // Any receipt line of the joining for the student, whatever the head.
 bool StudentHasReceipt(db::Connection &company, qint64 vchTypeId, qint64 vchId, qint64 studentId);
 
-// Why a joining may not be deleted; empty when it may.
-QString DeleteRefusal(db::Connection &company, qint64 vchTypeId, qint64 vchId);
-
-inline constexpr char UsedByReceiptText[] = "Cannot Delete Bus Joining. Bus Joining is associated with transactions.";
-inline constexpr char PostedElsewhereText[] =
-    "Cannot Delete FeesJoiningDetails. FeesJoiningDetails is associated with fees receipt.";
-
 } // namespace tavrin::fees::BusJoiningLists

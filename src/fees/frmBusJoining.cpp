@@ -1076,7 +1076,7 @@ void frmBusJoining::cmdDelete_Click()
         return;
     QString refusal;
     if (!shell::RunUserAction(
-            [&] { refusal = Lists::DeleteRefusal(shell::CompanyConnection(), m_settings.VchTypeID, RecordId()); }))
+            [&] { refusal = Save::DeleteRefusal(shell::CompanyConnection(), m_settings.VchTypeID, RecordId()); }))
         return;
     if (!refusal.isEmpty()) {
         ui::MsgBox(refusal, ui::MsgInformation);
@@ -1090,16 +1090,8 @@ void frmBusJoining::cmdDelete_Click()
 void frmBusJoining::deleteEntry(db::Transaction &transaction)
 {
     m_deleting = true;
-    db::Connection &company = transaction.connection();
-    // Asked again inside the transaction: the edit window deletes without the button's checks.
-    const QString refusal = Lists::DeleteRefusal(company, m_settings.VchTypeID, RecordId());
-    if (!refusal.isEmpty())
-        throw shell::UserError(refusal, ui::MsgInformation);
-    company.execute(QStringLiteral("DELETE FROM tblBusJoining WHERE VchID = ?"), {RecordId()});
-    students::FeesHistoryEntry document;
-    document.VchTypeID = m_settings.VchTypeID;
-    document.RefNO = QString::number(RecordId());
-    students::FeeLink::postFeesHistory(transaction, document, students::FeesPosting::Remove);
+    // The refusals are asked again inside: the edit window deletes without the button's checks.
+    Save::Delete(transaction, m_settings.VchTypeID, RecordId());
 }
 
 void frmBusJoining::auditDelete(db::Transaction &transaction)
