@@ -720,9 +720,13 @@ void frmBusJoining::takePickedStudent()
         return;
     const qint64 former = msg->rowData(row);
     bool refused = false;
-    if (EditMode() && RecordId() > 0 && former > 0 && former != studentId)
-        shell::RunUserAction(
-            [&] { refused = Lists::StudentHasBusReceipt(shell::CompanyConnection(), RecordId(), former); });
+    // A receipt that could not be looked for keeps the student as surely as one found.
+    if (EditMode() && RecordId() > 0 && former > 0 && former != studentId && !shell::RunUserAction([&] {
+            refused = Lists::StudentHasBusReceipt(shell::CompanyConnection(), RecordId(), former);
+        })) {
+        cbo->setText(msg->textMatrix(row, ColAdmissionNo));
+        return;
+    }
     if (refused) {
         cbo->setText(msg->textMatrix(row, ColAdmissionNo));
         ui::MsgBox(StudentInUse, ui::MsgInformation);
@@ -774,7 +778,8 @@ bool frmBusJoining::removalRefused(QObject *editor)
     if (!EditMode() || RecordId() <= 0 || studentId <= 0)
         return false;
     bool refused = false;
-    shell::RunUserAction([&] {
+    // A failed look-up keeps the row, as a receipt found would.
+    const bool looked = shell::RunUserAction([&] {
         db::Connection &company = shell::CompanyConnection();
         if (editor == cbo) {
             if (Lists::BusReceiptInPeriod(company, RecordId(), studentId, cellDate(msg->textMatrix(row, ColFrom)),
@@ -787,7 +792,7 @@ bool frmBusJoining::removalRefused(QObject *editor)
             refused = true;
         }
     });
-    return refused;
+    return refused || !looked;
 }
 
 void frmBusJoining::openRouteWindow()
