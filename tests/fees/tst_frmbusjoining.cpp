@@ -17,6 +17,7 @@
 #include "shell/AppContext.h"
 #include "shell/GlobalSettings.h"
 #include "shell/Registry.h"
+#include "shell/Rights.h"
 #include "shell/WindowNames.h"
 #include "shell/WindowOpener.h"
 #include "shell/frmMDIMain.h"
@@ -610,6 +611,24 @@ private Q_SLOTS:
         QCOMPARE(window->msg->textMatrix(2, Col::ColBusANID), u"12"_qs);
         QVERIFY(window->cboBus->findData(12) >= 0);
         QCOMPARE(said(), QStringList());
+    }
+
+    // The voucher type's own key opens and deletes a joining: a clerk who holds it may delete,
+    // one who does not cannot even open it.
+    void rightsOnTheVoucherTypesKey()
+    {
+        const fees::BusJoiningSave::Saved saved = storedJoining();
+        test::logInAsClerk(QString());
+        QVERIFY(!open(saved.vchId));
+        QCOMPARE(said().size(), 1);
+
+        test::logInAsClerkHolding({shell::VoucherTypeRightsKey(BusJoiningType)});
+        frmBusJoining *window = open(saved.vchId);
+        QVERIFY(window);
+        messages().answer(ui::MsgResult::Yes);
+        window->cmdDelete->click();
+        QCOMPARE(said(), QStringList{DeleteQuestion});
+        QCOMPARE(test::rowCount(company(), u"tblBusJoining"_qs), qint64(0));
     }
 
     void deleteAgainstReceipts_data()
