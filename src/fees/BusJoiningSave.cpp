@@ -271,6 +271,42 @@ void WriteAudit(db::Connection &company, const Joining &joining, const Saved &sa
         shell::InsertUserLog(company, shell::UserLogUpdate, QStringLiteral("Edited ") + of, oldData, details);
 }
 
+QString DeleteRefusal(db::Connection &company, qint64 vchTypeId, qint64 vchId)
+{
+    const bool receipted = !company
+                                .query(QStringLiteral(
+                                           "SELECT d.VchID FROM tblFeesReceiptDetails d JOIN tblFeesReceipt r"
+                                           " ON r.VchID = d.VchID WHERE COALESCE(r.Cancelled, 0) = 0 AND d.FeesID = ?"
+                                           " AND d.FJVchtypeID = ? AND (d.FeesJID = ? OR d.FSID = ?)")
+                                           + company.dialect().limit(1),
+                                       {Bus::BusFeesId, vchTypeId, vchId, vchId})
+                                .isEmpty();
+    if (receipted)
+        return QString::fromLatin1(UsedByReceiptText);
+    const bool postedElsewhere =
+        !company
+             .query(QStringLiteral("SELECT FJID FROM tblFeesHistory WHERE FeesID = ? AND VchTypeID <> ? AND FJID = ?"
+                                   " AND COALESCE(Amountd, 0) + COALESCE(Amountc, 0) > 0")
+                        + company.dialect().limit(1),
+                    {Bus::BusFeesId, vchTypeId, vchId})
+             .isEmpty();
+    if (postedElsewhere)
+        return QString::fromLatin1(PostedElsewhereText);
+    return {};
+}
+
+void Delete(db::Transaction &transaction, qint64 vchTypeId, qint64 vchId)
+{
+    db::Connection &company = transaction.connection();
+    if (const QString refusal = DeleteRefusal(company, vchTypeId, vchId); !refusal.isEmpty())
+        throw shell::UserError(refusal, ui::MsgInformation);
+    company.execute(QStringLiteral("DELETE FROM tblBusJoining WHERE VchID = ?"), {vchId});
+    students::FeesHistoryEntry document;
+    document.VchTypeID = vchTypeId;
+    document.RefNO = QString::number(vchId);
+    students::FeeLink::postFeesHistory(transaction, document, students::FeesPosting::Remove);
+}
+
 Joining Read(db::Connection &company, qint64 vchId)
 {
     const db::Recordset rows = company.query(

@@ -152,6 +152,19 @@ QString Description(const Joining &joining, qint64 vchNo);
 // window kept from the load.
 void WriteAudit(db::Connection &company, const Joining &joining, const Saved &saved, const QString &oldData);
 
+inline constexpr char UsedByReceiptText[] = "Cannot Delete Bus Joining. Bus Joining is associated with transactions.";
+inline constexpr char PostedElsewhereText[] =
+    "Cannot Delete FeesJoiningDetails. FeesJoiningDetails is associated with fees receipt.";
+
+// Why the joining may not be deleted: a receipt that stands settles it, or another voucher
+// posted an amount against it. Empty when it may. Reads only.
+QString DeleteRefusal(db::Connection &company, qint64 vchTypeId, qint64 vchId);
+
+// Deletes the joining's rows and dues inside the caller's transaction, after DeleteRefusal
+// again (a receipt may have been taken since): a refusal is thrown as a shell::UserError with
+// its text. Throws students::FeesPostingRefused or db::DbError otherwise.
+void Delete(db::Transaction &transaction, qint64 vchTypeId, qint64 vchId);
+
 // The stored joining in the form Save() takes, its rows loaded with their stored periods; the
 // names of the messages and the audit left empty. An empty joining for an unknown VchID.
 Joining Read(db::Connection &company, qint64 vchId);

@@ -49,7 +49,6 @@ const QStringList NotBuiltYet{
     QStringLiteral("frmClassification"),
     QStringLiteral("frmQuestion"),
     // Transaction windows, by the voucher kinds they take.
-    QStringLiteral("frmBusJoining"),
     QStringLiteral("frmWorkingDays"),
     QStringLiteral("frmAttendance"),
     QStringLiteral("frmTimeTable"),

@@ -60,6 +60,36 @@ inline void fillBusSchool(db::Connection &company)
     transaction.commit();
 }
 
+// The school of fillBusSchool as the bus-joining window meets it: every student's usual route
+// is NORTH; Arun's last bus joining left him at MARKET on BUS A and BUS B with 5 per cent off;
+// the template HALF BUS (11) takes 50 per cent off the bus fee, BOOKS ONLY (12) has no bus-fee
+// line.
+inline constexpr qint64 HalfBus = 11;
+inline constexpr qint64 BooksOnly = 12;
+
+inline void fillBusWindowSchool(db::Connection &company)
+{
+    fillBusSchool(company);
+    db::Transaction transaction(company);
+    company.execute(QStringLiteral("UPDATE tblStudent SET BusRouteID = ?"), {North});
+    company.execute(QStringLiteral("UPDATE tblStudent SET sRouteID = ?, sBusStopID = ?, sCarrierIDFN = ?,"
+                                   " sCarrierIDAN = ?, sConcessionPer = ?, sConcessionAmt = ? WHERE StudentID = ?"),
+                    {North, Market, BusA, BusB, 5, 0, Arun});
+    insert(company, "tblConcessionTemplate",
+           {{"ConcessionID", HalfBus},
+            {"ConcessionName", "HALF BUS"},
+            {"FeesID", BusFees},
+            {"ConcessionPer", 50},
+            {"ConcessionAmt", 0}});
+    insert(company, "tblConcessionTemplate",
+           {{"ConcessionID", BooksOnly},
+            {"ConcessionName", "BOOKS ONLY"},
+            {"FeesID", Tuition},
+            {"ConcessionPer", 10},
+            {"ConcessionAmt", 0}});
+    transaction.commit();
+}
+
 // A complete row of a student on NORTH, MARKET, BUS A and BUS B.
 inline fees::BusJoiningSave::Row busRow(qint64 studentId, const QDate &from, const QDate &to, double fee = 600)
 {
