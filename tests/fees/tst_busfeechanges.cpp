@@ -119,6 +119,43 @@ private Q_SLOTS:
                               u"March/2022:2022-03-01:600"_qs}));
     }
 
+    // A student on two rows of one joining (two periods) keeps both: each listed row revises
+    // the row it was read from.
+    void eachRowRevisesItsOwnRow()
+    {
+        insert(*m_company, "tblBusJoining",
+               {{"VchID", 1},
+                {"VchNo", 1},
+                {"VchDate", QDate(2022, 1, 1)},
+                {"ClassID", BScClass},
+                {"SemesterID", Sem1},
+                {"SlNo", 3},
+                {"StudentID", Bindu},
+                {"FromDate", QDate(2022, 4, 1)},
+                {"ToDate", QDate(2022, 5, 31)},
+                {"RouteID", North},
+                {"BusStopID", Temple},
+                {"CarrierIDFN", BusA},
+                {"CarrierIDAN", BusB},
+                {"Fees", 700},
+                {"VchtypeID", BusJoiningType},
+                {"FeesID", BusFees}});
+        QList<Row> rows = ListRows(*m_company, BScClass, Sem1);
+        QCOMPARE(rows.size(), 4);
+        rows[1].toDate = QDate(2022, 2, 28);
+        {
+            db::Transaction transaction(*m_company);
+            SaveSameClass(transaction, rows);
+            transaction.commit();
+        }
+
+        QCOMPARE(test::rowTexts(*m_company,
+                                u"SELECT FromDate, ToDate, BusStopID, Fees FROM tblBusJoining WHERE StudentID = ?"
+                                " ORDER BY FromDate"_qs,
+                                {Bindu}),
+                 (QStringList{u"2022-01-01:2022-02-28:6:650"_qs, u"2022-04-01:2022-05-31:7:700"_qs}));
+    }
+
     // One joining of the bus-joining kind in the new class semester, numbered after the highest
     // number of any bus joining, dated the day given, its rows carrying the new period and fee
     // with the fine and concession of the joinings they came from; no due and no old row moves.
