@@ -14,6 +14,7 @@
 #include "frmCarrier.h"
 #include "frmBusStop.h"
 #include "frmBusRoute.h"
+#include "frmBusFeesChanging.h"
 
 namespace tavrin::fees {
 
@@ -33,6 +34,7 @@ void registerWindows()
     registerCarrierWindow();
     registerBusStopWindow();
     registerBusRouteWindow();
+    registerBusFeesChangingWindow();
 }
 
 } // namespace tavrin::fees
