@@ -510,14 +510,13 @@ void frmBusFeesChanging::routeChosen()
     msg->setTextMatrix(row, ColRouteId, idText(cboRoute->currentData().toLongLong()));
 }
 
-// The stops of the row's route, the row's own stop chosen again.
+// The stops of the row's route, the row's own stop chosen again (which changes nothing).
 void frmBusFeesChanging::refillStops()
 {
     const int row = msg->row();
     if (row < 1)
         return;
     const qint64 routeId = shell::IdInCell(msg, row, ColRouteId);
-    m_fillingStops = true;
     shell::RunUserAction(
         [&] {
             refill(cboBusStop,
@@ -525,7 +524,6 @@ void frmBusFeesChanging::refillStops()
         },
         ui::MsgInformation);
     shell::SelectByItemData(cboBusStop, shell::IdInCell(msg, row, ColBusStopId));
-    m_fillingStops = false;
 }
 
 // Another stop brings its present fee as the fee the save stores with it; the row's own stop
@@ -533,7 +531,7 @@ void frmBusFeesChanging::refillStops()
 void frmBusFeesChanging::busStopChosen()
 {
     const int row = msg->row();
-    if (m_fillingStops || row < 1 || msg->col() != ColBusStop || cboBusStop->currentIndex() < 0)
+    if (row < 1 || msg->col() != ColBusStop || cboBusStop->currentIndex() < 0)
         return;
     const qint64 stopId = cboBusStop->currentData().toLongLong();
     msg->setTextMatrix(row, ColBusStop, cboBusStop->currentText());

@@ -109,8 +109,6 @@ private:
     int m_dateRow = 0;
     int m_dateCol = 0;
     QString m_dateOriginal;
-    // Refilling the stop list selects the row's stop: that choice changes nothing.
-    bool m_fillingStops = false;
 };
 
 void registerBusFeesChangingWindow();

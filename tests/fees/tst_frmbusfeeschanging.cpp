@@ -23,6 +23,7 @@
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -139,6 +140,10 @@ private Q_SLOTS:
         QCOMPARE(window->cboClass->count(), 2);
         QVERIFY(!window->fraNewClass->isEnabled());
         QCOMPARE(shownRows(window->msg), QStringList{EmptyRow});
+        // Esc closes it.
+        const QPointer<frmBusFeesChanging> shown(window);
+        QTest::keyClick(window->cmdFill, Qt::Key_Escape);
+        QTRY_VERIFY(!shown || !shown->isVisible());
     }
 
     void refusals_data()
@@ -211,6 +216,10 @@ private Q_SLOTS:
 
         QCOMPARE(messages().texts(), QStringList());
         QCOMPARE(shownRows(window->msg), rows);
+        // The grid entered on its heading starts at the first student.
+        window->msg->setFocus();
+        QCOMPARE(window->msg->row(), 1);
+        QCOMPARE(window->msg->col(), int(Col::ColAdmissionNo));
         // Changing a choice empties the list.
         QTest::mouseClick(newClass ? window->chkUpdateExisting : window->chkUpgradeNewClass, Qt::LeftButton);
         QCOMPARE(shownRows(window->msg), QStringList{EmptyRow});
@@ -268,6 +277,29 @@ private Q_SLOTS:
                               u"2:2:2022-04-01:1:1:1:3:2022-04-01:2022-05-31:4:7:8:9:700:-:-:3:26:1:0:0:0"_qs,
                               OtherClassRow}));
         QCOMPARE(busDues(company()), duesBefore);
+    }
+
+    // The date cells' picker: Shift+Enter goes back to the From date, Esc gives the cell back
+    // the date it had.
+    void datePickerKeys()
+    {
+        frmBusFeesChanging *window = open();
+        QVERIFY(window);
+        choose(*window, false);
+        QTest::mouseClick(window->cmdFill, Qt::LeftButton);
+        ui::FlexGrid *grid = window->msg;
+
+        clickCell(grid, 3, Col::ColTo);
+        QTest::keyClick(window->dtp, Qt::Key_Return, Qt::ShiftModifier);
+        QCOMPARE(grid->col(), int(Col::ColFrom));
+        QVERIFY(window->dtp->hasFocus());
+        QCOMPARE(window->dtp->date(), QDate(2022, 4, 1));
+        window->dtp->setDate(QDate(2022, 4, 15));
+        QCOMPARE(grid->textMatrix(3, Col::ColFrom), QStringLiteral("15-Apr-2022"));
+        QTest::keyClick(window->dtp, Qt::Key_Escape);
+        QCOMPARE(grid->textMatrix(3, Col::ColFrom), QStringLiteral("01-Apr-2022"));
+        QVERIFY(!window->dtp->isVisible());
+        QVERIFY(window->isVisible());
     }
 
     // One joining of the bus-joining kind, numbered after the highest number of any bus joining,
