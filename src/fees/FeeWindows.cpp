@@ -15,6 +15,7 @@
 #include "frmBusStop.h"
 #include "frmBusRoute.h"
 #include "frmBusJoining.h"
+#include "frmBusFeesChanging.h"
 
 namespace tavrin::fees {
 
@@ -35,6 +36,7 @@ void registerWindows()
     registerBusStopWindow();
     registerBusRouteWindow();
     registerBusJoiningWindow();
+    registerBusFeesChangingWindow();
 }
 
 } // namespace tavrin::fees

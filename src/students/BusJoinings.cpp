@@ -38,6 +38,47 @@ bool isStoredDate(const QDate &date)
     return date.isValid() && date != NoDate;
 }
 
+// The line's tblBusJoining row: the one insert of a bus line, whether its dues follow or not.
+void insertBusRow(db::Connection &company, const Voucher &voucher, const BusLine &line, const Concession &concession,
+                  qint64 busCcId)
+{
+    const int decimals = vouchertypes::amountDecimals();
+    const qint64 lineVchTypeId = line.underVoucherType ? voucher.vchTypeId : BusJoiningKind;
+    const double fee = shell::roundAmount(line.fee, decimals);
+    const double concessionAmount = shell::roundAmount(concession.amount, decimals);
+
+    QVariantMap row{
+        {QStringLiteral("VchID"), voucher.vchId},
+        {QStringLiteral("VchNo"), voucher.vchNo},
+        {QStringLiteral("VchDate"), voucher.vchDate},
+        {QStringLiteral("ClassID"), line.classId},
+        {QStringLiteral("SemesterID"), line.semesterId},
+        {QStringLiteral("SlNo"), line.slNo},
+        {QStringLiteral("StudentID"), line.studentId},
+        {QStringLiteral("FromDate"), line.fromDate},
+        {QStringLiteral("ToDate"), line.toDate},
+        {QStringLiteral("RouteID"), line.routeId},
+        {QStringLiteral("BusStopID"), line.busStopId},
+        {QStringLiteral("CarrierIDFN"), line.carrierIdFn},
+        {QStringLiteral("CarrierIDAN"), line.carrierIdAn},
+        {QStringLiteral("Fees"), fee},
+        {QStringLiteral("FineDate"), line.fineDay},
+        {QStringLiteral("Fine"), shell::roundAmount(line.fine, decimals)},
+        {QStringLiteral("ConcessionPer"), concession.percentage},
+        {QStringLiteral("ConcessionAmt"), concessionAmount},
+        {QStringLiteral("ConcessionID"), line.concessionId},
+        {QStringLiteral("CCID"), busCcId},
+        {QStringLiteral("VchtypeID"), lineVchTypeId},
+        {QStringLiteral("FeesID"), BusFeesId},
+    };
+    if (line.alsoOlderColumns) {
+        row.insert(QStringLiteral("BusJoiningID"), voucher.vchId);
+        row.insert(QStringLiteral("JoiningNo"), voucher.vchNo);
+        row.insert(QStringLiteral("BusJoiningDate"), voucher.vchDate);
+    }
+    db::insertRow(company, BusJoiningTable, row);
+}
+
 } // namespace
 
 qint64 BusFeesCostCentre(db::Connection &company)
@@ -90,6 +131,14 @@ Voucher ClassSemesterVoucher(db::Transaction &transaction, qint64 classId, qint6
     return voucher;
 }
 
+void WriteBusRow(db::Transaction &transaction, const Voucher &voucher, const BusLine &line)
+{
+    db::Connection &company = transaction.connection();
+    const Concession concession = line.concession ? *line.concession
+                                                  : TemplateConcession(company, line.concessionId, BusFeesId);
+    insertBusRow(company, voucher, line, concession, BusFeesCostCentre(company));
+}
+
 WrittenLine WriteBusLine(db::Transaction &transaction, const Voucher &voucher, const BusLine &line)
 {
     db::Connection &company = transaction.connection();
@@ -100,37 +149,7 @@ WrittenLine WriteBusLine(db::Transaction &transaction, const Voucher &voucher, c
     const qint64 busCcId = BusFeesCostCentre(company);
     const double fee = shell::roundAmount(line.fee, decimals);
     const double concessionAmount = shell::roundAmount(concession.amount, decimals);
-
-    QVariantMap row{
-        {QStringLiteral("VchID"), voucher.vchId},
-        {QStringLiteral("VchNo"), voucher.vchNo},
-        {QStringLiteral("VchDate"), voucher.vchDate},
-        {QStringLiteral("ClassID"), line.classId},
-        {QStringLiteral("SemesterID"), line.semesterId},
-        {QStringLiteral("SlNo"), line.slNo},
-        {QStringLiteral("StudentID"), line.studentId},
-        {QStringLiteral("FromDate"), line.fromDate},
-        {QStringLiteral("ToDate"), line.toDate},
-        {QStringLiteral("RouteID"), line.routeId},
-        {QStringLiteral("BusStopID"), line.busStopId},
-        {QStringLiteral("CarrierIDFN"), line.carrierIdFn},
-        {QStringLiteral("CarrierIDAN"), line.carrierIdAn},
-        {QStringLiteral("Fees"), fee},
-        {QStringLiteral("FineDate"), line.fineDay},
-        {QStringLiteral("Fine"), shell::roundAmount(line.fine, decimals)},
-        {QStringLiteral("ConcessionPer"), concession.percentage},
-        {QStringLiteral("ConcessionAmt"), concessionAmount},
-        {QStringLiteral("ConcessionID"), line.concessionId},
-        {QStringLiteral("CCID"), busCcId},
-        {QStringLiteral("VchtypeID"), lineVchTypeId},
-        {QStringLiteral("FeesID"), BusFeesId},
-    };
-    if (line.alsoOlderColumns) {
-        row.insert(QStringLiteral("BusJoiningID"), voucher.vchId);
-        row.insert(QStringLiteral("JoiningNo"), voucher.vchNo);
-        row.insert(QStringLiteral("BusJoiningDate"), voucher.vchDate);
-    }
-    db::insertRow(company, BusJoiningTable, row);
+    insertBusRow(company, voucher, line, concession, busCcId);
 
     // A percentage, when the template gives one, takes the place of its amount; a concession
     // larger than the fee leaves nothing owed rather than a credit.

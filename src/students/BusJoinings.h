@@ -85,6 +85,11 @@ struct WrittenLine
     int dues = 0;
 };
 
+// Writes the line's row under the voucher and nothing else: no due. For revisions of stored
+// joinings whose dues follow when the joining is next saved. The concession is the line's own
+// or its template's, as below. Throws db::DbError.
+void WriteBusRow(db::Transaction &transaction, const Voucher &voucher, const BusLine &line);
+
 // Writes the line's row under the voucher and posts one due a month through the fee link,
 // from the from-date's month to the to-date's month: the fee less the concession (the line's
 // own or its template's; a percentage, when one is given, in place of the amount), never below

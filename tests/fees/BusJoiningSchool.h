@@ -90,6 +90,24 @@ inline void fillBusWindowSchool(db::Connection &company)
     transaction.commit();
 }
 
+// Makes the students members of a class semester with its period, as a class promotion does.
+inline void joinClass(db::Connection &company, const QList<qint64> &students, qint64 classId, qint64 semesterId,
+                      const QDate &start, const QDate &end)
+{
+    db::Transaction transaction(company);
+    for (qint64 student : students)
+        insert(company, "tblClassStudents",
+               {{"ClassID", classId},
+                {"SemesterID", semesterId},
+                {"StudentID", student},
+                {"RollNUmber", student},
+                {"SemStartDate", start},
+                {"SemEndDate", end},
+                {"DefFeeID", GeneralStructure},
+                {"Deactive", 0}});
+    transaction.commit();
+}
+
 // A complete row of a student on NORTH, MARKET, BUS A and BUS B.
 inline fees::BusJoiningSave::Row busRow(qint64 studentId, const QDate &from, const QDate &to, double fee = 600)
 {
