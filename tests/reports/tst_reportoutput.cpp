@@ -1,8 +1,8 @@
 #include "RecordingPrinter.h"
+#include "ReportSchool.h"
 #include "ReportWorkbook.h"
 #include "ScriptedServices.h"
 #include "TestCase.h"
-#include "TestInstall.h"
 #include "TestMain.h"
 
 #include "reports/ReportOutput.h"
@@ -110,50 +110,22 @@ class ReportOutputTest : public test::TestCase
 {
     Q_OBJECT
 
-    std::unique_ptr<test::TestInstall> install;
-    std::unique_ptr<test::ScriptedMessages> messages;
-    std::unique_ptr<test::ScriptedDialogs> dialogs;
+    std::unique_ptr<test::reports::ReportSchool> school;
     std::unique_ptr<test::RecordingPrintService> printers;
-
-    // A small trial balance: a heading row, ledgers with amounts, a total.
-    static void fillTrialBalance(ui::FlexGrid &grid)
-    {
-        const QStringList rows[] = {
-            {QStringLiteral("Particulars"), QStringLiteral("Debit"), QStringLiteral("Credit")},
-            {QStringLiteral("Cash"), QStringLiteral("1250.50"), QString()},
-            {QStringLiteral("=SUM(B2:B3)"), QString(), QStringLiteral("300.00")},
-            {QStringLiteral("Tuition Fees"), QString(), QStringLiteral("950.50")},
-            {QStringLiteral("Total:"), QStringLiteral("1250.50"), QStringLiteral("1250.50")},
-        };
-        grid.setCols(3);
-        grid.setRows(int(std::size(rows)));
-        grid.setFixedRows(1);
-        for (int row = 0; row < grid.rows(); ++row)
-            for (int col = 0; col < 3; ++col)
-                grid.setTextMatrix(row, col, rows[row].value(col));
-        grid.setColWidth(0, 200);
-        grid.setColWidth(1, 100);
-        grid.setColWidth(2, 100);
-    }
+    test::ScriptedMessages &messages() { return school->fixture.messages; }
 
 protected:
     void setUp() override
     {
-        install = std::make_unique<test::TestInstall>();
-        messages = std::make_unique<test::ScriptedMessages>();
-        dialogs = std::make_unique<test::ScriptedDialogs>();
+        school = std::make_unique<test::reports::ReportSchool>();
         printers = std::make_unique<test::RecordingPrintService>();
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        shell::globalSettings().CompanyName = QStringLiteral("Tavrin Public School");
-        shell::globalSettings().SettingsAppName = QStringLiteral("TESTCO");
     }
     void tearDown() override
     {
         QLocale::setDefault(QLocale::c());
         printers.reset();
-        dialogs.reset();
-        messages.reset();
-        install.reset();
+        school.reset();
     }
 
 private Q_SLOTS:
@@ -163,7 +135,7 @@ private Q_SLOTS:
     void printShowsTheCompanyAndEachCaptionLine()
     {
         ui::FlexGrid grid;
-        fillTrialBalance(grid);
+        test::reports::fillSmallStatement(grid);
         PrintManagerUser user;
         user.presses = {true, true};
         reports::PrintReportGrid(grid, QStringLiteral("Trial Balance\r\nFrom 01-Apr-2026 To 31-Mar-2027\nCondensed"));
@@ -200,7 +172,7 @@ private Q_SLOTS:
         }
         // The grid is handed back whole.
         QCOMPARE(grid.cols(), 3);
-        QVERIFY(messages->shown().isEmpty());
+        QVERIFY(messages().shown().isEmpty());
     }
 
     // Each options window prints or cancels on its own: a cancelled first print still offers
@@ -218,7 +190,7 @@ private Q_SLOTS:
         QFETCH(QList<bool>, presses);
         QFETCH(int, jobs);
         ui::FlexGrid grid;
-        fillTrialBalance(grid);
+        test::reports::fillSmallStatement(grid);
         PrintManagerUser user;
         user.presses = presses;
         reports::PrintReportGrid(grid, QStringLiteral("Trial Balance"));
@@ -226,7 +198,7 @@ private Q_SLOTS:
         QCOMPARE(printers->jobs().size(), jobs);
         for (const auto &job : printers->jobs())
             QVERIFY(job->ended);
-        QVERIFY(messages->shown().isEmpty());
+        QVERIFY(messages().shown().isEmpty());
     }
 
     // A second report's Print while the first one's options window is still up closes that
@@ -235,9 +207,9 @@ private Q_SLOTS:
     void aNewPrintClosesTheOpenOptionsWindow()
     {
         ui::FlexGrid first;
-        fillTrialBalance(first);
+        test::reports::fillSmallStatement(first);
         ui::FlexGrid second;
-        fillTrialBalance(second);
+        test::reports::fillSmallStatement(second);
         second.setTextMatrix(1, 0, QStringLiteral("Bank"));
         PrintManagerUser user;
         user.presses = {false, true, true};
@@ -256,7 +228,7 @@ private Q_SLOTS:
             QVERIFY(job->texts(1).contains(QStringLiteral("Bank")));
             QVERIFY(!job->texts(1).contains(QStringLiteral("Trial Balance")));
         }
-        QVERIFY(messages->shown().isEmpty());
+        QVERIFY(messages().shown().isEmpty());
     }
 
     // The workbook: the company's name in row 1, the caption's lines in row 2, the grid from
@@ -265,12 +237,12 @@ private Q_SLOTS:
     void exportWritesCompanyCaptionAndGrid()
     {
         ui::FlexGrid grid;
-        fillTrialBalance(grid);
-        const QString path = install->folder() + QStringLiteral("/report.xlsx");
+        test::reports::fillSmallStatement(grid);
+        const QString path = school->fixture.install.folder() + QStringLiteral("/report.xlsx");
         const QString written = reports::ExportReportGrid(
             grid, QStringLiteral("Trial Balance\r\nFrom 01-Apr-2026 To 31-Mar-2027"), path);
         QCOMPARE(written, path);
-        QCOMPARE(dialogs->openedDocuments(), QStringList{path});
+        QCOMPARE(school->fixture.dialogs.openedDocuments(), QStringList{path});
 
         const test::ReportWorkbook book(path);
         QVERIFY(!book.isEmpty());
@@ -298,7 +270,7 @@ private Q_SLOTS:
                 QVERIFY2(ref.at(0) <= QLatin1Char('C'), qPrintable(ref));
         }
         QCOMPARE(grid.cols(), 3);
-        QVERIFY(messages->shown().isEmpty());
+        QVERIFY(messages().shown().isEmpty());
     }
 };
 
