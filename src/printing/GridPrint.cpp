@@ -1,4 +1,5 @@
 #include "printing/GridPrint.h"
+#include "printing/GridRows.h"
 
 #include "platform/ui/FlexGrid.h"
 #include "shell/AppContext.h"
@@ -1219,8 +1220,10 @@ void GridPrinter::printGridAPI()
                 const double offset = (totalWidth + SectionGap + firstCaptionsWidth) * (section - 1);
                 if (span.last < span.first)
                     continue;
+                // The margin is twips of paper and a scaled page measures in units of its own:
+                // converted as for the rows of every other sheet (startNewPage).
                 double top = (sheet > 1 ? headingLayout.laterPageHeight : headingLayout.firstPageHeight)
-                    + pageMargins.top - printerPage.top;
+                    + gridAreaTop(*this);
                 if (headingLayout.headingsAboveSelection || (section > 1 && headingLayout.repeatColumnHeadings)) {
                     runStep(tag, true, [&] { printColumnHeadings(*this, 1, top, offset); });
                     if (sheet == 1)

@@ -910,6 +910,84 @@ private Q_SLOTS:
         QVERIFY(job->texts(int(job->pageCount())).contains(QStringLiteral("R%1C1").arg(last.first)));
     }
 
+    // A narrow grid scaled to two sheets down and printed side by side: each section's rows
+    // start where the same scaled grid's rows start on a sheet of its own, under the top
+    // margin as the scaled page measures it. The first column merges down its whole length,
+    // so it is drawn as one box per section from the section's top.
+    void scaledSectionsStartUnderTheScaledTopMargin()
+    {
+        struct MergedFirstColumn : TestGrid
+        {
+            MergedFirstColumn() : TestGrid(60, 300, 2, columnFor(1000))
+            {
+                fixedRowCount = 0;
+                widths[1] = columnFor(2000);
+                for (int row = 0; row < rows(); ++row)
+                    texts[{row, 0}] = QStringLiteral("Fees");
+            }
+            int mergeCells() const override { return 1; }
+            bool mergeCol(int col) const override { return col == 0; }
+        };
+        // The tops of the first column's merged boxes on the first sheet, left to right.
+        auto mergedTops = [](const test::RecordedJob &job) {
+            QList<QPointF> tops;
+            for (const auto &call : job.pages.first()->calls(print::RecordingSurface::Call::Rect))
+                if (qAbs(call.rect.width() - 1000) < 1 && call.rect.height() > 300 + 1)
+                    tops << call.rect.topLeft();
+            std::sort(tops.begin(), tops.end(), [](QPointF a, QPointF b) { return a.x() < b.x(); });
+            return tops;
+        };
+        // The font size the run printed at: below the grid's 10 points when scaled.
+        auto print = [&](bool sections, double &scaledSize) {
+            printers->clearJobs();
+            MergedFirstColumn grid;
+            GridPrinter engine;
+            setPage(engine, 12000, 6000);
+            engine.setGridToPrint(&grid);
+            engine.props.marginUnits = 1;
+            engine.setTopMargin(720);
+            engine.props.multiColumnPrint = sections ? 1 : 0;
+            engine.setRequestPagesWide(1);
+            engine.setRequestPagesHigh(2);
+            engine.setSetPages(true);
+            engine.printGridAPI();
+            QVERIFY(engine.scaling);
+            scaledSize = engine.scaledFontSize;
+            if (sections) {
+                QVERIFY(engine.sectionsMode);
+                QCOMPARE(engine.props.requestSectionsHigh, 1);
+            } else {
+                QVERIFY(!engine.sectionsMode);
+            }
+            QCOMPARE(printers->jobs().size(), 1);
+        };
+
+        double sheetSize = 0;
+        print(false, sheetSize);
+        const QList<QPointF> onSheet = mergedTops(*printers->jobs().first());
+        QVERIFY(sheetSize > 0 && sheetSize < 8);
+        QCOMPARE(onSheet.size(), 1);
+
+        double sectionsSize = 0;
+        print(true, sectionsSize);
+        QCOMPARE(sectionsSize, sheetSize);
+        const QList<QPointF> inSections = mergedTops(*printers->jobs().first());
+        QVERIFY(inSections.size() >= 2);
+        for (const QPointF &top : inSections)
+            QCOMPARE(top.y(), onSheet.first().y());
+        // Each section's rows start there too: the second column's first box is level with
+        // the merged box beside it.
+        const auto rects = printers->jobs().first()->pages.first()->calls(print::RecordingSurface::Call::Rect);
+        for (const QPointF &top : inSections) {
+            double firstRowTop = -1;
+            for (const auto &call : rects)
+                if (qAbs(call.rect.width() - 2000) < 1 && qAbs(call.rect.left() - (top.x() + 1000)) < 1
+                    && (firstRowTop < 0 || call.rect.top() < firstRowTop))
+                    firstRowTop = call.rect.top();
+            QCOMPARE(firstRowTop, top.y());
+        }
+    }
+
     void aPrinterFailingMidRunEndsItWhenAborted()
     {
         TestGrid grid(40, 300, 4, columnFor(1500));
