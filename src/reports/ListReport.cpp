@@ -19,9 +19,16 @@ bool isDigitAt(QStringView text, qsizetype at)
     return at < text.size() && text[at] >= u'0' && text[at] <= u'9';
 }
 
+// A date and its time of day, kept apart: a QDateTime would ask the time zone of every cell.
+struct When
+{
+    QDate date;
+    QTime time;
+};
+
 // ISO text the embedded engine keeps its dates in: "yyyy-MM-dd", then optionally a blank or
 // "T" and the time. Checked by shape before it is parsed: most texts are not dates.
-std::optional<QDateTime> isoDateTime(QStringView text)
+std::optional<When> isoDateTime(QStringView text)
 {
     if (text.size() < 10 || !isDigitAt(text, 0) || !isDigitAt(text, 3) || text[4] != u'-' || text[7] != u'-'
         || !isDigitAt(text, 9))
@@ -30,7 +37,7 @@ std::optional<QDateTime> isoDateTime(QStringView text)
     if (!date.isValid())
         return std::nullopt;
     if (text.size() == 10)
-        return date.startOfDay();
+        return When{date, QTime(0, 0)};
     if ((text[10] != u' ' && text[10] != u'T') || text.size() < 19)
         return std::nullopt;
     QStringView time = text.sliced(11);
@@ -41,16 +48,15 @@ std::optional<QDateTime> isoDateTime(QStringView text)
                                           time.size() > 8 ? Qt::ISODateWithMs : Qt::ISODate);
     if (!clock.isValid())
         return std::nullopt;
-    return QDateTime(date, clock);
+    return When{date, clock};
 }
 
-QString dateTimeText(const QDateTime &when)
+QString dateTimeText(const When &when)
 {
-    const QString date = shell::DateText(when.date());
-    const QTime time = when.time();
-    if (time == QTime(0, 0))
+    const QString date = shell::DateText(when.date);
+    if (when.time == QTime(0, 0))
         return date;
-    return date + u' ' + time.toString(QStringLiteral("HH:mm:ss"));
+    return date + u' ' + when.time.toString(QStringLiteral("HH:mm:ss"));
 }
 
 bool isNumber(const QVariant &value)
@@ -87,7 +93,10 @@ QString ListCellText(const QVariant &value)
     case QMetaType::Float: return QString::number(value.toDouble(), 'g', 15);
     case QMetaType::Bool: return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     case QMetaType::QDate: return shell::DateText(value.toDate());
-    case QMetaType::QDateTime: return dateTimeText(value.toDateTime());
+    case QMetaType::QDateTime: {
+        const QDateTime when = value.toDateTime();
+        return dateTimeText({when.date(), when.time()});
+    }
     case QMetaType::QString: {
         const QString text = value.toString();
         if (const auto when = isoDateTime(text))
