@@ -108,9 +108,13 @@ private Q_SLOTS:
         addDue(2, u"b"_qs, 0.2);
         auto grid = reportGrid({});
 
+        // A sum of whole numbers is a decimal on the server: still a number of the grid.
         FillListReport(*grid, *company,
-                       QStringLiteral("SELECT COUNT(*) AS \"Dues\", SUM(Amount) AS \"Amount\" FROM tblListDues"));
-        QCOMPARE(gridRowsText(*grid).at(1), u"2\t0.3\t"_qs);
+                       QStringLiteral("SELECT COUNT(*) AS \"Dues\", SUM(Amount) AS \"Amount\", "
+                                      "SUM(CAST(ID AS BIGINT)) AS \"Ids\" FROM tblListDues"));
+        QCOMPARE(gridRowsText(*grid).at(1), u"2\t0.3\t3\t"_qs);
+        QCOMPARE(grid->valueMatrix(1, 0), 2.0);
+        QCOMPARE(grid->valueMatrix(1, 2), 3.0);
         SumupCols(*grid, 1, {1}, u"#0.00"_qs);
         QCOMPARE(grid->textMatrix(3, 1), u"0.30"_qs);
         QCOMPARE(grid->valueMatrix(3, 1), 0.3);
