@@ -10,6 +10,7 @@
 #include <QStyledItemDelegate>
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
 
 namespace tavrin::ui {
@@ -184,6 +185,26 @@ void FlexGrid::setTextMatrix(int row, int col, const QString &text)
     setCellData(row, col, Qt::DisplayRole, text);
 }
 
+bool FlexGrid::hasValue(int row, int col) const
+{
+    return isCell(row, col) && m_model->number(row, col).has_value();
+}
+
+double FlexGrid::valueMatrix(int row, int col) const
+{
+    return isCell(row, col) ? m_model->number(row, col).value_or(0.0) : 0.0;
+}
+
+void FlexGrid::setValueMatrix(int row, int col, double value)
+{
+    if (!isCell(row, col)) {
+        qWarning("FlexGrid %s: cell (%d, %d) is outside the grid of %d rows and %d columns", qPrintable(objectName()),
+                 row, col, rows(), cols());
+        return;
+    }
+    m_model->setNumber(row, col, value);
+}
+
 void FlexGrid::setFormatString(const QString &format)
 {
     const QStringList headings = format.split(u'|');
@@ -342,6 +363,17 @@ QColor FlexGrid::cellBackColor(int row, int col) const
 void FlexGrid::setCellBackColor(int row, int col, const QColor &color)
 {
     setCellData(row, col, Qt::BackgroundRole, color.isValid() ? QVariant(QBrush(color)) : QVariant());
+}
+
+void FlexGrid::setCellsBackColor(const QList<int> &rows, const QList<int> &cols, const QColor &color)
+{
+    QList<int> inRows;
+    QList<int> inCols;
+    std::copy_if(rows.cbegin(), rows.cend(), std::back_inserter(inRows),
+                 [this](int r) { return r >= 0 && r < this->rows(); });
+    std::copy_if(cols.cbegin(), cols.cend(), std::back_inserter(inCols),
+                 [this](int c) { return c >= 0 && c < this->cols(); });
+    m_model->setBackColors(inRows, inCols, color);
 }
 
 QColor FlexGrid::cellForeColor(int row, int col) const

@@ -67,6 +67,17 @@ public:
     QString textMatrix(int row, int col) const;
     void setTextMatrix(int row, int col, const QString &text);
 
+    // A number kept with a cell beside its text, for the figures a report adds up: the text is
+    // what is shown (rounded, grouped, blank for zero), the number what it stands for. It
+    // stays while the text stays: writing a different text into the cell (setTextMatrix, the
+    // user, clear()) drops it, so set the text first and then its number. It moves with its
+    // row when rows are sorted, added or removed, comes in with rows handed over by
+    // setRowsFrom, and costs nothing for a row whose cells keep none. A cell without one reads
+    // 0 and hasValue false; a NaN keeps none. Writing outside the grid is ignored.
+    bool hasValue(int row, int col) const;
+    double valueMatrix(int row, int col) const;
+    void setValueMatrix(int row, int col, double value);
+
     // Column headings in row 0, "|" between columns, each optionally led by "<" (left), "^"
     // (centre) or ">" (right) for its column's alignment. Sets the number of columns, and
     // sizes each column to its heading, blanks included, as the windows' headings expect.
@@ -100,6 +111,9 @@ public:
     // A cell's own colours; an invalid colour means none (the grid's colours show).
     QColor cellBackColor(int row, int col) const;
     void setCellBackColor(int row, int col, const QColor &color);
+    // The back colour of every listed column of every listed row in one change, as a report
+    // shades its rows; cells outside the grid are skipped.
+    void setCellsBackColor(const QList<int> &rows, const QList<int> &cols, const QColor &color);
     QColor cellForeColor(int row, int col) const;
     void setCellForeColor(int row, int col, const QColor &color);
     bool cellFontBold(int row, int col) const;
@@ -136,7 +150,7 @@ public:
     // Scrolls so that row is at the top, as far as the scroll bar goes.
     void setTopRow(int row);
 
-    // Empties every cell, the fixed ones too, and drops the cells' colours, fonts and
+    // Empties every cell, the fixed ones too, and drops the cells' numbers, colours, fonts and
     // alignments; rows, columns, widths, column settings and row data stay.
     void clear();
     // Inserts a row before index (at the end when index is -1); the text's tab-separated
@@ -144,8 +158,8 @@ public:
     void addItem(const QString &text, int index = -1);
     // The grid's rows from firstRow on become the given rows, in one move: rows above firstRow
     // stay, the grid ends with the last row given, the columns stay as they are (cells past
-    // them are dropped). The rows replaced keep nothing of what they held: texts, looks and
-    // rare roles are the given rows' only (their bold and underline on the grid's font). A
+    // them are dropped). The rows replaced keep nothing of what they held: texts, numbers,
+    // looks and rare roles are the given rows' only (their bold and underline on the grid's font). A
     // firstRow among the fixed rows or past the last row is taken as the nearest row below
     // the fixed rows that there is. No cellChanged is told for these rows.
     void setRowsFrom(int firstRow, GridRows rows);

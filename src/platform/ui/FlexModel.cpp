@@ -140,6 +140,40 @@ void FlexModel::setLook(int row, int col, const Look &look)
     cellChanged(row, col, {});
 }
 
+void FlexModel::setBackColors(const QList<int> &rows, const QList<int> &cols, const QColor &color)
+{
+    if (rows.isEmpty() || cols.isEmpty())
+        return;
+    // Cells of the same look take the same new one: each look is looked up once, not once a
+    // cell.
+    QHash<int, int> coloured;
+    int first = rows.first();
+    int last = first;
+    for (const int row : rows) {
+        first = qMin(first, row);
+        last = qMax(last, row);
+        detail::Row &cells = m_store.row(row);
+        for (const int col : cols) {
+            const int before = cells.look(col);
+            auto known = coloured.constFind(before);
+            if (known == coloured.cend()) {
+                Look changed = m_looks[size_t(before)];
+                changed.back = color;
+                known = coloured.insert(before, lookNumber(changed));
+            }
+            if (*known >= 0)
+                cells.setLook(col, *known);
+        }
+    }
+    const auto [left, right] = std::minmax_element(cols.cbegin(), cols.cend());
+    if (first < m_headerRows)
+        Q_EMIT headerDataChanged(Qt::Horizontal, *left, *right);
+    first = qMax(first, m_headerRows);
+    if (last >= first)
+        Q_EMIT dataChanged(index(first - m_headerRows, *left), index(last - m_headerRows, *right),
+                           {Qt::BackgroundRole});
+}
+
 QVariant FlexModel::role(int row, int col, int role) const
 {
     const QVariant *kept = m_store.row(row).role(col, role);
@@ -347,6 +381,7 @@ void FlexModel::clearCells()
 {
     for (detail::Row &row : m_store.rows()) {
         row.texts = detail::PackedTexts();
+        row.numbers = detail::CellNumbers();
         row.extras.reset();
     }
     if (m_cols == 0)

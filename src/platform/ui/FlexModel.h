@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QList>
 
+#include <optional>
 #include <vector>
 
 namespace tavrin::ui {
@@ -53,6 +54,9 @@ public:
 
     const Look &look(int row, int col) const { return m_looks[size_t(m_store.row(row).look(col))]; }
     void setLook(int row, int col, const Look &look);
+    // The back colour of every listed column of every listed row (all inside the grid), told
+    // as one change.
+    void setBackColors(const QList<int> &rows, const QList<int> &cols, const QColor &color);
     // Rare roles; an invalid value removes the role from the cell.
     QVariant role(int row, int col, int role) const;
     void setRole(int row, int col, int role, const QVariant &value);
@@ -63,6 +67,10 @@ public:
     int fontNumber(int row, int col) const;
     // The font of a number fontNumber gave; font for 0 and numbers never given.
     QFont fontOfNumber(int number, const QFont &font) const;
+
+    // The number a cell keeps beside its text; none once its text changes.
+    std::optional<double> number(int row, int col) const { return m_store.row(row).numbers.number(col); }
+    void setNumber(int row, int col, double value) { m_store.row(row).numbers.set(col, value, m_cols); }
 
     qint64 rowData(int row) const { return m_store.row(row).data; }
     void setRowData(int row, qint64 value) { m_store.row(row).data = value; }
@@ -76,7 +84,8 @@ public:
     // they are; their bold and underline become looks on font. Cells past the columns are
     // dropped.
     void replaceRowsFrom(int firstRow, GridRows &&rows, const QFont &font);
-    // Empties every cell and drops its look and rare roles; row data and merge flags stay.
+    // Empties every cell and drops its look, number and rare roles; row data and merge flags
+    // stay.
     void clearCells();
     // Sorts the rows from firstRow on by a column's texts, keeping equal rows in their order:
     // numbers as numbers, other text without regard to case, empty cells last.

@@ -1,6 +1,8 @@
 #include "FlexRows.h"
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
 #include <cstring>
 #include <iterator>
 
@@ -60,6 +62,61 @@ PackedTexts PackedTexts::first(int count) const
     return build(std::min(this->count(), count), [this](int c) { return text(c); });
 }
 
+// ---- CellNumbers
+
+namespace {
+
+// A quiet NaN no arithmetic gives (the ones it gives have no payload): a cell without a number.
+constexpr quint64 NoNumber = 0x7ff8'dead'beef'0001ULL;
+
+} // namespace
+
+std::optional<double> CellNumbers::number(int col) const
+{
+    if (col < 0 || col >= slots() || m_block[std::size_t(col) + 1] == NoNumber)
+        return std::nullopt;
+    return std::bit_cast<double>(m_block[std::size_t(col) + 1]);
+}
+
+void CellNumbers::set(int col, double value, int width)
+{
+    if (col < 0)
+        return;
+    if (std::isnan(value)) {
+        drop(col);
+        return;
+    }
+    if (col >= slots()) {
+        const int grown = std::max(width, col + 1);
+        std::unique_ptr<quint64[]> block(new quint64[std::size_t(grown) + 1]);
+        block[0] = quint64(grown);
+        std::fill(block.get() + 1, block.get() + 1 + grown, NoNumber);
+        if (m_block)
+            std::copy(m_block.get() + 1, m_block.get() + 1 + slots(), block.get() + 1);
+        m_block = std::move(block);
+    }
+    m_block[std::size_t(col) + 1] = std::bit_cast<quint64>(value);
+}
+
+void CellNumbers::drop(int col)
+{
+    if (col < 0 || col >= slots())
+        return;
+    m_block[std::size_t(col) + 1] = NoNumber;
+    if (std::all_of(m_block.get() + 1, m_block.get() + 1 + slots(), [](quint64 bits) { return bits == NoNumber; }))
+        m_block.reset();
+}
+
+void CellNumbers::dropFrom(int col)
+{
+    if (!m_block)
+        return;
+    for (int c = std::max(col, 0); c < slots(); ++c)
+        m_block[std::size_t(c) + 1] = NoNumber;
+    if (std::all_of(m_block.get() + 1, m_block.get() + 1 + slots(), [](quint64 bits) { return bits == NoNumber; }))
+        m_block.reset();
+}
+
 // ---- Row
 
 void Row::setLook(int col, int look)
@@ -110,6 +167,7 @@ void Row::setRole(int col, int role, const QVariant &value)
 
 void Row::dropExtrasFrom(int col)
 {
+    numbers.dropFrom(col);
     if (!extras)
         return;
     if (int(extras->looks.size()) > col)
@@ -132,6 +190,7 @@ bool RowStore::setText(int r, int c, const QString &value)
 {
     if (text(r, c) == QStringView(value))
         return false;
+    m_rows[size_t(r)].numbers.drop(c);
     if (r != m_open) {
         Row &target = m_rows[size_t(r)];
         if (!target.texts.isEmpty()) {

@@ -9,6 +9,7 @@
 #include <QVariant>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace tavrin::ui::detail {
@@ -44,6 +45,31 @@ private:
     std::unique_ptr<quint32[]> m_block; // [count] [end of each cell] [the texts, UTF-16]
 };
 
+// The numbers cells keep beside their texts (an amount whose text shows it rounded or
+// grouped), in one block for a row that has any and nothing for a row that has none. A report
+// reads its figures here rather than back from the texts.
+class CellNumbers
+{
+public:
+    CellNumbers() = default;
+    CellNumbers(CellNumbers &&) noexcept = default;
+    CellNumbers &operator=(CellNumbers &&) noexcept = default;
+
+    bool isEmpty() const { return !m_block; }
+    std::optional<double> number(int col) const;
+    // The block is made room for width cells at once when it must grow, so that a row filled
+    // cell by cell is allocated once. A NaN is no number: the cell keeps none.
+    void set(int col, double value, int width);
+    void drop(int col);
+    // Drops the numbers of the cells from col on.
+    void dropFrom(int col);
+
+private:
+    int slots() const { return m_block ? int(m_block[0]) : 0; }
+
+    std::unique_ptr<quint64[]> m_block; // [slots] [each cell's number as its bits; NoNumber for none]
+};
+
 // A value of a role the grid keeps for a few cells only: a picture, a check state, a window's
 // own role.
 struct CellRole
@@ -67,6 +93,7 @@ struct RowExtras
 struct Row
 {
     PackedTexts texts;
+    CellNumbers numbers;
     qint64 data = 0;
     std::unique_ptr<RowExtras> extras;
     bool merge = false;
@@ -76,7 +103,7 @@ struct Row
     const QVariant *role(int col, int role) const;
     // An invalid value removes the role from the cell.
     void setRole(int col, int role, const QVariant &value);
-    // Drops the looks and roles of the cells from col on.
+    // Drops the looks, roles and numbers of the cells from col on.
     void dropExtrasFrom(int col);
 };
 
@@ -93,7 +120,8 @@ public:
 
     // Valid until the row changes.
     QStringView text(int r, int c) const;
-    // False when the cell held the text already.
+    // False when the cell held the text already. A new text drops the cell's number: it was
+    // the number of the text it had.
     bool setText(int r, int c, const QString &text);
 
     void reserve(int rows) { m_rows.reserve(size_t(rows)); }

@@ -26,6 +26,22 @@ void GridRows::setText(int row, int col, const QString &text)
         m_store.setText(row, col, text);
 }
 
+bool GridRows::hasValue(int row, int col) const
+{
+    return isCell(row, col) && m_store.row(row).numbers.number(col).has_value();
+}
+
+double GridRows::value(int row, int col) const
+{
+    return isCell(row, col) ? m_store.row(row).numbers.number(col).value_or(0.0) : 0.0;
+}
+
+void GridRows::setValue(int row, int col, double value)
+{
+    if (isCell(row, col))
+        m_store.row(row).numbers.set(col, value, m_cols);
+}
+
 qint64 GridRows::rowData(int row) const
 {
     return isRow(row) ? m_store.row(row).data : 0;

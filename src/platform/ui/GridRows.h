@@ -27,6 +27,11 @@ public:
     // A cell outside the rows reads empty; writing outside them is ignored.
     QString text(int row, int col) const;
     void setText(int row, int col, const QString &text);
+    // The number a cell keeps beside its text (FlexGrid::valueMatrix): set it after the text,
+    // since a different text drops it. A cell without one reads 0 and hasValue false.
+    bool hasValue(int row, int col) const;
+    double value(int row, int col) const;
+    void setValue(int row, int col, double value);
     // The number the grid keeps with the row (FlexGrid::rowData).
     qint64 rowData(int row) const;
     void setRowData(int row, qint64 value);

@@ -13,6 +13,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cmath>
 
 using namespace tavrin::ui;
 
@@ -368,6 +369,150 @@ private Q_SLOTS:
         QVERIFY(!rows.underline(0, 0));
         rows.setBold(0, 0, false);
         QVERIFY(!rows.bold(0, 0));
+    }
+
+    // A cell's number is the number of the text it was given with: it stays while that text
+    // stays and goes with any other, however the text is written.
+    void aNumberStaysWithItsText_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("the same text again") << u"same text"_qs << true;
+        QTest::newRow("the text looks changed") << u"back colour"_qs << true;
+        QTest::newRow("a different text") << u"other text"_qs << false;
+        QTest::newRow("an empty text") << u"empty text"_qs << false;
+        QTest::newRow("the user's edit") << u"model edit"_qs << false;
+        QTest::newRow("the grid cleared") << u"clear"_qs << false;
+        QTest::newRow("the column cut off and back") << u"columns"_qs << false;
+        QTest::newRow("a NaN for number") << u"nan"_qs << false;
+    }
+
+    void aNumberStaysWithItsText()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, kept);
+        FlexGrid grid;
+        fill(grid, u"Particulars|Debit|Credit"_qs, {u"Fees\t1,250.50\t"_qs, u"Bus\t\t40.00"_qs});
+        grid.setValueMatrix(1, 1, 1250.5);
+        grid.setValueMatrix(2, 2, 40.004);
+        QVERIFY(!grid.hasValue(1, 0));
+        QCOMPARE(grid.valueMatrix(1, 0), 0.0);
+
+        if (change == u"same text"_qs)
+            grid.setTextMatrix(1, 1, u"1,250.50"_qs);
+        else if (change == u"back colour"_qs)
+            grid.setCellBackColor(1, 1, Qt::lightGray);
+        else if (change == u"other text"_qs)
+            grid.setTextMatrix(1, 1, u"1,250.55"_qs);
+        else if (change == u"empty text"_qs)
+            grid.setTextMatrix(1, 1, QString());
+        else if (change == u"model edit"_qs)
+            grid.model()->setData(grid.model()->index(0, 1), u"9"_qs);
+        else if (change == u"clear"_qs)
+            grid.clear();
+        else if (change == u"columns"_qs)
+            grid.setCols(1), grid.setCols(3);
+        else if (change == u"nan"_qs)
+            grid.setValueMatrix(1, 1, std::nan(""));
+
+        QCOMPARE(grid.hasValue(1, 1), kept);
+        QCOMPARE(grid.valueMatrix(1, 1), kept ? 1250.5 : 0.0);
+        // The other cells of the row and the other rows keep theirs, but for the changes that
+        // reach every cell.
+        const bool everyCell = change == u"clear"_qs || change == u"columns"_qs;
+        QCOMPARE(grid.hasValue(2, 2), !everyCell);
+        QCOMPARE(grid.valueMatrix(2, 2), everyCell ? 0.0 : 40.004);
+        // A number set again after the new text is kept.
+        grid.setValueMatrix(1, 1, -3.25);
+        QCOMPARE(grid.valueMatrix(1, 1), -3.25);
+        // Outside the grid nothing is kept and nothing breaks.
+        grid.setValueMatrix(9, 1, 5);
+        grid.setValueMatrix(1, 3, 5);
+        QVERIFY(!grid.hasValue(9, 1));
+        QVERIFY(!grid.hasValue(1, 3));
+    }
+
+    // Rows carry their cells' numbers wherever they go: sorted, moved by rows added or
+    // removed above them, handed over built apart.
+    void numbersTravelWithTheirRows()
+    {
+        FlexGrid grid;
+        fill(grid, u"Name|Amount|Share"_qs, {u"pear\t1.00"_qs, u"Apple\t2.00"_qs, u"fig\t3.00"_qs});
+        for (int row = 1; row <= 3; ++row)
+            grid.setValueMatrix(row, 1, row + 0.001);
+        grid.setValueMatrix(3, 2, 0.5);
+        const auto numberOf = [&grid](const QString &name, int col) {
+            for (int row = 1; row < grid.rows(); ++row) {
+                if (grid.textMatrix(row, 0) == name)
+                    return grid.hasValue(row, col) ? grid.valueMatrix(row, col) : -1.0;
+            }
+            return -2.0;
+        };
+
+        grid.sort(0);
+        QCOMPARE(grid.textMatrix(1, 0), u"Apple"_qs);
+        QCOMPARE(numberOf(u"Apple"_qs, 1), 2.001);
+        QCOMPARE(numberOf(u"pear"_qs, 1), 1.001);
+        QCOMPARE(numberOf(u"fig"_qs, 2), 0.5);
+        QCOMPARE(numberOf(u"pear"_qs, 2), -1.0);
+        grid.addItem(u"kiwi\t9"_qs, 1);
+        grid.removeItem(2); // Apple
+        QCOMPARE(numberOf(u"kiwi"_qs, 1), -1.0);
+        QCOMPARE(numberOf(u"fig"_qs, 1), 3.001);
+        QCOMPARE(numberOf(u"pear"_qs, 1), 1.001);
+
+        // Rows built apart: the numbers come in with them, those past the grid's columns do
+        // not, and the rows replaced leave none behind.
+        GridRows rows(4);
+        rows.append();
+        rows.append();
+        rows.setText(0, 0, u"plum"_qs);
+        rows.setValue(0, 1, 12.5);
+        rows.setValue(0, 3, 7);
+        rows.setText(1, 1, u"was a number"_qs);
+        rows.setValue(1, 1, 8);
+        rows.setText(1, 1, u"a text written after it"_qs);
+        QVERIFY(rows.hasValue(0, 1));
+        QCOMPARE(rows.value(0, 1), 12.5);
+        QVERIFY(!rows.hasValue(1, 1));
+        QCOMPARE(rows.value(1, 1), 0.0);
+        rows.setValue(5, 1, 1); // outside: ignored
+        grid.setRowsFrom(2, std::move(rows));
+        QCOMPARE(grid.rows(), 4);
+        QCOMPARE(numberOf(u"kiwi"_qs, 1), -1.0);
+        QCOMPARE(numberOf(u"plum"_qs, 1), 12.5);
+        QVERIFY(!grid.hasValue(3, 1));
+        QVERIFY(!grid.hasValue(3, 2));
+        grid.setCols(4);
+        QVERIFY(!grid.hasValue(2, 3));
+    }
+
+    // Many cells coloured at once keep the rest of their looks, their texts and numbers; cells
+    // outside the grid are passed over.
+    void manyCellsTakeABackColourAtOnce()
+    {
+        FlexGrid grid;
+        fill(grid, u"A|B|C"_qs, {u"1\t2\t3"_qs, u"4\t5\t6"_qs, u"7\t8\t9"_qs});
+        grid.setCellFontBold(1, 0, true);
+        grid.setCellForeColor(3, 2, Qt::red);
+        grid.setCellBackColor(2, 0, Qt::yellow);
+        grid.setValueMatrix(3, 2, 9);
+
+        grid.setCellsBackColor({0, 1, 3, 7, -1}, {0, 2, 5}, Qt::lightGray);
+
+        for (int row = 0; row < 4; ++row) {
+            for (int col = 0; col < 3; ++col) {
+                const bool listed = row != 2 && col != 1;
+                const QColor expected = listed ? QColor(Qt::lightGray)
+                    : row == 2 && col == 0     ? QColor(Qt::yellow)
+                                               : QColor();
+                QCOMPARE(grid.cellBackColor(row, col), expected);
+            }
+        }
+        QVERIFY(grid.cellFontBold(1, 0));
+        QCOMPARE(grid.cellForeColor(3, 2), QColor(Qt::red));
+        QCOMPARE(grid.textMatrix(3, 2), u"9"_qs);
+        QCOMPARE(grid.valueMatrix(3, 2), 9.0);
     }
 
     // The grid's rows from firstRow on are the rows handed over and nothing of what they held.
