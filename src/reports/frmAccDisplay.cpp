@@ -1,5 +1,7 @@
 #include "frmAccDisplay.h"
 
+#include "ListReport.h"
+#include "ReportDrawing.h"
 #include "ReportMethods.h"
 #include "ReportOutput.h"
 
@@ -17,6 +19,7 @@
 #include "shell/helpers/FormStyle.h"
 #include "shell/helpers/ListHelpers.h"
 #include "shell/helpers/WaitCursor.h"
+#include "vouchertypes/CompanyAmounts.h"
 #include "vouchertypes/CostCentres.h"
 
 #include <QAction>
@@ -192,13 +195,14 @@ void frmAccDisplay::loadReport()
     fillCostCentres();
     if (settings.CostCentreEnabled) {
         // Every cost centre the user may see counts until he unticks some.
-        const QSignalBlocker quiet(cboCostCentre);
-        cboCostCentre->selectAll();
+        {
+            const QSignalBlocker quiet(cboCostCentre);
+            cboCostCentre->selectAll();
+        }
+        costCentresTicked();
     } else {
         ToolButton(CostCentre)->setVisible(false);
     }
-    if (settings.CostCentreEnabled)
-        costCentresTicked();
     WidthsResetRequested = false;
 }
 
@@ -355,8 +359,6 @@ void frmAccDisplay::FillExcelReport(const QString &query, const QVariantList &bi
                                     const QString &displayType, const QVariant &fromDate, const QVariant &toDate,
                                     const CostCentreFilter &costCentres, const QString &vchTypeFilter)
 {
-    Q_UNUSED(query);
-    Q_UNUSED(binds);
     DisplayType = displayType;
     // A list report holds its period and cost centres in its query: nothing here changes them.
     showCostCentres(false);
@@ -369,14 +371,82 @@ void frmAccDisplay::FillExcelReport(const QString &query, const QVariantList &bi
     VchTypeFilter = vchTypeFilter;
     for (QWidget *widget : std::initializer_list<QWidget *>{lblFrom, dtpFrom, lblTo, dtpTo})
         setWidgetShown(widget, false);
+
+    // Nobody acts on a half-filled grid, and neither grid is redrawn cell by cell.
+    const auto showGrids = [this] {
+        setEnabled(true);
+        msgDummy->show();
+        msgDetails->show();
+        msgDetails->raise();
+    };
+    setEnabled(false);
+    msgDetails->hide();
+    msgDummy->hide();
+    const bool drawn = shell::RunUserAction([&] {
+        const shell::WaitCursor busy;
+        FillListReport(*msgDummy, shell::CompanyConnection(), query, binds);
+        // The work grid holds the query's columns; the copy adds the report grid's one empty
+        // column at the right, as the list already did.
+        msgDummy->setCols(msgDummy->cols() - 1);
+        reports::CloneGridWithBand(*msgDummy, *msgDetails);
+    });
+    showGrids();
+    if (!drawn)
+        return;
     setWindowTitle(title);
+    FillStyletoFlexGrid(*msgDetails);
+    RestoreColumnWidths();
+    if (isEnabled() && isVisible())
+        msgDetails->setFocus();
+}
+
+void frmAccDisplay::DrawLineOnGrid(ui::FlexGrid &grid, int rowToLine, int startCol)
+{
+    reports::DrawLineOnGrid(grid, rowToLine, startCol);
+}
+
+void frmAccDisplay::SumupCols(int startRow, const QList<int> &colNo)
+{
+    reports::SumupCols(*msgDetails, startRow, colNo, vouchertypes::companyAmountMask());
+}
+
+void frmAccDisplay::SumupColsStr(int startRow, const QString &strCols)
+{
+    reports::SumupColsStr(*msgDetails, startRow, strCols, vouchertypes::companyAmountMask());
+}
+
+void frmAccDisplay::FillStyletoFlexGrid(ui::FlexGrid &grid)
+{
+    reports::FillStyletoFlexGrid(grid);
+}
+
+void frmAccDisplay::MangeColumnWidth(bool percentage, const QList<double> &columnWidth)
+{
+    reports::MangeColumnWidth(*msgDetails, percentage, columnWidth, msgDetails->width());
+}
+
+void frmAccDisplay::FormatDateinGrid(ui::FlexGrid &grid, int startRow, const QString &strCols)
+{
+    reports::FormatDateinGrid(grid, startRow, strCols);
+}
+
+int frmAccDisplay::GivemeLastRowNo(const QString &drCr, ui::FlexGrid &msgBalance)
+{
+    return reports::GivemeLastRowNo(drCr, msgBalance, LastRowSearchStart);
+}
+
+void frmAccDisplay::CloneGridWithBand(const ui::FlexGrid &sourcegrid, ui::FlexGrid &destGrid)
+{
+    reports::CloneGridWithBand(sourcegrid, destGrid);
 }
 
 void frmAccDisplay::setWidgetShown(QWidget *widget, bool shown)
 {
+    // The toolbar hides a widget's place when it next lays itself out; the widget goes at once.
     for (QAction *action : tlbMain->actions())
         if (tlbMain->widgetForAction(action) == widget)
             action->setVisible(shown);
+    widget->setVisible(shown);
 }
 
 void frmAccDisplay::gridRightClick()

@@ -78,11 +78,26 @@ public:
     void DeleteSavedColumnWidths();
 
     // A list report: the caller's finished SELECT, its values bound, drawn in the report grid
-    // with its column names as headings. The period only fills the (hidden) pickers: a null
-    // or non-date value gives today.
+    // with its column names as headings, square brackets taken out, and an empty column at the
+    // right. The period only fills the (hidden) pickers: a null or non-date value gives today.
+    // A query that fails is told; the report grid keeps what it showed.
     void FillExcelReport(const QString &query, const QVariantList &binds, const QString &title,
                          const QString &displayType, const QVariant &fromDate, const QVariant &toDate,
                          const CostCentreFilter &costCentres = {}, const QString &vchTypeFilter = {});
+
+    // ---- The drawing every report shares (ReportDrawing.h), on the report grid where the
+    // grid is not named; the amounts in the company's amount format. They throw DrawingError
+    // for a row or column the grid does not have.
+    void DrawLineOnGrid(ui::FlexGrid &grid, int rowToLine, int startCol);
+    void SumupCols(int startRow, const QList<int> &colNo);
+    void SumupColsStr(int startRow, const QString &strCols);
+    void FillStyletoFlexGrid(ui::FlexGrid &grid);
+    // Fractions of the report grid's width, or widths in twips.
+    void MangeColumnWidth(bool percentage, const QList<double> &columnWidth);
+    void FormatDateinGrid(ui::FlexGrid &grid, int startRow, const QString &strCols);
+    // Searches from LastRowSearchStart, and moves it on.
+    int GivemeLastRowNo(const QString &drCr, ui::FlexGrid &msgBalance);
+    void CloneGridWithBand(const ui::FlexGrid &sourcegrid, ui::FlexGrid &destGrid);
 
     // ---- State the report methods set and read -------------------------------------------
     // The report-type key: Refresh, the drill-down and the width keys use it.

@@ -11,6 +11,7 @@
 
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
+#include "platform/sys/Clock.h"
 #include "platform/ui/FlexGrid.h"
 #include "shell/AppContext.h"
 #include "shell/Dispatcher.h"
@@ -487,6 +488,103 @@ private Q_SLOTS:
         QTest::keyClick(window->msgDetails, Qt::Key_Escape);
         QVERIFY(!window->isVisible());
         QVERIFY(messages().texts().isEmpty());
+    }
+
+    // A list report: the caller's query, its values bound, drawn with its column names as
+    // headings (an alias in square brackets without them) and an empty column at the right.
+    // The period and the cost centres are the query's, so their controls and Refresh go.
+    void listReport()
+    {
+        frmAccDisplay *window = school->open();
+        QVERIFY(activate(window));
+        const QString title = QStringLiteral("Cost Centres\r\nAbove 1");
+        window->FillExcelReport(
+            QStringLiteral(
+                "SELECT CCID AS \"[Centre No]\", CCName AS \"CCName\" FROM tblCostCentre WHERE CCID > ? ORDER BY CCID"),
+            {qint64(1)}, title, QStringLiteral("CostCentreList"), QDate(2026, 4, 1), QDate(2026, 4, 15),
+            {.selected = {Hostel}}, QStringLiteral("3,7"));
+
+        const ui::FlexGrid &grid = *window->msgDetails;
+        QCOMPARE(grid.cols(), 3);
+        QCOMPARE((QStringList{grid.textMatrix(0, 0), grid.textMatrix(0, 1), grid.textMatrix(0, 2)}),
+                 (QStringList{"Centre No", "CCName", QString()}));
+        QCOMPARE(grid.rows(), 4);
+        QCOMPARE((QStringList{grid.textMatrix(1, 0), grid.textMatrix(1, 1), grid.textMatrix(3, 1)}),
+                 (QStringList{"2", "HOSTEL", "CANTEEN"}));
+        QVERIFY(grid.cellBackColor(2, 0).isValid());
+        QCOMPARE(window->windowTitle(), title);
+        QCOMPARE(window->DisplayType, QStringLiteral("CostCentreList"));
+        QCOMPARE(window->StoredCostCentres.selected, QList<qint64>{Hostel});
+        QCOMPARE(window->dtpFrom->date(), QDate(2026, 4, 1));
+        QCOMPARE(window->dtpTo->date(), QDate(2026, 4, 15));
+        for (frmAccDisplay::Button hidden : {frmAccDisplay::Refresh, frmAccDisplay::CostCentre})
+            QVERIFY(!window->ToolButton(hidden)->isVisible());
+        for (const QWidget *hidden :
+             std::initializer_list<const QWidget *>{window->lblFrom, window->dtpFrom, window->lblTo, window->dtpTo})
+            QVERIFY2(!hidden->isVisible(), qPrintable(hidden->objectName()));
+        QVERIFY(window->ToolButton(frmAccDisplay::Print)->isVisible());
+        QVERIFY(window->isEnabled() && window->msgDetails->isVisible() && window->msgDummy->isVisible());
+        QVERIFY(window->isAncestorOf(QApplication::focusWidget()));
+        QVERIFY(messages().texts().isEmpty());
+
+        // A query without records leaves the heading row and the empty column.
+        window->FillExcelReport(QStringLiteral("SELECT CCID, CCName AS \"CCName\" FROM tblCostCentre WHERE CCID < 0"),
+                                {}, title, QStringLiteral("CostCentreList"), QVariant(), QVariant());
+        QCOMPARE(grid.rows(), 1);
+        QCOMPARE(grid.cols(), 3);
+        QCOMPARE(grid.textMatrix(0, 1), QStringLiteral("CCName"));
+    }
+
+    // The period only fills the hidden pickers: nothing, or anything that is no date, is today.
+    void listReportPeriod_data()
+    {
+        QTest::addColumn<QVariant>("from");
+        QTest::addColumn<QVariant>("to");
+        QTest::addColumn<QDate>("shownFrom");
+        QTest::addColumn<QDate>("shownTo");
+        const QDate today(2026, 6, 9);
+        QTest::newRow("nothing") << QVariant() << QVariant() << today << today;
+        QTest::newRow("dates") << QVariant(QDate(2026, 4, 1)) << QVariant(QDate(2026, 5, 31)) << QDate(2026, 4, 1)
+                               << QDate(2026, 5, 31);
+        QTest::newRow("not a date") << QVariant(QStringLiteral("All")) << QVariant(QDate(2026, 5, 31)) << today
+                                    << QDate(2026, 5, 31);
+        QTest::newRow("a date and time, a date written")
+            << QVariant(QDateTime(QDate(2026, 4, 2), QTime(10, 30))) << QVariant(QStringLiteral("31-May-2026"))
+            << QDate(2026, 4, 2) << QDate(2026, 5, 31);
+    }
+
+    void listReportPeriod()
+    {
+        QFETCH(QVariant, from);
+        QFETCH(QVariant, to);
+        QFETCH(QDate, shownFrom);
+        QFETCH(QDate, shownTo);
+        sys::setTodayForTests(QDate(2026, 6, 9));
+        frmAccDisplay *window = school->open();
+        window->FillExcelReport(QStringLiteral("SELECT CCName FROM tblCostCentre"), {}, QStringLiteral("List"),
+                                QStringLiteral("List"), from, to);
+        sys::setTodayForTests();
+        QCOMPARE(window->dtpFrom->date(), shownFrom);
+        QCOMPARE(window->dtpTo->date(), shownTo);
+    }
+
+    // A query that fails says why; the window stays usable with both grids shown, and the
+    // report grid keeps what it showed.
+    void listReportQueryFails()
+    {
+        frmAccDisplay *window = school->open();
+        drawSmallReport(*window, QStringLiteral("TrialBalance"));
+        window->FillExcelReport(QStringLiteral("SELECT NoSuchColumn FROM tblCostCentre"), {}, QStringLiteral("List"),
+                                QStringLiteral("List"), QVariant(), QVariant());
+        const QList<test::ShownMessage> shown = messages().shown();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown.first().text.contains(QLatin1String("NoSuchColumn"), Qt::CaseInsensitive),
+                 qPrintable(shown.first().text));
+        QCOMPARE(shown.first().icon(), int(ui::MsgExclamation));
+        QVERIFY(window->isEnabled());
+        QVERIFY(window->msgDetails->isVisible());
+        QVERIFY(window->msgDummy->isVisible());
+        QCOMPARE(window->msgDetails->textMatrix(1, 0), QStringLiteral("Cash"));
     }
 
     // The shared window is one while it is open; closed, the next asker gets a new one.
