@@ -587,6 +587,30 @@ private Q_SLOTS:
         QCOMPARE(window->msgDetails->textMatrix(1, 0), QStringLiteral("Cash"));
     }
 
+    // The drawing members work on the window's own report grid and state: totals in the
+    // company's amount format, widths from the report grid's width, the free-row search from
+    // the window's start.
+    void drawingMembersUseTheWindowsState()
+    {
+        shell::globalSettings().AmountFormat = QStringLiteral("#0.000");
+        frmAccDisplay *window = school->open();
+        drawSmallReport(*window, QStringLiteral("TrialBalance"));
+        window->msgDetails->setTextMatrix(2, 1, QStringLiteral("2.5"));
+        window->msgDetails->setRows(3);
+
+        window->SumupCols(1, {1});
+        const int totalRow = window->msgDetails->rows() - 3;
+        QCOMPARE(window->msgDetails->textMatrix(totalRow, 0), QStringLiteral("Total:"));
+        QCOMPARE(window->msgDetails->textMatrix(totalRow, 1), QStringLiteral("102.500"));
+
+        window->MangeColumnWidth(true, {-1, 0.5});
+        QVERIFY(qAbs(window->msgDetails->colWidth(1) - window->msgDetails->width() / 2) <= 1);
+
+        window->LastRowSearchStart = 0;
+        window->GivemeLastRowNo(QStringLiteral("Dr"), *window->msgDetails);
+        QCOMPARE(window->LastRowSearchStart, 2);
+    }
+
     // The shared window is one while it is open; closed, the next asker gets a new one.
     void sharedWindow()
     {
