@@ -39,6 +39,7 @@ const QMap<QString, QString> ReachedFromAnotherWindow{
     {QStringLiteral("frmArea"), QStringLiteral("the ledger window's area box and tree")},
     {QStringLiteral("frmWindowsPrint"), QStringLiteral("a print window's preview and design of a Windows scheme")},
     {QStringLiteral("frmPrintDesigner"), QStringLiteral("a print window's preview and design of a text-mode scheme")},
+    {QStringLiteral("frmAccDisplay"), QStringLiteral("the dispatcher's statements, through the statement opener")},
 };
 
 // Registered windows that cannot be opened without what their caller hands them; none so far.

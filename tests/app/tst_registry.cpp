@@ -39,8 +39,6 @@ const QStringList NotBuiltYet{
     QStringLiteral("frmFeesReport"),
     QStringLiteral("frmExamReports"),
     QStringLiteral("frmReportDesigner"),
-    // The report window of the accounting statements.
-    QStringLiteral("frmAccDisplay"),
     // Master windows.
     QStringLiteral("frmSMSScheme"),
     QStringLiteral("frmEmployee"),
