@@ -5,6 +5,7 @@
 #include "platform/db/Transaction.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/FormHelper.h"
+#include "platform/ui/GridShares.h"
 #include "platform/ui/Messages.h"
 #include "shell/AppContext.h"
 #include "shell/ErrorText.h"
@@ -269,16 +270,7 @@ void frmBusFeesChanging::resetGrid()
 {
     m_editing->cancelEditor();
     hideDatePicker();
-    const QSignalBlocker quiet(msg);
-    msg->setRows(1);
-    msg->setRows(2);
-    msg->setRowData(1, 0);
-    msg->setFormatString(GridHeading);
-    msg->setCols(ColumnCount);
-    msg->setCurrentIndex({});
-    const int width = msg->viewport()->width();
-    for (int col = 0; col < ColumnCount; ++col)
-        msg->setColWidth(col, width * ColumnWidths.at(col) / 100);
+    ui::ResetEntryGrid(*msg, GridHeading, ColumnWidths);
 }
 
 void frmBusFeesChanging::fillClasses()
@@ -642,11 +634,8 @@ bool frmBusFeesChanging::eventFilter(QObject *watched, QEvent *event)
             msg->setRowCol(1, ColAdmissionNo);
         return false;
     }
-    if (watched == msg->viewport() && event->type() == QEvent::Resize) {
-        const int width = msg->viewport()->width();
-        for (int col = 0; col < ColumnCount; ++col)
-            msg->setColWidth(col, width * ColumnWidths.at(col) / 100);
-    }
+    if (watched == msg->viewport() && event->type() == QEvent::Resize)
+        ui::SetColumnShares(*msg, ColumnWidths);
     return QWidget::eventFilter(watched, event);
 }
 

@@ -8,6 +8,7 @@
 #include "platform/db/Transaction.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/FormHelper.h"
+#include "platform/ui/GridShares.h"
 #include "platform/ui/Messages.h"
 #include "shell/AppContext.h"
 #include "shell/AuditLog.h"
@@ -598,21 +599,7 @@ void frmBusJoining::resetGrid()
 {
     if (m_editing)
         m_editing->cancelEditor();
-    const QSignalBlocker quiet(msg);
-    msg->setRows(1);
-    msg->setCols(ColumnCount);
-    msg->setFormatString(GridHeading);
-    msg->setRows(2);
-    msg->setRowData(1, 0);
-    msg->setCurrentIndex({});
-    layOutGrid();
-}
-
-void frmBusJoining::layOutGrid()
-{
-    const int width = msg->viewport()->width();
-    for (int col = 0; col < ColumnWidths.size() && col < msg->cols(); ++col)
-        msg->setColWidth(col, width * ColumnWidths.at(col) / 100);
+    ui::ResetEntryGrid(*msg, GridHeading, ColumnWidths);
 }
 
 void frmBusJoining::numberRows()
@@ -930,7 +917,7 @@ bool frmBusJoining::eventFilter(QObject *watched, QEvent *event)
         return false;
     }
     if (watched == msg->viewport() && event->type() == QEvent::Resize)
-        layOutGrid();
+        ui::SetColumnShares(*msg, ColumnWidths);
     return RecordWindow::eventFilter(watched, event);
 }
 

@@ -127,7 +127,6 @@ private:
     bool openVoucherType(const VoucherLoad &request);
     void fillLists(bool activeClassesOnly);
     void resetGrid();
-    void layOutGrid();
     void numberRows();
     void classChosen();
     void semesterChanged();

@@ -132,7 +132,7 @@ void frmBusRoute::connectGrid()
         const int row = msg->row();
         const int col = msg->col();
         if (dtp->hasFocus() && row >= 1 && (col == ColArrival || col == ColDeparture))
-            msg->setTextMatrix(row, col, time.toString(QStringLiteral("H:m")));
+            msg->setTextMatrix(row, col, time.toString(QStringLiteral("hh:mm")));
     });
     connect(msg, &ui::FlexGrid::rowColChange, this, [this] {
         if (msg->row() >= 1)

@@ -263,7 +263,7 @@ private Q_SLOTS:
         window->cboFloat->setCurrentIndex(window->cboFloat->findText(QStringLiteral("Market")));
         QTest::keyClick(window->cboFloat, Qt::Key_Return);
         window->dtp->setTime(QTime(7, 5));
-        QCOMPARE(window->msg->textMatrix(3, Col::ColArrival), QStringLiteral("7:5"));
+        QCOMPARE(window->msg->textMatrix(3, Col::ColArrival), QStringLiteral("07:05"));
         QTest::keyClick(window->dtp, Qt::Key_Return);
         window->dtp->setTime(QTime(7, 10));
         QTest::keyClick(window->dtp, Qt::Key_Return);

@@ -85,12 +85,12 @@ QString editorText(const QWidget *editor)
     if (auto *picker = qobject_cast<const QTimeEdit *>(editor)) {
         if (!editor->property(PickedProperty).toBool())
             return editor->property(OriginalProperty).toString();
-        return picker->time().toString(QStringLiteral("H:m"));
+        return picker->time().toString(QStringLiteral("hh:mm"));
     }
     return {};
 }
 
-// A time cell reads as the picker writes it ("7:5") or as it is shown ("07:05").
+// A time cell reads as the picker writes it ("07:05") or as typed ("7:5").
 QTime timeOfText(const QString &text)
 {
     for (const QString &format : {QStringLiteral("H:m"), QStringLiteral("H:m:s")}) {
