@@ -205,10 +205,15 @@ void GridLayout(QWidget *control, const QString &layoutKey, bool save)
         return;
 
     const QString key = globalSettings().SettingsAppName + layoutKey + control->objectName();
+    // Kept in twips, as the stored layouts always were, so a width means the same on a screen
+    // of another density.
+    const double dpi = control->logicalDpiX() > 0 ? control->logicalDpiX() : 96.0;
     if (save) {
         QString widths;
-        for (int column = 0; column < header->count(); ++column)
-            widths += u':' + QString::number(header->isSectionHidden(column) ? 0 : header->sectionSize(column));
+        for (int column = 0; column < header->count(); ++column) {
+            const int pixels = header->isSectionHidden(column) ? 0 : header->sectionSize(column);
+            widths += u':' + QString::number(qRound(pixels * 1440.0 / dpi));
+        }
         SystemSetting(key, true, widths);
         return;
     }
@@ -218,10 +223,10 @@ void GridLayout(QWidget *control, const QString &layoutKey, bool save)
     const QStringList parts = stored.split(u':');
     for (int column = 0; column < header->count() && column + 1 < parts.size(); ++column) {
         bool ok = false;
-        const int width = parts.at(column + 1).trimmed().toInt(&ok);
+        const int twips = parts.at(column + 1).trimmed().toInt(&ok);
         if (!ok)
             return; // a damaged value stops here; the columns before keep their widths
-        header->resizeSection(column, width);
+        header->resizeSection(column, qRound(twips * dpi / 1440.0));
     }
 }
 

@@ -30,7 +30,7 @@ QString SystemSetting(const QString &key, bool write, const QString &value = {})
 void CreateSettingsTables();
 
 // Saves or applies the column widths of a grid (QTableView) or a list view (QTreeView), per
-// computer, under the company code, the caller's layout key and the control's name. Any other
+// computer, in twips, under the company code, the caller's layout key and the control's name. Any other
 // control is left alone.
 void GridLayout(QWidget *control, const QString &layoutKey, bool save);
 

@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QScreen>
 #include <QPushButton>
 #include <QTimer>
 #include <QHeaderView>
@@ -32,6 +33,17 @@ using tavrin::reports::frmAccDisplay;
 inline const QDate WorkingDate(2026, 4, 30);
 inline const QDate FinYearStart(2026, 4, 1);
 inline const QString CompanyName = QStringLiteral("Tavrin Public School");
+
+// Column widths in pixels as the computer's settings keep them: in twips, by the screen's
+// density.
+inline QString storedWidths(const QList<int> &pixels)
+{
+    const double dpi = QGuiApplication::primaryScreen()->logicalDotsPerInchX();
+    QString text;
+    for (int width : pixels)
+        text += u':' + QString::number(qRound(width * 1440.0 / dpi));
+    return text;
+}
 
 // Cost centres of the school beside the model company's own.
 inline constexpr qint64 Hostel = 2;

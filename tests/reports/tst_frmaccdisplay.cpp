@@ -322,10 +322,11 @@ private Q_SLOTS:
         setColumnWidths(*detailed, {150, 60, 70});
         detailed->close();
 
-        QCOMPARE(school->savedWidths(QStringLiteral("TrialBalance")),
-                 (QList<std::pair<QString, QString>>{{"OTHERPC", ":300:300:300"}, {"TESTPC", ":120:80:90"}}));
+        QCOMPARE(
+            school->savedWidths(QStringLiteral("TrialBalance")),
+            (QList<std::pair<QString, QString>>{{"OTHERPC", ":300:300:300"}, {"TESTPC", storedWidths({120, 80, 90})}}));
         QCOMPARE(school->savedWidths(QStringLiteral("TrialBalanceDetail")),
-                 (QList<std::pair<QString, QString>>{{"TESTPC", ":150:60:70"}}));
+                 (QList<std::pair<QString, QString>>{{"TESTPC", storedWidths({150, 60, 70})}}));
 
         frmAccDisplay *again = school->open(false);
         drawSmallReport(*again, QStringLiteral("TrialBalance"));
@@ -350,7 +351,7 @@ private Q_SLOTS:
         click(*window, frmAccDisplay::Print);
 
         QCOMPARE(cancel.subHeadings, QStringList(2, QStringLiteral("Trial Balance\rAs on 30-Apr-2026")));
-        QCOMPARE(widthsOf(QStringLiteral("TrialBalance")), QStringLiteral(":110:70:75"));
+        QCOMPARE(widthsOf(QStringLiteral("TrialBalance")), storedWidths({110, 70, 75}));
         QCOMPARE(widthsOf(QStringLiteral("TrialBalanceDetail")), QString());
     }
 
@@ -395,9 +396,9 @@ private Q_SLOTS:
     {
         QFETCH(bool, confirmed);
         storeWidths(QStringLiteral("TrialBalance"), QString::fromLatin1(test::TestComputer),
-                    QStringLiteral(":120:80:90:60"));
+                    storedWidths({120, 80, 90, 60}));
         storeWidths(QStringLiteral("TrialBalanceDetail"), QString::fromLatin1(test::TestComputer),
-                    QStringLiteral(":150:60:70:50"));
+                    storedWidths({150, 60, 70, 50}));
         storeWidths(QStringLiteral("TrialBalance"), QStringLiteral("OTHERPC"), QStringLiteral(":300:300:300:300"));
         const auto draw = [](frmAccDisplay &window) {
             window.DisplayType = QStringLiteral("TrialBalance");
@@ -423,8 +424,8 @@ private Q_SLOTS:
             said << QStringLiteral("Please reopen the window to apply changes Requested.");
         QCOMPARE(messages().texts(), said);
         QCOMPARE(window->WidthsResetRequested, confirmed);
-        QCOMPARE(widthsOf(QStringLiteral("TrialBalance")), confirmed ? QString() : QStringLiteral(":120:80:90:60"));
-        QCOMPARE(widthsOf(QStringLiteral("TrialBalanceDetail")), QStringLiteral(":150:60:70:50"));
+        QCOMPARE(widthsOf(QStringLiteral("TrialBalance")), confirmed ? QString() : storedWidths({120, 80, 90, 60}));
+        QCOMPARE(widthsOf(QStringLiteral("TrialBalanceDetail")), storedWidths({150, 60, 70, 50}));
         QCOMPARE(school->savedWidths(QStringLiteral("TrialBalance")).first().second,
                  QStringLiteral(":300:300:300:300"));
 
@@ -441,7 +442,7 @@ private Q_SLOTS:
             window->PrintReport();
         }
         window->close();
-        QCOMPARE(widthsOf(QStringLiteral("TrialBalance")), confirmed ? QString() : QStringLiteral(":100:100:100:100"));
+        QCOMPARE(widthsOf(QStringLiteral("TrialBalance")), confirmed ? QString() : storedWidths({100, 100, 100, 100}));
 
         frmAccDisplay *next = school->open(false);
         draw(*next);

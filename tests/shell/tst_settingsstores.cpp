@@ -223,7 +223,11 @@ private Q_SLOTS:
         for (int c = 0; c < 5; ++c)
             grid.setColumnWidth(c, widths.at(c));
         GridLayout(&grid, QStringLiteral("TrialBalance"), true);
-        QCOMPARE(SystemSetting(QStringLiteral("TESTCOTrialBalancemsgGrid"), false), QStringLiteral(":40:120:75:0:210"));
+        // Kept in twips by the screen's density.
+        QString twips;
+        for (int width : widths)
+            twips += u':' + QString::number(qRound(width * 1440.0 / grid.logicalDpiX()));
+        QCOMPARE(SystemSetting(QStringLiteral("TESTCOTrialBalancemsgGrid"), false), twips);
 
         QTableWidget wider(3, 7);
         wider.setObjectName(QStringLiteral("msgGrid"));
