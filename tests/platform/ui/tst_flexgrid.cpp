@@ -4,6 +4,7 @@
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/FlexModel.h"
 #include "platform/ui/GridRows.h"
+#include "platform/ui/GridShares.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -227,6 +228,41 @@ private Q_SLOTS:
         for (int col = 0; col < 3; ++col)
             QCOMPARE(grid.colWidth(col), 50);
         QCOMPARE(grid.colWidth(3), 0);
+    }
+
+    // An entry grid emptied for a new voucher: its heading and one empty line without row
+    // data, nothing current, no handler told of an edit, and the columns at their shares of the
+    // visible width (at least the least width given); columns past the shares keep theirs.
+    void anEntryGridResetsToItsHeadingAndShares()
+    {
+        FlexGrid grid;
+        grid.resize(420, 200);
+        grid.show();
+        fill(grid, u"SlNo|<Name|>Amount|Hidden"_qs, {u"1\tAnu\t20\t"_qs, u"2\tBala\t30\t"_qs});
+        grid.setRowData(1, 7);
+        grid.setRowCol(2, 1);
+        QSignalSpy edits(&grid, &FlexGrid::cellChanged);
+        QSignalSpy moves(&grid, &FlexGrid::rowColChange);
+        const QList<int> shares{10, 50, 40, 0};
+
+        tavrin::ui::ResetEntryGrid(grid, u"SlNo|<Name|>Amount|Hidden|Extra"_qs, shares);
+        QCOMPARE(grid.rows(), 2);
+        QCOMPARE(grid.cols(), 5);
+        QCOMPARE(grid.textMatrix(0, 1), u"Name"_qs);
+        QCOMPARE(grid.textMatrix(1, 1), QString());
+        QCOMPARE(grid.rowData(1), 0);
+        QCOMPARE(grid.row(), -1);
+        QCOMPARE(edits.count(), 0);
+        QCOMPARE(moves.count(), 0);
+        const int width = grid.viewport()->width();
+        QCOMPARE(grid.colWidth(1), width * 50 / 100);
+        QCOMPARE(grid.colWidth(2), width * 40 / 100);
+        QVERIFY(grid.isColumnHidden(3));
+
+        grid.setColWidth(4, 60);
+        tavrin::ui::SetColumnShares(grid, shares, 2000);
+        QCOMPARE(grid.colWidth(1), 1000);
+        QCOMPARE(grid.colWidth(4), 60);
     }
 
     void rowHeightZeroHidesTheRow()
