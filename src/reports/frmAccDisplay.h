@@ -66,6 +66,9 @@ public:
 
     // The cost-centre filter the statements apply.
     CostCentreFilter costCentreFilter() const { return m_costCentres; }
+    // A caller that chose the cost centres itself (the accounts report selector) hands its
+    // choice over: the selection becomes it, the user's barred cost centres stay barred.
+    void SetCostCentreFilter(const QList<qint64> &selected) { m_costCentres.selected = selected; }
     // The ids ticked in the list now (what a right-click or a tick changed).
     QList<qint64> TickedCostCentres() const;
 

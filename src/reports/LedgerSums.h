@@ -1,0 +1,56 @@
+#pragma once
+
+#include "CostCentreFilter.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QVariantList>
+
+#include <optional>
+
+namespace tavrin::db {
+class Connection;
+}
+
+// How the statements of the report window add up the voucher lines. A ledger's balance is
+// Sum(AmountD - AmountC) over the lines whose DrLID is the ledger, positive a debit; lines
+// flagged Optional (a cheque not yet collected or paid) count in no figure; the opening
+// balances are the lines of voucher type OpeningVchType posted against ledger 0. Every value
+// is bound and every sum is brought to the company's decimals as it is read.
+namespace tavrin::reports {
+
+inline constexpr qint64 OpeningVchType = 1005;
+// The ledger the opening balances are posted against: its balance is their difference.
+inline constexpr qint64 OpeningDifferenceLedger = 0;
+
+// What a statement of a period counts.
+struct StatementFilter
+{
+    QDate from;
+    QDate to;
+    CostCentreFilter costCentres;
+    // The first day of the books' year (the global settings' FinYearStart).
+    QDate finYearStart;
+
+    // A period starting on or before the year's first day counts every opening line dated up
+    // to its end, those dated before its first day too: an opening carried at a bill's own
+    // date, or typed in the ledger window with an earlier date, is still part of the year's
+    // opening balances, and leaving it out would unbalance the statement.
+    bool countsEarlierOpenings() const { return finYearStart.isValid() && from <= finYearStart; }
+};
+
+// The condition a statement adds for its cost centres, to be joined with AND: the ticked cost
+// centres, else every one but the user's barred ones; empty when neither applies. column is
+// the CCID column as the query names it ("CCID", "V.CCID"). Its values are appended to params.
+QString CostCentreCondition(const CostCentreFilter &filter, const QString &column, QVariantList &params);
+
+// A ledger's balance up to and including asOn, from its own lines (Optional left out) under
+// the cost-centre filter; with a valid startDate only the lines dated on or after it; with
+// voucher types only their lines. Nothing when the ledger has no such line. The sum is
+// rounded to the company's decimals. Throws db::DbError when it cannot be read.
+std::optional<double> GetLedgerBalance(db::Connection &connection, qint64 ledgerId, const QDate &asOn,
+                                       const CostCentreFilter &costCentres = {}, const QDate &startDate = {},
+                                       const QList<qint64> &vchTypes = {});
+
+} // namespace tavrin::reports
