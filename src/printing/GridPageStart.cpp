@@ -403,7 +403,10 @@ bool startNewPage(GridPrinter &engine, int sheet)
         const double headingTop = layout.laterTitleHeight + gridAreaTop(engine);
         engine.runStep(tag, true, [&] { printColumnHeadings(engine, sheetCol, headingTop, 0); });
     }
-    if (engine.mergeColumns && sheetRow <= engine.rowPages.size() && sheetCol <= engine.columnPages.size()) {
+    // In sections the rows of a sheet are its sections', which draw their own merged boxes:
+    // the full-sheet layout's rows at this place are printed on another sheet.
+    if (engine.mergeColumns && !engine.sectionsMode && sheetRow <= engine.rowPages.size()
+        && sheetCol <= engine.columnPages.size()) {
         engine.runStep(tag, true, [&] {
             const PageSpan &rows = engine.rowPages.at(sheetRow - 1);
             const PageSpan &cols = engine.columnPages.at(sheetCol - 1);

@@ -14,6 +14,7 @@
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
+#include <QSet>
 #include <QLocale>
 #include <QPageSize>
 #include <QTest>
@@ -577,10 +578,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("firstLine");
         QTest::addColumn<int>("lineCount");
-        QTest::newRow("row") << "row" << "Invalid Grid Row Height" << "This report includes one, or more, row higher" << 3;
-        QTest::newRow("column") << "column" << "Invalid Grid Column Width"
+        QTest::newRow("row") << "row"
+                             << "Invalid Grid Row Height"
+                             << "This report includes one, or more, row higher" << 3;
+        QTest::newRow("column") << "column"
+                                << "Invalid Grid Column Width"
                                 << "This report includes one, or more, column wider" << 4;
-        QTest::newRow("title") << "title" << "Invalid Title Length"
+        QTest::newRow("title") << "title"
+                               << "Invalid Title Length"
                                << "This report includes a title and sub-title longer" << 4;
     }
     void failingLayoutsSayWhyWhileTheWindowShows()
@@ -653,8 +658,9 @@ private Q_SLOTS:
         messages->answer(yes ? ui::MsgResult::Yes : ui::MsgResult::No);
         QCOMPARE(engine.checkLayoutFits(), yes);
         QCOMPARE(messages->shown().size(), 1);
-        QCOMPARE(messages->shown().first().title, captions ? QStringLiteral("Unable to Repeat Row Captions")
-                                                           : QStringLiteral("Unable to Repeat Page Headings"));
+        QCOMPARE(messages->shown().first().title,
+                 captions ? QStringLiteral("Unable to Repeat Row Captions")
+                          : QStringLiteral("Unable to Repeat Page Headings"));
         QCOMPARE(messages->shown().first().buttons(), int(ui::MsgYesNo));
         QCOMPARE(messages->shown().first().text.split(QLatin1Char('\n')).last(), QStringLiteral("repeat setting?"));
         if (captions) {
@@ -988,6 +994,46 @@ private Q_SLOTS:
         }
     }
 
+    // Printed in sections, each sheet's merged boxes are those of its own sections' rows: the
+    // rows a full sheet would hold at that place belong to another sheet's sections, and their
+    // labels have no business there.
+    void sectionsDrawOnlyTheirOwnMergedLabels()
+    {
+        struct BlocksInFirstColumn : TestGrid
+        {
+            BlocksInFirstColumn() : TestGrid(120, 300, 2, columnFor(1000))
+            {
+                fixedRowCount = 0;
+                for (int row = 0; row < rows(); ++row)
+                    texts[{row, 0}] = QStringLiteral("Block %1").arg(row / 10);
+            }
+            int mergeCells() const override { return 1; }
+            bool mergeCol(int col) const override { return col == 0; }
+        };
+        BlocksInFirstColumn grid;
+        GridPrinter engine;
+        setPage(engine, 11000, 3000);
+        engine.setGridToPrint(&grid);
+        engine.props.multiColumnPrint = 1;
+        engine.printGridAPI();
+        QVERIFY(engine.props.printComplete);
+        QVERIFY(engine.sectionsMode);
+        QVERIFY(engine.props.requestSectionsHigh >= 2);
+        QCOMPARE(printers->jobs().size(), 1);
+        const auto &job = printers->jobs().first();
+        for (int sheet = 1; sheet <= int(job->pageCount()); ++sheet) {
+            QSet<QString> own;
+            for (const PageSpan &span : engine.sectionRows.value(sheet - 1))
+                for (int row = span.first; row <= span.last; ++row)
+                    own.insert(grid.texts.value({row, 0}));
+            QSet<QString> drawn;
+            for (const QString &text : job->texts(sheet))
+                if (text.startsWith(QLatin1String("Block ")))
+                    drawn.insert(text);
+            QCOMPARE(drawn, own);
+        }
+    }
+
     void aPrinterFailingMidRunEndsItWhenAborted()
     {
         TestGrid grid(40, 300, 4, columnFor(1500));
@@ -1014,8 +1060,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("raises");
         QTest::addColumn<int>("expectedRuns");
         QTest::addColumn<QString>("expectedEnding");
-        QTest::newRow("retry, then ignore") << QList<int>{int(ui::MsgResult::Retry), int(ui::MsgResult::Ignore)}
-                                            << false << 2 << "goes on";
+        QTest::newRow("retry, then ignore")
+            << QList<int>{int(ui::MsgResult::Retry), int(ui::MsgResult::Ignore)} << false << 2 << "goes on";
         QTest::newRow("abort that ends") << QList<int>{int(ui::MsgResult::Abort)} << false << 1 << "ends";
         QTest::newRow("abort that raises") << QList<int>{int(ui::MsgResult::Abort)} << true << 1 << "raises";
     }
@@ -1047,7 +1093,8 @@ private Q_SLOTS:
         const test::ShownMessage box = messages->shown().first();
         QCOMPARE(box.title, QStringLiteral("Unexpected Error"));
         QCOMPARE(box.buttons(), int(ui::MsgAbortRetryIgnore));
-        QCOMPARE(box.text, QStringLiteral("Unexpected Error Occured.\nPlease note details.\nPaper jam\nin Sub:CountPages"));
+        QCOMPARE(box.text,
+                 QStringLiteral("Unexpected Error Occured.\nPlease note details.\nPaper jam\nin Sub:CountPages"));
         QVERIFY(messages->allAnswersUsed());
     }
 
