@@ -102,11 +102,6 @@ void refill(QComboBox *list, const shell::PickListReader &read)
     list->setCurrentIndex(-1);
 }
 
-bool isEnter(const QKeyEvent &key)
-{
-    return key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
-}
-
 } // namespace
 
 frmBusFeesChanging::frmBusFeesChanging(QWidget *parent)
@@ -186,29 +181,23 @@ void frmBusFeesChanging::buildControls()
 void frmBusFeesChanging::connectControls()
 {
     ui::CellEditorSet editors(ColumnCount, nullptr);
+    editors[ColFrom] = dtp;
+    editors[ColTo] = dtp;
     editors[ColRoute] = cboRoute;
     editors[ColBusStop] = cboBusStop;
     editors[ColBusFn] = cboBus;
     editors[ColBusAn] = cboBus;
     editors[ColFees] = txtFloat;
     editors[ColNewFees] = txtFloat;
-    // The date cells take the window's own picker (placeDatePicker): the helper's editors are
-    // text boxes, lists and time pickers.
     m_editing = new ui::FormHelper(msg, editors, this);
 
-    for (QObject *watched :
-         {static_cast<QObject *>(msg), static_cast<QObject *>(cboBusStop), static_cast<QObject *>(dtp),
-          static_cast<QObject *>(cboClass), static_cast<QObject *>(msg->viewport())})
+    for (QObject *watched : {static_cast<QObject *>(msg), static_cast<QObject *>(cboBusStop),
+                             static_cast<QObject *>(cboClass), static_cast<QObject *>(msg->viewport())})
         watched->installEventFilter(this);
 
     connect(msg, &ui::FlexGrid::rowColChange, this, [this] {
         if (msg->row() >= 1)
             msg->setTextMatrix(msg->row(), ColSlNo, QString::number(msg->row()));
-        placeDatePicker();
-    });
-    connect(dtp, &QDateEdit::dateChanged, this, [this](const QDate &date) {
-        if (m_dateRow >= 1 && m_dateRow < msg->rows())
-            msg->setTextMatrix(m_dateRow, m_dateCol, dateText(date));
     });
     connect(txtFloat, &QLineEdit::textEdited, this, [this](const QString &text) {
         const int col = msg->col();
@@ -269,7 +258,6 @@ void frmBusFeesChanging::Form_Load()
 void frmBusFeesChanging::resetGrid()
 {
     m_editing->cancelEditor();
-    hideDatePicker();
     ui::ResetEntryGrid(*msg, GridHeading, ColumnWidths);
 }
 
@@ -359,7 +347,6 @@ void frmBusFeesChanging::shiftingDateChanged()
 void frmBusFeesChanging::cmdFill_Click()
 {
     m_editing->cancelEditor();
-    hideDatePicker();
     const qint64 classId = shell::ChosenId(cboClass);
     if (classId == 0) {
         ui::MsgBox(NoClassText, ui::MsgCritical);
@@ -433,7 +420,6 @@ void frmBusFeesChanging::cmdFill_Click()
 bool frmBusFeesChanging::cmdSave_Click()
 {
     m_editing->closeEditor();
-    hideDatePicker();
     if (!shell::CheckRight(shell::RightCreate, UpdationKey))
         return false;
     if (!chkUpdateExisting->isChecked() && !chkUpgradeNewClass->isChecked()) {
@@ -545,79 +531,10 @@ void frmBusFeesChanging::busChosen()
     msg->setTextMatrix(row, col == ColBusFn ? ColBusFnId : ColBusAnId, idText(cboBus->currentData().toLongLong()));
 }
 
-// ---- The date picker of the date cells -----------------------------------------------------
-
-void frmBusFeesChanging::placeDatePicker()
-{
-    const int row = msg->row();
-    const int col = msg->col();
-    if (row < 1 || (col != ColFrom && col != ColTo)) {
-        hideDatePicker();
-        return;
-    }
-    m_dateRow = 0;
-    const QString text = msg->textMatrix(row, col);
-    const QDate date = dateIn(text);
-    {
-        const QSignalBlocker quiet(dtp);
-        dtp->setDate(date.isValid() ? date : dtpShiftingDate->date());
-    }
-    m_dateRow = row;
-    m_dateCol = col;
-    m_dateOriginal = text;
-    const QModelIndex index = msg->model()->index(row - (msg->fixedRows() > 0 ? 1 : 0), col);
-    msg->scrollTo(index);
-    dtp->setGeometry(msg->visualRect(index));
-    dtp->show();
-    dtp->raise();
-    dtp->setFocus(Qt::OtherFocusReason);
-}
-
-void frmBusFeesChanging::hideDatePicker()
-{
-    m_dateRow = 0;
-    if (!dtp->isVisible())
-        return;
-    if (dtp->hasFocus())
-        msg->setFocus(Qt::OtherFocusReason);
-    dtp->hide();
-}
-
-// Enter moves on to the next cell, Shift+Enter back, Esc gives the cell back its date.
-bool frmBusFeesChanging::datePickerKey(const QKeyEvent &key)
-{
-    const int row = m_dateRow;
-    const int col = m_dateCol;
-    if (row < 1)
-        return false;
-    if (isEnter(key)) {
-        const bool back = key.modifiers().testFlag(Qt::ShiftModifier);
-        if (back && col == ColFrom)
-            return true;
-        msg->setRowCol(row, back ? col - 1 : col + 1);
-        return true;
-    }
-    if (key.key() == Qt::Key_Escape) {
-        msg->setTextMatrix(row, col, m_dateOriginal);
-        hideDatePicker();
-        return true;
-    }
-    return false;
-}
-
 // ---- Keys and focus ------------------------------------------------------------------------------
 
 bool frmBusFeesChanging::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == dtp && event->type() == QEvent::KeyPress)
-        return datePickerKey(*static_cast<QKeyEvent *>(event));
-    if (watched == dtp && event->type() == QEvent::FocusOut) {
-        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason
-            && !dtp->isAncestorOf(focusWidget()))
-            hideDatePicker();
-        return false;
-    }
     if (watched == cboBusStop && event->type() == QEvent::FocusIn) {
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
         if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)

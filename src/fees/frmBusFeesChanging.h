@@ -100,15 +100,9 @@ private:
     void busStopChosen();
     void busChosen();
     void refillStops();
-    void placeDatePicker();
-    void hideDatePicker();
-    bool datePickerKey(const QKeyEvent &key);
 
     ui::FormHelper *m_editing = nullptr;
     // The date cell the picker is open on; row 0 when it is closed.
-    int m_dateRow = 0;
-    int m_dateCol = 0;
-    QString m_dateOriginal;
 };
 
 void registerBusFeesChangingWindow();

@@ -241,10 +241,6 @@ void frmBusJoining::connectGrid()
     shell::InstallNumericFilter(txtFloat, false);
 
     connect(txtFloat, &QLineEdit::textEdited, this, &frmBusJoining::concessionTyped);
-    connect(dtp, &QDateEdit::dateChanged, this, [this](const QDate &date) {
-        if (dtp->isVisible() && dtp->property("row").toInt() >= 1)
-            msg->setTextMatrix(dtp->property("row").toInt(), dtp->property("col").toInt(), shell::DateText(date));
-    });
     connect(cboRoute, &QComboBox::currentIndexChanged, this, [this] {
         if (cboRoute->hasFocus() && msg->row() >= 1)
             routeChosen(msg->row());
@@ -879,27 +875,6 @@ bool frmBusJoining::eventFilter(QObject *watched, QEvent *event)
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
         if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
             stopListEntered();
-        return false;
-    }
-    if (watched == dtp && event->type() == QEvent::Show) {
-        const int row = msg->row();
-        const int col = msg->col();
-        dtp->setProperty("row", row);
-        dtp->setProperty("col", col);
-        const QDate date = row >= 1 ? cellDate(msg->textMatrix(row, col)) : QDate();
-        if (date.isValid()) {
-            const QSignalBlocker quiet(dtp);
-            dtp->setDate(date);
-        }
-        return false;
-    }
-    if (watched == dtp && event->type() == QEvent::Hide && dtp->isHidden()) {
-        // The helper leaves a picker's cell empty: the picker's date goes back into it.
-        const int row = dtp->property("row").toInt();
-        const int col = dtp->property("col").toInt();
-        dtp->setProperty("row", -1);
-        if (row >= 1 && row < msg->rows() && (col == ColFrom || col == ColTo))
-            msg->setTextMatrix(row, col, shell::DateText(dtp->date()));
         return false;
     }
     if ((watched == cboRoute || watched == cboBusStop || watched == cboBus || watched == dtp)

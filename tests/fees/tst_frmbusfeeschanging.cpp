@@ -279,8 +279,9 @@ private Q_SLOTS:
         QCOMPARE(busDues(company()), duesBefore);
     }
 
-    // The date cells' picker: Shift+Enter goes back to the From date, Esc gives the cell back
-    // the date it had.
+    // The date cells are edited like the others: Enter from the last cell of a row comes to the
+    // next row's From date, Shift+Enter goes back to it, a picked date is written as the grid
+    // shows dates, and Esc gives the cell back the date it had.
     void datePickerKeys()
     {
         frmBusFeesChanging *window = open();
@@ -289,17 +290,30 @@ private Q_SLOTS:
         QTest::mouseClick(window->cmdFill, Qt::LeftButton);
         ui::FlexGrid *grid = window->msg;
 
+        clickCell(grid, 2, Col::ColNewFees);
+        QTest::keyClick(window->txtFloat, Qt::Key_Return);
+        QCOMPARE(grid->row(), 3);
+        QCOMPARE(grid->col(), int(Col::ColFrom));
+        QVERIFY(window->dtp->hasFocus());
+        QCOMPARE(window->dtp->date(), QDate(2022, 4, 1));
+
         clickCell(grid, 3, Col::ColTo);
         QTest::keyClick(window->dtp, Qt::Key_Return, Qt::ShiftModifier);
         QCOMPARE(grid->col(), int(Col::ColFrom));
         QVERIFY(window->dtp->hasFocus());
-        QCOMPARE(window->dtp->date(), QDate(2022, 4, 1));
         window->dtp->setDate(QDate(2022, 4, 15));
-        QCOMPARE(grid->textMatrix(3, Col::ColFrom), QStringLiteral("15-Apr-2022"));
         QTest::keyClick(window->dtp, Qt::Key_Escape);
         QCOMPARE(grid->textMatrix(3, Col::ColFrom), QStringLiteral("01-Apr-2022"));
         QVERIFY(!window->dtp->isVisible());
         QVERIFY(window->isVisible());
+
+        // Enter on the grid opens the cell again.
+        QTest::keyClick(grid, Qt::Key_Return);
+        QVERIFY(window->dtp->hasFocus());
+        window->dtp->setDate(QDate(2022, 4, 15));
+        QTest::keyClick(window->dtp, Qt::Key_Return);
+        QCOMPARE(grid->textMatrix(3, Col::ColFrom), QStringLiteral("15-Apr-2022"));
+        QCOMPARE(grid->col(), int(Col::ColTo));
     }
 
     // One joining of the bus-joining kind, numbered after the highest number of any bus joining,

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QSet>
 #include <QSignalBlocker>
+#include <QDateEdit>
 #include <QTimeEdit>
 
 namespace tavrin::ui {
@@ -76,15 +77,31 @@ Cell cellOf(const QWidget *editor)
     return {editor->property(RowProperty).toInt(), editor->property(ColProperty).toInt()};
 }
 
+// A date cell writes and reads the picker's own display format; the forms below are also read,
+// so that a cell a window filled from the database opens on its date.
+QDate dateOfText(const QString &text, const QString &displayFormat)
+{
+    const QString trimmed = text.trimmed();
+    for (const QString &format : {displayFormat, QStringLiteral("dd-MMM-yyyy"), QStringLiteral("dd/MMM/yyyy"),
+                                  QStringLiteral("dd/MM/yyyy"), QStringLiteral("yyyy-MM-dd")}) {
+        const QDate date = QDate::fromString(trimmed, format);
+        if (date.isValid())
+            return date;
+    }
+    return {};
+}
+
 QString editorText(const QWidget *editor)
 {
     if (auto *line = qobject_cast<const QLineEdit *>(editor))
         return line->text();
     if (auto *combo = qobject_cast<const QComboBox *>(editor))
         return combo->currentText();
-    if (auto *picker = qobject_cast<const QTimeEdit *>(editor)) {
+    if (auto *picker = qobject_cast<const QDateTimeEdit *>(editor)) {
         if (!editor->property(PickedProperty).toBool())
             return editor->property(OriginalProperty).toString();
+        if (qobject_cast<const QDateEdit *>(editor))
+            return picker->date().toString(picker->displayFormat());
         return picker->time().toString(QStringLiteral("hh:mm"));
     }
     return {};
@@ -113,14 +130,19 @@ void setEditorText(QWidget *editor, const QString &text)
         } else {
             combo->setCurrentIndex(combo->findText(text, Qt::MatchFixedString));
         }
-    } else if (auto *picker = qobject_cast<QTimeEdit *>(editor)) {
+    } else if (auto *picker = qobject_cast<QDateTimeEdit *>(editor)) {
         if (!picker->property(WatchedProperty).toBool()) {
             picker->setProperty(WatchedProperty, true);
-            QObject::connect(picker, &QTimeEdit::timeChanged, picker,
+            QObject::connect(picker, &QDateTimeEdit::dateTimeChanged, picker,
                              [picker] { picker->setProperty(PickedProperty, true); });
         }
-        if (const QTime time = timeOfText(text); time.isValid())
+        // A cell without a date of its own opens on the date the picker last showed.
+        if (qobject_cast<QDateEdit *>(editor)) {
+            if (const QDate date = dateOfText(text, picker->displayFormat()); date.isValid())
+                picker->setDate(date);
+        } else if (const QTime time = timeOfText(text); time.isValid()) {
             picker->setTime(time);
+        }
         picker->setProperty(PickedProperty, false);
     }
 }

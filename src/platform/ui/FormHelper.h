@@ -14,10 +14,11 @@ namespace tavrin::ui {
 
 class FlexGrid;
 
-// The data windows edit grid cells through floating editors: a text box (QLineEdit) or a
-// list (QComboBox) or a time picker (QTimeEdit) laid over the current cell, which takes the
-// cell's text when it opens and gives it back when the cell is left (a picker writes its time
-// as "H:m", and only when the user changed it). An editor set names one editor per grid column, or
+// The data windows edit grid cells through floating editors: a text box (QLineEdit), a list
+// (QComboBox), a time picker (QTimeEdit) or a date picker (QDateEdit) laid over the current
+// cell, which takes the cell's text when it opens and gives it back when the cell is left (a
+// time picker writes "hh:mm", a date picker its display format, and a picker only when the
+// user changed it). An editor set names one editor per grid column, or
 // nullptr for a column the user does not edit; columns beyond the set have no editor.
 //
 // The free functions are the calls the windows make; FormHelper below wires them to a grid

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDate>
+#include <QDateEdit>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -227,6 +228,41 @@ private Q_SLOTS:
         QCOMPARE(w.openEditor(), nullptr);
         QCOMPARE(QApplication::focusWidget(), w.grid);
         QCOMPARE(w.current(), Cell(2, 3));
+    }
+
+    // A date column edited through a date picker: Enter reaches it like any other editor, a
+    // picked date is written in the picker's format, a cell passed through keeps its text as
+    // it was, and Esc gives back the date the cell had.
+    void datePickerEditsTheDateCells()
+    {
+        LineWindow w;
+        auto *dtpDate = new QDateEdit;
+        dtpDate->setDisplayFormat(u"dd-MMM-yyyy"_qs);
+        delete w.helper;
+        w.helper = new FormHelper(w.grid, {nullptr, dtpDate, w.txtAmount, w.txtNote});
+        w.grid->setTextMatrix(2, 1, u"2022-04-01"_qs); // as a window fills it from the database
+        QVERIFY(w.showActive());
+
+        w.enter(1, 3);
+        press(Qt::Key_Return);
+        QCOMPARE(w.current(), Cell(2, 1));
+        QCOMPARE(w.openEditor(), dtpDate);
+        QCOMPARE(dtpDate->date(), QDate(2022, 4, 1));
+        press(Qt::Key_Return);
+        QCOMPARE(w.grid->textMatrix(2, 1), u"2022-04-01"_qs);
+        QCOMPARE(w.current(), Cell(2, 2));
+
+        press(Qt::Key_Return, Qt::ShiftModifier);
+        QCOMPARE(w.openEditor(), dtpDate);
+        dtpDate->setDate(QDate(2022, 4, 15));
+        press(Qt::Key_Return);
+        QCOMPARE(w.grid->textMatrix(2, 1), u"15-Apr-2022"_qs);
+
+        w.enter(2, 1);
+        dtpDate->setDate(QDate(2022, 5, 31));
+        press(Qt::Key_Escape);
+        QCOMPARE(w.grid->textMatrix(2, 1), u"15-Apr-2022"_qs);
+        QCOMPARE(w.openEditor(), nullptr);
     }
 
     void altDeleteRemovesTheCurrentLine_data()
