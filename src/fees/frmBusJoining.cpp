@@ -22,6 +22,7 @@
 #include "shell/helpers/FieldValues.h"
 #include "shell/helpers/FormControls.h"
 #include "shell/helpers/FormStyle.h"
+#include "shell/helpers/ScreenHelpers.h"
 #include "shell/helpers/KeyFilters.h"
 #include "shell/helpers/Money.h"
 #include "students/FeeLink.h"
@@ -196,7 +197,10 @@ void frmBusJoining::buildControls()
     layout->addLayout(header);
     layout->addWidget(msg, 1);
     layout->addLayout(buttons);
-    resize(1000, 560);
+    // The grid wants the room: the screen's width by the main window's client height.
+    const int width = shell::TwipsToPixels(shell::ScreenWidthTwips());
+    const int height = shell::TwipsToPixels(shell::AvailableClientHeight());
+    resize(width > 0 && height > 0 ? QSize(width, height) : QSize(1000, 560));
     msg->verticalHeader()->setMinimumSectionSize(MinimumRowHeight);
 
     shell::SetTabOrder({txtVchNo, dtpVchDate, cboClass, cboSemester, dtpFromDate, dtpToDate, chkMigrated, cmdFill,

@@ -20,6 +20,7 @@
 #include "shell/Rights.h"
 #include "shell/WindowNames.h"
 #include "shell/WindowOpener.h"
+#include "shell/helpers/ScreenHelpers.h"
 #include "shell/frmMDIMain.h"
 
 #include <QApplication>
@@ -255,6 +256,10 @@ private Q_SLOTS:
         frmBusJoining *window = open();
         QVERIFY(window);
         QCOMPARE(window->txtVchNo->text(), u"1"_qs);
+        // The grid has the room: the screen's width (or what the controls need, on a narrow
+        // one) by the main window's client height.
+        QCOMPARE(window->height(), shell::TwipsToPixels(shell::AvailableClientHeight()));
+        QVERIFY(window->width() >= shell::TwipsToPixels(shell::ScreenWidthTwips()));
 
         // Without a class, Show only moves on to the template.
         window->cmdFill->setFocus();
