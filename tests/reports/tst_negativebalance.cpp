@@ -11,6 +11,9 @@
 #include "platform/db/Connection.h"
 #include "platform/ui/FlexGrid.h"
 #include "shell/Registry.h"
+#include "shell/GlobalSettings.h"
+#include "shell/AppContext.h"
+#include "shell/RecentList.h"
 
 #include <QAction>
 #include <QApplication>
@@ -110,12 +113,15 @@ private Q_SLOTS:
         postBooks(company());
         reports::registerWindows();
 
+        shell::globalSettings().ShowRecent = true;
+        shell::FillRecent();
         QVERIFY(shell::OpenStatement({.statement = QStringLiteral("FillNegativeBalance"),
                                       .from = SchoolYearStart.addDays(-1),
                                       .to = SchoolWorkingDate}));
 
         frmAccDisplay *window = openedReportWindow();
         QVERIFY(window);
+        QVERIFY(test::RecordedRecentWindows().contains(QStringLiteral("\u00ABNegativeLedger ")));
         QCOMPARE(window->DisplayType, QStringLiteral("NegativeBalance"));
         QCOMPARE(window->windowTitle(), QStringLiteral("Negative Balance Ledgers for 31/Mar/2026 - 15-Sep-2026"));
         QVERIFY(window->IsPressed(frmAccDisplay::Detail));

@@ -14,6 +14,7 @@
 #include "shell/AppContext.h"
 #include "shell/GlobalSettings.h"
 #include "shell/Registry.h"
+#include "shell/RecentList.h"
 #include "shell/helpers/Money.h"
 #include "vouchertypes/VoucherLines.h"
 
@@ -374,6 +375,29 @@ private Q_SLOTS:
         }
     }
 
+    // The condensed form's group figures take the company's digit grouping; the ledgers'
+    // figures and the totals are written in the amount format alone.
+    void digitGrouping()
+    {
+        shell::globalSettings().AmountGroupingMode = 1;
+        capitalAndFees(company());
+
+        const ui::GridRows rows = reports::TrialBalanceRows(company(), statementFilter(SchoolYearStart, WorkingDay),
+                                                            TrialBalanceForm::Condensed, true);
+
+        QCOMPARE(figureRows(rows),
+                 (QStringList{
+                     QStringLiteral("OPENING BALANCE DIFF|1000.00|1,000.00||"),
+                     QStringLiteral("DIRECT INCOME||||2,500.00"),
+                     QStringLiteral("    > tuition fees|||2500.00|"),
+                     QStringLiteral("     CASH IN HAND||2,500.00||"),
+                     QStringLiteral("      > cash|2500.00|||"),
+                     QStringLiteral("CAPITAL||||1,000.00"),
+                     QStringLiteral("    > capital account|||1000.00|"),
+                 }));
+        QCOMPARE(totalsRow(rows, col::Credit), QStringLiteral("3500.00|3500.00"));
+    }
+
     // The year's books from the year's first day balance for every cost centre and for each
     // one, condensed and in Detail alike, and each ledger listed is its balance.
     void yearBooksBalance_data()
@@ -514,11 +538,14 @@ private Q_SLOTS:
         postYearBooks(company());
         reports::registerWindows();
 
+        shell::globalSettings().ShowRecent = true;
+        shell::FillRecent();
         QVERIFY(shell::OpenStatement(
             {.statement = QStringLiteral("TrialBalance"), .from = SchoolYearStart, .to = WorkingDay}));
 
         frmAccDisplay *window = openedReportWindow();
         QVERIFY(window);
+        QVERIFY(test::RecordedRecentWindows().contains(QStringLiteral("\u00ABTrialBalance")));
         QCOMPARE(window->DisplayType, QStringLiteral("TrialBalance"));
         QCOMPARE(window->windowTitle(), QStringLiteral("Trial Balance for 01/Apr/2026 - 15-Sep-2026"));
         QVERIFY(!window->ToolButton(frmAccDisplay::DayBook)->isVisible());
