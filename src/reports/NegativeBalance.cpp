@@ -91,11 +91,10 @@ void FillNegativeBalance(frmAccDisplay &window, const QDate &from, const QDate &
     NegativeBalanceReport report = NegativeBalanceRows(shell::CompanyConnection(),
                                                        WindowStatementFilter(window, from, to));
     const QList<int> hidden = report.hiddenRows;
-    DrawStatement(
-        window,
-        {.format = QStringLiteral("<Particulars|>Debit Sub  |>Debit  |>VchNo  |SkipX|>Credit Sub  |>Credit|||"),
-         .widths = {0.5, 0.1, 0, 0, 0, 0.1, 0, 0, 0, 0},
-         .rows = std::move(report.rows)});
+    DrawStatement(window,
+                  {.format = CondensedTrialBalanceFormat,
+                   .widths = {0.5, 0.1, 0, 0, 0, 0.1, 0, 0, 0, 0},
+                   .rows = std::move(report.rows)});
     for (const int row : hidden)
         window.msgDetails->setRowHeight(row + 1, 0);
     FocusPeriod(window);

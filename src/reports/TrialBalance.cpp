@@ -21,6 +21,7 @@
 #include <QLocale>
 
 #include <cmath>
+#include <functional>
 
 namespace tavrin::reports {
 
@@ -28,9 +29,6 @@ namespace col = TrialBalanceColumn;
 
 namespace {
 
-const QString CondensedFormat = QStringLiteral(
-    "<Particulars|>Debit Sub  |>Debit  |>VchNo  |SkipX|>Credit Sub  |>Credit|||");
-const QString MovementsFormat = QStringLiteral("<Particulars|>Opening|>Debit  |>VchNo  |SkipX|>Credit|>Closing|||");
 // The Debit and Credit of a ledger row stand this far to the left of its group's figures.
 const QString LedgerFigureGap = QString(10, u' ');
 
@@ -109,7 +107,7 @@ void drawTrialBalance(frmAccDisplay &window, const QDate &from, const QDate &to,
     ui::GridRows rows = TrialBalanceRows(shell::CompanyConnection(), WindowStatementFilter(window, from, to), form,
                                          detail);
     DrawStatement(window,
-                  {.format = condensed ? CondensedFormat : MovementsFormat,
+                  {.format = condensed ? CondensedTrialBalanceFormat : MovementsTrialBalanceFormat,
                    .widths = {0.5, sub, 0.1, 0, 0, sub, 0.1, 0, 0, 0},
                    .rows = std::move(rows)});
     FocusPeriod(window);
@@ -325,9 +323,10 @@ void FillAccountGroup(frmAccDisplay &window, qint64 groupId, const QDate &from, 
 
     const shell::WaitCursor busy;
     ui::GridRows rows = AccountGroupRows(shell::CompanyConnection(), WindowStatementFilter(window, from, to), groupId);
-    DrawStatement(
-        window,
-        {.format = CondensedFormat, .widths = {0.5, 0.1, 0.1, 0, 0, 0.1, 0.1, 0, 0, 0}, .rows = std::move(rows)});
+    DrawStatement(window,
+                  {.format = CondensedTrialBalanceFormat,
+                   .widths = {0.5, 0.1, 0.1, 0, 0, 0.1, 0.1, 0, 0, 0},
+                   .rows = std::move(rows)});
 }
 
 void registerTrialBalance()

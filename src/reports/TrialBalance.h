@@ -42,6 +42,13 @@ inline constexpr int Nature = 8;
 inline constexpr int Count = 10;
 } // namespace TrialBalanceColumn
 
+// The report grid's headings: the condensed form's (also the group window's and the report of
+// balances against their nature) and the form with movements.
+inline const QString CondensedTrialBalanceFormat = QStringLiteral(
+    "<Particulars|>Debit Sub  |>Debit  |>VchNo  |SkipX|>Credit Sub  |>Credit|||");
+inline const QString MovementsTrialBalanceFormat = QStringLiteral(
+    "<Particulars|>Opening|>Debit  |>VchNo  |SkipX|>Credit|>Closing|||");
+
 inline const QString GroupKind = QStringLiteral("GROUP");
 inline const QString LedgerKind = QStringLiteral("LEDGER");
 inline const QString OpeningDifferenceCaption = QStringLiteral("OPENING BALANCE DIFF");
