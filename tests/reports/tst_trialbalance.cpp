@@ -21,6 +21,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDateEdit>
+#include <QListWidget>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QSet>
@@ -318,6 +319,20 @@ void click(frmAccDisplay &window, frmAccDisplay::Button button)
     QTest::mouseClick(widget, Qt::LeftButton);
 }
 
+// A click on a cost centre of the window's list, which ticks or unticks it.
+void clickCostCentre(frmAccDisplay &window, qint64 id)
+{
+    for (int i = 0; i < window.cboCostCentre->count(); ++i) {
+        QListWidgetItem *item = window.cboCostCentre->item(i);
+        if (item->data(Qt::UserRole).toLongLong() == id) {
+            QTest::mouseClick(window.cboCostCentre->viewport(), Qt::LeftButton, {},
+                              window.cboCostCentre->visualItemRect(item).center());
+            return;
+        }
+    }
+    QFAIL("no such cost centre in the list");
+}
+
 } // namespace
 
 // The trial balance in both forms over the school's books, on both engines: the walk of the
@@ -598,6 +613,16 @@ private Q_SLOTS:
         QCOMPARE(grid.textMatrix(0, 1), QStringLiteral("Debit Sub  "));
         QCOMPARE(gridText(grid),
                  rowsText(reports::TrialBalanceRows(company(), statementFilter(QDate(2026, 6, 1), WorkingDay),
+                                                    TrialBalanceForm::Condensed, false)));
+
+        // The cost centres the user leaves ticked count at the next Refresh.
+        click(*window, frmAccDisplay::CostCentre);
+        for (const qint64 id : {MainCentre, Hostel, Transport})
+            clickCostCentre(*window, id);
+        click(*window, frmAccDisplay::Refresh);
+        QCOMPARE(grid.textMatrix(grid.rows() - 2, col::Debit), QStringLiteral("1200.00"));
+        QCOMPARE(gridText(grid),
+                 rowsText(reports::TrialBalanceRows(company(), statementFilter(QDate(2026, 6, 1), WorkingDay, {Annexe}),
                                                     TrialBalanceForm::Condensed, false)));
         QVERIFY(school->fixture.messages.texts().isEmpty());
     }
