@@ -3,6 +3,7 @@
 #include "CostCentreFilter.h"
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QVariantList>
@@ -52,5 +53,63 @@ QString CostCentreCondition(const CostCentreFilter &filter, const QString &colum
 std::optional<double> GetLedgerBalance(db::Connection &connection, qint64 ledgerId, const QDate &asOn,
                                        const CostCentreFilter &costCentres = {}, const QDate &startDate = {},
                                        const QList<qint64> &vchTypes = {});
+
+// One ledger's figures for a statement's period. The period's lines are those dated within
+// it and, when the period counts the earlier openings (StatementFilter::countsEarlierOpenings),
+// the opening lines dated before it; every other line up to the period's end is earlier.
+// So opening + debit - credit = closing always holds. All sums are at the company's decimals.
+struct LedgerPeriod
+{
+    double debit = 0;  // the period's debits
+    double credit = 0; // the period's credits, as a positive amount
+    double net = 0;    // debit - credit
+    bool hasPeriodLines = false;
+    double opening = 0; // the balance of the earlier lines
+    bool hasOpening = false;
+    double closing = 0; // the balance up to the period's end
+    bool hasClosing = false;
+};
+
+// Every ledger with a line up to the period's end (Optional left out, under the cost-centre
+// filter), by LID, from one grouped read. Throws db::DbError when it cannot be read.
+QHash<qint64, LedgerPeriod> LedgerPeriodSums(db::Connection &connection, const StatementFilter &filter);
+
+struct AccountGroupNode
+{
+    qint64 id = 0;
+    QString name;
+    QString nature;
+    qint64 parentId = 0;
+    QString hid; // the path: its length is how far the group's rows are indented
+    int sortOrder = 0;
+};
+
+struct LedgerNode
+{
+    qint64 id = 0;
+    QString name; // lAliasName
+    qint64 groupId = 0;
+};
+
+// The account groups and the ledgers, read once for a statement, walked in memory.
+class AccountTree
+{
+public:
+    // Throws db::DbError when they cannot be read.
+    static AccountTree Load(db::Connection &connection);
+
+    // Nothing for a group without a row.
+    const AccountGroupNode *group(qint64 id) const;
+    // The groups whose ParentID is id: by the length of their path, then SortOrder, then id,
+    // so that both engines give them in the same order.
+    QList<qint64> children(qint64 id) const;
+    // The ledgers directly in the group, by name (without regard to case), then id.
+    QList<LedgerNode> ledgers(qint64 groupId) const;
+
+private:
+    QHash<qint64, AccountGroupNode> m_groups;
+    QHash<qint64, QList<qint64>> m_children;
+    QHash<qint64, QList<LedgerNode>> m_ledgers;
+};
 
 } // namespace tavrin::reports

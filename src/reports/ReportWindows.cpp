@@ -1,6 +1,7 @@
 #include "ReportWindows.h"
 
 #include "ReportMethods.h"
+#include "TrialBalance.h"
 #include "frmAccDisplay.h"
 
 #include "platform/ui/Messages.h"
@@ -44,6 +45,7 @@ void registerWindows()
     shell::registerWindow(
         QString::fromLatin1(shell::WindowAccDisplay), [] { return new frmAccDisplay; }, shell::WindowInstance::New);
     shell::setStatementOpener(&openStatement);
+    registerTrialBalance();
 }
 
 } // namespace tavrin::reports

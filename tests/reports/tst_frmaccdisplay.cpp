@@ -178,6 +178,8 @@ private Q_SLOTS:
     {
         shell::registerDispatcher();
         reports::registerWindows();
+        // The real statement makes way for one that records what it is asked.
+        reports::registerStatementMethod(QStringLiteral("TrialBalance"), {});
         QList<QPointer<frmAccDisplay>> drawnIn;
         QList<std::pair<QDate, QDate>> periods;
         reports::registerStatementMethod(QStringLiteral("TrialBalance"),

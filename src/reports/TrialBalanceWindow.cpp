@@ -1,0 +1,73 @@
+#include "TrialBalanceWindow.h"
+
+#include "ReportDrawing.h"
+#include "frmAccDisplay.h"
+
+#include "platform/ui/FlexGrid.h"
+#include "shell/AppContext.h"
+#include "shell/GlobalSettings.h"
+#include "shell/helpers/Money.h"
+#include "vouchertypes/CompanyAmounts.h"
+
+#include <QDateEdit>
+#include <QLocale>
+
+namespace tavrin::reports {
+
+StatementFilter WindowStatementFilter(const frmAccDisplay &window, const QDate &from, const QDate &to)
+{
+    return {.from = from,
+            .to = to,
+            .costCentres = window.costCentreFilter(),
+            .finYearStart = shell::globalSettings().FinYearStart};
+}
+
+QString PeriodCaption(const QString &title, const QDate &from, const QDate &to)
+{
+    const QLocale english = QLocale::c();
+    return title + english.toString(from, QStringLiteral("dd/MMM/yyyy")) + QStringLiteral(" - ")
+        + english.toString(to, QStringLiteral("dd-MMM-yyyy"));
+}
+
+void AppendSeparator(ui::GridRows &rows, int startCol)
+{
+    const int row = rows.append();
+    for (int col = startCol; col < rows.cols(); ++col)
+        rows.setText(row, col, SeparatorText());
+}
+
+void WritePlainNumber(ui::GridRows &rows, int row, int column, double amount)
+{
+    const double rounded = shell::roundAmount(amount, vouchertypes::amountDecimals());
+    rows.setText(row, column, QLocale::c().toString(rounded, 'f', QLocale::FloatingPointShortest));
+    rows.setValue(row, column, rounded);
+}
+
+void DrawStatement(frmAccDisplay &window, StatementGrid grid)
+{
+    ui::FlexGrid &msg = *window.msgDetails;
+    QList<int> separators;
+    for (int row = 0; row < grid.rows.count(); ++row)
+        if (grid.rows.cols() > 1 && grid.rows.text(row, 1) == SeparatorText())
+            separators.append(row + 1);
+    msg.setRows(2);
+    msg.setFixedRows(1);
+    msg.setFormatString(grid.format);
+    window.MangeColumnWidth(true, grid.widths);
+    msg.setRowsFrom(1, std::move(grid.rows));
+    for (const int col : {1, 2, 5, 6})
+        msg.setColAlignment(col, Qt::AlignRight | Qt::AlignVCenter);
+    for (const int row : separators)
+        window.DrawLineOnGrid(msg, row, 1);
+    window.FillStyletoFlexGrid(msg);
+}
+
+void FocusPeriod(frmAccDisplay &window)
+{
+    if (window.dtpFrom->isEnabled() && window.dtpFrom->isVisible())
+        window.dtpFrom->setFocus();
+    else if (window.dtpTo->isEnabled() && window.dtpTo->isVisible())
+        window.dtpTo->setFocus();
+}
+
+} // namespace tavrin::reports

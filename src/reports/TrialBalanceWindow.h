@@ -1,0 +1,47 @@
+#pragma once
+
+#include "LedgerSums.h"
+
+#include "platform/ui/GridRows.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+// What the trial balance's report methods and the report of balances against their nature
+// share in drawing on the report window.
+namespace tavrin::reports {
+
+class frmAccDisplay;
+
+// A statement's grid: its format string (which sets the columns), the columns' shares of the
+// grid's width, and its rows below the heading.
+struct StatementGrid
+{
+    QString format;
+    QList<double> widths;
+    ui::GridRows rows;
+};
+
+// The statement's period and the window's cost centres, the year starting on FinYearStart.
+StatementFilter WindowStatementFilter(const frmAccDisplay &window, const QDate &from, const QDate &to);
+
+// title + from as dd/MMM/yyyy + " - " + to as dd-MMM-yyyy.
+QString PeriodCaption(const QString &title, const QDate &from, const QDate &to);
+
+// Appends a separator row: SeparatorText() in every cell from startCol on. Drawn on the grid,
+// it also takes the separator's height.
+void AppendSeparator(ui::GridRows &rows, int startCol);
+
+// A figure written as a plain number ("1250.5"), as the group window and the report of
+// balances against their nature write their sums; the number kept beside it.
+void WritePlainNumber(ui::GridRows &rows, int row, int column, double amount);
+
+// The report grid becomes the heading and the rows, handed over in one move; the figure
+// columns (1, 2, 5 and 6) are aligned right, the separator rows drawn and the rows shaded.
+void DrawStatement(frmAccDisplay &window, StatementGrid grid);
+
+// The focus goes to the From date, else to the To date, when it can take it.
+void FocusPeriod(frmAccDisplay &window);
+
+} // namespace tavrin::reports
