@@ -323,10 +323,11 @@ struct ReferenceLayout
     bool formattedFigures = true;
     bool rowData = true;
     bool centreAndStaff = true;
+    bool keepsPending = true;
 };
 
-// A party's references with their settlement rows; returns the sum of their balances. With
-// pending given, the references with a balance are added to it.
+// A party's references with their settlement rows; returns the sum of their balances. In the
+// settlement view the references with a balance go into the statement's pending list.
 double addReferences(BillWiseStatement &statement, qint64 partyId, const QList<Reference> &references,
                      const QHash<QString, QList<Settlement>> &settlements, const Figures &figures,
                      const ReferenceLayout &layout)
@@ -375,8 +376,8 @@ double addReferences(BillWiseStatement &statement, qint64 partyId, const QList<R
         figures.write(rows, refRow, ColBalance, balance, layout.formattedFigures);
         partyTotal += balance;
 
-        if (layout.rowData && !shell::isZeroAmount(balance, figures.decimals)) {
-            const bool debit = balance > 0;
+        if (layout.keepsPending && !shell::isZeroAmount(balance, figures.decimals)) {
+            const bool debit = shell::compareAmount(balance, 0, figures.decimals) > 0;
             statement.pending.append({.partyId = partyId,
                                       .refNo = reference.refNo,
                                       .vchDate = reference.vchDate,
@@ -529,7 +530,8 @@ BillWiseStatement ReadBillWise(db::Connection &connection, qint64 ledgerId, cons
     statement.rows = ui::GridRows(BillWiseColumns);
     ui::GridRows &rows = statement.rows;
     rows.append();
-    const ReferenceLayout layout{.formattedFigures = false, .rowData = false, .centreAndStaff = false};
+    const ReferenceLayout layout{
+        .formattedFigures = false, .rowData = false, .centreAndStaff = false, .keepsPending = false};
     for (const Party &party : partyList) {
         const int partyRow = rows.append();
         rows.setText(partyRow, ColPartyName, party.name);

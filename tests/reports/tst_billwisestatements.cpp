@@ -562,6 +562,23 @@ private Q_SLOTS:
         QCOMPARE(workTableRows(company()), QStringList{});
     }
 
+    // A call that fails says so, and leaves none of an earlier call's rows behind for a reader
+    // to take as its own.
+    void aFailedCallLeavesNoEarlierRows()
+    {
+        addPostedBill(
+            company(),
+            {.refNo = "A-1", .partyId = Acme, .amount = 1000, .date = QDate(2026, 5, 4), .vchId = 10, .vchNo = "S-10"});
+        BillWiseRequest request = customersAsOn(AsOn);
+        request.saveToDatabase = true;
+        reports::RunBillWiseSettlement(company(), request);
+        QCOMPARE(workTableRows(company()).size(), 1);
+
+        company().execute(QStringLiteral("DROP TABLE tblBillWiseSettlement"));
+        QVERIFY_THROWS_EXCEPTION(db::DbError, reports::RunBillWiseSettlement(company(), request));
+        QCOMPARE(workTableRows(company()), QStringList{});
+    }
+
     // The settlement view in the window: caption, columns, rows, the grey headings, each
     // party's total green when it agrees with its ledger balance and red when not, and the
     // message once when any does not.
