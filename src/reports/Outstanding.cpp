@@ -124,7 +124,8 @@ bool paymentBefore(const LastPayment &a, qint64 aTypeId, const LastPayment &b, q
 }
 
 // The party list: the parties whose own lines leave a balance, to whole units as the list has
-// always judged it.
+// always judged it. The balance is the party's balance as on the date under the same cost
+// centres, so a party listed has one to the last paisa too: nothing reads it again per party.
 QList<OutstandingParty> readParties(db::Connection &connection, const OutstandingRequest &request)
 {
     QVariantList params;
@@ -150,6 +151,8 @@ QList<OutstandingParty> readParties(db::Connection &connection, const Outstandin
         party.balance = balance;
         parties.append(party);
     }
+    // In the order of their names, sorted here so that both engines list them alike whatever
+    // their collations.
     std::sort(parties.begin(), parties.end(), [](const OutstandingParty &a, const OutstandingParty &b) {
         if (const int name = QString::compare(a.aliasName, b.aliasName, Qt::CaseInsensitive); name != 0)
             return name < 0;
