@@ -474,6 +474,27 @@ private Q_SLOTS:
         QVERIFY(grid.cellBackColor(5, Col::Date) != tavrin::reports::ShadeColor);
     }
 
+    // Every party's heading is grey, on the rows the shading takes as on the others.
+    void everyHeadingKeepsItsGrey()
+    {
+        addLedger(company(), {.id = Bindu, .name = u"BINDU"_qs, .groupId = CustomerGroup});
+        addLedger(company(), {.id = Chandra, .name = u"CHANDRA"_qs, .groupId = DayScholarsGroup});
+        billCustomer(company(), Chandra, {QDate(2026, 9, 5), 90, 14});
+        billCustomer(company(), Bindu, {QDate(2026, 8, 1), 200, 13});
+        auto *window = openWindow();
+
+        tavrin::reports::FillOutstanding(*window, {.asOn = AsOn, .criteria = u"Customer <ALL>"_qs});
+
+        const ui::FlexGrid &grid = *window->msgDetails;
+        QCOMPARE(test::gridColumnText(grid, Col::Date, 2).mid(0, 8),
+                 (QStringList{u"BINDU"_qs, u"VchDate"_qs, u"01-Aug-2026"_qs, u"Total"_qs,
+                              tavrin::reports::SeparatorText(), u"CHANDRA"_qs, u"VchDate"_qs, u"05-Sep-2026"_qs}));
+        for (const int row : {3, 8})
+            for (int col = 0; col < Col::Count; ++col)
+                QCOMPARE(grid.cellBackColor(row, col), QColor(0xC0, 0xC0, 0xC0));
+        QCOMPARE(grid.cellBackColor(6, Col::Date), tavrin::reports::ShadeColor);
+    }
+
     // With ranges the window shows the party and heading, then each range in orange with the
     // bills under it.
     void windowDrawsTheAgeing()
