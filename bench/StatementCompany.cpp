@@ -181,8 +181,8 @@ void fillLines(BenchDatabase &database, db::Connection &cn)
 }
 
 // The server's rows against the formulas: the count, the two sides' totals, and every ledger's
-// net for the year from its first day (which leaves out the earlier openings) and for one cost
-// centre with them.
+// net (ledger 0's is the opening difference) for the year with the earlier openings, from its
+// first day without them, and for one cost centre.
 void checkLines(db::Connection &cn)
 {
     double total = 0;
@@ -203,7 +203,7 @@ void checkLines(db::Connection &cn)
         QList<qint64> costCentres;
         bool earlierOpenings;
     };
-    for (const Case &c : {Case{{}, false}, Case{{7}, true}}) {
+    for (const Case &c : {Case{{}, true}, Case{{}, false}, Case{{7}, true}}) {
         const QHash<qint64, double> expected = expectedNets(YearStart, YearEnd, c.costCentres, c.earlierOpenings);
         QVariantList params{0, YearEnd, YearStart};
         QString sql = QStringLiteral("SELECT DrLID, SUM(AmountD - AmountC) FROM tblVoucher WHERE Optional = ? "

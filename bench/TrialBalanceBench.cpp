@@ -32,7 +32,7 @@ namespace tavrin::bench {
 
 namespace {
 
-namespace company = statements;
+namespace generated = statements;
 namespace col = reports::TrialBalanceColumn;
 
 constexpr int Decimals = 2;
@@ -56,9 +56,9 @@ struct Case
 reports::StatementFilter filterOf(const Case &c)
 {
     reports::StatementFilter filter;
-    filter.from = company::YearStart;
-    filter.to = company::YearEnd;
-    filter.finYearStart = company::YearStart;
+    filter.from = generated::YearStart;
+    filter.to = generated::YearEnd;
+    filter.finYearStart = generated::YearStart;
     filter.costCentres.selected = c.costCentres;
     return filter;
 }
@@ -103,7 +103,7 @@ struct RawReads
         // The period from the year's first day counts the openings dated before it too.
         QString sql = QStringLiteral("SELECT DrLID, SUM(AmountD - AmountC) FROM tblVoucher WHERE Optional = ? "
                                      "AND TrDate <= ? AND (TrDate >= ? OR VchTypeID = ?)");
-        params = {0, company::YearEnd, company::YearStart, company::OpeningVchType};
+        params = {0, generated::YearEnd, generated::YearStart, generated::OpeningVchType};
         if (!c.costCentres.isEmpty()) {
             sql += QStringLiteral(" AND CCID IN (%1)").arg(db::placeholders(int(c.costCentres.size())));
             for (qint64 ccid : c.costCentres)
@@ -160,7 +160,7 @@ Totals totalsOf(const RawTrialBalance &raw)
     QHash<qint64, double> groupNets;
     double difference = 0;
     for (const auto &[ledger, net] : raw.nets) {
-        if (ledger == company::OpeningDifferenceLedger)
+        if (ledger == generated::OpeningDifferenceLedger)
             difference = net;
         else if (groupOf.contains(ledger))
             groupNets[groupOf.value(ledger)] += net;
@@ -214,7 +214,7 @@ void checkLayer(const ui::GridRows &rows, const Case &c, const RawTrialBalance &
     int moved = 0;
     double netSum = 0;
     for (const auto &[ledger, net] : raw.nets) {
-        if (ledger != company::OpeningDifferenceLedger && !shell::isZeroAmount(net, Decimals)) {
+        if (ledger != generated::OpeningDifferenceLedger && !shell::isZeroAmount(net, Decimals)) {
             ++moved;
             netSum += net;
         }
@@ -230,8 +230,8 @@ void checkLayer(const ui::GridRows &rows, const Case &c, const RawTrialBalance &
 // The bare reads against the generator's formulas, once before the timing.
 void checkRaw(const RawTrialBalance &raw, const Case &c)
 {
-    const QHash<qint64, double> expected = company::expectedNets(company::YearStart, company::YearEnd, c.costCentres,
-                                                                 true);
+    const QHash<qint64, double> expected = generated::expectedNets(generated::YearStart, generated::YearEnd,
+                                                                   c.costCentres, true);
     if (raw.nets.size() != size_t(expected.size()))
         wrong(QStringLiteral("%1 ledgers summed, expected %2").arg(raw.nets.size()).arg(expected.size()));
     for (const auto &[ledger, net] : raw.nets) {
@@ -241,8 +241,8 @@ void checkRaw(const RawTrialBalance &raw, const Case &c)
                       .arg(net, 0, 'f', 2)
                       .arg(expected.value(ledger), 0, 'f', 2));
     }
-    if (raw.groups.size() != size_t(company::OwnGroups + company::ModelGroups)
-        || raw.ledgers.size() != size_t(company::ModelLedgers + company::OwnLedgers))
+    if (raw.groups.size() != size_t(generated::OwnGroups + generated::ModelGroups)
+        || raw.ledgers.size() != size_t(generated::ModelLedgers + generated::OwnLedgers))
         wrong(QStringLiteral("%1 groups and %2 ledgers read").arg(raw.groups.size()).arg(raw.ledgers.size()));
 }
 
@@ -252,7 +252,7 @@ void trialBalance(benchmark::State &state, const Case &c)
     shell::GlobalSettings &settings = shell::globalSettings();
     const QString amountFormat = std::exchange(settings.AmountFormat, QStringLiteral("#0.00"));
     try {
-        db::Connection &cn = company::company(database);
+        db::Connection &cn = generated::company(database);
         const reports::StatementFilter filter = filterOf(c);
         RawReads reads(cn, c);
         const RawTrialBalance plain = reads.read();
@@ -285,7 +285,7 @@ void trialBalance(benchmark::State &state, const Case &c)
         state.SkipWithError(qPrintable(error.message()));
     }
     settings.AmountFormat = amountFormat;
-    state.SetItemsProcessed(state.iterations() * 2 * company::Lines);
+    state.SetItemsProcessed(state.iterations() * 2 * generated::Lines);
 }
 
 const bool Registered = [] {
