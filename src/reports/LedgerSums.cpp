@@ -74,15 +74,25 @@ QHash<qint64, LedgerPeriod> LedgerPeriodSums(db::Connection &connection, const S
     // period's or an earlier one, the outer sums both kinds per ledger.
     QVariantList params;
     const QString inPeriod = periodLine(filter, params);
-    QString lines = QStringLiteral("SELECT DrLID, AmountD, AmountC, %1 AS InPeriod FROM tblVoucher "
-                                   "WHERE Optional = ? AND TrDate <= ?")
-                        .arg(inPeriod);
+    QVariantList costCentreParams;
+    const QString costCentre = CostCentreCondition(filter.costCentres, QStringLiteral("CCID"), costCentreParams);
+    // The ledger-and-date index holds neither the cost centre nor the voucher type. Read
+    // through it (for the date, or for the ledgers' order), a line that needs either is fetched
+    // from the table apart, which over a year of lines costs several times one pass over the
+    // table. Then the date and the ledger are taken through expressions no index serves, and
+    // the table is read in one pass; otherwise the index alone answers.
+    const bool wholeLines = filter.countsEarlierOpenings() || !costCentre.isEmpty();
+    QString lines = QStringLiteral("SELECT %1 AS LID, AmountD, AmountC, %2 AS InPeriod FROM tblVoucher "
+                                   "WHERE Optional = ? AND %3 <= ?")
+                        .arg(wholeLines ? QStringLiteral("DrLID + 0") : QStringLiteral("DrLID"), inPeriod,
+                             wholeLines ? QStringLiteral("COALESCE(TrDate, TrDate)") : QStringLiteral("TrDate"));
     params << 0 << filter.to;
-    const QString costCentre = CostCentreCondition(filter.costCentres, QStringLiteral("CCID"), params);
-    if (!costCentre.isEmpty())
+    if (!costCentre.isEmpty()) {
         lines += QStringLiteral(" AND ") + costCentre;
-    const QString sql = QStringLiteral("SELECT DrLID, SUM(InPeriod * AmountD), SUM(InPeriod * AmountC), SUM(InPeriod), "
-                                       "SUM(AmountD - AmountC), COUNT(*) FROM (%1) L GROUP BY DrLID")
+        params += costCentreParams;
+    }
+    const QString sql = QStringLiteral("SELECT LID, SUM(InPeriod * AmountD), SUM(InPeriod * AmountC), SUM(InPeriod), "
+                                       "SUM(AmountD - AmountC), COUNT(*) FROM (%1) L GROUP BY LID")
                             .arg(lines);
 
     const int decimals = vouchertypes::amountDecimals();
