@@ -72,6 +72,15 @@ BenchDatabase::~BenchDatabase()
         currentDatabase = nullptr;
     // PostgreSQL refuses to drop a database someone is still connected to.
     m_connection.reset();
+    for (auto &[name, connection] : m_companions) {
+        connection.reset();
+        try {
+            m_server->drop(m_catalog + name);
+        } catch (const db::DbError &error) {
+            qWarning("Could not drop the benchmark database %s: %s", qPrintable(m_catalog + name),
+                     qPrintable(error.message()));
+        }
+    }
     if (!m_created)
         return;
     try {
@@ -90,6 +99,27 @@ BenchDatabase &BenchDatabase::current()
 QString BenchDatabase::engineName() const
 {
     return onPostgres() ? QStringLiteral("postgresql") : QStringLiteral("sqlite");
+}
+
+db::Connection &BenchDatabase::companion(const QString &name)
+{
+    auto found = m_companions.find(name);
+    if (found != m_companions.end())
+        return *found->second;
+    const QString catalog = m_catalog + name;
+    // Under our prefix, as the main database: a leftover can only be an earlier run's of this
+    // same process id.
+    if (m_server->exists(catalog))
+        m_server->drop(catalog);
+    m_server->create(catalog);
+    std::unique_ptr<db::Connection> connection;
+    try {
+        connection = m_server->open(catalog);
+    } catch (const db::DbError &) {
+        m_server->drop(catalog);
+        throw;
+    }
+    return *m_companions.emplace(name, std::move(connection)).first->second;
 }
 
 void BenchDatabase::recreate(const db::TableDef &table)

@@ -6,6 +6,7 @@
 
 #include <QTemporaryDir>
 
+#include <map>
 #include <memory>
 
 namespace tavrin::bench {
@@ -39,6 +40,11 @@ public:
     // Drops the table if it is there and makes it again empty, outside any timing.
     void recreate(const db::TableDef &table);
 
+    // A second database of this run on the same server, made on first use and dropped with
+    // this one: the home of a generated company that the comparisons which make their tables
+    // afresh in the main database cannot touch, so it is filled once per run.
+    db::Connection &companion(const QString &name);
+
 private:
     std::unique_ptr<QTemporaryDir> m_driveC;
     QTemporaryDir m_scratch;
@@ -47,6 +53,7 @@ private:
     std::unique_ptr<db::Connection> m_connection;
     QString m_catalog;
     bool m_created = false;
+    std::map<QString, std::unique_ptr<db::Connection>> m_companions;
 };
 
 } // namespace tavrin::bench

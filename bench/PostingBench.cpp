@@ -6,6 +6,7 @@
 #include "BenchDatabase.h"
 #include "Comparisons.h"
 #include "Interleaved.h"
+#include "StatementCompany.h"
 
 #include "companydb/CompanySchema.h"
 #include "vouchertypes/VoucherLines.h"
@@ -29,7 +30,6 @@ using namespace vouchertypes::mdlAccounts;
 constexpr qint64 Receipt = 7;
 constexpr qint64 CashLedger = 3;
 constexpr int RowsPerVoucher = 20;
-constexpr int LedgerLines = 1000000;
 // A save's cost is mostly its key reads, which grow with the table: a hundred vouchers into an
 // empty table for the layer's own cost, a few into a year of lines for what a school pays.
 struct PostingRun
@@ -39,9 +39,9 @@ struct PostingRun
     qint64 linesBefore; // MainID and TrID of the lines already there run up to this
 };
 constexpr PostingRun IntoEmptyTable{100, 1, 0};
-constexpr PostingRun IntoAYear{3, 10000001, LedgerLines / 2};
-const QDate YearStart(2025, 4, 1);
-const QDate AsOn(2026, 3, 31);
+constexpr PostingRun IntoAYear{3, 10000001, statements::LastMainId};
+const QDate YearStart = statements::YearStart;
+const QDate AsOn = statements::YearEnd;
 
 const db::TableDef &voucherTable()
 {
@@ -223,24 +223,20 @@ void checkPosted(db::Connection &cn, const PostingRun &run)
         throw db::DbError(db::ErrorKind::Unknown, QStringLiteral("the voucher lines are not the ones posted"));
 }
 
-void ensureYearOfLines(BenchDatabase &database);
-
 void postVouchers(benchmark::State &state, const PostingRun &run)
 {
     BenchDatabase &database = BenchDatabase::current();
-    db::Connection &cn = database.connection();
-    // Back to the lines there were before: none, or the year's.
-    auto clear = [&] {
-        if (run.linesBefore == 0)
-            database.recreate(voucherTable());
-        else
-            cn.execute(QStringLiteral("DELETE FROM tblVoucher WHERE MainID > ?"), {run.linesBefore});
-    };
     try {
-        if (run.linesBefore > 0)
-            ensureYearOfLines(database);
-        else
-            database.recreate(voucherTable());
+        // Into an empty table of the main database, or into the statement company's year.
+        db::Connection &cn = run.linesBefore == 0 ? database.connection() : statements::company(database);
+        // Back to the lines there were before: none, or the year's.
+        auto clear = [&] {
+            if (run.linesBefore == 0)
+                database.recreate(voucherTable());
+            else
+                cn.execute(QStringLiteral("DELETE FROM tblVoucher WHERE MainID > ?"), {run.linesBefore});
+        };
+        clear();
         RawPosting raw(cn);
         runInterleaved(state,
                        {.prepare = clear,
@@ -257,66 +253,14 @@ void postVouchers(benchmark::State &state, const PostingRun &run)
 
 // --- a ledger's balance over a year of lines ---
 
-// Posting p of the year, as the fill below writes it: a third debit cash, a third credit it,
-// a third pass between other ledgers; one in fifty is an uncollected cheque (Optional).
-double postingAmount(qint64 p)
-{
-    return double((p * 37) % 1000) * 0.25;
-}
-
+// The cash ledger's balance as the formulas of the statement company make it: its opening and
+// every line of the year up to the day, the uncollected cheques left out.
 QString expectedCashBalance()
 {
-    double balance = 0;
-    for (qint64 p = 0; p < LedgerLines / 2; ++p) {
-        if (p % 50 == 7 || YearStart.addDays(p % 365) > AsOn)
-            continue;
-        if (p % 3 == 0)
-            balance += postingAmount(p);
-        else if (p % 3 == 1)
-            balance -= postingAmount(p);
-    }
+    using namespace statements;
+    const double balance = expectedNets(YearStart, AsOn, {}, true).value(CashLedger);
     return QString::number(std::fabs(balance), 'f', 2)
         + (balance > 0 ? QStringLiteral("  Dr") : QStringLiteral("  Cr"));
-}
-
-// Filled once per run by the server itself, both rows of every posting.
-void ensureYearOfLines(BenchDatabase &database)
-{
-    db::Connection &cn = database.connection();
-    // The posting into an empty table starts it afresh: fill again after it.
-    if (cn.hasTable(QStringLiteral("tblVoucher"))
-        && cn.scalar(QStringLiteral("SELECT MAX(MainID) FROM tblVoucher")).toLongLong() == LedgerLines / 2)
-        return;
-    database.recreate(voucherTable());
-    const QString own = QStringLiteral("CASE p % 3 WHEN 0 THEN 3 WHEN 1 THEN 100 + p % 50 ELSE 200 + p % 20 END");
-    const QString contra = QStringLiteral("CASE p % 3 WHEN 0 THEN 100 + p % 50 WHEN 1 THEN 3 ELSE 100 + p % 50 END");
-    const QString amount = QStringLiteral("((p * 37) % 1000) * 0.25");
-    const QString date = database.onPostgres() ? QStringLiteral("DATE '2025-04-01' + CAST(p % 365 AS INTEGER)")
-                                               : QStringLiteral("date('2025-04-01', '+' || (p % 365) || ' days')");
-    const QString columns = QStringLiteral(
-        "(MainID, TrID, TrType, VchTypeID, TrDate, DrLID, CrLID, Particulars, Narration, AmountD, AmountC, "
-        "UserNarration, SortOrder, SalesManID, Optional, CCID, currencyID, Conversion, Reconciled, StudentID, "
-        "ChequeNo) ");
-    const QString values = QStringLiteral(
-                               "SELECT p + 1, p + 1, '', 7 + p % 4, %1, CASE WHEN s = 0 THEN %2 ELSE %3 END, "
-                               "CASE WHEN s = 0 THEN %3 ELSE %2 END, CAST(p / 2 + 1 AS TEXT), 'R', "
-                               "CASE WHEN s = 0 THEN %4 ELSE 0 END, CASE WHEN s = 0 THEN 0 ELSE %4 END, '', 0, 1, "
-                               "CASE WHEN p % 50 = 7 THEN 1 ELSE 0 END, 1, 1, 1, s, 0, '' FROM ")
-                               .arg(date, own, contra, amount);
-    const QString rows = QString::number(LedgerLines - 1);
-    db::Transaction transaction(cn);
-    if (database.onPostgres()) {
-        cn.execute(QStringLiteral("INSERT INTO tblVoucher %1 %2 (SELECT x / 2 AS p, x % 2 AS s FROM "
-                                  "generate_series(0, %3) AS g(x)) AS n")
-                       .arg(columns, values, rows));
-    } else {
-        cn.execute(QStringLiteral("WITH RECURSIVE g(x) AS (SELECT 0 UNION ALL SELECT x + 1 FROM g WHERE x < %3) "
-                                  "INSERT INTO tblVoucher %1 %2 (SELECT x / 2 AS p, x % 2 AS s FROM g) AS n")
-                       .arg(columns, values, rows));
-    }
-    transaction.commit();
-    cn.execute(database.onPostgres() ? QStringLiteral("VACUUM ANALYZE tblVoucher") : QStringLiteral("ANALYZE"));
-    LedgerBalanceAsOn(cn, CashLedger, AsOn);
 }
 
 QString balanceThroughDriver(QSqlQuery &q)
@@ -338,11 +282,10 @@ QString balanceThroughDriver(QSqlQuery &q)
 void cashBalance(benchmark::State &state)
 {
     BenchDatabase &database = BenchDatabase::current();
-    db::Connection &cn = database.connection();
     const QString expected = expectedCashBalance();
     QString text;
     try {
-        ensureYearOfLines(database);
+        db::Connection &cn = statements::company(database);
         QSqlQuery q(cn.database());
         q.setForwardOnly(true);
         if (!q.prepare(QStringLiteral("SELECT SUM(AmountD - AmountC) FROM tblVoucher "

@@ -384,7 +384,7 @@ private Q_SLOTS:
             QCOMPARE(step.number, previous + 1);
             previous = step.number;
         }
-        QCOMPARE(previous, 444);
+        QCOMPARE(previous, 445);
     }
 
     // A company made before an index was described gets it: the posting and balance indexes
@@ -396,7 +396,7 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("indexes");
         QTest::newRow("posting and balance") << QStringLiteral("tblVoucher")
                                              << QStringList{QStringLiteral("IX_tblVoucher_TrType_TrID"),
-                                                            QStringLiteral("IX_tblVoucher_DrLID_TrDate_Amounts")};
+                                                            QStringLiteral("IX_tblVoucher_DrLID_TrDate_Sums")};
         QTest::newRow("bank names and neighbours")
             << QStringLiteral("tblNotes")
             << QStringList{QStringLiteral("IX_tblNotes_BankName"), QStringLiteral("IX_tblNotes_VchTypeID_VchID")};
@@ -434,6 +434,30 @@ private Q_SLOTS:
         // PostgreSQL hands the names back folded to lower case.
         QCOMPARE(db::indexColumns(*cn, QStringLiteral("IX_tblStock")).join(u',').toLower(),
                  QStringLiteral("batchcode,ccid"));
+    }
+
+    // A company that has the balance index without the voucher type and cost centre trades it
+    // for the wider one the statements read their sums from.
+    void olderCompanyTradesTheNarrowBalanceIndex()
+    {
+        test::TestInstall install;
+        auto cn = install.createModelCompany(QStringLiteral("NarrowBalances"));
+        const QString voucher = QStringLiteral("tblVoucher");
+        const QString narrow = QStringLiteral("IX_tblVoucher_DrLID_TrDate_Amounts");
+        const QString wide = QStringLiteral("IX_tblVoucher_DrLID_TrDate_Sums");
+        QVERIFY(db::dropIndexOfTable(*cn, voucher, wide));
+        QVERIFY(
+            db::createIndexIfMissing(*cn, voucher,
+                                     {narrow,
+                                      {QStringLiteral("DrLID"), QStringLiteral("TrDate"), QStringLiteral("Optional"),
+                                       QStringLiteral("AmountD"), QStringLiteral("AmountC")},
+                                      false}));
+        upgrade::Context context{*cn, nullptr, QDate(2026, 6, 1)};
+        const UpgradeResult result = runUpgradeSteps(context);
+        QVERIFY2(result.succeeded(), qPrintable(result.failures.join(u'\n')));
+        QVERIFY(!db::hasIndex(*cn, narrow));
+        QCOMPARE(db::indexColumns(*cn, wide).join(u',').toLower(),
+                 QStringLiteral("drlid,trdate,optional,vchtypeid,ccid,amountd,amountc"));
     }
 
     // Reconcile dates kept as the grid's text: each becomes the date it names, and a text that

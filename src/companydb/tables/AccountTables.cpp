@@ -341,8 +341,11 @@ QList<db::TableDef> accountTables()
              {"IX_tblVoucher_MainID", {"MainID"}},
              // Every posting reads the next TrID of the posted lines.
              {"IX_tblVoucher_TrType_TrID", {"TrType", "TrID"}},
-             // A ledger's balance as on a date is read from the index alone.
-             {"IX_tblVoucher_DrLID_TrDate_Amounts", {"DrLID", "TrDate", "Optional", "AmountD", "AmountC"}},
+             // A ledger's balance as on a date, and the sums of every ledger for a statement's
+             // period (the openings told by their voucher type, the lines by cost centre), are
+             // read from the index alone.
+             {"IX_tblVoucher_DrLID_TrDate_Sums",
+              {"DrLID", "TrDate", "Optional", "VchTypeID", "CCID", "AmountD", "AmountC"}},
          }},
     };
 }

@@ -47,6 +47,19 @@ Action indexesAsDescribed(const QString &table)
     };
 }
 
+// The table's described indexes made where missing, then an older index one of them takes the
+// place of dropped, so the table is never without either.
+Action indexReplaces(const QString &table, const QString &older)
+{
+    return [table, older](Context &context) {
+        db::Connection &cn = context.company;
+        if (!cn.hasTable(table))
+            return;
+        describedIndexes(cn, table);
+        db::dropIndexOfTable(cn, table, older);
+    };
+}
+
 // The table's key becomes the one the description gives (a row id of its own, or none), with
 // every row and value kept. Nothing happens once the key is as described.
 Action keyAsDescribed(const QString &table)
@@ -267,6 +280,10 @@ std::vector<Step> stepsKeysAndViews()
         // A class semester save numbered each member's joining by reading every joining's
         // number: older companies get the index that makes it one seek.
         {444, indexesAsDescribed(FeesJoining)},
+        // The statements of a period read every ledger's sums with the openings told by their
+        // voucher type and the lines by cost centre: the balance index grows those two columns,
+        // which spares a read of the table for each of a year's lines.
+        {445, indexReplaces(QStringLiteral("tblVoucher"), QStringLiteral("IX_tblVoucher_DrLID_TrDate_Amounts"))},
     };
 }
 
