@@ -74,23 +74,15 @@ QHash<qint64, LedgerPeriod> LedgerPeriodSums(db::Connection &connection, const S
     // period's or an earlier one, the outer sums both kinds per ledger.
     QVariantList params;
     const QString inPeriod = periodLine(filter, params);
-    QVariantList costCentreParams;
-    const QString costCentre = CostCentreCondition(filter.costCentres, QStringLiteral("CCID"), costCentreParams);
-    // The ledger-and-date index holds neither the cost centre nor the voucher type. Read
-    // through it (for the date, or for the ledgers' order), a line that needs either is fetched
-    // from the table apart, which over a year of lines costs several times one pass over the
-    // table. Then the date and the ledger are taken through expressions no index serves, and
-    // the table is read in one pass; otherwise the index alone answers.
-    const bool wholeLines = filter.countsEarlierOpenings() || !costCentre.isEmpty();
-    QString lines = QStringLiteral("SELECT %1 AS LID, AmountD, AmountC, %2 AS InPeriod FROM tblVoucher "
-                                   "WHERE Optional = ? AND %3 <= ?")
-                        .arg(wholeLines ? QStringLiteral("DrLID + 0") : QStringLiteral("DrLID"), inPeriod,
-                             wholeLines ? QStringLiteral("COALESCE(TrDate, TrDate)") : QStringLiteral("TrDate"));
+    // The ledger-and-date index holds the voucher type and the cost centre too, so the lines
+    // are read from it alone.
+    QString lines = QStringLiteral("SELECT DrLID AS LID, AmountD, AmountC, %1 AS InPeriod FROM tblVoucher "
+                                   "WHERE Optional = ? AND TrDate <= ?")
+                        .arg(inPeriod);
     params << 0 << filter.to;
-    if (!costCentre.isEmpty()) {
+    const QString costCentre = CostCentreCondition(filter.costCentres, QStringLiteral("CCID"), params);
+    if (!costCentre.isEmpty())
         lines += QStringLiteral(" AND ") + costCentre;
-        params += costCentreParams;
-    }
     const QString sql = QStringLiteral("SELECT LID, SUM(InPeriod * AmountD), SUM(InPeriod * AmountC), SUM(InPeriod), "
                                        "SUM(AmountD - AmountC), COUNT(*) FROM (%1) L GROUP BY LID")
                             .arg(lines);
