@@ -10,6 +10,7 @@
 #include "platform/db/Transaction.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/Messages.h"
+#include "shell/ExplorerLists.h"
 #include "shell/AppContext.h"
 #include "shell/GlobalSettings.h"
 #include "shell/helpers/FieldValues.h"
@@ -241,18 +242,6 @@ QString matchKey(const QString &refNo)
     return refNo.left(end).toLower();
 }
 
-// A reference as the settlements are looked up by: without leading or trailing blanks.
-QString trimmedBlanks(const QString &text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && text.at(start) == u' ')
-        ++start;
-    while (end > start && text.at(end - 1) == u' ')
-        --end;
-    return text.mid(start, end - start);
-}
-
 // The settlement rows of every reference listed, in the order they were written, by reference.
 // A settlement's connected reference is the first row (by BillWiseSID, so that "first" is the
 // same on both engines) written by the voucher the settlement names, read up to the same date.
@@ -348,7 +337,7 @@ double addReferences(BillWiseStatement &statement, qint64 partyId, const QList<R
             rows.setText(refRow, ColStaff, QString::number(reference.staffId));
         }
 
-        const QString listed = trimmedBlanks(reference.refNo);
+        const QString listed = shell::TrimBlanks(reference.refNo);
         double settled = 0;
         for (const Settlement &settlement : settlements.value(matchKey(listed))) {
             const int row = rows.append();

@@ -9,9 +9,12 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
+#include "reports/frmAccDisplay.h"
 #include "vouchertypes/VoucherLines.h"
 
+#include <QApplication>
 #include <QDate>
+#include <QPointer>
 #include <QString>
 #include <QVariantMap>
 
@@ -166,6 +169,17 @@ inline void addBillWiseRow(db::Connection &company, const BillWiseRow &row)
                    {QStringLiteral("VchNo"), row.vchNo},
                    {QStringLiteral("WindowVchTypeID"), row.windowVchTypeId},
                    {QStringLiteral("WindowRefID"), row.windowRefId}});
+}
+
+// Every report window a test left open, deleted before its company goes.
+inline void closeReportWindows()
+{
+    QList<QPointer<tavrin::reports::frmAccDisplay>> windows;
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (auto *window = qobject_cast<tavrin::reports::frmAccDisplay *>(widget))
+            windows << window;
+    for (const QPointer<tavrin::reports::frmAccDisplay> &window : std::as_const(windows))
+        delete window.data();
 }
 
 } // namespace tavrin::test::reports

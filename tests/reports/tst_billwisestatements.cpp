@@ -138,6 +138,22 @@ class BillWiseStatementsTest : public test::TestCase
         return window;
     }
 
+    // ACME's bill A-1 of 1,000 on 4 May, 400 of it settled by receipt R-20 on 1 June.
+    void addAcmeBillPartlySettled()
+    {
+        addPostedBill(
+            company(),
+            {.refNo = "A-1", .partyId = Acme, .amount = 1000, .date = QDate(2026, 5, 4), .vchId = 10, .vchNo = "S-10"});
+        addPostedSettlement(company(),
+                            {.refNo = "A-1",
+                             .partyId = Acme,
+                             .amount = -400,
+                             .date = QDate(2026, 6, 1),
+                             .billVchId = 10,
+                             .vchId = 20,
+                             .vchNo = "R-20"});
+    }
+
     QList<QPointer<frmAccDisplay>> m_windows;
 
 private Q_SLOTS:
@@ -478,17 +494,7 @@ private Q_SLOTS:
     void twoWorkstationsKeepTheirOwnPendingReferences()
     {
         addParty(company(), Beta, QStringLiteral("BETA BOOKS"));
-        addPostedBill(
-            company(),
-            {.refNo = "A-1", .partyId = Acme, .amount = 1000, .date = QDate(2026, 5, 4), .vchId = 10, .vchNo = "S-10"});
-        addPostedSettlement(company(),
-                            {.refNo = "A-1",
-                             .partyId = Acme,
-                             .amount = -400,
-                             .date = QDate(2026, 6, 1),
-                             .billVchId = 10,
-                             .vchId = 20,
-                             .vchNo = "R-20"});
+        addAcmeBillPartlySettled();
         addPostedBill(company(),
                       {.refNo = "B-1",
                        .partyId = Beta,
@@ -585,17 +591,7 @@ private Q_SLOTS:
     void settlementViewInTheWindow()
     {
         addParty(company(), Beta, QStringLiteral("BETA BOOKS"));
-        addPostedBill(
-            company(),
-            {.refNo = "A-1", .partyId = Acme, .amount = 1000, .date = QDate(2026, 5, 4), .vchId = 10, .vchNo = "S-10"});
-        addPostedSettlement(company(),
-                            {.refNo = "A-1",
-                             .partyId = Acme,
-                             .amount = -400,
-                             .date = QDate(2026, 6, 1),
-                             .billVchId = 10,
-                             .vchId = 20,
-                             .vchNo = "R-20"});
+        addAcmeBillPartlySettled();
         // BETA's ledger has 500 of a 700 bill.
         addBill(
             company(),

@@ -97,11 +97,7 @@ protected:
     void setUp() override { school = std::make_unique<ReportSchool>(); }
     void tearDown() override
     {
-        QList<QPointer<frmAccDisplay>> windows;
-        for (QWidget *widget : QApplication::topLevelWidgets())
-            if (auto *window = qobject_cast<frmAccDisplay *>(widget))
-                windows << window;
-        qDeleteAll(windows);
+        closeReportWindows();
         school.reset();
     }
 

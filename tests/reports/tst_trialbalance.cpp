@@ -64,6 +64,16 @@ struct Case
     QString totals;
 };
 
+// Electricity of 100 in the indirect expenses and 50 for the annual day in a sub-group of
+// theirs, both paid in cash.
+void schoolEventsBooks(db::Connection &company)
+{
+    addGroup(company, 310, QStringLiteral("SCHOOL EVENTS"), IndirectExpenseGroup, QStringLiteral("InDirect Expense"));
+    addLedger(company, {.id = 311, .name = QStringLiteral("ANNUAL DAY"), .groupId = 310});
+    post(company, QDate(2026, 5, 10), ElectricityLedger, CashLedger, 100, PaymentVoucherType, 1);
+    post(company, QDate(2026, 5, 11), 311, CashLedger, 50, PaymentVoucherType, 2);
+}
+
 void openingsMainAndAnnexe(db::Connection &company)
 {
     addSchoolLedgers(company);
@@ -112,13 +122,7 @@ const QList<Case> &cases()
          {},
          QStringLiteral("0.00|0.00")},
         {"a sub-group's amount only on its own row",
-         [](db::Connection &company) {
-             addGroup(company, 310, QStringLiteral("SCHOOL EVENTS"), IndirectExpenseGroup,
-                      QStringLiteral("InDirect Expense"));
-             addLedger(company, {.id = 311, .name = QStringLiteral("ANNUAL DAY"), .groupId = 310});
-             post(company, QDate(2026, 5, 10), ElectricityLedger, CashLedger, 100, PaymentVoucherType, 1);
-             post(company, QDate(2026, 5, 11), 311, CashLedger, 50, PaymentVoucherType, 2);
-         },
+         schoolEventsBooks,
          SchoolYearStart,
          WorkingDay,
          {},
@@ -129,13 +133,7 @@ const QList<Case> &cases()
          {},
          QStringLiteral("150.00|150.00")},
         {"the ledgers of a sub-group under their own group in Detail",
-         [](db::Connection &company) {
-             addGroup(company, 310, QStringLiteral("SCHOOL EVENTS"), IndirectExpenseGroup,
-                      QStringLiteral("InDirect Expense"));
-             addLedger(company, {.id = 311, .name = QStringLiteral("ANNUAL DAY"), .groupId = 310});
-             post(company, QDate(2026, 5, 10), ElectricityLedger, CashLedger, 100, PaymentVoucherType, 1);
-             post(company, QDate(2026, 5, 11), 311, CashLedger, 50, PaymentVoucherType, 2);
-         },
+         schoolEventsBooks,
          SchoolYearStart,
          WorkingDay,
          {},
@@ -349,11 +347,7 @@ protected:
     void setUp() override { school = std::make_unique<ReportSchool>(); }
     void tearDown() override
     {
-        QList<QPointer<frmAccDisplay>> windows;
-        for (QWidget *widget : QApplication::topLevelWidgets())
-            if (auto *window = qobject_cast<frmAccDisplay *>(widget))
-                windows << window;
-        qDeleteAll(windows);
+        closeReportWindows();
         school.reset();
     }
 
