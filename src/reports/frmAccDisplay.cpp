@@ -360,6 +360,8 @@ void frmAccDisplay::FillExcelReport(const QString &query, const QVariantList &bi
                                     const CostCentreFilter &costCentres, const QString &vchTypeFilter)
 {
     DisplayType = displayType;
+    // A list keeps the widths the grid has.
+    m_columnShares.clear();
     // A list report holds its period and cost centres in its query: nothing here changes them.
     showCostCentres(false);
     SetPressed(CostCentre, false);
@@ -423,6 +425,7 @@ void frmAccDisplay::FillStyletoFlexGrid(ui::FlexGrid &grid)
 void frmAccDisplay::MangeColumnWidth(bool percentage, const QList<double> &columnWidth)
 {
     reports::MangeColumnWidth(*msgDetails, percentage, columnWidth, msgDetails->width());
+    m_columnShares = percentage ? columnWidth : QList<double>();
 }
 
 void frmAccDisplay::FormatDateinGrid(ui::FlexGrid &grid, int startRow, const QString &strCols)
@@ -489,6 +492,12 @@ void frmAccDisplay::closeEvent(QCloseEvent *event)
 
 bool frmAccDisplay::eventFilter(QObject *watched, QEvent *event)
 {
+    // Shares drawn for columns the grid no longer has are not applied (the drawing refuses them).
+    if (watched == msgDetails && event->type() == QEvent::Resize && !m_columnShares.isEmpty()
+        && m_columnShares.size() <= msgDetails->cols()) {
+        reports::MangeColumnWidth(*msgDetails, true, m_columnShares, msgDetails->width());
+        RestoreColumnWidths();
+    }
     if (event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         if (watched == dtpTo && isEnter(key)) {

@@ -95,7 +95,10 @@ public:
     void SumupCols(int startRow, const QList<int> &colNo);
     void SumupColsStr(int startRow, const QString &strCols);
     void FillStyletoFlexGrid(ui::FlexGrid &grid);
-    // Fractions of the report grid's width, or widths in twips.
+    // Fractions of the report grid's width, or widths in twips. Fractions stay the report's
+    // until it is drawn again: a report is drawn before its window is shown, at whatever size
+    // the window has then, so they are taken again of the grid's width each time the grid is
+    // resized, and the widths saved for the report (RestoreColumnWidths) still come first.
     void MangeColumnWidth(bool percentage, const QList<double> &columnWidth);
     void FormatDateinGrid(ui::FlexGrid &grid, int startRow, const QString &strCols);
     // Searches from LastRowSearchStart, and moves it on.
@@ -152,6 +155,9 @@ private:
 
     CostCentreFilter m_costCentres;
     QList<QAction *> m_buttons;
+    // The current report's column widths as fractions of the grid's width; empty when it set
+    // none that way.
+    QList<double> m_columnShares;
 };
 
 } // namespace tavrin::reports

@@ -614,6 +614,29 @@ private Q_SLOTS:
         QCOMPARE(window->LastRowSearchStart, 2);
     }
 
+    // A statement is drawn before its window is shown, at whatever width the window has then:
+    // its columns' shares are taken again of the grid's width as the window takes its size,
+    // and the widths saved for the report still come first.
+    void columnSharesFollowTheGridsWidth()
+    {
+        storeWidths(QStringLiteral("TrialBalance"), QString::fromLatin1(test::TestComputer),
+                    storedWidths({300, 100, 100}));
+        frmAccDisplay *window = school->open(false);
+        drawSmallReport(*window, QStringLiteral("ReceiptPayment"));
+        window->MangeColumnWidth(true, {0.5, 0.25, 0.25});
+        window->resize(1200, 600);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        const int gridWidth = window->msgDetails->width();
+        QVERIFY(gridWidth > 1000);
+        QVERIFY(qAbs(window->msgDetails->colWidth(0) - gridWidth / 2) <= 1);
+        QVERIFY(qAbs(window->msgDetails->colWidth(1) - gridWidth / 4) <= 1);
+
+        window->DisplayType = QStringLiteral("TrialBalance");
+        window->resize(1100, 600);
+        QTRY_COMPARE(columnWidths(*window), (QList<int>{300, 100, 100}));
+    }
+
     // The shared window is one while it is open; closed, the next asker gets a new one.
     void sharedWindow()
     {
