@@ -157,6 +157,9 @@ void frmAccDisplay::buildControls()
         grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
         grid->setSelectionBehavior(QAbstractItemView::SelectRows);
         grid->setSelectionMode(QAbstractItemView::SingleSelection);
+        // A report's cells are cut at their edge, as printed: a separator's underscores fill
+        // the cell rather than ending in an ellipsis.
+        grid->setTextElideMode(Qt::ElideNone);
     }
     connect(msgDetails, &ui::FlexGrid::cellDoubleClicked, this, [this](int row, int) { drillDown(*msgDetails, row); });
     connect(msgDummy, &ui::FlexGrid::cellDoubleClicked, this, [this](int row, int) { drillDown(*msgDummy, row); });
