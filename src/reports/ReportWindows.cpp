@@ -1,5 +1,10 @@
 #include "ReportWindows.h"
 
+#include "BalanceSheet.h"
+#include "FlowStatements.h"
+#include "IncomeExpenditure.h"
+#include "ProfitAndLoss.h"
+#include "RatioAnalysis.h"
 #include "ReportMethods.h"
 #include "TrialBalance.h"
 #include "frmAccDisplay.h"
@@ -46,6 +51,11 @@ void registerWindows()
         QString::fromLatin1(shell::WindowAccDisplay), [] { return new frmAccDisplay; }, shell::WindowInstance::New);
     shell::setStatementOpener(&openStatement);
     registerTrialBalance();
+    registerProfitAndLoss();
+    registerBalanceSheet();
+    registerRatioAnalysis();
+    registerIncomeExpenditure();
+    registerFlowStatements();
 }
 
 } // namespace tavrin::reports

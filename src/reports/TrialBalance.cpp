@@ -57,14 +57,6 @@ LedgerPeriod groupFigures(const AccountTree &tree, const QHash<qint64, LedgerPer
     return group;
 }
 
-// Writes an amount as the report shows it, its number kept beside the text.
-void writeAmount(ui::GridRows &rows, int row, int column, double amount, const QString &suffix = {})
-{
-    const int decimals = vouchertypes::amountDecimals();
-    rows.setText(row, column, shell::formatWithMask(amount, vouchertypes::companyAmountMask()) + suffix);
-    rows.setValue(row, column, shell::roundAmount(amount, decimals));
-}
-
 // A balance as "Dr " or "Cr " and its amount: a zero balance shows as "Cr " and zero.
 void writeBalance(ui::GridRows &rows, int row, int column, double balance)
 {
@@ -134,16 +126,16 @@ void GroupTreeWalk::append(ui::GridRows &rows, qint64 groupId, const QString &he
             rows.setText(row, col::Particulars, indent + QStringLiteral(" > ") + ledger.name.toLower());
             if (condensed) {
                 if (shell::compareAmount(found->net, 0, decimals) > 0)
-                    writeAmount(rows, row, col::DebitSub, found->net);
+                    WriteAmount(rows, row, col::DebitSub, found->net);
                 else
-                    writeAmount(rows, row, col::CreditSub, std::abs(found->net));
+                    WriteAmount(rows, row, col::CreditSub, std::abs(found->net));
             } else {
                 if (found->hasOpening)
                     writeBalance(rows, row, col::Opening, found->opening);
                 if (found->hasClosing)
                     writeBalance(rows, row, col::Closing, found->closing);
-                writeAmount(rows, row, col::Debit, found->debit, LedgerFigureGap);
-                writeAmount(rows, row, col::MovementCredit, found->credit, LedgerFigureGap);
+                WriteAmount(rows, row, col::Debit, found->debit, LedgerFigureGap);
+                WriteAmount(rows, row, col::MovementCredit, found->credit, LedgerFigureGap);
             }
             rows.setText(row, col::Id, QString::number(ledger.id));
             rows.setText(row, col::Kind, LedgerKind);
@@ -165,9 +157,9 @@ void GroupTreeWalk::append(ui::GridRows &rows, qint64 groupId, const QString &he
         if (condensed) {
             if (figures.hasPeriodLines) {
                 if (shell::compareAmount(figures.net, 0, decimals) > 0)
-                    writeAmount(rows, row, col::Debit, figures.net);
+                    WriteAmount(rows, row, col::Debit, figures.net);
                 else
-                    writeAmount(rows, row, col::Credit, std::abs(figures.net));
+                    WriteAmount(rows, row, col::Credit, std::abs(figures.net));
             }
         } else {
             if (figures.hasOpening)
@@ -175,8 +167,8 @@ void GroupTreeWalk::append(ui::GridRows &rows, qint64 groupId, const QString &he
             if (figures.hasClosing)
                 writeBalance(rows, row, col::Closing, figures.closing);
             if (figures.hasPeriodLines) {
-                writeAmount(rows, row, col::Debit, figures.debit);
-                writeAmount(rows, row, col::MovementCredit, figures.credit);
+                WriteAmount(rows, row, col::Debit, figures.debit);
+                WriteAmount(rows, row, col::MovementCredit, figures.credit);
             }
         }
         if (detail)
@@ -229,13 +221,13 @@ ui::GridRows TrialBalanceRows(db::Connection &connection, const StatementFilter 
         // With movements the difference stands in Debit or Credit only: it is no ledger's
         // balance, so the row's Opening column stays empty whichever its side.
         if (shell::compareAmount(difference, 0, decimals) > 0) {
-            writeAmount(rows, row, col::Debit, difference);
+            WriteAmount(rows, row, col::Debit, difference);
             if (condensed && detail)
-                writeAmount(rows, row, col::DebitSub, difference);
+                WriteAmount(rows, row, col::DebitSub, difference);
         } else {
-            writeAmount(rows, row, creditColumn, std::abs(difference));
+            WriteAmount(rows, row, creditColumn, std::abs(difference));
             if (condensed && detail)
-                writeAmount(rows, row, col::CreditSub, std::abs(difference));
+                WriteAmount(rows, row, col::CreditSub, std::abs(difference));
         }
     }
 
@@ -264,8 +256,8 @@ ui::GridRows TrialBalanceRows(db::Connection &connection, const StatementFilter 
 
     AppendSeparator(rows, 1);
     const int totals = rows.append();
-    writeAmount(rows, totals, col::Debit, debitTotal);
-    writeAmount(rows, totals, creditColumn, creditTotal);
+    WriteAmount(rows, totals, col::Debit, debitTotal);
+    WriteAmount(rows, totals, creditColumn, creditTotal);
     AppendSeparator(rows, 1);
     return rows;
 }

@@ -36,6 +36,12 @@ void AppendSeparator(ui::GridRows &rows, int startCol)
         rows.setText(row, col, SeparatorText());
 }
 
+void WriteAmount(ui::GridRows &rows, int row, int column, double amount, const QString &suffix)
+{
+    rows.setText(row, column, shell::formatWithMask(amount, vouchertypes::companyAmountMask()) + suffix);
+    rows.setValue(row, column, shell::roundAmount(amount, vouchertypes::amountDecimals()));
+}
+
 void WritePlainNumber(ui::GridRows &rows, int row, int column, double amount)
 {
     const double rounded = shell::roundAmount(amount, vouchertypes::amountDecimals());
@@ -55,10 +61,16 @@ void DrawStatement(frmAccDisplay &window, StatementGrid grid)
     msg.setFormatString(grid.format);
     window.MangeColumnWidth(true, grid.widths);
     msg.setRowsFrom(1, std::move(grid.rows));
-    for (const int col : {1, 2, 5, 6})
+    for (const int col : grid.figureColumns)
         msg.setColAlignment(col, Qt::AlignRight | Qt::AlignVCenter);
     for (const int row : separators)
         window.DrawLineOnGrid(msg, row, 1);
+    if (grid.ruleColumn >= 0 && msg.rows() > 1) {
+        QList<int> rows;
+        for (int row = 1; row < msg.rows(); ++row)
+            rows.append(row);
+        msg.setCellsBackColor(rows, {grid.ruleColumn}, Qt::black);
+    }
     window.FillStyletoFlexGrid(msg);
 }
 

@@ -15,12 +15,15 @@ namespace tavrin::reports {
 class frmAccDisplay;
 
 // A statement's grid: its format string (which sets the columns), the columns' shares of the
-// grid's width, and its rows below the heading.
+// grid's width, and its rows below the heading; the columns whose figures are aligned right,
+// and a column painted black from row 1 down as the rule between two sides (none below 0).
 struct StatementGrid
 {
     QString format;
     QList<double> widths;
     ui::GridRows rows;
+    QList<int> figureColumns = {1, 2, 5, 6};
+    int ruleColumn = -1;
 };
 
 // The statement's period and the window's cost centres, the year starting on FinYearStart.
@@ -33,12 +36,16 @@ QString PeriodCaption(const QString &title, const QDate &from, const QDate &to);
 // it also takes the separator's height.
 void AppendSeparator(ui::GridRows &rows, int startCol);
 
+// An amount as the report shows it, in the company's amount mask, its number (rounded to the
+// company's decimals) kept beside the text.
+void WriteAmount(ui::GridRows &rows, int row, int column, double amount, const QString &suffix = {});
+
 // A figure written as a plain number ("1250.5"), as the group window and the report of
 // balances against their nature write their sums; the number kept beside it.
 void WritePlainNumber(ui::GridRows &rows, int row, int column, double amount);
 
 // The report grid becomes the heading and the rows, handed over in one move; the figure
-// columns (1, 2, 5 and 6) are aligned right, the separator rows drawn and the rows shaded.
+// columns are aligned right, the separator rows drawn, the rule painted and the rows shaded.
 void DrawStatement(frmAccDisplay &window, StatementGrid grid);
 
 // The focus goes to the From date, else to the To date, when it can take it.

@@ -1,0 +1,7 @@
+#include "BalanceSheet.h"
+
+namespace tavrin::reports {
+
+void registerBalanceSheet() {}
+
+} // namespace tavrin::reports

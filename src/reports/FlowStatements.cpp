@@ -1,0 +1,7 @@
+#include "FlowStatements.h"
+
+namespace tavrin::reports {
+
+void registerFlowStatements() {}
+
+} // namespace tavrin::reports

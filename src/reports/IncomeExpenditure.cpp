@@ -1,0 +1,7 @@
+#include "IncomeExpenditure.h"
+
+namespace tavrin::reports {
+
+void registerIncomeExpenditure() {}
+
+} // namespace tavrin::reports

@@ -1,0 +1,7 @@
+#include "ProfitAndLoss.h"
+
+namespace tavrin::reports {
+
+void registerProfitAndLoss() {}
+
+} // namespace tavrin::reports

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "LedgerSums.h"
+#include "StatementStock.h"
+
+#include "platform/ui/GridRows.h"
+
+#include <QDate>
+
+namespace tavrin::db {
+class Connection;
+}
+
+// The profit and loss account: a trading section (opening stock, direct expenses, direct
+// incomes, closing stock) balanced by the gross profit or loss, carried down into the profit
+// and loss section (indirect expenses and incomes) balanced by the net profit or loss. Its
+// figures are computed apart from any window, so that the balance sheet, the ratio analysis and
+// the year-end take the same net profit the shown statement gives.
+namespace tavrin::reports {
+
+class frmAccDisplay;
+
+struct ProfitAndLossFigures
+{
+    double grossProfit = 0; // negative for a gross loss, at the company's decimals
+    double netProfit = 0;   // the profit and loss section's credits less its debits
+    StockValues openingStock;
+    StockValues closingStock;
+    // The two-sided statement below its heading (TwoSidedSheet::takeRows).
+    ui::GridRows rows;
+    // The carried-down row, where a statement drawn after it starts its search for free rows.
+    int lastRowSearchStart = 0;
+};
+
+// The profit and loss account of the period, under the filter's cost centres; with detail the
+// ledgers and the stock categories are listed. Any query that fails fails the whole call: it
+// throws db::DbError, and nothing is returned to draw or carry forward.
+ProfitAndLossFigures ProfitAndLossAccount(db::Connection &connection, const StatementFilter &filter, bool detail);
+
+// The report method: draws the account on the window and returns the net profit, grossProfit
+// taking the gross profit. With showOnly and the company's BLNVERTICAL on, the vertical form is
+// drawn instead and 0 returned, grossProfit left as it is. A failure shows its text, draws
+// nothing, and is thrown on to the caller.
+double PandLAccount(frmAccDisplay &window, const QDate &from, const QDate &to, double &grossProfit, bool detail,
+                    bool showOnly);
+
+// The vertical form: sales, cost of sales, gross profit, indirect incomes less indirect
+// expenses, net profit, one column with a "Summary" column of subtotals. Its stock is the
+// profit and loss account's.
+void PandLAccountVertical(frmAccDisplay &window, const QDate &from, const QDate &to, double &grossProfit, bool detail);
+
+// The refresh keys "PandLAccount" and "VertivalPandLAccount" and the statement method
+// "PandLAccount".
+void registerProfitAndLoss();
+
+} // namespace tavrin::reports

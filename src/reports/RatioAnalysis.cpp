@@ -1,0 +1,7 @@
+#include "RatioAnalysis.h"
+
+namespace tavrin::reports {
+
+void registerRatioAnalysis() {}
+
+} // namespace tavrin::reports
