@@ -109,6 +109,18 @@ void addCostCentres(db::Connection &cn)
              {QStringLiteral("Description3"), QStringLiteral("")}});
 }
 
+// Runs `insert` (an INSERT .. SELECT reading x) over x = 0 .. count - 1, made by the server.
+void fromSeries(BenchDatabase &database, db::Connection &cn, qint64 count, const QString &insert)
+{
+    const QString last = QString::number(count - 1);
+    if (database.onPostgres())
+        cn.execute(QStringLiteral("%1 FROM generate_series(0, %2) AS g(x)").arg(insert, last));
+    else
+        cn.execute(QStringLiteral("WITH RECURSIVE g(x) AS (SELECT 0 UNION ALL SELECT x + 1 FROM g WHERE x < %2) "
+                                  "%1 FROM g")
+                       .arg(insert, last));
+}
+
 // --- the year's lines ---
 
 // postingOf, written for the server: p the posting, s 0 for its debit row and 1 for the mirror.
@@ -231,6 +243,122 @@ void checkLines(db::Connection &cn)
     }
 }
 
+// --- the store ---
+
+// stockMoveOf() and the holdings' formulas, written for the server over x.
+void fillStock(BenchDatabase &database, db::Connection &cn)
+{
+    const auto number = [](qint64 n) { return QString::number(n); };
+    const QString moves = number(MovesPerHolding);
+    const QString centres = number(CentresPerItem);
+    const QString holding = QStringLiteral("(x / %1)").arg(moves);
+    const QString k = QStringLiteral("(x % %1)").arg(moves);
+    const QString item = QStringLiteral("(%1 / %2 + 1)").arg(holding, centres);
+    // The cost centres 1, 7 and 13.
+    const QString ccid = QStringLiteral("(1 + (%1 % %2) * 6)").arg(holding, centres);
+    const QString inward = QStringLiteral("(%1 = 0 OR %1 % 5 < 2)").arg(k);
+    const QString type = QStringLiteral("CASE WHEN %1 = 0 THEN %2 WHEN %1 % 5 < 2 THEN %3 ELSE %4 END")
+                             .arg(k, number(OpeningVchType), number(PurchaseVchType), number(SalesVchType));
+    const QString days = QStringLiteral("CASE WHEN %1 = 0 THEN 0 ELSE 7 * %1 + %2 % 7 END").arg(k, holding);
+    const QString qtyIn =
+        QStringLiteral("CASE WHEN %1 = 0 THEN 20 + x % 7 WHEN %1 % 5 < 2 THEN 10 + x % 7 ELSE 0 END").arg(k);
+    const QString qtyOut = QStringLiteral("CASE WHEN %1 THEN 0 ELSE 3 + x % 4 END").arg(inward);
+    const QString prate = QStringLiteral("CASE WHEN %1 THEN 5 + (x % 11) * 0.5 ELSE 0 END").arg(inward);
+    const QString stockPrate = QStringLiteral("(6 + %1 % 5)").arg(holding);
+    const QString batch = QStringLiteral("CAST(%1 AS TEXT) || 'BATCHCODE'");
+    const QString date = cn.dialect().addDays(QStringLiteral("'%1'").arg(YearStart.toString(Qt::ISODate)), days);
+
+    // The history and its layers indexed after their rows, as the lines are.
+    QList<std::pair<db::TableDef, QList<db::IndexDef>>> unindexed;
+    for (const char *name : {"tblStockHistory", "tblItemRates"}) {
+        db::TableDef bare = companyTable(name);
+        unindexed.append({bare, bare.indexes});
+        bare.indexes.clear();
+        db::createTableIfMissing(cn, bare);
+    }
+    db::Transaction transaction(cn);
+    fromSeries(database, cn, StockCategories,
+               QStringLiteral("INSERT INTO tblCategories (CategoryID, Category, Remarks, ParentID, HID) "
+                              "SELECT x + 1, CASE WHEN x < 9 THEN 'CATEGORY 0' ELSE 'CATEGORY ' END || "
+                              "CAST(x + 1 AS TEXT), '', '0', ',0,'"));
+    // categoryOf() and productTypeOf().
+    fromSeries(
+        database, cn, StockItems,
+        QStringLiteral("INSERT INTO tblItemMaster (ItemID, ItemCode, ItemName, CategoryID, ProductTypeID, PRate, "
+                       "Srate, MRP, ActiveStatus) SELECT x + 1, CAST(x + 1 AS TEXT), 'ITEM ' || CAST(x + 1 AS "
+                       "TEXT), 1 + (x + 1) % %1, CASE WHEN (x + 1) % 100 = 0 THEN 4 + ((x + 1) / 100) % 2 "
+                       "ELSE (x + 1) % 4 END, 6, 9, 11, 1")
+            .arg(StockCategories));
+    // stockRatesOf().
+    fromSeries(database, cn, StockHoldings,
+               QStringLiteral("INSERT INTO tblStock (StockId, ItemID, CCID, BatchCode, Prate, CRate, SRate, Mrp) "
+                              "SELECT x + 1, x / %1 + 1, 1 + (x % %1) * 6, %2, 6 + x % 5, 6.5 + x % 5, 9 + x % 5, "
+                              "11 + x % 5")
+                   .arg(centres, batch.arg(QStringLiteral("x / %1 + 1").arg(centres))));
+    fromSeries(database, cn, StockMovements,
+               QStringLiteral("INSERT INTO tblStockHistory (StockHisId, ItemID, CCID, BatchCode, VchDate, VchTypeID, "
+                              "RefId, QtyIN, QtyOut, Prate, PvalueIN, PvalueOut) SELECT x + 1, %1, %2, %3, %4, %5, "
+                              "x + 1, %6, %7, %8, (%6) * (%8), (%7) * %9")
+                   .arg(item, ccid, batch.arg(item), date, type, qtyIn, qtyOut, prate, stockPrate));
+    // The layers the purchases and the openings made, untouched since: nothing used yet.
+    cn.execute(QStringLiteral("INSERT INTO tblItemRates (CCID, Qty, RefID, VchTypeID, ItemID, Vchdate, QtyUsed, "
+                              "QtyBalance, Prate, Crate, SRate, MRP, AvarageRate) SELECT CCID, QtyIN, RefId, "
+                              "VchTypeID, ItemID, VchDate, 0, QtyIN, Prate, Prate + 0.25, 0, 0, 0 FROM "
+                              "tblStockHistory WHERE QtyIN > 0 ORDER BY ID"));
+    for (const auto &[id, name] : {std::pair{SalesVchType, "Sales"}, std::pair{PurchaseVchType, "Purchase"}})
+        db::insertRow(cn, QStringLiteral("tblVchType"),
+                      {{QStringLiteral("VchTypeID"), id},
+                       {QStringLiteral("VchType"), QString::fromLatin1(name)},
+                       {QStringLiteral("ParentID"), id}});
+    db::insertRow(cn, QStringLiteral("tblAppSettings"),
+                  {{QStringLiteral("KeyName"), QStringLiteral("DATACHANGED")}, {QStringLiteral("ValueName"), 1}});
+    for (const auto &[table, indexes] : unindexed)
+        for (const db::IndexDef &index : indexes)
+            cn.execute(db::createIndexSql(table.name, index, cn.engine()));
+    transaction.commit();
+}
+
+void checkStock(db::Connection &cn)
+{
+    double in = 0;
+    double out = 0;
+    double value = 0;
+    qint64 inward = 0;
+    for (qint64 x = 0; x < StockMovements; ++x) {
+        const StockMove move = stockMoveOf(x);
+        in += move.qtyIn;
+        out += move.qtyOut;
+        value += move.qtyIn * move.prate - move.qtyOut * stockRatesOf(move.holding).prate;
+        inward += move.qtyIn > 0 ? 1 : 0;
+    }
+    const db::Recordset sums = cn.query(QStringLiteral(
+        "SELECT COUNT(*), SUM(QtyIN), SUM(QtyOut), SUM(PvalueIN - PvalueOut), COUNT(DISTINCT ItemID) FROM "
+        "tblStockHistory"));
+    const db::Recordset layers = cn.query(QStringLiteral("SELECT COUNT(*), SUM(QtyBalance) FROM tblItemRates"));
+    const db::Recordset held = cn.query(QStringLiteral("SELECT COUNT(*) FROM tblStock"));
+    const db::Recordset counted = cn.query(
+        QStringLiteral("SELECT COUNT(*) FROM tblItemMaster WHERE ProductTypeID IN (0, 1, 2, 3)"));
+    qint64 countedItems = 0;
+    for (qint64 item = 1; item <= StockItems; ++item)
+        countedItems += countsInAccounts(item) ? 1 : 0;
+    if (sums.row(0).at(0).toLongLong() != StockMovements || sums.row(0).at(1).toDouble() != in
+        || sums.row(0).at(2).toDouble() != out
+        || std::round(sums.row(0).at(3).toDouble() * 100) != std::round(value * 100)
+        || sums.row(0).at(4).toLongLong() != StockItems || layers.row(0).at(0).toLongLong() != inward
+        || layers.row(0).at(1).toDouble() != in || held.row(0).at(0).toLongLong() != StockHoldings
+        || counted.row(0).at(0).toLongLong() != countedItems)
+        wrong(QStringLiteral("the store holds %1 movements of %2 in and %3 out and %4 layers, expected %5 of %6 "
+                             "and %7 and %8")
+                  .arg(sums.row(0).at(0).toLongLong())
+                  .arg(sums.row(0).at(1).toDouble())
+                  .arg(sums.row(0).at(2).toDouble())
+                  .arg(layers.row(0).at(0).toLongLong())
+                  .arg(StockMovements)
+                  .arg(in)
+                  .arg(out)
+                  .arg(inward));
+}
+
 } // namespace
 
 const QList<Group> &ownGroups()
@@ -315,6 +443,115 @@ QHash<qint64, double> expectedNets(const QDate &from, const QDate &to, const QLi
     return nets;
 }
 
+qint64 itemOfHolding(int holding)
+{
+    return holding / CentresPerItem + 1;
+}
+
+qint64 costCentreOfHolding(int holding)
+{
+    return StockCostCentres[holding % CentresPerItem];
+}
+
+StockRates stockRatesOf(int holding)
+{
+    const double step = holding % 5;
+    return {6 + step, 6.5 + step, 9 + step, 11 + step};
+}
+
+qint64 categoryOf(qint64 item)
+{
+    return 1 + item % StockCategories;
+}
+
+int productTypeOf(qint64 item)
+{
+    return item % 100 == 0 ? int(4 + (item / 100) % 2) : int(item % 4);
+}
+
+bool countsInAccounts(qint64 item)
+{
+    return productTypeOf(item) <= 3;
+}
+
+StockMove stockMoveOf(qint64 x)
+{
+    StockMove move;
+    move.holding = int(x / MovesPerHolding);
+    const int k = int(x % MovesPerHolding);
+    const bool inward = k == 0 || k % 5 < 2;
+    move.vchTypeId = k == 0 ? OpeningVchType : inward ? PurchaseVchType : SalesVchType;
+    move.date = k == 0 ? YearStart : YearStart.addDays(7 * k + move.holding % 7);
+    move.qtyIn = k == 0 ? double(20 + x % 7) : inward ? double(10 + x % 7) : 0;
+    move.qtyOut = inward ? 0 : double(3 + x % 4);
+    move.prate = inward ? 5 + double(x % 11) * 0.5 : 0;
+    return move;
+}
+
+std::vector<double> firstInFirstOut(const std::vector<double> &layers, const std::vector<double> &outwards)
+{
+    std::vector<double> balances(layers.size(), 0);
+    double running = 0;
+    size_t next = 0;
+    for (size_t l = 0; l < layers.size(); ++l) {
+        while (next < outwards.size() && running < layers[l])
+            running += outwards[next++];
+        if (running >= layers[l]) {
+            running -= layers[l];
+        } else {
+            balances[l] = layers[l] - running;
+            running = 0;
+        }
+    }
+    while (next < outwards.size())
+        running += outwards[next++];
+    if (!layers.empty() && running != 0)
+        balances.back() = -running;
+    return balances;
+}
+
+QHash<qint64, double> expectedStock(qint16 method, const QDate &rateDate, const QDate &qtyDate, bool qtyInclusive,
+                                    const QList<qint64> &costCentres)
+{
+    QHash<qint64, double> byCategory;
+    for (int h = 0; h < StockHoldings; ++h) {
+        const qint64 item = itemOfHolding(h);
+        if (!countsInAccounts(item) || (!costCentres.isEmpty() && !costCentres.contains(costCentreOfHolding(h))))
+            continue;
+        double qty = 0;
+        std::vector<double> layers;
+        std::vector<double> prates;
+        std::vector<double> outwards;
+        for (int k = 0; k < MovesPerHolding; ++k) {
+            const StockMove move = stockMoveOf(qint64(h) * MovesPerHolding + k);
+            if (qtyInclusive ? move.date <= qtyDate : move.date < qtyDate)
+                qty += move.qtyIn - move.qtyOut;
+            if (move.date > rateDate)
+                continue;
+            if (move.qtyIn > 0) {
+                layers.push_back(move.qtyIn);
+                prates.push_back(move.prate);
+            } else {
+                outwards.push_back(move.qtyOut);
+            }
+        }
+        double rate = stockRatesOf(h).prate;
+        if (method == 1) {
+            const std::vector<double> balances = firstInFirstOut(layers, outwards);
+            double value = 0;
+            double held = 0;
+            for (size_t l = 0; l < layers.size(); ++l) {
+                value += prates[l] * balances[l];
+                held += balances[l];
+            }
+            if (held != 0 && value / held != 0)
+                rate = value / held;
+        }
+        byCategory[categoryOf(item)] += qty * rate;
+    }
+    return byCategory;
+}
+
 db::Connection &company(BenchDatabase &database)
 {
     db::Connection &cn = database.companion(QStringLiteral("Statements"));
@@ -323,7 +560,8 @@ db::Connection &company(BenchDatabase &database)
         return cn;
     QElapsedTimer timer;
     timer.start();
-    for (const char *name : {"tblAccountGroup", "tblLedger", "tblCostCentre"})
+    for (const char *name : {"tblAccountGroup", "tblLedger", "tblCostCentre", "tblCategories", "tblItemMaster",
+                             "tblStock", "tblVchType", "tblSalesItem", "tblAppSettings"})
         db::createTableIfMissing(cn, companyTable(name));
     {
         db::Transaction transaction(cn);
@@ -333,10 +571,12 @@ db::Connection &company(BenchDatabase &database)
         transaction.commit();
     }
     fillLines(database, cn);
+    fillStock(database, cn);
     cn.execute(database.onPostgres() ? QStringLiteral("VACUUM ANALYZE") : QStringLiteral("ANALYZE"));
     seconds = double(timer.nsecsElapsed()) / 1e9;
     std::cerr << "tavrin_bench: the statement company was filled in " << seconds << " s\n";
     checkLines(cn);
+    checkStock(cn);
     filled = true;
     return cn;
 }

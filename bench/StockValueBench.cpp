@@ -7,6 +7,7 @@
 #include "BenchDatabase.h"
 #include "Comparisons.h"
 #include "Interleaved.h"
+#include "StatementCompany.h"
 
 #include "accounting/StockValuation.h"
 #include "companydb/CompanySchema.h"
@@ -154,29 +155,14 @@ struct Layer
     double prate = 0;
 };
 
-// First in, first out over a holding's layers and outward quantities, in their order: each
-// layer takes movements until they reach its quantity, a movement straddling two layers is
-// taken by the first, the excess passes on; what the layers could not cover the last one owes.
+// The holding's layers after first in, first out over its outward quantities.
 std::vector<double> balancesAfter(const std::vector<Layer> &layers, const std::vector<double> &outwards)
 {
-    std::vector<double> balances(layers.size(), 0);
-    double running = 0;
-    size_t next = 0;
-    for (size_t l = 0; l < layers.size(); ++l) {
-        while (next < outwards.size() && running < layers[l].qty)
-            running += outwards[next++];
-        if (running >= layers[l].qty) {
-            running -= layers[l].qty;
-        } else {
-            balances[l] = layers[l].qty - running;
-            running = 0;
-        }
-    }
-    while (next < outwards.size())
-        running += outwards[next++];
-    if (!layers.empty() && running != 0)
-        balances.back() = -running;
-    return balances;
+    std::vector<double> quantities;
+    quantities.reserve(layers.size());
+    for (const Layer &layer : layers)
+        quantities.push_back(layer.qty);
+    return statements::firstInFirstOut(quantities, outwards);
 }
 
 struct Expected
