@@ -571,10 +571,13 @@ db::Connection &company(BenchDatabase &database)
         transaction.commit();
     }
     fillLines(database, cn);
+    const qint64 linesDone = timer.nsecsElapsed();
     fillStock(database, cn);
+    const double store = double(timer.nsecsElapsed() - linesDone) / 1e9;
     cn.execute(database.onPostgres() ? QStringLiteral("VACUUM ANALYZE") : QStringLiteral("ANALYZE"));
     seconds = double(timer.nsecsElapsed()) / 1e9;
-    std::cerr << "tavrin_bench: the statement company was filled in " << seconds << " s\n";
+    std::cerr << "tavrin_bench: the statement company was filled in " << seconds << " s (its store in " << store
+              << " s)\n";
     checkLines(cn);
     checkStock(cn);
     filled = true;
