@@ -19,6 +19,8 @@ class Connection;
 // The sheet is built apart from the window and drawn in one move (DrawStatement).
 namespace tavrin::reports {
 
+class frmAccDisplay;
+
 // A side's five columns, by their offset in the side; the right side starts at RightSide.
 namespace TwoSidedColumn {
 inline constexpr int Name = 0;
@@ -97,5 +99,11 @@ public:
 private:
     ui::GridRows m_rows;
 };
+
+// The rule between the two sides on the report grid, once the statement is drawn
+// (DrawStatement): the column RuleTwips wide, narrower than any column the grid would shade,
+// and black from row 1 down. The width list drawing the statement leaves the column alone (-1).
+inline constexpr int RuleTwips = 30;
+void PaintSideRule(frmAccDisplay &window, int column = TwoSidedColumn::Kind);
 
 } // namespace tavrin::reports
