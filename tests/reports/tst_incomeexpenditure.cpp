@@ -57,8 +57,8 @@ void purchasesAndFees(db::Connection &company, double fees)
     post(company, May, CashLedger, TuitionLedger, fees, ReceiptVoucherType, 2);
 }
 
-// Hostel fees 300 (hostel rent 200, whose ledger names the direct incomes as its group, and
-// mess charges 100) with the library fees 50 in a sub-group; electricity 100 and gardening 30
+// Hostel fees 300 (hostel rent 200, whose ledger names the direct incomes as its group, mess
+// charges 100 and laundry netting to nothing) with the library fees 50 in a sub-group; electricity 100 and gardening 30
 // in a group of the indirect expenses of its own; interest received 40.
 void hostelBooks(db::Connection &company)
 {
@@ -68,6 +68,7 @@ void hostelBooks(db::Connection &company)
     addLedgerNamed(company, 301, QStringLiteral("HOSTEL RENT"), 300, QStringLiteral("Direct Income"));
     addLedgerNamed(company, 302, QStringLiteral("MESS CHARGES"), 300, QStringLiteral("HOSTEL FEES"));
     addLedgerNamed(company, 304, QStringLiteral("LIBRARY"), 303, QStringLiteral("LIBRARY FEES"));
+    addLedgerNamed(company, 305, QStringLiteral("LAUNDRY"), 300, QStringLiteral("HOSTEL FEES"));
     addLedgerNamed(company, 321, QStringLiteral("GARDENING"), 320, QStringLiteral("UPKEEP"));
     post(company, May, CashLedger, 301, 200, ReceiptVoucherType, 1);
     post(company, May, CashLedger, 302, 100, ReceiptVoucherType, 2);
@@ -75,6 +76,8 @@ void hostelBooks(db::Connection &company)
     post(company, May, ElectricityLedger, CashLedger, 100, PaymentVoucherType, 4);
     post(company, May, 321, CashLedger, 30, PaymentVoucherType, 5);
     post(company, May, CashLedger, InterestReceivedLedger, 40, ReceiptVoucherType, 6);
+    post(company, May, CashLedger, 305, 60, ReceiptVoucherType, 7);
+    post(company, May.addDays(1), 305, CashLedger, 60, PaymentVoucherType, 8);
 }
 
 // Tuition fees of 500 in <main> and 200 in the annexe, and what counts in neither: an
@@ -127,23 +130,24 @@ const QList<Case> &cases()
              + closing(4, QStringLiteral("800.00")),
          QStringList{QStringLiteral("1|Direct Income||800.00|GROUP|7")} + closing(4, QStringLiteral("800.00")),
          300},
-        {"detail: ledgers by the group name they carry, sub-groups on lines of their own",
+        {"detail: ledgers by the group name they carry, those netting to nothing too; sub-groups on lines of "
+         "their own",
          hostelBooks,
          {},
          true,
-         QStringList{QStringLiteral("5|InDirect Expense||100.00|GROUP|9"),
-                     QStringLiteral("6|     To ELECTRICITY CHARGES|100.00||LEDGER|22"),
-                     QStringLiteral("8|UPKEEP||30.00|GROUP|320"),
-                     QStringLiteral("9|     To GARDENING|30.00||LEDGER|321"),
-                     QStringLiteral("12|Excess of Income over Expense||260.00||")}
-             + closing(13, QStringLiteral("390.00")),
-         QStringList{QStringLiteral("1|HOSTEL FEES||300.00|GROUP|300"),
-                     QStringLiteral("2|     By MESS CHARGES|100.00||LEDGER|302"),
-                     QStringLiteral("3|LIBRARY FEES||50.00|GROUP|303"),
-                     QStringLiteral("4|     By LIBRARY|50.00||LEDGER|304"),
-                     QStringLiteral("5|InDirect Income||40.00|GROUP|1"),
-                     QStringLiteral("6|     By INTEREST RECEIVED|40.00||LEDGER|51")}
-             + closing(13, QStringLiteral("390.00")),
+         QStringList{QStringLiteral("6|InDirect Expense||100.00|GROUP|9"),
+                     QStringLiteral("7|     To ELECTRICITY CHARGES|100.00||LEDGER|22"),
+                     QStringLiteral("9|UPKEEP||30.00|GROUP|320"),
+                     QStringLiteral("10|     To GARDENING|30.00||LEDGER|321"),
+                     QStringLiteral("13|Excess of Income over Expense||260.00||")}
+             + closing(14, QStringLiteral("390.00")),
+         QStringList{
+             QStringLiteral("1|HOSTEL FEES||300.00|GROUP|300"), QStringLiteral("2|     By LAUNDRY|0.00||LEDGER|305"),
+             QStringLiteral("3|     By MESS CHARGES|100.00||LEDGER|302"),
+             QStringLiteral("4|LIBRARY FEES||50.00|GROUP|303"), QStringLiteral("5|     By LIBRARY|50.00||LEDGER|304"),
+             QStringLiteral("6|InDirect Income||40.00|GROUP|1"),
+             QStringLiteral("7|     By INTEREST RECEIVED|40.00||LEDGER|51")}
+             + closing(14, QStringLiteral("390.00")),
          260},
         {"without detail the indirect expense groups are still a row apart",
          hostelBooks,
