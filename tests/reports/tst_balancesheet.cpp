@@ -123,6 +123,7 @@ struct EdgeCase
     QStringList present;
     QStringList absent;
     QString totals;
+    QDate asOn = WorkingDay;
 };
 
 const QList<EdgeCase> &sheetEdgeCases()
@@ -180,6 +181,23 @@ const QList<EdgeCase> &sheetEdgeCases()
          {QStringLiteral("CAPITAL|1000.00")},
          {QStringLiteral("Diff In Op Balance")},
          QStringLiteral("1000.00|1000.00")},
+        {"an opening dated after the as-on date counts on neither side",
+         [](db::Connection &company) {
+             capitalAndCash(company);
+             postOpening(company, BankLedger, 500, QDate(2026, 8, 1));
+         },
+         {QStringLiteral("CAPITAL|1000.00")},
+         {QStringLiteral("Diff In Op Balance")},
+         QStringLiteral("1000.00|1000.00"),
+         QDate(2026, 7, 31)},
+        {"as on a later date it is a difference in the openings",
+         [](db::Connection &company) {
+             capitalAndCash(company);
+             postOpening(company, BankLedger, 500, QDate(2026, 8, 1));
+         },
+         {QStringLiteral("Diff In Op Balance (Stock : 0.00,  Ledger :500.00)|500.00")},
+         {},
+         QStringLiteral("1500.00|1500.00")},
         {"a capital group under the long-term liabilities is drawn once",
          [](db::Connection &company) {
              company.execute(
@@ -307,7 +325,7 @@ private Q_SLOTS:
         const EdgeCase &c = sheetEdgeCases().at(index);
         c.books(company());
 
-        const BalanceSheetFigures figures = reports::BalanceSheetRows(company(), yearTo(WorkingDay), false);
+        const BalanceSheetFigures figures = reports::BalanceSheetRows(company(), yearTo(c.asOn), false);
 
         const QStringList lines = allLines(figures.rows);
         for (const QString &line : c.present)
