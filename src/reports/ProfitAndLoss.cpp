@@ -14,13 +14,11 @@
 #include "shell/SettingsStores.h"
 #include "shell/helpers/DataHelpers.h"
 #include "shell/helpers/Money.h"
-#include "shell/helpers/ScreenHelpers.h"
 #include "shell/helpers/WaitCursor.h"
 #include "vouchertypes/CompanyAmounts.h"
 
 #include <QAction>
 #include <QDateEdit>
-#include <QHeaderView>
 #include <QLocale>
 
 #include <exception>
@@ -51,7 +49,6 @@ const QString PandLFormat = QStringLiteral("<Particulars|>  |>Debit  |>VchNo  |S
 const QString VerticalFormat = QStringLiteral("Particulars            |>DetailAmount  |>Amount |||>Summary");
 constexpr int VerticalColumns = 6;
 constexpr int RuleColumn = 4;
-constexpr double RuleTwips = 30;
 
 const QString CategoryIndent = QString(5, u' ');
 const QString TotalsRule = QString(36, u'_');
@@ -318,7 +315,7 @@ double PandLAccount(frmAccDisplay &window, const QDate &from, const QDate &to, d
     ProfitAndLossFigures figures = ProfitAndLossAccount(shell::CompanyConnection(),
                                                         WindowStatementFilter(window, from, to), detail);
     window.LastRowSearchStart = figures.lastRowSearchStart;
-    // The rule between the sides is a fixed 30 twips, whatever the grid's width.
+    // The rule between the sides keeps its own narrow width, whatever the grid's.
     DrawStatement(window,
                   {.format = PandLFormat,
                    .widths = {0.25, 0.1, 0.1, 0, -1, 0.25, 0.1, 0.1, 0, 0},
@@ -326,17 +323,8 @@ double PandLAccount(frmAccDisplay &window, const QDate &from, const QDate &to, d
                    .figureColumns = {LeftInner, LeftOuter, RightInner, RightOuter},
                    .ruleColumn = RuleColumn});
     // The heading names an eleventh column the statement does not have.
-    ui::FlexGrid &msg = *window.msgDetails;
-    msg.setCols(col::Count);
-    // The rule is narrower than the style lets a column be.
-    msg.horizontalHeader()->setMinimumSectionSize(0);
-    msg.setColWidth(RuleColumn, shell::TwipsToPixels(RuleTwips));
-    // The shading took the rule's cells while it was still wide; a rule this narrow is not
-    // shaded, so it is painted again.
-    QList<int> ruleRows;
-    for (int row = 1; row < msg.rows(); ++row)
-        ruleRows.append(row);
-    msg.setCellsBackColor(ruleRows, {RuleColumn}, Qt::black);
+    window.msgDetails->setCols(col::Count);
+    PaintSideRule(window, RuleColumn);
     FocusPeriod(window);
     grossProfit = figures.grossProfit;
     return figures.netProfit;

@@ -28,7 +28,8 @@ struct ProfitAndLossFigures
     StockValues closingStock;
     // The two-sided statement below its heading (TwoSidedSheet::takeRows).
     ui::GridRows rows;
-    // The carried-down row, where a statement drawn after it starts its search for free rows.
+    // The carried-down row, counted as on the grid (the heading is row 0): where the window's
+    // LastRowSearchStart is left.
     int lastRowSearchStart = 0;
 };
 
@@ -41,7 +42,8 @@ ProfitAndLossFigures ProfitAndLossAccount(db::Connection &connection, const Stat
 // taking the gross profit. With showOnly and the company's BLNVERTICAL on, the vertical form is
 // drawn instead and 0 returned, grossProfit left as it is. A failure leaves the grid at its
 // heading and a blank row and is thrown on (db::DbError): the edge of the user's action shows
-// it, and a caller that wanted the figures stops.
+// it, and a caller that wanted the figures stops. Like every report method it records the window
+// in the recent list ("Profit & Loss A/C"); ProfitAndLossAccount records nothing.
 double PandLAccount(frmAccDisplay &window, const QDate &from, const QDate &to, double &grossProfit, bool detail,
                     bool showOnly);
 

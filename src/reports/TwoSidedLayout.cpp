@@ -2,10 +2,15 @@
 
 #include "TrialBalance.h"
 #include "TrialBalanceWindow.h"
+#include "frmAccDisplay.h"
+
+#include "platform/ui/FlexGrid.h"
+#include "shell/helpers/ScreenHelpers.h"
 
 #include "shell/helpers/Money.h"
 #include "vouchertypes/CompanyAmounts.h"
 
+#include <QHeaderView>
 #include <QSet>
 
 #include <algorithm>
@@ -71,8 +76,9 @@ int TwoSidedSheet::FindPosition(Side side, bool vertical, int searchStart)
     const int first = firstColumn(side, vertical);
     // The heading row is never written on.
     const int start = std::max(1, (searchStart == 0 ? 2 : searchStart) - 1);
+    SearchHint &last = hint(first);
     int found = -1;
-    for (int row = start; row < m_rows.count(); ++row) {
+    for (int row = last.start == start ? last.found : start; row < m_rows.count(); ++row) {
         if (isFree(m_rows, row, first)) {
             found = row;
             break;
@@ -83,6 +89,7 @@ int TwoSidedSheet::FindPosition(Side side, bool vertical, int searchStart)
         found = m_rows.append();
     if (found == m_rows.count() - 1)
         m_rows.append();
+    last = {.start = start, .found = found};
     return found;
 }
 
@@ -195,6 +202,7 @@ void TwoSidedSheet::dropRowsFrom(int row)
     const int keep = std::max(row, 2);
     if (keep < m_rows.count())
         m_rows = copyRows(m_rows, 0, keep);
+    forgetHints();
 }
 
 ui::GridRows TwoSidedSheet::takeRows()
@@ -202,7 +210,21 @@ ui::GridRows TwoSidedSheet::takeRows()
     // The heading's place is left behind: the grid has its own heading row.
     ui::GridRows below = copyRows(m_rows, 1, m_rows.count());
     m_rows = ui::GridRows(m_rows.cols());
+    forgetHints();
     return below;
+}
+
+void PaintSideRule(frmAccDisplay &window, int column)
+{
+    ui::FlexGrid &grid = *window.msgDetails;
+    // The header would hold a column at its style's least width, many times the rule's.
+    grid.horizontalHeader()->setMinimumSectionSize(0);
+    grid.setColWidth(column, shell::TwipsToPixels(RuleTwips));
+    QList<int> rows;
+    for (int row = 1; row < grid.rows(); ++row)
+        rows.append(row);
+    if (!rows.isEmpty())
+        grid.setCellsBackColor(rows, {column}, Qt::black);
 }
 
 } // namespace tavrin::reports

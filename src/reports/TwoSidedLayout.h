@@ -19,6 +19,8 @@ class Connection;
 // The sheet is built apart from the window and drawn in one move (DrawStatement).
 namespace tavrin::reports {
 
+class frmAccDisplay;
+
 // A side's five columns, by their offset in the side; the right side starts at RightSide.
 namespace TwoSidedColumn {
 inline constexpr int Name = 0;
@@ -55,6 +57,8 @@ class TwoSidedSheet
 public:
     explicit TwoSidedSheet(int cols = TwoSidedColumn::Count);
 
+    // A statement writes its own lines here too; a cell once written is not blanked again, as
+    // FindPosition takes a row it found taken to stay taken.
     ui::GridRows &rows() { return m_rows; }
     const ui::GridRows &rows() const { return m_rows; }
 
@@ -95,7 +99,26 @@ public:
     ui::GridRows takeRows();
 
 private:
+    // Where the last search of a side (by its first column) from a start ended: the rows
+    // between were taken, so a search from the same start goes on from there. A tree of
+    // thousands of ledgers is then laid out in one pass, not a pass per line.
+    struct SearchHint
+    {
+        int start = -1;
+        int found = 0;
+    };
+    SearchHint &hint(int firstColumn) { return firstColumn == 0 ? m_leftHint : m_rightHint; }
+    void forgetHints() { m_leftHint = m_rightHint = {}; }
+
     ui::GridRows m_rows;
+    SearchHint m_leftHint;
+    SearchHint m_rightHint;
 };
+
+// The rule between the two sides on the report grid, once the statement is drawn
+// (DrawStatement): the column RuleTwips wide, narrower than any column the grid would shade,
+// and black from row 1 down. The width list drawing the statement leaves the column alone (-1).
+inline constexpr int RuleTwips = 30;
+void PaintSideRule(frmAccDisplay &window, int column = TwoSidedColumn::Kind);
 
 } // namespace tavrin::reports

@@ -271,8 +271,14 @@ private Q_SLOTS:
         QCOMPARE(sheet.FindPosition(Side::Left, false, 0), last + 1);
         QCOMPARE(sheet.rows().text(last, 0), QStringLiteral("RENT"));
         QCOMPARE(sheet.rows().count(), last + 3);
-        // The right side still takes its first free row; the vertical layout searches the left.
+        // The right side still takes its first free row, the same until it is written on, and
+        // a search from further down starts there; the vertical layout searches the left.
         QCOMPARE(sheet.FindPosition(Side::Right, false, 0), 2);
+        QCOMPARE(sheet.FindPosition(Side::Right, false, 0), 2);
+        sheet.rows().setText(2, col::RightSide + col::Outer, QStringLiteral("5.00"));
+        QCOMPARE(sheet.FindPosition(Side::Right, false, 0), 3);
+        QCOMPARE(sheet.FindPosition(Side::Right, false, 5), 4);
+        QCOMPARE(sheet.FindPosition(Side::Right, false, 0), 3);
         QCOMPARE(sheet.FindPosition(Side::Right, true, 0), last + 1);
     }
 

@@ -8,8 +8,10 @@
 #include "reports/frmAccDisplay.h"
 
 #include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
 #include "platform/ui/FlexGrid.h"
 #include "shell/AppContext.h"
+#include "shell/ErrorText.h"
 #include "shell/GlobalSettings.h"
 #include "shell/helpers/Money.h"
 
@@ -301,6 +303,43 @@ private Q_SLOTS:
                  sheetText(
                      reports::VerticalProfitAndLossAccount(company(), periodFilter(JuneFirst, WorkingDay), true).rows));
         QVERIFY(school->fixture.messages.texts().isEmpty());
+    }
+
+    // A query that fails fails the vertical account too: the figures throw, and Refresh shows
+    // the error over an empty grid rather than the account it showed before.
+    void failingQuery_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::newRow("the voucher lines") << QStringLiteral("tblVoucher");
+        QTest::newRow("the stock history") << QStringLiteral("tblStockHistory");
+    }
+
+    void failingQuery()
+    {
+        QFETCH(QString, table);
+        StockBooks stock(company());
+        postShopYear(company(), stock);
+        reports::registerWindows();
+        auto *window = new frmAccDisplay;
+        window->show();
+        double grossProfit = 0;
+        reports::PandLAccountVertical(*window, SchoolYearStart, WorkingDay, grossProfit, false);
+        QVERIFY(window->msgDetails->rows() > 10);
+
+        company().execute(QStringLiteral("ALTER TABLE %1 RENAME TO %1Away").arg(table));
+        QString error;
+        try {
+            reports::VerticalProfitAndLossAccount(company(), periodFilter(SchoolYearStart, WorkingDay), false);
+            QFAIL("the figures were returned");
+        } catch (const db::DbError &thrown) {
+            error = shell::ErrorText(thrown);
+        }
+        window->RefreshReport();
+
+        QCOMPARE(school->fixture.messages.takeTexts(), QStringList{error});
+        QCOMPARE(window->DisplayType, QStringLiteral("VertivalPandLAccount"));
+        QCOMPARE(window->msgDetails->rows(), 2);
+        QCOMPARE(reportText(*window->msgDetails), QStringList{QString()});
     }
 };
 
