@@ -38,8 +38,6 @@ constexpr qint64 FixedAssetGroup = 8;
 constexpr int LeftOuter = side::Outer;
 constexpr int RightName = side::RightSide + side::Name;
 constexpr int RightOuter = side::RightSide + side::Outer;
-constexpr int RuleColumn = side::Kind;
-constexpr int RuleTwips = 30;
 
 const QString Indent = QString(5, u' ');
 
@@ -72,15 +70,10 @@ void drawSheet(frmAccDisplay &window, ui::GridRows rows, bool shade)
     msg.setFormatString(BalanceSheetFormat);
     msg.setCols(side::Count);
     window.MangeColumnWidth(true, {0.25, 0.1, 0.1, 0, -1, 0.25, 0.1, 0.1, 0, 0});
-    // The rule stays as narrow whatever the grid's width.
-    MangeColumnWidth(msg, false, {-1, -1, -1, -1, RuleTwips}, msg.width());
     msg.setRowsFrom(1, std::move(rows));
     for (const int col : {1, 2, 6, 7})
         msg.setColAlignment(col, Qt::AlignRight | Qt::AlignVCenter);
-    QList<int> ruled;
-    for (int row = 1; row < msg.rows(); ++row)
-        ruled.append(row);
-    msg.setCellsBackColor(ruled, {RuleColumn}, Qt::black);
+    PaintSideRule(window);
     if (shade)
         window.FillStyletoFlexGrid(msg);
 }

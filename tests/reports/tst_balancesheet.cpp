@@ -376,8 +376,7 @@ private Q_SLOTS:
         QVERIFY(!grid.isHidden());
         QCOMPARE(grid.cols(), 10);
         QCOMPARE(grid.textMatrix(0, 0), QStringLiteral("Liabilities"));
-        // The rule is as narrow as the grid lets a column be.
-        QVERIFY(grid.colWidth(4) > 0 && grid.colWidth(4) < grid.colWidth(1));
+        QCOMPARE(grid.colWidth(4), shell::TwipsToPixels(30));
         for (const int hidden : {3, 8, 9})
             QCOMPARE(grid.colWidth(hidden), 0);
         QCOMPARE(grid.cellBackColor(1, 4), QColor(Qt::black));
