@@ -49,6 +49,8 @@ RawStatementStock::RawStatementStock(db::Connection &cn, qint16 method)
     };
     cn.execute(QStringLiteral("CREATE TEMPORARY TABLE IF NOT EXISTS %1 (%2)")
                    .arg(RatesTable, columns.join(QStringLiteral(", "))));
+    // The sums join it on the holding.
+    cn.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS %1_Holding ON %1 (ItemID, CCID)").arg(RatesTable));
     const QString rates = cn.dialect().temporaryTable(RatesTable);
 
     // Method 1 as the stock valuation rebuilds the layers: the holdings still held, their
