@@ -388,14 +388,15 @@ private Q_SLOTS:
         QCOMPARE(school->fixture.messages.takeTexts(), QStringList{reports::DatesReversedText});
         QCOMPARE(gridCells(grid), july);
 
-        // A read that fails is told; nothing of the statement is drawn.
-        company().execute(QStringLiteral("ALTER TABLE tblLedger RENAME TO tblLedgerAway"));
+        // A read that fails is told; nothing of the statement is drawn, not even the balances
+        // read before it.
+        company().execute(QStringLiteral("ALTER TABLE tblVoucher RENAME COLUMN CrLID TO CrLIDAway"));
         window->dtpFrom->setDate(SchoolYearStart);
         window->dtpTo->setDate(SchoolWorkingDate);
         pressRefresh(*window);
         QCOMPARE(int(school->fixture.messages.takeTexts().size()), 1);
         QCOMPARE(gridCells(grid), july);
-        company().execute(QStringLiteral("ALTER TABLE tblLedgerAway RENAME TO tblLedger"));
+        company().execute(QStringLiteral("ALTER TABLE tblVoucher RENAME COLUMN CrLIDAway TO CrLID"));
     }
 };
 
