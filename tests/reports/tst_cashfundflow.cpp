@@ -1,4 +1,5 @@
 #include "FlowBooks.h"
+#include "Books.h"
 #include "TestCase.h"
 #include "TestInstall.h"
 #include "TestMain.h"
@@ -273,6 +274,7 @@ private Q_SLOTS:
         shell::FillRecent();
         // The windows' own font is another, so that the statement's shows.
         shell::globalSettings().WindowFontName = QStringLiteral("Verdana");
+        const QString books = test::booksSnapshot(company());
 
         QVERIFY(shell::OpenStatement({.statement = statement, .from = SchoolYearStart, .to = SchoolWorkingDate}));
         frmAccDisplay *window = shownReportWindow();
@@ -315,6 +317,8 @@ private Q_SLOTS:
         const QStringList later = gridCells(grid);
         QCOMPARE(later, rowCells(rowsOf(QDate(2026, 5, 15), QDate(2026, 5, 31))));
         QVERIFY(later != rowCells(rowsOf(SchoolYearStart, SchoolWorkingDate)));
+        // Reading wrote nothing.
+        QCOMPARE(test::booksSnapshot(company()), books);
         QVERIFY(school->fixture.messages.texts().isEmpty());
 
         company().execute(QStringLiteral("ALTER TABLE tblLedger RENAME TO tblLedgerAway"));

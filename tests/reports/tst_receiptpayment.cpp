@@ -1,4 +1,5 @@
 #include "FlowBooks.h"
+#include "Books.h"
 #include "TestCase.h"
 #include "TestInstall.h"
 #include "TestMain.h"
@@ -342,6 +343,7 @@ private Q_SLOTS:
         shell::globalSettings().ShowRecent = true;
         shell::FillRecent();
         const QStringList recentBefore = test::RecordedRecentWindows();
+        const QString books = test::booksSnapshot(company());
 
         QVERIFY(shell::OpenStatement(
             {.statement = QStringLiteral("ReceiptPayment"), .from = SchoolYearStart, .to = SchoolWorkingDate}));
@@ -377,6 +379,8 @@ private Q_SLOTS:
         QCOMPARE(window->windowTitle(), QStringLiteral("Receipt and Payment Account from 01-Jul-2026 To 31-Mar-2027"));
         const QStringList july = gridCells(grid);
         QCOMPARE(july, rowCells(reports::ReceiptPaymentRows(company(), flowFilter(QDate(2026, 7, 1), YearEnd))));
+        // Reading wrote nothing.
+        QCOMPARE(test::booksSnapshot(company()), books);
         QVERIFY(school->fixture.messages.texts().isEmpty());
 
         // The to-date before the from-date: only the message.
