@@ -7,6 +7,8 @@
 #include <QHash>
 #include <QString>
 
+#include <optional>
+
 namespace tavrin::db {
 class Connection;
 }
@@ -16,6 +18,8 @@ class Connection;
 // each side filling its own free rows from the top, so that a row may carry an entry of each.
 // The sheet is built apart from the window and drawn in one move (DrawStatement).
 namespace tavrin::reports {
+
+class frmAccDisplay;
 
 // A side's five columns, by their offset in the side; the right side starts at RightSide.
 namespace TwoSidedColumn {
@@ -40,6 +44,10 @@ struct StatementBooks
 
     // Throws db::DbError when they cannot be read.
     static StatementBooks Load(db::Connection &connection, const StatementFilter &filter);
+
+    // The net of the period lines of the ledgers directly in the group, at the company's
+    // decimals; nothing when none of them has a line in the period.
+    std::optional<double> groupAmount(qint64 groupId) const;
 };
 
 // The grid of a two-sided statement, rows counted as on the grid: row 0 stands for the
@@ -49,6 +57,8 @@ class TwoSidedSheet
 public:
     explicit TwoSidedSheet(int cols = TwoSidedColumn::Count);
 
+    // A statement writes its own lines here too; a cell once written is not blanked again, as
+    // FindPosition takes a row it found taken to stay taken.
     ui::GridRows &rows() { return m_rows; }
     const ui::GridRows &rows() const { return m_rows; }
 
@@ -56,9 +66,10 @@ public:
     // RightSide on the right.
     static int firstColumn(Side side, bool vertical = false);
 
-    // The next free row of the side at or after searchStart - 1 (0 counts as 2); a row is free
-    // when its name, inner and outer cells are blank. When it is the last row a blank row is
-    // appended, so the sheet still ends in one.
+    // The next free row of the side at or after searchStart - 1 (0 counts as 2, and the heading
+    // row is never searched); a row is free when its name, inner and outer cells are blank. A
+    // side taken down to the last row gets a new row. When the row found is the last one a
+    // blank row is appended, so the sheet still ends in one.
     int FindPosition(Side side, bool vertical, int searchStart);
 
     // The row below the last one with a name on the side (1 when there is none); appends a
@@ -75,16 +86,38 @@ public:
     // depth first, each on the side's next free row: the name in capitals indented by its
     // path's length, the amount of its own ledgers in the outer column (blank without period
     // lines), "GROUP" and its id in the hidden columns. With detail the group and its direct
-    // sub-groups list their ledgers. excludedGroup (0 for none) is left out with its sub-tree.
-    // A group met twice (a ParentID loop) is not drawn again.
+    // sub-groups list their ledgers. excludedGroup (0 for none) is left out with its sub-tree,
+    // wherever it stands in the tree. A group met twice (a ParentID loop) is not drawn again.
+    // Each entry takes the side's next free row from searchStart (FindPosition).
     void FillAccountGroupPL(const StatementBooks &books, qint64 groupId, const QString &groupName, Side side,
                             int multFactor, bool detail, bool vertical, int searchStart, qint64 excludedGroup = 0);
+
+    // Leaves the rows above row, rows 0 and 1 always kept.
+    void dropRowsFrom(int row);
 
     // The rows below the heading, for StatementGrid::rows; the sheet is left empty.
     ui::GridRows takeRows();
 
 private:
+    // Where the last search of a side (by its first column) from a start ended: the rows
+    // between were taken, so a search from the same start goes on from there. A tree of
+    // thousands of ledgers is then laid out in one pass, not a pass per line.
+    struct SearchHint
+    {
+        int start = -1;
+        int found = 0;
+    };
+    SearchHint &hint(int firstColumn) { return firstColumn == 0 ? m_leftHint : m_rightHint; }
+    void forgetHints() { m_leftHint = m_rightHint = {}; }
+
     ui::GridRows m_rows;
+    SearchHint m_leftHint;
+    SearchHint m_rightHint;
 };
+
+// The rule between the two sides on the report grid, once the statement is drawn
+// (DrawStatement): the column 30 twips wide, narrower than any column the grid would shade,
+// and black from row 1 down. The width list drawing the statement leaves the column alone (-1).
+void PaintSideRule(frmAccDisplay &window, int column = TwoSidedColumn::Kind);
 
 } // namespace tavrin::reports
