@@ -5,6 +5,7 @@
 #include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/Schema.h"
 #include "platform/db/Transaction.h"
 #include "platform/sys/Clock.h"
 #include "platform/sys/UserSettings.h"
@@ -13,6 +14,8 @@
 
 #include <QTime>
 #include <QVariantMap>
+
+#include <optional>
 
 namespace tavrin::accounting::mdlStock {
 
@@ -120,21 +123,37 @@ QString heldCondition(bool held)
                 : QStringLiteral("(H.QOH > -%1 AND H.QOH < %1)").arg(tol);
 }
 
+// Where the layers are worked out: tblItemRates itself, which numbers its new rows, or the
+// statements' copy of the layers a date needs, where a new row needs a number of its own. The
+// copy holds nothing later than the date, so a holding given an opening layer there has no
+// other layer to be ordered against: any number no copied layer has will do.
+struct LayerTable
+{
+    QString name;
+    bool numbersRows = true;
+};
+
+const LayerTable ItemRates{QStringLiteral("tblItemRates"), true};
+
 // An item that moved without any layer up to the date gets one of quantity 0 at the date,
 // priced from the item master. An item without a master row has nothing to price it from and
 // stays without one.
-void insertOpeningLayers(db::Connection &connection, const Scope &scope, const Statement &holdings)
+void insertOpeningLayers(db::Connection &connection, const Scope &scope, const Statement &holdings,
+                         const LayerTable &layers = ItemRates)
 {
     Statement insert{QStringLiteral("WITH "), {}};
     insert << holdings
-           << QStringLiteral(" INSERT INTO tblItemRates (ItemID, Vchdate, RefID, Qty, QtyUsed, QtyBalance, Prate, "
-                             "Crate, SRate, MRP, AvarageRate, VchTypeID, CCID) SELECT H.ItemID, ")
+           << QStringLiteral(" INSERT INTO %1 (%2ItemID, Vchdate, RefID, Qty, QtyUsed, QtyBalance, Prate, "
+                             "Crate, SRate, MRP, AvarageRate, VchTypeID, CCID) SELECT %3H.ItemID, ")
+                  .arg(layers.name, layers.numbersRows ? QString() : QStringLiteral("AutoID, "),
+                       layers.numbersRows ? QString()
+                                          : QStringLiteral("-ROW_NUMBER() OVER (ORDER BY H.ItemID, H.CCID), "))
            << Statement{connection.dialect().dateOnly(QStringLiteral("?")), {scope.asOn}}
            << QStringLiteral(", 0, 0, 0, 0, M.PRate, M.PRate, M.Srate, M.MRP, 0, %1, H.CCID FROM H "
                              "JOIN tblItemMaster M ON M.ItemID = H.ItemID WHERE NOT EXISTS (SELECT 1 FROM "
-                             "tblItemRates R WHERE R.ItemID = H.ItemID AND R.CCID = H.CCID AND R.Vchdate <= ?) "
+                             "%2 R WHERE R.ItemID = H.ItemID AND R.CCID = H.CCID AND R.Vchdate <= ?) "
                              "ORDER BY H.ItemID, H.CCID")
-                  .arg(OpeningLayerVchType);
+                  .arg(QString::number(OpeningLayerVchType), layers.name);
     insert.params.append(scope.asOn);
     connection.execute(insert.text, insert.params);
 }
@@ -146,17 +165,18 @@ void insertOpeningLayers(db::Connection &connection, const Scope &scope, const S
 // (Reached; none for the first), how many layers its holding has (Layers), and the rate its
 // consumption is costed at. The engines disagree on where an empty value sorts; it sorts
 // first, as existing installations' server sorted it. An empty quantity counts as none.
-Statement orderedLayers(const Scope &scope, const QString &source, const QString &rateColumn)
+Statement orderedLayers(const Scope &scope, const QString &source, const QString &rateColumn,
+                        const QString &layers = ItemRates.name)
 {
     return {QStringLiteral("L AS (SELECT R.AutoID, R.ItemID, R.CCID, H.Outflow, COALESCE(R.%1, 0) AS Rate, "
                            "SUM(COALESCE(R.Qty, 0)) OVER w AS Filled, ROW_NUMBER() OVER w AS Place, "
-                           "COUNT(*) OVER (PARTITION BY R.ItemID, R.CCID) AS Layers FROM %2 H JOIN tblItemRates R "
+                           "COUNT(*) OVER (PARTITION BY R.ItemID, R.CCID) AS Layers FROM %2 H JOIN %4 R "
                            "ON R.ItemID = H.ItemID AND R.CCID = H.CCID WHERE R.Vchdate <= ? AND %3 "
                            "WINDOW w AS (PARTITION BY R.ItemID, R.CCID ORDER BY R.Vchdate, R.VchTypeID NULLS FIRST, "
                            "R.Prate NULLS FIRST, R.RefID NULLS FIRST, R.AutoID ROWS UNBOUNDED PRECEDING)), "
                            "P AS (SELECT L.*, MAX(L.Filled) OVER (PARTITION BY L.ItemID, L.CCID ORDER BY L.Place "
                            "ROWS BETWEEN UNBOUNDED PRECEDING AND 1 PRECEDING) AS Reached FROM L)")
-                .arg(rateColumn, source, heldCondition(true)),
+                .arg(rateColumn, source, heldCondition(true), layers),
             {scope.asOn}};
 }
 
@@ -166,17 +186,19 @@ Statement orderedLayers(const Scope &scope, const QString &source, const QString
 // (a layer below 0 is filled by those after it first). Everything else is used up, except
 // that the last layer owes whatever the layers could not cover, however the outflow was split
 // into movements. A holding with nothing on hand has every layer used up, whatever its date.
-void writeBalances(db::Connection &connection, const Scope &scope, const Statement &holdings)
+void writeBalances(db::Connection &connection, const Scope &scope, const Statement &holdings,
+                   const QString &layers = ItemRates.name)
 {
     Statement update{QStringLiteral("WITH "), {}};
-    update << holdings << QStringLiteral(", ") << orderedLayers(scope, QStringLiteral("H"), QStringLiteral("Prate"))
+    update << holdings << QStringLiteral(", ")
+           << orderedLayers(scope, QStringLiteral("H"), QStringLiteral("Prate"), layers)
            << QStringLiteral(
-                  " UPDATE tblItemRates SET QtyBalance = B.Balance FROM (SELECT F.AutoID, CASE WHEN F.Spare > %1 "
+                  " UPDATE %3 SET QtyBalance = B.Balance FROM (SELECT F.AutoID, CASE WHEN F.Spare > %1 "
                   "OR (F.Place = F.Layers AND F.Spare <= -%1) THEN F.Spare ELSE 0 END AS Balance FROM "
                   "(SELECT P.AutoID, P.Place, P.Layers, P.Filled - CASE WHEN P.Reached > P.Outflow THEN P.Reached "
-                  "ELSE P.Outflow END AS Spare FROM P) F UNION ALL SELECT R.AutoID, 0 FROM H JOIN tblItemRates R "
-                  "ON R.ItemID = H.ItemID AND R.CCID = H.CCID WHERE %2) B WHERE tblItemRates.AutoID = B.AutoID")
-                  .arg(tolerance(), heldCondition(false));
+                  "ELSE P.Outflow END AS Spare FROM P) F UNION ALL SELECT R.AutoID, 0 FROM H JOIN %3 R "
+                  "ON R.ItemID = H.ItemID AND R.CCID = H.CCID WHERE %2) B WHERE %3.AutoID = B.AutoID")
+                  .arg(tolerance(), heldCondition(false), layers);
     connection.execute(update.text, update.params);
 }
 
@@ -258,50 +280,120 @@ int countHoldings(db::Connection &connection, const Scope &scope)
     return connection.scalar(count.text, count.params).toInt();
 }
 
-// VRate as the average rate (purchase or cost) of what the layers still hold; a holding whose
-// layers hold nothing, or are worth nothing, is valued at its own purchase rate.
-void valueByLayers(db::Connection &connection, qint16 method, const Scope &scope)
+// The rate a holding is worth by the method, as an expression on its row of tblStock (`stock`:
+// the table's name or an alias); nothing for a method that leaves the rate as it is. The
+// valuation writes it into VRate and the statements into their own table, so both value a
+// holding alike.
+//
+// Layer methods: the average rate (purchase or cost) of what the layers still hold; a holding
+// whose layers hold nothing, or are worth nothing, is valued at its own purchase rate.
+// Inward average: the weighted average purchase rate of what came in up to the date; a
+// holding outside the cost centres, or without inward movements, gets no rate.
+// Own rates: one of the holding's own rates; the date plays no part.
+std::optional<Statement> rateOf(qint16 method, const Scope &scope, const QString &stock,
+                                const QString &layers = ItemRates.name)
 {
-    const QString rate = method == CostingMethod::LayerPurchaseRate ? QStringLiteral("Prate") : QStringLiteral("Crate");
-    const Condition layerFilter = idsIn(QStringLiteral("R.CCID"), scope.ccIds);
-    const Condition stockFilters = scopeFilters(scope, {});
-    QVariantList params{scope.asOn};
-    params += layerFilter.params;
-    params += stockFilters.params;
-    connection.execute(
-        QStringLiteral("UPDATE tblStock SET VRate = COALESCE(NULLIF((SELECT CASE WHEN SUM(R.QtyBalance) <> 0 "
-                       "THEN SUM(R.%1 * R.QtyBalance) / SUM(R.QtyBalance) END FROM tblItemRates R "
-                       "WHERE R.ItemID = tblStock.ItemID AND R.CCID = tblStock.CCID AND R.Vchdate <= ? "
-                       "AND R.VchTypeID > 0%2), 0), Prate) WHERE 1 = 1%3")
-            .arg(rate, layerFilter.text, stockFilters.text),
-        params);
-    const Condition itemFilter = idsIn(QStringLiteral("ItemID"), scope.itemIds);
-    connection.execute(
-        QStringLiteral("UPDATE tblStock SET VRate = Prate WHERE (VRate = 0 OR VRate IS NULL)%1").arg(itemFilter.text),
-        itemFilter.params);
+    switch (method) {
+    case CostingMethod::LayerPurchaseRate:
+    case CostingMethod::LayerCostRate: {
+        const QString rate = method == CostingMethod::LayerPurchaseRate ? QStringLiteral("Prate")
+                                                                        : QStringLiteral("Crate");
+        const Condition layerFilter = idsIn(QStringLiteral("R.CCID"), scope.ccIds);
+        return filtered(QStringLiteral("COALESCE(NULLIF((SELECT CASE WHEN SUM(R.QtyBalance) <> 0 "
+                                       "THEN SUM(R.%1 * R.QtyBalance) / SUM(R.QtyBalance) END FROM %2 R "
+                                       "WHERE R.ItemID = %3.ItemID AND R.CCID = %3.CCID AND R.Vchdate <= ? "
+                                       "AND R.VchTypeID > 0%4), 0), %3.Prate)")
+                            .arg(rate, layers, stock),
+                        {scope.asOn}, layerFilter);
+    }
+    case CostingMethod::InwardAverage:
+        return filtered(QStringLiteral("(SELECT SUM(H.QtyIN * H.Prate) / SUM(H.QtyIN) "
+                                       "FROM tblStockHistory H WHERE H.ItemID = %1.ItemID "
+                                       "AND H.CCID = %1.CCID AND H.VchDate <= ? AND H.VchTypeID > 0 "
+                                       "AND H.QtyIN > 0%2)")
+                            .arg(stock),
+                        {scope.asOn}, scopeFilters(scope, QStringLiteral("H.")));
+    case CostingMethod::PurchaseRate: return Statement{stock + QStringLiteral(".PRATE"), {}};
+    case CostingMethod::SalesRate: return Statement{stock + QStringLiteral(".SRATE"), {}};
+    case CostingMethod::Mrp: return Statement{stock + QStringLiteral(".MRP"), {}};
+    default: return std::nullopt;
+    }
 }
 
-// VRate as the weighted average purchase rate of what came in up to the date. Every holding is
-// written: one outside the filters, or without inward movements, gets no rate.
-void valueByInwardAverage(db::Connection &connection, const Scope &scope)
+// Writes VRate by the method. The layer methods write the holdings of their cost centres and
+// items, then give every holding of the items without a rate its purchase rate; the inward
+// average writes every holding; the own rates the items' holdings.
+void writeRates(db::Connection &connection, qint16 method, const Scope &scope)
 {
-    const Condition filters = scopeFilters(scope, QStringLiteral("H."));
-    QVariantList params{scope.asOn};
-    params += filters.params;
-    connection.execute(QStringLiteral("UPDATE tblStock SET VRate = (SELECT SUM(H.QtyIN * H.Prate) / SUM(H.QtyIN) "
-                                      "FROM tblStockHistory H WHERE H.ItemID = tblStock.ItemID "
-                                      "AND H.CCID = tblStock.CCID AND H.VchDate <= ? AND H.VchTypeID > 0 "
-                                      "AND H.QtyIN > 0%1)")
-                           .arg(filters.text),
-                       params);
+    const QString stock = QStringLiteral("tblStock");
+    const std::optional<Statement> rate = rateOf(method, scope, stock);
+    if (!rate)
+        return;
+    Statement update{QStringLiteral("UPDATE tblStock SET VRate = "), {}};
+    update << *rate;
+    Condition filters;
+    if (method == CostingMethod::LayerPurchaseRate || method == CostingMethod::LayerCostRate)
+        filters = scopeFilters(scope, {});
+    else if (method != CostingMethod::InwardAverage)
+        filters = idsIn(QStringLiteral("ItemID"), scope.itemIds);
+    if (method != CostingMethod::InwardAverage)
+        update << Statement{QStringLiteral(" WHERE 1 = 1") + filters.text, filters.params};
+    connection.execute(update.text, update.params);
+    if (method == CostingMethod::LayerPurchaseRate || method == CostingMethod::LayerCostRate) {
+        const Condition itemFilter = idsIn(QStringLiteral("ItemID"), scope.itemIds);
+        connection.execute(QStringLiteral("UPDATE tblStock SET VRate = Prate WHERE (VRate = 0 OR VRate IS NULL)%1")
+                               .arg(itemFilter.text),
+                           itemFilter.params);
+    }
 }
 
-// VRate as one of the holding's own rates, for the items asked for; the date plays no part.
-void valueByOwnRate(db::Connection &connection, const QString &column, const Scope &scope)
+// The statements' tables, this connection's own: the rates, and the copy of the layers the
+// layer methods work out without touching tblItemRates. Made when missing, emptied on each call.
+void prepareStatementTables(db::Connection &connection)
 {
-    const Condition itemFilter = idsIn(QStringLiteral("ItemID"), scope.itemIds);
-    connection.execute(QStringLiteral("UPDATE tblStock SET VRate = %1 WHERE 1 = 1%2").arg(column, itemFilter.text),
-                       itemFilter.params);
+    const db::Engine engine = connection.engine();
+    const auto column = [engine](const char *name, db::ColumnType type) {
+        return db::columnSql({QString::fromLatin1(name), type}, engine);
+    };
+    using enum db::ColumnType;
+    const QStringList rates{column("StockId", Id), column("ItemID", Id), column("CCID", Id), column("BatchCode", Text),
+                            column("VRate", Real)};
+    const QStringList layers{column("AutoID", Id),    column("ItemID", Id),       column("CCID", Id),
+                             column("Vchdate", Date), column("VchTypeID", Id),    column("RefID", Id),
+                             column("Qty", Real),     column("QtyUsed", Real),    column("QtyBalance", Real),
+                             column("Prate", Real),   column("Crate", Real),      column("SRate", Real),
+                             column("MRP", Real),     column("AvarageRate", Real)};
+    connection.execute(QStringLiteral("CREATE TEMPORARY TABLE IF NOT EXISTS %1 (%2)")
+                           .arg(QString::fromLatin1(StatementRatesTable), rates.join(QStringLiteral(", "))));
+    connection.execute(QStringLiteral("CREATE TEMPORARY TABLE IF NOT EXISTS %1 (%2)")
+                           .arg(QString::fromLatin1(StatementLayersTable), layers.join(QStringLiteral(", "))));
+    // Both are read by the holding: the statements join the rates on it, and a holding's rate
+    // by the layers is worked out from its own layers.
+    connection.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS %1_Holding ON %1 (ItemID, CCID)")
+                           .arg(QString::fromLatin1(StatementRatesTable)));
+    connection.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS %1_Holding ON %1 (ItemID, CCID, Vchdate)")
+                           .arg(QString::fromLatin1(StatementLayersTable)));
+    for (const char *table : {StatementRatesTable, StatementLayersTable})
+        connection.execute(QStringLiteral("DELETE FROM ")
+                           + connection.dialect().temporaryTable(QString::fromLatin1(table)));
+}
+
+// The layers up to the date of the holdings in scope, copied with their numbers (which order
+// them where all else is equal), then worked out there as the valuation works them out in
+// tblItemRates: the same opening layers and balances.
+void workOutLayerCopy(db::Connection &connection, const Scope &scope)
+{
+    const QString table = QString::fromLatin1(StatementLayersTable);
+    const QString columns = QStringLiteral("AutoID, ItemID, CCID, Vchdate, VchTypeID, RefID, Qty, QtyUsed, "
+                                           "QtyBalance, Prate, Crate, SRate, MRP, AvarageRate");
+    const Statement copy = filtered(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM tblItemRates "
+                                                   "WHERE Vchdate <= ?%3")
+                                        .arg(table, columns),
+                                    {scope.asOn}, scopeFilters(scope, {}));
+    connection.execute(copy.text, copy.params);
+    const Statement holdings = movedHoldings(scope);
+    insertOpeningLayers(connection, scope, holdings, LayerTable{table, false});
+    writeBalances(connection, scope, holdings, table);
 }
 
 QString idListText(const QList<qint64> &ids)
@@ -375,9 +467,7 @@ void ValueStock(db::Connection &connection, qint16 method, const QDate &asOn, co
         dataChanged = shell::AppSetting(connection, QStringLiteral("DATACHANGED"), false) == QStringLiteral("1");
         shell::AppSetting(connection, QStringLiteral("DATACHANGED"), true, QStringLiteral("0"));
 
-        switch (method) {
-        case CostingMethod::LayerPurchaseRate:
-        case CostingMethod::LayerCostRate: {
+        if (method == CostingMethod::LayerPurchaseRate || method == CostingMethod::LayerCostRate) {
             // The statements rebuild every holding at once: the progress can only tell how many
             // there are, then that all of them are done.
             const int holdings = progress ? countHoldings(connection, scope) : 0;
@@ -386,18 +476,37 @@ void ValueStock(db::Connection &connection, qint16 method, const QDate &asOn, co
             rebuildLayers(connection, method, scope, movedHoldings(scope));
             if (progress)
                 progress->advance(holdings);
-            valueByLayers(connection, method, scope);
-            break;
         }
-        case CostingMethod::PurchaseRate: valueByOwnRate(connection, QStringLiteral("PRATE"), scope); break;
-        case CostingMethod::SalesRate: valueByOwnRate(connection, QStringLiteral("SRATE"), scope); break;
-        case CostingMethod::Mrp: valueByOwnRate(connection, QStringLiteral("MRP"), scope); break;
-        case CostingMethod::InwardAverage: valueByInwardAverage(connection, scope); break;
-        default: break;
-        }
+        writeRates(connection, method, scope);
         transaction.commit();
     }
     recordValuationKeys(method, scope.asOn, ccIds, dataChanged);
+}
+
+void StatementRates(db::Connection &connection, qint16 method, const QDate &asOn, const QList<qint64> &ccIds)
+{
+    const Scope scope{asOn.isValid() ? asOn : shell::globalSettings().WorkingDate, ccIds, {}};
+    if (!scope.asOn.isValid())
+        throw db::DbError(db::ErrorKind::InvalidArgument, QStringLiteral("No date to value the stock on"));
+    // No transaction: one would take the company's write lock on SQLite, and another
+    // workstation's posting or valuation would wait for a statement. Only this connection's
+    // own tables are written.
+    prepareStatementTables(connection);
+    const bool layered = method == CostingMethod::LayerPurchaseRate || method == CostingMethod::LayerCostRate;
+    if (layered)
+        workOutLayerCopy(connection, scope);
+    const QString stock = QStringLiteral("S");
+    const std::optional<Statement> rate = rateOf(method, scope, stock,
+                                                 layered ? QString::fromLatin1(StatementLayersTable) : ItemRates.name);
+    Statement insert{QStringLiteral("INSERT INTO %1 (StockId, ItemID, CCID, BatchCode, VRate) "
+                                    "SELECT S.StockId, S.ItemID, S.CCID, S.BatchCode, ")
+                         .arg(QString::fromLatin1(StatementRatesTable)),
+                     {}};
+    // A method the valuation does not know leaves every holding at the rate it has.
+    insert << (rate ? *rate : Statement{QStringLiteral("S.VRate"), {}});
+    const Condition costCentres = idsIn(QStringLiteral("S.CCID"), scope.ccIds);
+    insert << Statement{QStringLiteral(" FROM tblStock S WHERE 1 = 1") + costCentres.text, costCentres.params};
+    connection.execute(insert.text, insert.params);
 }
 
 void RebuildItemRateLayers(db::Connection &connection, qint64 itemId, qint16 method, double qoh, const QDate &asOn,

@@ -10,8 +10,9 @@ class Connection;
 
 // Valuing stock: the rate (VRate of tblStock) every holding is worth as on a date, by the
 // company's costing method, and the purchase-rate layers (QtyBalance of tblItemRates) that two
-// of the methods average over. The statements, the year-end and the stock value view call it
-// before they read VRate.
+// of the methods average over. The year-end and the stock value view call ValueStock before
+// they read VRate; the statements read the same rates through StatementRates, which writes
+// nothing of the company's.
 namespace tavrin::accounting::mdlStock {
 
 // The company setting CostingMethod.
@@ -58,6 +59,22 @@ public:
 // write.
 void ValueStock(db::Connection &connection, qint16 method, const QDate &asOn, const QList<qint64> &ccIds = {},
                 const QList<qint64> &itemIds = {}, ValuationProgress *progress = nullptr);
+
+// The connection's temporary table StatementRates fills: one row per holding of tblStock in
+// the cost centres asked for (StockId, ItemID, CCID, BatchCode, VRate). Read it by this plain
+// name: it is the connection's own.
+inline constexpr char StatementRatesTable[] = "tmpStatementStockRates";
+// The connection's copy of the layers the layer methods work out (the columns of tblItemRates).
+inline constexpr char StatementLayersTable[] = "tmpStatementStockLayers";
+
+// The rates ValueStock would write into VRate for the same method, date (the working date
+// when invalid) and cost centres (empty: all), written only into StatementRatesTable, emptied
+// first: tblStock, tblItemRates, the sales lines, the company settings and the user's settings
+// are left as they are. The layer methods work their layers out in the connection's copy.
+// Runs in no transaction of its own, so a statement never waits for, nor holds up, another
+// workstation's posting or valuation; two connections valuing for different dates at once
+// each read their own rates. Throws db::DbError on failure.
+void StatementRates(db::Connection &connection, qint16 method, const QDate &asOn, const QList<qint64> &ccIds = {});
 
 // Rebuilds the layers of one item in one cost centre as on asOn by first in, first out, qoh
 // being the item's quantity on hand there as on that date: an opening layer from the item

@@ -30,9 +30,15 @@ struct StockValues
 };
 
 // The stock held before the period (opening, as on filter.from) or up to its end (closing, as
-// on filter.to), of the items whose product type counts in the accounts, under the statement's
-// cost centres. With byCategory the categories are listed too, and the total is their sum.
-// Rounded to the company's decimals. Throws db::DbError when it cannot be read.
+// on filter.to), of the items whose product type counts in the accounts (0 to 3), under the
+// statement's cost centres (filter.costCentres through CostCentreCondition). A period starting
+// with the year (on filter.finYearStart or the day after) opens with the opening stock lines
+// as entered. Without batch codes a holding is valued at the rate the stock valuation would
+// give it as on the date (accounting::mdlStock::StatementRates); with them at the batch's rate
+// column by the costing method. With byCategory the categories (an item without a category
+// row is in none) are listed by name, and the total is their sum. Rounded to the company's
+// decimals. Writes only the connection's own temporary tables. Throws db::DbError when it
+// cannot be read.
 StockValues GetStockValueByCategory(db::Connection &connection, const StatementFilter &filter, bool opening,
                                     bool byCategory);
 

@@ -394,6 +394,70 @@ private Q_SLOTS:
         compare(figures(), byLoop, quantum);
     }
 
+    // The statements' rates, worked out without writing: on the same histories, every
+    // holding's rate in the connection's own table is the VRate the valuation then writes for
+    // the same method, date and cost centres, whether the layers are as entered or as a
+    // valuation for an earlier date left them (with its opening layers); and the statements'
+    // call leaves every rate, layer and sales line as it was.
+    void statementRatesMatchTheValuation_data()
+    {
+        QTest::addColumn<quint32>("seed");
+        QTest::addColumn<int>("method");
+        QTest::addColumn<double>("quantum");
+        QTest::addColumn<QVariantList>("ccIds");
+        QTest::addColumn<bool>("valuedBefore");
+
+        for (quint32 seed : {11u, 23u, 37u, 41u}) {
+            for (int method : {int(CostingMethod::LayerPurchaseRate), int(CostingMethod::LayerCostRate)}) {
+                QTest::addRow("seed %u method %d quarters", seed, method)
+                    << seed << method << 0.25 << QVariantList{} << false;
+                QTest::addRow("seed %u method %d thousandths", seed, method)
+                    << seed << method << 0.001 << QVariantList{} << false;
+                QTest::addRow("seed %u method %d after an earlier valuation", seed, method)
+                    << seed << method << 0.25 << QVariantList{} << true;
+            }
+        }
+        for (int method : {int(CostingMethod::PurchaseRate), int(CostingMethod::SalesRate), int(CostingMethod::Mrp),
+                           int(CostingMethod::InwardAverage), 7})
+            QTest::addRow("method %d", method) << 59u << method << 0.25 << QVariantList{} << true;
+        QTest::newRow("layers, two cost centres") << 97u << 1 << 0.25 << ids({1, 3}) << true;
+        QTest::newRow("inward average, one cost centre") << 67u << 5 << 0.25 << ids({2}) << false;
+    }
+    void statementRatesMatchTheValuation()
+    {
+        QFETCH(quint32, seed);
+        QFETCH(int, method);
+        QFETCH(double, quantum);
+        QFETCH(QVariantList, ccIds);
+        QFETCH(bool, valuedBefore);
+        generate(seed, quantum);
+        if (valuedBefore)
+            ValueStock(company(), qint16(method), AsOn.addDays(-40), idList(ccIds));
+
+        const std::vector<Figure> before = figures();
+        StatementRates(company(), qint16(method), AsOn, idList(ccIds));
+        compare(figures(), before, 1);
+        const std::vector<Figure> byStatement = rates(
+            QStringLiteral("SELECT 'S', StockId, VRate FROM %1 ORDER BY StockId")
+                .arg(QString::fromLatin1(StatementRatesTable)));
+
+        ValueStock(company(), qint16(method), AsOn, idList(ccIds));
+        const std::vector<Figure> valued = rates(
+            QStringLiteral("SELECT 'S', StockId, VRate FROM tblStock WHERE StockId IN (SELECT StockId FROM %1) "
+                           "ORDER BY StockId")
+                .arg(QString::fromLatin1(StatementRatesTable)));
+        const qint64 inScope =
+            company()
+                .scalar(QStringLiteral("SELECT COUNT(*) FROM tblStock WHERE 1 = 1%1")
+                            .arg(ccIds.isEmpty()
+                                     ? QString()
+                                     : QStringLiteral(" AND CCID IN (%1)").arg(db::placeholders(ccIds.size()))),
+                        ccIds)
+                .toLongLong();
+        QCOMPARE(qint64(byStatement.size()), inScope);
+        compare(byStatement, valued, quantum);
+    }
+
     // One holding rebuilt on its own, with the quantity on hand its caller gives (0, what it
     // holds, or another figure), leaves what the loop left for it.
     void singleHoldingMatchesTheLoop_data()
@@ -664,6 +728,15 @@ private:
                             "QtyBalance FROM tblItemRates ORDER BY ItemID, CCID, VchTypeID, RefID, Vchdate"),
              11);
         read(QStringLiteral("SELECT 'I', InvID, ItemID, Prate FROM tblSalesItem ORDER BY InvID, ItemID"), 3);
+        return all;
+    }
+
+    std::vector<Figure> rates(const QString &sql)
+    {
+        std::vector<Figure> all;
+        const db::Recordset rs = company().query(sql);
+        for (int r = 0; r < rs.recordCount(); ++r)
+            all.push_back({rs.row(r).at(0).toString() + u'/' + rs.row(r).at(1).toString(), rs.row(r).at(2)});
         return all;
     }
 
