@@ -214,12 +214,16 @@ ui::GridRows TwoSidedSheet::takeRows()
     return below;
 }
 
+namespace {
+constexpr int SideRuleTwips = 30;
+} // namespace
+
 void PaintSideRule(frmAccDisplay &window, int column)
 {
     ui::FlexGrid &grid = *window.msgDetails;
     // The header would hold a column at its style's least width, many times the rule's.
     grid.horizontalHeader()->setMinimumSectionSize(0);
-    grid.setColWidth(column, shell::TwipsToPixels(RuleTwips));
+    grid.setColWidth(column, shell::TwipsToPixels(SideRuleTwips));
     QList<int> rows;
     for (int row = 1; row < grid.rows(); ++row)
         rows.append(row);
