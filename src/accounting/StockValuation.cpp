@@ -367,6 +367,10 @@ void prepareStatementTables(db::Connection &connection)
                            .arg(QString::fromLatin1(StatementRatesTable), rates.join(QStringLiteral(", "))));
     connection.execute(QStringLiteral("CREATE TEMPORARY TABLE IF NOT EXISTS %1 (%2)")
                            .arg(QString::fromLatin1(StatementLayersTable), layers.join(QStringLiteral(", "))));
+    // Both are read by the holding: the statements join the rates on it, and a holding's rate
+    // by the layers is worked out from its own layers.
+    connection.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS %1_Holding ON %1 (ItemID, CCID)")
+                           .arg(QString::fromLatin1(StatementRatesTable)));
     connection.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS %1_Holding ON %1 (ItemID, CCID, Vchdate)")
                            .arg(QString::fromLatin1(StatementLayersTable)));
     for (const char *table : {StatementRatesTable, StatementLayersTable})

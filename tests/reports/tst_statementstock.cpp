@@ -14,6 +14,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
 #include "platform/sys/UserSettings.h"
 #include "shell/AppContext.h"
 #include "shell/GlobalSettings.h"
@@ -311,6 +312,34 @@ private Q_SLOTS:
         QCOMPARE(read, expectedRates);
         QCOMPARE(figures.at(0), QList<double>(5, expected.at(0)));
         QCOMPARE(figures.at(1), QList<double>(5, expected.at(1)));
+    }
+
+    // A statement values the stock while another workstation holds the stock (a posting or a
+    // valuation under way, its rates and layers not yet committed): it neither waits for that
+    // workstation nor counts what it has not committed.
+    void valuesWhileAnotherWorkstationHoldsTheStock()
+    {
+        fillSchoolStock(*stockBooks, false);
+        StockBooks::setStockSettings(stock::CostingMethod::LayerPurchaseRate, false);
+        const StatementFilter filter = period(July, September);
+        const double closing = GetStockValueByCategory(company(), filter, false, false).total;
+        const double opening = GetStockValueByCategory(company(), filter, true, false).total;
+        // Waiting would end in an error here rather than hold the test up.
+        if (company().engine() == db::Engine::Postgres)
+            company().execute(QStringLiteral("SET lock_timeout = 2000"));
+
+        db::Connection other(school->fixture.install.address(), company().catalog(),
+                             school->fixture.install.credentials());
+        other.open();
+        db::Transaction held(other);
+        held.lock(QStringLiteral("tblStock"));
+        other.execute(QStringLiteral("UPDATE tblStock SET Prate = 999, VRate = 999"));
+        other.execute(QStringLiteral("UPDATE tblItemRates SET Prate = 999, QtyBalance = 1"));
+        other.execute(QStringLiteral("DELETE FROM tblStockHistory WHERE VchDate > ?"), {QDate(2026, 5, 31)});
+
+        QCOMPARE(GetStockValueByCategory(company(), filter, false, false).total, closing);
+        QCOMPARE(GetStockValueByCategory(company(), filter, true, false).total, opening);
+        held.rollback();
     }
 
     // A statement whose rates cannot be written gets the database's error, not a figure.
