@@ -28,7 +28,8 @@ struct ProfitAndLossFigures
     StockValues closingStock;
     // The two-sided statement below its heading (TwoSidedSheet::takeRows).
     ui::GridRows rows;
-    // The carried-down row, where a statement drawn after it starts its search for free rows.
+    // The carried-down row, counted as on the grid (the heading is row 0): where the window's
+    // LastRowSearchStart is left.
     int lastRowSearchStart = 0;
 };
 
@@ -39,14 +40,29 @@ ProfitAndLossFigures ProfitAndLossAccount(db::Connection &connection, const Stat
 
 // The report method: draws the account on the window and returns the net profit, grossProfit
 // taking the gross profit. With showOnly and the company's BLNVERTICAL on, the vertical form is
-// drawn instead and 0 returned, grossProfit left as it is. A failure shows its text, draws
-// nothing, and is thrown on to the caller.
+// drawn instead and 0 returned, grossProfit left as it is. A failure leaves the grid at its
+// heading and a blank row and is thrown on (db::DbError): the edge of the user's action shows
+// it, and a caller that wanted the figures stops. Like every report method it records the window
+// in the recent list ("Profit & Loss A/C"); ProfitAndLossAccount records nothing.
 double PandLAccount(frmAccDisplay &window, const QDate &from, const QDate &to, double &grossProfit, bool detail,
                     bool showOnly);
 
-// The vertical form: sales, cost of sales, gross profit, indirect incomes less indirect
-// expenses, net profit, one column with a "Summary" column of subtotals. Its stock is the
-// profit and loss account's.
+// The vertical form's rows and the results it shows, computed apart from the window: sales,
+// cost of sales, gross profit, indirect incomes less indirect expenses, net profit, one column
+// of lines with a "Summary" column of subtotals, each subtotal rounded as it is added to. Its
+// opening and closing stock are the profit and loss account's, so both forms show the same
+// gross and net profit. Throws db::DbError as ProfitAndLossAccount does.
+struct VerticalProfitAndLossFigures
+{
+    double grossProfit = 0; // negative for a gross loss
+    double netProfit = 0;
+    ui::GridRows rows; // below the heading
+};
+VerticalProfitAndLossFigures VerticalProfitAndLossAccount(db::Connection &connection, const StatementFilter &filter,
+                                                          bool detail);
+
+// The vertical form on the window; grossProfit takes its gross profit. A failure as in
+// PandLAccount.
 void PandLAccountVertical(frmAccDisplay &window, const QDate &from, const QDate &to, double &grossProfit, bool detail);
 
 // The refresh keys "PandLAccount" and "VertivalPandLAccount" and the statement method
