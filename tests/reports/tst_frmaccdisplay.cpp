@@ -216,8 +216,8 @@ private Q_SLOTS:
         reports::registerWindows();
         shell::frmMDIMain main;
         main.show();
-        QVERIFY(shell::OpenStatement({.statement = QStringLiteral("FillRatioz")}));
-        QCOMPARE(messages().texts(), QStringList{shell::NothingRegisteredText(QStringLiteral("FillRatioz"))});
+        QVERIFY(shell::OpenStatement({.statement = QStringLiteral("FillDayBook")}));
+        QCOMPARE(messages().texts(), QStringList{shell::NothingRegisteredText(QStringLiteral("FillDayBook"))});
         QVERIFY(main.findChildren<frmAccDisplay *>().isEmpty());
     }
 
