@@ -74,7 +74,7 @@ QList<CashBankLedger> cashBankBalances(db::Connection &connection, const Stateme
                                  "FROM tblVoucher V INNER JOIN tblLedger L ON L.LID = V.DrLID "
                                  "WHERE V.Optional = ? AND V.TrDate <= ? AND L.AccountGroupID IN (?, ?)")
                       .arg(opening);
-    params << 0 << filter.to << BankLedgersGroup << CashLedgersGroup;
+    params << 0 << filter.to << FixedGroup::Bank << FixedGroup::Cash;
     appendCostCentres(sql, filter, params);
     sql += QStringLiteral(" GROUP BY L.LID, L.LAliasName, L.AccountGroupID");
 
@@ -104,11 +104,11 @@ QList<Counterpart> receiptsAndPayments(db::Connection &connection, const Stateme
     QVariantList params{0,
                         filter.from,
                         filter.to,
-                        BankLedgersGroup,
-                        CashLedgersGroup,
+                        FixedGroup::Bank,
+                        FixedGroup::Cash,
                         OpeningDifferenceLedger,
-                        BankLedgersGroup,
-                        CashLedgersGroup,
+                        FixedGroup::Bank,
+                        FixedGroup::Cash,
                         OpeningVchType,
                         OpeningTrType};
     QString sql = QStringLiteral(
@@ -357,7 +357,7 @@ ui::GridRows flowRows(const QList<Counterpart> &counterparts, const FlowTexts &t
 
 ui::GridRows CashFlowRows(db::Connection &connection, const StatementFilter &filter)
 {
-    return flowRows(flows(connection, filter, {CashLedgersGroup}),
+    return flowRows(flows(connection, filter, {FixedGroup::Cash}),
                     {.inHeading = QStringLiteral("IN FLOW"),
                      .inTotal = QStringLiteral("Total cash Inflow"),
                      .outHeading = QStringLiteral("OUT FLOW"),
@@ -367,7 +367,7 @@ ui::GridRows CashFlowRows(db::Connection &connection, const StatementFilter &fil
 
 ui::GridRows FundFlowRows(db::Connection &connection, const StatementFilter &filter)
 {
-    return flowRows(flows(connection, filter, {BankLedgersGroup, CashLedgersGroup}),
+    return flowRows(flows(connection, filter, {FixedGroup::Bank, FixedGroup::Cash}),
                     {.inHeading = QStringLiteral("Source of Fund"),
                      .inTotal = QStringLiteral("Total Fund Inflow"),
                      .outHeading = QStringLiteral("Application of Fund"),

@@ -23,9 +23,6 @@ namespace tavrin::reports {
 
 class frmAccDisplay;
 
-inline constexpr qint64 BankLedgersGroup = 16;
-inline constexpr qint64 CashLedgersGroup = 17;
-
 // The receipts and payments account's grid: receipts on the left, payments on the right.
 namespace ReceiptPaymentColumn {
 inline constexpr int Receipt = 0;
