@@ -29,12 +29,6 @@ namespace {
 
 namespace side = TwoSidedColumn;
 
-constexpr qint64 CapitalGroup = 24;
-constexpr qint64 CurrentLiabilityGroup = 3;
-constexpr qint64 LongTermLiabilityGroup = 5;
-constexpr qint64 CurrentAssetGroup = 2;
-constexpr qint64 FixedAssetGroup = 8;
-
 constexpr int LeftOuter = side::Outer;
 constexpr int RightName = side::RightSide + side::Name;
 constexpr int RightOuter = side::RightSide + side::Outer;
@@ -142,10 +136,10 @@ BalanceSheetFigures BalanceSheetRows(db::Connection &connection, const Statement
     // Liabilities. Until the sheet grows past the row the profit and loss account was carried
     // down to, each line goes to the last row, so the left side fills from the top.
     const int carriedDown = profitAndLoss.lastRowSearchStart;
-    sheet.FillAccountGroupPL(books, CapitalGroup, QStringLiteral("CAPITAL"), Side::Left, -1, detail, false,
+    sheet.FillAccountGroupPL(books, FixedGroup::Capital, QStringLiteral("CAPITAL"), Side::Left, -1, detail, false,
                              carriedDown);
-    sheet.FillAccountGroupPL(books, CurrentLiabilityGroup, QStringLiteral("CURRENT LIABILITY"), Side::Left, -1, detail,
-                             false, carriedDown);
+    sheet.FillAccountGroupPL(books, FixedGroup::CurrentLiabilities, QStringLiteral("CURRENT LIABILITY"), Side::Left, -1,
+                             detail, false, carriedDown);
     ui::GridRows &rows = sheet.rows();
     if (!shell::isZeroAmount(figures.netProfit, decimals)) {
         const int row = sheet.GetLastFilledRow(Side::Left);
@@ -169,18 +163,18 @@ BalanceSheetFigures BalanceSheetRows(db::Connection &connection, const Statement
                          : Indent + QStringLiteral("Difference In Opening Balance"));
     }
     // A capital group placed under the long-term liabilities is drawn once, above.
-    sheet.FillAccountGroupPL(books, LongTermLiabilityGroup, QStringLiteral("LONG TERM LIABILITY"), Side::Left, -1,
-                             detail, false, rows.count() - 1, CapitalGroup);
+    sheet.FillAccountGroupPL(books, FixedGroup::LongTermLiabilities, QStringLiteral("LONG TERM LIABILITY"), Side::Left,
+                             -1, detail, false, rows.count() - 1, FixedGroup::Capital);
 
     // Assets, from the top of the right side.
     constexpr int FirstRow = 2;
-    sheet.FillAccountGroupPL(books, CurrentAssetGroup, QStringLiteral("CURRENT ASSET"), Side::Right, 1, detail, false,
-                             FirstRow);
+    sheet.FillAccountGroupPL(books, FixedGroup::CurrentAssets, QStringLiteral("CURRENT ASSET"), Side::Right, 1, detail,
+                             false, FirstRow);
     const int stockRow = sheet.GetLastFilledRow(Side::Right);
     rows.setText(stockRow, RightName, Indent + QStringLiteral("CLOSING STOCK"));
     writeAmount(rows, stockRow, RightOuter, figures.closingStock);
-    sheet.FillAccountGroupPL(books, FixedAssetGroup, QStringLiteral("FIXED ASSET"), Side::Right, 1, detail, false,
-                             FirstRow);
+    sheet.FillAccountGroupPL(books, FixedGroup::FixedAssets, QStringLiteral("FIXED ASSET"), Side::Right, 1, detail,
+                             false, FirstRow);
 
     // Totals: the outer columns of every row, the groups' figures with the company's digit
     // grouping.

@@ -25,6 +25,22 @@ inline constexpr qint64 OpeningVchType = 1005;
 // The ledger the opening balances are posted against: its balance is their difference.
 inline constexpr qint64 OpeningDifferenceLedger = 0;
 
+// The account groups of the model company that the statements draw by their ids.
+namespace FixedGroup {
+inline constexpr qint64 IndirectIncome = 1;
+inline constexpr qint64 CurrentAssets = 2;
+inline constexpr qint64 CurrentLiabilities = 3;
+inline constexpr qint64 LongTermLiabilities = 5;
+inline constexpr qint64 DirectExpenses = 6;
+inline constexpr qint64 DirectIncome = 7;
+inline constexpr qint64 FixedAssets = 8;
+inline constexpr qint64 IndirectExpenses = 9;
+inline constexpr qint64 Purchase = 12; // under the direct expenses
+inline constexpr qint64 Bank = 16;
+inline constexpr qint64 Cash = 17;
+inline constexpr qint64 Capital = 24;
+} // namespace FixedGroup
+
 // What a statement of a period counts.
 struct StatementFilter
 {

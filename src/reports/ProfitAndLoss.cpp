@@ -40,10 +40,6 @@ constexpr int RightOuter = col::RightSide + col::Outer;
 constexpr int RightId = col::RightSide + col::Id;
 
 // The fixed groups of the model company the account draws.
-constexpr qint64 DirectExpenseGroup = 6;
-constexpr qint64 DirectIncomeGroup = 7;
-constexpr qint64 IndirectExpenseGroup = 9;
-constexpr qint64 IndirectIncomeGroup = 1;
 
 const QString PandLFormat = QStringLiteral("<Particulars|>  |>Debit  |>VchNo  |SkipX|<Particulars|> |>Credit|||");
 const QString VerticalFormat = QStringLiteral("Particulars            |>DetailAmount  |>Amount |||>Summary");
@@ -277,20 +273,20 @@ ProfitAndLossFigures ProfitAndLossAccount(db::Connection &connection, const Stat
 
     writeOpeningStock(connection, filter, detail, sheet, figures.openingStock);
     const int directExpenses = sheet.rows().append();
-    sheet.FillAccountGroupPL(books, DirectExpenseGroup, QStringLiteral("DIRECT EXPENSE"), Side::Left, 1, detail, false,
-                             directExpenses);
+    sheet.FillAccountGroupPL(books, FixedGroup::DirectExpenses, QStringLiteral("DIRECT EXPENSE"), Side::Left, 1, detail,
+                             false, directExpenses);
     // The incomes fill the right side from the top.
-    sheet.FillAccountGroupPL(books, DirectIncomeGroup, QStringLiteral("DIRECT INCOME"), Side::Right, -1, detail, false,
-                             2);
+    sheet.FillAccountGroupPL(books, FixedGroup::DirectIncome, QStringLiteral("DIRECT INCOME"), Side::Right, -1, detail,
+                             false, 2);
     writeClosingStock(connection, filter, detail, sheet, figures.closingStock);
     const int carried = balanceTrading(sheet, figures.grossProfit);
 
     // The "." row above the carried-down row is taken on both sides, so each side's groups
     // start on the first row the carried-down line leaves free.
-    sheet.FillAccountGroupPL(books, IndirectExpenseGroup, QStringLiteral("INDIRECT EXPENSE"), Side::Left, 1, detail,
-                             false, carried);
-    sheet.FillAccountGroupPL(books, IndirectIncomeGroup, QStringLiteral("INDIRECT INCOME"), Side::Right, -1, detail,
-                             false, carried);
+    sheet.FillAccountGroupPL(books, FixedGroup::IndirectExpenses, QStringLiteral("INDIRECT EXPENSE"), Side::Left, 1,
+                             detail, false, carried);
+    sheet.FillAccountGroupPL(books, FixedGroup::IndirectIncome, QStringLiteral("INDIRECT INCOME"), Side::Right, -1,
+                             detail, false, carried);
     figures.netProfit = balanceProfitAndLoss(sheet, carried);
     figures.lastRowSearchStart = carried;
     figures.rows = sheet.takeRows();

@@ -23,12 +23,6 @@ constexpr int Id = 3;
 constexpr int Summary = 5;
 constexpr int Columns = 6;
 
-constexpr qint64 DirectIncomeGroup = 7;
-constexpr qint64 PurchaseGroup = 12;
-constexpr qint64 DirectExpenseGroup = 6;
-constexpr qint64 IndirectIncomeGroup = 1;
-constexpr qint64 IndirectExpenseGroup = 9;
-
 const QString Rule = QString(66, u'=');
 
 class VerticalSheet
@@ -103,7 +97,7 @@ VerticalProfitAndLossFigures VerticalProfitAndLossAccount(db::Connection &connec
     // Sales.
     rows.setText(sheet.last(), Name, QStringLiteral("Sales Accounts"));
     sheet.append();
-    sheet.drawGroup(DirectIncomeGroup, QStringLiteral("DIRECT INCOME"), -1);
+    sheet.drawGroup(FixedGroup::DirectIncome, QStringLiteral("DIRECT INCOME"), -1);
     const int salesLine = sheet.last();
     rows.setText(salesLine, Name, QStringLiteral("Sales+DirectIncome"));
     const double sales = sheet.sum(1);
@@ -117,7 +111,7 @@ VerticalProfitAndLossFigures VerticalProfitAndLossAccount(db::Connection &connec
     rows.setText(opening, Id, QStringLiteral("OPSTOCK_SUMMARY"));
     sheet.append(QString(8, u' ') + QStringLiteral("Add Purchases"));
     sheet.append();
-    sheet.drawGroup(PurchaseGroup, QStringLiteral("Purchase"), 1);
+    sheet.drawGroup(FixedGroup::Purchase, QStringLiteral("Purchase"), 1);
     double costOfSales = sheet.sum(opening);
     rows.setText(sheet.last(), Name, QString(5, u' ') + QStringLiteral("Less Closing Stock"));
     const int closing = sheet.append(QStringLiteral("."));
@@ -129,7 +123,8 @@ VerticalProfitAndLossFigures VerticalProfitAndLossAccount(db::Connection &connec
     WritePlainNumber(rows, costLine, Summary, costOfSales);
     sheet.append();
     // The purchases stand on their own line above, so their group is left out here.
-    const int directExpenses = sheet.drawGroup(DirectExpenseGroup, QStringLiteral("Direct Expense"), 1, PurchaseGroup);
+    const int directExpenses = sheet.drawGroup(FixedGroup::DirectExpenses, QStringLiteral("Direct Expense"), 1,
+                                               FixedGroup::Purchase);
     costOfSales = sheet.sum(directExpenses, costOfSales);
 
     VerticalProfitAndLossFigures figures;
@@ -145,11 +140,13 @@ VerticalProfitAndLossFigures VerticalProfitAndLossAccount(db::Connection &connec
     sheet.append(Rule);
     sheet.append(QStringLiteral("Income Statement:"));
     sheet.append();
-    const double incomes = sheet.sum(sheet.drawGroup(IndirectIncomeGroup, QStringLiteral("INDIRECT INCOME"), -1));
+    const double incomes = sheet.sum(
+        sheet.drawGroup(FixedGroup::IndirectIncome, QStringLiteral("INDIRECT INCOME"), -1));
     rows.setText(sheet.last(), Name, QStringLiteral(" + INDIRECT INCOME"));
     WriteAmount(rows, sheet.last(), Summary, incomes);
     sheet.append();
-    const double expenses = sheet.sum(sheet.drawGroup(IndirectExpenseGroup, QStringLiteral("INDIRECT EXPENSE"), 1));
+    const double expenses = sheet.sum(
+        sheet.drawGroup(FixedGroup::IndirectExpenses, QStringLiteral("INDIRECT EXPENSE"), 1));
     rows.setText(sheet.last(), Name, QStringLiteral(" - INDIRECT EXPENSE"));
     WriteAmount(rows, sheet.last(), Summary, expenses);
     const int indirect = sheet.append(QStringLiteral("INDIRECT INCOME- INDIRECT EXPENSE"));

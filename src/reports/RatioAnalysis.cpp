@@ -27,12 +27,6 @@ namespace {
 
 namespace col = RatioColumn;
 
-// Groups the figures are read from, by the model company's fixed ids.
-constexpr qint64 CurrentAssets = 2;
-constexpr qint64 DirectExpenses = 6;
-constexpr qint64 FixedAssets = 8;
-constexpr qint64 IndirectExpenses = 9;
-constexpr qint64 CashInHand = 17;
 // The voucher kind whose types are sales returns: their bills are no sales.
 constexpr qint64 SalesReturnKind = 18;
 // The product types whose stock counts in the accounts.
@@ -115,8 +109,9 @@ double salesOf(db::Connection &connection, const StatementFilter &filter)
 }
 
 // The opening stock (lines before the period or brought in as opening stock) and the closing
-// stock (lines up to its end): with batch codes at each batch's purchase rate, without them the
-// opening at the values the lines recorded and the closing at each line's own rate.
+// stock (lines up to its end): with batch codes at each batch's purchase rate in the line's own
+// cost centre (a batch moved to another cost centre is held there too, and counts once), without
+// them the opening at the values the lines recorded and the closing at each line's own rate.
 void readStock(db::Connection &connection, const StatementFilter &filter, RatioBookFigures &figures)
 {
     const bool batchCodes = shell::globalSettings().BatchCodeEnabled;
@@ -126,7 +121,7 @@ void readStock(db::Connection &connection, const StatementFilter &filter, RatioB
             "SELECT SUM(CASE WHEN H.VchDate < ? OR H.VchTypeID = ? THEN (H.QtyIN - H.QtyOut) * S.Prate END), "
             "SUM(CASE WHEN H.VchDate <= ? THEN (H.QtyIN - H.QtyOut) * S.Prate END) "
             "FROM tblStockHistory H JOIN tblItemMaster I ON I.ItemID = H.ItemID "
-            "JOIN tblStock S ON S.ItemID = H.ItemID AND S.BatchCode = H.BatchCode ")
+            "JOIN tblStock S ON S.ItemID = H.ItemID AND S.BatchCode = H.BatchCode AND S.CCID = H.CCID ")
         : QStringLiteral("SELECT SUM(CASE WHEN H.VchDate < ? OR H.VchTypeID = ? THEN H.PvalueIN - H.PvalueOut END), "
                          "SUM(CASE WHEN H.VchDate <= ? THEN (H.QtyIN - H.QtyOut) * H.Prate END) "
                          "FROM tblStockHistory H JOIN tblItemMaster I ON I.ItemID = H.ItemID ");
@@ -174,9 +169,9 @@ RatioBookFigures RatioBooks(db::Connection &connection, const StatementFilter &f
     const auto debitBalance = [](const GroupSums &group) { return group.balance; };
     const auto creditBalance = [](const GroupSums &group) { return -group.balance; };
     figures.directExpenses = addGroups(
-        groups, [](const GroupSums &group) { return inTree(group, DirectExpenses); }, periodNet);
+        groups, [](const GroupSums &group) { return inTree(group, FixedGroup::DirectExpenses); }, periodNet);
     figures.indirectExpenses = addGroups(
-        groups, [](const GroupSums &group) { return inTree(group, IndirectExpenses); }, periodNet);
+        groups, [](const GroupSums &group) { return inTree(group, FixedGroup::IndirectExpenses); }, periodNet);
     figures.currentLiabilities = addGroups(
         groups,
         [](const GroupSums &group) {
@@ -187,13 +182,13 @@ RatioBookFigures RatioBooks(db::Connection &connection, const StatementFilter &f
     figures.currentAssets = addGroups(
         groups,
         [](const GroupSums &group) {
-            const bool underCurrentAssets = group.id == CashInHand || group.parentId == CurrentAssets
-                || group.hid.contains(u',' + QString::number(CurrentAssets) + u',');
+            const bool underCurrentAssets = group.id == FixedGroup::Cash || group.parentId == FixedGroup::CurrentAssets
+                || group.hid.contains(u',' + QString::number(FixedGroup::CurrentAssets) + u',');
             return underCurrentAssets && !sameName(group.name, QStringLiteral("CUSTOMER"));
         },
         debitBalance);
     figures.fixedAssets = addGroups(
-        groups, [](const GroupSums &group) { return inTree(group, FixedAssets); }, debitBalance);
+        groups, [](const GroupSums &group) { return inTree(group, FixedGroup::FixedAssets); }, debitBalance);
     return figures;
 }
 

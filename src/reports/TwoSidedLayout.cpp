@@ -84,9 +84,12 @@ int TwoSidedSheet::FindPosition(Side side, bool vertical, int searchStart)
             break;
         }
     }
-    // A side filled to the last row takes a new row rather than write over its last entry.
-    if (found < 0)
-        found = m_rows.append();
+    // A search starting below the sheet's end takes its last row, free as a sheet ends; a side
+    // filled to the last row takes a new row rather than write over its last entry.
+    if (found < 0) {
+        const int lastRow = m_rows.count() - 1;
+        found = lastRow >= 1 && lastRow < start && isFree(m_rows, lastRow, first) ? lastRow : m_rows.append();
+    }
     if (found == m_rows.count() - 1)
         m_rows.append();
     last = {.start = start, .found = found};
@@ -214,12 +217,16 @@ ui::GridRows TwoSidedSheet::takeRows()
     return below;
 }
 
+namespace {
+constexpr int SideRuleTwips = 30;
+} // namespace
+
 void PaintSideRule(frmAccDisplay &window, int column)
 {
     ui::FlexGrid &grid = *window.msgDetails;
     // The header would hold a column at its style's least width, many times the rule's.
     grid.horizontalHeader()->setMinimumSectionSize(0);
-    grid.setColWidth(column, shell::TwipsToPixels(RuleTwips));
+    grid.setColWidth(column, shell::TwipsToPixels(SideRuleTwips));
     QList<int> rows;
     for (int row = 1; row < grid.rows(); ++row)
         rows.append(row);

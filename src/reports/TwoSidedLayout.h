@@ -116,9 +116,8 @@ private:
 };
 
 // The rule between the two sides on the report grid, once the statement is drawn
-// (DrawStatement): the column RuleTwips wide, narrower than any column the grid would shade,
+// (DrawStatement): the column 30 twips wide, narrower than any column the grid would shade,
 // and black from row 1 down. The width list drawing the statement leaves the column alone (-1).
-inline constexpr int RuleTwips = 30;
 void PaintSideRule(frmAccDisplay &window, int column = TwoSidedColumn::Kind);
 
 } // namespace tavrin::reports

@@ -382,6 +382,9 @@ private Q_SLOTS:
         QCOMPARE(grid.cellBackColor(1, 4), QColor(Qt::black));
         QCOMPARE(test::gridRowsText(grid).mid(1),
                  rowsWithTabs(reports::BalanceSheetRows(company(), yearTo(WorkingDay), false).rows));
+        // Both sides start on the first row under the heading.
+        QCOMPARE(grid.textMatrix(1, 0), QStringLiteral("CAPITAL"));
+        QCOMPARE(grid.textMatrix(1, 5), QStringLiteral("CURRENT ASSET"));
 
         window->SetPressed(frmAccDisplay::Detail, true);
         window->dtpTo->setDate(QDate(2026, 7, 31));

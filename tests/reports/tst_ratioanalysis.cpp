@@ -163,6 +163,20 @@ void twoCostCentres(db::Connection &company)
         {.itemId = 1, .ccid = Annexe, .batchCode = QStringLiteral("N1"), .date = May, .qtyIn = 6, .prate = 5});
 }
 
+// One batch code held in two cost centres, each holding at its own purchase rate: 4 at 5 and
+// 6 at 6.
+void oneBatchInTwoCostCentres(db::Connection &company)
+{
+    StockBooks stock(company);
+    stock.addItem({.id = 1, .name = QStringLiteral("SHIRT"), .categoryId = UniformsCategory});
+    stock.addHolding({.stockId = 1, .itemId = 1, .ccid = MainCentre, .batchCode = QStringLiteral("B1"), .prate = 5});
+    stock.addHolding({.stockId = 2, .itemId = 1, .ccid = Annexe, .batchCode = QStringLiteral("B1"), .prate = 6});
+    stock.addLine(
+        {.itemId = 1, .ccid = MainCentre, .batchCode = QStringLiteral("B1"), .date = May, .qtyIn = 4, .prate = 5});
+    stock.addLine(
+        {.itemId = 1, .ccid = Annexe, .batchCode = QStringLiteral("B1"), .date = May, .qtyIn = 6, .prate = 6});
+}
+
 struct FiguresCase
 {
     const char *name;
@@ -224,6 +238,13 @@ const QList<FiguresCase> &figuresCases()
          false,
          {},
          QStringLiteral("sales 0.00 | stock 50.00 to 90.00 | expenses 0.00 and 0.00 | liabilities 0.00 | assets "
+                        "0.00 and 0.00")},
+        {"a batch held in two cost centres counts at each one's rate, once",
+         oneBatchInTwoCostCentres,
+         SchoolYearStart,
+         true,
+         {},
+         QStringLiteral("sales 0.00 | stock 0.00 to 56.00 | expenses 0.00 and 0.00 | liabilities 0.00 | assets "
                         "0.00 and 0.00")},
         {"every cost centre",
          twoCostCentres,

@@ -282,6 +282,25 @@ private Q_SLOTS:
         QCOMPARE(sheet.FindPosition(Side::Right, true, 0), last + 1);
     }
 
+    // A search starting below the sheet's end (a statement drawn after another left its start
+    // further down) takes the sheet's last row while it is free, so the side fills from row 1;
+    // once the sheet has grown past the start, the search runs from there.
+    void searchStartPastTheEnd()
+    {
+        TwoSidedSheet sheet;
+        QCOMPARE(sheet.FindPosition(Side::Left, false, 5), 1);
+        sheet.rows().setText(1, 0, QStringLiteral("CAPITAL"));
+        QCOMPARE(sheet.FindPosition(Side::Left, false, 5), 2);
+        sheet.rows().setText(2, 0, QStringLiteral("CURRENT LIABILITY"));
+        QCOMPARE(sheet.FindPosition(Side::Left, false, 5), 3);
+        sheet.rows().setText(3, 0, QStringLiteral("SUPPLIER"));
+        QCOMPARE(sheet.FindPosition(Side::Left, false, 5), 4);
+        sheet.rows().setText(4, 0, QStringLiteral("LOANS"));
+        QCOMPARE(sheet.FindPosition(Side::Left, false, 5), 5);
+        // Row 1 is free on the right, but lies above the start.
+        QCOMPARE(sheet.FindPosition(Side::Right, false, 5), 4);
+    }
+
     // The rows handed to the grid start below the heading, with their numbers and looks.
     void takeRows()
     {

@@ -131,7 +131,8 @@ class FrmLedgerTest : public tavrin::test::TestCase
             return nullptr;
         window->show();
         window->activateWindow();
-        QTest::qWaitForWindowActive(window.get());
+        if (!QTest::qWaitForWindowActive(window.get()))
+            return nullptr;
         return window;
     }
 
