@@ -373,6 +373,10 @@ void prepareStatementTables(db::Connection &connection)
                            .arg(QString::fromLatin1(StatementRatesTable)));
     connection.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS %1_Holding ON %1 (ItemID, CCID, Vchdate)")
                            .arg(QString::fromLatin1(StatementLayersTable)));
+    // The balances are written back to each layer by its number: without an index SQLite
+    // matches every layer against every other.
+    connection.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS %1_Auto ON %1 (AutoID)")
+                           .arg(QString::fromLatin1(StatementLayersTable)));
     for (const char *table : {StatementRatesTable, StatementLayersTable})
         connection.execute(QStringLiteral("DELETE FROM ")
                            + connection.dialect().temporaryTable(QString::fromLatin1(table)));

@@ -111,18 +111,30 @@ void drawVertical(frmAccDisplay &window)
     dummy.raise();
 }
 
+BalanceSheetFigures sheetRows(db::Connection &connection, const StatementFilter &filter, bool detail,
+                              const StatementBooks &books, const ProfitAndLossFigures &profitAndLoss);
+
 } // namespace
 
 BalanceSheetFigures BalanceSheetRows(db::Connection &connection, const StatementFilter &filter, bool detail)
 {
-    return BalanceSheetRows(connection, filter, detail, ProfitAndLossAccount(connection, filter, false));
+    // The profit and loss account covers the same period: one read of the year serves both.
+    const StatementBooks books = StatementBooks::Load(connection, filter);
+    return sheetRows(connection, filter, detail, books, ProfitAndLossAccount(connection, filter, false, books));
 }
 
 BalanceSheetFigures BalanceSheetRows(db::Connection &connection, const StatementFilter &filter, bool detail,
                                      const ProfitAndLossFigures &profitAndLoss)
 {
+    return sheetRows(connection, filter, detail, StatementBooks::Load(connection, filter), profitAndLoss);
+}
+
+namespace {
+
+BalanceSheetFigures sheetRows(db::Connection &connection, const StatementFilter &filter, bool detail,
+                              const StatementBooks &books, const ProfitAndLossFigures &profitAndLoss)
+{
     const int decimals = vouchertypes::amountDecimals();
-    const StatementBooks books = StatementBooks::Load(connection, filter);
     // The ledgers' opening balances against ledger 0 up to the as-on date, as the groups count
     // them: an opening carried at an earlier bill date too.
     const std::optional<double> openingLines = GetLedgerBalance(connection, OpeningDifferenceLedger, filter.to,
@@ -222,6 +234,8 @@ BalanceSheetFigures BalanceSheetRows(db::Connection &connection, const Statement
     figures.rows = sheet.takeRows();
     return figures;
 }
+
+} // namespace
 
 void BalanceSheet(frmAccDisplay &window, QDate &from, const QDate &to, bool detail)
 {

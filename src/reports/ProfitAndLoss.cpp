@@ -267,8 +267,13 @@ bool verticalChosen()
 
 ProfitAndLossFigures ProfitAndLossAccount(db::Connection &connection, const StatementFilter &filter, bool detail)
 {
+    return ProfitAndLossAccount(connection, filter, detail, StatementBooks::Load(connection, filter));
+}
+
+ProfitAndLossFigures ProfitAndLossAccount(db::Connection &connection, const StatementFilter &filter, bool detail,
+                                          const StatementBooks &books)
+{
     ProfitAndLossFigures figures;
-    const StatementBooks books = StatementBooks::Load(connection, filter);
     TwoSidedSheet sheet;
 
     writeOpeningStock(connection, filter, detail, sheet, figures.openingStock);

@@ -2,6 +2,7 @@
 
 #include "LedgerSums.h"
 #include "StatementStock.h"
+#include "TwoSidedLayout.h"
 
 #include "platform/ui/GridRows.h"
 
@@ -37,6 +38,10 @@ struct ProfitAndLossFigures
 // ledgers and the stock categories are listed. Any query that fails fails the whole call: it
 // throws db::DbError, and nothing is returned to draw or carry forward.
 ProfitAndLossFigures ProfitAndLossAccount(db::Connection &connection, const StatementFilter &filter, bool detail);
+// The same over the books the caller has read for that filter, so that a statement built on the
+// account (the balance sheet) reads the year's lines once.
+ProfitAndLossFigures ProfitAndLossAccount(db::Connection &connection, const StatementFilter &filter, bool detail,
+                                          const StatementBooks &books);
 
 // The report method: draws the account on the window and returns the net profit, grossProfit
 // taking the gross profit. With showOnly and the company's BLNVERTICAL on, the vertical form is
