@@ -80,12 +80,14 @@ Figure valuedHolding(bool before, const QDate &asOn)
             {asOn}};
 }
 
-// Under batch codes, what was held before the date or entered as opening, at the batch's rate.
-// The cost centre is the movement's: the batch is found by its code alone.
+// Under batch codes, what was held before the date or entered as opening, at the batch's rate
+// in the movement's cost centre: a batch moved to another cost centre is held there too, and
+// found by its code alone it would count once for each.
 Figure batchesHeldBefore(const QDate &from, qint16 method)
 {
     return {quantity() + QStringLiteral(" * ") + batchRateColumn(method),
-            QStringLiteral(" JOIN tblStock S ON S.ItemID = H.ItemID AND S.BatchCode = H.BatchCode"),
+            QStringLiteral(" JOIN tblStock S ON S.ItemID = H.ItemID AND S.BatchCode = H.BatchCode "
+                           "AND S.CCID = H.CCID"),
             QStringLiteral("H.CCID"),
             QStringLiteral("(H.VchDate < ? OR H.VchTypeID = ?)"),
             {from, OpeningVchType}};

@@ -269,6 +269,33 @@ private Q_SLOTS:
         QCOMPARE(GetStockValueByCategory(company(), filter, false, false).total, 50.0);
     }
 
+    // A batch held in two cost centres (moved from one to the other) is valued in each at that
+    // cost centre's rate, once: 4 at 5 and 6 at 6, the same before the period as at its end.
+    void batchInTwoCostCentresCountsOnce()
+    {
+        StockBooks::setStockSettings(stock::CostingMethod::PurchaseRate, true);
+        stockBooks->addCategory(UniformsCategory, QStringLiteral("Uniforms"));
+        stockBooks->addItem({202, QStringLiteral("BELT"), UniformsCategory, GoodsType, 5, 8, 9});
+        stockBooks->addHolding({1, 202, MainCentre, QStringLiteral("B1"), 5, 5, 8, 9});
+        stockBooks->addHolding({2, 202, Hostel, QStringLiteral("B1"), 6, 6, 8, 9});
+        stockBooks->addLine({.itemId = 202,
+                             .ccid = MainCentre,
+                             .batchCode = QStringLiteral("B1"),
+                             .date = QDate(2026, 5, 12),
+                             .qtyIn = 4,
+                             .prate = 5});
+        stockBooks->addLine({.itemId = 202,
+                             .ccid = Hostel,
+                             .batchCode = QStringLiteral("B1"),
+                             .date = QDate(2026, 5, 20),
+                             .qtyIn = 6,
+                             .prate = 6});
+        const StatementFilter filter = period(July, QDate(2026, 9, 30));
+
+        QCOMPARE(GetStockValueByCategory(company(), filter, true, false).total, 56.0);
+        QCOMPARE(GetStockValueByCategory(company(), filter, false, false).total, 56.0);
+    }
+
     // Two workstations valuing at once for different dates each get their own rates, and
     // their own stock figure: the rates are each connection's own.
     void workstationsValuingAtOnceGetTheirOwnDate()
