@@ -28,6 +28,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <functional>
+
 #include <cmath>
 #include <memory>
 #include <utility>
@@ -228,7 +230,12 @@ private:
     shell::GlobalSettings m_kept;
 };
 
-void profitAndLoss(benchmark::State &state, qint16 method)
+// One final account of the year against the bare reads of the same figures: the layer's
+// figures checked against the bare ones, worked out once before the timing.
+template <typename LayerFigures>
+void finalAccount(benchmark::State &state, qint16 method,
+                  const std::function<LayerFigures(db::Connection &, const reports::StatementFilter &)> &layerRead,
+                  const std::function<void(const LayerFigures &, const Figures &)> &checkLayer)
 {
     const CompanySettings settings(method);
     try {
@@ -238,19 +245,19 @@ void profitAndLoss(benchmark::State &state, qint16 method)
         const Figures expected = reads.read();
         checkRaw(expected, method);
 
-        reports::ProfitAndLossFigures layer;
+        LayerFigures layer;
         Figures raw;
         bool rawRan = false;
         runInterleaved(state,
                        {.prepare =
                             [&] {
-                                layer = reports::ProfitAndLossFigures();
+                                layer = LayerFigures();
                                 raw = Figures();
                             },
                         .layer =
                             [&] {
                                 rawRan = false;
-                                layer = reports::ProfitAndLossAccount(cn, filter, false);
+                                layer = layerRead(cn, filter);
                             },
                         .raw =
                             [&] {
@@ -259,12 +266,14 @@ void profitAndLoss(benchmark::State &state, qint16 method)
                             },
                         .check =
                             [&] {
-                                if (rawRan) {
-                                    same(raw.netProfit, expected.netProfit, "the bare net profit");
-                                    same(raw.closingStock, expected.closingStock, "the bare closing stock");
-                                } else {
-                                    checkProfitAndLoss(layer, expected);
+                                if (!rawRan) {
+                                    checkLayer(layer, expected);
+                                    return;
                                 }
+                                same(raw.netProfit, expected.netProfit, "the bare net profit");
+                                same(raw.closingStock, expected.closingStock, "the bare closing stock");
+                                same(raw.liabilities, expected.liabilities, "the bare liabilities");
+                                same(raw.assets, expected.assets, "the bare assets");
                             }});
     } catch (const db::DbError &error) {
         state.SkipWithError(qPrintable(error.message()));
@@ -272,52 +281,30 @@ void profitAndLoss(benchmark::State &state, qint16 method)
     state.SetItemsProcessed(state.iterations() * 2 * generated::Lines);
 }
 
+void profitAndLoss(benchmark::State &state, qint16 method)
+{
+    finalAccount<reports::ProfitAndLossFigures>(
+        state, method,
+        [](db::Connection &cn, const reports::StatementFilter &filter) {
+            return reports::ProfitAndLossAccount(cn, filter, false);
+        },
+        checkProfitAndLoss);
+}
+
 // The balance sheet as on the year's last day, with its profit and loss account and stock.
 void balanceSheet(benchmark::State &state, qint16 method)
 {
-    const CompanySettings settings(method);
-    try {
-        db::Connection &cn = generated::company(BenchDatabase::current());
-        const reports::StatementFilter filter = yearFilter();
-        RawFinalAccounts reads(cn, method);
-        const Figures expected = reads.read();
-        checkRaw(expected, method);
-
-        reports::BalanceSheetFigures layer;
-        Figures raw;
-        bool rawRan = false;
-        runInterleaved(state,
-                       {.prepare =
-                            [&] {
-                                layer = reports::BalanceSheetFigures();
-                                raw = Figures();
-                            },
-                        .layer =
-                            [&] {
-                                rawRan = false;
-                                layer = reports::BalanceSheetRows(cn, filter, false);
-                            },
-                        .raw =
-                            [&] {
-                                rawRan = true;
-                                raw = reads.read();
-                            },
-                        .check =
-                            [&] {
-                                if (rawRan) {
-                                    same(raw.liabilities, expected.liabilities, "the bare liabilities");
-                                    same(raw.assets, expected.assets, "the bare assets");
-                                    return;
-                                }
-                                same(layer.liabilities, layer.assets, "the balance sheet's liabilities");
-                                same(layer.netProfit, expected.netProfit, "the balance sheet's net profit");
-                                same(layer.closingStock, expected.closingStock, "the balance sheet's closing stock");
-                                same(layer.assets, expected.assets, "the balance sheet's assets");
-                            }});
-    } catch (const db::DbError &error) {
-        state.SkipWithError(qPrintable(error.message()));
-    }
-    state.SetItemsProcessed(state.iterations() * 2 * generated::Lines);
+    finalAccount<reports::BalanceSheetFigures>(
+        state, method,
+        [](db::Connection &cn, const reports::StatementFilter &filter) {
+            return reports::BalanceSheetRows(cn, filter, false);
+        },
+        [](const reports::BalanceSheetFigures &layer, const Figures &expected) {
+            same(layer.liabilities, layer.assets, "the balance sheet's liabilities");
+            same(layer.netProfit, expected.netProfit, "the balance sheet's net profit");
+            same(layer.closingStock, expected.closingStock, "the balance sheet's closing stock");
+            same(layer.assets, expected.assets, "the balance sheet's assets");
+        });
 }
 
 const bool Registered = [] {
