@@ -28,9 +28,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <functional>
-
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
