@@ -125,16 +125,6 @@ inline ReceiptPaymentView readReceiptPayment(const ui::GridRows &rows)
     return view;
 }
 
-// The report window on screen (tests open one at a time).
-inline tavrin::reports::frmAccDisplay *shownReportWindow()
-{
-    tavrin::reports::frmAccDisplay *found = nullptr;
-    for (QWidget *widget : QApplication::topLevelWidgets())
-        if (auto *window = qobject_cast<tavrin::reports::frmAccDisplay *>(widget); window && window->isVisible())
-            found = window;
-    return found;
-}
-
 // A click on the toolbar's Refresh, as the user gives it.
 inline void pressRefresh(tavrin::reports::frmAccDisplay &window)
 {

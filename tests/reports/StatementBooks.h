@@ -172,6 +172,15 @@ inline void addBillWiseRow(db::Connection &company, const BillWiseRow &row)
 }
 
 // Every report window a test left open, deleted before its company goes.
+// The report window on screen (tests show one at a time), or none.
+inline tavrin::reports::frmAccDisplay *shownReportWindow()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (auto *window = qobject_cast<tavrin::reports::frmAccDisplay *>(widget); window && window->isVisible())
+            return window;
+    return nullptr;
+}
+
 inline void closeReportWindows()
 {
     QList<QPointer<tavrin::reports::frmAccDisplay>> windows;

@@ -75,15 +75,6 @@ inline bool isBlankRow(const ui::GridRows &rows, int row)
     return true;
 }
 
-// The report window the dispatcher opened last and showed.
-inline tavrin::reports::frmAccDisplay *shownReportWindow()
-{
-    for (QWidget *widget : QApplication::topLevelWidgets())
-        if (auto *window = qobject_cast<tavrin::reports::frmAccDisplay *>(widget); window && window->isVisible())
-            return window;
-    return nullptr;
-}
-
 // A click on a toolbar button, as the user gives it.
 inline void pressButton(tavrin::reports::frmAccDisplay &window, tavrin::reports::frmAccDisplay::Button button)
 {

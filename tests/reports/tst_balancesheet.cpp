@@ -212,14 +212,6 @@ const QList<EdgeCase> &sheetEdgeCases()
     return all;
 }
 
-frmAccDisplay *openedReportWindow()
-{
-    for (QWidget *widget : QApplication::topLevelWidgets())
-        if (auto *window = qobject_cast<frmAccDisplay *>(widget); window && window->isVisible())
-            return window;
-    return nullptr;
-}
-
 int rowOf(const ui::FlexGrid &grid, int col, const QString &text)
 {
     for (int row = 0; row < grid.rows(); ++row)
@@ -363,7 +355,7 @@ private Q_SLOTS:
         QVERIFY(shell::OpenStatement(
             {.statement = QStringLiteral("BalanceSheet"), .from = QDate(2026, 6, 1), .to = WorkingDay}));
 
-        frmAccDisplay *window = openedReportWindow();
+        frmAccDisplay *window = shownReportWindow();
         QVERIFY(window);
         QCOMPARE(window->DisplayType, QStringLiteral("BalanceSheet"));
         QCOMPARE(window->windowTitle(), QStringLiteral("BalanceSheet as on:15-Sep-2026"));

@@ -57,14 +57,6 @@ void postBooks(db::Connection &company)
     post(company, QDate(2026, 8, 10), CashLedger, ElectricityLedger, 60, ReceiptVoucherType, 8);
 }
 
-frmAccDisplay *openedReportWindow()
-{
-    for (QWidget *widget : QApplication::topLevelWidgets())
-        if (auto *window = qobject_cast<frmAccDisplay *>(widget); window && window->isVisible())
-            return window;
-    return nullptr;
-}
-
 // The ledger rows left visible, as "label|debit|credit".
 QStringList visibleLedgers(const ui::FlexGrid &grid)
 {
@@ -115,7 +107,7 @@ private Q_SLOTS:
                                       .from = SchoolYearStart.addDays(-1),
                                       .to = SchoolWorkingDate}));
 
-        frmAccDisplay *window = openedReportWindow();
+        frmAccDisplay *window = shownReportWindow();
         QVERIFY(window);
         QVERIFY(test::RecordedRecentWindows().contains(QStringLiteral("\u00ABNegativeLedger ")));
         QCOMPARE(window->DisplayType, QStringLiteral("NegativeBalance"));

@@ -289,14 +289,6 @@ QStringList valueColumn(const ui::GridRows &rows)
     return values;
 }
 
-frmAccDisplay *openedReportWindow()
-{
-    for (QWidget *widget : QApplication::topLevelWidgets())
-        if (auto *window = qobject_cast<frmAccDisplay *>(widget); window && window->isVisible())
-            return window;
-    return nullptr;
-}
-
 } // namespace
 
 // The ratio analysis on both engines: the figures from the books (signed group sums, the
@@ -429,7 +421,7 @@ private Q_SLOTS:
         QVERIFY(shell::OpenStatement(
             {.statement = QStringLiteral("FillRatioz"), .from = SchoolYearStart, .to = WorkingDay}));
 
-        frmAccDisplay *window = openedReportWindow();
+        frmAccDisplay *window = shownReportWindow();
         QVERIFY(window);
         QCOMPARE(window->DisplayType, QStringLiteral("FillRatioz"));
         QCOMPARE(window->windowTitle(), QStringLiteral("Ratio Analysis"));

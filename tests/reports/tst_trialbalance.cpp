@@ -302,14 +302,6 @@ void checkAgainstLedgerBalances(db::Connection &company, const ui::GridRows &row
     }
 }
 
-frmAccDisplay *openedReportWindow()
-{
-    for (QWidget *widget : QApplication::topLevelWidgets())
-        if (auto *window = qobject_cast<frmAccDisplay *>(widget); window && window->isVisible())
-            return window;
-    return nullptr;
-}
-
 void click(frmAccDisplay &window, frmAccDisplay::Button button)
 {
     QWidget *widget = window.tlbMain->widgetForAction(window.ToolButton(button));
@@ -552,7 +544,7 @@ private Q_SLOTS:
         QVERIFY(shell::OpenStatement(
             {.statement = QStringLiteral("TrialBalance"), .from = SchoolYearStart, .to = WorkingDay}));
 
-        frmAccDisplay *window = openedReportWindow();
+        frmAccDisplay *window = shownReportWindow();
         QVERIFY(window);
         QVERIFY(test::RecordedRecentWindows().contains(QStringLiteral("\u00ABTrialBalance")));
         QCOMPARE(window->DisplayType, QStringLiteral("TrialBalance"));
