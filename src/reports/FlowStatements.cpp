@@ -45,28 +45,25 @@ struct FlowGrid
     bool boldInStatementFont = false;
 };
 
-// The grid becomes the heading and the rows in one move. Rows whose first cell is a separator
-// are drawn as separators from column 0. These statements are not shaded.
+// The grid becomes the heading and the rows in one move (DrawStatement). Rows whose first cell
+// is a separator are drawn as separators from column 0. These statements are not shaded.
 void drawGrid(frmAccDisplay &window, FlowGrid grid)
 {
-    ui::FlexGrid &msg = *window.msgDetails;
-    QList<int> separators;
     QList<std::pair<int, int>> boldCells;
-    for (int row = 0; row < grid.rows.count(); ++row) {
-        if (grid.rows.text(row, 0) == SeparatorText())
-            separators.append(row + 1);
-        for (int col = 0; col < grid.rows.cols(); ++col)
-            if (grid.boldInStatementFont && grid.rows.bold(row, col))
-                boldCells.append({row + 1, col});
-    }
-    msg.setRows(2);
-    msg.setFixedRows(1);
-    msg.setFormatString(grid.format);
-    msg.setCols(grid.cols);
-    window.MangeColumnWidth(true, grid.widths);
-    msg.setRowsFrom(1, std::move(grid.rows));
-    for (const int row : separators)
-        window.DrawLineOnGrid(msg, row, 0);
+    if (grid.boldInStatementFont)
+        for (int row = 0; row < grid.rows.count(); ++row)
+            for (int col = 0; col < grid.rows.cols(); ++col)
+                if (grid.rows.bold(row, col))
+                    boldCells.append({row + 1, col});
+    DrawStatement(window,
+                  {.format = grid.format,
+                   .widths = grid.widths,
+                   .rows = std::move(grid.rows),
+                   .figureColumns = {},
+                   .cols = grid.cols,
+                   .separatorColumn = 0,
+                   .shaded = false});
+    ui::FlexGrid &msg = *window.msgDetails;
     for (const auto &[row, col] : boldCells) {
         QFont font = msg.cellFont(row, col);
         font.setFamily(StatementFont);

@@ -54,24 +54,27 @@ void DrawStatement(frmAccDisplay &window, StatementGrid grid)
     ui::FlexGrid &msg = *window.msgDetails;
     QList<int> separators;
     for (int row = 0; row < grid.rows.count(); ++row)
-        if (grid.rows.cols() > 1 && grid.rows.text(row, 1) == SeparatorText())
+        if (grid.rows.cols() > grid.separatorColumn && grid.rows.text(row, grid.separatorColumn) == SeparatorText())
             separators.append(row + 1);
     msg.setRows(2);
     msg.setFixedRows(1);
     msg.setFormatString(grid.format);
+    if (grid.cols > 0)
+        msg.setCols(grid.cols);
     window.MangeColumnWidth(true, grid.widths);
     msg.setRowsFrom(1, std::move(grid.rows));
     for (const int col : grid.figureColumns)
         msg.setColAlignment(col, Qt::AlignRight | Qt::AlignVCenter);
     for (const int row : separators)
-        window.DrawLineOnGrid(msg, row, 1);
+        window.DrawLineOnGrid(msg, row, grid.separatorColumn);
     if (grid.ruleColumn >= 0 && msg.rows() > 1) {
         QList<int> rows;
         for (int row = 1; row < msg.rows(); ++row)
             rows.append(row);
         msg.setCellsBackColor(rows, {grid.ruleColumn}, Qt::black);
     }
-    window.FillStyletoFlexGrid(msg);
+    if (grid.shaded)
+        window.FillStyletoFlexGrid(msg);
 }
 
 void FocusPeriod(frmAccDisplay &window)

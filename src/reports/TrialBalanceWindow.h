@@ -14,9 +14,11 @@ namespace tavrin::reports {
 
 class frmAccDisplay;
 
-// A statement's grid: its format string (which sets the columns), the columns' shares of the
-// grid's width, and its rows below the heading; the columns whose figures are aligned right,
-// and a column painted black from row 1 down as the rule between two sides (none below 0).
+// A statement's grid: its format string (which sets the columns, unless cols says how many),
+// the columns' shares of the grid's width, and its rows below the heading; the columns whose
+// figures are aligned right, a column painted black from row 1 down as the rule between two
+// sides (none below 0), the column whose separator text marks a separator row (drawn from that
+// column on), and whether every second row is shaded.
 struct StatementGrid
 {
     QString format;
@@ -24,6 +26,9 @@ struct StatementGrid
     ui::GridRows rows;
     QList<int> figureColumns = {1, 2, 5, 6};
     int ruleColumn = -1;
+    int cols = 0;
+    int separatorColumn = 1;
+    bool shaded = true;
 };
 
 // The statement's period and the window's cost centres, the year starting on FinYearStart.
@@ -45,7 +50,8 @@ void WriteAmount(ui::GridRows &rows, int row, int column, double amount, const Q
 void WritePlainNumber(ui::GridRows &rows, int row, int column, double amount);
 
 // The report grid becomes the heading and the rows, handed over in one move; the figure
-// columns are aligned right, the separator rows drawn, the rule painted and the rows shaded.
+// columns are aligned right, the separator rows drawn, the rule painted and, when asked, the
+// rows shaded.
 void DrawStatement(frmAccDisplay &window, StatementGrid grid);
 
 // The focus goes to the From date, else to the To date, when it can take it.

@@ -298,6 +298,8 @@ private Q_SLOTS:
         };
         QCOMPARE(gridCells(grid), rowCells(rowsOf(SchoolYearStart, SchoolWorkingDate)));
         QCOMPARE(grid.textMatrix(2, col::Particulars), heading);
+        // These statements are not shaded.
+        QCOMPARE(grid.cellBackColor(2, col::Particulars), QColor());
         QCOMPARE(grid.cellFont(2, col::Particulars).family(), QStringLiteral("Tahoma"));
         QVERIFY(grid.cellFont(2, col::Particulars).bold());
         const int last = grid.rows() - 3; // the net figure, above two closing blank rows

@@ -368,6 +368,7 @@ private Q_SLOTS:
         const int totalRow = grid.rows() - 2;
         QCOMPARE(grid.textMatrix(totalRow, col::Receipt), QStringLiteral("Total "));
         QCOMPARE(grid.textMatrix(totalRow, col::ReceiptAmount), QStringLiteral("3800.00"));
+        QCOMPARE(grid.cellBackColor(2, col::Receipt), QColor());
         // The separators run from the first column.
         for (const int row : {totalRow - 1, totalRow + 1})
             QCOMPARE(grid.textMatrix(row, col::Receipt), reports::SeparatorText());
