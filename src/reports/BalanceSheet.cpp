@@ -58,18 +58,14 @@ bool verticalForm()
 // rows are shaded unless the sheet is to be copied into the vertical form.
 void drawSheet(frmAccDisplay &window, ui::GridRows rows, bool shade)
 {
-    ui::FlexGrid &msg = *window.msgDetails;
-    msg.setRows(2);
-    msg.setFixedRows(1);
-    msg.setFormatString(BalanceSheetFormat);
-    msg.setCols(side::Count);
-    window.MangeColumnWidth(true, {0.25, 0.1, 0.1, 0, -1, 0.25, 0.1, 0.1, 0, 0});
-    msg.setRowsFrom(1, std::move(rows));
-    for (const int col : {1, 2, 6, 7})
-        msg.setColAlignment(col, Qt::AlignRight | Qt::AlignVCenter);
-    PaintSideRule(window);
-    if (shade)
-        window.FillStyletoFlexGrid(msg);
+    DrawStatement(window,
+                  {.format = BalanceSheetFormat,
+                   .widths = {0.25, 0.1, 0.1, 0, -1, 0.25, 0.1, 0.1, 0, 0},
+                   .rows = std::move(rows),
+                   .figureColumns = {1, 2, 6, 7},
+                   .ruleColumn = side::Kind,
+                   .cols = side::Count,
+                   .shaded = shade});
 }
 
 // The vertical form: every row of a side with a name or an amount, copied with its looks into

@@ -293,7 +293,6 @@ double IncomeExpenditure(frmAccDisplay &window, const QDate &from, const QDate &
                    .rows = std::move(statement.rows),
                    .figureColumns = {col::Inner, col::Outer, col::RightSide + col::Inner, col::RightSide + col::Outer},
                    .ruleColumn = col::Kind});
-    PaintSideRule(window);
     return statement.excess;
 }
 

@@ -316,16 +316,14 @@ double PandLAccount(frmAccDisplay &window, const QDate &from, const QDate &to, d
     ProfitAndLossFigures figures = ProfitAndLossAccount(shell::CompanyConnection(),
                                                         WindowStatementFilter(window, from, to), detail);
     window.LastRowSearchStart = figures.lastRowSearchStart;
-    // The rule between the sides keeps its own narrow width, whatever the grid's.
+    // The heading names an eleventh column the statement does not have.
     DrawStatement(window,
                   {.format = PandLFormat,
                    .widths = {0.25, 0.1, 0.1, 0, -1, 0.25, 0.1, 0.1, 0, 0},
                    .rows = std::move(figures.rows),
                    .figureColumns = {LeftInner, LeftOuter, RightInner, RightOuter},
-                   .ruleColumn = RuleColumn});
-    // The heading names an eleventh column the statement does not have.
-    window.msgDetails->setCols(col::Count);
-    PaintSideRule(window, RuleColumn);
+                   .ruleColumn = RuleColumn,
+                   .cols = col::Count});
     FocusPeriod(window);
     grossProfit = figures.grossProfit;
     return figures.netProfit;

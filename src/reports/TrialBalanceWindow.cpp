@@ -7,12 +7,21 @@
 #include "shell/AppContext.h"
 #include "shell/GlobalSettings.h"
 #include "shell/helpers/Money.h"
+#include "shell/helpers/ScreenHelpers.h"
 #include "vouchertypes/CompanyAmounts.h"
 
 #include <QDateEdit>
+#include <QHeaderView>
 #include <QLocale>
 
 namespace tavrin::reports {
+
+namespace {
+
+// The rule between the two sides of a statement.
+constexpr int SideRuleTwips = 30;
+
+} // namespace
 
 StatementFilter WindowStatementFilter(const frmAccDisplay &window, const QDate &from, const QDate &to)
 {
@@ -67,11 +76,16 @@ void DrawStatement(frmAccDisplay &window, StatementGrid grid)
         msg.setColAlignment(col, Qt::AlignRight | Qt::AlignVCenter);
     for (const int row : separators)
         window.DrawLineOnGrid(msg, row, grid.separatorColumn);
-    if (grid.ruleColumn >= 0 && msg.rows() > 1) {
+    if (grid.ruleColumn >= 0) {
+        // Narrower than any column the shading takes, so that it stays black. The header would
+        // hold a column at its style's least width, many times the rule's.
+        msg.horizontalHeader()->setMinimumSectionSize(0);
+        msg.setColWidth(grid.ruleColumn, shell::TwipsToPixels(SideRuleTwips));
         QList<int> rows;
         for (int row = 1; row < msg.rows(); ++row)
             rows.append(row);
-        msg.setCellsBackColor(rows, {grid.ruleColumn}, Qt::black);
+        if (!rows.isEmpty())
+            msg.setCellsBackColor(rows, {grid.ruleColumn}, Qt::black);
     }
     if (grid.shaded)
         window.FillStyletoFlexGrid(msg);

@@ -16,9 +16,9 @@ class frmAccDisplay;
 
 // A statement's grid: its format string (which sets the columns, unless cols says how many),
 // the columns' shares of the grid's width, and its rows below the heading; the columns whose
-// figures are aligned right, a column painted black from row 1 down as the rule between two
-// sides (none below 0), the column whose separator text marks a separator row (drawn from that
-// column on), and whether every second row is shaded.
+// figures are aligned right, the rule between two sides (a column 30 twips wide, black from
+// row 1 down, its share left -1; none below 0), the column whose separator text marks a
+// separator row (drawn from that column on), and whether every second row is shaded.
 struct StatementGrid
 {
     QString format;

@@ -2,15 +2,12 @@
 
 #include "TrialBalance.h"
 #include "TrialBalanceWindow.h"
-#include "frmAccDisplay.h"
 
 #include "platform/ui/FlexGrid.h"
-#include "shell/helpers/ScreenHelpers.h"
 
 #include "shell/helpers/Money.h"
 #include "vouchertypes/CompanyAmounts.h"
 
-#include <QHeaderView>
 #include <QSet>
 
 #include <algorithm>
@@ -215,23 +212,6 @@ ui::GridRows TwoSidedSheet::takeRows()
     m_rows = ui::GridRows(m_rows.cols());
     forgetHints();
     return below;
-}
-
-namespace {
-constexpr int SideRuleTwips = 30;
-} // namespace
-
-void PaintSideRule(frmAccDisplay &window, int column)
-{
-    ui::FlexGrid &grid = *window.msgDetails;
-    // The header would hold a column at its style's least width, many times the rule's.
-    grid.horizontalHeader()->setMinimumSectionSize(0);
-    grid.setColWidth(column, shell::TwipsToPixels(SideRuleTwips));
-    QList<int> rows;
-    for (int row = 1; row < grid.rows(); ++row)
-        rows.append(row);
-    if (!rows.isEmpty())
-        grid.setCellsBackColor(rows, {column}, Qt::black);
 }
 
 } // namespace tavrin::reports

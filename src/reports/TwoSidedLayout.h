@@ -19,8 +19,6 @@ class Connection;
 // The sheet is built apart from the window and drawn in one move (DrawStatement).
 namespace tavrin::reports {
 
-class frmAccDisplay;
-
 // A side's five columns, by their offset in the side; the right side starts at RightSide.
 namespace TwoSidedColumn {
 inline constexpr int Name = 0;
@@ -114,10 +112,5 @@ private:
     SearchHint m_leftHint;
     SearchHint m_rightHint;
 };
-
-// The rule between the two sides on the report grid, once the statement is drawn
-// (DrawStatement): the column 30 twips wide, narrower than any column the grid would shade,
-// and black from row 1 down. The width list drawing the statement leaves the column alone (-1).
-void PaintSideRule(frmAccDisplay &window, int column = TwoSidedColumn::Kind);
 
 } // namespace tavrin::reports
