@@ -1,13 +1,17 @@
 #include "ReportWindows.h"
 
 #include "BalanceSheet.h"
+#include "DayBook.h"
+#include "DrillDown.h"
 #include "FlowStatements.h"
 #include "IncomeExpenditure.h"
+#include "LedgerStatement.h"
 #include "ProfitAndLoss.h"
 #include "RatioAnalysis.h"
 #include "ReportMethods.h"
 #include "TrialBalance.h"
 #include "frmAccDisplay.h"
+#include "frmAccountsReport.h"
 
 #include "platform/ui/Messages.h"
 #include "shell/Registry.h"
@@ -31,19 +35,25 @@ void openStatement(const shell::StatementRequest &request)
         ui::MsgBox(shell::NothingRegisteredText(request.statement), ui::MsgInformation);
         return;
     }
-    const QPointer<QWidget> before = request.focused ? nullptr : QApplication::focusWidget();
+    ShowOnNewWindow([&](frmAccDisplay &window) { method(window, request); }, request.focused);
+}
+
+} // namespace
+
+frmAccDisplay *ShowOnNewWindow(const std::function<void(frmAccDisplay &)> &fill, bool focused)
+{
+    const QPointer<QWidget> before = focused ? nullptr : QApplication::focusWidget();
     auto *window = new frmAccDisplay;
     // A statement that fails says why and draws what it got to: the window is shown either way.
-    shell::RunUserAction([&] { method(*window, request); });
+    shell::RunUserAction([&] { fill(*window); });
     if (shell::frmMDIMain *main = shell::MainWindow())
         main->AddChild(window);
     else
         window->show();
     if (before)
         before->setFocus(Qt::OtherFocusReason);
+    return window;
 }
-
-} // namespace
 
 void registerWindows()
 {
@@ -56,6 +66,10 @@ void registerWindows()
     registerRatioAnalysis();
     registerIncomeExpenditure();
     registerFlowStatements();
+    registerDayBook();
+    registerLedgerStatements();
+    registerDrillDown();
+    registerAccountsReport();
 }
 
 } // namespace tavrin::reports
