@@ -123,7 +123,9 @@ enum {
 // or currency has no row still counts, as it does in the ledger's balance, with an empty name.
 // Ties are broken by the voucher id and then the line, so that one voucher's lines come
 // together and both engines give the same order.
-db::RowReader readLines(db::Connection &connection, const LedgerStatementQuery &query)
+} // namespace
+
+db::RowReader LedgerStatementLines(db::Connection &connection, const LedgerStatementQuery &query)
 {
     QVariantList params;
     QString sql;
@@ -174,6 +176,8 @@ db::RowReader readLines(db::Connection &connection, const LedgerStatementQuery &
                           "ORDER BY v.TrDate, v.TrType DESC, v.SortOrder, v.Particulars, MIN(v.MainID), L.LID, v.TrID");
     return connection.reader(sql, params);
 }
+
+namespace {
 
 // Builds the sheet row by row. The statement always keeps a free row at its end: the next
 // voucher, narration or total is written there.
@@ -450,7 +454,7 @@ LedgerStatementSheet LedgerStatementRows(db::Connection &connection, const Ledge
         }
     }
     {
-        db::RowReader lines = readLines(connection, query);
+        db::RowReader lines = LedgerStatementLines(connection, query);
         while (lines.next()) {
             builder.line(lines);
             anything = true;

@@ -185,6 +185,14 @@ const QList<Case> &cases()
          {},
          {},
          plainEnding(QStringLiteral("0.00"), QStringLiteral("0.00"), QStringLiteral("0.00Cr"))},
+        {"a ledger without a row: the heading without a name, zero totals",
+         [](db::Connection &company) { post(company, May10, CashLedger, BankLedger, 40); },
+         999,
+         May1,
+         May31,
+         {},
+         {},
+         plainEnding(QStringLiteral("0.00"), QStringLiteral("0.00"), QStringLiteral("0.00Cr"))},
         {"an opening of exactly 0: no opening line, the running totals start from 0",
          [](db::Connection &company) {
              addSchoolLedgers(company);
@@ -356,19 +364,21 @@ const QList<Case> &cases()
          {QStringLiteral("20-Mar-2026|To FIXED DEPOSITS||7|200.00|0.00|200.00 Dr"),
           QStringLiteral("01-Apr-2026|By PETTY CASH||5|0.00|300.00|100.00 Cr")},
          plainEnding(QStringLiteral("200.00"), QStringLiteral("300.00"), QStringLiteral("100.00Cr"))},
-        {"a line whose cost centre has no row still counts",
+        {"a line whose cost centre or contra ledger has no row still counts",
          [](db::Connection &company) {
              addSchoolLedgers(company);
              post(company, May10, CashLedger, TuitionLedger, 100, ReceiptVoucherType, 1, MainCentre);
              post(company, May20, CashLedger, TuitionLedger, 50, ReceiptVoucherType, 2, MissingCentre);
+             post(company, May20, CashLedger, 999, 5, ReceiptVoucherType, 3, MainCentre);
          },
          CashLedger,
          May1,
          May31,
          {},
          {QStringLiteral("10-May-2026|To TUITION FEES|Receipt|1|100.00|0.00|100.00 Dr"),
-          QStringLiteral("20-May-2026|To TUITION FEES|Receipt|2|50.00|0.00|150.00 Dr")},
-         plainEnding(QStringLiteral("150.00"), QStringLiteral("0.00"), QStringLiteral("150.00Dr"))},
+          QStringLiteral("20-May-2026|To TUITION FEES|Receipt|2|50.00|0.00|150.00 Dr"),
+          QStringLiteral("20-May-2026|To |Receipt|3|5.00|0.00|155.00 Dr")},
+         plainEnding(QStringLiteral("155.00"), QStringLiteral("0.00"), QStringLiteral("155.00Dr"))},
     };
     return all;
 }
