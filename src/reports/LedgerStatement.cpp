@@ -87,8 +87,6 @@ QString drawSheet(frmAccDisplay &window, const LedgerStatementRequest &request, 
         grid.setCols(cols);
         grid.setRows(2);
         grid.setFixedRows(1);
-        // The blank row under the heading stays blank.
-        grid.setTextMatrix(1, 0, QString());
         first = 2;
     } else {
         grid.setCols(cols);
@@ -177,6 +175,7 @@ void ShowGroupLedger(frmAccDisplay &window, const GroupLedgerRequest &request)
     window.SetCostCentreFilter(request.costCentres);
     ui::FlexGrid &grid = *window.msgDetails;
     grid.setRows(1);
+    grid.setFormatString(QString());
     grid.setCols(LedgerColumn::Count);
     const QList<std::pair<qint64, QString>> ledgers = groupLedgers(shell::CompanyConnection(), request);
     for (const auto &[id, name] : ledgers) {

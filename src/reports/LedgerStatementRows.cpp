@@ -33,6 +33,14 @@ void bindIds(QVariantList &params, const QList<qint64> &ids)
         params.append(id);
 }
 
+// The cost centres counted: ledger 0's listing leaves out only the user's barred ones.
+CostCentreFilter costCentresOf(const LedgerStatementQuery &query)
+{
+    if (query.ledgerId == 0)
+        return {.selected = {}, .barred = query.costCentres.barred};
+    return query.costCentres;
+}
+
 // The voucher types whose lines are ledgers' opening balances: the kind's own type, which the
 // company may not list among its voucher types, and every type of the kind.
 QList<qint64> openingTypes(const LedgerStatementQuery &query)
@@ -88,7 +96,7 @@ std::optional<double> readUncleared(db::Connection &connection, const LedgerStat
     QVariantList params{0, query.ledgerId};
     QString sql = QStringLiteral("SELECT SUM(v.AmountD - v.AmountC) FROM tblVoucher v "
                                  "WHERE v.Optional <> ? AND v.DrLID = ?");
-    const QString costCentre = CostCentreCondition(query.costCentres, QStringLiteral("v.CCID"), params);
+    const QString costCentre = CostCentreCondition(costCentresOf(query), QStringLiteral("v.CCID"), params);
     if (!costCentre.isEmpty())
         sql += QStringLiteral(" AND ") + costCentre;
     const QVariant sum = connection.scalar(sql, params);
@@ -118,13 +126,13 @@ enum {
 };
 }
 
+} // namespace
+
 // The period's lines of the ledger, read from the contra side, one record per group of equal
 // columns. The lookups are outer joins: a line whose contra ledger, voucher type, cost centre
 // or currency has no row still counts, as it does in the ledger's balance, with an empty name.
 // Ties are broken by the voucher id and then the line, so that one voucher's lines come
 // together and both engines give the same order.
-} // namespace
-
 db::RowReader LedgerStatementLines(db::Connection &connection, const LedgerStatementQuery &query)
 {
     QVariantList params;
@@ -167,8 +175,7 @@ db::RowReader LedgerStatementLines(db::Connection &connection, const LedgerState
         bindIds(params, query.combinationLids);
     }
     // The user's barred cost centres stay out here too; a chosen selection plays no part.
-    const QString costCentre =
-        CostCentreCondition({.selected = {}, .barred = query.costCentres.barred}, QStringLiteral("v.CCID"), params);
+    const QString costCentre = CostCentreCondition(costCentresOf(query), QStringLiteral("v.CCID"), params);
     if (!costCentre.isEmpty())
         sql += QStringLiteral(" AND ") + costCentre;
     sql += QStringLiteral(" GROUP BY L.LID, v.Particulars, v.UserNarration, L.LAliasName, v.TrType, v.Narration, "
