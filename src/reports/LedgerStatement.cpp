@@ -147,10 +147,9 @@ void openPartyStatement(const vouchertypes::PartyStatementRequest &request)
     }
     // The pick list names no cost centre: every one the user may see counts.
     ShowOnNewWindow([&](frmAccDisplay &window) {
-        FillLedger(window, {.ledgerId = request.ledgerId,
-                            .from = request.from,
-                            .to = request.to,
-                            .aliasName = request.aliasName});
+        FillLedger(
+            window,
+            {.ledgerId = request.ledgerId, .from = request.from, .to = request.to, .aliasName = request.aliasName});
     });
 }
 
@@ -181,13 +180,14 @@ void ShowGroupLedger(frmAccDisplay &window, const GroupLedgerRequest &request)
     for (const auto &[id, name] : ledgers) {
         // One ledger that cannot be drawn is told; the others are still wanted.
         shell::RunUserAction([&] {
-            FillLedger(window, {.ledgerId = id,
-                                .from = request.from,
-                                .to = request.to,
-                                .aliasName = name,
-                                .appending = true,
-                                .costCentres = request.costCentres,
-                                .costCentreNames = request.costCentreNames});
+            FillLedger(window,
+                       {.ledgerId = id,
+                        .from = request.from,
+                        .to = request.to,
+                        .aliasName = name,
+                        .appending = true,
+                        .costCentres = request.costCentres,
+                        .costCentreNames = request.costCentreNames});
         });
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
@@ -200,11 +200,12 @@ void ShowGroupLedger(frmAccDisplay &window, const GroupLedgerRequest &request)
 void registerLedgerStatements()
 {
     registerRefresh(LedgerDisplayType, [](frmAccDisplay &window, const RefreshRequest &request) {
-        FillLedger(window, {.ledgerId = window.LedgerID,
-                            .from = request.from,
-                            .to = request.to,
-                            .aliasName = window.LedgerAliasName,
-                            .costCentres = window.StoredCostCentres.selected});
+        FillLedger(window,
+                   {.ledgerId = window.LedgerID,
+                    .from = request.from,
+                    .to = request.to,
+                    .aliasName = window.LedgerAliasName,
+                    .costCentres = window.StoredCostCentres.selected});
     });
     vouchertypes::setPartyStatementOpener(&openPartyStatement);
 }

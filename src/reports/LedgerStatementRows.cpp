@@ -63,11 +63,19 @@ struct Columns
     int currency;   // the foreign-currency amount
 };
 
-constexpr Columns PlainColumns{LedgerColumn::Count, LedgerColumn::Debit, LedgerColumn::Credit,
-                               LedgerColumn::Balance, LedgerColumn::VchTypeId, -1, -1};
-constexpr Columns CurrencyColumns{CurrencyLedgerColumn::Count,      CurrencyLedgerColumn::Debit,
-                                  CurrencyLedgerColumn::Credit,     CurrencyLedgerColumn::Balance,
-                                  -1,                               CurrencyLedgerColumn::CostCentre,
+constexpr Columns PlainColumns{LedgerColumn::Count,
+                               LedgerColumn::Debit,
+                               LedgerColumn::Credit,
+                               LedgerColumn::Balance,
+                               LedgerColumn::VchTypeId,
+                               -1,
+                               -1};
+constexpr Columns CurrencyColumns{CurrencyLedgerColumn::Count,
+                                  CurrencyLedgerColumn::Debit,
+                                  CurrencyLedgerColumn::Credit,
+                                  CurrencyLedgerColumn::Balance,
+                                  -1,
+                                  CurrencyLedgerColumn::CostCentre,
                                   CurrencyLedgerColumn::Currency};
 
 // The balance brought into the period: the lines before it and every opening line whatever
@@ -138,16 +146,15 @@ db::RowReader LedgerStatementLines(db::Connection &connection, const LedgerState
     QVariantList params;
     QString sql;
     if (query.ledgerId != 0) {
-        sql = QStringLiteral(
-            "SELECT v.VchTypeID, cur.CurrencySymbol, v.Conversion, cc.CCName, L.LID, v.Particulars, "
-            "v.UserNarration, L.LAliasName, t.VchType, v.Narration, v.SortOrder, v.TrDate, v.TrID, "
-            "SUM(v.AmountC), SUM(v.AmountD) "
-            "FROM tblVoucher v "
-            "LEFT JOIN tblLedger L ON L.LID = v.DrLID "
-            "LEFT JOIN tblVchType t ON t.VchTypeID = v.VchTypeID "
-            "LEFT JOIN tblCostCentre cc ON cc.CCID = v.CCID "
-            "LEFT JOIN tblCurrency cur ON cur.CurrencyID = v.currencyID "
-            "WHERE v.Optional = ? AND v.CrLID = ? AND v.TrDate >= ? AND v.TrDate <= ?");
+        sql = QStringLiteral("SELECT v.VchTypeID, cur.CurrencySymbol, v.Conversion, cc.CCName, L.LID, v.Particulars, "
+                             "v.UserNarration, L.LAliasName, t.VchType, v.Narration, v.SortOrder, v.TrDate, v.TrID, "
+                             "SUM(v.AmountC), SUM(v.AmountD) "
+                             "FROM tblVoucher v "
+                             "LEFT JOIN tblLedger L ON L.LID = v.DrLID "
+                             "LEFT JOIN tblVchType t ON t.VchTypeID = v.VchTypeID "
+                             "LEFT JOIN tblCostCentre cc ON cc.CCID = v.CCID "
+                             "LEFT JOIN tblCurrency cur ON cur.CurrencyID = v.currencyID "
+                             "WHERE v.Optional = ? AND v.CrLID = ? AND v.TrDate >= ? AND v.TrDate <= ?");
         params << 0 << query.ledgerId << query.from << query.to;
         const QList<qint64> opening = openingTypes(query);
         sql += QStringLiteral(" AND v.VchTypeID NOT IN (%1)").arg(db::placeholders(opening.size()));
@@ -164,11 +171,10 @@ db::RowReader LedgerStatementLines(db::Connection &connection, const LedgerState
     // Ledger 0 stands against the ledgers' opening balances: its listing is their opening
     // lines, of any date and voucher type, each under the line's own kind word. It has no
     // cost centre, currency or voucher type to name.
-    sql = QStringLiteral(
-        "SELECT 0, NULL, NULL, NULL, L.LID, v.Particulars, v.UserNarration, L.LAliasName, v.TrType, "
-        "v.Narration, v.SortOrder, v.TrDate, v.TrID, SUM(v.AmountC), SUM(v.AmountD) "
-        "FROM tblVoucher v LEFT JOIN tblLedger L ON L.LID = v.DrLID "
-        "WHERE v.Optional = ? AND v.CrLID = ?");
+    sql = QStringLiteral("SELECT 0, NULL, NULL, NULL, L.LID, v.Particulars, v.UserNarration, L.LAliasName, v.TrType, "
+                         "v.Narration, v.SortOrder, v.TrDate, v.TrID, SUM(v.AmountC), SUM(v.AmountD) "
+                         "FROM tblVoucher v LEFT JOIN tblLedger L ON L.LID = v.DrLID "
+                         "WHERE v.Optional = ? AND v.CrLID = ?");
     params << 0 << 0;
     if (!query.combinationLids.isEmpty()) {
         sql += QStringLiteral(" AND v.DrLID IN (%1)").arg(db::placeholders(query.combinationLids.size()));
@@ -196,8 +202,7 @@ public:
         , m_cols(columns)
         , m_decimals(vouchertypes::amountDecimals())
         , m_mask(vouchertypes::companyAmountMask())
-    {
-    }
+    {}
 
     void header(const QString &aliasName, bool currency)
     {
@@ -208,14 +213,27 @@ public:
         rows.setBold(name, 1, true);
         rows.setUnderline(name, 1, true);
         const int titles = rows.append();
-        const QStringList texts =
-            currency ? QStringList{QStringLiteral("VchDate"), QStringLiteral("Particulars"), QStringLiteral("VchType"),
-                                   QStringLiteral("VchNo"), QString(), QString(), QStringLiteral("CostCentre"),
-                                   QStringLiteral("Debit"), QStringLiteral("Credit"), QStringLiteral("Balance"),
-                                   QStringLiteral("Currency")}
-                     : QStringList{QStringLiteral("VchDate"), QStringLiteral("Particulars"), QStringLiteral("VchType"),
-                                   QStringLiteral("VchNo"), QString(), QString(), QStringLiteral("Debit"),
-                                   QStringLiteral("Credit"), QStringLiteral("Balance"), QStringLiteral("Currency")};
+        const QStringList texts = currency ? QStringList{QStringLiteral("VchDate"),
+                                                         QStringLiteral("Particulars"),
+                                                         QStringLiteral("VchType"),
+                                                         QStringLiteral("VchNo"),
+                                                         QString(),
+                                                         QString(),
+                                                         QStringLiteral("CostCentre"),
+                                                         QStringLiteral("Debit"),
+                                                         QStringLiteral("Credit"),
+                                                         QStringLiteral("Balance"),
+                                                         QStringLiteral("Currency")}
+                                           : QStringList{QStringLiteral("VchDate"),
+                                                         QStringLiteral("Particulars"),
+                                                         QStringLiteral("VchType"),
+                                                         QStringLiteral("VchNo"),
+                                                         QString(),
+                                                         QString(),
+                                                         QStringLiteral("Debit"),
+                                                         QStringLiteral("Credit"),
+                                                         QStringLiteral("Balance"),
+                                                         QStringLiteral("Currency")};
         for (int col = 0; col < texts.size(); ++col)
             rows.setText(titles, col, texts.at(col));
         rows.append();
@@ -352,9 +370,9 @@ private:
     void net(int row)
     {
         const bool debitSmaller = shell::compareAmount(m_rowDebit, 0, m_decimals) > 0
-                                  && shell::compareAmount(m_rowDebit, m_rowCredit, m_decimals) < 0;
+            && shell::compareAmount(m_rowDebit, m_rowCredit, m_decimals) < 0;
         const bool creditSmaller = shell::compareAmount(m_rowCredit, 0, m_decimals) > 0
-                                   && shell::compareAmount(m_rowCredit, m_rowDebit, m_decimals) < 0;
+            && shell::compareAmount(m_rowCredit, m_rowDebit, m_decimals) < 0;
         if (debitSmaller) {
             const double cancelled = m_rowDebit;
             m_rowCredit = shell::roundAmount(m_rowCredit - cancelled, m_decimals);
