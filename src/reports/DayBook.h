@@ -109,6 +109,9 @@ struct DayBook
 // cannot be read.
 DayBook DayBookRows(db::Connection &connection, const DayBookQuery &query, const DayBookProgress &progress = {});
 
+// A copy of the rows, cell by cell (texts and numbers), without the rows marked in leaveOut.
+ui::GridRows CopyRows(const ui::GridRows &rows, const QList<bool> &leaveOut = {});
+
 // Whether the user is offered to summarise the duplicate ledgers: a grid of more than 10 rows,
 // its heading counted.
 bool OffersSummary(const ui::GridRows &rows);
