@@ -157,11 +157,11 @@ void FillDayBook(frmAccDisplay &window, const DayBookRequest &request)
     };
 
     const shell::WaitCursor busy;
-    DayBookProgressWindow progress;
     ui::FlexGrid &grid = *window.msgDetails;
     DayBook book;
     {
         const DisabledWhileDrawing disabled(window);
+        DayBookProgressWindow progress;
         book = DayBookRows(shell::CompanyConnection(), query,
                            {.started = [&](int lines) { progress.start(lines, QStringLiteral("Loading DayBook.....")); },
                             .advanced =
