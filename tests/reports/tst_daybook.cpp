@@ -4,6 +4,7 @@
 #include "TrialBalanceBooks.h"
 
 #include "reports/DayBook.h"
+#include "reports/LedgerStatement.h"
 #include "reports/ReportDrawing.h"
 #include "reports/ReportWindows.h"
 #include "reports/VoucherRows.h"
@@ -17,6 +18,7 @@
 #include "shell/RecentList.h"
 #include "shell/Registry.h"
 #include "shell/SettingsStores.h"
+#include "shell/UserAction.h"
 #include "shell/helpers/Money.h"
 
 #include <QAction>
@@ -650,6 +652,34 @@ private Q_SLOTS:
                  rowTexts(reports::DayBookRows(company(), query(SchoolYearStart, May10, true, {MainCentre})).rows));
         QVERIFY(grid.colWidth(col::Balance) > 0);
         QCOMPARE(window->WidthKey(), QStringLiteral("FillDayBookDetail"));
+    }
+
+    // A day book drawn in a window that has just shown a ledger statement takes that
+    // statement's cost centres for its opening cash, without an error.
+    void afterALedgerStatement()
+    {
+        schoolLedgers(company());
+        postOpening(company(), CashLedger, 1000, SchoolYearStart, MainCentre);
+        postOpening(company(), CashLedger, 5000, SchoolYearStart, Annexe);
+        post(company(), May10, CashLedger, RaviKumar, 500, ReceiptVoucherType, 1, MainCentre);
+        frmAccDisplay *window = reports::ShowOnNewWindow([](frmAccDisplay &shown) {
+            reports::FillLedger(shown, {.ledgerId = CashLedger,
+                                        .from = SchoolYearStart,
+                                        .to = May10,
+                                        .aliasName = QStringLiteral("CASH"),
+                                        .costCentres = {MainCentre}});
+        });
+        QCOMPARE(window->DisplayType, QStringLiteral("FillLedger"));
+        messages().answer(ui::MsgResult::No);
+
+        QVERIFY(shell::RunUserAction([&] { reports::FillDayBook(*window, {.from = May10, .to = May10, .detail = true}); }));
+
+        QCOMPARE(messages().takeTexts(), QStringList{QStringLiteral("Do you want to Summarise Duplicate Ledger")});
+        QCOMPARE(window->DisplayType, QStringLiteral("FillDayBook"));
+        QCOMPARE(gridRowTexts(*window->msgDetails).mid(0, 6),
+                 (QStringList{QStringLiteral("10-May-2026|Opening Balance||||0|1000.00||Dr 1000.00|"), Dashes,
+                              figures(QStringLiteral("1000.00"), QStringLiteral("0.00")), TotalsRule, Blank,
+                              QStringLiteral("10-May-2026|RAVI KUMAR|Receipt|1||1|500.00|0.00|1500.00 Dr|7")}));
     }
 
     // The widths saved for the day book come back when it is drawn, the detailed form's while
