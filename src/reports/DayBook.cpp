@@ -73,8 +73,7 @@ std::vector<DayBookLine> readLines(db::Connection &connection, const DayBookQuer
         // Within a day the receipts, kind 1, the openings and kind 4 come first, each part by
         // voucher number as text; a posting and then its debited ledger settle what is left,
         // so both engines give one order.
-        QList<qint64> first = query.classes.receipt + query.classes.kind1 + query.classes.opening
-            + query.classes.kind4;
+        QList<qint64> first = query.classes.receipt + query.classes.kind1 + query.classes.opening + query.classes.kind4;
         first << -1;
         sql = QStringLiteral("SELECT CASE WHEN v.VchTypeID IN (%1) THEN 0 ELSE 1 END AS FirstClass, t.VchType, "
                              "v.TrDate, v.DrLID, v.CrLID, v.VchTypeID, v.Particulars, v.Narration, "
@@ -125,9 +124,10 @@ class Layout
 {
 public:
     explicit Layout(ui::GridRows &rows)
-        : m_rows(rows), m_mask(vouchertypes::companyAmountMask()), m_decimals(vouchertypes::amountDecimals())
-    {
-    }
+        : m_rows(rows)
+        , m_mask(vouchertypes::companyAmountMask())
+        , m_decimals(vouchertypes::amountDecimals())
+    {}
 
     int current() const { return m_rows.count() - 1; }
     int append() { return m_rows.append(); }
@@ -220,7 +220,8 @@ DayBook DayBookRows(db::Connection &connection, const DayBookQuery &query, const
         layout.text(row, col::VoucherId, QStringLiteral("0"));
         layout.amount(row, layout.positive(opening) ? col::Debit : col::Credit, std::abs(opening));
         layout.text(row, col::Balance,
-                    (layout.positive(opening) ? QStringLiteral("Dr ") : QStringLiteral("Cr ")) + layout.format(opening));
+                    (layout.positive(opening) ? QStringLiteral("Dr ") : QStringLiteral("Cr "))
+                        + layout.format(opening));
         dayDebit = layout.figure(row, col::Debit);
         dayCredit = layout.figure(row, col::Credit);
         carried = dayDebit - dayCredit;
@@ -308,7 +309,7 @@ DayBook DayBookRows(db::Connection &connection, const DayBookQuery &query, const
         layout.text(row, col::Balance,
                     layout.format(std::abs(cash))
                         + (shell::compareAmount(cash, 0, layout.decimals()) >= 0 ? QStringLiteral(" Dr")
-                                                                                : QStringLiteral(" Cr")));
+                                                                                 : QStringLiteral(" Cr")));
         book.rows.setValue(row, col::Balance, cash);
         layout.append();
     }
@@ -395,8 +396,8 @@ ui::GridRows SummariseDuplicateLedgers(const ui::GridRows &rows, const std::func
                     const int from = group.at(i);
                     // A row joins an earlier one that holds a debit, or beside its credit a
                     // credit of its own; both its sides go in, so no amount is lost.
-                    const bool joins =
-                        (positive(into, col::Debit) && (positive(from, col::Debit) || positive(from, col::Credit)))
+                    const bool joins = (positive(into, col::Debit)
+                                        && (positive(from, col::Debit) || positive(from, col::Credit)))
                         || (positive(into, col::Credit) && positive(from, col::Credit));
                     if (joins) {
                         add(into, from, col::Debit);

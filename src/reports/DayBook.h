@@ -50,8 +50,8 @@ inline constexpr int VchTypeId = 9;
 inline constexpr int Count = 10;
 } // namespace DayBookColumn
 
-inline const QString DayBookFormat =
-    QStringLiteral("<VchDate|<Particulars  |<VchType  |^VchNo  |<Narration||>Debit  |>Credit|>Balance||");
+inline const QString DayBookFormat = QStringLiteral(
+    "<VchDate|<Particulars  |<VchType  |^VchNo  |<Narration||>Debit  |>Credit|>Balance||");
 // The closing line of a day ends the summarising pass's search for duplicates.
 inline const QString DayBookDashes = QString(18, u'-');
 inline const QString DayBookTotalsRule = QString(18, u'=');

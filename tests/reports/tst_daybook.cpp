@@ -446,8 +446,7 @@ private Q_SLOTS:
         QTest::newRow("a later day, ANNEXE") << May11 << QList<qint64>{Annexe} << every << 4900.0;
         QTest::newRow("a later day, receipts alone") << May11 << every << receipts << 700.0;
         QTest::newRow("before the year's first day: an earlier opening once") << march20 << every << every << 6200.0;
-        QTest::newRow("before the year's first day, <main>")
-            << march20 << QList<qint64>{MainCentre} << every << 1200.0;
+        QTest::newRow("before the year's first day, <main>") << march20 << QList<qint64>{MainCentre} << every << 1200.0;
         QTest::newRow("before the year's first day, receipts alone") << march20 << every << receipts << 6200.0;
     }
 
@@ -544,8 +543,8 @@ private Q_SLOTS:
         shell::globalSettings().ShowRecent = true;
         shell::FillRecent();
         const reports::DayBook condensed = reports::DayBookRows(company(), query(day, day, false));
-        const QStringList expected =
-            rowTexts(summarise ? reports::SummariseDuplicateLedgers(condensed.rows) : reports::CopyRows(condensed.rows));
+        const QStringList expected = rowTexts(summarise ? reports::SummariseDuplicateLedgers(condensed.rows)
+                                                        : reports::CopyRows(condensed.rows));
         messages().answer(summarise ? ui::MsgResult::Yes : ui::MsgResult::No);
 
         QVERIFY(shell::OpenStatement({.statement = QStringLiteral("FillDayBook"), .from = day, .to = day}));
@@ -620,8 +619,11 @@ private Q_SLOTS:
         QCOMPARE(window->costCentreFilter().selected, QList<qint64>{MainCentre});
         ui::FlexGrid &grid = *window->msgDetails;
         const QStringList receiptsOfMain =
-            QStringList{QStringLiteral("01-Apr-2026|Opening Balance||||0|1000.00||Dr 1000.00|"), Dashes,
-                        figures(QStringLiteral("1000.00"), QStringLiteral("0.00")), TotalsRule, Blank,
+            QStringList{QStringLiteral("01-Apr-2026|Opening Balance||||0|1000.00||Dr 1000.00|"),
+                        Dashes,
+                        figures(QStringLiteral("1000.00"), QStringLiteral("0.00")),
+                        TotalsRule,
+                        Blank,
                         QStringLiteral("10-May-2026|Opening Balance|||||1000.00|0.00||"),
                         QStringLiteral("10-May-2026|RAVI KUMAR|Receipt|1||1|500.00|0.00|1500.00 Dr|7")}
             + ending(QStringLiteral("1500.00"), QStringLiteral("0.00"), QStringLiteral("1500.00"), true);
@@ -652,6 +654,20 @@ private Q_SLOTS:
                  rowTexts(reports::DayBookRows(company(), query(SchoolYearStart, May10, true, {MainCentre})).rows));
         QVERIFY(grid.colWidth(col::Balance) > 0);
         QCOMPARE(window->WidthKey(), QStringLiteral("FillDayBookDetail"));
+
+        // Summarised, the running balance goes, and stays gone when the window is resized.
+        messages().answer(ui::MsgResult::Yes);
+        click(*window, frmAccDisplay::Refresh);
+
+        QCOMPARE(messages().takeTexts(), QStringList{QStringLiteral("Do you want to Summarise Duplicate Ledger")});
+        QCOMPARE(gridRowTexts(grid),
+                 rowTexts(reports::SummariseDuplicateLedgers(
+                     reports::DayBookRows(company(), query(SchoolYearStart, May10, true, {MainCentre})).rows)));
+        QCOMPARE(grid.colWidth(col::Balance), 0);
+        window->resize(1000, 700);
+        QCoreApplication::processEvents();
+        QVERIFY(grid.colWidth(col::Debit) > 0);
+        QCOMPARE(grid.colWidth(col::Balance), 0);
     }
 
     // A day book drawn in a window that has just shown a ledger statement takes that
@@ -663,16 +679,18 @@ private Q_SLOTS:
         postOpening(company(), CashLedger, 5000, SchoolYearStart, Annexe);
         post(company(), May10, CashLedger, RaviKumar, 500, ReceiptVoucherType, 1, MainCentre);
         frmAccDisplay *window = reports::ShowOnNewWindow([](frmAccDisplay &shown) {
-            reports::FillLedger(shown, {.ledgerId = CashLedger,
-                                        .from = SchoolYearStart,
-                                        .to = May10,
-                                        .aliasName = QStringLiteral("CASH"),
-                                        .costCentres = {MainCentre}});
+            reports::FillLedger(shown,
+                                {.ledgerId = CashLedger,
+                                 .from = SchoolYearStart,
+                                 .to = May10,
+                                 .aliasName = QStringLiteral("CASH"),
+                                 .costCentres = {MainCentre}});
         });
         QCOMPARE(window->DisplayType, QStringLiteral("FillLedger"));
         messages().answer(ui::MsgResult::No);
 
-        QVERIFY(shell::RunUserAction([&] { reports::FillDayBook(*window, {.from = May10, .to = May10, .detail = true}); }));
+        QVERIFY(
+            shell::RunUserAction([&] { reports::FillDayBook(*window, {.from = May10, .to = May10, .detail = true}); }));
 
         QCOMPARE(messages().takeTexts(), QStringList{QStringLiteral("Do you want to Summarise Duplicate Ledger")});
         QCOMPARE(window->DisplayType, QStringLiteral("FillDayBook"));
