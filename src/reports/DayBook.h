@@ -128,7 +128,7 @@ struct DayBookRequest
     QDate to;
     // The chosen voucher types' names, for the caption only.
     QString voucherTypeNames;
-    // The cost centres chosen by the caller; nothing keeps the ones the window holds.
+    // The cost centres chosen by the caller; nothing (or none) keeps the ones the window holds.
     std::optional<QList<qint64>> costCentres;
     // The voucher types listed; empty lists every voucher type.
     QList<qint64> vchTypeIds;

@@ -17,7 +17,6 @@
 #include "shell/GlobalSettings.h"
 #include "shell/RecentList.h"
 #include "shell/Registry.h"
-#include "shell/SettingsStores.h"
 #include "shell/UserAction.h"
 #include "shell/helpers/Money.h"
 
@@ -25,7 +24,6 @@
 #include <QApplication>
 #include <QDateEdit>
 #include <QGuiApplication>
-#include <QRegularExpression>
 #include <QScreen>
 #include <QTest>
 #include <QToolBar>
