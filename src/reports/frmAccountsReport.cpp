@@ -29,6 +29,7 @@
 #include "vouchertypes/Employees.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFocusEvent>
@@ -40,6 +41,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
@@ -610,7 +612,10 @@ void frmAccountsReport::showPendingDays()
 
 bool frmAccountsReport::comboLeft()
 {
-    if (!cboVchType->isVisible() || cboVchType->count() == 0)
+    // Only a move to another control of this window is a leaving: the combo's own list
+    // dropping open, or a message or another window taking over, is not.
+    const QWidget *now = QApplication::focusWidget();
+    if (!now || now == cboVchType || now->window() != window() || !cboVchType->isVisible() || cboVchType->count() == 0)
         return true;
     return ui::ValidateComboText(cboVchType, ComboRefusal);
 }
@@ -627,9 +632,10 @@ bool frmAccountsReport::eventFilter(QObject *watched, QEvent *event)
     } else if (event->type() == QEvent::FocusOut && watched == cboVchType) {
         const auto reason = static_cast<QFocusEvent *>(event)->reason();
         // Only the user moving on is checked, not a message box or another window taking over.
+        // Checked once the focus has settled on the next control, which a refusal takes back.
         if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::MouseFocusReason
             || reason == Qt::OtherFocusReason)
-            comboLeft();
+            QTimer::singleShot(0, this, [this] { comboLeft(); });
     } else if (event->type() == QEvent::FocusIn && watched == lstSelect) {
         lstSelect->raise();
     }
