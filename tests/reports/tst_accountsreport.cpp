@@ -7,6 +7,8 @@
 
 #include "reports/AccountsReportCriteria.h"
 #include "reports/BillWiseStatements.h"
+#include "reports/DayBook.h"
+#include "reports/LedgerStatement.h"
 #include "reports/Outstanding.h"
 #include "reports/frmAccDisplay.h"
 #include "reports/frmAccountsReport.h"
@@ -422,6 +424,146 @@ private Q_SLOTS:
         QCOMPARE(listed, references);
         QVERIFY(messages().takeTexts().isEmpty() || !inUse);
         messages().clear();
+    }
+
+    // Each report node draws its report on a new report window, with the selector's period and
+    // cost centres, as the report method draws it when called with them; only the ledger
+    // statement keeps Refresh, and the group statements lose DayBook as well.
+    void eachNodeDrawsItsReport_data()
+    {
+        QTest::addColumn<QString>("node");
+        QTest::addColumn<QString>("choice");
+        // Empty: as the report method leaves it.
+        QTest::addColumn<QString>("displayType");
+        QTest::addColumn<bool>("refresh");
+        // False: hidden; true: as the report method leaves it.
+        QTest::addColumn<bool>("dayBook");
+        QTest::newRow("day book") << criteria::NodeVoucherTypeWise << QStringLiteral("Receipt")
+                                  << QStringLiteral("FillDayBook") << false << true;
+        QTest::newRow("ledger") << criteria::NodeLedger << QStringLiteral("HOSTEL RENT")
+                                << QStringLiteral("FillLedger") << true << true;
+        QTest::newRow("currency ledger") << criteria::NodeLedgerCurrency << QStringLiteral("HOSTEL RENT")
+                                         << QStringLiteral("FillLedger") << false << true;
+        QTest::newRow("groups") << criteria::NodeGroupLedger << QStringLiteral("HOSTEL FEES")
+                                << QString() << false << false;
+        QTest::newRow("branch") << criteria::NodeGroupLedgerHierarchical << QStringLiteral("HOSTEL FEES")
+                                << QString() << false << false;
+        QTest::newRow("root") << criteria::NodeGroupLedgerHierarchical << QStringLiteral("ACCOUNT GROUP")
+                              << QString() << false << false;
+    }
+
+    void eachNodeDrawsItsReport()
+    {
+        QFETCH(QString, node);
+        QFETCH(QString, choice);
+        QFETCH(QString, displayType);
+        QFETCH(bool, refresh);
+        QFETCH(bool, dayBook);
+        addGroup(company(), 300, QStringLiteral("HOSTEL FEES"), DirectIncomeGroup, QStringLiteral("Direct Income"));
+        addGroup(company(), 303, QStringLiteral("LIBRARY FEES"), 300, QStringLiteral("Direct Income"));
+        addLedger(company(), {.id = 301, .name = QStringLiteral("HOSTEL RENT"), .groupId = 300});
+        addLedger(company(), {.id = 304, .name = QStringLiteral("LIBRARY"), .groupId = 303});
+        addLedger(company(), {.id = 321, .name = QStringLiteral("GARDENING"), .groupId = IndirectExpenseGroup});
+        const QDate may(2026, 5, 10);
+        post(company(), may, CashLedger, 301, 200, ReceiptVoucherType, 1, Hostel);
+        post(company(), may, CashLedger, 301, 75, ReceiptVoucherType, 2, Annexe);
+        post(company(), may.addDays(1), CashLedger, 304, 50, ReceiptVoucherType, 3, Hostel);
+        post(company(), may.addDays(2), 321, CashLedger, 30, PaymentVoucherType, 4, Hostel);
+        const QDate from(2026, 5, 1);
+        const QDate to(2026, 5, 31);
+        const QList<qint64> hostel{Hostel};
+        const QString names = QStringLiteral(" Cost Centre: HOSTEL, ");
+
+        frmAccountsReport &selector = open();
+        clickEntry(*selector.cboCostCenter, QStringLiteral("HOSTEL"));
+        choose(node);
+        selector.dtpFrom->setDate(from);
+        selector.dtpTo->setDate(to);
+        if (node == criteria::NodeVoucherTypeWise)
+            clickEntry(*selector.lstVchType, choice);
+        else if (node == criteria::NodeGroupLedger)
+            clickEntry(*selector.lstSelect, choice);
+        else if (node == criteria::NodeGroupLedgerHierarchical)
+            clickNode(*selector.trvCategory, nodeOfText(*selector.trvCategory, choice));
+        else
+            chooseEntry(choice);
+        const bool asksToSummarise = node == criteria::NodeVoucherTypeWise;
+        if (asksToSummarise)
+            messages().answer(ui::MsgResult::No);
+        show();
+        QVERIFY(messages().allAnswersUsed());
+        messages().takeTexts();
+        QCOMPARE(reportWindows().size(), 1);
+        frmAccDisplay &shown = *reportWindows().first();
+        QCOMPARE(shown.ToolButton(frmAccDisplay::Refresh)->isVisible(), refresh);
+        if (!dayBook)
+            QVERIFY(!shown.ToolButton(frmAccDisplay::DayBook)->isVisible());
+
+        auto *direct = new frmAccDisplay;
+        direct->resize(shown.size());
+        if (asksToSummarise)
+            messages().answer(ui::MsgResult::No);
+        if (node == criteria::NodeVoucherTypeWise) {
+            reports::FillDayBook(*direct, {.from = from,
+                                           .to = to,
+                                           .voucherTypeNames = choice + QStringLiteral(", "),
+                                           .costCentres = hostel,
+                                           .vchTypeIds = {ReceiptVoucherType},
+                                           .costCentreNames = names,
+                                           .detail = true});
+        } else if (node == criteria::NodeLedger || node == criteria::NodeLedgerCurrency) {
+            const reports::LedgerStatementRequest request{.ledgerId = 301,
+                                                          .from = from,
+                                                          .to = to,
+                                                          .aliasName = choice,
+                                                          .costCentres = hostel,
+                                                          .costCentreNames = names};
+            if (node == criteria::NodeLedger)
+                reports::FillLedger(*direct, request);
+            else
+                reports::FillLedgerCurrency(*direct, request);
+        } else {
+            QList<qint64> groups{300};
+            if (node == criteria::NodeGroupLedgerHierarchical) {
+                groups << 303;
+                if (choice == QLatin1String("ACCOUNT GROUP")) {
+                    groups.clear();
+                    const db::Recordset every = company().query(
+                        QStringLiteral("SELECT AccountGroupID FROM tblAccountGroup ORDER BY AccountGroup, AccountGroupID"));
+                    for (int i = 0; i < every.recordCount(); ++i)
+                        groups << every.row(i).value(0).toLongLong();
+                }
+            }
+            direct->msgDetails->setRows(2);
+            direct->msgDetails->setFixedRows(1);
+            reports::ShowGroupLedger(*direct, {.groupIds = groups,
+                                               .hierarchy = node == criteria::NodeGroupLedgerHierarchical,
+                                               .from = from,
+                                               .to = to,
+                                               .costCentres = hostel,
+                                               .costCentreNames = names});
+        }
+        messages().takeTexts();
+        const QStringList expected = rowsText(*direct->msgDetails);
+        const QString title = direct->windowTitle();
+        QCOMPARE(shown.DisplayType, displayType.isEmpty() ? direct->DisplayType : displayType);
+        if (dayBook)
+            QCOMPARE(shown.ToolButton(frmAccDisplay::DayBook)->isVisible(),
+                     direct->ToolButton(frmAccDisplay::DayBook)->isVisible());
+        delete direct;
+        QCOMPARE(shown.windowTitle(), title);
+        QCOMPARE(rowsText(*shown.msgDetails), expected);
+        // The cost centre checked counts: the annexe's receipt is in no report.
+        const QString all = expected.join(u'\n');
+        QVERIFY(all.contains(QStringLiteral("200.00")));
+        QVERIFY(!all.contains(QStringLiteral("75.00")));
+        if (choice == QLatin1String("ACCOUNT GROUP"))
+            QVERIFY(all.contains(QStringLiteral("GARDENING")));
+        else if (node != criteria::NodeVoucherTypeWise)
+            QVERIFY(!all.contains(QStringLiteral("GARDENING")));
+        if (node == criteria::NodeGroupLedgerHierarchical)
+            QVERIFY(all.contains(QStringLiteral("LIBRARY")));
+        QVERIFY(messages().takeTexts().isEmpty());
     }
 
     // The pending-days list: the suppliers' pending references at least that many days old,
