@@ -385,6 +385,18 @@ private Q_SLOTS:
         const QString beta = rowsText(*reportWindows().first()->msgDetails).join(u'\n');
         QVERIFY(beta.contains(QStringLiteral("BETA STORES")));
         QVERIFY(!beta.contains(QStringLiteral("ACME TRADERS")));
+        reportWindows().first()->close();
+
+        // The ageing form offers no "<ALL>": with nothing chosen the first customer is taken.
+        choose(criteria::NodeCustomerAgeing);
+        QCOMPARE(selector.cboVchType->findText(QStringLiteral("<ALL>")), -1);
+        QCOMPARE(selector.cboVchType->currentIndex(), -1);
+        clickEntry(*selector.lstSelect, reports::Ageing121To180);
+        show();
+        QCOMPARE(reportWindows().size(), 1);
+        QCOMPARE(reportWindows().first()->windowTitle(),
+                 QStringLiteral("Outstanding Statement : Customer : ACME TRADERS  as on   15/Sep/2026"));
+        QCOMPARE(selector.cboVchType->currentText(), QStringLiteral("ACME TRADERS"));
         QVERIFY(messages().takeTexts().isEmpty());
     }
 
@@ -733,6 +745,13 @@ private Q_SLOTS:
         selector.txtItem->setFocus();
         QTest::keyClick(selector.txtItem, Qt::Key_F9);
         QCOMPARE(QApplication::focusWidget(), selector.trvMain);
+        // Enter moves on as Tab does, Shift+Enter back.
+        choose(criteria::NodeVoucherTypeWise);
+        selector.dtpFrom->setFocus();
+        QTest::keyClick(selector.dtpFrom, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), selector.dtpTo);
+        QTest::keyClick(selector.dtpTo, Qt::Key_Return, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), selector.dtpFrom);
 
         choose(criteria::NodeLedger);
         QVERIFY(selector.cboVchType->findText(QStringLiteral("ACME TRADERS")) >= 0);
