@@ -44,9 +44,9 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
+#include <QVBoxLayout>
 
 #include <stdexcept>
-#include <QVBoxLayout>
 
 namespace tavrin::reports {
 
