@@ -210,14 +210,14 @@ private Q_SLOTS:
         main.CloseAllWindows();
     }
 
-    // A statement no module has registered yet opens nothing and says so.
+    // A statement no module has registered opens nothing and says so.
     void statementNotRegistered()
     {
         reports::registerWindows();
         shell::frmMDIMain main;
         main.show();
-        QVERIFY(shell::OpenStatement({.statement = QStringLiteral("FillDayBook")}));
-        QCOMPARE(messages().texts(), QStringList{shell::NothingRegisteredText(QStringLiteral("FillDayBook"))});
+        QVERIFY(shell::OpenStatement({.statement = QStringLiteral("NoSuchStatement")}));
+        QCOMPARE(messages().texts(), QStringList{shell::NothingRegisteredText(QStringLiteral("NoSuchStatement"))});
         QVERIFY(main.findChildren<frmAccDisplay *>().isEmpty());
     }
 
