@@ -1,0 +1,473 @@
+#include "TestCase.h"
+#include "TestInstall.h"
+#include "TestMain.h"
+#include "TrialBalanceBooks.h"
+
+#include "reports/BalanceSheet.h"
+#include "reports/DrillDown.h"
+#include "reports/ReportMethods.h"
+#include "reports/ReportWindows.h"
+#include "reports/TrialBalance.h"
+#include "reports/VoucherRows.h"
+#include "reports/frmAccDisplay.h"
+
+#include "platform/db/Connection.h"
+#include "platform/db/Query.h"
+#include "platform/ui/FlexGrid.h"
+#include "platform/ui/GridRows.h"
+#include "shell/AppContext.h"
+#include "shell/SettingsStores.h"
+#include "shell/GlobalSettings.h"
+#include "shell/RecordWindow.h"
+#include "shell/Registry.h"
+#include "shell/WindowNames.h"
+#include "shell/frmMDIMain.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDateEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QTest>
+#include <QToolBar>
+
+#include <memory>
+
+using namespace tavrin;
+using namespace tavrin::test::reports;
+using tavrin::reports::frmAccDisplay;
+
+// A double-click or Enter on a statement's row opens what lies behind it: a voucher in its own
+// voucher type's window ready for editing, by the ids the row keeps; a group or a ledger in a
+// new report window for the same period, with the cost centres the rule gives. Rows that stand
+// for nothing, and reports without a drill-down, open nothing.
+
+namespace {
+
+const QDate From(2026, 6, 1);
+const QDate To = SchoolWorkingDate;
+
+// A voucher type of the receipt kind whose name a quoted lookup would choke on.
+constexpr qint64 ParentsReceiptType = 901;
+const QString ParentsReceiptName = QStringLiteral("Parent's Receipt");
+constexpr qint64 FeesReceiptType = 24;
+
+// A voucher window as far as the drill-down reaches it: which window of the kinds it was and
+// what it was asked to load, as "<window> <type name> <type id> <voucher id> <edit flag>".
+class RecordedVoucherWindow : public shell::RecordWindow
+{
+public:
+    explicit RecordedVoucherWindow(const char *className) : RecordWindow({.rightsKey = QStringLiteral("0Key")})
+    {
+        setObjectName(QString::fromLatin1(className));
+    }
+    static QStringList &loads()
+    {
+        static QStringList all;
+        return all;
+    }
+
+protected:
+    void clearEntry() override {}
+    bool loadEntry(qint64) override { return true; }
+    bool loadVoucher(const VoucherLoad &load) override
+    {
+        loads() << QStringLiteral("%1 %2 %3 %4 %5")
+                       .arg(objectName(), load.vchType)
+                       .arg(load.vchTypeId)
+                       .arg(load.refID)
+                       .arg(load.editMode);
+        return LoadWindow(load.refID, load.editMode);
+    }
+    bool validate() override { return true; }
+    void saveEntry(db::Transaction &) override {}
+    QWidget *keyField() const override { return nullptr; }
+};
+
+// How the user reaches a row: a double-click on one of its cells, or Enter on that cell.
+enum class Gesture { DoubleClick, Enter };
+
+QPoint cellCentre(const ui::FlexGrid &grid, int row, int col)
+{
+    const int tableRow = grid.fixedRows() > 0 ? row - 1 : row;
+    return grid.visualRect(grid.model()->index(tableRow, col)).center();
+}
+
+void reach(ui::FlexGrid &grid, int row, int col, Gesture gesture)
+{
+    grid.scrollTo(grid.model()->index(grid.fixedRows() > 0 ? row - 1 : row, col));
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cellCentre(grid, row, col));
+    QCOMPARE(grid.row(), row);
+    QCOMPARE(grid.col(), col);
+    if (gesture == Gesture::DoubleClick)
+        QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, cellCentre(grid, row, col));
+    else
+        QTest::keyClick(&grid, Qt::Key_Return);
+}
+
+// The first row whose cell in that column reads text, below the heading; -1 when none does.
+int rowOf(const ui::FlexGrid &grid, int col, const QString &text)
+{
+    for (int row = grid.fixedRows(); row < grid.rows(); ++row)
+        if (grid.textMatrix(row, col) == text)
+            return row;
+    return -1;
+}
+
+void clickButton(frmAccDisplay &window, frmAccDisplay::Button button)
+{
+    QWidget *widget = window.tlbMain->widgetForAction(window.ToolButton(button));
+    QVERIFY(widget);
+    QTest::mouseClick(widget, Qt::LeftButton);
+}
+
+// Leaves ticked, of the window's cost-centre list, only the cost centres given, as the user
+// does with clicks in the list.
+void tickOnly(frmAccDisplay &window, const QList<qint64> &kept)
+{
+    clickButton(window, frmAccDisplay::CostCentre);
+    QListWidget &list = *window.cboCostCentre;
+    for (int i = 0; i < list.count(); ++i) {
+        QListWidgetItem *item = list.item(i);
+        if (item->isSelected() != kept.contains(item->data(Qt::UserRole).toLongLong()))
+            QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualItemRect(item).center());
+    }
+    QCOMPARE(window.TickedCostCentres(), kept);
+}
+
+// A report window's state as a drill left it: what it shows, for which period, and the
+// cost-centre selection it was handed.
+QString describe(const frmAccDisplay &window)
+{
+    QStringList selected;
+    for (const qint64 id : window.costCentreFilter().selected)
+        selected << QString::number(id);
+    return window.DisplayType + u'|' + window.windowTitle() + u'|' + window.dtpFrom->date().toString(Qt::ISODate)
+         + u".." + window.dtpTo->date().toString(Qt::ISODate) + u"|cost centres " + selected.join(u',');
+}
+
+// One row of a statement drawn by hand: its texts from column 0, and the voucher it stands for.
+struct HandRow
+{
+    QStringList texts;
+    reports::VoucherRowKey voucher;
+};
+
+// A statement listing vouchers as its module leaves it: ten columns, the ids in the cells'
+// numbers, never in their texts.
+void drawVoucherRows(frmAccDisplay &window, const QString &displayType, const QList<HandRow> &handRows)
+{
+    window.DisplayType = displayType;
+    ui::FlexGrid &grid = *window.msgDetails;
+    grid.setRows(1);
+    grid.setFixedRows(1);
+    grid.setFormatString(QStringLiteral("<Date|<Particulars|<VchType|>VchNo|>Debit|Id|>Credit|||>Balance"));
+    ui::GridRows rows(10);
+    for (const HandRow &hand : handRows) {
+        const int row = rows.append();
+        for (int col = 0; col < hand.texts.size(); ++col)
+            rows.setText(row, col, hand.texts.at(col));
+        if (hand.voucher.vchTypeId || hand.voucher.vchId)
+            reports::MarkVoucherRow(rows, row, hand.voucher);
+    }
+    grid.setRowsFrom(1, std::move(rows));
+    grid.setColWidth(reports::VoucherIdColumn, 0);
+}
+
+} // namespace
+
+class DrillDownTest : public test::TestCase
+{
+    Q_OBJECT
+
+    std::unique_ptr<ReportSchool> school;
+    std::unique_ptr<shell::frmMDIMain> main;
+    QList<QPointer<frmAccDisplay>> before;
+
+    db::Connection &company() { return school->company(); }
+    ui::FlexGrid &grid(frmAccDisplay &window) { return *window.msgDetails; }
+
+    // A statement drawn on a new window as the dispatcher draws one.
+    frmAccDisplay *openStatement(const std::function<void(frmAccDisplay &)> &fill)
+    {
+        frmAccDisplay *window = reports::ShowOnNewWindow(fill);
+        QTest::qWait(0);
+        rememberWindows();
+        return window;
+    }
+
+    void rememberWindows()
+    {
+        before.clear();
+        for (QWidget *widget : main->ChildWindows())
+            if (auto *window = qobject_cast<frmAccDisplay *>(widget))
+                before << window;
+    }
+
+    // The report windows opened since the statement was drawn, each described.
+    QStringList openedWindows()
+    {
+        QStringList opened;
+        for (QWidget *widget : main->ChildWindows())
+            if (auto *window = qobject_cast<frmAccDisplay *>(widget); window && !before.contains(window))
+                opened << describe(*window);
+        return opened;
+    }
+
+    frmAccDisplay *openedWindow()
+    {
+        for (QWidget *widget : main->ChildWindows())
+            if (auto *window = qobject_cast<frmAccDisplay *>(widget); window && !before.contains(window))
+                return window;
+        return nullptr;
+    }
+
+protected:
+    void setUp() override
+    {
+        school = std::make_unique<ReportSchool>();
+        reports::registerWindows();
+        for (const char *className : {shell::WindowReceipt, shell::WindowFeesReceipt})
+            shell::registerRecordWindow(QString::fromLatin1(className),
+                                        [className] { return new RecordedVoucherWindow(className); });
+        RecordedVoucherWindow::loads().clear();
+        db::insertRow(company(), QStringLiteral("tblVchType"),
+                      {{QStringLiteral("VchTypeID"), ParentsReceiptType},
+                       {QStringLiteral("VchType"), ParentsReceiptName},
+                       {QStringLiteral("ParentID"), ReceiptVoucherType},
+                       {QStringLiteral("ActiveStatus"), 1}});
+        postYearBooks(company());
+        main = std::make_unique<shell::frmMDIMain>();
+        main->resize(1366, 768);
+        main->show();
+        QVERIFY(QTest::qWaitForWindowActive(main.get()));
+    }
+
+    void tearDown() override
+    {
+        before.clear();
+        main.reset();
+        closeReportWindows();
+        school.reset();
+    }
+
+private Q_SLOTS:
+    // The trial balance with its ledgers, for the Annexe alone: a group row opens the group
+    // window for the same period and cost centres, a ledger row that ledger's statement for
+    // them; rows standing for neither open nothing. Enter does what a double-click does.
+    void trialBalanceRows_data()
+    {
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<int>("gesture");
+        QTest::addColumn<QString>("opens");
+        QTest::addColumn<qint64>("groupId");
+
+        const QString groupWindow = QStringLiteral("FillAccountGroup|%1  01/Jun/2026  To   15-Sep-2026|"
+                                                   "2026-06-01..2026-09-15|cost centres 2");
+        for (const Gesture gesture : {Gesture::DoubleClick, Gesture::Enter}) {
+            const char *how = gesture == Gesture::DoubleClick ? "double-click" : "Enter";
+            QTest::addRow("%s on a group row", how)
+                << QStringLiteral("     CASH IN HAND") << int(gesture)
+                << groupWindow.arg(QStringLiteral("     CASH IN HAND")) << qint64(17);
+            QTest::addRow("%s on a ledger row", how)
+                << QStringLiteral("    > electricity charges") << int(gesture)
+                << QStringLiteral("FillLedger") << qint64(0);
+        }
+        QTest::addRow("a primary group's row") << QStringLiteral("INDIRECT EXPENSE") << int(Gesture::DoubleClick)
+                                               << groupWindow.arg(QStringLiteral("INDIRECT EXPENSE")) << qint64(9);
+        QTest::addRow("the totals row") << QString() << int(Gesture::DoubleClick) << QString() << qint64(0);
+    }
+
+    void trialBalanceRows()
+    {
+        QFETCH(QString, label);
+        QFETCH(int, gesture);
+        QFETCH(QString, opens);
+        QFETCH(qint64, groupId);
+
+        frmAccDisplay *window = openStatement([](frmAccDisplay &window) { reports::TrialBalance(window, From, To); });
+        tickOnly(*window, {Annexe});
+        clickButton(*window, frmAccDisplay::Detail);
+        clickButton(*window, frmAccDisplay::CostCentre);
+        ui::FlexGrid &rows = grid(*window);
+        // The totals row: the row after the first separator below the groups.
+        const int row = label.isEmpty() ? rows.rows() - 2 : rowOf(rows, 0, label);
+        QVERIFY2(row > 0, qPrintable(label));
+        window->ReceiptVchTypes = {-1};
+
+        reach(rows, row, 0, Gesture(gesture));
+
+        const QStringList opened = openedWindows();
+        QCOMPARE(school->fixture.messages.texts(), QStringList());
+        if (opens.isEmpty()) {
+            QCOMPARE(opened, QStringList());
+            return;
+        }
+        // The voucher-class lists are read afresh after the drill.
+        QCOMPARE(window->ReceiptVchTypes, reports::ReadVoucherClasses(company()).receipt);
+        QCOMPARE(opened.size(), 1);
+        frmAccDisplay *next = openedWindow();
+        if (opens != QLatin1String("FillLedger")) {
+            QCOMPARE(opened.first(), opens);
+            // Counted for the Annexe only.
+            QCOMPARE(gridText(grid(*next)),
+                     rowsText(reports::AccountGroupRows(company(), statementFilter(From, To, {Annexe}), groupId)));
+            return;
+        }
+        QCOMPARE(next->DisplayType, QStringLiteral("FillLedger"));
+        QCOMPARE(next->LedgerID, ElectricityLedger);
+        QCOMPARE(next->dtpFrom->date(), From);
+        QCOMPARE(next->dtpTo->date(), To);
+        QCOMPARE(next->StoredCostCentres.selected, QList<qint64>{Annexe});
+    }
+
+    // The work grid of the vertical balance sheet leads where the report grid's left side
+    // does, without handing on the cost-centre selection.
+    void verticalSheetWorkGrid()
+    {
+        shell::AppSetting(QStringLiteral("BLNVERTICAL"), true, QStringLiteral("1"));
+        frmAccDisplay *window = openStatement([](frmAccDisplay &window) {
+            window.SetCostCentreFilter({Annexe});
+            QDate from = From;
+            reports::BalanceSheet(window, from, To, true);
+        });
+        ui::FlexGrid &work = *window->msgDummy;
+        QVERIFY(work.isVisible());
+        const int row = rowOf(work, 0, QStringLiteral("     CASH IN HAND"));
+        QVERIFY(row > 0);
+        QTest::mouseClick(work.viewport(), Qt::LeftButton, {}, cellCentre(work, row, 0));
+        QTest::mouseDClick(work.viewport(), Qt::LeftButton, {}, cellCentre(work, row, 0));
+        QCOMPARE(openedWindows(), QStringList{QStringLiteral("FillAccountGroup|     CASH IN HAND  01/Apr/2026  To   "
+                                                             "15-Sep-2026|2026-04-01..2026-09-15|cost centres ")});
+        QCOMPARE(school->fixture.messages.texts(), QStringList());
+    }
+
+    // Voucher rows as the day book and the ledger statements mark them: the voucher opens by
+    // the ids the row keeps, in its own voucher type's window, ready for editing, whatever the
+    // type's name holds and whatever the other columns show (the currency statement's running
+    // balance stands in column 9, zero too). A ledger row without ids opens nothing; a day book
+    // row without them is a condensed day book's.
+    void voucherRows_data()
+    {
+        QTest::addColumn<QString>("displayType");
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<qint64>("vchTypeId");
+        QTest::addColumn<qint64>("vchId");
+        QTest::addColumn<QStringList>("loads");
+        QTest::addColumn<QStringList>("said");
+
+        const QStringList receiptRow{QStringLiteral("10/05/2026"), QStringLiteral("To TUITION FEES"),
+                                     ParentsReceiptName, QStringLiteral("1"), QStringLiteral("2500.00")};
+        QTest::newRow("ledger statement, a name with an apostrophe")
+            << QStringLiteral("FillLedger") << receiptRow << ParentsReceiptType << qint64(55)
+            << QStringList{QStringLiteral("frmReceipt Parent's Receipt 901 55 1")} << QStringList();
+        QStringList zeroBalance = receiptRow;
+        zeroBalance << QString() << QStringLiteral("HOSTEL") << QStringLiteral("25.00") << QString()
+                    << QStringLiteral("0.00");
+        QTest::newRow("currency statement, a running balance of zero")
+            << QStringLiteral("FillLedger") << zeroBalance << ParentsReceiptType << qint64(56)
+            << QStringList{QStringLiteral("frmReceipt Parent's Receipt 901 56 1")} << QStringList();
+        QStringList balanceLikeAType = receiptRow;
+        balanceLikeAType << QString() << QString() << QString() << QString() << QStringLiteral("24");
+        QTest::newRow("currency statement, a running balance that reads as another type")
+            << QStringLiteral("FillLedger") << balanceLikeAType << ParentsReceiptType << qint64(57)
+            << QStringList{QStringLiteral("frmReceipt Parent's Receipt 901 57 1")} << QStringList();
+        QTest::newRow("day book, a fee receipt in its own window")
+            << QStringLiteral("FillDayBook")
+            << QStringList{QString(), QStringLiteral("By RAVI KUMAR"), QStringLiteral("shown name")}
+            << FeesReceiptType << qint64(12) << QStringList{QStringLiteral("frmFeesReceipt Fees Receipt 24 12 1")}
+            << QStringList();
+        QTest::newRow("ledger statement, the opening row")
+            << QStringLiteral("FillLedger") << QStringList{QString(), QStringLiteral("Opening Balance")} << qint64(0)
+            << qint64(0) << QStringList() << QStringList();
+        QTest::newRow("ledger statement, the closing row")
+            << QStringLiteral("FillLedger") << QStringList{QString(), QStringLiteral("Closing Balance")} << qint64(0)
+            << qint64(0) << QStringList() << QStringList();
+        QTest::newRow("condensed day book")
+            << QStringLiteral("FillDayBook") << QStringList{QString(), QStringLiteral("By RAVI KUMAR")} << qint64(0)
+            << qint64(0) << QStringList() << QStringList{QStringLiteral("Drill down is not possible in condensed Mode")};
+        QTest::newRow("day book row with a type and no voucher")
+            << QStringLiteral("FillDayBook") << QStringList{QString(), QStringLiteral("By RAVI KUMAR"), ParentsReceiptName}
+            << ParentsReceiptType << qint64(0) << QStringList()
+            << QStringList{QStringLiteral("Drill down is not possible in condensed Mode")};
+    }
+
+    void voucherRows()
+    {
+        QFETCH(QString, displayType);
+        QFETCH(QStringList, texts);
+        QFETCH(qint64, vchTypeId);
+        QFETCH(qint64, vchId);
+        QFETCH(QStringList, loads);
+        QFETCH(QStringList, said);
+
+        frmAccDisplay *window = openStatement([&](frmAccDisplay &window) {
+            drawVoucherRows(window, displayType, {{texts, {vchTypeId, vchId}}});
+        });
+        window->ReceiptVchTypes = {-1};
+        reach(grid(*window), 1, 1, Gesture::DoubleClick);
+
+        QCOMPARE(RecordedVoucherWindow::loads(), loads);
+        QCOMPARE(openedWindows(), QStringList());
+        QCOMPARE(school->fixture.messages.texts(), said);
+        if (!said.isEmpty()) {
+            QCOMPARE(school->fixture.messages.shown().first().icon(), int(ui::MsgExclamation));
+            // A drill that ended there leaves the window's lists alone.
+            QCOMPARE(window->ReceiptVchTypes, QList<qint64>{-1});
+        } else {
+            QCOMPARE(window->ReceiptVchTypes, reports::ReadVoucherClasses(company()).receipt);
+        }
+        school->fixture.messages.clear();
+    }
+
+    // A voucher window that does not open (here the user may not open that type) is told, then
+    // the drill goes on.
+    void voucherWindowNotOpened()
+    {
+        frmAccDisplay *window = openStatement([](frmAccDisplay &window) {
+            drawVoucherRows(window, QStringLiteral("FillLedger"),
+                            {{{QStringLiteral("10/05/2026"), QStringLiteral("To TUITION FEES"), ParentsReceiptName},
+                              {ParentsReceiptType, 55}}});
+        });
+        test::logInAsClerkHolding({QStringLiteral("7Key")});
+        reach(grid(*window), 1, 0, Gesture::Enter);
+
+        QCOMPARE(RecordedVoucherWindow::loads(), QStringList());
+        QCOMPARE(school->fixture.messages.texts(),
+                 (QStringList{QStringLiteral("User Permission denied for all Activities."),
+                              QStringLiteral("Window could not be opened. Please try again.")}));
+        QCOMPARE(school->fixture.messages.shown().last().icon(), int(ui::MsgInformation));
+        school->fixture.messages.clear();
+    }
+
+    // Reports without a drill-down open nothing, whatever their rows hold where a statement
+    // keeps its ids.
+    void reportsWithoutDrillDown_data()
+    {
+        QTest::addColumn<QString>("displayType");
+        QTest::newRow("list report") << QStringLiteral("LedgerList");
+        QTest::newRow("designed report") << QStringLiteral("My Fee Collection");
+        QTest::newRow("school report") << QStringLiteral("FeesCollection");
+        QTest::newRow("outstanding") << QStringLiteral("FillOutstanding");
+    }
+
+    void reportsWithoutDrillDown()
+    {
+        QFETCH(QString, displayType);
+        frmAccDisplay *window = openStatement([&](frmAccDisplay &window) {
+            drawVoucherRows(window, displayType,
+                            {{{QStringLiteral("CASH IN HAND"), QString(), QString(), QStringLiteral("17"),
+                               QStringLiteral("GROUP")},
+                              {ParentsReceiptType, 55}}});
+        });
+        reach(grid(*window), 1, 0, Gesture::DoubleClick);
+        reach(grid(*window), 1, 0, Gesture::Enter);
+        QCOMPARE(openedWindows(), QStringList());
+        QCOMPARE(RecordedVoucherWindow::loads(), QStringList());
+        QCOMPARE(school->fixture.messages.texts(), QStringList());
+    }
+};
+
+TAVRIN_REGISTER_TEST(DrillDownTest)
+
+#include "tst_drilldown.moc"
