@@ -135,15 +135,27 @@ void tickOnly(frmAccDisplay &window, const QList<qint64> &kept)
     QCOMPARE(window.TickedCostCentres(), kept);
 }
 
-// A report window's state as a drill left it: what it shows, for which period, and the
-// cost-centre selection it was handed.
+QString idList(const QList<qint64> &ids)
+{
+    QStringList texts;
+    for (const qint64 id : ids)
+        texts << QString::number(id);
+    return texts.join(u',');
+}
+
+// A report window's state as a drill left it: what it shows (a ledger's statement by its
+// ledger and the cost centres it counted, anything else by its caption), for which period,
+// and the cost-centre selection it was handed.
 QString describe(const frmAccDisplay &window)
 {
-    QStringList selected;
-    for (const qint64 id : window.costCentreFilter().selected)
-        selected << QString::number(id);
-    return window.DisplayType + u'|' + window.windowTitle() + u'|' + window.dtpFrom->date().toString(Qt::ISODate)
-         + u".." + window.dtpTo->date().toString(Qt::ISODate) + u"|cost centres " + selected.join(u',');
+    const QString what = window.DisplayType == QLatin1String("FillLedger")
+                           ? QStringLiteral("ledger %1 counting %2")
+                                 .arg(window.LedgerID)
+                                 .arg(idList(window.StoredCostCentres.selected))
+                           : window.windowTitle();
+    return window.DisplayType + u'|' + what + u'|' + window.dtpFrom->date().toString(Qt::ISODate)
+         + QStringLiteral("..") + window.dtpTo->date().toString(Qt::ISODate) + QStringLiteral("|cost centres ")
+         + idList(window.costCentreFilter().selected);
 }
 
 // One row of a statement drawn by hand: its texts from column 0, and the voucher it stands for.
@@ -264,14 +276,15 @@ private Q_SLOTS:
 
         const QString groupWindow = QStringLiteral("FillAccountGroup|%1  01/Jun/2026  To   15-Sep-2026|"
                                                    "2026-06-01..2026-09-15|cost centres 2");
+        const QString ledgerWindow =
+            QStringLiteral("FillLedger|ledger 22 counting 2|2026-06-01..2026-09-15|cost centres 2");
         for (const Gesture gesture : {Gesture::DoubleClick, Gesture::Enter}) {
             const char *how = gesture == Gesture::DoubleClick ? "double-click" : "Enter";
-            QTest::addRow("%s on a group row", how)
-                << QStringLiteral("     CASH IN HAND") << int(gesture)
-                << groupWindow.arg(QStringLiteral("     CASH IN HAND")) << qint64(17);
+            QTest::addRow("%s on a group row", how) << QStringLiteral("     CASH IN HAND") << int(gesture)
+                                                    << groupWindow.arg(QStringLiteral("     CASH IN HAND"))
+                                                    << qint64(17);
             QTest::addRow("%s on a ledger row", how)
-                << QStringLiteral("    > electricity charges") << int(gesture)
-                << QStringLiteral("FillLedger") << qint64(0);
+                << QStringLiteral("    > electricity charges") << int(gesture) << ledgerWindow << qint64(0);
         }
         QTest::addRow("a primary group's row") << QStringLiteral("INDIRECT EXPENSE") << int(Gesture::DoubleClick)
                                                << groupWindow.arg(QStringLiteral("INDIRECT EXPENSE")) << qint64(9);
@@ -297,28 +310,66 @@ private Q_SLOTS:
 
         reach(rows, row, 0, Gesture(gesture));
 
-        const QStringList opened = openedWindows();
+        QCOMPARE(openedWindows(), opens.isEmpty() ? QStringList() : QStringList{opens});
         QCOMPARE(school->fixture.messages.texts(), QStringList());
-        if (opens.isEmpty()) {
-            QCOMPARE(opened, QStringList());
-            return;
-        }
         // The voucher-class lists are read afresh after the drill.
         QCOMPARE(window->ReceiptVchTypes, reports::ReadVoucherClasses(company()).receipt);
-        QCOMPARE(opened.size(), 1);
-        frmAccDisplay *next = openedWindow();
-        if (opens != QLatin1String("FillLedger")) {
-            QCOMPARE(opened.first(), opens);
-            // Counted for the Annexe only.
-            QCOMPARE(gridText(grid(*next)),
+        if (groupId)
+            QCOMPARE(gridText(grid(*openedWindow())),
                      rowsText(reports::AccountGroupRows(company(), statementFilter(From, To, {Annexe}), groupId)));
-            return;
-        }
-        QCOMPARE(next->DisplayType, QStringLiteral("FillLedger"));
-        QCOMPARE(next->LedgerID, ElectricityLedger);
-        QCOMPARE(next->dtpFrom->date(), From);
-        QCOMPARE(next->dtpTo->date(), To);
-        QCOMPARE(next->StoredCostCentres.selected, QList<qint64>{Annexe});
+    }
+
+    // The balance sheet, drawn for the main cost centre and the Annexe: a cell left of the hidden columns opens the left
+    // side's group or ledger, a cell right of them the right side's; a side without an id opens
+    // nothing. A group's name loses its indentation and is upper-cased; the group window counts
+    // every cost centre, the ledger's statement the sheet's.
+    void balanceSheetSides_data()
+    {
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<int>("labelColumn");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("opens");
+
+        const auto group = [](const char *name) {
+            return QStringLiteral("FillAccountGroup|%1  01/Apr/2026  To   15-Sep-2026|2026-04-01..2026-09-15|"
+                                  "cost centres 1,2,3,4")
+                .arg(QLatin1String(name));
+        };
+        const auto ledger = [](qint64 id) {
+            return QStringLiteral("FillLedger|ledger %1 counting 1,2|2026-04-01..2026-09-15|cost centres 1,2,3,4")
+                .arg(id);
+        };
+        const QString capitalRow = QStringLiteral("    > capital account");
+        for (const int column : {0, 1, 2})
+            QTest::addRow("left ledger, column %d", column) << capitalRow << 0 << column << ledger(CapitalLedger);
+        for (const int column : {5, 6, 7})
+            QTest::addRow("right group, column %d", column) << capitalRow << 0 << column << group("CUSTOMER");
+        QTest::newRow("left group") << QStringLiteral("CURRENT LIABILITY") << 0 << 1 << group("CURRENT LIABILITY");
+        QTest::newRow("right ledger") << QStringLiteral("CURRENT LIABILITY") << 0 << 6 << ledger(CustomerLedger);
+        QTest::newRow("empty left side") << QStringLiteral("    > land and buildings") << 5 << 0 << QString();
+        QTest::newRow("its right side") << QStringLiteral("    > land and buildings") << 5 << 5 << ledger(LandLedger);
+        QTest::newRow("left side without an id") << QStringLiteral("     Profit Current Year") << 0 << 0 << QString();
+        QTest::newRow("right side without an id") << QStringLiteral("     CLOSING STOCK") << 5 << 5 << QString();
+    }
+
+    void balanceSheetSides()
+    {
+        QFETCH(QString, label);
+        QFETCH(int, labelColumn);
+        QFETCH(int, column);
+        QFETCH(QString, opens);
+
+        frmAccDisplay *window = openStatement([](frmAccDisplay &window) {
+            window.SetCostCentreFilter({MainCentre, Annexe});
+            QDate from = From;
+            reports::BalanceSheet(window, from, To, true);
+        });
+        const int row = rowOf(grid(*window), labelColumn, label);
+        QVERIFY2(row > 0, qPrintable(label));
+        reach(grid(*window), row, column, Gesture::DoubleClick);
+
+        QCOMPARE(openedWindows(), opens.isEmpty() ? QStringList() : QStringList{opens});
+        QCOMPARE(school->fixture.messages.texts(), QStringList());
     }
 
     // The work grid of the vertical balance sheet leads where the report grid's left side
@@ -337,8 +388,11 @@ private Q_SLOTS:
         QVERIFY(row > 0);
         QTest::mouseClick(work.viewport(), Qt::LeftButton, {}, cellCentre(work, row, 0));
         QTest::mouseDClick(work.viewport(), Qt::LeftButton, {}, cellCentre(work, row, 0));
+
         QCOMPARE(openedWindows(), QStringList{QStringLiteral("FillAccountGroup|     CASH IN HAND  01/Apr/2026  To   "
-                                                             "15-Sep-2026|2026-04-01..2026-09-15|cost centres ")});
+                                                             "15-Sep-2026|2026-04-01..2026-09-15|cost centres 1,2,3,4")});
+        QCOMPARE(gridText(grid(*openedWindow())),
+                 rowsText(reports::AccountGroupRows(company(), statementFilter(SchoolYearStart, To), 17)));
         QCOMPARE(school->fixture.messages.texts(), QStringList());
     }
 
