@@ -4,6 +4,7 @@
 #include "TrialBalanceBooks.h"
 
 #include "reports/BalanceSheet.h"
+#include "reports/DayBook.h"
 #include "reports/DrillDown.h"
 #include "reports/ReportMethods.h"
 #include "reports/ReportWindows.h"
@@ -471,6 +472,47 @@ private Q_SLOTS:
         } else {
             QCOMPARE(window->ReceiptVchTypes, reports::ReadVoucherClasses(company()).receipt);
         }
+        school->fixture.messages.clear();
+    }
+
+    // The day book as it is drawn: a detailed one opens the voucher of a line, a condensed one
+    // says that it cannot, on any row.
+    void dayBook_data()
+    {
+        QTest::addColumn<bool>("detail");
+        QTest::addColumn<QStringList>("loads");
+        QTest::addColumn<QStringList>("said");
+        QTest::newRow("detailed") << true << QStringList{QStringLiteral("frmReceipt Parent's Receipt 901 77 1")}
+                                  << QStringList();
+        QTest::newRow("condensed") << false << QStringList()
+                                   << QStringList{QStringLiteral("Drill down is not possible in condensed Mode")};
+    }
+
+    void dayBook()
+    {
+        QFETCH(bool, detail);
+        QFETCH(QStringList, loads);
+        QFETCH(QStringList, said);
+
+        const QDate day(2026, 9, 1);
+        post(company(), day, CashLedger, TuitionLedger, 150, ParentsReceiptType, 77);
+        // The year's books make a day book long enough to be offered a summary: declined.
+        school->fixture.messages.answer(ui::MsgResult::No);
+        frmAccDisplay *window = openStatement([&](frmAccDisplay &window) {
+            reports::FillDayBook(window, {.from = day, .to = day, .detail = detail});
+        });
+        school->fixture.messages.takeTexts();
+        QCOMPARE(window->DisplayType, QStringLiteral("FillDayBook"));
+        ui::FlexGrid &rows = grid(*window);
+        int row = -1;
+        for (int r = 1; r < rows.rows() && row < 0; ++r)
+            if (rows.textMatrix(r, 1).contains(QStringLiteral("tuition fees"), Qt::CaseInsensitive))
+                row = r;
+        QVERIFY(row > 0);
+        reach(rows, row, 1, Gesture::DoubleClick);
+
+        QCOMPARE(RecordedVoucherWindow::loads(), loads);
+        QCOMPARE(school->fixture.messages.texts(), said);
         school->fixture.messages.clear();
     }
 
