@@ -6,6 +6,7 @@
 #include "reports/BalanceSheet.h"
 #include "reports/DayBook.h"
 #include "reports/DrillDown.h"
+#include "reports/LedgerStatement.h"
 #include "reports/ReportMethods.h"
 #include "reports/ReportWindows.h"
 #include "reports/TrialBalance.h"
@@ -337,8 +338,7 @@ private Q_SLOTS:
                 .arg(QLatin1String(name));
         };
         const auto ledger = [](qint64 id) {
-            return QStringLiteral("FillLedger|ledger %1 counting 1,2|2026-04-01..2026-09-15|cost centres 1,2,3,4")
-                .arg(id);
+            return QStringLiteral("FillLedger|ledger %1 counting 1,2|2026-04-01..2026-09-15|cost centres 1,2").arg(id);
         };
         const QString capitalRow = QStringLiteral("    > capital account");
         for (const int column : {0, 1, 2})
@@ -397,11 +397,11 @@ private Q_SLOTS:
         QCOMPARE(school->fixture.messages.texts(), QStringList());
     }
 
-    // Voucher rows as the day book and the ledger statements mark them: the voucher opens by
-    // the ids the row keeps, in its own voucher type's window, ready for editing, whatever the
-    // type's name holds and whatever the other columns show (the currency statement's running
-    // balance stands in column 9, zero too). A ledger row without ids opens nothing; a day book
-    // row without them is a condensed day book's.
+    // Voucher rows as the day book and the ledger statements mark them, for what the drawn
+    // statements above do not show: the voucher goes by the ids in the cells' numbers, not by
+    // a name shown nor by a column 9 holding what reads as another type's id; each kind of
+    // voucher opens in its own window; a day-book row with a type and no voucher is a
+    // condensed day book's.
     void voucherRows_data()
     {
         QTest::addColumn<QString>("displayType");
@@ -411,18 +411,8 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("loads");
         QTest::addColumn<QStringList>("said");
 
-        const QStringList receiptRow{QStringLiteral("10/05/2026"), QStringLiteral("To TUITION FEES"),
-                                     ParentsReceiptName, QStringLiteral("1"), QStringLiteral("2500.00")};
-        QTest::newRow("ledger statement, a name with an apostrophe")
-            << QStringLiteral("FillLedger") << receiptRow << ParentsReceiptType << qint64(55)
-            << QStringList{QStringLiteral("frmReceipt Parent's Receipt 901 55 1")} << QStringList();
-        QStringList zeroBalance = receiptRow;
-        zeroBalance << QString() << QStringLiteral("HOSTEL") << QStringLiteral("25.00") << QString()
-                    << QStringLiteral("0.00");
-        QTest::newRow("currency statement, a running balance of zero")
-            << QStringLiteral("FillLedger") << zeroBalance << ParentsReceiptType << qint64(56)
-            << QStringList{QStringLiteral("frmReceipt Parent's Receipt 901 56 1")} << QStringList();
-        QStringList balanceLikeAType = receiptRow;
+        QStringList balanceLikeAType{QStringLiteral("10/05/2026"), QStringLiteral("To TUITION FEES"),
+                                     QStringLiteral("Fees Receipt"), QStringLiteral("1"), QStringLiteral("2500.00")};
         balanceLikeAType << QString() << QString() << QString() << QString() << QStringLiteral("24");
         QTest::newRow("currency statement, a running balance that reads as another type")
             << QStringLiteral("FillLedger") << balanceLikeAType << ParentsReceiptType << qint64(57)
@@ -432,15 +422,6 @@ private Q_SLOTS:
             << QStringList{QString(), QStringLiteral("By RAVI KUMAR"), QStringLiteral("shown name")}
             << FeesReceiptType << qint64(12) << QStringList{QStringLiteral("frmFeesReceipt Fees Receipt 24 12 1")}
             << QStringList();
-        QTest::newRow("ledger statement, the opening row")
-            << QStringLiteral("FillLedger") << QStringList{QString(), QStringLiteral("Opening Balance")} << qint64(0)
-            << qint64(0) << QStringList() << QStringList();
-        QTest::newRow("ledger statement, the closing row")
-            << QStringLiteral("FillLedger") << QStringList{QString(), QStringLiteral("Closing Balance")} << qint64(0)
-            << qint64(0) << QStringList() << QStringList();
-        QTest::newRow("condensed day book")
-            << QStringLiteral("FillDayBook") << QStringList{QString(), QStringLiteral("By RAVI KUMAR")} << qint64(0)
-            << qint64(0) << QStringList() << QStringList{QStringLiteral("Drill down is not possible in condensed Mode")};
         QTest::newRow("day book row with a type and no voucher")
             << QStringLiteral("FillDayBook") << QStringList{QString(), QStringLiteral("By RAVI KUMAR"), ParentsReceiptName}
             << ParentsReceiptType << qint64(0) << QStringList()
@@ -514,6 +495,63 @@ private Q_SLOTS:
         QCOMPARE(RecordedVoucherWindow::loads(), loads);
         QCOMPARE(school->fixture.messages.texts(), said);
         school->fixture.messages.clear();
+    }
+
+    // The ledger statement as it is drawn, plain and in foreign currency: a voucher line opens
+    // its voucher, by the type in its row, whatever the running balance beside it (zero after
+    // the journal); the opening and closing rows open nothing.
+    void ledgerStatement_data()
+    {
+        QTest::addColumn<bool>("currency");
+        QTest::addColumn<QString>("cell");
+        QTest::addColumn<QStringList>("loads");
+
+        for (const bool currency : {false, true}) {
+            const char *form = currency ? "currency" : "plain";
+            QTest::addRow("%s: a receipt whose type's name holds an apostrophe", form)
+                << currency << QStringLiteral("77") << QStringList{QStringLiteral("frmReceipt Parent's Receipt 901 77 1")};
+            QTest::addRow("%s: a journal leaving a balance of zero", form)
+                << currency << QStringLiteral("78") << QStringList{QStringLiteral("frmReceipt Journal 10 78 1")};
+            QTest::addRow("%s: the opening row", form) << currency << QStringLiteral("Opening Balance") << QStringList();
+            QTest::addRow("%s: the closing row", form) << currency << QStringLiteral("Balance") << QStringList();
+        }
+    }
+
+    void ledgerStatement()
+    {
+        QFETCH(bool, currency);
+        QFETCH(QString, cell);
+        QFETCH(QStringList, loads);
+
+        constexpr qint64 HostelDeposit = 205;
+        addLedger(company(), {.id = HostelDeposit, .name = QStringLiteral("HOSTEL DEPOSIT"), .groupId = SupplierGroup});
+        postOpening(company(), HostelDeposit, -500, SchoolYearStart);
+        post(company(), QDate(2026, 9, 1), CashLedger, HostelDeposit, 150, ParentsReceiptType, 77);
+        post(company(), QDate(2026, 9, 2), HostelDeposit, CashLedger, 650, 10, 78);
+        const reports::LedgerStatementRequest request{
+            .ledgerId = HostelDeposit, .from = QDate(2026, 9, 1), .to = To, .aliasName = QStringLiteral("HOSTEL DEPOSIT")};
+        frmAccDisplay *window = openStatement([&](frmAccDisplay &window) {
+            if (currency)
+                reports::FillLedgerCurrency(window, request);
+            else
+                reports::FillLedger(window, request);
+        });
+        ui::FlexGrid &rows = grid(*window);
+        int row = -1;
+        for (int r = 1; r < rows.rows() && row < 0; ++r)
+            for (int c = 0; c < rows.cols() && row < 0; ++c)
+                if (rows.textMatrix(r, c) == cell && rows.colWidth(c) > 0)
+                    row = r;
+        QVERIFY2(row > 0, qPrintable(cell));
+        if (cell == QLatin1String("78")) {
+            const int balance = currency ? reports::CurrencyLedgerColumn::Balance : reports::LedgerColumn::Balance;
+            QCOMPARE(rows.textMatrix(row, balance).trimmed(), QStringLiteral("0.00 Cr"));
+        }
+        reach(rows, row, 1, Gesture::DoubleClick);
+
+        QCOMPARE(RecordedVoucherWindow::loads(), loads);
+        QCOMPARE(openedWindows(), QStringList());
+        QCOMPARE(school->fixture.messages.texts(), QStringList());
     }
 
     // A voucher window that does not open (here the user may not open that type) is told, then
