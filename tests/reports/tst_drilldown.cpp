@@ -321,6 +321,30 @@ private Q_SLOTS:
                      rowsText(reports::AccountGroupRows(company(), statementFilter(From, To, {Annexe}), groupId)));
     }
 
+    // A group window whose statement fails is still shown, with what it got to, after the
+    // failure is told; the drill then goes on to its end.
+    void failedStatementStillShown()
+    {
+        frmAccDisplay *window = openStatement([](frmAccDisplay &window) { reports::TrialBalance(window, From, To); });
+        const int row = rowOf(grid(*window), 0, QStringLiteral("     CASH IN HAND"));
+        QVERIFY(row > 0);
+        company().execute(QStringLiteral("ALTER TABLE tblVoucher RENAME TO tblVoucherGone"));
+        window->ReceiptVchTypes = {-1};
+
+        reach(grid(*window), row, 0, Gesture::DoubleClick);
+
+        QCOMPARE(openedWindows(), QStringList{QStringLiteral("FillAccountGroup|     CASH IN HAND  01/Jun/2026  To   "
+                                                             "15-Sep-2026|2026-06-01..2026-09-15|cost centres 1,2,3,4")});
+        QVERIFY(openedWindow()->isVisible());
+        const QList<test::ShownMessage> said = school->fixture.messages.shown();
+        QCOMPARE(said.size(), 1);
+        QCOMPARE(said.first().icon(), int(ui::MsgExclamation));
+        QVERIFY2(said.first().text.contains(QStringLiteral("tblVoucher"), Qt::CaseInsensitive),
+                 qPrintable(said.first().text));
+        QCOMPARE(window->ReceiptVchTypes, reports::ReadVoucherClasses(company()).receipt);
+        school->fixture.messages.clear();
+    }
+
     // The balance sheet, drawn for the main cost centre and the Annexe: a cell left of the hidden columns opens the left
     // side's group or ledger, a cell right of them the right side's; a side without an id opens
     // nothing. A group's name loses its indentation and is upper-cased; the group window counts
