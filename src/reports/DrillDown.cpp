@@ -56,9 +56,9 @@ qint64 rowId(const ui::FlexGrid &grid, int row, int column)
     return ok ? qint64(id) : 0;
 }
 
-// A ledger's name as a statement shows it, without the indentation marks, as the statement
-// of the ledger is asked for.
-QString ledgerName(const QString &shown)
+// A name as a statement shows it, without the indentation marks, as a ledger's statement (and
+// a two-sided statement's group window) is asked for it.
+QString withoutIndentation(const QString &shown)
 {
     QString name = shown;
     name.remove(QLatin1Char('>'));
@@ -84,20 +84,16 @@ RowTarget rowTarget(const ui::FlexGrid &grid, int row, const RowSide &side)
 }
 
 // The ledger's statement on a new window for this window's period, counting this window's
-// cost centres.
-void openLedger(const frmAccDisplay &window, const RowTarget &target, const QList<qint64> &costCentresOfNew)
+// cost centres, whichever grid or side the row is on.
+void openLedger(const frmAccDisplay &window, const RowTarget &target)
 {
     LedgerStatementRequest request;
     request.ledgerId = target.id;
     request.from = window.dtpFrom->date();
     request.to = window.dtpTo->date();
-    request.aliasName = ledgerName(target.shownName);
+    request.aliasName = withoutIndentation(target.shownName);
     request.costCentres = window.costCentreFilter().selected;
-    ShowOnNewWindow([&](frmAccDisplay &next) {
-        if (!costCentresOfNew.isEmpty())
-            next.SetCostCentreFilter(costCentresOfNew);
-        FillLedger(next, request);
-    });
+    ShowOnNewWindow([&](frmAccDisplay &next) { FillLedger(next, request); });
 }
 
 // The group window on a new window for this window's period; its walk counts the cost centres
@@ -114,15 +110,15 @@ void openGroup(const frmAccDisplay &window, const RowTarget &target, const QStri
     });
 }
 
-// A row of a statement of groups and ledgers: its group window or its ledger's statement,
-// handing the new window this window's cost-centre selection when asked.
+// A row of a statement of groups and ledgers: its group window, handed this window's
+// cost-centre selection when asked, or its ledger's statement.
 void drillIntoGroupRow(const frmAccDisplay &window, const ui::FlexGrid &grid, int row, bool copyCostCentres)
 {
     const RowTarget target = rowTarget(grid, row, LeftSide);
     const QList<qint64> costCentres = copyCostCentres ? window.costCentreFilter().selected : QList<qint64>{};
     switch (target.kind) {
     case RowTarget::Group: openGroup(window, target, target.shownName, costCentres); break;
-    case RowTarget::Ledger: openLedger(window, target, costCentres); break;
+    case RowTarget::Ledger: openLedger(window, target); break;
     case RowTarget::Nothing: break;
     }
 }
@@ -134,8 +130,8 @@ void drillIntoTwoSidedRow(const frmAccDisplay &window, const ui::FlexGrid &grid,
     const RowSide &side = grid.col() < FirstRightColumn ? LeftSide : RightSide;
     const RowTarget target = rowTarget(grid, row, side);
     switch (target.kind) {
-    case RowTarget::Group: openGroup(window, target, ledgerName(target.shownName), {}); break;
-    case RowTarget::Ledger: openLedger(window, target, {}); break;
+    case RowTarget::Group: openGroup(window, target, withoutIndentation(target.shownName), {}); break;
+    case RowTarget::Ledger: openLedger(window, target); break;
     case RowTarget::Nothing: break;
     }
 }
