@@ -9,8 +9,6 @@
 
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/Messages.h"
-#include "shell/AppContext.h"
-#include "shell/VoucherTypeRows.h"
 #include "shell/WindowOpener.h"
 #include "shell/helpers/WaitCursor.h"
 
@@ -151,11 +149,9 @@ bool drillIntoVoucherRow(const frmAccDisplay &window, const ui::FlexGrid &grid, 
     // The opening, total and balance rows of a ledger statement stand for no voucher.
     if (!key.opens())
         return true;
-    QString typeName = grid.textMatrix(row, VoucherTypeColumn).trimmed();
-    if (const std::optional<shell::VoucherTypeRow> type =
-            shell::ReadVoucherType(shell::CompanyConnection(), key.vchTypeId))
-        typeName = type->name;
-    if (!shell::OpenEntryWindow(QStringLiteral("Edit"), true, key.vchTypeId, key.vchId, typeName, {})) {
+    // The opener goes by the type's id alone when it is given no window name: a voucher type
+    // may be called anything, the name of a master window too, which the opener would open.
+    if (!shell::OpenEntryWindow(QStringLiteral("Edit"), true, key.vchTypeId, key.vchId, QString(), {})) {
         busy.reset();
         ui::MsgBox(NotOpenedText, ui::MsgInformation);
     }

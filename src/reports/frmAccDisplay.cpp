@@ -236,6 +236,17 @@ QList<qint64> frmAccDisplay::TickedCostCentres() const
     return ids;
 }
 
+void frmAccDisplay::SetCostCentreFilter(const QList<qint64> &selected)
+{
+    m_costCentres.selected = selected;
+    const QSignalBlocker quiet(cboCostCentre);
+    for (int i = 0; i < cboCostCentre->count(); ++i) {
+        QListWidgetItem *item = cboCostCentre->item(i);
+        // No selection counts every cost centre the user may see.
+        item->setSelected(selected.isEmpty() || selected.contains(item->data(Qt::UserRole).toLongLong()));
+    }
+}
+
 void frmAccDisplay::costCentresTicked()
 {
     // Unticking every entry counts nothing: the last selection that named any stays in force.

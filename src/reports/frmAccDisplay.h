@@ -66,9 +66,10 @@ public:
 
     // The cost-centre filter the statements apply.
     CostCentreFilter costCentreFilter() const { return m_costCentres; }
-    // A caller that chose the cost centres itself (the accounts report selector) hands its
-    // choice over: the selection becomes it, the user's barred cost centres stay barred.
-    void SetCostCentreFilter(const QList<qint64> &selected) { m_costCentres.selected = selected; }
+    // A caller that chose the cost centres itself (the accounts report selector, a drill-down)
+    // hands its choice over: the selection becomes it, and the list ticks it, so that what the
+    // user sees is what the statement counts; the user's barred cost centres stay barred.
+    void SetCostCentreFilter(const QList<qint64> &selected);
     // The ids ticked in the list now (what a right-click or a tick changed).
     QList<qint64> TickedCostCentres() const;
 

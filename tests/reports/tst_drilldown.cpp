@@ -53,6 +53,8 @@ const QDate To = SchoolWorkingDate;
 constexpr qint64 ParentsReceiptType = 901;
 const QString ParentsReceiptName = QStringLiteral("Parent's Receipt");
 constexpr qint64 FeesReceiptType = 24;
+// A voucher type of the receipt kind named like a master window.
+constexpr qint64 MasterNamedType = 902;
 
 // A voucher window as far as the drill-down reaches it: which window of the kinds it was and
 // what it was asked to load, as "<window> <type name> <type id> <voucher id> <edit flag>".
@@ -155,9 +157,15 @@ QString describe(const frmAccDisplay &window)
                                  .arg(window.LedgerID)
                                  .arg(idList(window.StoredCostCentres.selected))
                            : window.windowTitle();
+    // The list must show what the statement counts.
+    const QList<qint64> ticked = window.TickedCostCentres();
+    const QList<qint64> counted = window.costCentreFilter().selected;
+    const bool agree = ticked == counted || (counted.isEmpty() && ticked.size() == window.cboCostCentre->count());
+    const QString shown = agree ? QString()
+                            : QStringLiteral(" while the list ticks ") + idList(ticked);
     return window.DisplayType + u'|' + what + u'|' + window.dtpFrom->date().toString(Qt::ISODate)
          + QStringLiteral("..") + window.dtpTo->date().toString(Qt::ISODate) + QStringLiteral("|cost centres ")
-         + idList(window.costCentreFilter().selected);
+         + idList(window.costCentreFilter().selected) + shown;
 }
 
 // One row of a statement drawn by hand: its texts from column 0, and the voucher it stands for.
@@ -248,6 +256,11 @@ protected:
         db::insertRow(company(), QStringLiteral("tblVchType"),
                       {{QStringLiteral("VchTypeID"), ParentsReceiptType},
                        {QStringLiteral("VchType"), ParentsReceiptName},
+                       {QStringLiteral("ParentID"), ReceiptVoucherType},
+                       {QStringLiteral("ActiveStatus"), 1}});
+        db::insertRow(company(), QStringLiteral("tblVchType"),
+                      {{QStringLiteral("VchTypeID"), MasterNamedType},
+                       {QStringLiteral("VchType"), QStringLiteral("Account Group")},
                        {QStringLiteral("ParentID"), ReceiptVoucherType},
                        {QStringLiteral("ActiveStatus"), 1}});
         postYearBooks(company());
@@ -445,6 +458,11 @@ private Q_SLOTS:
             << QStringLiteral("FillDayBook")
             << QStringList{QString(), QStringLiteral("By RAVI KUMAR"), QStringLiteral("shown name")}
             << FeesReceiptType << qint64(12) << QStringList{QStringLiteral("frmFeesReceipt Fees Receipt 24 12 1")}
+            << QStringList();
+        QTest::newRow("ledger statement, a voucher type named like a master window")
+            << QStringLiteral("FillLedger")
+            << QStringList{QStringLiteral("10/05/2026"), QStringLiteral("To CASH"), QStringLiteral("Account Group")}
+            << MasterNamedType << qint64(58) << QStringList{QStringLiteral("frmReceipt Account Group 902 58 1")}
             << QStringList();
         QTest::newRow("day book row with a type and no voucher")
             << QStringLiteral("FillDayBook") << QStringList{QString(), QStringLiteral("By RAVI KUMAR"), ParentsReceiptName}
