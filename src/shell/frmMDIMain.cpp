@@ -54,6 +54,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
 #include <optional>
 
 namespace tavrin::shell {
@@ -723,11 +724,12 @@ QMdiSubWindow *frmMDIMain::AddChild(QWidget *window)
     frame->show();
     if (givenFrameSize.isValid() && frame->size() == givenFrameSize)
         frame->resize(frame->size() + (chosenSize - window->size()));
-    // A window that does not fit in the area is placed from the area's top left corner, so
-    // its captions and first boxes are never out of sight.
+    // The area places a new window beside the others, past its right or bottom edge when there
+    // is no room: it is moved back in, and one larger than the area starts at its top left, so
+    // its captions and boxes are never out of sight.
     const QSize area = MDIArea->viewport()->size();
-    if (frame->x() < 0 || frame->y() < 0 || frame->width() > area.width() || frame->height() > area.height())
-        frame->move(0, 0);
+    frame->move(std::clamp(frame->x(), 0, std::max(0, area.width() - frame->width())),
+                std::clamp(frame->y(), 0, std::max(0, area.height() - frame->height())));
     MDIArea->setActiveSubWindow(frame);
     if (first && window->isAncestorOf(first))
         first->setFocus(Qt::OtherFocusReason);

@@ -392,6 +392,25 @@ private Q_SLOTS:
         QVERIFY(small->parentWidget()->pos() != tall->parentWidget()->pos());
     }
 
+    // Windows opened one after another, each smaller than the area, are each placed wholly
+    // inside it: a voucher opened from a report must show its right-hand boxes.
+    void newWindowsOpenWhollyInsideTheArea()
+    {
+        MainFixture fixture;
+        fixture.window.resize(1000, 800);
+        QList<QLabel *> windows;
+        for (int i = 0; i < 4; ++i) {
+            auto *window = new QLabel(QStringLiteral("window %1").arg(i));
+            window->setObjectName(QStringLiteral("frmWindow%1").arg(i));
+            window->resize(i == 0 ? 420 : 640, 300);
+            fixture.window.AddChild(window);
+            windows << window;
+        }
+        const QRect area = fixture.window.MDIArea->viewport()->rect();
+        for (QLabel *window : std::as_const(windows))
+            QVERIFY2(area.contains(window->parentWidget()->geometry()), qPrintable(window->objectName()));
+    }
+
     // A window that sizes itself before it is shown keeps that size inside its frame, also
     // when the windows are cascaded; one that does not gets what its layout asks for.
     void childOpensAtTheSizeItChose()
