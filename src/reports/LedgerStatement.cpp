@@ -1,27 +1,213 @@
 #include "LedgerStatement.h"
 
+#include "BillWiseStatements.h"
+#include "ReportMethods.h"
+#include "ReportWindows.h"
+#include "VoucherRows.h"
 #include "frmAccDisplay.h"
+
+#include "platform/db/Connection.h"
+#include "platform/db/Query.h"
+#include "platform/db/RowReader.h"
+#include "platform/ui/FlexGrid.h"
+#include "shell/AppContext.h"
+#include "shell/UserAction.h"
+#include "shell/helpers/ScreenHelpers.h"
+#include "shell/helpers/WaitCursor.h"
+#include "vouchertypes/LedgerPickList.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDateEdit>
+#include <QLocale>
+
+#include <algorithm>
 
 namespace tavrin::reports {
 
+namespace {
+
+const QString LedgerDisplayType = QStringLiteral("FillLedger");
+const QString GroupLedgerDisplayType = QStringLiteral("ShowGroupLedger");
+
+// A narration row: low, in small italics.
+constexpr int NarrationRowTwips = 200;
+constexpr int NarrationPointSize = 8;
+
+const QList<double> PlainShares{0.09, 0.2, 0.09, 0.1, 0, 0, 0.1, 0.1, 0.13, 0};
+// Column 11 keeps whatever width it has.
+const QList<double> CurrencyShares{0.09, 0.2, 0.09, 0.1, 0, 0, 0.1, 0.1, 0.13, 0.1, 0.1};
+
+QString pickerDate(const QDate &date)
+{
+    return QLocale::c().toString(date, QStringLiteral("dd/MMM/yyyy"));
+}
+
+// What every form of the statement stores first: the key, the ledger and the caller's name,
+// the voucher classes read afresh, the period in the pickers and the toolbar.
+void prepareWindow(frmAccDisplay &window, const LedgerStatementRequest &request)
+{
+    window.DisplayType = LedgerDisplayType;
+    window.LedgerID = request.ledgerId;
+    GetVchTypeFilter(window);
+    window.LedgerAliasName = request.aliasName;
+    window.dtpFrom->setDate(request.from);
+    window.dtpTo->setDate(request.to);
+    window.ToolButton(frmAccDisplay::DayBook)->setVisible(false);
+    window.ToolButton(frmAccDisplay::Refresh)->setVisible(true);
+    // The cost centres asked for count on this window from here on: a day book drawn on it
+    // later reads them too.
+    window.SetCostCentreFilter(request.costCentres);
+}
+
+// Draws the sheet below what the grid holds, or into an emptied grid, and returns the ledger's
+// name.
+QString drawSheet(frmAccDisplay &window, const LedgerStatementRequest &request, LedgerStatementForm form)
+{
+    const shell::WaitCursor busy;
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    const LedgerStatementQuery query{.ledgerId = request.ledgerId,
+                                     .from = request.from,
+                                     .to = request.to,
+                                     .costCentres = window.costCentreFilter(),
+                                     .openingVchTypes = window.OpeningVchTypes,
+                                     .combinationLids = request.combinationLids,
+                                     .form = form};
+    LedgerStatementSheet sheet = LedgerStatementRows(shell::CompanyConnection(), query);
+
+    window.setWindowTitle(QStringLiteral("LEDGER BALANCE :") + sheet.aliasName + QStringLiteral("   ")
+                          + pickerDate(request.from) + QStringLiteral("  To   ") + pickerDate(request.to));
+    ui::FlexGrid &grid = *window.msgDetails;
+    const bool plain = form == LedgerStatementForm::Plain;
+    const int cols = plain ? LedgerColumn::Count : CurrencyLedgerColumn::Count;
+    int first = grid.rows();
+    if (!request.appending) {
+        grid.setRows(1);
+        grid.setFormatString(QString());
+        grid.setCols(cols);
+        grid.setRows(2);
+        grid.setFixedRows(1);
+        // The blank row under the heading stays blank.
+        grid.setTextMatrix(1, 0, QString());
+        first = 2;
+    } else {
+        grid.setCols(cols);
+    }
+    window.MangeColumnWidth(true, plain ? PlainShares : CurrencyShares);
+    if (sheet.rows.count() > 0) {
+        grid.setRows(first + 1);
+        grid.setRowsFrom(first, std::move(sheet.rows));
+    }
+    grid.setMergeCells(ui::FlexGrid::MergeFree);
+    for (const int row : sheet.separatorRows)
+        window.DrawLineOnGrid(grid, first + row, 0);
+    for (const int row : sheet.narrationRows) {
+        grid.setRowHeight(first + row, shell::TwipsToPixels(NarrationRowTwips));
+        QFont font = grid.cellFont(first + row, LedgerColumn::Particulars);
+        font.setPointSize(NarrationPointSize);
+        font.setItalic(true);
+        grid.setCellFont(first + row, LedgerColumn::Particulars, font);
+    }
+    // An empty currency statement is left without totals and unshaded.
+    if (!request.appending && !sheet.separatorRows.isEmpty())
+        window.FillStyletoFlexGrid(grid);
+    return sheet.aliasName;
+}
+
+// The ledgers of the groups: by name, the same on both engines whatever their collations, or,
+// for a group with all its sub-groups, by id.
+QList<std::pair<qint64, QString>> groupLedgers(db::Connection &connection, const GroupLedgerRequest &request)
+{
+    QList<std::pair<qint64, QString>> ledgers;
+    if (request.groupIds.isEmpty())
+        return ledgers;
+    QVariantList params;
+    for (const qint64 id : request.groupIds)
+        params.append(id);
+    db::RowReader rows = connection.reader(
+        QStringLiteral("SELECT LID, LAliasName FROM tblLedger WHERE AccountGroupID IN (%1) ORDER BY LID")
+            .arg(db::placeholders(request.groupIds.size())),
+        params);
+    while (rows.next())
+        ledgers.append({rows.integer(0), rows.text(1)});
+    if (!request.hierarchy) {
+        std::stable_sort(ledgers.begin(), ledgers.end(), [](const auto &a, const auto &b) {
+            if (const int byName = a.second.compare(b.second, Qt::CaseInsensitive))
+                return byName < 0;
+            return a.second.compare(b.second) < 0;
+        });
+    }
+    return ledgers;
+}
+
+void openPartyStatement(const vouchertypes::PartyStatementRequest &request)
+{
+    using Kind = vouchertypes::PartyStatementRequest::Kind;
+    if (request.kind == Kind::BillWiseOutstanding) {
+        ShowOnNewWindow([](frmAccDisplay &window) { ShowBillWise(window, 0); });
+        return;
+    }
+    // The pick list names no cost centre: every one the user may see counts.
+    ShowOnNewWindow([&](frmAccDisplay &window) {
+        FillLedger(window, {.ledgerId = request.ledgerId,
+                            .from = request.from,
+                            .to = request.to,
+                            .aliasName = request.aliasName});
+    });
+}
+
+} // namespace
+
 QString FillLedger(frmAccDisplay &window, const LedgerStatementRequest &request)
 {
-    Q_UNUSED(window);
-    return request.aliasName;
+    prepareWindow(window, request);
+    window.StoredCostCentres = window.costCentreFilter();
+    return drawSheet(window, request, LedgerStatementForm::Plain);
 }
 
 QString FillLedgerCurrency(frmAccDisplay &window, const LedgerStatementRequest &request)
 {
-    Q_UNUSED(window);
-    return request.aliasName;
+    prepareWindow(window, request);
+    return drawSheet(window, request, LedgerStatementForm::Currency);
 }
 
 void ShowGroupLedger(frmAccDisplay &window, const GroupLedgerRequest &request)
 {
-    Q_UNUSED(window);
-    Q_UNUSED(request);
+    window.DisplayType = GroupLedgerDisplayType;
+    window.SetCostCentreFilter(request.costCentres);
+    ui::FlexGrid &grid = *window.msgDetails;
+    grid.setRows(1);
+    grid.setCols(LedgerColumn::Count);
+    const QList<std::pair<qint64, QString>> ledgers = groupLedgers(shell::CompanyConnection(), request);
+    for (const auto &[id, name] : ledgers) {
+        // One ledger that cannot be drawn is told; the others are still wanted.
+        shell::RunUserAction([&] {
+            FillLedger(window, {.ledgerId = id,
+                                .from = request.from,
+                                .to = request.to,
+                                .aliasName = name,
+                                .appending = true,
+                                .costCentres = request.costCentres,
+                                .costCentreNames = request.costCentreNames});
+        });
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    const QLocale english = QLocale::c();
+    window.setWindowTitle(QStringLiteral("GROUP LEDGER balances between ")
+                          + english.toString(request.from, QStringLiteral("dd-MMM-yyyy")) + QStringLiteral(" To ")
+                          + english.toString(request.to, QStringLiteral("dd-MMM-yyyy")));
 }
 
-void registerLedgerStatements() {}
+void registerLedgerStatements()
+{
+    registerRefresh(LedgerDisplayType, [](frmAccDisplay &window, const RefreshRequest &request) {
+        FillLedger(window, {.ledgerId = window.LedgerID,
+                            .from = request.from,
+                            .to = request.to,
+                            .aliasName = window.LedgerAliasName,
+                            .costCentres = window.StoredCostCentres.selected});
+    });
+    vouchertypes::setPartyStatementOpener(&openPartyStatement);
+}
 
 } // namespace tavrin::reports
