@@ -20,6 +20,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <iostream>
 #include <utility>
 
 namespace tavrin::bench {
@@ -106,6 +107,9 @@ void dayBookMonth(benchmark::State &state)
         QList<qint64> firstTypes = query.classes.receipt;
         firstTypes << query.classes.kind1 << query.classes.opening << query.classes.kind4;
         vouchers::RawDayBook raw(cn, firstTypes);
+        if (qEnvironmentVariableIsSet("TAVRIN_BENCH_PLANS"))
+            std::cerr << qPrintable(vouchers::queryPlan(cn, raw.linesSql(), raw.linesParams(MonthStart, MonthEnd)))
+                      << "\n";
 
         // The bare reads against the formulas, once before the timing.
         const vouchers::PlainDayBook plain = raw.run(MonthStart, MonthEnd);

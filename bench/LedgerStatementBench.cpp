@@ -18,6 +18,7 @@
 #include "platform/db/DbError.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/GridRows.h"
+#include "reports/LedgerStatement.h"
 #include "reports/VoucherRows.h"
 #include "shell/AppContext.h"
 #include "shell/GlobalSettings.h"
@@ -29,6 +30,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <iostream>
 #include <memory>
 #include <utility>
 
@@ -49,10 +51,16 @@ const QString StatementIndex = QStringLiteral("IX_tblVoucher_CrLID_TrDate");
     throw db::DbError(db::ErrorKind::Unknown, QStringLiteral("the ledger statement: ") + what);
 }
 
-// TODO(merge): the ledger statement's window-free rows function.
-ui::GridRows statementRows(db::Connection &, const vouchers::LedgerPeriod &)
+// Our statement's rows for the period, of every cost centre, as FillLedger draws them.
+ui::GridRows statementRows(db::Connection &cn, const reports::VoucherClasses &classes,
+                           const vouchers::LedgerPeriod &period)
 {
-    throw db::DbError(db::ErrorKind::Unknown, QStringLiteral("the ledger statement's rows are not built yet"));
+    reports::LedgerStatementQuery query;
+    query.ledgerId = period.ledgerId;
+    query.from = period.from;
+    query.to = period.to;
+    query.openingVchTypes = classes.opening;
+    return reports::LedgerStatementRows(cn, query).rows;
 }
 
 // The ledger's balance after the period from the generator's formulas: every line up to its
@@ -159,6 +167,8 @@ void statement(benchmark::State &state, const vouchers::LedgerPeriod &period)
         vouchers::RawLedgerStatement raw(cn, run.classes().opening);
         if (period.ledgerId != generated::CashLedger)
             checkPlan(cn, raw);
+        if (qEnvironmentVariableIsSet("TAVRIN_BENCH_PLANS"))
+            std::cerr << qPrintable(vouchers::queryPlan(cn, raw.linesSql(), raw.linesParams(period))) << "\n";
 
         // The bare reads against the formulas, once before the timing.
         const vouchers::PlainStatement plain = raw.run(period);
@@ -176,7 +186,7 @@ void statement(benchmark::State &state, const vouchers::LedgerPeriod &period)
                                        rows = ui::GridRows();
                                        bare = vouchers::PlainStatement();
                                    },
-                               .layer = [&] { rows = statementRows(cn, period); },
+                               .layer = [&] { rows = statementRows(cn, run.classes(), period); },
                                .raw = [&] { bare = raw.run(period); },
                                .check =
                                    [&] {
@@ -236,7 +246,7 @@ void statementGrid(benchmark::State &state)
         db::Connection &cn = run.connection();
         // The statement's rows move into the grid, so the layer's side gets them afresh
         // before each of its runs, untimed.
-        ui::GridRows rows = statementRows(cn, CashYear);
+        ui::GridRows rows = statementRows(cn, run.classes(), CashYear);
         bool rowsFresh = true;
         const vouchers::PlainRows textsOnce = textsOf(rows);
         count = rows.count();
@@ -262,7 +272,7 @@ void statementGrid(benchmark::State &state)
                      model.take({});
                      QCoreApplication::sendPostedEvents();
                      if (!rowsFresh) {
-                         rows = statementRows(cn, CashYear);
+                         rows = statementRows(cn, run.classes(), CashYear);
                          rowsFresh = true;
                      }
                      texts = textsOnce;

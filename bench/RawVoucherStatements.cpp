@@ -76,12 +76,21 @@ void addStatementMasters(db::Connection &cn)
                        {QStringLiteral("blnMillion"), 0}});
     const std::pair<qint64, const char *> types[] = {
         {7, "Receipt"}, {8, "Payment"}, {9, "Contra"}, {10, "Journal"}, {1005, "Opening"}};
+    bool added = false;
     for (const auto &[id, name] : types) {
-        if (cn.scalar(QStringLiteral("SELECT COUNT(*) FROM tblVchType WHERE VchTypeID = ?"), {id}).toInt() == 0)
+        if (cn.scalar(QStringLiteral("SELECT COUNT(*) FROM tblVchType WHERE VchTypeID = ?"), {id}).toInt() == 0) {
             db::insertRow(cn, QStringLiteral("tblVchType"),
                           {{QStringLiteral("VchTypeID"), id},
                            {QStringLiteral("VchType"), QString::fromLatin1(name)},
                            {QStringLiteral("ParentID"), id}});
+            added = true;
+        }
+    }
+    // The company was analysed before these rows came; a plan made for two voucher types where
+    // there are seven reads the lines in voucher-type order, all of them.
+    if (added) {
+        cn.execute(QStringLiteral("ANALYZE tblVchType"));
+        cn.execute(QStringLiteral("ANALYZE tblCurrency"));
     }
 }
 
@@ -116,32 +125,41 @@ double amountOf(const QString &text)
 // --- the ledger statement ---
 
 RawLedgerStatement::RawLedgerStatement(db::Connection &cn, const QList<qint64> &openingTypes)
-    : m_openingTypes(openingTypes), m_opening(cn.database()), m_lines(cn.database()), m_uncleared(cn.database())
+    : m_openingTypes(openingTypes)
+    , m_name(cn.database())
+    , m_opening(cn.database())
+    , m_lines(cn.database())
+    , m_uncleared(cn.database())
 {
+    if (!m_openingTypes.contains(OpeningVchType))
+        m_openingTypes.prepend(OpeningVchType);
     QVariantList unused;
-    const QString openings = idList(openingTypes, unused);
-    prepare(m_opening, QStringLiteral("SELECT SUM(AmountD) - SUM(AmountC) FROM tblVoucher WHERE CrLID = ? "
-                                      "AND Optional = ? AND (TrDate < ? OR VchTypeID IN (%1))")
+    const QString openings = idList(m_openingTypes, unused);
+    prepare(m_name, QStringLiteral("SELECT LAliasName FROM tblLedger WHERE LID = ?"));
+    prepare(m_opening, QStringLiteral("SELECT SUM(v.AmountD) - SUM(v.AmountC) FROM tblVoucher v WHERE v.Optional = ? "
+                                      "AND v.CrLID = ? AND (v.TrDate < ? OR v.VchTypeID IN (%1))")
                            .arg(openings));
     m_linesSql = QStringLiteral(
-                     "SELECT v.TrDate, v.VchTypeID, t.VchType, v.Narration, v.TrID, v.Particulars, L.LAliasName, "
-                     "v.UserNarration, c.CCName, cu.CurrencySymbol, v.Conversion, v.SortOrder, "
+                     "SELECT v.VchTypeID, cur.CurrencySymbol, v.Conversion, cc.CCName, L.LID, v.Particulars, "
+                     "v.UserNarration, L.LAliasName, t.VchType, v.Narration, v.SortOrder, v.TrDate, v.TrID, "
                      "SUM(v.AmountC), SUM(v.AmountD) FROM tblVoucher v "
                      "LEFT JOIN tblLedger L ON L.LID = v.DrLID LEFT JOIN tblVchType t ON t.VchTypeID = v.VchTypeID "
-                     "LEFT JOIN tblCostCentre c ON c.CCID = v.CCID LEFT JOIN tblCurrency cu ON cu.CurrencyID = "
-                     "v.currencyID WHERE v.CrLID = ? AND v.Optional = ? AND v.TrDate >= ? AND v.TrDate <= ? "
-                     "AND v.VchTypeID NOT IN (%1) GROUP BY v.TrDate, v.VchTypeID, t.VchType, v.Narration, v.TrID, "
-                     "v.Particulars, L.LAliasName, v.UserNarration, c.CCName, cu.CurrencySymbol, v.Conversion, "
-                     "v.SortOrder, v.DrLID ORDER BY v.TrDate, v.VchTypeID, v.SortOrder, v.Particulars, v.TrID")
+                     "LEFT JOIN tblCostCentre cc ON cc.CCID = v.CCID "
+                     "LEFT JOIN tblCurrency cur ON cur.CurrencyID = v.currencyID "
+                     "WHERE v.Optional = ? AND v.CrLID = ? AND v.TrDate >= ? AND v.TrDate <= ? "
+                     "AND v.VchTypeID NOT IN (%1) "
+                     "GROUP BY v.VchTypeID, cur.CurrencySymbol, v.Conversion, cc.CCName, L.LID, v.Particulars, "
+                     "v.UserNarration, L.LAliasName, t.VchType, v.Narration, v.SortOrder, v.TrDate, v.TrID "
+                     "ORDER BY v.TrDate, v.VchTypeID, v.SortOrder, v.Particulars, MIN(v.MainID), L.LID, v.TrID")
                      .arg(openings);
     prepare(m_lines, m_linesSql);
     prepare(m_uncleared,
-            QStringLiteral("SELECT SUM(AmountD - AmountC) FROM tblVoucher WHERE DrLID = ? AND Optional <> ?"));
+            QStringLiteral("SELECT SUM(v.AmountD - v.AmountC) FROM tblVoucher v WHERE v.Optional <> ? AND v.DrLID = ?"));
 }
 
 QVariantList RawLedgerStatement::linesParams(const LedgerPeriod &period) const
 {
-    QVariantList params{period.ledgerId, 0, period.from, period.to};
+    QVariantList params{0, period.ledgerId, period.from, period.to};
     for (qint64 type : m_openingTypes)
         params.append(type);
     return params;
@@ -150,7 +168,11 @@ QVariantList RawLedgerStatement::linesParams(const LedgerPeriod &period) const
 PlainStatement RawLedgerStatement::run(const LedgerPeriod &period)
 {
     PlainStatement out;
-    QVariantList openingParams{period.ledgerId, 0, period.from};
+    exec(m_name, {period.ledgerId});
+    if (m_name.next())
+        out.name = m_name.value(0).toString();
+    m_name.finish();
+    QVariantList openingParams{0, period.ledgerId, period.from};
     for (qint64 type : m_openingTypes)
         openingParams.append(type);
     exec(m_opening, openingParams);
@@ -160,14 +182,14 @@ PlainStatement RawLedgerStatement::run(const LedgerPeriod &period)
 
     exec(m_lines, linesParams(period));
     while (m_lines.next()) {
-        out.lines.push_back({dateOf(m_lines.value(0)), m_lines.value(1).toLongLong(), m_lines.value(2).toString(),
-                             m_lines.value(3).toString(), m_lines.value(4).toLongLong(), m_lines.value(5).toString(),
-                             m_lines.value(6).toString(), m_lines.value(7).toString(), cents(m_lines.value(12)),
-                             cents(m_lines.value(13))});
+        out.lines.push_back({dateOf(m_lines.value(11)), m_lines.value(0).toLongLong(), m_lines.value(8).toString(),
+                             m_lines.value(9).toString(), m_lines.value(12).toLongLong(), m_lines.value(5).toString(),
+                             m_lines.value(7).toString(), m_lines.value(6).toString(), cents(m_lines.value(13)),
+                             cents(m_lines.value(14))});
     }
     m_lines.finish();
 
-    exec(m_uncleared, {period.ledgerId, 0});
+    exec(m_uncleared, {0, period.ledgerId});
     if (m_uncleared.next() && !m_uncleared.value(0).isNull()) {
         out.hasUncleared = true;
         out.uncleared = cents(m_uncleared.value(0));
@@ -179,7 +201,7 @@ PlainStatement RawLedgerStatement::run(const LedgerPeriod &period)
     rows.reserve(out.lines.size() + 16);
     double &debit = out.debit;
     double &credit = out.credit;
-    rows.push_back({QStringLiteral("Ledger"), QString()});
+    rows.push_back({QStringLiteral("Ledger "), out.name});
     rows.push_back({QStringLiteral("VchDate"), QStringLiteral("Particulars"), QStringLiteral("VchType"),
                     QStringLiteral("VchNo"), QString(), QString(), QStringLiteral("Debit"), QStringLiteral("Credit"),
                     QStringLiteral("Balance"), QStringLiteral("Currency")});
@@ -405,14 +427,39 @@ PlainDayBook RawDayBook::run(const QDate &from, const QDate &to)
 
 QString queryPlan(db::Connection &cn, const QString &sql, const QVariantList &params)
 {
-    const bool postgres = cn.engine() == db::Engine::Postgres;
     QSqlQuery q(cn.database());
-    if (!q.prepare((postgres ? QStringLiteral("EXPLAIN ") : QStringLiteral("EXPLAIN QUERY PLAN ")) + sql))
-        fail(q);
-    exec(q, params);
     QStringList lines;
+    if (cn.engine() != db::Engine::Postgres) {
+        if (!q.prepare(QStringLiteral("EXPLAIN QUERY PLAN ") + sql))
+            fail(q);
+        exec(q, params);
+        while (q.next())
+            lines.append(q.value(3).toString());
+        return lines.join(u'\n');
+    }
+    // The server plans no EXPLAIN of a prepared statement, so the values stand in its text:
+    // the benchmark's own ids and dates, the plan being the one it gives those values.
+    QString text;
+    qsizetype next = 0;
+    for (const QChar c : sql) {
+        if (c != u'?') {
+            text += c;
+            continue;
+        }
+        if (next >= params.size())
+            throw db::DbError(db::ErrorKind::Unknown, QStringLiteral("more placeholders than values"));
+        const QVariant &value = params[next++];
+        if (value.typeId() == QMetaType::QDate)
+            text += QStringLiteral("DATE '%1'").arg(value.toDate().toString(Qt::ISODate));
+        else if (value.typeId() == QMetaType::Int || value.typeId() == QMetaType::LongLong)
+            text += QString::number(value.toLongLong());
+        else
+            throw db::DbError(db::ErrorKind::Unknown, QStringLiteral("a value the plan cannot show"));
+    }
+    if (!q.exec((qEnvironmentVariable("TAVRIN_BENCH_PLANS") == u"analyze" ? QStringLiteral("EXPLAIN ANALYZE ") : QStringLiteral("EXPLAIN ")) + text))
+        fail(q);
     while (q.next())
-        lines.append(q.value(postgres ? 0 : 3).toString());
+        lines.append(q.value(0).toString());
     return lines.join(u'\n');
 }
 

@@ -62,6 +62,7 @@ struct PlainLine
 
 struct PlainStatement
 {
+    QString name;
     std::vector<PlainLine> lines;
     PlainRows rows;
     double opening = 0;
@@ -71,8 +72,9 @@ struct PlainStatement
     bool hasUncleared = false;
 };
 
-// The statement's three reads (the opening, the lines, the uncleared balance), prepared once,
-// and the rows made of them.
+// The statement's reads (the ledger's name, the opening, the lines, the uncleared balance),
+// prepared once, and the rows made of them. The opening voucher types (parent kind 1005) count
+// in the opening line, and their own kind's type always among them.
 class RawLedgerStatement
 {
 public:
@@ -87,6 +89,7 @@ public:
 private:
     QList<qint64> m_openingTypes;
     QString m_linesSql;
+    QSqlQuery m_name;
     QSqlQuery m_opening;
     QSqlQuery m_lines;
     QSqlQuery m_uncleared;
