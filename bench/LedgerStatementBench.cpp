@@ -26,6 +26,7 @@
 
 #include <QAbstractTableModel>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTableView>
 
 #include <benchmark/benchmark.h>
@@ -149,13 +150,17 @@ private:
     reports::VoucherClasses m_classes;
 };
 
-// The plan of the statement's lines query for the month: the ledger's lines found through the
-// index, never by reading the books through.
-void checkPlan(db::Connection &cn, const vouchers::RawLedgerStatement &raw)
+// The plans of the statement's opening and lines queries for the month: the ledger's lines
+// found through the index of the statement's side, never by reading the books through.
+void checkPlans(db::Connection &cn, const vouchers::RawLedgerStatement &raw)
 {
-    const QString plan = vouchers::queryPlan(cn, raw.linesSql(), raw.linesParams(LedgerMonth));
-    if (!plan.contains(StatementIndex, Qt::CaseInsensitive))
-        wrong(QStringLiteral("the month's lines are not read through %1:\n%2").arg(StatementIndex, plan));
+    const std::pair<QString, QVariantList> queries[] = {{raw.openingSql(), raw.openingParams(LedgerMonth)},
+                                                        {raw.linesSql(), raw.linesParams(LedgerMonth)}};
+    for (const auto &[sql, params] : queries) {
+        const QString plan = vouchers::queryPlan(cn, sql, params);
+        if (!plan.contains(StatementIndex, Qt::CaseInsensitive))
+            wrong(QStringLiteral("the month's statement does not read through %1:\n%2\n%3").arg(StatementIndex, sql, plan));
+    }
 }
 
 void statement(benchmark::State &state, const vouchers::LedgerPeriod &period)
@@ -166,7 +171,7 @@ void statement(benchmark::State &state, const vouchers::LedgerPeriod &period)
         db::Connection &cn = run.connection();
         vouchers::RawLedgerStatement raw(cn, run.classes().opening);
         if (period.ledgerId != generated::CashLedger)
-            checkPlan(cn, raw);
+            checkPlans(cn, raw);
         if (qEnvironmentVariableIsSet("TAVRIN_BENCH_PLANS"))
             std::cerr << qPrintable(vouchers::queryPlan(cn, raw.linesSql(), raw.linesParams(period))) << "\n";
 
@@ -262,6 +267,11 @@ void statementGrid(benchmark::State &state)
         view.setModel(&model);
 
         vouchers::PlainRows texts;
+        // The grid's side split: the hand-over itself, and what it left for the event loop.
+        double handMs = 0;
+        double postedMs = 0;
+        int gridRuns = 0;
+        bool warmedUp = false;
         runInterleaved(
             state,
             {.prepare =
@@ -279,9 +289,19 @@ void statementGrid(benchmark::State &state)
                  },
              .layer =
                  [&] {
+                     QElapsedTimer step;
+                     step.start();
                      grid->setRowsFrom(1, std::move(rows));
+                     const double handed = double(step.nsecsElapsed()) / 1e6;
                      rowsFresh = false;
                      QCoreApplication::sendPostedEvents();
+                     // The first run warms up, untimed: it does not count here either.
+                     if (warmedUp) {
+                         handMs += handed;
+                         postedMs += double(step.nsecsElapsed()) / 1e6 - handed;
+                         ++gridRuns;
+                     }
+                     warmedUp = true;
                  },
              .raw =
                  [&] {
@@ -303,6 +323,10 @@ void statementGrid(benchmark::State &state)
                          wrong(QStringLiteral("the plain model holds %1 rows of %2").arg(model.rowCount()).arg(count));
                      }
                  }});
+        if (gridRuns > 0) {
+            state.counters["hand_ms"] = handMs / gridRuns;
+            state.counters["posted_ms"] = postedMs / gridRuns;
+        }
     } catch (const db::DbError &error) {
         state.SkipWithError(qPrintable(error.message()));
     }

@@ -136,9 +136,10 @@ RawLedgerStatement::RawLedgerStatement(db::Connection &cn, const QList<qint64> &
     QVariantList unused;
     const QString openings = idList(m_openingTypes, unused);
     prepare(m_name, QStringLiteral("SELECT LAliasName FROM tblLedger WHERE LID = ?"));
-    prepare(m_opening, QStringLiteral("SELECT SUM(v.AmountD) - SUM(v.AmountC) FROM tblVoucher v WHERE v.Optional = ? "
-                                      "AND v.CrLID = ? AND (v.TrDate < ? OR v.VchTypeID IN (%1))")
-                           .arg(openings));
+    m_openingSql = QStringLiteral("SELECT SUM(v.AmountD) - SUM(v.AmountC) FROM tblVoucher v WHERE v.Optional = ? "
+                                  "AND v.CrLID = ? AND (v.TrDate < ? OR v.VchTypeID IN (%1))")
+                       .arg(openings);
+    prepare(m_opening, m_openingSql);
     m_linesSql = QStringLiteral(
                      "SELECT v.VchTypeID, cur.CurrencySymbol, v.Conversion, cc.CCName, L.LID, v.Particulars, "
                      "v.UserNarration, L.LAliasName, t.VchType, v.Narration, v.SortOrder, v.TrDate, v.TrID, "
@@ -165,6 +166,14 @@ QVariantList RawLedgerStatement::linesParams(const LedgerPeriod &period) const
     return params;
 }
 
+QVariantList RawLedgerStatement::openingParams(const LedgerPeriod &period) const
+{
+    QVariantList params{0, period.ledgerId, period.from};
+    for (qint64 type : m_openingTypes)
+        params.append(type);
+    return params;
+}
+
 PlainStatement RawLedgerStatement::run(const LedgerPeriod &period)
 {
     PlainStatement out;
@@ -172,10 +181,7 @@ PlainStatement RawLedgerStatement::run(const LedgerPeriod &period)
     if (m_name.next())
         out.name = m_name.value(0).toString();
     m_name.finish();
-    QVariantList openingParams{0, period.ledgerId, period.from};
-    for (qint64 type : m_openingTypes)
-        openingParams.append(type);
-    exec(m_opening, openingParams);
+    exec(m_opening, openingParams(period));
     if (m_opening.next())
         out.opening = cents(m_opening.value(0));
     m_opening.finish();

@@ -82,12 +82,15 @@ public:
     // Reads and merges: one row per voucher, its contra ledgers joined, its debit and credit
     // netted, the running balance, the narration under it, then the totals and the balance.
     PlainStatement run(const LedgerPeriod &period);
-    // The lines query's text, for the plan it gets.
+    // The opening's and the lines' queries, for the plans they get.
+    const QString &openingSql() const { return m_openingSql; }
+    QVariantList openingParams(const LedgerPeriod &period) const;
     const QString &linesSql() const { return m_linesSql; }
     QVariantList linesParams(const LedgerPeriod &period) const;
 
 private:
     QList<qint64> m_openingTypes;
+    QString m_openingSql;
     QString m_linesSql;
     QSqlQuery m_name;
     QSqlQuery m_opening;
