@@ -87,8 +87,6 @@ QString drawSheet(frmAccDisplay &window, const LedgerStatementRequest &request, 
         grid.setCols(cols);
         grid.setRows(2);
         grid.setFixedRows(1);
-        // The blank row under the heading stays blank.
-        grid.setTextMatrix(1, 0, QString());
         first = 2;
     } else {
         grid.setCols(cols);
@@ -149,10 +147,9 @@ void openPartyStatement(const vouchertypes::PartyStatementRequest &request)
     }
     // The pick list names no cost centre: every one the user may see counts.
     ShowOnNewWindow([&](frmAccDisplay &window) {
-        FillLedger(window, {.ledgerId = request.ledgerId,
-                            .from = request.from,
-                            .to = request.to,
-                            .aliasName = request.aliasName});
+        FillLedger(
+            window,
+            {.ledgerId = request.ledgerId, .from = request.from, .to = request.to, .aliasName = request.aliasName});
     });
 }
 
@@ -177,18 +174,20 @@ void ShowGroupLedger(frmAccDisplay &window, const GroupLedgerRequest &request)
     window.SetCostCentreFilter(request.costCentres);
     ui::FlexGrid &grid = *window.msgDetails;
     grid.setRows(1);
+    grid.setFormatString(QString());
     grid.setCols(LedgerColumn::Count);
     const QList<std::pair<qint64, QString>> ledgers = groupLedgers(shell::CompanyConnection(), request);
     for (const auto &[id, name] : ledgers) {
         // One ledger that cannot be drawn is told; the others are still wanted.
         shell::RunUserAction([&] {
-            FillLedger(window, {.ledgerId = id,
-                                .from = request.from,
-                                .to = request.to,
-                                .aliasName = name,
-                                .appending = true,
-                                .costCentres = request.costCentres,
-                                .costCentreNames = request.costCentreNames});
+            FillLedger(window,
+                       {.ledgerId = id,
+                        .from = request.from,
+                        .to = request.to,
+                        .aliasName = name,
+                        .appending = true,
+                        .costCentres = request.costCentres,
+                        .costCentreNames = request.costCentreNames});
         });
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
@@ -201,11 +200,12 @@ void ShowGroupLedger(frmAccDisplay &window, const GroupLedgerRequest &request)
 void registerLedgerStatements()
 {
     registerRefresh(LedgerDisplayType, [](frmAccDisplay &window, const RefreshRequest &request) {
-        FillLedger(window, {.ledgerId = window.LedgerID,
-                            .from = request.from,
-                            .to = request.to,
-                            .aliasName = window.LedgerAliasName,
-                            .costCentres = window.StoredCostCentres.selected});
+        FillLedger(window,
+                   {.ledgerId = window.LedgerID,
+                    .from = request.from,
+                    .to = request.to,
+                    .aliasName = window.LedgerAliasName,
+                    .costCentres = window.StoredCostCentres.selected});
     });
     vouchertypes::setPartyStatementOpener(&openPartyStatement);
 }

@@ -12,7 +12,8 @@
 
 namespace tavrin::db {
 class Connection;
-}
+class RowReader;
+} // namespace tavrin::db
 
 // The ledger statement: one ledger's lines of a period with the opening line, a running
 // balance, the totals, the closing balance and the uncleared balance; its form with the cost
@@ -89,6 +90,10 @@ struct LedgerStatementSheet
     // The ledger's uncleared (optional) lines' balance, a debit positive; nothing without any.
     std::optional<double> uncleared;
 };
+
+// The period's lines as the statement reads them, one record per voucher line, in the
+// statement's order: the query a benchmark sets beside the whole statement.
+db::RowReader LedgerStatementLines(db::Connection &connection, const LedgerStatementQuery &query);
 
 // Reads the statement through forward-only readers, every value bound. The currency form with
 // neither an opening line nor a line of the period gives no rows at all. Throws db::DbError

@@ -33,6 +33,14 @@ void bindIds(QVariantList &params, const QList<qint64> &ids)
         params.append(id);
 }
 
+// The cost centres counted: ledger 0's listing leaves out only the user's barred ones.
+CostCentreFilter costCentresOf(const LedgerStatementQuery &query)
+{
+    if (query.ledgerId == 0)
+        return {.selected = {}, .barred = query.costCentres.barred};
+    return query.costCentres;
+}
+
 // The voucher types whose lines are ledgers' opening balances: the kind's own type, which the
 // company may not list among its voucher types, and every type of the kind.
 QList<qint64> openingTypes(const LedgerStatementQuery &query)
@@ -55,11 +63,19 @@ struct Columns
     int currency;   // the foreign-currency amount
 };
 
-constexpr Columns PlainColumns{LedgerColumn::Count, LedgerColumn::Debit, LedgerColumn::Credit,
-                               LedgerColumn::Balance, LedgerColumn::VchTypeId, -1, -1};
-constexpr Columns CurrencyColumns{CurrencyLedgerColumn::Count,      CurrencyLedgerColumn::Debit,
-                                  CurrencyLedgerColumn::Credit,     CurrencyLedgerColumn::Balance,
-                                  -1,                               CurrencyLedgerColumn::CostCentre,
+constexpr Columns PlainColumns{LedgerColumn::Count,
+                               LedgerColumn::Debit,
+                               LedgerColumn::Credit,
+                               LedgerColumn::Balance,
+                               LedgerColumn::VchTypeId,
+                               -1,
+                               -1};
+constexpr Columns CurrencyColumns{CurrencyLedgerColumn::Count,
+                                  CurrencyLedgerColumn::Debit,
+                                  CurrencyLedgerColumn::Credit,
+                                  CurrencyLedgerColumn::Balance,
+                                  -1,
+                                  CurrencyLedgerColumn::CostCentre,
                                   CurrencyLedgerColumn::Currency};
 
 // The balance brought into the period: the lines before it and every opening line whatever
@@ -88,7 +104,7 @@ std::optional<double> readUncleared(db::Connection &connection, const LedgerStat
     QVariantList params{0, query.ledgerId};
     QString sql = QStringLiteral("SELECT SUM(v.AmountD - v.AmountC) FROM tblVoucher v "
                                  "WHERE v.Optional <> ? AND v.DrLID = ?");
-    const QString costCentre = CostCentreCondition(query.costCentres, QStringLiteral("v.CCID"), params);
+    const QString costCentre = CostCentreCondition(costCentresOf(query), QStringLiteral("v.CCID"), params);
     if (!costCentre.isEmpty())
         sql += QStringLiteral(" AND ") + costCentre;
     const QVariant sum = connection.scalar(sql, params);
@@ -118,26 +134,27 @@ enum {
 };
 }
 
+} // namespace
+
 // The period's lines of the ledger, read from the contra side, one record per group of equal
 // columns. The lookups are outer joins: a line whose contra ledger, voucher type, cost centre
 // or currency has no row still counts, as it does in the ledger's balance, with an empty name.
 // Ties are broken by the voucher id and then the line, so that one voucher's lines come
 // together and both engines give the same order.
-db::RowReader readLines(db::Connection &connection, const LedgerStatementQuery &query)
+db::RowReader LedgerStatementLines(db::Connection &connection, const LedgerStatementQuery &query)
 {
     QVariantList params;
     QString sql;
     if (query.ledgerId != 0) {
-        sql = QStringLiteral(
-            "SELECT v.VchTypeID, cur.CurrencySymbol, v.Conversion, cc.CCName, L.LID, v.Particulars, "
-            "v.UserNarration, L.LAliasName, t.VchType, v.Narration, v.SortOrder, v.TrDate, v.TrID, "
-            "SUM(v.AmountC), SUM(v.AmountD) "
-            "FROM tblVoucher v "
-            "LEFT JOIN tblLedger L ON L.LID = v.DrLID "
-            "LEFT JOIN tblVchType t ON t.VchTypeID = v.VchTypeID "
-            "LEFT JOIN tblCostCentre cc ON cc.CCID = v.CCID "
-            "LEFT JOIN tblCurrency cur ON cur.CurrencyID = v.currencyID "
-            "WHERE v.Optional = ? AND v.CrLID = ? AND v.TrDate >= ? AND v.TrDate <= ?");
+        sql = QStringLiteral("SELECT v.VchTypeID, cur.CurrencySymbol, v.Conversion, cc.CCName, L.LID, v.Particulars, "
+                             "v.UserNarration, L.LAliasName, t.VchType, v.Narration, v.SortOrder, v.TrDate, v.TrID, "
+                             "SUM(v.AmountC), SUM(v.AmountD) "
+                             "FROM tblVoucher v "
+                             "LEFT JOIN tblLedger L ON L.LID = v.DrLID "
+                             "LEFT JOIN tblVchType t ON t.VchTypeID = v.VchTypeID "
+                             "LEFT JOIN tblCostCentre cc ON cc.CCID = v.CCID "
+                             "LEFT JOIN tblCurrency cur ON cur.CurrencyID = v.currencyID "
+                             "WHERE v.Optional = ? AND v.CrLID = ? AND v.TrDate >= ? AND v.TrDate <= ?");
         params << 0 << query.ledgerId << query.from << query.to;
         const QList<qint64> opening = openingTypes(query);
         sql += QStringLiteral(" AND v.VchTypeID NOT IN (%1)").arg(db::placeholders(opening.size()));
@@ -154,19 +171,17 @@ db::RowReader readLines(db::Connection &connection, const LedgerStatementQuery &
     // Ledger 0 stands against the ledgers' opening balances: its listing is their opening
     // lines, of any date and voucher type, each under the line's own kind word. It has no
     // cost centre, currency or voucher type to name.
-    sql = QStringLiteral(
-        "SELECT 0, NULL, NULL, NULL, L.LID, v.Particulars, v.UserNarration, L.LAliasName, v.TrType, "
-        "v.Narration, v.SortOrder, v.TrDate, v.TrID, SUM(v.AmountC), SUM(v.AmountD) "
-        "FROM tblVoucher v LEFT JOIN tblLedger L ON L.LID = v.DrLID "
-        "WHERE v.Optional = ? AND v.CrLID = ?");
+    sql = QStringLiteral("SELECT 0, NULL, NULL, NULL, L.LID, v.Particulars, v.UserNarration, L.LAliasName, v.TrType, "
+                         "v.Narration, v.SortOrder, v.TrDate, v.TrID, SUM(v.AmountC), SUM(v.AmountD) "
+                         "FROM tblVoucher v LEFT JOIN tblLedger L ON L.LID = v.DrLID "
+                         "WHERE v.Optional = ? AND v.CrLID = ?");
     params << 0 << 0;
     if (!query.combinationLids.isEmpty()) {
         sql += QStringLiteral(" AND v.DrLID IN (%1)").arg(db::placeholders(query.combinationLids.size()));
         bindIds(params, query.combinationLids);
     }
     // The user's barred cost centres stay out here too; a chosen selection plays no part.
-    const QString costCentre =
-        CostCentreCondition({.selected = {}, .barred = query.costCentres.barred}, QStringLiteral("v.CCID"), params);
+    const QString costCentre = CostCentreCondition(costCentresOf(query), QStringLiteral("v.CCID"), params);
     if (!costCentre.isEmpty())
         sql += QStringLiteral(" AND ") + costCentre;
     sql += QStringLiteral(" GROUP BY L.LID, v.Particulars, v.UserNarration, L.LAliasName, v.TrType, v.Narration, "
@@ -174,6 +189,8 @@ db::RowReader readLines(db::Connection &connection, const LedgerStatementQuery &
                           "ORDER BY v.TrDate, v.TrType DESC, v.SortOrder, v.Particulars, MIN(v.MainID), L.LID, v.TrID");
     return connection.reader(sql, params);
 }
+
+namespace {
 
 // Builds the sheet row by row. The statement always keeps a free row at its end: the next
 // voucher, narration or total is written there.
@@ -185,8 +202,7 @@ public:
         , m_cols(columns)
         , m_decimals(vouchertypes::amountDecimals())
         , m_mask(vouchertypes::companyAmountMask())
-    {
-    }
+    {}
 
     void header(const QString &aliasName, bool currency)
     {
@@ -197,14 +213,27 @@ public:
         rows.setBold(name, 1, true);
         rows.setUnderline(name, 1, true);
         const int titles = rows.append();
-        const QStringList texts =
-            currency ? QStringList{QStringLiteral("VchDate"), QStringLiteral("Particulars"), QStringLiteral("VchType"),
-                                   QStringLiteral("VchNo"), QString(), QString(), QStringLiteral("CostCentre"),
-                                   QStringLiteral("Debit"), QStringLiteral("Credit"), QStringLiteral("Balance"),
-                                   QStringLiteral("Currency")}
-                     : QStringList{QStringLiteral("VchDate"), QStringLiteral("Particulars"), QStringLiteral("VchType"),
-                                   QStringLiteral("VchNo"), QString(), QString(), QStringLiteral("Debit"),
-                                   QStringLiteral("Credit"), QStringLiteral("Balance"), QStringLiteral("Currency")};
+        const QStringList texts = currency ? QStringList{QStringLiteral("VchDate"),
+                                                         QStringLiteral("Particulars"),
+                                                         QStringLiteral("VchType"),
+                                                         QStringLiteral("VchNo"),
+                                                         QString(),
+                                                         QString(),
+                                                         QStringLiteral("CostCentre"),
+                                                         QStringLiteral("Debit"),
+                                                         QStringLiteral("Credit"),
+                                                         QStringLiteral("Balance"),
+                                                         QStringLiteral("Currency")}
+                                           : QStringList{QStringLiteral("VchDate"),
+                                                         QStringLiteral("Particulars"),
+                                                         QStringLiteral("VchType"),
+                                                         QStringLiteral("VchNo"),
+                                                         QString(),
+                                                         QString(),
+                                                         QStringLiteral("Debit"),
+                                                         QStringLiteral("Credit"),
+                                                         QStringLiteral("Balance"),
+                                                         QStringLiteral("Currency")};
         for (int col = 0; col < texts.size(); ++col)
             rows.setText(titles, col, texts.at(col));
         rows.append();
@@ -341,9 +370,9 @@ private:
     void net(int row)
     {
         const bool debitSmaller = shell::compareAmount(m_rowDebit, 0, m_decimals) > 0
-                                  && shell::compareAmount(m_rowDebit, m_rowCredit, m_decimals) < 0;
+            && shell::compareAmount(m_rowDebit, m_rowCredit, m_decimals) < 0;
         const bool creditSmaller = shell::compareAmount(m_rowCredit, 0, m_decimals) > 0
-                                   && shell::compareAmount(m_rowCredit, m_rowDebit, m_decimals) < 0;
+            && shell::compareAmount(m_rowCredit, m_rowDebit, m_decimals) < 0;
         if (debitSmaller) {
             const double cancelled = m_rowDebit;
             m_rowCredit = shell::roundAmount(m_rowCredit - cancelled, m_decimals);
@@ -450,7 +479,7 @@ LedgerStatementSheet LedgerStatementRows(db::Connection &connection, const Ledge
         }
     }
     {
-        db::RowReader lines = readLines(connection, query);
+        db::RowReader lines = LedgerStatementLines(connection, query);
         while (lines.next()) {
             builder.line(lines);
             anything = true;

@@ -109,7 +109,7 @@ QString shownRow(const std::function<QString(int)> &cell, const QList<int> &show
 
 const QList<int> PlainShown{col::Date,  col::Particulars, col::VchType, col::VchNo,
                             col::Debit, col::Credit,      col::Balance};
-const QList<int> CurrencyShown{col::Date,    col::Particulars, col::VchType,     col::VchNo,   ccol::CostCentre,
+const QList<int> CurrencyShown{col::Date,   col::Particulars, col::VchType,  col::VchNo,    ccol::CostCentre,
                                ccol::Debit, ccol::Credit,     ccol::Balance, ccol::Currency};
 
 QStringList shownRows(const ui::GridRows &rows, const QList<int> &shown, int from = 0)
@@ -163,12 +163,9 @@ struct Case
 // The plain statement's ending without an uncleared line.
 QStringList plainEnding(const QString &debit, const QString &credit, const QString &balance)
 {
-    return {QStringLiteral("---"),
-            QStringLiteral("||||%1|%2|").arg(debit, credit),
-            QStringLiteral("---"),
-            QStringLiteral("|||||Balance|%1").arg(balance),
-            QStringLiteral("---"),
-            QStringLiteral("||||||")};
+    return {QStringLiteral("---"), QStringLiteral("||||%1|%2|").arg(debit, credit),
+            QStringLiteral("---"), QStringLiteral("|||||Balance|%1").arg(balance),
+            QStringLiteral("---"), QStringLiteral("||||||")};
 }
 
 const QList<Case> &cases()
@@ -180,6 +177,14 @@ const QList<Case> &cases()
              post(company, May10, CashLedger, TuitionLedger, 2500);
          },
          BankLedger,
+         May1,
+         May31,
+         {},
+         {},
+         plainEnding(QStringLiteral("0.00"), QStringLiteral("0.00"), QStringLiteral("0.00Cr"))},
+        {"a ledger without a row: the heading without a name, zero totals",
+         [](db::Connection &company) { post(company, May10, CashLedger, BankLedger, 40); },
+         999,
          May1,
          May31,
          {},
@@ -356,19 +361,21 @@ const QList<Case> &cases()
          {QStringLiteral("20-Mar-2026|To FIXED DEPOSITS||7|200.00|0.00|200.00 Dr"),
           QStringLiteral("01-Apr-2026|By PETTY CASH||5|0.00|300.00|100.00 Cr")},
          plainEnding(QStringLiteral("200.00"), QStringLiteral("300.00"), QStringLiteral("100.00Cr"))},
-        {"a line whose cost centre has no row still counts",
+        {"a line whose cost centre or contra ledger has no row still counts",
          [](db::Connection &company) {
              addSchoolLedgers(company);
              post(company, May10, CashLedger, TuitionLedger, 100, ReceiptVoucherType, 1, MainCentre);
              post(company, May20, CashLedger, TuitionLedger, 50, ReceiptVoucherType, 2, MissingCentre);
+             post(company, May20, CashLedger, 999, 5, ReceiptVoucherType, 3, MainCentre);
          },
          CashLedger,
          May1,
          May31,
          {},
          {QStringLiteral("10-May-2026|To TUITION FEES|Receipt|1|100.00|0.00|100.00 Dr"),
-          QStringLiteral("20-May-2026|To TUITION FEES|Receipt|2|50.00|0.00|150.00 Dr")},
-         plainEnding(QStringLiteral("150.00"), QStringLiteral("0.00"), QStringLiteral("150.00Dr"))},
+          QStringLiteral("20-May-2026|To TUITION FEES|Receipt|2|50.00|0.00|150.00 Dr"),
+          QStringLiteral("20-May-2026|To |Receipt|3|5.00|0.00|155.00 Dr")},
+         plainEnding(QStringLiteral("155.00"), QStringLiteral("0.00"), QStringLiteral("155.00Dr"))},
     };
     return all;
 }
@@ -456,8 +463,8 @@ private Q_SLOTS:
         postNarrated(company(), May10, CashLedger, TuitionLedger, 100, 41, QStringLiteral("May fees"));
         post(company(), May20, ElectricityLedger, CashLedger, 600, PaymentVoucherType, 42);
 
-        const reports::LedgerStatementSheet sheet =
-            reports::LedgerStatementRows(company(), plainQuery(CashLedger, May1, May31));
+        const reports::LedgerStatementSheet sheet = reports::LedgerStatementRows(company(),
+                                                                                 plainQuery(CashLedger, May1, May31));
         QList<std::pair<qint64, qint64>> ids;
         for (int row = 0; row < sheet.rows.count(); ++row) {
             const bool marked = sheet.rows.hasValue(row, reports::VoucherTypeColumn);
@@ -470,9 +477,10 @@ private Q_SLOTS:
         QCOMPARE(sheet.narrationRows, QList<int>{4});
 
         postOpening(company(), PettyCashLedger, 300, SchoolYearStart);
-        const reports::LedgerStatementSheet openings =
-            reports::LedgerStatementRows(company(), plainQuery(0, May1, May31, {}, {PettyCashLedger}));
-        QCOMPARE(body(openings.rows), QStringList{QStringLiteral("01-Apr-2026|By PETTY CASH||5|0.00|300.00|300.00 Cr")});
+        const reports::LedgerStatementSheet openings = reports::LedgerStatementRows(
+            company(), plainQuery(0, May1, May31, {}, {PettyCashLedger}));
+        QCOMPARE(body(openings.rows),
+                 QStringList{QStringLiteral("01-Apr-2026|By PETTY CASH||5|0.00|300.00|300.00 Cr")});
         for (int row = 0; row < openings.rows.count(); ++row)
             QVERIFY(!openings.rows.hasValue(row, reports::VoucherTypeColumn));
     }
@@ -499,8 +507,8 @@ private Q_SLOTS:
         for (const QDate &to : {QDate(2026, 6, 30), SchoolWorkingDate}) {
             const tavrin::reports::StatementFilter filter = statementFilter(SchoolYearStart, to, selected);
             const QHash<qint64, reports::LedgerPeriod> trialBalance = reports::LedgerPeriodSums(company(), filter);
-            for (const qint64 ledger : {CashLedger, BankLedger, CustomerLedger, TuitionLedger, CapitalLedger,
-                                        LandLedger, SupplierLedger}) {
+            for (const qint64 ledger :
+                 {CashLedger, BankLedger, CustomerLedger, TuitionLedger, CapitalLedger, LandLedger, SupplierLedger}) {
                 const reports::LedgerStatementSheet sheet = reports::LedgerStatementRows(
                     company(), plainQuery(ledger, SchoolYearStart, to, filter.costCentres));
                 const double expected = trialBalance.value(ledger).closing;
@@ -513,9 +521,10 @@ private Q_SLOTS:
             }
         }
         // The cash of the line without a cost centre's row is on the statement.
-        const reports::LedgerStatementSheet cash =
-            reports::LedgerStatementRows(company(), plainQuery(CashLedger, QDate(2026, 7, 1), QDate(2026, 7, 31)));
-        QVERIFY(body(cash.rows).contains(QStringLiteral("21-Jul-2026|To TUITION FEES|Receipt|8|50.00|0.00|2450.00 Dr")));
+        const reports::LedgerStatementSheet cash = reports::LedgerStatementRows(
+            company(), plainQuery(CashLedger, QDate(2026, 7, 1), QDate(2026, 7, 31)));
+        QVERIFY(
+            body(cash.rows).contains(QStringLiteral("21-Jul-2026|To TUITION FEES|Receipt|8|50.00|0.00|2450.00 Dr")));
     }
 
     // FillLedger on a window, as the selector calls it: the statement drawn below a blank
@@ -531,9 +540,13 @@ private Q_SLOTS:
         reports::registerWindows();
 
         frmAccDisplay *window = reports::ShowOnNewWindow([](frmAccDisplay &w) {
-            const QString name = reports::FillLedger(
-                w, {.ledgerId = CashLedger, .from = May1, .to = May31, .aliasName = QStringLiteral("cash a/c"),
-                    .costCentres = {MainCentre}, .costCentreNames = QStringLiteral("<main>")});
+            const QString name = reports::FillLedger(w,
+                                                     {.ledgerId = CashLedger,
+                                                      .from = May1,
+                                                      .to = May31,
+                                                      .aliasName = QStringLiteral("cash a/c"),
+                                                      .costCentres = {MainCentre},
+                                                      .costCentreNames = QStringLiteral("<main>")});
             QCOMPARE(name, QStringLiteral("CASH"));
         });
         QVERIFY(window);
@@ -555,8 +568,8 @@ private Q_SLOTS:
         QCOMPARE(grid.textMatrix(0, 0), QString());
         QCOMPARE(grid.textMatrix(1, 0), QString());
         QCOMPARE(shownRows(grid, PlainShown, 2),
-                 shownRows(reports::LedgerStatementRows(
-                               company(), plainQuery(CashLedger, May1, May31, window->costCentreFilter()))
+                 shownRows(reports::LedgerStatementRows(company(),
+                                                        plainQuery(CashLedger, May1, May31, window->costCentreFilter()))
                                .rows,
                            PlainShown));
         QCOMPARE(grid.textMatrix(5, col::Balance), QStringLiteral("1600.00 Dr"));
@@ -607,10 +620,10 @@ private Q_SLOTS:
         frmAccDisplay *byName = reports::ShowOnNewWindow([](frmAccDisplay &window) {
             reports::ShowGroupLedger(window, {.groupIds = {300}, .from = May1, .to = May31});
         });
-        const QStringList messFees =
-            shownRows(reports::LedgerStatementRows(company(), plainQuery(301, May1, May31)).rows, PlainShown);
-        const QStringList hostelRent =
-            shownRows(reports::LedgerStatementRows(company(), plainQuery(302, May1, May31)).rows, PlainShown);
+        const QStringList messFees = shownRows(
+            reports::LedgerStatementRows(company(), plainQuery(301, May1, May31)).rows, PlainShown);
+        const QStringList hostelRent = shownRows(
+            reports::LedgerStatementRows(company(), plainQuery(302, May1, May31)).rows, PlainShown);
         QCOMPARE(shownRows(*byName->msgDetails, PlainShown, 1), hostelRent + messFees);
         QCOMPARE(byName->DisplayType, QStringLiteral("FillLedger"));
         QCOMPARE(byName->LedgerID, 301);
@@ -669,20 +682,21 @@ private Q_SLOTS:
         ui::FlexGrid &grid = *window->msgDetails;
         QCOMPARE(grid.cols(), ccol::Count);
         QCOMPARE(window->DisplayType, QStringLiteral("FillLedger"));
-        QCOMPARE(shownRows(grid, CurrencyShown, 2),
-                 (QStringList{
-                     QStringLiteral("Ledger |CASH|||||||"),
-                     QStringLiteral("VchDate|Particulars|VchType|VchNo|CostCentre|Debit|Credit|Balance|Currency"),
-                     QStringLiteral("01-May-2026|Opening Balance||||1000.00|0.00|1000.00 Dr|"),
-                     QStringLiteral("10-May-2026|To TUITION FEES,RAVI KUMAR|Journal|6|<main>|60.00|0|1060.00 Dr|USD  30.00"),
-                     QStringLiteral("20-May-2026|To RAVI KUMAR|Receipt|7||25.00|0.00|1085.00 Dr|"),
-                     QStringLiteral("---"),
-                     QStringLiteral("||||||||"),
-                     QStringLiteral("|||||1085.00|0.00||"),
-                     QStringLiteral("---"),
-                     QStringLiteral("||||||Balance|1085.00Dr|"),
-                     QStringLiteral("---"),
-                 }));
+        QCOMPARE(
+            shownRows(grid, CurrencyShown, 2),
+            (QStringList{
+                QStringLiteral("Ledger |CASH|||||||"),
+                QStringLiteral("VchDate|Particulars|VchType|VchNo|CostCentre|Debit|Credit|Balance|Currency"),
+                QStringLiteral("01-May-2026|Opening Balance||||1000.00|0.00|1000.00 Dr|"),
+                QStringLiteral("10-May-2026|To TUITION FEES,RAVI KUMAR|Journal|6|<main>|60.00|0|1060.00 Dr|USD  30.00"),
+                QStringLiteral("20-May-2026|To RAVI KUMAR|Receipt|7||25.00|0.00|1085.00 Dr|"),
+                QStringLiteral("---"),
+                QStringLiteral("||||||||"),
+                QStringLiteral("|||||1085.00|0.00||"),
+                QStringLiteral("---"),
+                QStringLiteral("||||||Balance|1085.00Dr|"),
+                QStringLiteral("---"),
+            }));
         // The drill-down reads the ids, whatever the balance column holds.
         QCOMPARE(reports::VoucherRowOf(grid, 5).vchTypeId, JournalVoucherType);
         QCOMPARE(reports::VoucherRowOf(grid, 5).vchId, 6);
@@ -691,9 +705,9 @@ private Q_SLOTS:
         // Refresh draws the plain statement of the same ledger and period.
         click(*window, frmAccDisplay::Refresh);
         QCOMPARE(grid.cols(), col::Count);
-        QCOMPARE(shownRows(grid, PlainShown, 2),
-                 shownRows(reports::LedgerStatementRows(company(), plainQuery(CashLedger, May1, May31)).rows,
-                           PlainShown));
+        QCOMPARE(
+            shownRows(grid, PlainShown, 2),
+            shownRows(reports::LedgerStatementRows(company(), plainQuery(CashLedger, May1, May31)).rows, PlainShown));
 
         // Nothing to show: the heading rows go too, and no totals are drawn.
         frmAccDisplay *empty = reports::ShowOnNewWindow([](frmAccDisplay &w) {
@@ -724,9 +738,8 @@ private Q_SLOTS:
         ReportSchool::logInBarredFrom({Hostel});
         reports::registerWindows();
 
-        frmAccDisplay *window = reports::ShowOnNewWindow([](frmAccDisplay &w) {
-            reports::FillLedger(w, {.ledgerId = CashLedger, .from = May1, .to = May31});
-        });
+        frmAccDisplay *window = reports::ShowOnNewWindow(
+            [](frmAccDisplay &w) { reports::FillLedger(w, {.ledgerId = CashLedger, .from = May1, .to = May31}); });
         QCOMPARE(window->costCentreFilter().barred, QList<qint64>{Hostel});
         QCOMPARE(shownRows(*window->msgDetails, PlainShown, 4).mid(0, 3),
                  (QStringList{QStringLiteral("01-May-2026|Opening Balance|||1000.00|0.00|1000.00 Dr"),
@@ -739,11 +752,11 @@ private Q_SLOTS:
         QCOMPARE(shownRows(*chosen->msgDetails, PlainShown, 4).mid(0, 1),
                  QStringList{QStringLiteral("20-May-2026|To RAVI KUMAR|Receipt|3|7.00|0.00|7.00 Dr")});
 
-        frmAccDisplay *openings = reports::ShowOnNewWindow([](frmAccDisplay &w) {
-            reports::FillLedger(w, {.ledgerId = 0, .from = May1, .to = May31});
-        });
-        QCOMPARE(shownRows(*openings->msgDetails, PlainShown, 4).mid(0, 2),
-                 (QStringList{QStringLiteral("01-Apr-2026|By CASH||3|0.00|1000.00|1000.00 Cr"), QStringLiteral("---")}));
+        frmAccDisplay *openings = reports::ShowOnNewWindow(
+            [](frmAccDisplay &w) { reports::FillLedger(w, {.ledgerId = 0, .from = May1, .to = May31}); });
+        QCOMPARE(
+            shownRows(*openings->msgDetails, PlainShown, 4).mid(0, 2),
+            (QStringList{QStringLiteral("01-Apr-2026|By CASH||3|0.00|1000.00|1000.00 Cr"), QStringLiteral("---")}));
         QVERIFY(school->fixture.messages.texts().isEmpty());
     }
 
@@ -783,7 +796,8 @@ private Q_SLOTS:
         QVERIFY(statement);
         QCOMPARE(statement->DisplayType, QStringLiteral("FillLedger"));
         QCOMPARE(statement->LedgerID, CustomerLedger);
-        QCOMPARE(statement->windowTitle(), QStringLiteral("LEDGER BALANCE :RAVI KUMAR   15/Aug/2026  To   15/Sep/2026"));
+        QCOMPARE(statement->windowTitle(),
+                 QStringLiteral("LEDGER BALANCE :RAVI KUMAR   15/Aug/2026  To   15/Sep/2026"));
         QCOMPARE(shownRows(*statement->msgDetails, PlainShown, 4).mid(0, 2),
                  (QStringList{QStringLiteral("20-Aug-2026|To TUITION FEES|Journal|1|900.00|0.00|900.00 Dr"),
                               QStringLiteral("01-Sep-2026|By CASH|Receipt|2|0.00|400.00|500.00 Dr")}));
