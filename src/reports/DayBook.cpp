@@ -9,6 +9,7 @@
 #include "shell/helpers/Money.h"
 #include "vouchertypes/CompanyAmounts.h"
 
+#include <QHash>
 #include <QLocale>
 #include <QVariantList>
 
@@ -29,6 +30,7 @@ struct DayBookLine
     qint64 crLid = 0;
     qint64 vchTypeId = 0;
     qint64 vchId = 0;
+    QString particulars; // the posting document's id, as stored
     QString vchType;
     QString vchNo;
     QString narration;
@@ -71,8 +73,7 @@ std::vector<DayBookLine> readLines(db::Connection &connection, const DayBookQuer
         // Within a day the receipts, kind 1, the openings and kind 4 come first, each part by
         // voucher number as text; a posting and then its debited ledger settle what is left,
         // so both engines give one order.
-        QList<qint64> first = query.classes.receipt + query.classes.kind1 + query.classes.opening
-            + query.classes.kind4;
+        QList<qint64> first = query.classes.receipt + query.classes.kind1 + query.classes.opening + query.classes.kind4;
         first << -1;
         sql = QStringLiteral("SELECT CASE WHEN v.VchTypeID IN (%1) THEN 0 ELSE 1 END AS FirstClass, t.VchType, "
                              "v.TrDate, v.DrLID, v.CrLID, v.VchTypeID, v.Particulars, v.Narration, "
@@ -101,7 +102,8 @@ std::vector<DayBookLine> readLines(db::Connection &connection, const DayBookQuer
         line.drLid = reader.integer(3);
         line.crLid = reader.integer(4);
         line.vchTypeId = reader.integer(5);
-        line.vchId = reader.text(6).trimmed().toLongLong();
+        line.particulars = reader.text(6);
+        line.vchId = line.particulars.trimmed().toLongLong();
         line.vchNo = reader.text(7);
         line.narration = reader.text(8);
         line.ledgerName = reader.text(9);
@@ -122,9 +124,10 @@ class Layout
 {
 public:
     explicit Layout(ui::GridRows &rows)
-        : m_rows(rows), m_mask(vouchertypes::companyAmountMask()), m_decimals(vouchertypes::amountDecimals())
-    {
-    }
+        : m_rows(rows)
+        , m_mask(vouchertypes::companyAmountMask())
+        , m_decimals(vouchertypes::amountDecimals())
+    {}
 
     int current() const { return m_rows.count() - 1; }
     int append() { return m_rows.append(); }
@@ -217,7 +220,8 @@ DayBook DayBookRows(db::Connection &connection, const DayBookQuery &query, const
         layout.text(row, col::VoucherId, QStringLiteral("0"));
         layout.amount(row, layout.positive(opening) ? col::Debit : col::Credit, std::abs(opening));
         layout.text(row, col::Balance,
-                    (layout.positive(opening) ? QStringLiteral("Dr ") : QStringLiteral("Cr ")) + layout.format(opening));
+                    (layout.positive(opening) ? QStringLiteral("Dr ") : QStringLiteral("Cr "))
+                        + layout.format(opening));
         dayDebit = layout.figure(row, col::Debit);
         dayCredit = layout.figure(row, col::Credit);
         carried = dayDebit - dayCredit;
@@ -288,7 +292,7 @@ DayBook DayBookRows(db::Connection &connection, const DayBookQuery &query, const
         layout.text(row, col::VchType, line.vchType);
         layout.text(row, col::VchNo, line.vchNo);
         layout.text(row, col::Narration, line.narration);
-        layout.text(row, col::VoucherId, query.detail ? QString::number(line.vchId) : QString());
+        layout.text(row, col::VoucherId, line.particulars);
         layout.text(row, col::VchTypeId, QString::number(line.vchTypeId));
         layout.amount(row, col::Debit, line.amountC);
         layout.amount(row, col::Credit, line.amountD);
@@ -305,7 +309,7 @@ DayBook DayBookRows(db::Connection &connection, const DayBookQuery &query, const
         layout.text(row, col::Balance,
                     layout.format(std::abs(cash))
                         + (shell::compareAmount(cash, 0, layout.decimals()) >= 0 ? QStringLiteral(" Dr")
-                                                                                : QStringLiteral(" Cr")));
+                                                                                 : QStringLiteral(" Cr")));
         book.rows.setValue(row, col::Balance, cash);
         layout.append();
     }
@@ -362,31 +366,57 @@ ui::GridRows SummariseDuplicateLedgers(const ui::GridRows &rows, const std::func
         merged.setValue(from, column, 0);
     };
     QList<bool> gone(rows.count(), false);
-    for (int r = 0; r < merged.count(); ++r) {
-        if (onRow)
-            onRow(r);
-        for (int i = r + 1; i < merged.count(); ++i) {
-            // A day's closing line ends the day.
-            if (merged.text(i, col::Credit).contains(u'='))
-                break;
-            if (merged.text(i, col::Particulars).trimmed().isEmpty())
+
+    // Rows meet only within a day: up to the day's closing line, the one with "=" under Credit.
+    // Within it, only rows of the same ledger text and voucher type meet, each row with the
+    // later ones in their order, so each such group is walked alone.
+    int start = 0;
+    while (start < merged.count()) {
+        int end = start;
+        while (end < merged.count() && !merged.text(end, col::Credit).contains(u'='))
+            ++end;
+        QHash<std::pair<QString, QString>, QList<int>> groups;
+        QList<std::pair<QString, QString>> order;
+        for (int row = start; row < end; ++row) {
+            if (merged.text(row, col::Particulars).trimmed().isEmpty())
                 continue;
-            if (merged.text(i, col::Particulars) == merged.text(r, col::Particulars)
-                && merged.text(i, col::VchType) == merged.text(r, col::VchType)) {
-                // A row joins an earlier one that holds a debit, or beside its credit a credit
-                // of its own; both its sides go in, so no amount is lost.
-                const bool joins = (positive(r, col::Debit) && (positive(i, col::Debit) || positive(i, col::Credit)))
-                    || (positive(r, col::Credit) && positive(i, col::Credit));
-                if (joins) {
-                    add(r, i, col::Debit);
-                    add(r, i, col::Credit);
-                    gone[i] = true;
+            const std::pair<QString, QString> key{merged.text(row, col::Particulars), merged.text(row, col::VchType)};
+            auto found = groups.find(key);
+            if (found == groups.end()) {
+                order.append(key);
+                found = groups.insert(key, {});
+            }
+            found->append(row);
+        }
+        for (const auto &key : std::as_const(order)) {
+            const QList<int> &group = groups.value(key);
+            for (int r = 0; r < group.size(); ++r) {
+                for (int i = r + 1; i < group.size(); ++i) {
+                    const int into = group.at(r);
+                    const int from = group.at(i);
+                    // A row joins an earlier one that holds a debit, or beside its credit a
+                    // credit of its own; both its sides go in, so no amount is lost.
+                    const bool joins = (positive(into, col::Debit)
+                                        && (positive(from, col::Debit) || positive(from, col::Credit)))
+                        || (positive(into, col::Credit) && positive(from, col::Credit));
+                    if (joins) {
+                        add(into, from, col::Debit);
+                        add(into, from, col::Credit);
+                        gone[from] = true;
+                    }
                 }
             }
-            if (shell::isZeroAmount(merged.value(i, col::Debit), decimals)
-                && shell::isZeroAmount(merged.value(i, col::Credit), decimals))
-                gone[i] = true;
         }
+        // A line without an amount goes too; the first row of the grid is never compared.
+        for (int row = qMax(start, 1); row < end; ++row)
+            if (!merged.text(row, col::Particulars).trimmed().isEmpty()
+                && shell::isZeroAmount(merged.value(row, col::Debit), decimals)
+                && shell::isZeroAmount(merged.value(row, col::Credit), decimals))
+                gone[row] = true;
+        for (int row = start; row <= end && row < merged.count(); ++row)
+            if (onRow)
+                onRow(row);
+        start = end + 1;
     }
     return CopyRows(merged, gone);
 }

@@ -50,8 +50,8 @@ inline constexpr int VchTypeId = 9;
 inline constexpr int Count = 10;
 } // namespace DayBookColumn
 
-inline const QString DayBookFormat =
-    QStringLiteral("<VchDate|<Particulars  |<VchType  |^VchNo  |<Narration||>Debit  |>Credit|>Balance||");
+inline const QString DayBookFormat = QStringLiteral(
+    "<VchDate|<Particulars  |<VchType  |^VchNo  |<Narration||>Debit  |>Credit|>Balance||");
 // The closing line of a day ends the summarising pass's search for duplicates.
 inline const QString DayBookDashes = QString(18, u'-');
 inline const QString DayBookTotalsRule = QString(18, u'=');
@@ -128,7 +128,7 @@ struct DayBookRequest
     QDate to;
     // The chosen voucher types' names, for the caption only.
     QString voucherTypeNames;
-    // The cost centres chosen by the caller; nothing keeps the ones the window holds.
+    // The cost centres chosen by the caller; nothing (or none) keeps the ones the window holds.
     std::optional<QList<qint64>> costCentres;
     // The voucher types listed; empty lists every voucher type.
     QList<qint64> vchTypeIds;

@@ -157,31 +157,33 @@ void FillDayBook(frmAccDisplay &window, const DayBookRequest &request)
     };
 
     const shell::WaitCursor busy;
-    DayBookProgressWindow progress;
     ui::FlexGrid &grid = *window.msgDetails;
     DayBook book;
     {
         const DisabledWhileDrawing disabled(window);
-        book = DayBookRows(shell::CompanyConnection(), query,
-                           {.started = [&](int lines) { progress.start(lines, QStringLiteral("Loading DayBook.....")); },
-                            .advanced =
-                                [&](int done, int lines, const QDate &date) {
-                                    progress.advance(done, done == lines, [&] {
-                                        return QStringLiteral("%1 / %2 Date %3")
-                                            .arg(done)
-                                            .arg(lines)
-                                            .arg(QLocale::c().toString(date, QStringLiteral("dd-MMM-yyyy")));
-                                    });
-                                }});
+        DayBookProgressWindow progress;
+        book = DayBookRows(
+            shell::CompanyConnection(), query,
+            {.started = [&](int lines) { progress.start(lines, QStringLiteral("Loading DayBook.....")); },
+             .advanced =
+                 [&](int done, int lines, const QDate &date) {
+                     progress.advance(done, done == lines, [&] {
+                         return QStringLiteral("%1 / %2 Date %3")
+                             .arg(done)
+                             .arg(lines)
+                             .arg(QLocale::c().toString(date, QStringLiteral("dd-MMM-yyyy")));
+                     });
+                 }});
 
         window.setWindowTitle(request.voucherTypeNames + QStringLiteral(" Day Book from :") + captionDate(request.from)
-                              + QStringLiteral("  To   ") + captionDate(request.to) + request.costCentreNames
-                              + u' ' + request.voucherTypeNames);
+                              + QStringLiteral("  To   ") + captionDate(request.to) + request.costCentreNames + u' '
+                              + request.voucherTypeNames);
         grid.setRows(2);
         grid.setFixedRows(1);
         grid.setFormatString(DayBookFormat);
         grid.setCols(col::Count);
-        window.MangeColumnWidth(true, {0.1, 0.3, 0.1, 0.1, 0.1, 0, 0.1, 0.1, request.detail ? 0.1 : 0, 0});
+        QList<double> widths{0.1, 0.3, 0.1, 0.1, 0.1, 0, 0.1, 0.1, request.detail ? 0.1 : 0, 0};
+        window.MangeColumnWidth(true, widths);
         for (const int figure : {col::Debit, col::Credit, col::Balance})
             grid.setColAlignment(figure, Qt::AlignRight | Qt::AlignVCenter);
         grid.setWordWrap(false);
@@ -198,7 +200,9 @@ void FillDayBook(frmAccDisplay &window, const DayBookRequest &request)
             });
             grid.setWordWrap(false);
             drawRows(window, std::move(summarised));
-            grid.setColWidth(col::Balance, 0);
+            // A merged row's running balance is no longer the cash after it.
+            widths[col::Balance] = 0;
+            window.MangeColumnWidth(true, widths);
         }
 
         // Equal neighbouring cells of the first columns, such as a day's date, show once.
