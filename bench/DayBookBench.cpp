@@ -3,6 +3,7 @@
 // month's lines read and laid out as the report grid shows them; beside the bare SQL of the
 // same reads on the Qt driver, every line read into plain vectors and laid out as plain texts
 // by the same rules.
+// TAVRIN_BENCH_PLANS=1 prints the plans of the bare lines queries before the timing.
 
 #include "BenchDatabase.h"
 #include "Comparisons.h"
@@ -61,7 +62,7 @@ Outcome outcomeOf(const ui::GridRows &rows, double opening)
             continue;
         ++outcome.lines;
         outcome.cash = vouchers::amountOf(rows.text(row, col::Balance))
-                       * (rows.text(row, col::Balance).endsWith(QStringLiteral("Cr")) ? -1 : 1);
+            * (rows.text(row, col::Balance).endsWith(QStringLiteral("Cr")) ? -1 : 1);
     }
     return outcome;
 }
@@ -122,20 +123,21 @@ void dayBookMonth(benchmark::State &state)
 
         reports::DayBook book;
         vouchers::PlainDayBook bare;
-        runInterleaved(state, {.prepare =
-                                   [&] {
-                                       book = reports::DayBook();
-                                       bare = vouchers::PlainDayBook();
-                                   },
-                               .layer = [&] { book = reports::DayBookRows(cn, query); },
-                               .raw = [&] { bare = raw.run(MonthStart, MonthEnd); },
-                               .check =
-                                   [&] {
-                                       if (book.rows.count() > 0)
-                                           check(outcomeOf(book.rows, book.opening), expected, "the day book");
-                                       else
-                                           check(outcomeOf(bare), expected, "the bare reads");
-                                   }});
+        runInterleaved(state,
+                       {.prepare =
+                            [&] {
+                                book = reports::DayBook();
+                                bare = vouchers::PlainDayBook();
+                            },
+                        .layer = [&] { book = reports::DayBookRows(cn, query); },
+                        .raw = [&] { bare = raw.run(MonthStart, MonthEnd); },
+                        .check =
+                            [&] {
+                                if (book.rows.count() > 0)
+                                    check(outcomeOf(book.rows, book.opening), expected, "the day book");
+                                else
+                                    check(outcomeOf(bare), expected, "the bare reads");
+                            }});
     } catch (const db::DbError &error) {
         state.SkipWithError(qPrintable(error.message()));
     }
@@ -144,8 +146,9 @@ void dayBookMonth(benchmark::State &state)
 }
 
 const bool Registered = [] {
-    registerComparison({"day book of a month in detail, on a year of 1000000 voucher lines", "DayBookMonthDetail"},
-                       5, dayBookMonth);
+    registerComparison(
+        {"day book of a month in detail, on a year of 1000000 voucher lines", "DayBookMonthDetail", 1.5, 1.5}, 5,
+        dayBookMonth);
     return true;
 }();
 

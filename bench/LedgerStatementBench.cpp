@@ -8,6 +8,7 @@
 //   does not grow with the books; the plan is checked on both engines before the timing.
 // Separately, the cash statement's rows handed to the report grid (FlexGrid::setRowsFrom),
 // beside the same texts handed to a bare table model on a plain table view.
+// TAVRIN_BENCH_PLANS=1 prints the plans of the bare lines queries before the timing.
 
 #include "BenchDatabase.h"
 #include "Comparisons.h"
@@ -129,9 +130,9 @@ class StatementRun
 {
 public:
     StatementRun()
-        : m_settings(shell::globalSettings()),
-          m_amountFormat(std::exchange(m_settings.AmountFormat, QStringLiteral("#0.00"))),
-          m_cn(generated::company(BenchDatabase::current()))
+        : m_settings(shell::globalSettings())
+        , m_amountFormat(std::exchange(m_settings.AmountFormat, QStringLiteral("#0.00")))
+        , m_cn(generated::company(BenchDatabase::current()))
     {
         vouchers::addStatementMasters(m_cn);
         m_classes = reports::ReadVoucherClasses(m_cn);
@@ -159,7 +160,8 @@ void checkPlans(db::Connection &cn, const vouchers::RawLedgerStatement &raw)
     for (const auto &[sql, params] : queries) {
         const QString plan = vouchers::queryPlan(cn, sql, params);
         if (!plan.contains(StatementIndex, Qt::CaseInsensitive))
-            wrong(QStringLiteral("the month's statement does not read through %1:\n%2\n%3").arg(StatementIndex, sql, plan));
+            wrong(QStringLiteral("the month's statement does not read through %1:\n%2\n%3")
+                      .arg(StatementIndex, sql, plan));
     }
 }
 
@@ -186,20 +188,21 @@ void statement(benchmark::State &state, const vouchers::LedgerPeriod &period)
 
         ui::GridRows rows;
         vouchers::PlainStatement bare;
-        runInterleaved(state, {.prepare =
-                                   [&] {
-                                       rows = ui::GridRows();
-                                       bare = vouchers::PlainStatement();
-                                   },
-                               .layer = [&] { rows = statementRows(cn, run.classes(), period); },
-                               .raw = [&] { bare = raw.run(period); },
-                               .check =
-                                   [&] {
-                                       if (rows.count() > 0)
-                                           check(outcomeOf(rows), expected, "the statement");
-                                       else
-                                           check(outcomeOf(bare), expected, "the bare reads");
-                                   }});
+        runInterleaved(state,
+                       {.prepare =
+                            [&] {
+                                rows = ui::GridRows();
+                                bare = vouchers::PlainStatement();
+                            },
+                        .layer = [&] { rows = statementRows(cn, run.classes(), period); },
+                        .raw = [&] { bare = raw.run(period); },
+                        .check =
+                            [&] {
+                                if (rows.count() > 0)
+                                    check(outcomeOf(rows), expected, "the statement");
+                                else
+                                    check(outcomeOf(bare), expected, "the bare reads");
+                            }});
     } catch (const db::DbError &error) {
         state.SkipWithError(qPrintable(error.message()));
     }
@@ -334,12 +337,13 @@ void statementGrid(benchmark::State &state)
 }
 
 const bool Registered = [] {
-    registerComparison({"cash ledger statement of a year (333000 lines of 1000000)", "LedgerStatementCashYear"}, 5,
-                       [](benchmark::State &state) { statement(state, CashYear); });
-    registerComparison({"one ledger's statement of a month, on a year of 1000000 lines", "LedgerStatementMonth"}, 20,
-                       [](benchmark::State &state) { statement(state, LedgerMonth); });
-    registerComparison({"the cash statement's rows into the report grid", "LedgerStatementGridFill"}, 6,
-                       statementGrid);
+    registerComparison(
+        {"cash ledger statement of a year (333000 lines of 1000000)", "LedgerStatementCashYear", 1.5, 1.5}, 5,
+        [](benchmark::State &state) { statement(state, CashYear); });
+    registerComparison(
+        {"one ledger's statement of a month, on a year of 1000000 lines", "LedgerStatementMonth", 1.5, 1.5}, 20,
+        [](benchmark::State &state) { statement(state, LedgerMonth); });
+    registerComparison({"the cash statement's rows into the report grid", "LedgerStatementGridFill"}, 6, statementGrid);
     return true;
 }();
 

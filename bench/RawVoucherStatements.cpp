@@ -154,8 +154,9 @@ RawLedgerStatement::RawLedgerStatement(db::Connection &cn, const QList<qint64> &
                      "ORDER BY v.TrDate, v.VchTypeID, v.SortOrder, v.Particulars, MIN(v.MainID), L.LID, v.TrID")
                      .arg(openings);
     prepare(m_lines, m_linesSql);
-    prepare(m_uncleared,
-            QStringLiteral("SELECT SUM(v.AmountD - v.AmountC) FROM tblVoucher v WHERE v.Optional <> ? AND v.DrLID = ?"));
+    prepare(
+        m_uncleared,
+        QStringLiteral("SELECT SUM(v.AmountD - v.AmountC) FROM tblVoucher v WHERE v.Optional <> ? AND v.DrLID = ?"));
 }
 
 QVariantList RawLedgerStatement::linesParams(const LedgerPeriod &period) const
@@ -273,13 +274,13 @@ PlainStatement RawLedgerStatement::run(const LedgerPeriod &period)
     if (previous)
         narrate(previous->narration);
     rows.emplace_back();
-    rows.push_back({QString(), QString(), QString(), QString(), QString(), QString(), amountText(debit),
-                    amountText(credit)});
+    rows.push_back(
+        {QString(), QString(), QString(), QString(), QString(), QString(), amountText(debit), amountText(credit)});
     rows.emplace_back();
     const double net = std::round((debit - credit) * 100) / 100;
-    rows.push_back({QString(), QString(), QString(), QString(), QString(), QString(), QString(),
-                    QStringLiteral("Balance"),
-                    net > 0 ? amountText(net) + QStringLiteral("Dr") : amountText(std::fabs(net)) + QStringLiteral("Cr")});
+    rows.push_back(
+        {QString(), QString(), QString(), QString(), QString(), QString(), QString(), QStringLiteral("Balance"),
+         net > 0 ? amountText(net) + QStringLiteral("Dr") : amountText(std::fabs(net)) + QStringLiteral("Cr")});
     rows.emplace_back();
     if (out.hasUncleared) {
         PlainRow &row = rows.emplace_back();
@@ -299,10 +300,12 @@ PlainStatement RawLedgerStatement::run(const LedgerPeriod &period)
 // --- the day book ---
 
 RawDayBook::RawDayBook(db::Connection &cn, const QList<qint64> &firstTypes)
-    : m_opening(cn.database()), m_lines(cn.database())
+    : m_opening(cn.database())
+    , m_lines(cn.database())
 {
-    prepare(m_opening, QStringLiteral("SELECT SUM(AmountD - AmountC) FROM tblVoucher WHERE DrLID = ? "
-                                      "AND Optional = ? AND TrDate <= ?"));
+    prepare(m_opening,
+            QStringLiteral("SELECT SUM(AmountD - AmountC) FROM tblVoucher WHERE DrLID = ? "
+                           "AND Optional = ? AND TrDate <= ?"));
     QVariantList unused;
     // -1 keeps the list from being empty.
     QList<qint64> first = firstTypes;
@@ -462,7 +465,8 @@ QString queryPlan(db::Connection &cn, const QString &sql, const QVariantList &pa
         else
             throw db::DbError(db::ErrorKind::Unknown, QStringLiteral("a value the plan cannot show"));
     }
-    if (!q.exec((qEnvironmentVariable("TAVRIN_BENCH_PLANS") == u"analyze" ? QStringLiteral("EXPLAIN ANALYZE ") : QStringLiteral("EXPLAIN ")) + text))
+    const bool run = qEnvironmentVariable("TAVRIN_BENCH_PLANS") == u"analyze";
+    if (!q.exec((run ? QStringLiteral("EXPLAIN ANALYZE ") : QStringLiteral("EXPLAIN ")) + text))
         fail(q);
     while (q.next())
         lines.append(q.value(0).toString());

@@ -142,7 +142,8 @@ private:
     QSqlQuery m_lines;
 };
 
-// The query plan the server gives a query, one line per step.
+// The query plan the server gives a query, one line per step. With TAVRIN_BENCH_PLANS set to
+// "analyze", PostgreSQL runs the query and tells where its time went.
 QString queryPlan(db::Connection &cn, const QString &sql, const QVariantList &params);
 
 } // namespace tavrin::bench::vouchers
