@@ -47,6 +47,8 @@ const vouchers::LedgerPeriod CashYear{generated::CashLedger, generated::YearStar
 const vouchers::LedgerPeriod LedgerMonth{250, QDate(2025, 9, 1), QDate(2025, 9, 30)};
 
 const QString StatementIndex = QStringLiteral("IX_tblVoucher_CrLID_TrDate");
+// The ledger's own rows by date (the index with the sums beside them starts the same way).
+const QString OpeningIndex = QStringLiteral("IX_tblVoucher_DrLID_TrDate");
 
 [[noreturn]] void wrong(const QString &what)
 {
@@ -151,17 +153,22 @@ private:
     reports::VoucherClasses m_classes;
 };
 
-// The plans of the statement's opening and lines queries for the month: the ledger's lines
-// found through the index of the statement's side, never by reading the books through.
+// The plans of the statement's opening and lines queries for the month: the opening summed
+// through the index of the ledger's own rows, the lines found through the index of the
+// statement's side, never by reading the books through.
 void checkPlans(db::Connection &cn, const vouchers::RawLedgerStatement &raw)
 {
-    const std::pair<QString, QVariantList> queries[] = {{raw.openingSql(), raw.openingParams(LedgerMonth)},
-                                                        {raw.linesSql(), raw.linesParams(LedgerMonth)}};
-    for (const auto &[sql, params] : queries) {
+    const struct
+    {
+        QString sql;
+        QVariantList params;
+        QString index;
+    } queries[] = {{raw.openingSql(), raw.openingParams(LedgerMonth), OpeningIndex},
+                   {raw.linesSql(), raw.linesParams(LedgerMonth), StatementIndex}};
+    for (const auto &[sql, params, index] : queries) {
         const QString plan = vouchers::queryPlan(cn, sql, params);
-        if (!plan.contains(StatementIndex, Qt::CaseInsensitive))
-            wrong(QStringLiteral("the month's statement does not read through %1:\n%2\n%3")
-                      .arg(StatementIndex, sql, plan));
+        if (!plan.contains(index, Qt::CaseInsensitive))
+            wrong(QStringLiteral("the month's statement does not read through %1:\n%2\n%3").arg(index, sql, plan));
     }
 }
 

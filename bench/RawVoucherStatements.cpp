@@ -136,8 +136,8 @@ RawLedgerStatement::RawLedgerStatement(db::Connection &cn, const QList<qint64> &
     QVariantList unused;
     const QString openings = idList(m_openingTypes, unused);
     prepare(m_name, QStringLiteral("SELECT LAliasName FROM tblLedger WHERE LID = ?"));
-    m_openingSql = QStringLiteral("SELECT SUM(v.AmountD) - SUM(v.AmountC) FROM tblVoucher v WHERE v.Optional = ? "
-                                  "AND v.CrLID = ? AND (v.TrDate < ? OR v.VchTypeID IN (%1))")
+    m_openingSql = QStringLiteral("SELECT SUM(v.AmountC) - SUM(v.AmountD) FROM tblVoucher v WHERE v.Optional = ? "
+                                  "AND v.DrLID = ? AND (v.TrDate < ? OR v.VchTypeID IN (%1))")
                        .arg(openings);
     prepare(m_opening, m_openingSql);
     m_linesSql = QStringLiteral(

@@ -80,13 +80,15 @@ constexpr Columns CurrencyColumns{CurrencyLedgerColumn::Count,
 
 // The balance brought into the period: the lines before it and every opening line whatever
 // its date, a debit negative, as the lines are read from the contra side. Nothing when there
-// is no such line.
+// is no such line. It is summed over the ledger's own rows, each the mirror of a contra row
+// with its date, type, cost centre and flag, which the ledger-and-date index answers alone;
+// the contra rows would be fetched one by one, a year of them for the cash ledger.
 std::optional<double> readOpening(db::Connection &connection, const LedgerStatementQuery &query)
 {
     const QList<qint64> opening = openingTypes(query);
     QVariantList params{0, query.ledgerId, query.from};
-    QString sql = QStringLiteral("SELECT SUM(v.AmountD) - SUM(v.AmountC) FROM tblVoucher v "
-                                 "WHERE v.Optional = ? AND v.CrLID = ? AND (v.TrDate < ? OR v.VchTypeID IN (%1))")
+    QString sql = QStringLiteral("SELECT SUM(v.AmountC) - SUM(v.AmountD) FROM tblVoucher v "
+                                 "WHERE v.Optional = ? AND v.DrLID = ? AND (v.TrDate < ? OR v.VchTypeID IN (%1))")
                       .arg(db::placeholders(opening.size()));
     bindIds(params, opening);
     const QString costCentre = CostCentreCondition(query.costCentres, QStringLiteral("v.CCID"), params);
