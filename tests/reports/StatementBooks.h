@@ -99,10 +99,11 @@ inline qint64 post(db::Connection &company, const vouchertypes::mdlAccounts::Vou
 }
 
 // The usual posting of a statement test: amount from cr to dr on the date, of the voucher type,
-// under document number `document`.
-inline qint64 post(db::Connection &company, const QDate &date, qint64 drLid, qint64 crLid, double amount,
-                   qint64 vchTypeId = ReceiptVoucherType, qint64 document = 1, qint64 ccid = MainCentre,
-                   bool optional = false)
+// under document number `document`; as a record for a test that sets more of it.
+inline vouchertypes::mdlAccounts::VoucherPosting postingOf(const QDate &date, qint64 drLid, qint64 crLid,
+                                                           double amount, qint64 vchTypeId = ReceiptVoucherType,
+                                                           qint64 document = 1, qint64 ccid = MainCentre,
+                                                           bool optional = false)
 {
     vouchertypes::mdlAccounts::VoucherPosting posting;
     posting.vchTypeId = vchTypeId;
@@ -114,7 +115,14 @@ inline qint64 post(db::Connection &company, const QDate &date, qint64 drLid, qin
     posting.amount = amount;
     posting.ccid = ccid;
     posting.optional = optional;
-    return post(company, posting);
+    return posting;
+}
+
+inline qint64 post(db::Connection &company, const QDate &date, qint64 drLid, qint64 crLid, double amount,
+                   qint64 vchTypeId = ReceiptVoucherType, qint64 document = 1, qint64 ccid = MainCentre,
+                   bool optional = false)
+{
+    return post(company, postingOf(date, drLid, crLid, amount, vchTypeId, document, ccid, optional));
 }
 
 // A ledger's opening balance as the ledger window posts it: against ledger 0, voucher type

@@ -97,16 +97,9 @@ void schoolLedgers(db::Connection &company)
 void postNumbered(db::Connection &company, const QDate &date, qint64 dr, qint64 cr, double amount, qint64 type,
                   const QString &number, qint64 document, const QString &narration = {})
 {
-    vouchertypes::mdlAccounts::VoucherPosting posting;
-    posting.vchTypeId = type;
-    posting.date = date;
-    posting.drLid = dr;
-    posting.crLid = cr;
-    posting.particulars = QString::number(document);
+    vouchertypes::mdlAccounts::VoucherPosting posting = postingOf(date, dr, cr, amount, type, document);
     posting.narration = number;
     posting.userNarration = narration;
-    posting.amount = amount;
-    posting.ccid = MainCentre;
     post(company, posting);
 }
 

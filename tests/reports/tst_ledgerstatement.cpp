@@ -59,16 +59,8 @@ constexpr qint64 MissingCentre = 7;
 void postNarrated(db::Connection &company, const QDate &date, qint64 drLid, qint64 crLid, double amount,
                   qint64 document, const QString &narration)
 {
-    vouchertypes::mdlAccounts::VoucherPosting posting;
-    posting.vchTypeId = ReceiptVoucherType;
-    posting.date = date;
-    posting.drLid = drLid;
-    posting.crLid = crLid;
-    posting.particulars = QString::number(document);
-    posting.narration = QString::number(document);
+    vouchertypes::mdlAccounts::VoucherPosting posting = postingOf(date, drLid, crLid, amount, ReceiptVoucherType, document);
     posting.userNarration = narration;
-    posting.amount = amount;
-    posting.ccid = MainCentre;
     post(company, posting);
 }
 
@@ -76,15 +68,7 @@ void postNarrated(db::Connection &company, const QDate &date, qint64 drLid, qint
 void postInCurrency(db::Connection &company, const QDate &date, qint64 drLid, qint64 crLid, double amount,
                     qint64 document, qint64 currencyId, double conversion, qint64 vchType = ReceiptVoucherType)
 {
-    vouchertypes::mdlAccounts::VoucherPosting posting;
-    posting.vchTypeId = vchType;
-    posting.date = date;
-    posting.drLid = drLid;
-    posting.crLid = crLid;
-    posting.particulars = QString::number(document);
-    posting.narration = QString::number(document);
-    posting.amount = amount;
-    posting.ccid = MainCentre;
+    vouchertypes::mdlAccounts::VoucherPosting posting = postingOf(date, drLid, crLid, amount, vchType, document);
     posting.currencyId = currencyId;
     posting.conversion = conversion;
     post(company, posting);
