@@ -7,8 +7,6 @@
 #include "frmAccDisplay.h"
 
 #include "platform/db/Connection.h"
-#include "platform/db/Query.h"
-#include "platform/db/RowReader.h"
 #include "platform/ui/FlexGrid.h"
 #include "shell/AppContext.h"
 #include "shell/UserAction.h"
@@ -21,7 +19,6 @@
 #include <QDateEdit>
 #include <QLocale>
 
-#include <algorithm>
 
 namespace tavrin::reports {
 
@@ -112,32 +109,6 @@ QString drawSheet(frmAccDisplay &window, const LedgerStatementRequest &request, 
     return sheet.aliasName;
 }
 
-// The ledgers of the groups: by name, the same on both engines whatever their collations, or,
-// for a group with all its sub-groups, by id.
-QList<std::pair<qint64, QString>> groupLedgers(db::Connection &connection, const GroupLedgerRequest &request)
-{
-    QList<std::pair<qint64, QString>> ledgers;
-    if (request.groupIds.isEmpty())
-        return ledgers;
-    QVariantList params;
-    for (const qint64 id : request.groupIds)
-        params.append(id);
-    db::RowReader rows = connection.reader(
-        QStringLiteral("SELECT LID, LAliasName FROM tblLedger WHERE AccountGroupID IN (%1) ORDER BY LID")
-            .arg(db::placeholders(request.groupIds.size())),
-        params);
-    while (rows.next())
-        ledgers.append({rows.integer(0), rows.text(1)});
-    if (!request.hierarchy) {
-        std::stable_sort(ledgers.begin(), ledgers.end(), [](const auto &a, const auto &b) {
-            if (const int byName = a.second.compare(b.second, Qt::CaseInsensitive))
-                return byName < 0;
-            return a.second.compare(b.second) < 0;
-        });
-    }
-    return ledgers;
-}
-
 void openPartyStatement(const vouchertypes::PartyStatementRequest &request)
 {
     using Kind = vouchertypes::PartyStatementRequest::Kind;
@@ -176,7 +147,7 @@ void ShowGroupLedger(frmAccDisplay &window, const GroupLedgerRequest &request)
     grid.setRows(1);
     grid.setFormatString(QString());
     grid.setCols(LedgerColumn::Count);
-    const QList<std::pair<qint64, QString>> ledgers = groupLedgers(shell::CompanyConnection(), request);
+    const QList<std::pair<qint64, QString>> ledgers = GroupLedgers(shell::CompanyConnection(), request.groupIds, request.hierarchy);
     for (const auto &[id, name] : ledgers) {
         // One ledger that cannot be drawn is told; the others are still wanted.
         shell::RunUserAction([&] {

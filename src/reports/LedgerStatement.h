@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <optional>
+#include <utility>
 
 namespace tavrin::db {
 class Connection;
@@ -99,6 +100,11 @@ db::RowReader LedgerStatementLines(db::Connection &connection, const LedgerState
 // neither an opening line nor a line of the period gives no rows at all. Throws db::DbError
 // when the books cannot be read.
 LedgerStatementSheet LedgerStatementRows(db::Connection &connection, const LedgerStatementQuery &query);
+
+// The ledgers (id and alias name) of the account groups: by name, the same on both engines
+// whatever their collations, or by id when byId (a group with all its sub-groups). Throws
+// db::DbError when they cannot be read.
+QList<std::pair<qint64, QString>> GroupLedgers(db::Connection &connection, const QList<qint64> &groupIds, bool byId);
 
 // ---- The report methods on the window -----------------------------------------------------
 

@@ -12,6 +12,7 @@
 
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
 #include <tuple>
 
@@ -495,6 +496,30 @@ LedgerStatementSheet LedgerStatementRows(db::Connection &connection, const Ledge
     }
     builder.totals(plain, plain ? readUncleared(connection, query) : std::nullopt);
     return sheet;
+}
+
+QList<std::pair<qint64, QString>> GroupLedgers(db::Connection &connection, const QList<qint64> &groupIds, bool byId)
+{
+    QList<std::pair<qint64, QString>> ledgers;
+    if (groupIds.isEmpty())
+        return ledgers;
+    QVariantList params;
+    for (const qint64 id : groupIds)
+        params.append(id);
+    db::RowReader rows = connection.reader(
+        QStringLiteral("SELECT LID, LAliasName FROM tblLedger WHERE AccountGroupID IN (%1) ORDER BY LID")
+            .arg(db::placeholders(groupIds.size())),
+        params);
+    while (rows.next())
+        ledgers.append({rows.integer(0), rows.text(1)});
+    if (!byId) {
+        std::stable_sort(ledgers.begin(), ledgers.end(), [](const auto &a, const auto &b) {
+            if (const int byName = a.second.compare(b.second, Qt::CaseInsensitive))
+                return byName < 0;
+            return a.second.compare(b.second) < 0;
+        });
+    }
+    return ledgers;
 }
 
 } // namespace tavrin::reports
