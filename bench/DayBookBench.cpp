@@ -61,8 +61,7 @@ Outcome outcomeOf(const ui::GridRows &rows, double opening)
         if (!rows.hasValue(row, col::VoucherId) || rows.value(row, col::VoucherId) <= 0)
             continue;
         ++outcome.lines;
-        outcome.cash = vouchers::amountOf(rows.text(row, col::Balance))
-            * (rows.text(row, col::Balance).endsWith(QStringLiteral("Cr")) ? -1 : 1);
+        outcome.cash = vouchers::signedBalanceOf(rows.text(row, col::Balance));
     }
     return outcome;
 }
@@ -74,7 +73,7 @@ Outcome outcomeOf(const vouchers::PlainDayBook &book)
         if (row[5].isEmpty())
             continue;
         ++outcome.lines;
-        outcome.cash = vouchers::amountOf(row[8]) * (row[8].endsWith(QStringLiteral("Cr")) ? -1 : 1);
+        outcome.cash = vouchers::signedBalanceOf(row[8]);
     }
     return outcome;
 }

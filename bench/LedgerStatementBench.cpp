@@ -82,11 +82,6 @@ struct Outcome
     double balance = 0;
 };
 
-double signedBalance(const QString &text)
-{
-    return vouchers::amountOf(text) * (text.endsWith(QStringLiteral("Cr")) ? -1 : 1);
-}
-
 Outcome outcomeOf(const ui::GridRows &rows)
 {
     Outcome outcome;
@@ -95,7 +90,7 @@ Outcome outcomeOf(const ui::GridRows &rows)
         if (rows.hasValue(row, reports::VoucherIdColumn) && rows.value(row, reports::VoucherIdColumn) > 0)
             ++outcome.vouchers;
         if (rows.text(row, 7) == u"Balance") {
-            outcome.balance = signedBalance(rows.text(row, 8));
+            outcome.balance = vouchers::signedBalanceOf(rows.text(row, 8));
             balanced = true;
         }
     }
@@ -111,7 +106,7 @@ Outcome outcomeOf(const vouchers::PlainStatement &statement)
         if (!row[5].isEmpty())
             ++outcome.vouchers;
         if (row[7] == u"Balance")
-            outcome.balance = signedBalance(row[8]);
+            outcome.balance = vouchers::signedBalanceOf(row[8]);
     }
     return outcome;
 }

@@ -122,6 +122,11 @@ double amountOf(const QString &text)
     return plain.toDouble();
 }
 
+double signedBalanceOf(const QString &text)
+{
+    return amountOf(text) * (text.trimmed().endsWith(QStringLiteral("Cr")) ? -1 : 1);
+}
+
 // --- the ledger statement ---
 
 RawLedgerStatement::RawLedgerStatement(db::Connection &cn, const QList<qint64> &openingTypes)

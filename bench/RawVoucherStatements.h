@@ -35,6 +35,8 @@ QString balanceText(double debit, double credit);
 
 // The figure a statement's amount text stands for; 0 for an empty or other text.
 double amountOf(const QString &text);
+// A balance text ("500.00 Dr", "20.00Cr") as a signed figure, a debit positive.
+double signedBalanceOf(const QString &text);
 
 // --- the ledger statement ---
 
