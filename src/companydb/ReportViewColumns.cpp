@@ -1,0 +1,7 @@
+#include "ReportViewColumns.h"
+
+namespace tavrin::companydb {
+
+QList<ViewColumn> ReportViewColumns(const QString &) { return {}; }
+
+} // namespace tavrin::companydb

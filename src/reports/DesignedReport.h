@@ -1,0 +1,63 @@
+#pragma once
+
+#include "ReportQuery.h"
+
+#include "platform/ui/GridRows.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+namespace tavrin::db {
+class Connection;
+}
+
+namespace tavrin::reports {
+
+class frmAccDisplay;
+
+// What a Show or a Preview hands the report window.
+struct DesignedReport
+{
+    DesignedQuery query;
+    QList<SubTotalDefinition> subTotals;
+    // 1-based positions among the viewed fields (the grid's columns, column 0 the serial
+    // number), comma-separated.
+    QString dateColumns;
+    QString numberColumns;
+    QString hiddenColumns; // accepted, not used
+    QString reportName;
+};
+
+// The rows of a designed report, built in memory before the grid sees them.
+struct DesignedRows
+{
+    QStringList headings;   // the query's column names
+    QList<bool> numeric;    // per column: right-aligned
+    ui::GridRows rows;      // row 0 the headings; sub-total, separator and total rows included
+    QList<int> subTotalRows; // grid rows drawn bold and underlined
+    QList<int> separatorRows;
+};
+
+// Progress of a run, given by its caller; returning false abandons the run.
+struct DesignedReportProgress
+{
+    std::function<bool(int loaded, int total)> loading;
+    std::function<bool()> formatting;
+};
+
+// Runs the query inside a read-only transaction, as one prepared statement, and builds the
+// rows: serial numbers, the sub-total passes, the dates cut to dd-MMM-yyyy, the grand total.
+// Returns nothing when the progress abandons it. A failing query throws db::DbError.
+std::optional<DesignedRows> BuildDesignedReport(db::Connection &company, const DesignedReport &report,
+                                                const QString &amountFormat,
+                                                const DesignedReportProgress &progress = {});
+
+// The report window's public operation: the progress window while it loads (closing it closes
+// the report window), the rows drawn in one move, the window shown.
+void FillQueryReport(frmAccDisplay &window, const DesignedReport &report);
+
+} // namespace tavrin::reports

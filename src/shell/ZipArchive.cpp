@@ -1,0 +1,11 @@
+#include "ZipArchive.h"
+
+#include <stdexcept>
+
+namespace tavrin::shell {
+
+QString ZipArchive(const QString &, const QString &, ZipAction) { throw std::logic_error("not built"); }
+void ShowArchiveFailure(const archive::ArchiveError &) {}
+QString ArchiveCommentText() { return {}; }
+
+} // namespace tavrin::shell

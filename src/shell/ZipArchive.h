@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+namespace tavrin::archive {
+class ArchiveError;
+}
+
+// The one routine through which the program packs and unpacks its exchange and report
+// archives. It tells the user of a failure itself and lets the caller go on with what it has.
+namespace tavrin::shell {
+
+enum class ZipAction { Create, Extract };
+
+// Create: the archive target from the files matching the pattern source (a folder followed by
+// "\*.*" or "/*"), commented "Orv Export File - Company : <code>; SystemName : <computer>";
+// returns an empty text. Extract: the archive source into the folder target, which must be
+// empty; returns the name of the last entry extracted (empty for an empty archive).
+QString ZipArchive(const QString &source, const QString &target, ZipAction action);
+
+// How an archive failure is told: "Invalid zip" and "Operation" failures with the error icon
+// and their own words, any other with the warning icon.
+void ShowArchiveFailure(const archive::ArchiveError &error);
+
+// The comment every exported archive carries.
+QString ArchiveCommentText();
+
+} // namespace tavrin::shell
