@@ -6,6 +6,6 @@ namespace tavrin::shell {
 
 QString ZipArchive(const QString &, const QString &, ZipAction) { throw std::logic_error("not built"); }
 void ShowArchiveFailure(const archive::ArchiveError &) {}
-QString ArchiveCommentText() { return {}; }
+QString ArchiveCommentText(const QString &, const QString &) { return {}; }
 
 } // namespace tavrin::shell

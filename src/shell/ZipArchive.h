@@ -22,7 +22,8 @@ QString ZipArchive(const QString &source, const QString &target, ZipAction actio
 // and their own words, any other with the warning icon.
 void ShowArchiveFailure(const archive::ArchiveError &error);
 
-// The comment every exported archive carries.
-QString ArchiveCommentText();
+// The comment every exported archive carries: "Orv Export File - Company : ", the company code,
+// "; SystemName : " and the computer name.
+QString ArchiveCommentText(const QString &companyCode, const QString &computerName);
 
 } // namespace tavrin::shell
