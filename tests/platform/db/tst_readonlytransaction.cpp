@@ -249,6 +249,25 @@ private Q_SLOTS:
         QCOMPARE(outer.query(QStringLiteral("SELECT COUNT(*) FROM tblGuard")).row(0).value(0).toInt(), 5);
     }
 
+    // Saving code called inside the guard joins its transaction: its commit cannot end the
+    // guard's transaction and leave what follows to run outside it.
+    void aTransactionInsideJoinsIt()
+    {
+        {
+            ReadOnlyTransaction guard(*cn);
+            {
+                Transaction tx(*cn);
+                QVERIFY(!tx.isOutermost());
+                tx.commit();
+            }
+            QVERIFY(cn->inTransaction());
+            const auto error = failure([&] { guard.query(QStringLiteral("DELETE FROM tblGuard")); });
+            QVERIFY(error);
+            QCOMPARE(errorKindName(error->kind()), errorKindName(ErrorKind::ReadOnly));
+        }
+        QCOMPARE(contents(), QStringLiteral("1=a,2=b,3=c"));
+    }
+
     // A connection lost inside the guard: the guard goes without throwing, nothing runs on the
     // connection once reopened, and the reopened connection writes as usual.
     void lostConnection_data()
