@@ -255,8 +255,8 @@ private Q_SLOTS:
         QVERIFY(page.HasListSelection());
         fixture.clickItem(page.lstConditionValues, QStringLiteral("CCName"));
         page.ReduceToSimpleRow();
-        QCOMPARE(page.Rows(),
-                 QList<SubTotalRow>{SubTotalRow{QStringLiteral("Party,VchDate,CCName"), QStringLiteral("TaxAmt")}});
+        const SubTotalRow chosen{QStringLiteral("Party,VchDate,CCName"), QStringLiteral("TaxAmt")};
+        QCOMPARE(page.Rows(), QList<SubTotalRow>{chosen});
 
         page.ClearLists();
         QVERIFY(!page.HasListSelection());
