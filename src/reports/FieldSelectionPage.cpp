@@ -411,12 +411,17 @@ void FieldSelectionPage::cellWritten(int row, int col)
     m_filling = wasFilling;
 }
 
+// The rows in view stay where they are: a click that leaves the new field's cell must land on
+// the row under the pointer.
 void FieldSelectionPage::addBlankRow()
 {
     const QSignalBlocker quiet(msgFields);
+    const int top = msgFields->topRow();
     msgFields->setRows(msgFields->rows() + 1);
     msgFields->setRowData(lastRow(), 0);
     formatTickCells(lastRow());
+    if (top > 0)
+        msgFields->setTopRow(top);
 }
 
 // Enter and Shift+Enter go through the cells the row lets the user edit, then on to the next
