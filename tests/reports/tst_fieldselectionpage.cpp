@@ -130,7 +130,8 @@ private Q_SLOTS:
     }
 
     // The blank last row becomes a numeric field of the user's when a name is typed into it,
-    // and a new blank row appears below; the editor keeps only letters and digits.
+    // and a new blank row appears below; the editor keeps only letters and digits, and Enter
+    // goes through the row's name, caption, function and view.
     void typingIntoTheBlankRowMakesANumericCustomField()
     {
         PageFixture fixture(readOnlyCompany);
@@ -142,6 +143,16 @@ private Q_SLOTS:
         QCOMPARE(fixture.grid().col(), int(Page::ColDisplayName));
         QTest::keyClicks(fixture.page.txtFloat, QStringLiteral("Net Two"));
         QTest::keyClick(fixture.page.txtFloat, Qt::Key_Return);
+        QCOMPARE(fixture.grid().col(), int(Page::ColFunction));
+        QTest::keyClick(fixture.page.cboFunction, Qt::Key_Return);
+        // The view the field reads from, offered among the views of the grid's columns.
+        QCOMPARE(fixture.grid().col(), int(Page::ColTable));
+        QVERIFY(fixture.page.cboTable->isVisible());
+        QCOMPARE(fixture.page.cboTable->count(), 2);
+        QTest::keyClicks(fixture.page.cboTable, QStringLiteral("SalesItem"));
+        QTest::keyClick(fixture.page.cboTable, Qt::Key_Return);
+        QCOMPARE(fixture.grid().row(), row + 1);
+        QCOMPARE(fixture.grid().col(), int(Page::ColFieldName));
 
         const FieldRow custom = fixture.field(row);
         QCOMPARE(custom.fieldName, QStringLiteral("NetAmt2"));
@@ -150,6 +161,7 @@ private Q_SLOTS:
         QCOMPARE(custom.format, QStringLiteral("#0.00"));
         QCOMPARE(custom.alignment, QStringLiteral("right"));
         QCOMPARE(custom.function, QStringLiteral("None"));
+        QCOMPARE(custom.table, QStringLiteral("SalesItem"));
         QCOMPARE(custom.rowData, -row);
         QCOMPARE(fixture.blankRow(), row + 1);
         QVERIFY(fixture.page.Rows().last().isBlank());
