@@ -24,8 +24,7 @@ namespace {
 // The field page over the Sales view's columns as the designer fills it, shown and active.
 struct PageFixture
 {
-    explicit PageFixture(test::ReadOnlyCompany &company)
-        : shell(company)
+    explicit PageFixture(test::ReadOnlyCompany &company) : shell(company)
     {
         page.SetRows(ReadViewFields(shell.company(), QStringLiteral("Sales"), QStringLiteral("#,##0.00")));
         page.resize(900, 600);
@@ -87,15 +86,32 @@ class FieldSelectionPageTest : public tavrin::test::TestCase
     test::ReadOnlyCompany readOnlyCompany;
 
 private Q_SLOTS:
+    // The grid's headings; Format, the aggregated mark and the view are kept out of sight.
+    void theGridsColumns()
+    {
+        PageFixture fixture(readOnlyCompany);
+        QVERIFY(fixture.ready);
+        const QStringList headings{
+            QStringLiteral("View"),           QStringLiteral("Input"),       QStringLiteral("Sort"),
+            QStringLiteral("Field Name"),     QStringLiteral("DisplayName"), QStringLiteral("DataType"),
+            QStringLiteral("Format"),         QStringLiteral("Alignment"),   QStringLiteral("Function"),
+            QStringLiteral("ConditionField"), QStringLiteral("Table")};
+        QCOMPARE(fixture.grid().cols(), int(headings.size()));
+        for (int col = 0; col < fixture.grid().cols(); ++col) {
+            QCOMPARE(fixture.grid().textMatrix(0, col).trimmed(), headings.at(col));
+            const bool hidden = col == Page::ColFormat || col == Page::ColConditionField || col == Page::ColTable;
+            QCOMPARE(fixture.grid().colWidth(col) == 0, hidden);
+        }
+    }
+
     // A click on a tick cell or Space on it turns it on and off again; the row's other tick
     // cells stay as they were.
     void tickCellsToggle_data()
     {
         QTest::addColumn<int>("column");
         QTest::addColumn<bool>("bySpace");
-        for (const auto &[name, column] : {std::pair{"View", int(Page::ColView)},
-                                           {"Input", int(Page::ColInput)},
-                                           {"Sort", int(Page::ColSort)}}) {
+        for (const auto &[name, column] :
+             {std::pair{"View", int(Page::ColView)}, {"Input", int(Page::ColInput)}, {"Sort", int(Page::ColSort)}}) {
             QTest::addRow("%s by click", name) << column << false;
             QTest::addRow("%s by Space", name) << column << true;
         }
