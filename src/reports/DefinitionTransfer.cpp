@@ -34,21 +34,12 @@ const QString DamagedFileText = QStringLiteral("Export file may be corrupted or 
 const QString AlreadyIncludedText =
     QStringLiteral("This report is already included. please delete the report and try again");
 
-// The columns of the row, by name. The aliases are quoted so that the file names them as the
-// designer does on either engine (the server would fold them to lower case).
-const QStringList RowColumns{
-    QStringLiteral("ReportID"),       QStringLiteral("ReportName"),    QStringLiteral("ReportHeading"),
-    QStringLiteral("ReportType"),     QStringLiteral("SelectFields"),  QStringLiteral("SortFields"),
-    QStringLiteral("WhereFields"),    QStringLiteral("QueryString"),   QStringLiteral("FieldPosition"),
-    QStringLiteral("GroupField"),     QStringLiteral("AliasField"),    QStringLiteral("SortOrder"),
-    QStringLiteral("SUBTOTAL"),       QStringLiteral("ConditionField"), QStringLiteral("SubGroupingMode"),
-    QStringLiteral("GroupingFields"), QStringLiteral("CustomGroupingFields"), QStringLiteral("blnDistinct"),
-};
-
+// The row's columns by name. The aliases are quoted so that the file names them as the designer
+// does on either engine (the server would fold them to lower case).
 QString selectRowSql()
 {
     QStringList columns;
-    for (const QString &column : RowColumns)
+    for (const QString &column : DefinitionColumns())
         columns.append(column + QStringLiteral(" AS \"") + column + u'"');
     return QStringLiteral("SELECT ") + columns.join(QStringLiteral(", "))
         + QStringLiteral(" FROM tblReports WHERE ReportID = ?");
@@ -70,37 +61,13 @@ bool isPlainFileName(const QString &name)
         && !name.contains(u'/') && !name.contains(u'\\') && !name.contains(u':') && QFileInfo(name).fileName() == name;
 }
 
-QString textOf(const db::Recordset &rows, int row, const QString &column)
-{
-    const QVariant value = rows.value(row, column);
-    return value.isNull() ? QString() : value.toString();
-}
-
 // One row of a definition file; a missing column means the file is not what it claims.
 ReportDefinition definitionOf(const db::Recordset &rows, int row)
 {
-    for (const QString &column : RowColumns)
+    for (const QString &column : DefinitionColumns())
         if (rows.fieldIndex(column) < 0)
             refuseAsDamaged();
-    ReportDefinition definition;
-    definition.reportName = textOf(rows, row, QStringLiteral("ReportName"));
-    definition.reportHeading = textOf(rows, row, QStringLiteral("ReportHeading"));
-    definition.reportType = textOf(rows, row, QStringLiteral("ReportType"));
-    definition.selectFields = textOf(rows, row, QStringLiteral("SelectFields"));
-    definition.sortFields = textOf(rows, row, QStringLiteral("SortFields"));
-    definition.whereFields = textOf(rows, row, QStringLiteral("WhereFields"));
-    definition.queryString = textOf(rows, row, QStringLiteral("QueryString"));
-    definition.fieldPosition = textOf(rows, row, QStringLiteral("FieldPosition"));
-    definition.groupField = textOf(rows, row, QStringLiteral("GroupField"));
-    definition.aliasField = textOf(rows, row, QStringLiteral("AliasField"));
-    definition.sortOrder = textOf(rows, row, QStringLiteral("SortOrder"));
-    definition.subTotal = textOf(rows, row, QStringLiteral("SUBTOTAL"));
-    definition.conditionField = textOf(rows, row, QStringLiteral("ConditionField"));
-    definition.subGroupingMode = rows.value(row, QStringLiteral("SubGroupingMode")).toInt();
-    definition.groupingFields = textOf(rows, row, QStringLiteral("GroupingFields"));
-    definition.customGroupingFields = textOf(rows, row, QStringLiteral("CustomGroupingFields"));
-    definition.distinct = rows.value(row, QStringLiteral("blnDistinct")).toInt() != 0;
-    return definition;
+    return DefinitionOfRow(rows, row);
 }
 
 } // namespace

@@ -97,9 +97,9 @@ bool isNumberList(const QString &list)
     return true;
 }
 
-QString textOf(const db::Recordset &rows, const QString &column)
+QString textOf(const db::Recordset &rows, int row, const QString &column)
 {
-    const QVariant value = rows.value(0, column);
+    const QVariant value = rows.value(row, column);
     return value.isNull() ? QString() : value.toString();
 }
 
@@ -323,25 +323,32 @@ std::optional<ReportDefinition> ReadDefinition(db::Connection &company, qint64 r
                                              {reportId});
     if (rows.isEmpty())
         return std::nullopt;
+    return DefinitionOfRow(rows, 0);
+}
+
+QStringList DefinitionColumns() { return Columns; }
+
+ReportDefinition DefinitionOfRow(const db::Recordset &rows, int row)
+{
     ReportDefinition definition;
-    definition.reportId = rows.value(0, QStringLiteral("ReportID")).toLongLong();
-    definition.reportName = textOf(rows, QStringLiteral("ReportName"));
-    definition.reportHeading = textOf(rows, QStringLiteral("ReportHeading"));
-    definition.reportType = textOf(rows, QStringLiteral("ReportType"));
-    definition.selectFields = textOf(rows, QStringLiteral("SelectFields"));
-    definition.sortFields = textOf(rows, QStringLiteral("SortFields"));
-    definition.whereFields = textOf(rows, QStringLiteral("WhereFields"));
-    definition.queryString = textOf(rows, QStringLiteral("QueryString"));
-    definition.fieldPosition = textOf(rows, QStringLiteral("FieldPosition"));
-    definition.groupField = textOf(rows, QStringLiteral("GroupField"));
-    definition.aliasField = textOf(rows, QStringLiteral("AliasField"));
-    definition.sortOrder = textOf(rows, QStringLiteral("SortOrder"));
-    definition.subTotal = textOf(rows, QStringLiteral("SUBTOTAL"));
-    definition.conditionField = textOf(rows, QStringLiteral("ConditionField"));
-    definition.subGroupingMode = rows.value(0, QStringLiteral("SubGroupingMode")).toInt();
-    definition.groupingFields = textOf(rows, QStringLiteral("GroupingFields"));
-    definition.customGroupingFields = textOf(rows, QStringLiteral("CustomGroupingFields"));
-    definition.distinct = rows.value(0, QStringLiteral("blnDistinct")).toInt() != 0;
+    definition.reportId = rows.value(row, QStringLiteral("ReportID")).toLongLong();
+    definition.reportName = textOf(rows, row, QStringLiteral("ReportName"));
+    definition.reportHeading = textOf(rows, row, QStringLiteral("ReportHeading"));
+    definition.reportType = textOf(rows, row, QStringLiteral("ReportType"));
+    definition.selectFields = textOf(rows, row, QStringLiteral("SelectFields"));
+    definition.sortFields = textOf(rows, row, QStringLiteral("SortFields"));
+    definition.whereFields = textOf(rows, row, QStringLiteral("WhereFields"));
+    definition.queryString = textOf(rows, row, QStringLiteral("QueryString"));
+    definition.fieldPosition = textOf(rows, row, QStringLiteral("FieldPosition"));
+    definition.groupField = textOf(rows, row, QStringLiteral("GroupField"));
+    definition.aliasField = textOf(rows, row, QStringLiteral("AliasField"));
+    definition.sortOrder = textOf(rows, row, QStringLiteral("SortOrder"));
+    definition.subTotal = textOf(rows, row, QStringLiteral("SUBTOTAL"));
+    definition.conditionField = textOf(rows, row, QStringLiteral("ConditionField"));
+    definition.subGroupingMode = rows.value(row, QStringLiteral("SubGroupingMode")).toInt();
+    definition.groupingFields = textOf(rows, row, QStringLiteral("GroupingFields"));
+    definition.customGroupingFields = textOf(rows, row, QStringLiteral("CustomGroupingFields"));
+    definition.distinct = rows.value(row, QStringLiteral("blnDistinct")).toInt() != 0;
     return definition;
 }
 
