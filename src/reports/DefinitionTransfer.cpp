@@ -28,11 +28,10 @@ const QString LogName = QStringLiteral("Log.txt");
 const QString RowFileSuffix = QStringLiteral("_Report.xml");
 const QString LineEnd = QStringLiteral("\r\n");
 
-const QString WrongFileText =
-    QStringLiteral("Incorrect report file. Please select the correct report file to import.");
+const QString WrongFileText = QStringLiteral("Incorrect report file. Please select the correct report file to import.");
 const QString DamagedFileText = QStringLiteral("Export file may be corrupted or incomplete.");
-const QString AlreadyIncludedText =
-    QStringLiteral("This report is already included. please delete the report and try again");
+const QString AlreadyIncludedText = QStringLiteral(
+    "This report is already included. please delete the report and try again");
 
 // The row's columns by name. The aliases are quoted so that the file names them as the designer
 // does on either engine (the server would fold them to lower case).
@@ -52,13 +51,16 @@ void writeText(const QString &path, const QString &text)
         throw std::runtime_error(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()).toStdString());
 }
 
-[[noreturn]] void refuseAsDamaged() { throw TransferRefused(DamagedFileText, TransferRefused::Box::Information); }
+[[noreturn]] void refuseAsDamaged()
+{
+    throw TransferRefused(DamagedFileText, TransferRefused::Box::Information);
+}
 
 // A name in the file list may only name a file the archive put into the work folder.
 bool isPlainFileName(const QString &name)
 {
-    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
-        && !name.contains(u'/') && !name.contains(u'\\') && !name.contains(u':') && QFileInfo(name).fileName() == name;
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") && !name.contains(u'/')
+        && !name.contains(u'\\') && !name.contains(u':') && QFileInfo(name).fileName() == name;
 }
 
 // One row of a definition file; a missing column means the file is not what it claims.
@@ -72,13 +74,12 @@ ReportDefinition definitionOf(const db::Recordset &rows, int row)
 
 } // namespace
 
-TransferRefused::TransferRefused(const QString &text, Box box)
-    : std::runtime_error(text.toStdString())
-    , m_box(box)
-{
-}
+TransferRefused::TransferRefused(const QString &text, Box box) : std::runtime_error(text.toStdString()), m_box(box) {}
 
-QString TransferRefused::text() const { return QString::fromStdString(what()); }
+QString TransferRefused::text() const
+{
+    return QString::fromStdString(what());
+}
 
 QString ExportDefinition(db::Connection &company, const ExportRequest &request)
 {
@@ -86,8 +87,7 @@ QString ExportDefinition(db::Connection &company, const ExportRequest &request)
     // chose: a chosen name that happens to be a folder keeps everything in it.
     QTemporaryDir work;
     if (!work.isValid())
-        throw std::runtime_error(
-            QStringLiteral("Cannot make a work folder: %1").arg(work.errorString()).toStdString());
+        throw std::runtime_error(QStringLiteral("Cannot make a work folder: %1").arg(work.errorString()).toStdString());
     const QDir folder(work.path());
 
     QStringList listed;
@@ -109,10 +109,9 @@ QString ExportDefinition(db::Connection &company, const ExportRequest &request)
     const QDateTime now = QDateTime::currentDateTime();
     const QLocale c = QLocale::c();
     writeText(folder.filePath(LogName),
-              QStringLiteral("Report exported on ") + c.toString(now.date(), QStringLiteral("dd-MMM-yyyy"))
-                  + u' ' + c.toString(now.time(), QStringLiteral("hh:mm:ss")) + QStringLiteral(" From ")
-                  + request.computerName + QStringLiteral(" of company ") + request.companyCode
-                  + QStringLiteral(" by ") + request.userName);
+              QStringLiteral("Report exported on ") + c.toString(now.date(), QStringLiteral("dd-MMM-yyyy")) + u' '
+                  + c.toString(now.time(), QStringLiteral("hh:mm:ss")) + QStringLiteral(" From ") + request.computerName
+                  + QStringLiteral(" of company ") + request.companyCode + QStringLiteral(" by ") + request.userName);
     files.append(folder.filePath(LogName));
 
     const QString archivePath = request.chosenFile + QStringLiteral(".zip");
@@ -126,8 +125,7 @@ int ImportDefinitions(db::Connection &company, const QString &archivePath)
     // user's is read, and the archive cannot reach past it.
     QTemporaryDir work;
     if (!work.isValid())
-        throw std::runtime_error(
-            QStringLiteral("Cannot make a work folder: %1").arg(work.errorString()).toStdString());
+        throw std::runtime_error(QStringLiteral("Cannot make a work folder: %1").arg(work.errorString()).toStdString());
     const QDir folder(work.path());
     const QStringList extracted = archive::ExtractAll(archivePath, work.path());
 
