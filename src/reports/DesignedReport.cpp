@@ -152,7 +152,6 @@ void FillQueryReport(frmAccDisplay &window, const DesignedReport &report)
     // The serial numbers only serve the grouping: their column is hidden.
     window.MangeColumnWidth(false, {0});
     window.show();
-    window.raise();
 }
 
 } // namespace tavrin::reports

@@ -18,6 +18,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDateEdit>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
@@ -36,8 +37,8 @@ using tavrin::reports::SubTotalDefinition;
 
 namespace {
 
-constexpr qint64 TuitionFees = 101;
-constexpr qint64 HostelFees = 102;
+constexpr qint64 TuitionFees = 901;
+constexpr qint64 HostelFees = 902;
 
 // The fee receipts of five days, by cost centre and fee ledger: the Accounts view shows each
 // receipt's debit row with the amount under AmountD.
@@ -184,6 +185,8 @@ class DesignedReportTest : public test::TestCase
     {
         frmAccDisplay *window = frmAccDisplay::Shared();
         window->resize(900, 600);
+        // The grid takes the heights the drawing asks for, below the style's least.
+        window->msgDetails->verticalHeader()->setMinimumSectionSize(0);
         window->show();
         window->DisplayType = u"Earlier"_qs;
         ui::FlexGrid &grid = *window->msgDetails;
