@@ -22,6 +22,7 @@
 #include "shell/UserAction.h"
 #include "shell/WindowNames.h"
 #include "shell/ZipArchive.h"
+#include "shell/frmMDIMain.h"
 #include "shell/helpers/FormControls.h"
 #include "shell/helpers/FormStyle.h"
 #include "shell/helpers/ListHelpers.h"
@@ -42,6 +43,7 @@
 #include <QListWidget>
 #include <QLocale>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QSignalBlocker>
@@ -496,6 +498,8 @@ void frmReportDesigner::cmdNext_Click()
     cmdNext->setEnabled(false);
     const int page = tabMain->currentIndex();
     shell::RunUserAction([&] {
+        if (page == PageReport || page == PageQuery)
+            return;
         if (page == PageSubTotal) {
             finish();
             return;
@@ -814,14 +818,30 @@ void frmReportDesigner::cmdShow_Click()
             HiddenColumns = QStringLiteral("InvID,VchtypeID");
         const qsizetype caption = query.title.indexOf(QStringLiteral(" :- "));
         lblInputcaption->setText(caption < 0 ? QString() : query.title.mid(caption + 4));
-        frmAccDisplay *display = frmAccDisplay::Shared();
-        FillQueryReport(*display, {.query = query,
-                                   .subTotals = SubTotalDefinitions(subTotalPage->Rows()),
-                                   .dateColumns = DateColumns,
-                                   .numberColumns = NumberColumns,
-                                   .hiddenColumns = HiddenColumns,
-                                   .reportName = node->text(0)});
+        showReport({.query = query,
+                    .subTotals = SubTotalDefinitions(subTotalPage->Rows()),
+                    .dateColumns = DateColumns,
+                    .numberColumns = NumberColumns,
+                    .hiddenColumns = HiddenColumns,
+                    .reportName = node->text(0)});
     });
+}
+
+void frmReportDesigner::showReport(const DesignedReport &report)
+{
+    // Closing the progress window abandons the report and takes the report window with it.
+    const QPointer<frmAccDisplay> display = frmAccDisplay::Shared();
+    FillQueryReport(*display, report);
+    if (!display)
+        return;
+    if (shell::frmMDIMain *main = shell::MainWindow())
+        main->AddChild(display);
+    else
+        display->show();
+    if (display->isEnabled() && display->isVisible()) {
+        display->activateWindow();
+        display->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void frmReportDesigner::cmdPreview_Click()
@@ -840,10 +860,10 @@ void frmReportDesigner::cmdPreview_Click()
              .barredCostCentres = shell::BarredCostCentres(settings.CostCentreFilter),
              .viewHasCostCentre = viewColumns(type).contains(QStringLiteral("CCName"), Qt::CaseInsensitive)});
         const QTreeWidgetItem *node = selectedNode();
-        FillQueryReport(*frmAccDisplay::Shared(), {.query = query,
-                                                   .dateColumns = DateColumns,
-                                                   .numberColumns = NumberColumns,
-                                                   .reportName = node ? node->text(0) : QString()});
+        showReport({.query = query,
+                    .dateColumns = DateColumns,
+                    .numberColumns = NumberColumns,
+                    .reportName = node ? node->text(0) : QString()});
     });
 }
 

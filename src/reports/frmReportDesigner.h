@@ -26,6 +26,7 @@ class FlexGrid;
 namespace tavrin::reports {
 
 class FieldSelectionPage;
+struct DesignedReport;
 class SubTotalPage;
 
 // "Report Designer": list reports over the report views, designed without SQL, kept as
@@ -114,6 +115,7 @@ protected:
 
 private:
     void goToPage(int page);
+    void showReport(const DesignedReport &report);
     void pageChanged(int page);
     void reportTypeChosen();
     bool checkPage(int page);
