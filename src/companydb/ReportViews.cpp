@@ -1,6 +1,7 @@
 #include "ReportViews.h"
 
 #include "CompanySchema.h"
+#include "ReportViewStatements.h"
 
 #include "shell/ErrorText.h"
 
@@ -473,6 +474,14 @@ QStringList tablesRead(const QString &select)
 }
 
 } // namespace
+
+QList<ReportViewStatement> reportViewStatements()
+{
+    QList<ReportViewStatement> statements;
+    for (const ViewDef &view : reportViews(false))
+        statements.append({view.name, view.select});
+    return statements;
+}
 
 void remakeReportViews(db::Connection &company, bool batchCodeEnabled)
 {

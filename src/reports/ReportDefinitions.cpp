@@ -132,7 +132,9 @@ QVariantMap storedRow(const ReportDefinition &definition, qint64 reportId)
 
 ReportDefinition EncodeDefinition(DefinitionDraft &draft)
 {
-    const bool anyAggregated = MarkAggregatedFields(draft.fields);
+    // A row keeps its mark after its function went back to None, until the grid is filled
+    // again; GroupField follows the marks, not the functions.
+    MarkAggregatedFields(draft.fields);
 
     ReportDefinition row;
     row.reportName = draft.name;
@@ -155,7 +157,7 @@ ReportDefinition EncodeDefinition(DefinitionDraft &draft)
                                         .join(CustomPartSeparator);
             else
                 row.selectFields += field.fieldName;
-            if (anyAggregated && field.aggregated)
+            if (field.aggregated)
                 row.groupField += ListSeparator + field.fieldName + PairSeparator + field.function;
             row.aliasField += ListSeparator + field.fieldName + PairSeparator + field.displayName;
             row.sortOrder += ListSeparator + QString::number(gridRow);

@@ -30,8 +30,9 @@ FieldRows ReadViewFields(db::Connection &company, const QString &reportType, con
 // checks of DesignRules.h.
 QStringList ViewColumns(db::Connection &company, const QString &reportType);
 
-// Marks every viewed row whose function is not None or whose field name holds an aggregate;
-// marks are only set. Returns whether any viewed row is marked.
+// Marks every viewed row whose function is not None (an empty one counts as None) or whose
+// field name holds an aggregate; marks are only set. Returns whether this call found such a
+// row: a mark left from a function since set back to None does not count.
 bool MarkAggregatedFields(FieldRows &rows);
 
 // The field check of the third page. On a failure: the message as the user reads it, the grid

@@ -662,10 +662,10 @@ QSqlQuery &Connection::run(const QString &sql, const QVariantList &params, std::
     return *q;
 }
 
-Recordset Connection::query(const QString &sql, const QVariantList &params)
+namespace {
+
+Recordset readAll(QSqlQuery &q)
 {
-    std::optional<QSqlQuery> plain;
-    QSqlQuery &q = run(sql, params, plain);
     const QSqlRecord record = q.record();
     QStringList names;
     QList<QMetaType::Type> types;
@@ -684,6 +684,30 @@ Recordset Connection::query(const QString &sql, const QVariantList &params)
     }
     q.finish();
     return Recordset(std::move(names), std::move(rows), std::move(types));
+}
+
+} // namespace
+
+Recordset Connection::query(const QString &sql, const QVariantList &params)
+{
+    std::optional<QSqlQuery> plain;
+    return readAll(run(sql, params, plain));
+}
+
+Recordset Connection::queryOn(QSqlQuery &q, const QString &sql, const QVariantList &params)
+{
+    startStatement(sql);
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        fail(q.lastError());
+    for (int i = 0; i < params.size(); ++i)
+        q.bindValue(i, bindable(params.at(i), m_server.engine));
+    if (!q.exec()) {
+        const QSqlError error = q.lastError();
+        q.finish();
+        fail(error);
+    }
+    return readAll(q);
 }
 
 RowReader Connection::reader(const QString &sql, const QVariantList &params)
@@ -746,6 +770,11 @@ QVariant Connection::scalar(const QString &sql, const QVariantList &params)
 void Connection::begin()
 {
     execute(m_server.engine == Engine::Sqlite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
+    noteBegun();
+}
+
+void Connection::noteBegun()
+{
     m_inTransaction = true;
     m_catalogueHeld = false;
     m_changedInTransaction.clear();

@@ -25,6 +25,7 @@ class QSqlError;
 namespace tavrin::db {
 
 class Transaction;
+class ReadOnlyTransaction;
 
 // One open database (a catalog) of a server. SQL is portable text with "?" placeholders;
 // every value goes in as a bound parameter; QVariant() binds NULL, any text (even an empty
@@ -95,6 +96,7 @@ public:
 
 private:
     friend class Transaction;
+    friend class ReadOnlyTransaction;
     friend class RowReader;
     struct CatalogueTable
     {
@@ -104,10 +106,15 @@ private:
     };
 
     void begin();
+    // What the connection notes once a transaction has begun, however it was begun.
+    void noteBegun();
     void commit();
     void rollback();
 
     QSqlQuery &preparedQuery(const QString &sql);
+    // Runs one statement prepared on the caller's query, which keeps it: never one of the kept
+    // plans, and prepared even where the text is not a data statement.
+    Recordset queryOn(QSqlQuery &q, const QString &sql, const QVariantList &params);
     // What every statement does before it runs: the connection must be open, a reader still
     // reading ends, a schema change is noted, the time-out starts.
     void startStatement(const QString &sql);

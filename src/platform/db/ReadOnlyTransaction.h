@@ -5,6 +5,11 @@
 #include <QString>
 #include <QVariantList>
 
+#include <memory>
+#include <vector>
+
+class QSqlQuery;
+
 namespace tavrin::db {
 
 class Connection;
@@ -12,7 +17,8 @@ class Connection;
 // A unit of work that can change nothing: what runs SQL a user or a file wrote (a designed
 // report) runs inside one. The embedded engine is put in its query-only mode, the server's
 // transaction is made read-only. Whatever happens, the mode is lifted and the transaction
-// ended when the guard goes.
+// ended when the guard goes. A guard is refused (DbError) on a connection already inside a
+// transaction, whose work it could neither keep apart nor end.
 class ReadOnlyTransaction
 {
 public:
@@ -22,11 +28,15 @@ public:
     ReadOnlyTransaction &operator=(const ReadOnlyTransaction &) = delete;
 
     // Runs exactly one statement, prepared, with its values bound; a text holding more than
-    // one statement is refused (DbError) before it reaches the engine.
+    // one statement is refused (DbError) before it reaches the engine. A write fails with the
+    // engine's own error, of kind ReadOnly.
     Recordset query(const QString &sql, const QVariantList &params = {});
 
 private:
     Connection &m_connection;
+    // The statements run so far, released only once the transaction has ended: the server
+    // refuses to free a prepared statement inside a transaction that a failed one aborted.
+    std::vector<std::unique_ptr<QSqlQuery>> m_statements;
 };
 
 } // namespace tavrin::db
