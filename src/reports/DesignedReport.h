@@ -40,12 +40,19 @@ struct DesignedRows
     ui::GridRows rows;      // row 0 the headings; sub-total, separator and total rows included
     QList<int> subTotalRows; // grid rows drawn bold and underlined
     QList<int> separatorRows;
+    // Per column, the mark the sub-total passes left (column data): -1 a grouping column,
+    // -100 a sub-totalled one, 0 none.
+    QList<qint64> columnMarks;
 };
 
-// Progress of a run, given by its caller; returning false abandons the run.
+// Progress of a run, given by its caller; returning false abandons the run. Either may be
+// left empty.
 struct DesignedReportProgress
 {
+    // Asked once with 0 when the query has answered, then after every record taken in.
     std::function<bool(int loaded, int total)> loading;
+    // Asked once when the formatting begins, then at each sub-total definition and after every
+    // row a sub-total pass walks.
     std::function<bool()> formatting;
 };
 
