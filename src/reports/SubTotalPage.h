@@ -12,6 +12,7 @@ class QTabBar;
 
 namespace tavrin::ui {
 class FlexGrid;
+class FormHelper;
 }
 
 namespace tavrin::reports {
@@ -38,6 +39,7 @@ public:
     void LoadSubTotalGrid(const QString &subTotal, SubTotalMode mode, const FieldRows &fields);
     // What the mode strip keeps between loading a definition and preparing the page.
     QString KeptSubTotal() const;
+    // Keeps the text and selects the mode.
     void SetKeptSubTotal(const QString &subTotal, SubTotalMode mode);
     SubTotalMode Mode() const;
     void SetMode(SubTotalMode mode);
@@ -49,6 +51,21 @@ public:
     void ReduceToSimpleRow();
     // Both lists emptied.
     void ClearLists();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildControls();
+    void resetGrid();
+    void modeChanged();
+    void apply();
+    void writeRow(int row);
+    void showFrameFor(int row, int col);
+    void askSelectAll();
+
+    ui::FormHelper *m_editing;
+    QString m_keptSubTotal;
 };
 
 } // namespace tavrin::reports
