@@ -390,6 +390,7 @@ private Q_SLOTS:
     void showAndPreviewRunOnTheViews_data()
     {
         QTest::addColumn<FieldRows>("rows");
+        QTest::addColumn<QString>("grouping");
         QTest::addColumn<QStringList>("previewHeadings");
         QTest::addColumn<QStringList>("firstColumn");
         QTest::addColumn<QStringList>("lastColumn");
@@ -398,23 +399,31 @@ private Q_SLOTS:
             << FieldRows{field(u"VS"_qs, u"InvNo"_qs, Invoice, 2),
                          field(u"V"_qs, u"Party"_qs, Customer, 5),
                          field(u"VS"_qs, u"ItemName"_qs, u"ItemName"_qs, 60, u"SalesItem"_qs)}
-            << QStringList{Invoice, Customer, u"ItemName"_qs}
+            << QString() << QStringList{Invoice, Customer, u"ItemName"_qs}
             << QStringList{u"S1"_qs, u"S2"_qs, u"S2"_qs, u"S3"_qs}
             << QStringList{u"PEN"_qs, u"INK"_qs, u"PEN"_qs, u"INK"_qs};
         QTest::newRow("a sum by cost centre")
             << FieldRows{field(u"VS"_qs, u"CCName"_qs, u"Centre"_qs, 20),
                          field(u"V"_qs, u"NetAmount"_qs, u"NetTotal"_qs, 40, u"Sales"_qs, u"Sum"_qs, u"Numeric"_qs)}
-            << QStringList{u"Centre"_qs, u"NetTotal"_qs} << QStringList{u"<main>"_qs, u"NORTH"_qs, u"O'Brien"_qs}
-            << QStringList{u"100"_qs, u"300"_qs, u"200"_qs};
+            << QString() << QStringList{u"Centre"_qs, u"NetTotal"_qs}
+            << QStringList{u"<main>"_qs, u"NORTH"_qs, u"O'Brien"_qs} << QStringList{u"100"_qs, u"300"_qs, u"200"_qs};
+        // The grouping the field check gives a custom field's columns beside an aggregate.
+        QTest::newRow("a custom field beside a sum, its columns grouped")
+            << FieldRows{field(u"VS"_qs, u"CCName"_qs, u"Centre"_qs, 20),
+                         customField(u"V"_qs, u"NetAmount - Discount"_qs, u"Net"_qs, 3),
+                         field(u"V"_qs, u"SortNumber"_qs, u"Sorts"_qs, 6, u"Sales"_qs, u"Sum"_qs, u"Numeric"_qs)}
+            << u",NetAmount,Discount"_qs << QStringList{u"Centre"_qs, u"Net"_qs, u"Sorts"_qs}
+            << QStringList{u"<main>"_qs, u"NORTH"_qs, u"O'Brien"_qs} << QStringList{u"1"_qs, u"11"_qs, u"2"_qs};
     }
     void showAndPreviewRunOnTheViews()
     {
         QFETCH(FieldRows, rows);
+        QFETCH(QString, grouping);
         QFETCH(QStringList, previewHeadings);
         QFETCH(QStringList, firstColumn);
         QFETCH(QStringList, lastColumn);
         ShowRequest request;
-        request.parts = BuildReportQuery(rows, u"Sales"_qs, false, {}, viewColumns());
+        request.parts = BuildReportQuery(rows, u"Sales"_qs, false, grouping, viewColumns());
         request.reportType = u"Sales"_qs;
         request.heading = u"Sales List"_qs;
 
