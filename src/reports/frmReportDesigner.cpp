@@ -23,6 +23,7 @@
 #include "shell/WindowNames.h"
 #include "shell/ZipArchive.h"
 #include "shell/frmMDIMain.h"
+#include "shell/helpers/FieldFocus.h"
 #include "shell/helpers/FormControls.h"
 #include "shell/helpers/FormStyle.h"
 #include "shell/helpers/ListHelpers.h"
@@ -303,7 +304,8 @@ frmReportDesigner::frmReportDesigner(QWidget *parent)
         });
     }
 
-    for (QWidget *watched : std::initializer_list<QWidget *>{trvMain, txtReportName, txtHeading, msgwhere})
+    for (QWidget *watched : std::initializer_list<QWidget *>{trvMain, txtReportName, txtHeading, msgwhere, txtQuery,
+                                                             txtSubQuery, txtTable, txtGroupBy, txtOrderBy})
         watched->installEventFilter(this);
     for (QListWidget *list : {lstVchType, lstCostCentre, lstItemClass})
         list->viewport()->installEventFilter(this);
@@ -316,8 +318,6 @@ frmReportDesigner::~frmReportDesigner() = default;
 void frmReportDesigner::loadReport()
 {
     shell::StyleForm(this);
-    for (QTextEdit *box : {txtQuery, txtSubQuery, txtTable, txtGroupBy, txtOrderBy})
-        shell::SetMultiLineLimit(box, 1);
     // Enter in a pick list ticks nothing and goes nowhere.
     for (QListWidget *list : {lstVchType, lstCostCentre, lstItemClass})
         list->installEventFilter(this);
@@ -966,6 +966,11 @@ bool frmReportDesigner::eventFilter(QObject *watched, QEvent *event)
                 DeleteSelected();
                 return true;
             }
+        }
+        // A query part is one long line: Enter goes on to the next part, as in any field.
+        for (QTextEdit *box : {txtQuery, txtSubQuery, txtTable, txtGroupBy, txtOrderBy}) {
+            if (watched == box && enter)
+                return shell::EnterAsTab(box, *key);
         }
         if (watched == msgwhere && enter) {
             enterConditionCell(msgwhere->row(), msgwhere->col());

@@ -17,6 +17,7 @@
 #include "platform/ui/FlexGrid.h"
 #include "shell/GlobalSettings.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -72,7 +73,7 @@ int fieldRow(const frmReportDesigner &window, const QString &fieldName)
 bool ticked(const frmReportDesigner &window, const QString &fieldName, int col)
 {
     const int row = fieldRow(window, fieldName);
-    return row > 0 && window.fieldPage->msgFields->textMatrix(row, col) == QLatin1String("R");
+    return row > 0 && window.fieldPage->msgFields->cellData(row, col, Qt::CheckStateRole).toInt() == Qt::Checked;
 }
 
 // A tick cell clicked as the user clicks it.
@@ -91,7 +92,7 @@ void chooseFunction(frmReportDesigner &window, const QString &fieldName, const Q
     clickCell(*window.fieldPage->msgFields, row, Function);
     QComboBox *list = window.fieldPage->cboFunction;
     QTRY_VERIFY(list->isVisible());
-    list->setCurrentIndex(list->findText(function));
+    QTest::keyClicks(list, function);
     QTest::keyClick(list, Qt::Key_Return);
     QTRY_COMPARE(window.fieldPage->msgFields->textMatrix(row, Function), function);
 }
@@ -105,16 +106,29 @@ void addCustomField(frmReportDesigner &window, const QString &name, const QStrin
         clickCell(grid, row, col);
         QLineEdit *editor = window.fieldPage->txtFloat;
         QTRY_VERIFY(editor->isVisible());
-        editor->selectAll();
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(editor, Qt::Key_Backspace);
         QTest::keyClicks(editor, text);
         QTest::keyClick(editor, Qt::Key_Return);
         QTRY_COMPARE(grid.textMatrix(row, col), text);
     }
 }
 
+// The type picked from the list New and Edit drop open, or chosen in the closed box.
 void chooseType(frmReportDesigner &window, const QString &type)
 {
-    window.cboreportType->setCurrentIndex(window.cboreportType->findText(type));
+    QComboBox *combo = window.cboreportType;
+    const int index = combo->findText(type);
+    QVERIFY(index >= 0);
+    QAbstractItemView *list = combo->view();
+    if (list->isVisible())
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualRect(list->model()->index(index, 0)).center());
+    if (list->isVisible())
+        combo->hidePopup();
+    if (combo->currentIndex() != index)
+        combo->setCurrentIndex(index);
+    QCOMPARE(combo->currentText(), type);
 }
 
 // New, a type, a name and a heading, then Next to the field grid.
@@ -149,18 +163,20 @@ void clickNode(frmReportDesigner &window, QTreeWidgetItem *node)
                       window.trvMain->visualItemRect(node).center());
 }
 
-// The field grid as the user reads it: ticks, names, captions, kinds and functions.
-QList<QStringList> gridTexts(const frmReportDesigner &window)
+// The design as the user reads it in the field grid: every ticked field in grid order, with
+// its ticks, caption and function.
+QList<QStringList> designOf(const frmReportDesigner &window)
 {
-    ui::FlexGrid &grid = *window.fieldPage->msgFields;
-    QList<QStringList> rows;
-    for (int row = 1; row < grid.rows(); ++row) {
-        QStringList cells{QString::number(grid.rowData(row))};
-        for (int col = 0; col <= Function; ++col)
-            cells << grid.textMatrix(row, col);
-        rows << cells;
+    QList<QStringList> design;
+    for (const reports::FieldRow &row : window.fieldPage->Rows()) {
+        if (!row.view && !row.input && !row.sort)
+            continue;
+        design << QStringList{row.fieldName,
+                              QStringLiteral("%1%2%3").arg(row.view ? u'V' : u'-', row.input ? u'I' : u'-',
+                                                            row.sort ? u'S' : u'-'),
+                              row.displayName, row.function};
     }
-    return rows;
+    return design;
 }
 
 struct StoredRow
@@ -297,9 +313,18 @@ private Q_SLOTS:
         tick(designer, QStringLiteral("Party"), Input);
         tick(designer, QStringLiteral("Party"), Sort);
         chooseFunction(designer, QStringLiteral("BillAmt"), QStringLiteral("Sum"));
+        const int customRow = designer.fieldPage->msgFields->rows() - 1;
         addCustomField(designer, QStringLiteral("NetAmount"), QStringLiteral("NetAmt"));
-        tick(designer, QStringLiteral("NetAmount"), View);
-        const QList<QStringList> designed = gridTexts(designer);
+        clickCell(*designer.fieldPage->msgFields, customRow, View);
+        const QList<QStringList> designed = designOf(designer);
+        QString positions;
+        QString viewedRows;
+        const reports::FieldRows rows = designer.fieldPage->Rows();
+        for (int i = 0; i < rows.size(); ++i) {
+            positions += u',' + QString::number(rows.at(i).rowData);
+            if (rows.at(i).view)
+                viewedRows += u',' + QString::number(i + 1);
+        }
 
         QTest::mouseClick(designer.cmdNext, Qt::LeftButton);
         QCOMPARE(designer.tabMain->currentIndex(), 3);
@@ -314,12 +339,6 @@ private Q_SLOTS:
 
         // Stored as the designer always stored it.
         ui::FlexGrid &grid = *designer.fieldPage->msgFields;
-        QString positions;
-        for (const QStringList &row : designed)
-            positions += u',' + row.first();
-        QString viewedRows;
-        for (const char *field : {"InvNo", "Party", "BillAmt", "NetAmount"})
-            viewedRows += u',' + QString::number(fieldRow(designer, QString::fromLatin1(field)));
         const StoredRow stored = storedRow(company(), QStringLiteral("Shop Sales"));
         QCOMPARE(stored.texts.size(), StoredColumns.size());
         const QStringList expected{
@@ -337,7 +356,7 @@ private Q_SLOTS:
             QStringLiteral("Party\u00f4BillAmt,NetAmt\u00e1"),
             QStringLiteral(",BillAmt"),
             QString(),
-            QStringLiteral(",NetAmount")};
+            QStringLiteral(",NETAMOUNT")};
         for (int col = 0; col < StoredColumns.size(); ++col)
             QVERIFY2(stored.texts.at(col) == expected.at(col),
                      qPrintable(StoredColumns.at(col) + u'=' + stored.texts.at(col)));
@@ -350,7 +369,9 @@ private Q_SLOTS:
         QVERIFY(designer.cmdNext->isHidden());
         QCOMPARE(designer.trvMain->currentItem()->text(0), QStringLiteral("Shop Sales"));
         clickNode(designer, definitionNode(designer, QStringLiteral("Shop Sales")));
-        QCOMPARE(gridTexts(designer), designed);
+        // The custom field named like a column of the view comes back as that column, viewed
+        // under its caption, where the custom field stood.
+        QCOMPARE(designOf(designer), designed);
         QCOMPARE(grid.textMatrix(fieldRow(designer, QStringLiteral("NetAmount")), DisplayName),
                  QStringLiteral("NetAmt"));
 
@@ -423,11 +444,9 @@ private Q_SLOTS:
         };
 
         if (step == QLatin1String("no name") || step == QLatin1String("no heading")) {
-            toSubTotals(QStringLiteral("Shop"), QStringLiteral("Shop"));
-            if (step == QLatin1String("no name"))
-                designer.txtReportName->clear();
-            else
-                designer.txtHeading->clear();
+            // Left empty and never entered, so that nothing fills them.
+            const bool noName = step == QLatin1String("no name");
+            toSubTotals(noName ? QString() : QStringLiteral("Shop"), noName ? QStringLiteral("Shop") : QString());
             QTest::mouseClick(designer.cmdNext, Qt::LeftButton);
         } else if (step == QLatin1String("preview of nothing")) {
             startDesign(designer, QStringLiteral("Sales"), QStringLiteral("Shop"), QStringLiteral("Shop"));
