@@ -288,9 +288,13 @@ protected:
     void tearDown() override
     {
         delete window.data();
+        // Deleting one window may take others with it: each is deleted only while it lives.
+        QList<QPointer<QWidget>> reports;
         for (QWidget *widget : QApplication::topLevelWidgets())
             if (qobject_cast<frmAccDisplay *>(widget))
-                delete widget;
+                reports << widget;
+        for (const QPointer<QWidget> &report : reports)
+            delete report.data();
         school.reset();
     }
 
@@ -314,9 +318,10 @@ private Q_SLOTS:
         tick(designer, QStringLiteral("Party"), Sort);
         chooseFunction(designer, QStringLiteral("BillAmt"), QStringLiteral("Sum"));
         const int customRow = designer.fieldPage->msgFields->rows() - 1;
-        addCustomField(designer, QStringLiteral("NetAmount"), QStringLiteral("NetAmt"));
+        addCustomField(designer, QStringLiteral("Cancelled"), QStringLiteral("Void"));
         clickCell(*designer.fieldPage->msgFields, customRow, View);
         const QList<QStringList> designed = designOf(designer);
+        QCOMPARE(messages().takeTexts(), QStringList());
         QString positions;
         QString viewedRows;
         const reports::FieldRows rows = designer.fieldPage->Rows();
@@ -335,7 +340,7 @@ private Q_SLOTS:
         QTest::mouseClick(grouping->viewport(), Qt::LeftButton, {}, grouping->visualItemRect(party.first()).center());
         QTest::mouseClick(designer.subTotalPage->cmdSubTotalValue, Qt::LeftButton);
         QTest::mouseClick(designer.cmdNext, Qt::LeftButton);
-        QCOMPARE(messages.takeTexts(), QStringList());
+        QCOMPARE(messages().takeTexts(), QStringList());
 
         // Stored as the designer always stored it.
         ui::FlexGrid &grid = *designer.fieldPage->msgFields;
@@ -345,21 +350,21 @@ private Q_SLOTS:
             QStringLiteral("Shop Sales"),
             QStringLiteral("School Shop Sales"),
             QStringLiteral("Sales"),
-            QStringLiteral(",InvNo,Party,BillAmt,NetAmount\u00e6NetAmt\u00e6Numeric\u00e6#0.00\u00e6right"),
+            QStringLiteral(",InvNo,Party,BillAmt,Cancelled\u00e6Void\u00e6Numeric\u00e6#0.00\u00e6right"),
             QStringLiteral(",Party"),
             QStringLiteral(",Party"),
             designer.txtQuery->toPlainText(),
             positions,
             QStringLiteral(",BillAmt\u00c7Sum"),
-            QStringLiteral(",InvNo\u00c7InvNo,Party\u00c7Party,BillAmt\u00c7BillAmt,NetAmount\u00c7NetAmt"),
+            QStringLiteral(",InvNo\u00c7InvNo,Party\u00c7Party,BillAmt\u00c7BillAmt,Cancelled\u00c7Void"),
             viewedRows,
-            QStringLiteral("Party\u00f4BillAmt,NetAmt\u00e1"),
+            QStringLiteral("Party\u00f4BillAmt,Void\u00e1"),
             QStringLiteral(",BillAmt"),
             QString(),
-            QStringLiteral(",NETAMOUNT")};
+            QStringLiteral(",CANCELLED")};
         for (int col = 0; col < StoredColumns.size(); ++col)
             QVERIFY2(stored.texts.at(col) == expected.at(col),
-                     qPrintable(StoredColumns.at(col) + u'=' + stored.texts.at(col)));
+                     qPrintable(StoredColumns.at(col) + u'=' + stored.texts.at(col) + QStringLiteral(" expected ") + expected.at(col)));
         QCOMPARE(stored.subGroupingMode, 1);
         QCOMPARE(stored.distinct, 0);
         QVERIFY(!designer.txtQuery->toPlainText().isEmpty());
@@ -369,18 +374,17 @@ private Q_SLOTS:
         QVERIFY(designer.cmdNext->isHidden());
         QCOMPARE(designer.trvMain->currentItem()->text(0), QStringLiteral("Shop Sales"));
         clickNode(designer, definitionNode(designer, QStringLiteral("Shop Sales")));
-        // The custom field named like a column of the view comes back as that column, viewed
-        // under its caption, where the custom field stood.
+        // A custom field named like a column of the view comes back as that column, viewed
+        // under the custom field's caption.
         QCOMPARE(designOf(designer), designed);
-        QCOMPARE(grid.textMatrix(fieldRow(designer, QStringLiteral("NetAmount")), DisplayName),
-                 QStringLiteral("NetAmt"));
+        QCOMPARE(grid.textMatrix(fieldRow(designer, QStringLiteral("Cancelled")), DisplayName), QStringLiteral("Void"));
 
         // Show with every party: a sub-total per party, drawn bold and underlined, and the total.
         QTest::keyClick(designer.trvMain, Qt::Key_F6);
-        QCOMPARE(messages.takeTexts(), QStringList());
+        QCOMPARE(messages().takeTexts(), QStringList());
         frmAccDisplay *display = frmAccDisplay::Shared();
         ui::FlexGrid &report = *display->msgDetails;
-        for (const char *heading : {"INVNO", "PARTY", "BILLAMT", "NETAMT"})
+        for (const char *heading : {"INVNO", "PARTY", "BILLAMT", "VOID"})
             QVERIFY2(reportRow(report, {QString::fromLatin1(heading)}) == 0, heading);
         const int arunTotal = reportRow(report, {QStringLiteral("460.00")});
         QVERIFY(arunTotal > 0);
@@ -402,7 +406,7 @@ private Q_SLOTS:
         QTest::keyClicks(designer.cboValue, QStringLiteral("O'BRIEN"));
         QCOMPARE(designer.msgwhere->textMatrix(1, 2), QStringLiteral("O'BRIEN"));
         QTest::keyClick(designer.cboValue, Qt::Key_F6);
-        QCOMPARE(messages.takeTexts(), QStringList());
+        QCOMPARE(messages().takeTexts(), QStringList());
         QCOMPARE(display->windowTitle(), QStringLiteral("School Shop Sales :- Party : O'BRIEN"));
         QVERIFY(reportRow(report, {QStringLiteral("S-2"), QStringLiteral("O'BRIEN")}) > 0);
         QCOMPARE(reportRow(report, {QStringLiteral("S-1")}), -1);
@@ -464,22 +468,22 @@ private Q_SLOTS:
             QTest::mouseClick(designer.cmdShow, Qt::LeftButton);
         } else if (step == QLatin1String("back from sub-totals")) {
             toSubTotals(QStringLiteral("Shop"), QStringLiteral("Shop"));
-            messages.answer(ui::MsgResult::No);
+            messages().answer(ui::MsgResult::No);
             QTest::mouseClick(designer.cmdBack, Qt::LeftButton);
         } else if (step == QLatin1String("close mid-way")) {
             QTest::mouseClick(designer.cmdNew, Qt::LeftButton);
-            messages.answer(ui::MsgResult::No);
+            messages().answer(ui::MsgResult::No);
             QTest::keyClick(designer.txtReportName, Qt::Key_Escape);
         } else if (step == QLatin1String("delete")) {
             designer.trvMain->setCurrentItem(definitionNode(designer, QStringLiteral("Fee Dues")));
-            messages.answer(ui::MsgResult::No);
+            messages().answer(ui::MsgResult::No);
             QTest::keyClick(designer.trvMain, Qt::Key_Delete);
         } else if (step == QLatin1String("import")) {
-            messages.answer(ui::MsgResult::No);
+            messages().answer(ui::MsgResult::No);
             QTest::mouseClick(designer.cmdImport, Qt::LeftButton);
         }
-        QCOMPARE(messages.takeTexts(), QStringList{text});
-        QVERIFY(messages.allAnswersUsed());
+        QCOMPARE(messages().takeTexts(), QStringList{text});
+        QVERIFY(messages().allAnswersUsed());
         QVERIFY(window);
 
         // Nothing was stored or removed, and the window stays where the message left it.
@@ -534,7 +538,7 @@ private Q_SLOTS:
             QTest::mouseClick(designer.cmdNext, Qt::LeftButton);
             QTest::mouseClick(designer.cmdNext, Qt::LeftButton);
         }
-        QCOMPARE(messages.takeTexts(), QStringList{text});
+        QCOMPARE(messages().takeTexts(), QStringList{text});
         QCOMPARE(test::rowCount(company(), QStringLiteral("tblReports")), 1);
         QCOMPARE(reportIdOf(company(), QStringLiteral("Fee Dues")), id);
         QCOMPARE(storedRow(company(), QStringLiteral("Fee Dues")).texts, before.texts);
@@ -546,19 +550,19 @@ private Q_SLOTS:
         storeDefinition(company(), QStringLiteral("Fee Dues"));
         frmReportDesigner &designer = open();
         QTest::mouseClick(designer.cmdNew, Qt::LeftButton);
-        messages.answer(ui::MsgResult::No);
+        messages().answer(ui::MsgResult::No);
         QTest::keyClick(designer.txtReportName, Qt::Key_Escape);
-        QCOMPARE(messages.takeTexts().size(), 1);
+        QCOMPARE(messages().takeTexts().size(), 1);
         QVERIFY(designer.isVisible());
-        messages.answer(ui::MsgResult::Yes);
+        messages().answer(ui::MsgResult::Yes);
         QTest::keyClick(designer.txtReportName, Qt::Key_Escape);
-        QCOMPARE(messages.takeTexts().size(), 1);
+        QCOMPARE(messages().takeTexts().size(), 1);
         QTRY_VERIFY(!window);
 
         frmReportDesigner &again = open();
         QCOMPARE(again.tabMain->currentIndex(), 0);
         QTest::mouseClick(again.cmdClose, Qt::LeftButton);
-        QCOMPARE(messages.takeTexts(), QStringList());
+        QCOMPARE(messages().takeTexts(), QStringList());
         QTRY_VERIFY(!window);
     }
 
@@ -607,7 +611,7 @@ private Q_SLOTS:
         QTest::mouseClick(designer.cmdBack, Qt::LeftButton);
         chooseType(designer, QStringLiteral("Purchase"));
         QVERIFY(!designer.fieldPage->HasFields());
-        QCOMPARE(messages.takeTexts(), QStringList());
+        QCOMPARE(messages().takeTexts(), QStringList());
     }
 
     // A definition goes out as an archive and comes back under a new id; brought in again
@@ -622,24 +626,24 @@ private Q_SLOTS:
         designer.trvMain->setCurrentItem(definitionNode(designer, QStringLiteral("Fee Dues")));
         dialogs().answer(chosen);
         QTest::mouseClick(designer.cmdExport, Qt::LeftButton);
-        QCOMPARE(messages.takeTexts(), QStringList());
+        QCOMPARE(messages().takeTexts(), QStringList());
         QVERIFY(QFile::exists(chosen + QStringLiteral(".zip")));
 
         company().execute(QStringLiteral("DELETE FROM tblReports"));
         storeDefinition(company(), QStringLiteral("Other"));
-        messages.answer(ui::MsgResult::Yes);
+        messages().answer(ui::MsgResult::Yes);
         dialogs().answer(chosen + QStringLiteral(".zip"));
         QTest::mouseClick(designer.cmdImport, Qt::LeftButton);
-        QCOMPARE(messages.takeTexts(), QStringList{QStringLiteral("Do you want to import a report.")});
+        QCOMPARE(messages().takeTexts(), QStringList{QStringLiteral("Do you want to import a report.")});
         const qint64 imported = reportIdOf(company(), QStringLiteral("Fee Dues"));
         QVERIFY(imported > 0 && imported != id);
         QCOMPARE(storedRow(company(), QStringLiteral("Fee Dues")).texts, exported.texts);
         QVERIFY(definitionNode(designer, QStringLiteral("Fee Dues")));
 
-        messages.answer(ui::MsgResult::Yes);
+        messages().answer(ui::MsgResult::Yes);
         dialogs().answer(chosen + QStringLiteral(".zip"));
         QTest::mouseClick(designer.cmdImport, Qt::LeftButton);
-        QCOMPARE(messages.takeTexts(),
+        QCOMPARE(messages().takeTexts(),
                  (QStringList{QStringLiteral("Do you want to import a report."),
                               QStringLiteral("This report is already included. please delete the report and try again")}));
         QCOMPARE(test::rowCount(company(), QStringLiteral("tblReports")), 2);
@@ -661,7 +665,7 @@ private Q_SLOTS:
         QTest::keyClicks(designer.txtTable, QStringLiteral(" FROM tblSales"));
         designer.tabMain->setCurrentIndex(0);
         QTest::mouseClick(designer.cmdShow, Qt::LeftButton);
-        const QStringList shown = messages.takeTexts();
+        const QStringList shown = messages().takeTexts();
         QCOMPARE(shown.size(), 1);
         QVERIFY2(shown.first().contains(QStringLiteral("read"), Qt::CaseInsensitive), qPrintable(shown.first()));
         QCOMPARE(test::rowCount(company(), QStringLiteral("tblSales")), 4);
@@ -676,7 +680,7 @@ private Q_SLOTS:
         frmReportDesigner &designer = open();
         clickNode(designer, definitionNode(designer, QStringLiteral("Fee Dues")));
         QTest::mouseClick(designer.cmdShow, Qt::LeftButton);
-        QCOMPARE(messages.takeTexts(), QStringList());
+        QCOMPARE(messages().takeTexts(), QStringList());
         ui::FlexGrid &report = *frmAccDisplay::Shared()->msgDetails;
         for (const char *invoice : {"S-1", "S-2", "S-3"})
             QVERIFY2(reportRow(report, {QString::fromLatin1(invoice)}) > 0, invoice);
