@@ -309,6 +309,8 @@ frmReportDesigner::frmReportDesigner(QWidget *parent)
         watched->installEventFilter(this);
     for (QListWidget *list : {lstVchType, lstCostCentre, lstItemClass})
         list->viewport()->installEventFilter(this);
+    for (QWidget *editor : std::initializer_list<QWidget *>{cboValue, dtpFrom, dtpTo})
+        editor->installEventFilter(this);
 
     buildConditionGrid();
 }
@@ -971,6 +973,12 @@ bool frmReportDesigner::eventFilter(QObject *watched, QEvent *event)
         for (QTextEdit *box : {txtQuery, txtSubQuery, txtTable, txtGroupBy, txtOrderBy}) {
             if (watched == box && enter)
                 return shell::EnterAsTab(box, *key);
+        }
+        // Esc in a condition's editor leaves the editor, not the window.
+        if ((watched == cboValue || watched == dtpFrom || watched == dtpTo) && key->key() == Qt::Key_Escape) {
+            hideConditionEditors();
+            msgwhere->setFocus(Qt::OtherFocusReason);
+            return true;
         }
         if (watched == msgwhere && enter) {
             enterConditionCell(msgwhere->row(), msgwhere->col());

@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -217,12 +218,14 @@ qint64 reportIdOf(db::Connection &company, const QString &name)
 }
 
 // A definition stored as the designer stores one: the invoice number and party of every sale.
-qint64 storeDefinition(db::Connection &company, const QString &name)
+qint64 storeDefinition(db::Connection &company, const QString &name, const QStringList &inputs = {})
 {
     reports::FieldRows fields =
         reports::ReadViewFields(company, QStringLiteral("Sales"), shell::globalSettings().AmountFormat);
-    for (reports::FieldRow &field : fields)
+    for (reports::FieldRow &field : fields) {
         field.view = field.fieldName == QLatin1String("InvNo") || field.fieldName == QLatin1String("Party");
+        field.input = inputs.contains(field.fieldName);
+    }
     reports::DefinitionDraft draft{.name = name,
                                    .heading = name,
                                    .reportType = QStringLiteral("Sales"),
@@ -669,6 +672,47 @@ private Q_SLOTS:
         QCOMPARE(shown.size(), 1);
         QVERIFY2(shown.first().contains(QStringLiteral("read"), Qt::CaseInsensitive), qPrintable(shown.first()));
         QCOMPARE(test::rowCount(company(), QStringLiteral("tblSales")), 4);
+    }
+
+    // A date condition is asked with the two pickers, which start on the working month; the
+    // dates picked are the report's period and its caption.
+    void dateConditionThroughThePickers()
+    {
+        withSales();
+        storeDefinition(company(), QStringLiteral("Fee Dues"), {QStringLiteral("VchDate")});
+        frmReportDesigner &designer = open();
+        clickNode(designer, definitionNode(designer, QStringLiteral("Fee Dues")));
+        ui::FlexGrid &conditions = *designer.msgwhere;
+        QVERIFY(conditions.isVisible());
+        QCOMPARE(conditions.textMatrix(1, 0), QStringLiteral("VchDate"));
+        QCOMPARE(conditions.textMatrix(1, 1), QStringLiteral("01-Sep-2026"));
+        QCOMPARE(conditions.textMatrix(1, 2), QStringLiteral("15-Sep-2026"));
+
+        clickCell(conditions, 1, 1);
+        QTRY_VERIFY(designer.dtpFrom->isVisible());
+        QVERIFY(designer.dtpTo->isVisible());
+        QVERIFY(!designer.cboValue->isVisible());
+        designer.dtpFrom->setDate(QDate(2026, 6, 1));
+        clickCell(conditions, 1, 2);
+        designer.dtpTo->setDate(QDate(2026, 6, 30));
+        QCOMPARE(conditions.textMatrix(1, 1), QStringLiteral("01-Jun-2026"));
+        QCOMPARE(conditions.textMatrix(1, 2), QStringLiteral("30-Jun-2026"));
+
+        QTest::keyClick(designer.dtpTo, Qt::Key_F6);
+        QCOMPARE(messages().takeTexts(), QStringList());
+        frmAccDisplay *display = frmAccDisplay::Shared();
+        QCOMPARE(display->windowTitle(), QStringLiteral("Fee Dues :- From : 01-Jun-2026 - 30-Jun-2026"));
+        QCOMPARE(designer.lblInputcaption->text(), QStringLiteral("From : 01-Jun-2026 - 30-Jun-2026"));
+        ui::FlexGrid &report = *display->msgDetails;
+        QVERIFY(reportRow(report, {QStringLiteral("S-1")}) > 0);
+        QVERIFY(reportRow(report, {QStringLiteral("S-2")}) > 0);
+        QCOMPARE(reportRow(report, {QStringLiteral("S-3")}), -1);
+
+        // Esc leaves the picker, not the window.
+        QTest::keyClick(designer.dtpTo, Qt::Key_Escape);
+        QVERIFY(window);
+        QVERIFY(!designer.dtpTo->isVisible());
+        QCOMPARE(conditions.textMatrix(1, 2), QStringLiteral("30-Jun-2026"));
     }
 
     // A user kept from a cost centre sees none of its sales in a designed report.
