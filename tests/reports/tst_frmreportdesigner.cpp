@@ -650,6 +650,22 @@ private Q_SLOTS:
                  (QStringList{QStringLiteral("Do you want to import a report."),
                               QStringLiteral("This report is already included. please delete the report and try again")}));
         QCOMPARE(test::rowCount(company(), QStringLiteral("tblReports")), 2);
+
+        // A file that is no archive at all is told as the archive routine tells it.
+        const QString notAnArchive = folder.filePath(QStringLiteral("notes.zip"));
+        QFile notes(notAnArchive);
+        QVERIFY(notes.open(QIODevice::WriteOnly));
+        notes.write("Report notes, not a report file");
+        notes.close();
+        messages().answer(ui::MsgResult::Yes);
+        dialogs().answer(notAnArchive);
+        QTest::mouseClick(designer.cmdImport, Qt::LeftButton);
+        const QList<test::ShownMessage> shown = messages().shown();
+        QVERIFY(shown.size() >= 2);
+        qDebug() << shown.last().text << shown.last().icon();
+        QCOMPARE(messages().takeTexts().size(), 2);
+        QCOMPARE(test::rowCount(company(), QStringLiteral("tblReports")), 2);
+        QVERIFY(definitionNode(designer, QStringLiteral("Fee Dues")));
         QVERIFY(dialogs().allAnswersUsed());
     }
 
