@@ -35,8 +35,8 @@ QStringList filesMatching(const QString &source)
     const QDir dir(folder);
     QStringList files;
     // Links are left out: only what is in the folder itself goes in.
-    const QStringList names =
-        dir.entryList({pattern}, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks, QDir::Name);
+    const QStringList names = dir.entryList({pattern}, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks,
+                                            QDir::Name);
     for (const QString &name : names)
         files.append(dir.filePath(name));
     return files;

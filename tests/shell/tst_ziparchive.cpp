@@ -81,14 +81,16 @@ private Q_SLOTS:
         QFETCH(QString, pattern);
         QFETCH(bool, archiveInside);
         const QString folder = exportFolder();
-        const QString archive = archiveInside ? folder + QStringLiteral("/reports.zip") : path(QStringLiteral("reports.zip"));
+        const QString archive = archiveInside ? folder + QStringLiteral("/reports.zip")
+                                              : path(QStringLiteral("reports.zip"));
         if (archiveInside)
             QVERIFY(writeFile(archive, "an older archive"));
 
         QCOMPARE(ZipArchive(folder + pattern, archive, ZipAction::Create), QString());
 
         QCOMPARE(archive::ListEntries(archive), ExportedFiles);
-        QCOMPARE(archive::ArchiveComment(archive), QStringLiteral("Orv Export File - Company : Comp1; SystemName : OFFICE-PC"));
+        QCOMPARE(archive::ArchiveComment(archive),
+                 QStringLiteral("Orv Export File - Company : Comp1; SystemName : OFFICE-PC"));
         QVERIFY(messages->shown().isEmpty());
     }
 
@@ -96,7 +98,8 @@ private Q_SLOTS:
     {
         const QString folder = exportFolder();
         const QString archive = path(QStringLiteral("reports.zip"));
-        archive::CreateArchive(archive, {folder + QStringLiteral("/FileList.txt"), folder + QStringLiteral("/Report_1_Report.xml")}, {});
+        archive::CreateArchive(
+            archive, {folder + QStringLiteral("/FileList.txt"), folder + QStringLiteral("/Report_1_Report.xml")}, {});
         const QString target = path(QStringLiteral("import/1"));
 
         QCOMPARE(ZipArchive(archive, target, ZipAction::Extract), QStringLiteral("Report_1_Report.xml"));
@@ -135,9 +138,9 @@ private Q_SLOTS:
         QTest::newRow("no archive") << QStringLiteral("missing")
                                     << QStringLiteral("The archive <archive> cannot be found.")
                                     << int(ui::MsgExclamation);
-        QTest::newRow("packing a missing folder") << QStringLiteral("create")
-                                                  << QStringLiteral("The folder <missing> cannot be found.")
-                                                  << int(ui::MsgExclamation);
+        QTest::newRow("packing a missing folder")
+            << QStringLiteral("create") << QStringLiteral("The folder <missing> cannot be found.")
+            << int(ui::MsgExclamation);
     }
 
     void failuresAreTold()

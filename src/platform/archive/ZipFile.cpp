@@ -14,13 +14,12 @@
 
 namespace tavrin::archive {
 
-ArchiveError::ArchiveError(Kind kind, const QString &text)
-    : std::runtime_error(text.toStdString())
-    , m_kind(kind)
-{
-}
+ArchiveError::ArchiveError(Kind kind, const QString &text) : std::runtime_error(text.toStdString()), m_kind(kind) {}
 
-QString ArchiveError::text() const { return QString::fromStdString(what()); }
+QString ArchiveError::text() const
+{
+    return QString::fromStdString(what());
+}
 
 namespace {
 
@@ -80,8 +79,9 @@ Archive openToRead(const QString &archivePath)
 {
     const QFileInfo file(archivePath);
     if (!file.isFile())
-        throw ArchiveError(ArchiveError::Kind::FileFailed,
-                           QStringLiteral("The archive %1 cannot be found.").arg(QDir::toNativeSeparators(archivePath)));
+        throw ArchiveError(
+            ArchiveError::Kind::FileFailed,
+            QStringLiteral("The archive %1 cannot be found.").arg(QDir::toNativeSeparators(archivePath)));
     // libzip takes an empty file for an archive without entries; no program writes one.
     if (file.size() == 0)
         throw ArchiveError(ArchiveError::Kind::NotAnArchive, libzipText(ZIP_ER_NOZIP));
@@ -94,9 +94,9 @@ Archive openToRead(const QString &archivePath)
 
 [[noreturn]] void refuseEntry(const QString &name, const QString &why)
 {
-    throw ArchiveError(ArchiveError::Kind::UnsafeEntry,
-                       QStringLiteral("The archive holds an entry that cannot be extracted safely: \"%1\" (%2).")
-                           .arg(name, why));
+    throw ArchiveError(
+        ArchiveError::Kind::UnsafeEntry,
+        QStringLiteral("The archive holds an entry that cannot be extracted safely: \"%1\" (%2).").arg(name, why));
 }
 
 // Why an entry's name cannot be a plain file of the target folder; empty when it can.
@@ -181,8 +181,9 @@ void extractEntry(zip_t *archive, zip_uint64_t index, const QString &path, Writt
 {
     QFile out(path);
     if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        throw ArchiveError(ArchiveError::Kind::FileFailed, QStringLiteral("The file %1 cannot be written: %2")
-                                                               .arg(QDir::toNativeSeparators(path), out.errorString()));
+        throw ArchiveError(
+            ArchiveError::Kind::FileFailed,
+            QStringLiteral("The file %1 cannot be written: %2").arg(QDir::toNativeSeparators(path), out.errorString()));
     written.add(path);
     Entry entry(zip_fopen_index(archive, index, 0));
     if (!entry)
@@ -195,14 +196,16 @@ void extractEntry(zip_t *archive, zip_uint64_t index, const QString &path, Writt
         if (read == 0)
             break;
         if (out.write(buffer, read) != read)
-            throw ArchiveError(ArchiveError::Kind::FileFailed, QStringLiteral("The file %1 cannot be written: %2")
-                                                                   .arg(QDir::toNativeSeparators(path), out.errorString()));
+            throw ArchiveError(ArchiveError::Kind::FileFailed,
+                               QStringLiteral("The file %1 cannot be written: %2")
+                                   .arg(QDir::toNativeSeparators(path), out.errorString()));
     }
     if (const int code = zip_fclose(entry.release()); code != ZIP_ER_OK)
         throw ArchiveError(kindOf(code), libzipText(code));
     if (!out.flush())
-        throw ArchiveError(ArchiveError::Kind::FileFailed, QStringLiteral("The file %1 cannot be written: %2")
-                                                               .arg(QDir::toNativeSeparators(path), out.errorString()));
+        throw ArchiveError(
+            ArchiveError::Kind::FileFailed,
+            QStringLiteral("The file %1 cannot be written: %2").arg(QDir::toNativeSeparators(path), out.errorString()));
 }
 
 [[noreturn]] void failedToWrite(zip_t *archive)
@@ -221,9 +224,9 @@ void writeEmptyArchive(const QString &archivePath, const QByteArray &comment)
     record.append(comment);
     QSaveFile out(archivePath);
     if (!out.open(QIODevice::WriteOnly) || out.write(record) != record.size() || !out.commit())
-        throw ArchiveError(ArchiveError::Kind::FileFailed, QStringLiteral("The archive %1 cannot be written: %2")
-                                                               .arg(QDir::toNativeSeparators(archivePath),
-                                                                    out.errorString()));
+        throw ArchiveError(ArchiveError::Kind::FileFailed,
+                           QStringLiteral("The archive %1 cannot be written: %2")
+                               .arg(QDir::toNativeSeparators(archivePath), out.errorString()));
 }
 
 } // namespace
@@ -265,8 +268,8 @@ void CreateArchive(const QString &archivePath, const QStringList &files, const Q
         zip_source_t *source = zip_source_file(archive.get(), QFile::encodeName(file).constData(), 0, -1);
         if (!source)
             failedToWrite(archive.get());
-        const zip_int64_t index =
-            zip_file_add(archive.get(), QFileInfo(file).fileName().toUtf8().constData(), source, ZIP_FL_ENC_UTF_8);
+        const zip_int64_t index = zip_file_add(archive.get(), QFileInfo(file).fileName().toUtf8().constData(), source,
+                                               ZIP_FL_ENC_UTF_8);
         if (index < 0) {
             zip_source_free(source);
             failedToWrite(archive.get());
@@ -312,8 +315,8 @@ QStringList ExtractAll(const QString &archivePath, const QString &emptyFolder)
 {
     const QFileInfo folder(emptyFolder);
     if (!folder.isDir())
-        throw ArchiveError(ArchiveError::Kind::FileFailed, QStringLiteral("The folder %1 cannot be found.")
-                                                               .arg(QDir::toNativeSeparators(emptyFolder)));
+        throw ArchiveError(ArchiveError::Kind::FileFailed,
+                           QStringLiteral("The folder %1 cannot be found.").arg(QDir::toNativeSeparators(emptyFolder)));
     const QDir target(emptyFolder);
     if (!target.isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System))
         throw ArchiveError(ArchiveError::Kind::FileFailed,

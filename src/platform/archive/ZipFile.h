@@ -15,10 +15,10 @@ class ArchiveError : public std::runtime_error
 {
 public:
     enum class Kind {
-        NotAnArchive,  // not a zip file
-        Damaged,       // an operation on its contents failed
-        UnsafeEntry,   // an absolute name, a folder part, "..", a link, or a name repeated in other case
-        FileFailed,    // a file could not be read or written
+        NotAnArchive, // not a zip file
+        Damaged,      // an operation on its contents failed
+        UnsafeEntry,  // an absolute name, a folder part, "..", a link, or a name repeated in other case
+        FileFailed,   // a file or folder could not be read or written, or the target folder is not empty
     };
     ArchiveError(Kind kind, const QString &text);
     Kind kind() const { return m_kind; }
@@ -28,8 +28,9 @@ private:
     Kind m_kind;
 };
 
-// Makes the archive (replacing a file of that name) from the files, each stored under its file
-// name alone, and sets the comment.
+// Makes the archive (replacing a file of that name, never a folder) from the files, each stored
+// under its file name alone, and sets the comment; no files make an empty archive. Names that an
+// extraction would refuse (two alike but for case) are refused here too.
 void CreateArchive(const QString &archivePath, const QStringList &files, const QString &comment);
 // The entry names, in the archive's order.
 QStringList ListEntries(const QString &archivePath);

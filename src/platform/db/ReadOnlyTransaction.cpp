@@ -126,8 +126,8 @@ sqlite3 *sqliteHandle(Connection &connection)
 bool isReadingPragma(const char *name)
 {
     const QByteArray pragma = QByteArray(name).toLower();
-    for (const char *reading : {"table_info", "table_xinfo", "index_list", "index_info", "index_xinfo",
-                                "foreign_key_list"}) {
+    for (const char *reading :
+         {"table_info", "table_xinfo", "index_list", "index_info", "index_xinfo", "foreign_key_list"}) {
         if (pragma == reading)
             return true;
     }
@@ -155,8 +155,7 @@ void warnEndFailed(const char *step, const std::exception &error)
 
 } // namespace
 
-ReadOnlyTransaction::ReadOnlyTransaction(Connection &connection)
-    : m_connection(connection)
+ReadOnlyTransaction::ReadOnlyTransaction(Connection &connection) : m_connection(connection)
 {
     if (m_connection.inTransaction())
         throw DbError(ErrorKind::InvalidArgument,

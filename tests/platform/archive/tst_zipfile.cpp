@@ -108,7 +108,8 @@ private Q_SLOTS:
         QStringList files;
         for (const auto &[name, bytes] : contents) {
             // one from a folder deeper down: only its name goes in
-            const QString file = path((name == u"empty.dat" ? QStringLiteral("from/inner/") : QStringLiteral("from/")) + name);
+            const QString file = path((name == u"empty.dat" ? QStringLiteral("from/inner/") : QStringLiteral("from/"))
+                                      + name);
             QVERIFY(writeFile(file, bytes));
             files << file;
         }
@@ -279,13 +280,14 @@ private Q_SLOTS:
         QVERIFY(ontoFolder);
         QCOMPARE(kindName(ontoFolder->kind()), kindName(ArchiveError::Kind::FileFailed));
 
-        const auto repeated = failure(
-            [&] { CreateArchive(path(QStringLiteral("two.zip")), {file, path(QStringLiteral("b/REPORT.xml"))}, {}); });
+        const auto repeated = failure([&] {
+            CreateArchive(path(QStringLiteral("two.zip")), {file, path(QStringLiteral("b/REPORT.xml"))}, {});
+        });
         QVERIFY(repeated);
         QCOMPARE(kindName(repeated->kind()), kindName(ArchiveError::Kind::UnsafeEntry));
 
-        const auto missing =
-            failure([&] { CreateArchive(path(QStringLiteral("three.zip")), {path(QStringLiteral("none.txt"))}, {}); });
+        const auto missing = failure(
+            [&] { CreateArchive(path(QStringLiteral("three.zip")), {path(QStringLiteral("none.txt"))}, {}); });
         QVERIFY(missing);
         QCOMPARE(kindName(missing->kind()), kindName(ArchiveError::Kind::FileFailed));
         QCOMPARE(everything(dir->path()), before);

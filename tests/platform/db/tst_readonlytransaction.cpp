@@ -103,9 +103,8 @@ private Q_SLOTS:
     void bindsValues()
     {
         ReadOnlyTransaction guard(*cn);
-        const Recordset rs =
-            guard.query(QStringLiteral("SELECT A FROM tblGuard WHERE A >= ? AND B <> ? ORDER BY A"),
-                        {2, QStringLiteral("x' OR '1'='1")});
+        const Recordset rs = guard.query(QStringLiteral("SELECT A FROM tblGuard WHERE A >= ? AND B <> ? ORDER BY A"),
+                                         {2, QStringLiteral("x' OR '1'='1")});
         QCOMPARE(rs.recordCount(), 2);
         QCOMPARE(rs.row(0).value(0).toInt(), 2);
     }
@@ -121,8 +120,7 @@ private Q_SLOTS:
         QTest::newRow("commit, then a write") << QStringLiteral("SELECT 1; COMMIT; DELETE FROM tblGuard");
         QTest::newRow("on the next line, closed") << QStringLiteral("SELECT 1;\nDELETE FROM tblGuard;");
         QTest::newRow("after a doubled apostrophe") << QStringLiteral("SELECT 'x'';'; COMMIT; DELETE FROM tblGuard");
-        QTest::newRow("after comments")
-            << QStringLiteral("SELECT 1 /* ; */ -- ;\n; COMMIT; DELETE FROM tblGuard");
+        QTest::newRow("after comments") << QStringLiteral("SELECT 1 /* ; */ -- ;\n; COMMIT; DELETE FROM tblGuard");
         QTest::newRow("backslash escape in a string")
             << QStringLiteral("SELECT E'a\\'' ; COMMIT; DELETE FROM tblGuard; -- '");
         QTest::newRow("dollar quotes") << QStringLiteral("SELECT $$'$$; COMMIT; DELETE FROM tblGuard; -- '");
@@ -166,8 +164,7 @@ private Q_SLOTS:
                                       << readOnly << int(ErrorKind::SyntaxError);
         QTest::newRow("drop table") << QStringLiteral("DROP TABLE tblGuard") << QVariantList{} << readOnly
                                     << int(ErrorKind::SyntaxError);
-        QTest::newRow("vacuum") << QStringLiteral("VACUUM") << QVariantList{} << int(ErrorKind::Unknown)
-                                << OtherEngine;
+        QTest::newRow("vacuum") << QStringLiteral("VACUUM") << QVariantList{} << int(ErrorKind::Unknown) << OtherEngine;
         QTest::newRow("attach") << QStringLiteral("ATTACH '<folder>/escaped.db' AS escaped") << QVariantList{}
                                 << int(ErrorKind::PermissionDenied) << OtherEngine;
         QTest::newRow("lifting query-only mode") << QStringLiteral("PRAGMA query_only = OFF") << QVariantList{}
@@ -247,6 +244,25 @@ private Q_SLOTS:
         ReadOnlyTransaction outer(*cn);
         QVERIFY(failure([&] { ReadOnlyTransaction inner(*cn); }));
         QCOMPARE(outer.query(QStringLiteral("SELECT COUNT(*) FROM tblGuard")).row(0).value(0).toInt(), 5);
+    }
+
+    // Saving code called inside the guard joins its transaction: its commit cannot end the
+    // guard's transaction and leave what follows to run outside it.
+    void aTransactionInsideJoinsIt()
+    {
+        {
+            ReadOnlyTransaction guard(*cn);
+            {
+                Transaction tx(*cn);
+                QVERIFY(!tx.isOutermost());
+                tx.commit();
+            }
+            QVERIFY(cn->inTransaction());
+            const auto error = failure([&] { guard.query(QStringLiteral("DELETE FROM tblGuard")); });
+            QVERIFY(error);
+            QCOMPARE(errorKindName(error->kind()), errorKindName(ErrorKind::ReadOnly));
+        }
+        QCOMPARE(contents(), QStringLiteral("1=a,2=b,3=c"));
     }
 
     // A connection lost inside the guard: the guard goes without throwing, nothing runs on the
