@@ -28,27 +28,17 @@ const QString LogName = QStringLiteral("Log.txt");
 const QString RowFileSuffix = QStringLiteral("_Report.xml");
 const QString LineEnd = QStringLiteral("\r\n");
 
-const QString WrongFileText =
-    QStringLiteral("Incorrect report file. Please select the correct report file to import.");
+const QString WrongFileText = QStringLiteral("Incorrect report file. Please select the correct report file to import.");
 const QString DamagedFileText = QStringLiteral("Export file may be corrupted or incomplete.");
-const QString AlreadyIncludedText =
-    QStringLiteral("This report is already included. please delete the report and try again");
+const QString AlreadyIncludedText = QStringLiteral(
+    "This report is already included. please delete the report and try again");
 
-// The columns of the row, by name. The aliases are quoted so that the file names them as the
-// designer does on either engine (the server would fold them to lower case).
-const QStringList RowColumns{
-    QStringLiteral("ReportID"),       QStringLiteral("ReportName"),    QStringLiteral("ReportHeading"),
-    QStringLiteral("ReportType"),     QStringLiteral("SelectFields"),  QStringLiteral("SortFields"),
-    QStringLiteral("WhereFields"),    QStringLiteral("QueryString"),   QStringLiteral("FieldPosition"),
-    QStringLiteral("GroupField"),     QStringLiteral("AliasField"),    QStringLiteral("SortOrder"),
-    QStringLiteral("SUBTOTAL"),       QStringLiteral("ConditionField"), QStringLiteral("SubGroupingMode"),
-    QStringLiteral("GroupingFields"), QStringLiteral("CustomGroupingFields"), QStringLiteral("blnDistinct"),
-};
-
+// The row's columns by name. The aliases are quoted so that the file names them as the designer
+// does on either engine (the server would fold them to lower case).
 QString selectRowSql()
 {
     QStringList columns;
-    for (const QString &column : RowColumns)
+    for (const QString &column : DefinitionColumns())
         columns.append(column + QStringLiteral(" AS \"") + column + u'"');
     return QStringLiteral("SELECT ") + columns.join(QStringLiteral(", "))
         + QStringLiteral(" FROM tblReports WHERE ReportID = ?");
@@ -61,57 +51,35 @@ void writeText(const QString &path, const QString &text)
         throw std::runtime_error(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()).toStdString());
 }
 
-[[noreturn]] void refuseAsDamaged() { throw TransferRefused(DamagedFileText, TransferRefused::Box::Information); }
+[[noreturn]] void refuseAsDamaged()
+{
+    throw TransferRefused(DamagedFileText, TransferRefused::Box::Information);
+}
 
 // A name in the file list may only name a file the archive put into the work folder.
 bool isPlainFileName(const QString &name)
 {
-    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
-        && !name.contains(u'/') && !name.contains(u'\\') && !name.contains(u':') && QFileInfo(name).fileName() == name;
-}
-
-QString textOf(const db::Recordset &rows, int row, const QString &column)
-{
-    const QVariant value = rows.value(row, column);
-    return value.isNull() ? QString() : value.toString();
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") && !name.contains(u'/')
+        && !name.contains(u'\\') && !name.contains(u':') && QFileInfo(name).fileName() == name;
 }
 
 // One row of a definition file; a missing column means the file is not what it claims.
 ReportDefinition definitionOf(const db::Recordset &rows, int row)
 {
-    for (const QString &column : RowColumns)
+    for (const QString &column : DefinitionColumns())
         if (rows.fieldIndex(column) < 0)
             refuseAsDamaged();
-    ReportDefinition definition;
-    definition.reportName = textOf(rows, row, QStringLiteral("ReportName"));
-    definition.reportHeading = textOf(rows, row, QStringLiteral("ReportHeading"));
-    definition.reportType = textOf(rows, row, QStringLiteral("ReportType"));
-    definition.selectFields = textOf(rows, row, QStringLiteral("SelectFields"));
-    definition.sortFields = textOf(rows, row, QStringLiteral("SortFields"));
-    definition.whereFields = textOf(rows, row, QStringLiteral("WhereFields"));
-    definition.queryString = textOf(rows, row, QStringLiteral("QueryString"));
-    definition.fieldPosition = textOf(rows, row, QStringLiteral("FieldPosition"));
-    definition.groupField = textOf(rows, row, QStringLiteral("GroupField"));
-    definition.aliasField = textOf(rows, row, QStringLiteral("AliasField"));
-    definition.sortOrder = textOf(rows, row, QStringLiteral("SortOrder"));
-    definition.subTotal = textOf(rows, row, QStringLiteral("SUBTOTAL"));
-    definition.conditionField = textOf(rows, row, QStringLiteral("ConditionField"));
-    definition.subGroupingMode = rows.value(row, QStringLiteral("SubGroupingMode")).toInt();
-    definition.groupingFields = textOf(rows, row, QStringLiteral("GroupingFields"));
-    definition.customGroupingFields = textOf(rows, row, QStringLiteral("CustomGroupingFields"));
-    definition.distinct = rows.value(row, QStringLiteral("blnDistinct")).toInt() != 0;
-    return definition;
+    return DefinitionOfRow(rows, row);
 }
 
 } // namespace
 
-TransferRefused::TransferRefused(const QString &text, Box box)
-    : std::runtime_error(text.toStdString())
-    , m_box(box)
-{
-}
+TransferRefused::TransferRefused(const QString &text, Box box) : std::runtime_error(text.toStdString()), m_box(box) {}
 
-QString TransferRefused::text() const { return QString::fromStdString(what()); }
+QString TransferRefused::text() const
+{
+    return QString::fromStdString(what());
+}
 
 QString ExportDefinition(db::Connection &company, const ExportRequest &request)
 {
@@ -119,8 +87,7 @@ QString ExportDefinition(db::Connection &company, const ExportRequest &request)
     // chose: a chosen name that happens to be a folder keeps everything in it.
     QTemporaryDir work;
     if (!work.isValid())
-        throw std::runtime_error(
-            QStringLiteral("Cannot make a work folder: %1").arg(work.errorString()).toStdString());
+        throw std::runtime_error(QStringLiteral("Cannot make a work folder: %1").arg(work.errorString()).toStdString());
     const QDir folder(work.path());
 
     QStringList listed;
@@ -142,10 +109,9 @@ QString ExportDefinition(db::Connection &company, const ExportRequest &request)
     const QDateTime now = QDateTime::currentDateTime();
     const QLocale c = QLocale::c();
     writeText(folder.filePath(LogName),
-              QStringLiteral("Report exported on ") + c.toString(now.date(), QStringLiteral("dd-MMM-yyyy"))
-                  + u' ' + c.toString(now.time(), QStringLiteral("hh:mm:ss")) + QStringLiteral(" From ")
-                  + request.computerName + QStringLiteral(" of company ") + request.companyCode
-                  + QStringLiteral(" by ") + request.userName);
+              QStringLiteral("Report exported on ") + c.toString(now.date(), QStringLiteral("dd-MMM-yyyy")) + u' '
+                  + c.toString(now.time(), QStringLiteral("hh:mm:ss")) + QStringLiteral(" From ") + request.computerName
+                  + QStringLiteral(" of company ") + request.companyCode + QStringLiteral(" by ") + request.userName);
     files.append(folder.filePath(LogName));
 
     const QString archivePath = request.chosenFile + QStringLiteral(".zip");
@@ -159,8 +125,7 @@ int ImportDefinitions(db::Connection &company, const QString &archivePath)
     // user's is read, and the archive cannot reach past it.
     QTemporaryDir work;
     if (!work.isValid())
-        throw std::runtime_error(
-            QStringLiteral("Cannot make a work folder: %1").arg(work.errorString()).toStdString());
+        throw std::runtime_error(QStringLiteral("Cannot make a work folder: %1").arg(work.errorString()).toStdString());
     const QDir folder(work.path());
     const QStringList extracted = archive::ExtractAll(archivePath, work.path());
 

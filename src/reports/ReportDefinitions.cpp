@@ -27,23 +27,29 @@ const QChar SubTotalRowSeparator = QChar(0x00E1);  // á: one sub-total row from
 
 // The row's columns, in the order the designer has always written them.
 const QStringList Columns{
-    QStringLiteral("ReportID"),        QStringLiteral("ReportName"),      QStringLiteral("ReportHeading"),
-    QStringLiteral("ReportType"),      QStringLiteral("SelectFields"),    QStringLiteral("SortFields"),
-    QStringLiteral("WhereFields"),     QStringLiteral("QueryString"),     QStringLiteral("FieldPosition"),
-    QStringLiteral("GroupField"),      QStringLiteral("AliasField"),      QStringLiteral("SortOrder"),
-    QStringLiteral("SUBTOTAL"),        QStringLiteral("ConditionField"),  QStringLiteral("SubGroupingMode"),
-    QStringLiteral("GroupingFields"),  QStringLiteral("CustomGroupingFields"), QStringLiteral("blnDistinct"),
+    QStringLiteral("ReportID"),       QStringLiteral("ReportName"),           QStringLiteral("ReportHeading"),
+    QStringLiteral("ReportType"),     QStringLiteral("SelectFields"),         QStringLiteral("SortFields"),
+    QStringLiteral("WhereFields"),    QStringLiteral("QueryString"),          QStringLiteral("FieldPosition"),
+    QStringLiteral("GroupField"),     QStringLiteral("AliasField"),           QStringLiteral("SortOrder"),
+    QStringLiteral("SUBTOTAL"),       QStringLiteral("ConditionField"),       QStringLiteral("SubGroupingMode"),
+    QStringLiteral("GroupingFields"), QStringLiteral("CustomGroupingFields"), QStringLiteral("blnDistinct"),
 };
 
 const QStringList DataTypes{QStringLiteral("Numeric"), QStringLiteral("Text"), QStringLiteral("Date")};
-const QStringList Functions{QStringLiteral("None"), QStringLiteral("Sum"), QStringLiteral("Avg"),
-                            QStringLiteral("Min"), QStringLiteral("Max")};
+const QStringList Functions{QStringLiteral("None"), QStringLiteral("Sum"), QStringLiteral("Avg"), QStringLiteral("Min"),
+                            QStringLiteral("Max")};
 
-QString doubledApostrophes(QString text) { return text.replace(u'\'', QStringLiteral("''")); }
+QString doubledApostrophes(QString text)
+{
+    return text.replace(u'\'', QStringLiteral("''"));
+}
 
 // Every list column begins with its separator; the empty elements this leaves are skipped by
 // whoever reads them, but kept here so that SelectFields and SortOrder stay aligned by index.
-QStringList elements(const QString &list) { return list.split(ListSeparator); }
+QStringList elements(const QString &list)
+{
+    return list.split(ListSeparator);
+}
 
 // The list's spelling of a data type or function, when the text is one of them in any case.
 QString canonical(const QStringList &allowed, const QString &text)
@@ -97,9 +103,9 @@ bool isNumberList(const QString &list)
     return true;
 }
 
-QString textOf(const db::Recordset &rows, const QString &column)
+QString textOf(const db::Recordset &rows, int row, const QString &column)
 {
-    const QVariant value = rows.value(0, column);
+    const QVariant value = rows.value(row, column);
     return value.isNull() ? QString() : value.toString();
 }
 
@@ -152,9 +158,9 @@ ReportDefinition EncodeDefinition(DefinitionDraft &draft)
         if (field.view) {
             row.selectFields += ListSeparator;
             if (field.isCustom())
-                row.selectFields += QStringList{field.fieldName, field.displayName, field.dataType, field.format,
-                                                field.alignment}
-                                        .join(CustomPartSeparator);
+                row.selectFields +=
+                    QStringList{field.fieldName, field.displayName, field.dataType, field.format, field.alignment}.join(
+                        CustomPartSeparator);
             else
                 row.selectFields += field.fieldName;
             if (field.aggregated)
@@ -293,9 +299,9 @@ LoadedDefinition DecodeDefinition(const ReportDefinition &stored, FieldRows rows
         loaded.subTotals.append(at < 0 ? SubTotalRow{part, {}} : SubTotalRow{part.left(at), part.mid(at + 1)});
     }
     loaded.subTotalMode = stored.subGroupingMode == int(SubTotalMode::Advanced) ? SubTotalMode::Advanced
-                                                                                  : SubTotalMode::Simple;
-    loaded.customGrouping =
-        IsSafeGroupingText(stored.customGroupingFields, viewColumns) ? stored.customGroupingFields : QString();
+                                                                                : SubTotalMode::Simple;
+    loaded.customGrouping = IsSafeGroupingText(stored.customGroupingFields, viewColumns) ? stored.customGroupingFields
+                                                                                         : QString();
     loaded.distinct = stored.distinct;
     loaded.fields = std::move(rows);
     return loaded;
@@ -323,25 +329,35 @@ std::optional<ReportDefinition> ReadDefinition(db::Connection &company, qint64 r
                                              {reportId});
     if (rows.isEmpty())
         return std::nullopt;
+    return DefinitionOfRow(rows, 0);
+}
+
+QStringList DefinitionColumns()
+{
+    return Columns;
+}
+
+ReportDefinition DefinitionOfRow(const db::Recordset &rows, int row)
+{
     ReportDefinition definition;
-    definition.reportId = rows.value(0, QStringLiteral("ReportID")).toLongLong();
-    definition.reportName = textOf(rows, QStringLiteral("ReportName"));
-    definition.reportHeading = textOf(rows, QStringLiteral("ReportHeading"));
-    definition.reportType = textOf(rows, QStringLiteral("ReportType"));
-    definition.selectFields = textOf(rows, QStringLiteral("SelectFields"));
-    definition.sortFields = textOf(rows, QStringLiteral("SortFields"));
-    definition.whereFields = textOf(rows, QStringLiteral("WhereFields"));
-    definition.queryString = textOf(rows, QStringLiteral("QueryString"));
-    definition.fieldPosition = textOf(rows, QStringLiteral("FieldPosition"));
-    definition.groupField = textOf(rows, QStringLiteral("GroupField"));
-    definition.aliasField = textOf(rows, QStringLiteral("AliasField"));
-    definition.sortOrder = textOf(rows, QStringLiteral("SortOrder"));
-    definition.subTotal = textOf(rows, QStringLiteral("SUBTOTAL"));
-    definition.conditionField = textOf(rows, QStringLiteral("ConditionField"));
-    definition.subGroupingMode = rows.value(0, QStringLiteral("SubGroupingMode")).toInt();
-    definition.groupingFields = textOf(rows, QStringLiteral("GroupingFields"));
-    definition.customGroupingFields = textOf(rows, QStringLiteral("CustomGroupingFields"));
-    definition.distinct = rows.value(0, QStringLiteral("blnDistinct")).toInt() != 0;
+    definition.reportId = rows.value(row, QStringLiteral("ReportID")).toLongLong();
+    definition.reportName = textOf(rows, row, QStringLiteral("ReportName"));
+    definition.reportHeading = textOf(rows, row, QStringLiteral("ReportHeading"));
+    definition.reportType = textOf(rows, row, QStringLiteral("ReportType"));
+    definition.selectFields = textOf(rows, row, QStringLiteral("SelectFields"));
+    definition.sortFields = textOf(rows, row, QStringLiteral("SortFields"));
+    definition.whereFields = textOf(rows, row, QStringLiteral("WhereFields"));
+    definition.queryString = textOf(rows, row, QStringLiteral("QueryString"));
+    definition.fieldPosition = textOf(rows, row, QStringLiteral("FieldPosition"));
+    definition.groupField = textOf(rows, row, QStringLiteral("GroupField"));
+    definition.aliasField = textOf(rows, row, QStringLiteral("AliasField"));
+    definition.sortOrder = textOf(rows, row, QStringLiteral("SortOrder"));
+    definition.subTotal = textOf(rows, row, QStringLiteral("SUBTOTAL"));
+    definition.conditionField = textOf(rows, row, QStringLiteral("ConditionField"));
+    definition.subGroupingMode = rows.value(row, QStringLiteral("SubGroupingMode")).toInt();
+    definition.groupingFields = textOf(rows, row, QStringLiteral("GroupingFields"));
+    definition.customGroupingFields = textOf(rows, row, QStringLiteral("CustomGroupingFields"));
+    definition.distinct = rows.value(row, QStringLiteral("blnDistinct")).toInt() != 0;
     return definition;
 }
 
@@ -367,16 +383,16 @@ QList<DefinitionType> ListDefinitions(db::Connection &company, const QString &re
     const QVariantList params = filtered ? QVariantList{reportTypeFilter} : QVariantList{};
 
     QList<DefinitionType> types;
-    const db::Recordset typeRows = company.query(
-        QStringLiteral("SELECT DISTINCT ReportType FROM tblReports") + condition + QStringLiteral(" ORDER BY 1"),
-        params);
+    const db::Recordset typeRows = company.query(QStringLiteral("SELECT DISTINCT ReportType FROM tblReports")
+                                                     + condition + QStringLiteral(" ORDER BY 1"),
+                                                 params);
     for (int i = 0; i < typeRows.recordCount(); ++i)
         types.append({typeRows.value(i, QStringLiteral("ReportType")).toString().trimmed(), {}});
 
-    const db::Recordset definitionRows =
-        company.query(QStringLiteral("SELECT ReportID, ReportName, ReportType FROM tblReports") + condition
-                          + QStringLiteral(" ORDER BY ReportName, ReportID"),
-                      params);
+    const db::Recordset definitionRows = company.query(
+        QStringLiteral("SELECT ReportID, ReportName, ReportType FROM tblReports") + condition
+            + QStringLiteral(" ORDER BY ReportName, ReportID"),
+        params);
     for (int i = 0; i < definitionRows.recordCount(); ++i) {
         const QString type = definitionRows.value(i, QStringLiteral("ReportType")).toString().trimmed();
         for (DefinitionType &node : types) {

@@ -9,6 +9,7 @@
 
 namespace tavrin::db {
 class Connection;
+class Recordset;
 class Transaction;
 } // namespace tavrin::db
 
@@ -56,6 +57,10 @@ LoadedDefinition DecodeDefinition(const ReportDefinition &stored, FieldRows view
 // the given id (deleted and inserted under the same id). Returns the id.
 qint64 SaveDefinition(db::Transaction &transaction, ReportDefinition definition, std::optional<qint64> editedId);
 std::optional<ReportDefinition> ReadDefinition(db::Connection &company, qint64 reportId);
+// The row's columns, in the order the designer has always written them.
+QStringList DefinitionColumns();
+// One row of a recordset that holds every one of those columns (found by name, in any case).
+ReportDefinition DefinitionOfRow(const db::Recordset &rows, int row);
 // Whether a row was removed.
 bool DeleteDefinition(db::Connection &company, qint64 reportId);
 // Whether another definition (not editedId) already has the name.

@@ -17,8 +17,8 @@ inline reports::FieldRow salesColumn(const QString &name, const QString &dataTyp
     row.displayName = name;
     row.dataType = dataType;
     row.format = dataType == u"Numeric" ? QStringLiteral("#0.00")
-        : dataType == u"Date"          ? QStringLiteral("dd-MMM-yyyy")
-                                       : QString();
+        : dataType == u"Date"           ? QStringLiteral("dd-MMM-yyyy")
+                                        : QString();
     row.alignment = dataType == u"Numeric" ? QStringLiteral("right") : QStringLiteral("Left");
     row.table = QStringLiteral("Sales");
     row.rowData = ordinal;

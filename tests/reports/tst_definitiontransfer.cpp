@@ -102,10 +102,12 @@ void writeZip(const QString &path, const Entries &entries)
 }
 
 const QStringList RowColumns{
-    u"ReportID"_qs,       u"ReportName"_qs,    u"ReportHeading"_qs,        u"ReportType"_qs,  u"SelectFields"_qs,
-    u"SortFields"_qs,     u"WhereFields"_qs,   u"QueryString"_qs,          u"FieldPosition"_qs, u"GroupField"_qs,
-    u"AliasField"_qs,     u"SortOrder"_qs,     u"SUBTOTAL"_qs,             u"ConditionField"_qs,
-    u"SubGroupingMode"_qs, u"GroupingFields"_qs, u"CustomGroupingFields"_qs, u"blnDistinct"_qs,
+    u"ReportID"_qs,       u"ReportName"_qs,           u"ReportHeading"_qs,
+    u"ReportType"_qs,     u"SelectFields"_qs,         u"SortFields"_qs,
+    u"WhereFields"_qs,    u"QueryString"_qs,          u"FieldPosition"_qs,
+    u"GroupField"_qs,     u"AliasField"_qs,           u"SortOrder"_qs,
+    u"SUBTOTAL"_qs,       u"ConditionField"_qs,       u"SubGroupingMode"_qs,
+    u"GroupingFields"_qs, u"CustomGroupingFields"_qs, u"blnDistinct"_qs,
 };
 
 // A definition file as an export writes it, holding the rows given.
@@ -271,9 +273,9 @@ private Q_SLOTS:
         QCOMPARE(test::zipEntry(archive, u"FileList.txt"_qs), QByteArray());
         QCOMPARE(ImportDefinitions(*importing, archive), 0);
 
-        const QString logFirst = archiveOf(reportArchive(
-            {{u"Log.txt"_qs, "log"}, {u"x_Report.xml"_qs, definitionFile({salesDefinition()})}},
-            {u"Log.txt"_qs, u"x_Report.xml"_qs}));
+        const QString logFirst = archiveOf(
+            reportArchive({{u"Log.txt"_qs, "log"}, {u"x_Report.xml"_qs, definitionFile({salesDefinition()})}},
+                          {u"Log.txt"_qs, u"x_Report.xml"_qs}));
         QCOMPARE(ImportDefinitions(*importing, logFirst), 0);
 
         QCOMPARE(importedRows(), QStringList{u"1:Purchases"_qs});
@@ -315,7 +317,8 @@ private Q_SLOTS:
         QList<ReportDefinition> rows;
         for (const QString &name : names)
             rows.append(salesDefinition(name));
-        const QString archive = archiveOf(reportArchive({{u"x_Report.xml"_qs, definitionFile(rows)}}, {u"x_Report.xml"_qs}));
+        const QString archive = archiveOf(
+            reportArchive({{u"x_Report.xml"_qs, definitionFile(rows)}}, {u"x_Report.xml"_qs}));
 
         std::optional<TransferRefused> refused;
         try {
@@ -362,12 +365,10 @@ private Q_SLOTS:
             << information;
         QTest::newRow("a file that is no recordset")
             << reportArchive({{u"x_Report.xml"_qs, "<html>"}}, {u"x_Report.xml"_qs}) << damaged << information;
-        QTest::newRow("a file without the custom grouping")
-            << reportArchive({{u"x_Report.xml"_qs,
-                               definitionFile({salesDefinition(u"Fresh"_qs)},
-                                              QStringList(RowColumns).mid(0, 16) << u"blnDistinct"_qs)}},
-                             {u"x_Report.xml"_qs})
-            << damaged << information;
+        QTest::newRow("a file without the custom grouping") << reportArchive(
+            {{u"x_Report.xml"_qs,
+              definitionFile({salesDefinition(u"Fresh"_qs)}, QStringList(RowColumns).mid(0, 16) << u"blnDistinct"_qs)}},
+            {u"x_Report.xml"_qs}) << damaged << information;
         QTest::newRow("a report type outside the list")
             << single(withChange([](ReportDefinition &r) { r.reportType = u"tblLedger"_qs; })) << damaged
             << information;
@@ -377,22 +378,20 @@ private Q_SLOTS:
         QTest::newRow("a custom field with a statement") << single(withChange([](ReportDefinition &r) {
             r.selectFields = u",Party,1);DELETE FROM tblReports;--æXæNumericæ#0.00æright"_qs;
         })) << damaged << information;
-        QTest::newRow("a function outside the list")
-            << single(withChange([](ReportDefinition &r) { r.groupField = u",NetAmountÇSum(1)) FROM tblLedger --"_qs; }))
-            << damaged << information;
+        QTest::newRow("a function outside the list") << single(withChange([](ReportDefinition &r) {
+            r.groupField = u",NetAmountÇSum(1)) FROM tblLedger --"_qs;
+        })) << damaged << information;
         QTest::newRow("a caption with a quote")
             << single(withChange([](ReportDefinition &r) { r.aliasField = u",PartyÇCust\" FROM tblLedger --"_qs; }))
             << damaged << information;
         QTest::newRow("a grouping text that is not columns") << single(withChange([](ReportDefinition &r) {
             r.customGroupingFields = u",Party;DELETE FROM tblReports"_qs;
         })) << damaged << information;
-        QTest::newRow("a second row breaking a rule")
-            << reportArchive({{u"x_Report.xml"_qs,
-                               definitionFile({salesDefinition(u"Fresh"_qs), withChange([](ReportDefinition &r) {
-                                                   r.aliasField = u",PartyÇCust'--"_qs;
-                                               })})}},
-                             {u"x_Report.xml"_qs})
-            << damaged << information;
+        QTest::newRow("a second row breaking a rule") << reportArchive(
+            {{u"x_Report.xml"_qs, definitionFile({salesDefinition(u"Fresh"_qs), withChange([](ReportDefinition &r) {
+                                                      r.aliasField = u",PartyÇCust'--"_qs;
+                                                  })})}},
+            {u"x_Report.xml"_qs}) << damaged << information;
         QTest::newRow("a second file breaking a rule")
             << reportArchive({{u"x_Report.xml"_qs, good},
                               {u"y_Report.xml"_qs,

@@ -31,8 +31,8 @@ namespace {
 QString rowText(const FieldRow &row)
 {
     return QString(row.view ? u'V' : u'-') + (row.input ? u'I' : u'-') + (row.sort ? u'S' : u'-')
-        + (row.aggregated ? u'A' : u'-') + u' ' + row.fieldName + u':' + row.displayName + u':' + row.function
-        + u':' + QString::number(row.rowData);
+        + (row.aggregated ? u'A' : u'-') + u' ' + row.fieldName + u':' + row.displayName + u':' + row.function + u':'
+        + QString::number(row.rowData);
 }
 
 QStringList rowTexts(const FieldRows &rows)
@@ -84,8 +84,9 @@ class ReportDefinitionsTest : public tavrin::test::TestCase
 
     QStringList storedRows()
     {
-        return test::rowTexts(company(), QStringLiteral("SELECT ReportID, ReportName, ReportHeading FROM tblReports "
-                                                        "ORDER BY ReportID"));
+        return test::rowTexts(company(),
+                              QStringLiteral("SELECT ReportID, ReportName, ReportHeading FROM tblReports "
+                                             "ORDER BY ReportID"));
     }
 
 protected:
@@ -191,25 +192,33 @@ private Q_SLOTS:
         QTest::newRow("a column the view no longer has")
             << stored(u",InvNo,OldColumn,Party"_qs, u",1,2,3"_qs)
             << QStringList{viewedInvNo, vchDate, u"V--- Party:Party:None:10"_qs, net, tax, blank} << QString();
-        QTest::newRow("moved to its place, names in any case") << [] {
-            ReportDefinition row = stored(u",taxamt"_qs, u",1"_qs);
-            row.whereFields = u",invno"_qs;
-            row.sortFields = u",Party,Gone"_qs;
-            return row;
-        }() << QStringList{u"V--- TaxAmt:TaxAmt:None:55"_qs, u"-I-- InvNo:InvNo:None:2"_qs, vchDate,
-                           u"--S- Party:Party:None:10"_qs, net, blank}
-                << QString();
+        QTest::newRow("moved to its place, names in any case") <<
+            [] {
+                ReportDefinition row = stored(u",taxamt"_qs, u",1"_qs);
+                row.whereFields = u",invno"_qs;
+                row.sortFields = u",Party,Gone"_qs;
+                return row;
+            }() << QStringList{u"V--- TaxAmt:TaxAmt:None:55"_qs,
+                               u"-I-- InvNo:InvNo:None:2"_qs,
+                               vchDate,
+                               u"--S- Party:Party:None:10"_qs,
+                               net,
+                               blank} << QString();
         QTest::newRow("a position past the rows")
             << stored(u",TaxAmt,InvNo"_qs, u",9,1"_qs)
             << QStringList{viewedInvNo, vchDate, party, net, u"V--- TaxAmt:TaxAmt:None:55"_qs, blank} << QString();
         QTest::newRow("the blank row stays last")
-            << stored(u",InvNo"_qs, u",6"_qs) << QStringList{viewedInvNo, vchDate, party, net, tax, blank}
-            << QString();
+            << stored(u",InvNo"_qs, u",6"_qs) << QStringList{viewedInvNo, vchDate, party, net, tax, blank} << QString();
         QTest::newRow("a custom field with its function and caption")
             << stored(u",InvNo,NetAmount*2æDoubleæNumericæ#0.00æright"_qs, u",1,2"_qs, u",NetAmount*2ÇSum"_qs,
                       u",InvNoÇBill,NetAmount*2ÇTwice"_qs, u",Party"_qs)
-            << QStringList{u"V--- InvNo:Bill:None:2"_qs, u"V--A NetAmount*2:Twice:Sum:-6"_qs, vchDate, party, net,
-                           tax, blank}
+            << QStringList{u"V--- InvNo:Bill:None:2"_qs,
+                           u"V--A NetAmount*2:Twice:Sum:-6"_qs,
+                           vchDate,
+                           party,
+                           net,
+                           tax,
+                           blank}
             << u",Party"_qs;
         QTest::newRow("a custom expression with a statement")
             << stored(u",InvNo,1);DELETE FROM tblReports;--æXæNumericæ#0.00æright"_qs, u",1,2"_qs)
@@ -259,8 +268,8 @@ private Q_SLOTS:
 
         QCOMPARE(loaded.dateColumns, u"2"_qs);
         QCOMPARE(loaded.numberColumns, u"3,4"_qs);
-        QCOMPARE(loaded.subTotals, (QList<SubTotalRow>{{u"Party"_qs, u"NetAmount,Twice"_qs},
-                                                       {u"VchDate"_qs, u"Twice"_qs}}));
+        QCOMPARE(loaded.subTotals,
+                 (QList<SubTotalRow>{{u"Party"_qs, u"NetAmount,Twice"_qs}, {u"VchDate"_qs, u"Twice"_qs}}));
         QCOMPARE(loaded.subTotalMode, SubTotalMode::Simple);
     }
 
@@ -392,18 +401,17 @@ private Q_SLOTS:
         const std::optional<ReportDefinition> read = ReadDefinition(company(), id);
         QVERIFY(read);
 
-        const LoadedDefinition loaded =
-            DecodeDefinition(*read, ReadViewFields(company(), u"Sales"_qs, u"#0.00"_qs));
+        const LoadedDefinition loaded = DecodeDefinition(*read, ReadViewFields(company(), u"Sales"_qs, u"#0.00"_qs));
 
         QStringList viewed;
         for (const FieldRow &row : loaded.fields)
             if (row.view || row.input || row.sort)
                 viewed.append(rowText(row));
-        QCOMPARE(viewed, (QStringList{u"V-S- Party:Customer:None:"_qs + QString::number(loaded.fields[0].rowData),
-                                      u"VI-- InvNo:BillNo:None:"_qs + QString::number(loaded.fields[1].rowData),
-                                      u"V--A NetAmount:Total:Sum:"_qs + QString::number(loaded.fields[3].rowData),
-                                      u"V--- NetAmount-TaxAmt:NetOfTax:None:"_qs
-                                          + QString::number(loaded.fields[5].rowData)}));
+        QCOMPARE(viewed,
+                 (QStringList{u"V-S- Party:Customer:None:"_qs + QString::number(loaded.fields[0].rowData),
+                              u"VI-- InvNo:BillNo:None:"_qs + QString::number(loaded.fields[1].rowData),
+                              u"V--A NetAmount:Total:Sum:"_qs + QString::number(loaded.fields[3].rowData),
+                              u"V--- NetAmount-TaxAmt:NetOfTax:None:"_qs + QString::number(loaded.fields[5].rowData)}));
         QVERIFY(loaded.fields[5].rowData < 0);
         QVERIFY(loaded.fields.last().isBlank());
     }
@@ -430,15 +438,14 @@ private Q_SLOTS:
         QTest::newRow("a custom expression with a statement") << with([](ReportDefinition &r) {
             r.selectFields = u",Party,1;DELETE FROM tblReportsæXæNumericæ#0.00æright"_qs;
         }) << false;
-        QTest::newRow("a custom expression with a quote") << with([](ReportDefinition &r) {
-            r.selectFields = u",Party,NetAmount||'x'æXæNumericæ#0.00æright"_qs;
-        }) << false;
-        QTest::newRow("a custom caption with a quote") << with([](ReportDefinition &r) {
-            r.selectFields = u",Party,NetAmount*2æX\"æNumericæ#0.00æright"_qs;
-        }) << false;
-        QTest::newRow("a custom field in four parts") << with([](ReportDefinition &r) {
-            r.selectFields = u",Party,NetAmount*2æXæNumericæ#0.00"_qs;
-        }) << false;
+        QTest::newRow("a custom expression with a quote")
+            << with([](ReportDefinition &r) { r.selectFields = u",Party,NetAmount||'x'æXæNumericæ#0.00æright"_qs; })
+            << false;
+        QTest::newRow("a custom caption with a quote")
+            << with([](ReportDefinition &r) { r.selectFields = u",Party,NetAmount*2æX\"æNumericæ#0.00æright"_qs; })
+            << false;
+        QTest::newRow("a custom field in four parts")
+            << with([](ReportDefinition &r) { r.selectFields = u",Party,NetAmount*2æXæNumericæ#0.00"_qs; }) << false;
         QTest::newRow("a function outside the list")
             << with([](ReportDefinition &r) { r.groupField = u",NetAmountÇCount"_qs; }) << false;
         QTest::newRow("a function with a statement")
