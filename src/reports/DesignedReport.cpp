@@ -112,7 +112,8 @@ void FillQueryReport(frmAccDisplay &window, const DesignedReport &report)
     DesignedReportProgress steps;
     steps.loading = [&](int loaded, int total) {
         if (loaded == 0) {
-            progress.prg->setRange(0, total);
+            // A bar of no length would turn into a busy indicator.
+            progress.prg->setRange(0, qMax(1, total));
             progress.cmdClose->setEnabled(true);
         }
         progress.ShowProgress(loadingText(loaded, total), loaded);
@@ -152,7 +153,6 @@ void FillQueryReport(frmAccDisplay &window, const DesignedReport &report)
     // The serial numbers only serve the grouping: their column is hidden.
     window.MangeColumnWidth(false, {0});
     window.show();
-    window.raise();
 }
 
 } // namespace tavrin::reports

@@ -18,6 +18,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDateEdit>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
@@ -36,8 +37,8 @@ using tavrin::reports::SubTotalDefinition;
 
 namespace {
 
-constexpr qint64 TuitionFees = 101;
-constexpr qint64 HostelFees = 102;
+constexpr qint64 TuitionFees = 901;
+constexpr qint64 HostelFees = 902;
 
 // The fee receipts of five days, by cost centre and fee ledger: the Accounts view shows each
 // receipt's debit row with the amount under AmountD.
@@ -184,6 +185,8 @@ class DesignedReportTest : public test::TestCase
     {
         frmAccDisplay *window = frmAccDisplay::Shared();
         window->resize(900, 600);
+        // The grid takes the heights the drawing asks for, below the style's least.
+        window->msgDetails->verticalHeader()->setMinimumSectionSize(0);
         window->show();
         window->DisplayType = u"Earlier"_qs;
         ui::FlexGrid &grid = *window->msgDetails;
@@ -454,14 +457,19 @@ private Q_SLOTS:
     void aQueryThatWritesIsRefused_data()
     {
         QTest::addColumn<QString>("sql");
-        QTest::newRow("delete") << u"DELETE FROM tblVoucher"_qs;
-        QTest::newRow("update") << u"UPDATE tblVoucher SET AmountD = 0"_qs;
-        QTest::newRow("insert") << u"INSERT INTO tblCostCentre (CCID, CCName) VALUES (9, 'X')"_qs;
+        QTest::addColumn<QString>("told");
+        // Each engine words it its own way; both speak of reading only.
+        QTest::newRow("delete") << u"DELETE FROM tblVoucher"_qs << u"read"_qs;
+        QTest::newRow("update") << u"UPDATE tblVoucher SET AmountD = 0"_qs << u"read"_qs;
+        QTest::newRow("insert") << u"INSERT INTO tblCostCentre (CCID, CCName) VALUES (9, 'X')"_qs << u"read"_qs;
+        QTest::newRow("a select with a delete after it")
+            << u"SELECT CCName FROM tblCostCentre; DELETE FROM tblVoucher"_qs << u"Only one statement"_qs;
     }
 
     void aQueryThatWritesIsRefused()
     {
         QFETCH(QString, sql);
+        QFETCH(QString, told);
         const QString books = u"SELECT COUNT(*), SUM(AmountD) FROM tblVoucher"_qs;
         const QVariantList before = company().query(books).row(0);
         const qint64 centres = company().scalar(u"SELECT COUNT(*) FROM tblCostCentre"_qs).toLongLong();
@@ -469,17 +477,36 @@ private Q_SLOTS:
         const QStringList shown = shownRows(*window->msgDetails);
         reports::DesignedReport report = feeReport({ByCostCentre});
         report.query.sql = sql;
-        ProgressAtMessage told(school->fixture.messages);
+        ProgressAtMessage atMessage(school->fixture.messages);
 
         reports::FillQueryReport(*window, report);
 
         const QList<test::ShownMessage> &messages = school->fixture.messages.shown();
         QCOMPARE(messages.size(), 1);
-        QVERIFY2(messages.first().text.contains(u"read"_qs, Qt::CaseInsensitive), qPrintable(messages.first().text));
+        QVERIFY2(messages.first().text.contains(told, Qt::CaseInsensitive), qPrintable(messages.first().text));
         QCOMPARE(messages.first().icon(), int(ui::MsgInformation));
-        QCOMPARE(told.progressShown, QList<bool>{false});
+        QCOMPARE(atMessage.progressShown, QList<bool>{false});
         QCOMPARE(company().query(books).row(0), before);
         QCOMPARE(company().scalar(u"SELECT COUNT(*) FROM tblCostCentre"_qs).toLongLong(), centres);
+        QCOMPARE(shownRows(*window->msgDetails), shown);
+        QVERIFY(!visibleProgress());
+    }
+
+    // A date column the report does not have (a select text edited to fewer columns) ends the
+    // run with the drawing's message; the window keeps the report it showed.
+    void aDateColumnTheReportLacksIsTold()
+    {
+        frmAccDisplay *window = reportWindow();
+        const QStringList shown = shownRows(*window->msgDetails);
+        reports::DesignedReport report = feeReport({});
+        report.dateColumns = u"1,7"_qs;
+
+        reports::FillQueryReport(*window, report);
+
+        const QList<test::ShownMessage> &messages = school->fixture.messages.shown();
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages.first().text, u"FormatDateinGrid: column 7 is not in the grid msgDetails of 4 columns."_qs);
+        QCOMPARE(messages.first().icon(), int(ui::MsgInformation));
         QCOMPARE(shownRows(*window->msgDetails), shown);
         QVERIFY(!visibleProgress());
     }
