@@ -97,8 +97,8 @@ FieldSelectionPage::FieldSelectionPage(QWidget *parent)
     , cboTable(shell::Named(new QComboBox, "cboTable"))
     , cmdUp(shell::NamedButton(this, "cmdUp", QStringLiteral("Up")))
     , cmdDown(shell::NamedButton(this, "cmdDown", QStringLiteral("Down")))
-    , chkDistinct(shell::Named(new QCheckBox(QStringLiteral("Show Only Distinct Fields In Report"), this),
-                               "chkDistinct"))
+    , chkDistinct(
+          shell::Named(new QCheckBox(QStringLiteral("Show Only Distinct Fields In Report"), this), "chkDistinct"))
     , chkShowSelected(shell::Named(new QCheckBox(QStringLiteral("Show Selected Items"), this), "chkShowSelected"))
     , cmdPreview(shell::NamedButton(this, "cmdPreview", QStringLiteral("Preview")))
 {
@@ -111,10 +111,10 @@ void FieldSelectionPage::buildControls()
     setObjectName(QStringLiteral("FieldSelectionPage"));
     auto *caption = shell::CaptionLabel(this, "lblFieldSelection", QStringLiteral("Field Selection:"), msgFields);
 
-    cboFunction->addItems({NoneFunction, QStringLiteral("Sum"), QStringLiteral("Avg"), QStringLiteral("Min"),
-                           QStringLiteral("Max")});
-    for (QWidget *editor : {static_cast<QWidget *>(txtFloat), static_cast<QWidget *>(cboFunction),
-                            static_cast<QWidget *>(cboTable)}) {
+    cboFunction->addItems(
+        {NoneFunction, QStringLiteral("Sum"), QStringLiteral("Avg"), QStringLiteral("Min"), QStringLiteral("Max")});
+    for (QWidget *editor :
+         {static_cast<QWidget *>(txtFloat), static_cast<QWidget *>(cboFunction), static_cast<QWidget *>(cboTable)}) {
         editor->setParent(msgFields->viewport());
         editor->hide();
         editor->installEventFilter(this);
@@ -180,8 +180,13 @@ void FieldSelectionPage::resetGrid(int rowCount)
     msgFields->setRows(rowCount);
     msgFields->setFormatString(QStringLiteral("<View|<Input|<Sort|<Field Name|<DisplayName|<DataType|Format|"
                                               "<Alignment|<Function|<ConditionField|<Table"));
-    for (const auto &[col, width] : {std::pair{ColView, 45}, {ColInput, 45}, {ColSort, 45}, {ColFieldName, 150},
-                                     {ColDisplayName, 150}, {ColDataType, 80}, {ColAlignment, 75},
+    for (const auto &[col, width] : {std::pair{ColView, 45},
+                                     {ColInput, 45},
+                                     {ColSort, 45},
+                                     {ColFieldName, 150},
+                                     {ColDisplayName, 150},
+                                     {ColDataType, 80},
+                                     {ColAlignment, 75},
                                      {ColFunction, 80}})
         msgFields->setColWidth(col, width);
     for (int col : {int(ColFormat), int(ColConditionField), int(ColTable)})
@@ -411,12 +416,17 @@ void FieldSelectionPage::cellWritten(int row, int col)
     m_filling = wasFilling;
 }
 
+// The rows in view stay where they are: a click that leaves the new field's cell must land on
+// the row under the pointer.
 void FieldSelectionPage::addBlankRow()
 {
     const QSignalBlocker quiet(msgFields);
+    const int top = msgFields->topRow();
     msgFields->setRows(msgFields->rows() + 1);
     msgFields->setRowData(lastRow(), 0);
     formatTickCells(lastRow());
+    if (top > 0)
+        msgFields->setTopRow(top);
 }
 
 // Enter and Shift+Enter go through the cells the row lets the user edit, then on to the next

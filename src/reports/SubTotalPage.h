@@ -13,7 +13,7 @@ class QTabBar;
 namespace tavrin::ui {
 class FlexGrid;
 class FormHelper;
-}
+} // namespace tavrin::ui
 
 namespace tavrin::reports {
 

@@ -24,8 +24,7 @@ namespace {
 // The field page over the Sales view's columns as the designer fills it, shown and active.
 struct PageFixture
 {
-    explicit PageFixture(test::ReadOnlyCompany &company)
-        : shell(company)
+    explicit PageFixture(test::ReadOnlyCompany &company) : shell(company)
     {
         page.SetRows(ReadViewFields(shell.company(), QStringLiteral("Sales"), QStringLiteral("#,##0.00")));
         page.resize(900, 600);
@@ -87,15 +86,32 @@ class FieldSelectionPageTest : public tavrin::test::TestCase
     test::ReadOnlyCompany readOnlyCompany;
 
 private Q_SLOTS:
+    // The grid's headings; Format, the aggregated mark and the view are kept out of sight.
+    void theGridsColumns()
+    {
+        PageFixture fixture(readOnlyCompany);
+        QVERIFY(fixture.ready);
+        const QStringList headings{
+            QStringLiteral("View"),           QStringLiteral("Input"),       QStringLiteral("Sort"),
+            QStringLiteral("Field Name"),     QStringLiteral("DisplayName"), QStringLiteral("DataType"),
+            QStringLiteral("Format"),         QStringLiteral("Alignment"),   QStringLiteral("Function"),
+            QStringLiteral("ConditionField"), QStringLiteral("Table")};
+        QCOMPARE(fixture.grid().cols(), int(headings.size()));
+        for (int col = 0; col < fixture.grid().cols(); ++col) {
+            QCOMPARE(fixture.grid().textMatrix(0, col).trimmed(), headings.at(col));
+            const bool hidden = col == Page::ColFormat || col == Page::ColConditionField || col == Page::ColTable;
+            QCOMPARE(fixture.grid().colWidth(col) == 0, hidden);
+        }
+    }
+
     // A click on a tick cell or Space on it turns it on and off again; the row's other tick
     // cells stay as they were.
     void tickCellsToggle_data()
     {
         QTest::addColumn<int>("column");
         QTest::addColumn<bool>("bySpace");
-        for (const auto &[name, column] : {std::pair{"View", int(Page::ColView)},
-                                           {"Input", int(Page::ColInput)},
-                                           {"Sort", int(Page::ColSort)}}) {
+        for (const auto &[name, column] :
+             {std::pair{"View", int(Page::ColView)}, {"Input", int(Page::ColInput)}, {"Sort", int(Page::ColSort)}}) {
             QTest::addRow("%s by click", name) << column << false;
             QTest::addRow("%s by Space", name) << column << true;
         }
@@ -130,7 +146,8 @@ private Q_SLOTS:
     }
 
     // The blank last row becomes a numeric field of the user's when a name is typed into it,
-    // and a new blank row appears below; the editor keeps only letters and digits.
+    // and a new blank row appears below; the editor keeps only letters and digits, and Enter
+    // goes through the row's name, caption, function and view.
     void typingIntoTheBlankRowMakesANumericCustomField()
     {
         PageFixture fixture(readOnlyCompany);
@@ -142,6 +159,16 @@ private Q_SLOTS:
         QCOMPARE(fixture.grid().col(), int(Page::ColDisplayName));
         QTest::keyClicks(fixture.page.txtFloat, QStringLiteral("Net Two"));
         QTest::keyClick(fixture.page.txtFloat, Qt::Key_Return);
+        QCOMPARE(fixture.grid().col(), int(Page::ColFunction));
+        QTest::keyClick(fixture.page.cboFunction, Qt::Key_Return);
+        // The view the field reads from, offered among the views of the grid's columns.
+        QCOMPARE(fixture.grid().col(), int(Page::ColTable));
+        QVERIFY(fixture.page.cboTable->isVisible());
+        QCOMPARE(fixture.page.cboTable->count(), 2);
+        QTest::keyClicks(fixture.page.cboTable, QStringLiteral("SalesItem"));
+        QTest::keyClick(fixture.page.cboTable, Qt::Key_Return);
+        QCOMPARE(fixture.grid().row(), row + 1);
+        QCOMPARE(fixture.grid().col(), int(Page::ColFieldName));
 
         const FieldRow custom = fixture.field(row);
         QCOMPARE(custom.fieldName, QStringLiteral("NetAmt2"));
@@ -150,6 +177,7 @@ private Q_SLOTS:
         QCOMPARE(custom.format, QStringLiteral("#0.00"));
         QCOMPARE(custom.alignment, QStringLiteral("right"));
         QCOMPARE(custom.function, QStringLiteral("None"));
+        QCOMPARE(custom.table, QStringLiteral("SalesItem"));
         QCOMPARE(custom.rowData, -row);
         QCOMPARE(fixture.blankRow(), row + 1);
         QVERIFY(fixture.page.Rows().last().isBlank());

@@ -158,12 +158,11 @@ private Q_SLOTS:
         const QStringList allNumeric{QStringLiteral("BillAmt"), QStringLiteral("TaxAmt")};
         const SubTotalRow byParty{QStringLiteral("Party"), QStringLiteral("BillAmt")};
         const SubTotalRow byDateAndParty{QStringLiteral("VchDate,Party"), QStringLiteral("BillAmt,TaxAmt")};
-        QTest::newRow("nothing stored, the mode stays")
-            << QString() << SubTotalMode::Simple << SubTotalMode::Advanced << QList<SubTotalRow>{} << QStringList{}
-            << allNumeric;
-        QTest::newRow("simple")
-            << stored({byParty}) << SubTotalMode::Simple << SubTotalMode::Simple << QList<SubTotalRow>{byParty}
-            << QStringList{QStringLiteral("Party")} << QStringList{QStringLiteral("BillAmt")};
+        QTest::newRow("nothing stored, the mode stays") << QString() << SubTotalMode::Simple << SubTotalMode::Advanced
+                                                        << QList<SubTotalRow>{} << QStringList{} << allNumeric;
+        QTest::newRow("simple") << stored({byParty}) << SubTotalMode::Simple << SubTotalMode::Simple
+                                << QList<SubTotalRow>{byParty} << QStringList{QStringLiteral("Party")}
+                                << QStringList{QStringLiteral("BillAmt")};
         QTest::newRow("advanced, two rows")
             << stored({byParty, byDateAndParty}) << SubTotalMode::Advanced << SubTotalMode::Advanced
             << QList<SubTotalRow>{byParty, byDateAndParty} << QStringList{} << allNumeric;
@@ -283,8 +282,9 @@ private Q_SLOTS:
 
         fixture.messages.answer(answer);
         fixture.clickItem(page.lstSubTotalValue, QStringLiteral("TaxAmt"), Qt::RightButton);
-        QCOMPARE(fixture.messages.takeTexts(),
-                 QStringList{QStringLiteral("All the fields will be selected for subtotal. Are you sure to continue.")});
+        QCOMPARE(
+            fixture.messages.takeTexts(),
+            QStringList{QStringLiteral("All the fields will be selected for subtotal. Are you sure to continue.")});
         QCOMPARE(selected(page.lstSubTotalValue), chosen);
     }
 
