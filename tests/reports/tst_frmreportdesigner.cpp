@@ -660,10 +660,10 @@ private Q_SLOTS:
         messages().answer(ui::MsgResult::Yes);
         dialogs().answer(notAnArchive);
         QTest::mouseClick(designer.cmdImport, Qt::LeftButton);
-        const QList<test::ShownMessage> shown = messages().shown();
-        QVERIFY(shown.size() >= 2);
-        qDebug() << shown.last().text << shown.last().icon();
-        QCOMPARE(messages().takeTexts().size(), 2);
+        QCOMPARE(messages().shown().last().icon(), int(ui::MsgCritical));
+        QCOMPARE(messages().takeTexts(),
+                 (QStringList{QStringLiteral("Do you want to import a report."),
+                              QStringLiteral("Please Zip the backup file using winzip. Not a zip archive")}));
         QCOMPARE(test::rowCount(company(), QStringLiteral("tblReports")), 2);
         QVERIFY(definitionNode(designer, QStringLiteral("Fee Dues")));
         QVERIFY(dialogs().allAnswersUsed());
