@@ -731,6 +731,46 @@ private Q_SLOTS:
         QCOMPARE(conditions.textMatrix(1, 2), QStringLiteral("30-Jun-2026"));
     }
 
+    // A cost-centre condition is a check list of the cost centres the user may see: the ticked
+    // ones filter the report, and a right click gives every entry the tick of the current one.
+    void costCentrePickList()
+    {
+        withSales();
+        storeDefinition(company(), QStringLiteral("Fee Dues"), {QStringLiteral("CCName")});
+        ReportSchool::logInBarredFrom({Hostel}, {Designer});
+        frmReportDesigner &designer = open();
+        clickNode(designer, definitionNode(designer, QStringLiteral("Fee Dues")));
+        QListWidget *list = designer.lstCostCentre;
+        QVERIFY(list->isVisible());
+        QCOMPARE(designer.lblCostCentre->text(), QStringLiteral("CCName"));
+        QVERIFY(!designer.msgwhere->isVisible());
+        QStringList offered;
+        for (int i = 0; i < list->count(); ++i)
+            offered << list->item(i)->text();
+        QCOMPARE(offered, (QStringList{QStringLiteral("<main>"), QStringLiteral("ANNEXE"), QStringLiteral("TRANSPORT")}));
+
+        QListWidgetItem *annexe = list->item(1);
+        list->setCurrentItem(annexe);
+        QTest::keyClick(list, Qt::Key_Space);
+        QCOMPARE(annexe->checkState(), Qt::Checked);
+        QTest::mouseClick(designer.cmdShow, Qt::LeftButton);
+        QCOMPARE(messages().takeTexts(), QStringList());
+        frmAccDisplay *display = frmAccDisplay::Shared();
+        ui::FlexGrid &report = *display->msgDetails;
+        QVERIFY(reportRow(report, {QStringLiteral("S-3")}) > 0);
+        QCOMPARE(reportRow(report, {QStringLiteral("S-1")}), -1);
+        QCOMPARE(display->windowTitle(), QStringLiteral("Fee Dues :- CCName : 'ANNEXE'"));
+
+        QTest::mouseClick(list->viewport(), Qt::RightButton, {}, list->visualItemRect(annexe).center());
+        for (int i = 0; i < list->count(); ++i)
+            QCOMPARE(list->item(i)->checkState(), Qt::Checked);
+        QTest::mouseClick(designer.cmdShow, Qt::LeftButton);
+        QCOMPARE(messages().takeTexts(), QStringList());
+        for (const char *invoice : {"S-1", "S-2", "S-3"})
+            QVERIFY2(reportRow(report, {QString::fromLatin1(invoice)}) > 0, invoice);
+        QCOMPARE(reportRow(report, {QStringLiteral("S-4")}), -1);
+    }
+
     // A user kept from a cost centre sees none of its sales in a designed report.
     void barredCostCentresStayOut()
     {
