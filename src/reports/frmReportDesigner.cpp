@@ -499,7 +499,7 @@ void frmReportDesigner::cmdNext_Click()
 {
     cmdNext->setEnabled(false);
     const int page = tabMain->currentIndex();
-    shell::RunUserAction([&] {
+    const bool ran = shell::RunUserAction([&] {
         if (page == PageReport || page == PageQuery)
             return;
         if (page == PageSubTotal) {
@@ -513,6 +513,9 @@ void frmReportDesigner::cmdNext_Click()
         goToPage(next);
     });
     cmdNext->setEnabled(true);
+    // A step that failed leaves the wizard where it was, the focus back on the tree.
+    if (!ran)
+        trvMain->setFocus(Qt::OtherFocusReason);
 }
 
 void frmReportDesigner::cmdBack_Click()
