@@ -271,9 +271,10 @@ FieldCheck ValidateFieldGrid(FieldRows &rows)
     for (qsizetype i = 0; i < rows.size(); ++i) {
         const FieldRow &row = rows.at(i);
         const QString expression = row.fieldName.trimmed().toUpper();
-        // Every custom field the query will use is checked, aggregated or not: its expression is
-        // written into the query as it stands.
-        if (!row.isCustom() || expression.isEmpty() || !(row.view || row.input || row.sort))
+        // Every custom field the query will use is checked, aggregated or not, since its
+        // expression is written into the query as it stands; so is the blank last row, should
+        // something typed there not yet have made it a custom row.
+        if (row.rowData > 0 || expression.isEmpty() || !(row.view || row.input || row.sort))
             continue;
         const int gridRow = int(i + 1);
         static const QRegularExpression operators(QStringLiteral("[+\\-*/]"));

@@ -3,6 +3,8 @@
 
 #include "reports/DesignRules.h"
 
+#include "companydb/ReportViewColumns.h"
+
 #include <QTest>
 
 using namespace tavrin::reports;
@@ -195,6 +197,30 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(bool, safe);
         QCOMPARE(IsSafeGroupingText(text, columns()), safe);
+    }
+
+    // A definition names the views' columns as fields, in expressions and in the grouping text;
+    // a column the rules would refuse could be designed but never carried to another company.
+    void everyColumnOfTheOfferedViewsPassesTheRules()
+    {
+        for (const QString &type : OfferedReportTypes()) {
+            QStringList views{type};
+            if (HasDetailView(type))
+                views.append(type + u"Item"_qs);
+            for (const QString &view : views) {
+                const QList<tavrin::companydb::ViewColumn> described = tavrin::companydb::ReportViewColumns(view);
+                QVERIFY2(!described.isEmpty(), qPrintable(view));
+                QStringList names;
+                for (const auto &column : described)
+                    names.append(column.name);
+                for (const QString &name : names) {
+                    const QString where = view + u'.' + name;
+                    QVERIFY2(IsPlainName(name), qPrintable(where));
+                    QVERIFY2(IsSafeExpression(name, names), qPrintable(where));
+                    QVERIFY2(IsSafeGroupingText(u',' + name, names), qPrintable(where));
+                }
+            }
+        }
     }
 };
 

@@ -324,6 +324,12 @@ private Q_SLOTS:
             << u"Please verify the field 'Qty--1' for the report."_qs << 4 << 3;
         QTest::newRow("stray bracket") << GridEdit([](FieldRows &r) { r[3].fieldName = u"SUM(Qty))"_qs; })
                                        << u"Please verify the field 'SUM(Qty))' for the report."_qs << 4 << 3;
+        QTest::newRow("typed into the blank row") << GridEdit([](FieldRows &r) {
+            r[4].view = true;
+            r[4].fieldName = u"Qty)+(1"_qs;
+            r[4].displayName = u"Extra"_qs;
+        }) << u"Please verify the field 'Qty)+(1' for the report."_qs
+                                                  << 5 << 3;
         QTest::newRow("input custom field") << GridEdit([](FieldRows &r) {
             r[3].view = false;
             r[3].input = true;
