@@ -465,8 +465,8 @@ bool frmReportDesigner::checkPage(int page)
     if (page == PageArea) {
         if (chosenType().isEmpty())
             return false;
-        const std::optional<qint64> edited =
-            IsEditing && CurrentReportID > 0 ? std::optional<qint64>(CurrentReportID) : std::nullopt;
+        const std::optional<qint64> edited = IsEditing && CurrentReportID > 0 ? std::optional<qint64>(CurrentReportID)
+                                                                              : std::nullopt;
         if (ReportNameTaken(shell::CompanyConnection(), txtReportName->text(), edited)) {
             ui::MsgBox(QStringLiteral("This reportname already exists. Please use another reportname."),
                        ui::MsgExclamation);
@@ -526,7 +526,7 @@ void frmReportDesigner::cmdBack_Click()
     if (page == PageSubTotal && subTotalPage->HasListSelection()
         && ui::MsgBox(QStringLiteral("Are you sure to navigate back. The changes made in this section will be lost."),
                       ui::MsgYesNo | ui::MsgQuestion)
-               != ui::MsgResult::Yes)
+            != ui::MsgResult::Yes)
         return;
     goToPage(page - 1);
     cmdNext->setText(NextCaption);
@@ -536,8 +536,8 @@ QueryParts frmReportDesigner::buildQuery()
 {
     const QString type = chosenType();
     FieldRows rows = fieldPage->Rows();
-    const QueryParts parts =
-        BuildReportQuery(rows, type, fieldPage->chkDistinct->isChecked(), fieldPage->CustomGrouping(), viewColumns(type));
+    const QueryParts parts = BuildReportQuery(rows, type, fieldPage->chkDistinct->isChecked(),
+                                              fieldPage->CustomGrouping(), viewColumns(type));
     txtQuery->setPlainText(parts.select);
     txtSubQuery->setPlainText(parts.subQuery);
     txtTable->setPlainText(parts.from);
@@ -714,8 +714,8 @@ void frmReportDesigner::buildConditionGrid()
     }
     for (const PickFilter &filter : m_pickFilters) {
         const auto &[label, list] = lists[int(filter.list) == int(PickList::CostCentre) ? 0
-                                              : filter.list == PickList::VoucherType ? 1
-                                                                                      : 2];
+                                              : filter.list == PickList::VoucherType    ? 1
+                                                                                        : 2];
         if (filter.list == PickList::VoucherType)
             fillPickList(list, ViewVoucherTypes(shell::CompanyConnection(), chosenType()));
         label->setText(filter.field);
@@ -752,9 +752,8 @@ void frmReportDesigner::enterConditionCell(int row, int col)
         return;
     }
     QStringList values;
-    shell::RunUserAction([&] {
-        values = ConditionValues(shell::CompanyConnection(), condition, conditionsAsEntered());
-    });
+    shell::RunUserAction(
+        [&] { values = ConditionValues(shell::CompanyConnection(), condition, conditionsAsEntered()); });
     {
         const QSignalBlocker quiet(cboValue);
         cboValue->clear();
@@ -811,13 +810,14 @@ void frmReportDesigner::cmdShow_Click()
             buildQuery();
         const QString type = chosenType();
         const shell::GlobalSettings &settings = shell::globalSettings();
-        ShowRequest request{.parts = partsAsTyped(),
-                            .reportType = type,
-                            .heading = txtHeading->text(),
-                            .conditions = conditionsAsEntered(),
-                            .picks = pickSelections(),
-                            .barredCostCentres = shell::BarredCostCentres(settings.CostCentreFilter),
-                            .viewHasCostCentre = viewColumns(type).contains(QStringLiteral("CCName"), Qt::CaseInsensitive)};
+        ShowRequest request{
+            .parts = partsAsTyped(),
+            .reportType = type,
+            .heading = txtHeading->text(),
+            .conditions = conditionsAsEntered(),
+            .picks = pickSelections(),
+            .barredCostCentres = shell::BarredCostCentres(settings.CostCentreFilter),
+            .viewHasCostCentre = viewColumns(type).contains(QStringLiteral("CCName"), Qt::CaseInsensitive)};
         const DesignedQuery query = ShowQuery(request);
         if (type == QLatin1String("Sales") || type == QLatin1String("Purchase"))
             HiddenColumns = QStringLiteral("InvID,VchtypeID");
@@ -902,17 +902,18 @@ void frmReportDesigner::cmdExport_Click()
         const QString folder = QDir(sys::programFolder()).filePath(QStringLiteral("ImportExport"));
         QDir().mkpath(folder);
         const QString suggested = QDir(folder).filePath(node ? node->text(0) : QString());
-        const std::optional<QString> chosen =
-            ui::dialogs().saveFileName(QStringLiteral("Export"), suggested, ReportFileFilter);
+        const std::optional<QString> chosen = ui::dialogs().saveFileName(QStringLiteral("Export"), suggested,
+                                                                         ReportFileFilter);
         if (!chosen || chosen->isEmpty())
             return;
         const shell::GlobalSettings &settings = shell::globalSettings();
         const shell::WaitCursor wait;
-        ExportDefinition(shell::CompanyConnection(), {.reportId = NodeReportId(node),
-                                                      .chosenFile = *chosen,
-                                                      .companyCode = settings.CompanyCode,
-                                                      .computerName = settings.ComputerName,
-                                                      .userName = settings.UserName});
+        ExportDefinition(shell::CompanyConnection(),
+                         {.reportId = NodeReportId(node),
+                          .chosenFile = *chosen,
+                          .companyCode = settings.CompanyCode,
+                          .computerName = settings.ComputerName,
+                          .userName = settings.UserName});
     } catch (const TransferRefused &refusal) {
         ui::MsgBox(refusal.text(),
                    refusal.box() == TransferRefused::Box::Warning ? ui::MsgExclamation : ui::MsgInformation);
@@ -929,7 +930,8 @@ void frmReportDesigner::cmdImport_Click()
         != ui::MsgResult::Yes)
         return;
     const QString folder = QDir(sys::programFolder()).filePath(QStringLiteral("ImportExport"));
-    const std::optional<QString> chosen = ui::dialogs().openFileName(QStringLiteral("Import"), folder, ReportFileFilter);
+    const std::optional<QString> chosen = ui::dialogs().openFileName(QStringLiteral("Import"), folder,
+                                                                     ReportFileFilter);
     if (!chosen || !QFileInfo(*chosen).isFile())
         return;
     try {
@@ -1022,7 +1024,7 @@ void frmReportDesigner::closeEvent(QCloseEvent *event)
     if (tabMain->currentIndex() != PageReport
         && ui::MsgBox(QStringLiteral("You are in the middle of a report creation, Do you want to close it now"),
                       ui::MsgYesNo | ui::MsgQuestion)
-               != ui::MsgResult::Yes) {
+            != ui::MsgResult::Yes) {
         event->ignore();
         return;
     }

@@ -160,8 +160,7 @@ void clickNode(frmReportDesigner &window, QTreeWidgetItem *node)
 {
     QVERIFY(node);
     window.trvMain->scrollToItem(node);
-    QTest::mouseClick(window.trvMain->viewport(), Qt::LeftButton, {},
-                      window.trvMain->visualItemRect(node).center());
+    QTest::mouseClick(window.trvMain->viewport(), Qt::LeftButton, {}, window.trvMain->visualItemRect(node).center());
 }
 
 // The design as the user reads it in the field grid: every ticked field in grid order, with
@@ -172,10 +171,10 @@ QList<QStringList> designOf(const frmReportDesigner &window)
     for (const reports::FieldRow &row : window.fieldPage->Rows()) {
         if (!row.view && !row.input && !row.sort)
             continue;
-        design << QStringList{row.fieldName,
-                              QStringLiteral("%1%2%3").arg(row.view ? u'V' : u'-', row.input ? u'I' : u'-',
-                                                            row.sort ? u'S' : u'-'),
-                              row.displayName, row.function};
+        design << QStringList{
+            row.fieldName,
+            QStringLiteral("%1%2%3").arg(row.view ? u'V' : u'-', row.input ? u'I' : u'-', row.sort ? u'S' : u'-'),
+            row.displayName, row.function};
     }
     return design;
 }
@@ -188,10 +187,10 @@ struct StoredRow
 };
 
 const QStringList StoredColumns{
-    QStringLiteral("ReportName"),    QStringLiteral("ReportHeading"),  QStringLiteral("ReportType"),
-    QStringLiteral("SelectFields"),  QStringLiteral("SortFields"),     QStringLiteral("WhereFields"),
-    QStringLiteral("QueryString"),   QStringLiteral("FieldPosition"),  QStringLiteral("GroupField"),
-    QStringLiteral("AliasField"),    QStringLiteral("SortOrder"),      QStringLiteral("SUBTOTAL"),
+    QStringLiteral("ReportName"),     QStringLiteral("ReportHeading"),  QStringLiteral("ReportType"),
+    QStringLiteral("SelectFields"),   QStringLiteral("SortFields"),     QStringLiteral("WhereFields"),
+    QStringLiteral("QueryString"),    QStringLiteral("FieldPosition"),  QStringLiteral("GroupField"),
+    QStringLiteral("AliasField"),     QStringLiteral("SortOrder"),      QStringLiteral("SUBTOTAL"),
     QStringLiteral("ConditionField"), QStringLiteral("GroupingFields"), QStringLiteral("CustomGroupingFields")};
 
 StoredRow storedRow(db::Connection &company, const QString &name)
@@ -212,16 +211,16 @@ StoredRow storedRow(db::Connection &company, const QString &name)
 
 qint64 reportIdOf(db::Connection &company, const QString &name)
 {
-    const db::Recordset rows =
-        company.query(QStringLiteral("SELECT ReportID FROM tblReports WHERE ReportName = ?"), {name});
+    const db::Recordset rows = company.query(QStringLiteral("SELECT ReportID FROM tblReports WHERE ReportName = ?"),
+                                             {name});
     return rows.recordCount() == 1 ? rows.row(0).value(0).toLongLong() : 0;
 }
 
 // A definition stored as the designer stores one: the invoice number and party of every sale.
 qint64 storeDefinition(db::Connection &company, const QString &name, const QStringList &inputs = {})
 {
-    reports::FieldRows fields =
-        reports::ReadViewFields(company, QStringLiteral("Sales"), shell::globalSettings().AmountFormat);
+    reports::FieldRows fields = reports::ReadViewFields(company, QStringLiteral("Sales"),
+                                                        shell::globalSettings().AmountFormat);
     for (reports::FieldRow &field : fields) {
         field.view = field.fieldName == QLatin1String("InvNo") || field.fieldName == QLatin1String("Party");
         field.input = inputs.contains(field.fieldName);
@@ -367,7 +366,8 @@ private Q_SLOTS:
             QStringLiteral(",CANCELLED")};
         for (int col = 0; col < StoredColumns.size(); ++col)
             QVERIFY2(stored.texts.at(col) == expected.at(col),
-                     qPrintable(StoredColumns.at(col) + u'=' + stored.texts.at(col) + QStringLiteral(" expected ") + expected.at(col)));
+                     qPrintable(StoredColumns.at(col) + u'=' + stored.texts.at(col) + QStringLiteral(" expected ")
+                                + expected.at(col)));
         QCOMPARE(stored.subGroupingMode, 1);
         QCOMPARE(stored.distinct, 0);
         QVERIFY(!designer.txtQuery->toPlainText().isEmpty());
@@ -421,19 +421,27 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("step");
         QTest::addColumn<QString>("text");
-        QTest::newRow("no name") << "no name" << "Enter Report Name";
-        QTest::newRow("no heading") << "no heading" << "Enter Report Heading";
-        QTest::newRow("preview of nothing") << "preview of nothing" << "Select fields to proceed";
-        QTest::newRow("nothing viewed") << "nothing viewed" << "Please check the view fields";
+        QTest::newRow("no name") << "no name"
+                                 << "Enter Report Name";
+        QTest::newRow("no heading") << "no heading"
+                                    << "Enter Report Heading";
+        QTest::newRow("preview of nothing") << "preview of nothing"
+                                            << "Select fields to proceed";
+        QTest::newRow("nothing viewed") << "nothing viewed"
+                                        << "Please check the view fields";
         QTest::newRow("name taken") << "name taken"
                                     << "This reportname already exists. Please use another reportname.";
-        QTest::newRow("show a type") << "show a type" << "Please select a report to display.";
+        QTest::newRow("show a type") << "show a type"
+                                     << "Please select a report to display.";
         QTest::newRow("back from sub-totals")
-            << "back from sub-totals" << "Are you sure to navigate back. The changes made in this section will be lost.";
+            << "back from sub-totals"
+            << "Are you sure to navigate back. The changes made in this section will be lost.";
         QTest::newRow("close mid-way") << "close mid-way"
                                        << "You are in the middle of a report creation, Do you want to close it now";
-        QTest::newRow("delete") << "delete" << "Do you want to Delete this report";
-        QTest::newRow("import") << "import" << "Do you want to import a report.";
+        QTest::newRow("delete") << "delete"
+                                << "Do you want to Delete this report";
+        QTest::newRow("import") << "import"
+                                << "Do you want to import a report.";
     }
 
     void messagesOfTheWindow()
@@ -509,9 +517,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("withheld");
         QTest::addColumn<QString>("text");
-        QTest::newRow("new") << "N" << "User Permission denied for Creating New.";
-        QTest::newRow("edit") << "E" << "User Permission denied for Updation.";
-        QTest::newRow("delete") << "D" << "User Permission denied for Deletion.";
+        QTest::newRow("new") << "N"
+                             << "User Permission denied for Creating New.";
+        QTest::newRow("edit") << "E"
+                              << "User Permission denied for Updation.";
+        QTest::newRow("delete") << "D"
+                                << "User Permission denied for Deletion.";
     }
 
     void rightsOfTheGroup()
@@ -646,9 +657,10 @@ private Q_SLOTS:
         messages().answer(ui::MsgResult::Yes);
         dialogs().answer(chosen + QStringLiteral(".zip"));
         QTest::mouseClick(designer.cmdImport, Qt::LeftButton);
-        QCOMPARE(messages().takeTexts(),
-                 (QStringList{QStringLiteral("Do you want to import a report."),
-                              QStringLiteral("This report is already included. please delete the report and try again")}));
+        QCOMPARE(
+            messages().takeTexts(),
+            (QStringList{QStringLiteral("Do you want to import a report."),
+                         QStringLiteral("This report is already included. please delete the report and try again")}));
         QCOMPARE(test::rowCount(company(), QStringLiteral("tblReports")), 2);
 
         // A file that is no archive at all is told as the archive routine tells it.
@@ -747,7 +759,8 @@ private Q_SLOTS:
         QStringList offered;
         for (int i = 0; i < list->count(); ++i)
             offered << list->item(i)->text();
-        QCOMPARE(offered, (QStringList{QStringLiteral("<main>"), QStringLiteral("ANNEXE"), QStringLiteral("TRANSPORT")}));
+        QCOMPARE(offered,
+                 (QStringList{QStringLiteral("<main>"), QStringLiteral("ANNEXE"), QStringLiteral("TRANSPORT")}));
 
         QListWidgetItem *annexe = list->item(1);
         list->setCurrentItem(annexe);
