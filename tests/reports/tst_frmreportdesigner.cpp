@@ -610,6 +610,33 @@ private Q_SLOTS:
         QCOMPARE(designer.txtHeading->text(), QStringLiteral("Term1 dues"));
     }
 
+    // Enter goes on to the next field and Shift+Enter back, in the name boxes as in the query
+    // parts, which are single long lines.
+    void enterMovesBetweenFields()
+    {
+        storeDefinition(company(), QStringLiteral("Fee Dues"));
+        frmReportDesigner &designer = open();
+        designer.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&designer));
+        designer.tabMain->setCurrentIndex(1);
+        designer.txtReportName->setFocus();
+        QTRY_VERIFY(designer.txtReportName->hasFocus());
+        QTest::keyClick(designer.txtReportName, Qt::Key_Return);
+        QTRY_VERIFY(designer.txtHeading->hasFocus());
+        QTest::keyClick(designer.txtHeading, Qt::Key_Return, Qt::ShiftModifier);
+        QTRY_VERIFY(designer.txtReportName->hasFocus());
+
+        designer.tabMain->setCurrentIndex(4);
+        designer.txtQuery->setFocus();
+        QTRY_VERIFY(designer.txtQuery->hasFocus());
+        QTest::keyClick(designer.txtQuery, Qt::Key_Return);
+        QTRY_VERIFY(designer.txtSubQuery->hasFocus());
+        QVERIFY(!designer.txtQuery->toPlainText().contains(u'\n'));
+        QTest::keyClick(designer.txtSubQuery, Qt::Key_Return, Qt::ShiftModifier);
+        QTRY_VERIFY(designer.txtQuery->hasFocus());
+        QCOMPARE(messages().takeTexts(), QStringList());
+    }
+
     // The type list keeps the fields while its type stays; another type starts them afresh.
     void anotherTypeEmptiesTheFields()
     {
