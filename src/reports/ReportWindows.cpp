@@ -12,6 +12,7 @@
 #include "TrialBalance.h"
 #include "frmAccDisplay.h"
 #include "frmAccountsReport.h"
+#include "frmReportDesigner.h"
 
 #include "platform/ui/Messages.h"
 #include "shell/Registry.h"
@@ -70,6 +71,7 @@ void registerWindows()
     registerLedgerStatements();
     registerDrillDown();
     registerAccountsReport();
+    registerReportDesigner();
 }
 
 } // namespace tavrin::reports

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ReportDesign.h"
+#include "ReportQuery.h"
 
 #include "shell/Registry.h"
 #include "shell/ReportWindow.h"
@@ -16,6 +17,7 @@ class QPushButton;
 class QTabWidget;
 class QTextEdit;
 class QTreeWidget;
+class QTreeWidgetItem;
 
 namespace tavrin::ui {
 class FlexGrid;
@@ -24,6 +26,7 @@ class FlexGrid;
 namespace tavrin::reports {
 
 class FieldSelectionPage;
+struct DesignedReport;
 class SubTotalPage;
 
 // "Report Designer": list reports over the report views, designed without SQL, kept as
@@ -89,8 +92,56 @@ public:
     QPushButton *cmdBack;
     QPushButton *cmdNext;
 
+    // The definition of the node (a type node or none: nothing but the tree's focus).
+    void LoadDefinition(qint64 reportId);
+    // The buttons and keys, as the user gives them.
+    void cmdNew_Click();
+    void cmdEdit_Click();
+    void cmdNext_Click();
+    void cmdBack_Click();
+    void cmdShow_Click();
+    void cmdPreview_Click();
+    void cmdExport_Click();
+    void cmdImport_Click();
+    void DeleteSelected();
+    // The definition id of a tree node; 0 for a type node or none.
+    static qint64 NodeReportId(const QTreeWidgetItem *node);
+
 protected:
     void loadReport() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void goToPage(int page);
+    void showReport(const DesignedReport &report);
+    void pageChanged(int page);
+    void reportTypeChosen();
+    bool checkPage(int page);
+    void preparePage(int page);
+    void finish();
+    void saveDefinition();
+    // The query parts built from the field grid into the page's boxes.
+    QueryParts buildQuery();
+    void buildConditionGrid();
+    QueryParts partsAsTyped() const;
+    QList<ConditionRow> conditionsAsEntered() const;
+    QList<PickSelection> pickSelections() const;
+    void enterConditionCell(int row, int col);
+    void hideConditionEditors();
+    const QStringList &viewColumns(const QString &reportType);
+    QString chosenType() const;
+    QTreeWidgetItem *selectedNode() const;
+    void selectNode(qint64 reportId);
+
+    QString m_rememberedType;
+    QString m_columnsType;
+    QStringList m_columns;
+    QStringList m_tables;
+    QList<ConditionRow> m_conditions;
+    QList<PickFilter> m_pickFilters;
+    int m_editedConditionRow = 0;
 };
 
 void registerReportDesigner();

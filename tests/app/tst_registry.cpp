@@ -37,7 +37,6 @@ const QStringList NotBuiltYet{
     QStringLiteral("frmStudentReport"),
     QStringLiteral("frmFeesReport"),
     QStringLiteral("frmExamReports"),
-    QStringLiteral("frmReportDesigner"),
     // Master windows.
     QStringLiteral("frmSMSScheme"),
     QStringLiteral("frmEmployee"),
