@@ -126,13 +126,18 @@ QString pickColumn(PickList list)
     return {};
 }
 
-// The user's barred cost centres, left out of a view that carries CCName.
+// The columns that can name a row's cost centre, the only ones the barred filter writes.
+const QStringList CostCentreColumns{QStringLiteral("CCName"), QStringLiteral("CostCentre")};
+
+// The user's barred cost centres, left out of a view that names its rows' cost centre.
 void addBarredCostCentres(const ShowRequest &request, QStringList &terms, QVariantList &binds)
 {
-    if (!request.viewHasCostCentre || request.barredCostCentres.isEmpty())
+    if (request.costCentreColumn.isEmpty() || request.barredCostCentres.isEmpty())
         return;
-    terms.append(QStringLiteral("MasterTable.CCName NOT IN (SELECT CCName FROM tblCostCentre WHERE CCID IN (%1))")
-                     .arg(db::placeholders(request.barredCostCentres.size())));
+    if (!CostCentreColumns.contains(request.costCentreColumn, Qt::CaseInsensitive))
+        throw db::DbError(db::ErrorKind::InvalidIdentifier, request.costCentreColumn);
+    terms.append(QStringLiteral("MasterTable.%1 NOT IN (SELECT CCName FROM tblCostCentre WHERE CCID IN (%2))")
+                     .arg(request.costCentreColumn, db::placeholders(request.barredCostCentres.size())));
     for (qint64 id : request.barredCostCentres)
         binds.append(id);
 }
@@ -143,6 +148,14 @@ QString whereText(const QStringList &terms)
 }
 
 } // namespace
+
+QString CostCentreNameColumn(const QStringList &viewColumns)
+{
+    for (const QString &column : CostCentreColumns)
+        if (viewColumns.contains(column, Qt::CaseInsensitive))
+            return column;
+    return {};
+}
 
 QString TableAlias(const FieldRows &rows, int index, const QString &reportType)
 {

@@ -105,10 +105,16 @@ struct ShowRequest
     QString heading;
     QList<ConditionRow> conditions;
     QList<PickSelection> picks;
-    // The user's barred cost centres: on a view that carries CCName their rows are left out.
+    // The user's barred cost centres: on a view that names its rows' cost centre their rows are
+    // left out.
     QList<qint64> barredCostCentres;
-    bool viewHasCostCentre = false;
+    // The master view's column holding the cost centre's name (CostCentreNameColumn); empty
+    // when the view has none.
+    QString costCentreColumn;
 };
+// The column of the view that names a row's cost centre: CCName on the document views,
+// CostCentre on the Accounts view; empty when there is none.
+QString CostCentreNameColumn(const QStringList &viewColumns);
 // Show: conditions bound (dates as dates, text as text, other kinds as the number their text
 // reads as), pick lists bound as lists, the join when both views are read, the select and
 // group texts upper-cased, the title "heading :- " and the condition caption.

@@ -817,7 +817,7 @@ void frmReportDesigner::cmdShow_Click()
             .conditions = conditionsAsEntered(),
             .picks = pickSelections(),
             .barredCostCentres = shell::BarredCostCentres(settings.CostCentreFilter),
-            .viewHasCostCentre = viewColumns(type).contains(QStringLiteral("CCName"), Qt::CaseInsensitive)};
+            .costCentreColumn = CostCentreNameColumn(viewColumns(type))};
         const DesignedQuery query = ShowQuery(request);
         if (type == QLatin1String("Sales") || type == QLatin1String("Purchase"))
             HiddenColumns = QStringLiteral("InvID,VchtypeID");
@@ -863,7 +863,7 @@ void frmReportDesigner::cmdPreview_Click()
              .reportType = type,
              .heading = txtHeading->text(),
              .barredCostCentres = shell::BarredCostCentres(settings.CostCentreFilter),
-             .viewHasCostCentre = viewColumns(type).contains(QStringLiteral("CCName"), Qt::CaseInsensitive)});
+             .costCentreColumn = CostCentreNameColumn(viewColumns(type))});
         const QTreeWidgetItem *node = selectedNode();
         showReport({.query = query,
                     .dateColumns = DateColumns,

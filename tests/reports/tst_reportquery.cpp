@@ -164,7 +164,7 @@ class ReportQueryTest : public tavrin::test::TestCase
         request.conditions = conditions;
         request.picks = picks;
         request.barredCostCentres = barred;
-        request.viewHasCostCentre = true;
+        request.costCentreColumn = u"CCName"_qs;
         return ShowQuery(request);
     }
 
@@ -557,18 +557,18 @@ private Q_SLOTS:
     void barredCostCentresAreLeftOut_data()
     {
         QTest::addColumn<QList<qint64>>("barred");
-        QTest::addColumn<bool>("viewHasCostCentre");
+        QTest::addColumn<QString>("costCentreColumn");
         QTest::addColumn<QStringList>("invoices");
-        QTest::newRow("one barred") << QList<qint64>{ObrienCentre} << true << QStringList{u"S1"_qs, u"S3"_qs};
-        QTest::newRow("two barred") << QList<qint64>{ObrienCentre, MainCentre} << true << QStringList{u"S3"_qs};
-        QTest::newRow("none barred") << QList<qint64>{} << true << QStringList{u"S1"_qs, u"S2"_qs, u"S3"_qs};
-        QTest::newRow("a view without CCName") << QList<qint64>{ObrienCentre} << false
+        QTest::newRow("one barred") << QList<qint64>{ObrienCentre} << u"CCName"_qs << QStringList{u"S1"_qs, u"S3"_qs};
+        QTest::newRow("two barred") << QList<qint64>{ObrienCentre, MainCentre} << u"CCName"_qs << QStringList{u"S3"_qs};
+        QTest::newRow("none barred") << QList<qint64>{} << u"CCName"_qs << QStringList{u"S1"_qs, u"S2"_qs, u"S3"_qs};
+        QTest::newRow("a view without CCName") << QList<qint64>{ObrienCentre} << QString()
                                               << QStringList{u"S1"_qs, u"S2"_qs, u"S3"_qs};
     }
     void barredCostCentresAreLeftOut()
     {
         QFETCH(QList<qint64>, barred);
-        QFETCH(bool, viewHasCostCentre);
+        QFETCH(QString, costCentreColumn);
         QFETCH(QStringList, invoices);
         // A detail field too, so that the filter stands beside the join.
         FieldRows rows{field(u"VS"_qs, u"InvNo"_qs, Invoice, 2),
@@ -577,10 +577,37 @@ private Q_SLOTS:
         request.parts = BuildReportQuery(rows, u"Sales"_qs, false, {}, viewColumns());
         request.reportType = u"Sales"_qs;
         request.barredCostCentres = barred;
-        request.viewHasCostCentre = viewHasCostCentre;
+        request.costCentreColumn = costCentreColumn;
 
         for (const DesignedQuery &query : {ShowQuery(request), PreviewQuery(request)})
             QCOMPARE(columnTexts(m_company->query(query.sql, query.binds), 0), invoices);
+    }
+
+    // The Accounts view names a posting's cost centre in its CostCentre column: a barred user
+    // gets none of the postings of the cost centres kept from him there either.
+    void barredCostCentresLeaveTheAccountsView()
+    {
+        const QStringList columns = m_company->columns(u"Accounts"_qs);
+        QCOMPARE(CostCentreNameColumn(columns), u"CostCentre"_qs);
+        QCOMPARE(CostCentreNameColumn(viewColumns()), u"CCName"_qs);
+        const auto posting = [&](const QString &number, qint64 ccid) {
+            db::insertRow(*m_company, u"tblVoucher"_qs,
+                          {{u"TrDate"_qs, QDate(2026, 12, 2)}, {u"VchTypeID"_qs, SalesType}, {u"DrLID"_qs, 3},
+                           {u"CrLID"_qs, 1}, {u"AmountD"_qs, 10.0}, {u"AmountC"_qs, 0.0}, {u"CCID"_qs, ccid},
+                           {u"Particulars"_qs, number}, {u"Optional"_qs, 0}});
+        };
+        posting(u"A1"_qs, MainCentre);
+        posting(u"A2"_qs, ObrienCentre);
+        FieldRows rows{field(u"VS"_qs, u"VchNo"_qs, u"Number"_qs, 5, u"Accounts"_qs)};
+        ShowRequest request;
+        request.parts = BuildReportQuery(rows, u"Accounts"_qs, false, {}, columns);
+        request.reportType = u"Accounts"_qs;
+        request.barredCostCentres = {ObrienCentre};
+        request.costCentreColumn = CostCentreNameColumn(columns);
+        for (const DesignedQuery &query : {ShowQuery(request), PreviewQuery(request)})
+            QCOMPARE(columnTexts(m_company->query(query.sql, query.binds), 0), QStringList{u"A1"_qs});
+        request.costCentreColumn = u"Party"_qs;
+        QVERIFY_THROWS_EXCEPTION(db::DbError, ShowQuery(request));
     }
 
     // The values a condition's combo offers, an empty entry first: the field's values in its
