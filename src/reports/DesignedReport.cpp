@@ -149,6 +149,9 @@ void FillQueryReport(frmAccDisplay &window, const DesignedReport &report)
     }
 
     drawRows(*window.msgDetails, std::move(*rows));
+    // A designed report has no widths of its own: its columns take what their texts need
+    // (read from the first rows only), until the user keeps widths of his own for it.
+    window.msgDetails->resizeColumnsToContents();
     window.RestoreColumnWidths();
     // The serial numbers only serve the grouping: their column is hidden.
     window.MangeColumnWidth(false, {0});

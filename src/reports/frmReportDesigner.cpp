@@ -685,6 +685,10 @@ void frmReportDesigner::buildConditionGrid()
                                              "|<GroupSelection|<|<Table|<View"));
     for (int col = 4; col < ColumnCount; ++col)
         msgwhere->setColWidth(col, 0);
+    // The inputs take a whole date or a value as the combo shows it.
+    const int inputWidth = msgwhere->fontMetrics().horizontalAdvance(QStringLiteral("00-MMM-00000")) + 24;
+    msgwhere->setColWidth(ColInput1, inputWidth);
+    msgwhere->setColWidth(ColInput2, inputWidth);
     msgwhere->setMergeCells(ui::FlexGrid::MergeRestrictRows);
     for (const ConditionRow &condition : m_conditions) {
         const int row = msgwhere->rows() - 1;

@@ -496,6 +496,8 @@ void frmMDIMain::buildReportsMenu()
                            {"Fees Reports", "mnuFeesReports", "Fees Reports"},
                            {"Exam Reports", "mnuExamReports", "Exam Reports"},
                            {"&Accounts Reports..", "mnuAccounts", "AccountReports"},
+                           // The designer's row of the dispatcher had no entry a user could reach.
+                           {"Report &Designer...", "mnuReportDesigner", "ReportDesigner"},
                        });
 }
 

@@ -234,6 +234,8 @@ private Q_SLOTS:
                                                u"|||"_qs}));
         QCOMPARE(grid.fixedRows(), 1);
         QCOMPARE(grid.colWidth(0), 0);
+        // No widths kept for the report: each column takes what its texts need.
+        QVERIFY(grid.colWidth(2) >= grid.fontMetrics().horizontalAdvance(u"TUITION FEES"_qs));
         QVERIFY(grid.colWidth(3) > 0);
         QCOMPARE(grid.rowHeight(6), shell::TwipsToPixels(reports::SeparatorRowTwips));
         QVERIFY(emphasised(grid, 7).isEmpty());

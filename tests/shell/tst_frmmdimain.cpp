@@ -170,6 +170,7 @@ private Q_SLOTS:
             {"mnuReceiptsandPayments", "Receipts && Payments Account...", {}},
             {"mnuCashFlow", "Cash Flow..", {}},
             {"mnuAccounts", "&Accounts Reports..", {}},
+            {"mnuReportDesigner", "Report &Designer...", {}},
             {"mnu_chngpasswd", "Change &Password...", {}},
             {"mnulogout", "Logout", QKeySequence(Qt::SHIFT | Qt::Key_F9)},
             {"ExitZ", "Exit", {}},
