@@ -2,6 +2,7 @@
 
 #include "ReportFields.h"
 
+#include "platform/ui/CheckMarkDelegate.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/FormHelper.h"
 #include "platform/ui/Messages.h"
@@ -53,40 +54,6 @@ QString plainNameText(const QString &text)
     return kept;
 }
 
-// A tick cell drawn as the style's own check box, centred. The box changes only through
-// toggleTick, which a click or Space calls; the view's own toggling stays out of it.
-class TickDelegate : public QStyledItemDelegate
-{
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-    bool editorEvent(QEvent *, QAbstractItemModel *, const QStyleOptionViewItem &, const QModelIndex &) override
-    {
-        return false;
-    }
-
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        QStyleOptionViewItem cell(option);
-        initStyleOption(&cell, index);
-        const QVariant state = index.data(Qt::CheckStateRole);
-        cell.features &= ~QStyleOptionViewItem::HasCheckIndicator;
-        cell.text.clear();
-        const QWidget *widget = option.widget;
-        QStyle *style = widget ? widget->style() : QApplication::style();
-        style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
-        if (!state.isValid())
-            return;
-        QStyleOptionViewItem mark(cell);
-        const QSize size(style->pixelMetric(QStyle::PM_IndicatorWidth, &cell, widget),
-                         style->pixelMetric(QStyle::PM_IndicatorHeight, &cell, widget));
-        mark.rect = QStyle::alignedRect(cell.direction, Qt::AlignCenter, size, cell.rect);
-        mark.state &= ~(QStyle::State_On | QStyle::State_Off | QStyle::State_NoChange);
-        mark.state |= state.value<Qt::CheckState>() == Qt::Checked ? QStyle::State_On : QStyle::State_Off;
-        style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &mark, painter, widget);
-    }
-};
-
 } // namespace
 
 FieldSelectionPage::FieldSelectionPage(QWidget *parent)
@@ -128,10 +95,10 @@ void FieldSelectionPage::buildControls()
         txtFloat->setCursorPosition(qMax(0, cursor));
     });
 
-    msgFields->setItemDelegateForColumn(ColView, new TickDelegate(msgFields));
-    msgFields->setItemDelegateForColumn(ColInput, new TickDelegate(msgFields));
-    msgFields->setItemDelegateForColumn(ColSort, new TickDelegate(msgFields));
-    msgFields->setItemDelegateForColumn(ColConditionField, new TickDelegate(msgFields));
+    msgFields->setItemDelegateForColumn(ColView, new ui::CheckMarkDelegate(msgFields));
+    msgFields->setItemDelegateForColumn(ColInput, new ui::CheckMarkDelegate(msgFields));
+    msgFields->setItemDelegateForColumn(ColSort, new ui::CheckMarkDelegate(msgFields));
+    msgFields->setItemDelegateForColumn(ColConditionField, new ui::CheckMarkDelegate(msgFields));
     msgFields->setEditTriggers(QAbstractItemView::NoEditTriggers);
     msgFields->installEventFilter(this);
     connect(msgFields, &ui::FlexGrid::rowColChange, this, &FieldSelectionPage::cellEntered);

@@ -11,6 +11,7 @@
 #include "helpers/FormStyle.h"
 #include "helpers/ScreenHelpers.h"
 
+#include "platform/ui/CheckMarkDelegate.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/Messages.h"
 
@@ -70,46 +71,6 @@ QString rightsFormat()
     return FirstColumnHeading + QStringLiteral("|^") + RightHeadings.join(QStringLiteral("|^")) + QStringLiteral("|");
 }
 
-// Draws a right as a ticked or an empty box, centred in its cell, with the style's own check
-// indicator: a symbol font would leave letters on a desktop that lacks it. A cell without a
-// check state is one that is never filled, and shows nothing.
-class RightMarkDelegate : public QStyledItemDelegate
-{
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-    // A mark changes only through ToggleCell, which knows the rules between the rights; the
-    // box the style would toggle by itself on a click stays out of it.
-    bool editorEvent(QEvent *, QAbstractItemModel *, const QStyleOptionViewItem &, const QModelIndex &) override
-    {
-        return false;
-    }
-
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        QStyleOptionViewItem cell(option);
-        initStyleOption(&cell, index);
-        const QVariant state = index.data(Qt::CheckStateRole);
-        cell.features &= ~QStyleOptionViewItem::HasCheckIndicator;
-        cell.text.clear();
-        const QWidget *widget = option.widget;
-        QStyle *style = widget ? widget->style() : QApplication::style();
-        style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
-        if (!state.isValid())
-            return;
-
-        QStyleOptionViewItem mark(cell);
-        const QSize size(style->pixelMetric(QStyle::PM_IndicatorWidth, &cell, widget),
-                         style->pixelMetric(QStyle::PM_IndicatorHeight, &cell, widget));
-        mark.rect = QStyle::alignedRect(cell.direction, Qt::AlignCenter, size, cell.rect);
-        mark.state &= ~(QStyle::State_On | QStyle::State_Off | QStyle::State_NoChange);
-        mark.state |= state.value<Qt::CheckState>() == Qt::Checked ? QStyle::State_On : QStyle::State_Off;
-        if (index.data(DimmedRole).toBool())
-            mark.state &= ~QStyle::State_Enabled;
-        style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &mark, painter, widget);
-    }
-};
-
 } // namespace
 
 frmUserGroups::frmUserGroups(QWidget *parent)
@@ -149,7 +110,7 @@ void frmUserGroups::buildControls()
     msg->viewport()->setAutoFillBackground(true);
     msg->setStyleSheet(QStringLiteral("QTableView { background-color: palette(window); }"));
     msg->installEventFilter(this);
-    auto *marks = new RightMarkDelegate(msg);
+    auto *marks = new ui::CheckMarkDelegate(msg, DimmedRole);
     for (int column = ColView; column <= ColWait; ++column)
         msg->setItemDelegateForColumn(column, marks);
     // The press that ends in the click made the cell current.
