@@ -53,6 +53,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <functional>
+
 namespace tavrin::reports {
 
 namespace {
@@ -899,9 +901,29 @@ void frmReportDesigner::DeleteSelected()
     });
 }
 
-void frmReportDesigner::cmdExport_Click()
+namespace {
+
+// An export or an import tells its refusals in their own boxes, an archive's failure as the
+// archive routine tells it, and any other failure with the information icon.
+void runTransfer(const std::function<void()> &transfer)
 {
     try {
+        transfer();
+    } catch (const TransferRefused &refusal) {
+        ui::MsgBox(refusal.text(),
+                   refusal.box() == TransferRefused::Box::Warning ? ui::MsgExclamation : ui::MsgInformation);
+    } catch (const archive::ArchiveError &failure) {
+        shell::ShowArchiveFailure(failure);
+    } catch (const std::exception &error) {
+        shell::ShowUserError(error, ui::MsgInformation);
+    }
+}
+
+} // namespace
+
+void frmReportDesigner::cmdExport_Click()
+{
+    runTransfer([this] {
         const QTreeWidgetItem *node = selectedNode();
         const QString folder = QDir(sys::programFolder()).filePath(QStringLiteral("ImportExport"));
         QDir().mkpath(folder);
@@ -918,14 +940,7 @@ void frmReportDesigner::cmdExport_Click()
                           .companyCode = settings.CompanyCode,
                           .computerName = settings.ComputerName,
                           .userName = settings.UserName});
-    } catch (const TransferRefused &refusal) {
-        ui::MsgBox(refusal.text(),
-                   refusal.box() == TransferRefused::Box::Warning ? ui::MsgExclamation : ui::MsgInformation);
-    } catch (const archive::ArchiveError &failure) {
-        shell::ShowArchiveFailure(failure);
-    } catch (const std::exception &error) {
-        shell::ShowUserError(error, ui::MsgInformation);
-    }
+    });
 }
 
 void frmReportDesigner::cmdImport_Click()
@@ -938,17 +953,10 @@ void frmReportDesigner::cmdImport_Click()
                                                                      ReportFileFilter);
     if (!chosen || !QFileInfo(*chosen).isFile())
         return;
-    try {
+    runTransfer([&] {
         const shell::WaitCursor wait;
         ImportDefinitions(shell::CompanyConnection(), *chosen);
-    } catch (const TransferRefused &refusal) {
-        ui::MsgBox(refusal.text(),
-                   refusal.box() == TransferRefused::Box::Warning ? ui::MsgExclamation : ui::MsgInformation);
-    } catch (const archive::ArchiveError &failure) {
-        shell::ShowArchiveFailure(failure);
-    } catch (const std::exception &error) {
-        shell::ShowUserError(error, ui::MsgInformation);
-    }
+    });
     // Whatever came of it, the tree shows what is stored now.
     LoadReports(QString(), nullptr, false);
 }
