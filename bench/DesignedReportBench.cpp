@@ -10,6 +10,7 @@
 #include "RawVoucherStatements.h"
 #include "StatementCompany.h"
 
+#include "companydb/ReportViews.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "reports/DesignedReport.h"
@@ -128,6 +129,9 @@ void designedReportMonth(benchmark::State &state)
     try {
         db::Connection &cn = generated::company(BenchDatabase::current());
         vouchers::addStatementMasters(cn);
+        // The generated company is made table by table: its report view is made here.
+        if (!cn.hasTable(QStringLiteral("Accounts")))
+            companydb::CreateAccountsView(cn);
         const reports::DesignedReport report = monthReport();
         const PlainReport expected = plainReport(cn);
         lines = qint64(expected.rows.size());
