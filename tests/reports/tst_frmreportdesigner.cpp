@@ -729,6 +729,28 @@ private Q_SLOTS:
         QCOMPARE(test::rowCount(company(), QStringLiteral("tblSales")), 4);
     }
 
+    // Preview runs the design as the field page holds it: captions as typed, and no condition
+    // of page 0 applies, so every sale is listed.
+    void previewRunsTheDesignAsTyped()
+    {
+        withSales();
+        storeDefinition(company(), QStringLiteral("Fee Dues"), {QStringLiteral("Party")});
+        frmReportDesigner &designer = open();
+        clickNode(designer, definitionNode(designer, QStringLiteral("Fee Dues")));
+        designer.tabMain->setCurrentIndex(2);
+        QTest::mouseClick(designer.fieldPage->cmdPreview, Qt::LeftButton);
+
+        const QPointer<frmAccDisplay> report = frmAccDisplay::Shared();
+        QVERIFY(report && report->isVisible());
+        const ui::FlexGrid &grid = *report->msgDetails;
+        QCOMPARE(grid.textMatrix(0, 1), QStringLiteral("InvNo"));
+        QCOMPARE(grid.textMatrix(0, 2), QStringLiteral("Party"));
+        for (const QString &party : {QStringLiteral("ARUN"), QStringLiteral("O'BRIEN"), QStringLiteral("MEERA")})
+            QVERIFY2(reportRow(grid, {party}) > 0, qPrintable(party));
+        QCOMPARE(report->windowTitle(), QStringLiteral("Fee Dues"));
+        QVERIFY(messages().texts().isEmpty());
+    }
+
     // A date condition is asked with the two pickers, which start on the working month; the
     // dates picked are the report's period and its caption.
     void dateConditionThroughThePickers()
