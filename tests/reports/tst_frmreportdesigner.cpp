@@ -729,6 +729,31 @@ private Q_SLOTS:
         QCOMPARE(test::rowCount(company(), QStringLiteral("tblSales")), 4);
     }
 
+    // Edit replaces the loaded definition under its own id: its own name passes the name check,
+    // another type empties the fields, and the row stored is the new design.
+    void editingKeepsTheDefinitionsId()
+    {
+        const qint64 id = storeDefinition(company(), QStringLiteral("Fee Dues"));
+        frmReportDesigner &designer = open();
+        clickNode(designer, definitionNode(designer, QStringLiteral("Fee Dues")));
+        QTest::mouseClick(designer.cmdEdit, Qt::LeftButton);
+        QCOMPARE(designer.tabMain->currentIndex(), 1);
+        chooseType(designer, QStringLiteral("Purchase"));
+        QVERIFY(!designer.fieldPage->HasFields());
+        QTest::mouseClick(designer.cmdNext, Qt::LeftButton);
+        QCOMPARE(designer.tabMain->currentIndex(), 2);
+        tick(designer, QStringLiteral("Party"), View);
+        QTest::mouseClick(designer.cmdNext, Qt::LeftButton);
+        QTest::mouseClick(designer.cmdNext, Qt::LeftButton);
+        QCOMPARE(messages().takeTexts(), QStringList());
+
+        QCOMPARE(test::rowCount(company(), QStringLiteral("tblReports")), 1);
+        QCOMPARE(reportIdOf(company(), QStringLiteral("Fee Dues")), id);
+        const StoredRow stored = storedRow(company(), QStringLiteral("Fee Dues"));
+        QCOMPARE(stored.texts.value(2), QStringLiteral("Purchase"));
+        QCOMPARE(stored.texts.value(3), QStringLiteral(",Party"));
+    }
+
     // Preview runs the design as the field page holds it: captions as typed, and no condition
     // of page 0 applies, so every sale is listed.
     void previewRunsTheDesignAsTyped()
