@@ -30,12 +30,17 @@ bool IsAllowedReportType(const QString &reportType)
     return OfferedReportTypes().contains(reportType, Qt::CaseInsensitive);
 }
 
-bool IsAllowedFunction(const QString &function)
+const QStringList &FunctionList()
 {
     static const QStringList functions{QStringLiteral("None"), QStringLiteral("Sum"), QStringLiteral("Avg"),
                                        QStringLiteral("Min"), QStringLiteral("Max")};
+    return functions;
+}
+
+bool IsAllowedFunction(const QString &function)
+{
     const QString name = function.trimmed();
-    return name.isEmpty() || functions.contains(name, Qt::CaseInsensitive);
+    return name.isEmpty() || FunctionList().contains(name, Qt::CaseInsensitive);
 }
 
 namespace {

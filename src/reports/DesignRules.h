@@ -13,7 +13,9 @@ namespace tavrin::reports {
 
 // One of OfferedReportTypes(), compared without regard to case.
 bool IsAllowedReportType(const QString &reportType);
-// "None", "Sum", "Avg", "Min" or "Max", without regard to case; an empty text counts as None.
+// The functions a field may take, in the list's order: "None", "Sum", "Avg", "Min", "Max".
+const QStringList &FunctionList();
+// One of FunctionList(), without regard to case; an empty text counts as None.
 bool IsAllowedFunction(const QString &function);
 // Letters and digits only, not empty: field names and captions (display names).
 bool IsPlainName(const QString &name);

@@ -1,5 +1,6 @@
 #include "FieldSelectionPage.h"
 
+#include "DesignRules.h"
 #include "ReportFields.h"
 
 #include "platform/ui/CheckMarkDelegate.h"
@@ -78,8 +79,7 @@ void FieldSelectionPage::buildControls()
     setObjectName(QStringLiteral("FieldSelectionPage"));
     auto *caption = shell::CaptionLabel(this, "lblFieldSelection", QStringLiteral("Field Selection:"), msgFields);
 
-    cboFunction->addItems(
-        {NoneFunction, QStringLiteral("Sum"), QStringLiteral("Avg"), QStringLiteral("Min"), QStringLiteral("Max")});
+    cboFunction->addItems(FunctionList());
     for (QWidget *editor :
          {static_cast<QWidget *>(txtFloat), static_cast<QWidget *>(cboFunction), static_cast<QWidget *>(cboTable)}) {
         editor->setParent(msgFields->viewport());

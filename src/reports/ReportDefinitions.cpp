@@ -36,8 +36,6 @@ const QStringList Columns{
 };
 
 const QStringList DataTypes{QStringLiteral("Numeric"), QStringLiteral("Text"), QStringLiteral("Date")};
-const QStringList Functions{QStringLiteral("None"), QStringLiteral("Sum"), QStringLiteral("Avg"), QStringLiteral("Min"),
-                            QStringLiteral("Max")};
 
 QString doubledApostrophes(QString text)
 {
@@ -62,7 +60,7 @@ QString canonical(const QStringList &allowed, const QString &text)
 
 QString canonicalFunction(const QString &function)
 {
-    return function.trimmed().isEmpty() ? QStringLiteral("None") : canonical(Functions, function);
+    return function.trimmed().isEmpty() ? QStringLiteral("None") : canonical(FunctionList(), function);
 }
 
 bool isViewColumn(const QString &name, const QStringList &viewColumns)

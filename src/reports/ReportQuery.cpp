@@ -52,9 +52,9 @@ QString viewColumn(const QString &field, const QStringList &viewColumns)
 QString functionName(const QString &function)
 {
     const QString trimmed = function.trimmed();
-    for (const char *name : {"Sum", "Avg", "Min", "Max"}) {
-        if (trimmed.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
-            return QString::fromLatin1(name);
+    for (const QString &name : FunctionList().mid(1)) {
+        if (trimmed.compare(name, Qt::CaseInsensitive) == 0)
+            return name;
     }
     return {};
 }
