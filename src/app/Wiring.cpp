@@ -1,5 +1,6 @@
 #include "Wiring.h"
 
+#include "academics/AcademicWindows.h"
 #include "accounting/frmBankReconciliation.h"
 #include "accounting/frmReceipt.h"
 #include "accounting/frmStockHistory.h"
@@ -57,6 +58,7 @@ void registerSubsystems()
     fees::registerWindows();
     fees::registerFeeLink();
     reports::registerWindows();
+    academics::registerWindows();
 }
 
 } // namespace tavrin::app

@@ -384,7 +384,7 @@ private Q_SLOTS:
             QCOMPARE(step.number, previous + 1);
             previous = step.number;
         }
-        QCOMPARE(previous, 445);
+        QCOMPARE(previous, 446);
     }
 
     // A company made before an index was described gets it: the posting and balance indexes
@@ -460,15 +460,28 @@ private Q_SLOTS:
                  QStringLiteral("drlid,trdate,optional,vchtypeid,ccid,amountd,amountc"));
     }
 
-    // Reconcile dates kept as the grid's text: each becomes the date it names, and a text that
-    // names no date becomes NULL; on PostgreSQL the column becomes a date column. A second run
-    // finds nothing to change.
-    void olderCompanyGetsReconcileDatesAsDates()
+    // Dates kept as the grid's text (reconcile dates, exam dates): each becomes the date it
+    // names, and a text that names no date becomes NULL; on PostgreSQL the column becomes a date
+    // column. A second run finds nothing to change.
+    void olderCompanyGetsTextDatesAsDates_data()
     {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("column");
+        QTest::newRow("reconcile dates") << QStringLiteral("tblVoucher") << QStringLiteral("MainID")
+                                         << QStringLiteral("ReconcileDate");
+        QTest::newRow("exam dates") << QStringLiteral("tblExamTemplate") << QStringLiteral("VchID")
+                                    << QStringLiteral("ExamDate");
+    }
+    void olderCompanyGetsTextDatesAsDates()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, key);
+        QFETCH(QString, column);
         test::TestInstall install;
         auto cn = install.createModelCompany(QStringLiteral("TextDates"));
         if (cn->engine() == db::Engine::Postgres)
-            cn->execute(QStringLiteral("ALTER TABLE tblVoucher ALTER COLUMN ReconcileDate TYPE citext"));
+            cn->execute(QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 TYPE citext").arg(table, column));
         const QList<QPair<QVariant, QDate>> stored{
             {QStringLiteral("2026-04-20"), QDate(2026, 4, 20)},
             {QStringLiteral("20/Apr/2026"), QDate(2026, 4, 20)},
@@ -480,15 +493,15 @@ private Q_SLOTS:
             {QVariant(), QDate()},
         };
         for (qsizetype i = 0; i < stored.size(); ++i)
-            cn->execute(QStringLiteral("INSERT INTO tblVoucher (MainID, ReconcileDate) VALUES (?, ?)"),
+            cn->execute(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (?, ?)").arg(table, key, column),
                         {i + 1, stored[i].first});
 
         const auto readBack = [&] {
-            const db::Recordset rows = cn->query(
-                QStringLiteral("SELECT MainID, ReconcileDate FROM tblVoucher ORDER BY MainID"));
+            const db::Recordset rows =
+                cn->query(QStringLiteral("SELECT %2, %3 FROM %1 ORDER BY %2").arg(table, key, column));
             QList<QVariant> values;
             for (int r = 0; r < rows.recordCount(); ++r)
-                values.append(rows.value(r, QStringLiteral("ReconcileDate")));
+                values.append(rows.value(r, column));
             return values;
         };
         upgrade::Context context{*cn, nullptr, QDate(2026, 6, 1)};

@@ -60,7 +60,7 @@ QList<db::TableDef> examTables()
              {"SemesterID", Id},
              {"ID", Id, true, true},
              {"SubjectID", Id},
-             {"ExamDate", Text},
+             {"ExamDate", Date},
              {"ExamTime", Text},
              {"ExamType", Text},
              {"PassMark", Real},

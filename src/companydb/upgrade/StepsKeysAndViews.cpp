@@ -191,20 +191,20 @@ Action printSchemeNamesUnique()
     };
 }
 
-// Reconcile dates were kept as the text of the grid cell they were typed in. Each becomes the
-// date it names, in the engine's own form, and a text that names no date becomes NULL, as the
-// program always read it; on PostgreSQL the column then becomes a date column. Once every
-// value is a date, a second run rewrites nothing.
-Action reconcileDatesAsDates()
+// Dates kept as the text of the grid cell they were typed in. Each becomes the date it names,
+// in the engine's own form, and a text that names no date becomes NULL, as the program always
+// read it; on PostgreSQL the column then becomes a date column. Once every value is a date, a
+// second run rewrites nothing.
+Action textDatesAsDates(const QString &table, const QString &column)
 {
-    return [](Context &context) {
+    return [table, column](Context &context) {
         db::Connection &cn = context.company;
-        const QString table = QStringLiteral("tblVoucher");
-        const QString column = QStringLiteral("ReconcileDate");
         if (!cn.hasTable(table) || !cn.hasColumn(table, column))
             return;
-        const db::Recordset stored = cn.query(
-            QStringLiteral("SELECT DISTINCT ReconcileDate FROM tblVoucher WHERE ReconcileDate IS NOT NULL"));
+        const QString t = cn.checkedTable(table);
+        const QString c = cn.checkedColumn(table, column);
+        const db::Recordset stored =
+            cn.query(QStringLiteral("SELECT DISTINCT %2 FROM %1 WHERE %2 IS NOT NULL").arg(t, c));
         QList<QPair<QString, QVariant>> rewrites;
         for (int r = 0; r < stored.recordCount(); ++r) {
             const QVariant value = stored.value(r, column);
@@ -218,15 +218,14 @@ Action reconcileDatesAsDates()
                 rewrites.append({text, date.toString(Qt::ISODate)});
         }
         if (!rewrites.isEmpty()) {
-            // One pass over the lines, however many forms older books used.
-            const QString map = QStringLiteral("tavrin_reconcile_dates");
+            // One pass over the rows, however many forms older books used.
+            const QString map = QStringLiteral("tavrin_text_dates");
             cn.execute(QStringLiteral("CREATE TEMPORARY TABLE %1 (Stored TEXT PRIMARY KEY, Written TEXT)").arg(map));
             for (const auto &[text, written] : rewrites)
                 cn.execute(QStringLiteral("INSERT INTO %1 (Stored, Written) VALUES (?, ?)").arg(map), {text, written});
-            cn.execute(QStringLiteral("UPDATE tblVoucher SET ReconcileDate = (SELECT m.Written FROM %1 m "
-                                      "WHERE m.Stored = tblVoucher.ReconcileDate) "
-                                      "WHERE ReconcileDate IN (SELECT Stored FROM %1)")
-                           .arg(map));
+            cn.execute(QStringLiteral("UPDATE %2 SET %3 = (SELECT m.Written FROM %1 m WHERE m.Stored = %2.%3) "
+                                      "WHERE %3 IN (SELECT Stored FROM %1)")
+                           .arg(map, t, c));
             cn.execute(QStringLiteral("DROP TABLE %1").arg(map));
         }
         db::changeColumnType(cn, table, companyColumn(table, column));
@@ -273,7 +272,7 @@ std::vector<Step> stepsKeysAndViews()
         {441,
          uniqueKey(QStringLiteral("tblStock"), QStringLiteral("IX_tblStock"),
                    {QStringLiteral("BatchCode"), QStringLiteral("CCID")})},
-        {442, reconcileDatesAsDates()},
+        {442, textDatesAsDates(QStringLiteral("tblVoucher"), QStringLiteral("ReconcileDate"))},
         // Opening a voucher in the voucher window read every voucher's bank name and could scan
         // a type's vouchers for its neighbour: older companies get the indexes that spare both.
         {443, indexesAsDescribed(QStringLiteral("tblNotes"))},
@@ -284,6 +283,9 @@ std::vector<Step> stepsKeysAndViews()
         // voucher type and the lines by cost centre: the balance index grows those two columns,
         // which spares a read of the table for each of a year's lines.
         {445, indexReplaces(QStringLiteral("tblVoucher"), QStringLiteral("IX_tblVoucher_DrLID_TrDate_Amounts"))},
+        // An exam template's subject dates were kept as the text of the grid cell; the mark
+        // lists and exam reports compare and order them as dates.
+        {446, textDatesAsDates(QStringLiteral("tblExamTemplate"), QStringLiteral("ExamDate"))},
     };
 }
 

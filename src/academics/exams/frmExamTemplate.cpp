@@ -1,0 +1,10 @@
+#include "frmExamTemplate.h"
+
+namespace tavrin::academics {
+
+void registerExamTemplateWindow()
+{
+    // Not built yet.
+}
+
+} // namespace tavrin::academics

@@ -1,0 +1,10 @@
+#include "frmMarkList.h"
+
+namespace tavrin::academics {
+
+void registerMarkListWindow()
+{
+    // Not built yet.
+}
+
+} // namespace tavrin::academics

@@ -1,0 +1,10 @@
+#include "frmPromotion.h"
+
+namespace tavrin::academics {
+
+void registerPromotionWindow()
+{
+    // Not built yet.
+}
+
+} // namespace tavrin::academics
