@@ -30,6 +30,7 @@
 #include "shell/helpers/ScreenHelpers.h"
 #include "vouchertypes/CostCentres.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFocusEvent>
@@ -160,6 +161,8 @@ void frmExamTemplate::buildControls()
     // The floating editors of the grid.
     cboSubject->setEditable(true);
     cboSubject->setInsertPolicy(QComboBox::NoInsert);
+    // A subject is named by picking it from the list, never by typing its name out.
+    cboSubject->setCompleter(nullptr);
     {
         QPalette palette = cboSubject->palette();
         palette.setColor(QPalette::Base, shell::ColorFromNumber(SubjectEditorColour));
@@ -249,6 +252,7 @@ void frmExamTemplate::connectGrid()
     connect(cboSubject, &QComboBox::activated, this, &frmExamTemplate::subjectPicked);
     // A subject typed over a picked one is no longer that subject: only picking names one.
     connect(cboSubject->lineEdit(), &QLineEdit::textEdited, this, [this] {
+        m_subjectListOpened = false;
         if (cboSubject->isVisible() && msg->row() >= 1 && msg->col() == ColSubjectName)
             msg->setRowData(msg->row(), 0);
     });
@@ -497,10 +501,12 @@ void frmExamTemplate::semesterChosen()
     });
 }
 
+// Only a subject picked from the dropped list names the row's subject: the combo also
+// reports a typed name that matches an item as chosen when it is left.
 void frmExamTemplate::subjectPicked(int index)
 {
     const int row = msg->row();
-    if (!cboSubject->isVisible() || row < 1 || msg->col() != ColSubjectName || index < 0)
+    if (!m_subjectListOpened || !cboSubject->isVisible() || row < 1 || msg->col() != ColSubjectName || index < 0)
         return;
     msg->setRowData(row, cboSubject->itemData(index).toLongLong());
     msg->setTextMatrix(row, ColSubjectName, cboSubject->itemText(index));
@@ -522,6 +528,13 @@ bool frmExamTemplate::eventFilter(QObject *watched, QEvent *event)
     const auto *key = event->type() == QEvent::KeyPress ? static_cast<QKeyEvent *>(event) : nullptr;
     const bool f3 = key && key->key() == Qt::Key_F3 && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
     if (watched == cboSubject) {
+        // The list dropping open takes the focus into it: the cell is not left.
+        if (event->type() == QEvent::FocusOut && cboSubject->view()->isVisible()) {
+            m_subjectListOpened = true;
+            return true;
+        }
+        if (event->type() == QEvent::Show)
+            m_subjectListOpened = false;
         if (f3) {
             openSubjectWindow();
             return true;

@@ -117,6 +117,8 @@ private:
     vouchertypes::VoucherTypeSettings m_settings;
     ui::FormHelper *m_editing = nullptr;
     bool m_subjectsEditable = true;
+    // The subject editor's list was dropped open since the editor opened or was last typed in.
+    bool m_subjectListOpened = false;
     // The time last left in the time column, "HH:mm"; the next empty time cell starts on it.
     QString m_lastTime;
     // The template as loaded: the old data of the edit's and the deletion's audit rows.
