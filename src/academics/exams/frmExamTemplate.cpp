@@ -50,6 +50,7 @@
 
 namespace tavrin::academics {
 
+using fees::TakeVoucherType;
 using shell::Named;
 
 namespace {
@@ -306,7 +307,7 @@ bool frmExamTemplate::openVoucherType(const VoucherLoad &request)
 {
     db::Connection &company = shell::CompanyConnection();
     m_loadedDescription.clear();
-    const QString rightsKey = fees::TakeVoucherType(company, request, m_settings);
+    const QString rightsKey = TakeVoucherType(company, request, m_settings);
     if (m_settings.ParentID <= 0)
         m_settings.ParentID = ExamTemplates::ExamTemplateKind;
     setWindowTitle(m_settings.VchType);
@@ -568,10 +569,11 @@ bool frmExamTemplate::eventFilter(QObject *watched, QEvent *event)
     return RecordWindow::eventFilter(watched, event);
 }
 
-// Leaving the course box with a text its list does not hold keeps the user there.
+// Leaving the course box with a text its list does not hold keeps the user there. A box left
+// empty chooses no course, which the save refuses.
 bool frmExamTemplate::courseLeft(QEvent *event)
 {
-    if (event->type() == QEvent::FocusOut && leftByUser(event))
+    if (event->type() == QEvent::FocusOut && leftByUser(event) && !cboClass->currentText().trimmed().isEmpty())
         ui::ValidateComboText(cboClass, NotInList);
     return false;
 }
@@ -653,7 +655,8 @@ void frmExamTemplate::takeNewSubject(int row, qint64 subjectId)
 bool frmExamTemplate::maySave()
 {
     // A template asked for in edit mode and not found is saved anew, under the edit right.
-    return shell::CheckRight(EditMode() ? shell::RightUpdate : shell::RightCreate, options().rightsKey);
+    return shell::CheckRight(EditMode() ? shell::RightUpdate : shell::RightCreate,
+                             shell::VoucherTypeRightsKey(m_settings.VchTypeID));
 }
 
 bool frmExamTemplate::validate()
