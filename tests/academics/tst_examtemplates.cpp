@@ -184,38 +184,61 @@ private Q_SLOTS:
     }
 
     // Workstations saving new templates at once each get an id of their own, and each
-    // template holds its own rows and no other's, while another workstation keeps editing a
-    // stored template.
-    void workstationsSavingAtOnceNeverShareAnId()
+    // template holds its own rows and no other's, while two other workstations keep editing
+    // one stored template: it ends as one of their saves left it, never with both saves' rows.
+    void workstationsSavingAtOnceNeverMixTheirRows()
     {
         addTemplate(company(), {.vchId = 1, .vchNo = 1, .name = "Edited", .subjects = {{Maths, 1, 2}}});
         constexpr int Workstations = 6;
+        constexpr int Editors = 2;
         constexpr int SavesEach = 3;
+        // An edit has only a moment between its delete and its commit: the editors save
+        // often, so that their saves meet.
+        constexpr int EditsEach = 40;
         QMutex mutex;
         std::map<qint64, QString> saved;
+        QStringList edits;
+        // What the edited template held each time an editor looked after its save: a later
+        // save cleans up a mix, so the end alone would not show one.
+        QList<qint64> editedCounts;
         const QStringList errors = test::RunAtOnce(Workstations, [&](int number) {
             const std::unique_ptr<db::Connection> workstation = m_company.connectAgain();
-            for (int s = 0; s < SavesEach; ++s) {
-                TemplateRecord record = midTerm(number == 1 ? 1 : 0);
+            const bool editor = number <= Editors;
+            for (int s = 0; s < (editor ? EditsEach : SavesEach); ++s) {
+                TemplateRecord record = midTerm(editor ? 1 : 0);
                 record.name = QStringLiteral("W%1-%2").arg(number).arg(s);
                 record.vchNo = number * 10 + s;
                 db::Transaction transaction(*workstation);
                 const qint64 vchId = ExamTemplates::SaveTemplate(transaction, record);
                 transaction.commit();
+                const qint64 count = editor ? test::countOf(*workstation,
+                                                            u"SELECT COUNT(*) FROM tblExamTemplate WHERE VchID = 1"_qs)
+                                            : 0;
                 const QMutexLocker lock(&mutex);
-                saved[vchId] = record.name;
+                if (editor) {
+                    edits << record.name;
+                    editedCounts << count;
+                } else {
+                    saved[vchId] = record.name;
+                }
             }
         });
         QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u"; ")));
-        // The editing workstation's template, and one new id for every other save.
-        QCOMPARE(int(saved.size()), 1 + (Workstations - 1) * SavesEach);
+        QCOMPARE(editedCounts, QList<qint64>(Editors * EditsEach, 2));
+        QCOMPARE(int(saved.size()), (Workstations - Editors) * SavesEach);
+        QVERIFY(!saved.contains(1));
         for (const auto &[vchId, name] : saved) {
             QCOMPARE(test::rowTexts(company(),
                                     u"SELECT ExamTemplate, SubjectID FROM tblExamTemplate WHERE VchID = ? ORDER BY ID"_qs,
                                     {vchId}),
                      (QStringList{name + ":5", name + ":51"}));
         }
-        QCOMPARE(test::rowCount(company(), u"tblExamTemplate"_qs), qint64(2 * saved.size()));
+        const QStringList edited = test::rowTexts(
+            company(), u"SELECT ExamTemplate, SubjectID FROM tblExamTemplate WHERE VchID = 1 ORDER BY ID"_qs);
+        QCOMPARE(edited.size(), 2);
+        const QString name = edited.first().section(u':', 0, 0);
+        QVERIFY(edits.contains(name));
+        QCOMPARE(edited, (QStringList{name + ":5", name + ":51"}));
     }
 };
 

@@ -567,8 +567,8 @@ private Q_SLOTS:
                  QStringList{QStringLiteral("%1:%2:Entrance").arg(msc).arg(zoology)});
     }
 
-    // A subject is taken only when picked from the list: a name not in it keeps the user in
-    // the editor; a picked one names the row's subject.
+    // A subject is taken only when picked from the list: a picked one names the row's subject,
+    // a name typed over it none, and a name not in the list keeps the user in the editor.
     void aSubjectIsPickedFromTheList()
     {
         frmExamTemplate *window = open();
@@ -580,6 +580,13 @@ private Q_SLOTS:
         QTest::keyClick(window->cboSubject, Qt::Key_Return);
         QVERIFY(window->DTPFloatDate->isVisible());
         QCOMPARE(gridOf(*window), QStringList{"1|Maths|||||#56"});
+
+        // A listed name typed over the picked one names no subject.
+        enterCell(*window, 1, Col::ColSubjectName);
+        window->cboSubject->lineEdit()->selectAll();
+        QTest::keyClicks(window->cboSubject, QStringLiteral("Physics"));
+        QTest::keyClick(window->cboSubject, Qt::Key_Return);
+        QCOMPARE(gridOf(*window), QStringList{"1|Physics|||||#0"});
 
         enterCell(*window, 1, Col::ColSubjectName);
         window->cboSubject->lineEdit()->selectAll();
