@@ -116,8 +116,9 @@ private Q_SLOTS:
     // templates keep theirs.
     void anEditRewritesEveryRowUnderTheSameId()
     {
-        addTemplate(company(), {.vchId = 3, .vchNo = 1, .name = "Old", .subjects = {{Physics, 1, 2}, {Chemistry, 1, 2},
-                                                                                       {Maths, 1, 2}}});
+        addTemplate(
+            company(),
+            {.vchId = 3, .vchNo = 1, .name = "Old", .subjects = {{Physics, 1, 2}, {Chemistry, 1, 2}, {Maths, 1, 2}}});
         addTemplate(company(), {.vchId = 4, .vchNo = 2, .name = "Kept", .subjects = {{Maths, 20, 50}}});
         const QStringList kept = rowsOf(company(), 4);
 
@@ -145,7 +146,8 @@ private Q_SLOTS:
         };
         QCOMPARE(texts(ExamTemplates::SubjectList(company())), (QStringList{"51=Chemistry", "56=Maths", "5=Physics"}));
         QCOMPARE(texts(ExamTemplates::PlannedSemesters(company())), (QStringList{"1=SEM 1", "2=SEM 2"}));
-        QCOMPARE(texts(ExamTemplates::CourseSubjects(company(), BSc, Sem1)), (QStringList{"5=Physics", "51=Chemistry"}));
+        QCOMPARE(texts(ExamTemplates::CourseSubjects(company(), BSc, Sem1)),
+                 (QStringList{"5=Physics", "51=Chemistry"}));
         QCOMPARE(texts(ExamTemplates::CourseSubjects(company(), BCom, Sem2)), QStringList());
         QCOMPARE(ExamTemplates::SubjectName(company(), Maths), QStringLiteral("Maths"));
 
@@ -173,7 +175,8 @@ private Q_SLOTS:
                 [&] { ExamTemplates::DeleteTemplate(transaction, 2); });
             QVERIFY(refused);
             QCOMPARE(refused->text,
-                     QStringLiteral("Exam Template is associated with Mark List. Please delete the Mark List and continue."));
+                     QStringLiteral(
+                         "Exam Template is associated with Mark List. Please delete the Mark List and continue."));
         }
         QCOMPARE(test::countOf(company(), u"SELECT COUNT(*) FROM tblExamTemplate WHERE VchID = 2"_qs), qint64(1));
 
@@ -211,9 +214,9 @@ private Q_SLOTS:
                 db::Transaction transaction(*workstation);
                 const qint64 vchId = ExamTemplates::SaveTemplate(transaction, record);
                 transaction.commit();
-                const qint64 count = editor ? test::countOf(*workstation,
-                                                            u"SELECT COUNT(*) FROM tblExamTemplate WHERE VchID = 1"_qs)
-                                            : 0;
+                const qint64 count = editor
+                    ? test::countOf(*workstation, u"SELECT COUNT(*) FROM tblExamTemplate WHERE VchID = 1"_qs)
+                    : 0;
                 const QMutexLocker lock(&mutex);
                 if (editor) {
                     edits << record.name;
@@ -228,10 +231,11 @@ private Q_SLOTS:
         QCOMPARE(int(saved.size()), (Workstations - Editors) * SavesEach);
         QVERIFY(!saved.contains(1));
         for (const auto &[vchId, name] : saved) {
-            QCOMPARE(test::rowTexts(company(),
-                                    u"SELECT ExamTemplate, SubjectID FROM tblExamTemplate WHERE VchID = ? ORDER BY ID"_qs,
-                                    {vchId}),
-                     (QStringList{name + ":5", name + ":51"}));
+            QCOMPARE(
+                test::rowTexts(company(),
+                               u"SELECT ExamTemplate, SubjectID FROM tblExamTemplate WHERE VchID = ? ORDER BY ID"_qs,
+                               {vchId}),
+                (QStringList{name + ":5", name + ":51"}));
         }
         const QStringList edited = test::rowTexts(
             company(), u"SELECT ExamTemplate, SubjectID FROM tblExamTemplate WHERE VchID = 1 ORDER BY ID"_qs);

@@ -44,8 +44,8 @@ const QDate WorkingDate(2021, 10, 1);
 // A second template type offering only the cost centre its ids name.
 constexpr qint64 LimitedType = 933;
 
-const QString InUse =
-    QStringLiteral("Exam Template is associated with Mark List. Please delete the Mark List and continue.");
+const QString InUse = QStringLiteral(
+    "Exam Template is associated with Mark List. Please delete the Mark List and continue.");
 const QString DeleteQuestion = QStringLiteral("Are you sure to delete this exam template?");
 const QString Invalid = QStringLiteral("Invalid Course Details.");
 
@@ -192,20 +192,21 @@ protected:
         if (!QTest::qWaitForWindowActive(m_main.get()))
             return nullptr;
         const QString name = QString::fromLatin1(shell::WindowExamTemplate);
-        shell::OpenRecordWindow(*m_main, {.className = name,
-                                          .make = shell::recordWindowFactory(name),
-                                          .voucher = shell::RecordWindow::VoucherLoad{
-                                              .vchType = QStringLiteral("Exam Template"),
-                                              .vchTypeId = TemplateType,
-                                              .parentVchTypeId = TemplateType}});
+        shell::OpenRecordWindow(*m_main,
+                                {.className = name,
+                                 .make = shell::recordWindowFactory(name),
+                                 .voucher = shell::RecordWindow::VoucherLoad{.vchType = QStringLiteral("Exam Template"),
+                                                                             .vchTypeId = TemplateType,
+                                                                             .parentVchTypeId = TemplateType}});
         return qobject_cast<frmExamTemplate *>(shell::SharedWindow(*m_main, name));
     }
 
     // A stored template of BSc SEM 1: Physics and Chemistry, with one other kept beside it.
     void storeTemplates()
     {
-        addTemplate(company(), {.vchId = 1, .vchNo = 1, .name = "Unit Test", .subjects = {{Physics, 20, 50},
-                                                                                          {Chemistry, 18, 45}}});
+        addTemplate(
+            company(),
+            {.vchId = 1, .vchNo = 1, .name = "Unit Test", .subjects = {{Physics, 20, 50}, {Chemistry, 18, 45}}});
         addTemplate(company(), {.vchId = 2, .vchNo = 2, .name = "Other", .subjects = {{Maths, 20, 50}}});
         company().execute(QStringLiteral("UPDATE tblExamTemplate SET ExamDate = ? WHERE VchID = 1 AND SubjectID = ?"),
                           {QDate(2021, 10, 5), Physics});
@@ -272,8 +273,8 @@ private Q_SLOTS:
         QVERIFY(window->cboSubject->isVisible());
         window->cboSubject->lineEdit()->selectAll();
         QTest::keyClicks(window->cboSubject, QStringLiteral("Maths"));
-        QCOMPARE(gridOf(*window), (QStringList{"1|Physics|05-Oct-2021|10:30|Writ'n|35|100#5",
-                                               "2|Chemistry||10:30|||#51", "3||||||#0"}));
+        QCOMPARE(gridOf(*window),
+                 (QStringList{"1|Physics|05-Oct-2021|10:30|Writ'n|35|100#5", "2|Chemistry||10:30|||#51", "3||||||#0"}));
 
         QTest::keyClick(window, Qt::Key_F5);
 
@@ -287,8 +288,9 @@ private Q_SLOTS:
         QCOMPARE(audit.first().action, QStringLiteral("Created ExamTemplate 1"));
         QCOMPARE(audit.first().kind, QStringLiteral("New"));
         QCOMPARE(audit.first().oldData, QString());
-        QCOMPARE(audit.first().newData, QStringLiteral("Vchno 1 Date 01-Oct-2021 Class BSc Semeter SEM 1 Template "
-                                                       "Mid-term 'A' CostCentre ANNEXE"));
+        QCOMPARE(audit.first().newData,
+                 QStringLiteral("Vchno 1 Date 01-Oct-2021 Class BSc Semeter SEM 1 Template "
+                                "Mid-term 'A' CostCentre ANNEXE"));
         QVERIFY(window->isVisible());
         QCOMPARE(window->txtVchNo->text(), QStringLiteral("2"));
         QCOMPARE(window->txtETName->text(), QString());
@@ -301,8 +303,9 @@ private Q_SLOTS:
         QCOMPARE(window->txtETName->text(), QStringLiteral("Mid-term 'A'"));
         QCOMPARE(window->cboClass->currentText(), QStringLiteral("BSc"));
         QCOMPARE(window->cboCostCentre->currentText(), QStringLiteral("ANNEXE"));
-        QCOMPARE(gridOf(*window), (QStringList{"1|Physics|05-Oct-2021|10:30|Writ'n|35|100#5",
-                                               "2|Chemistry||10:30||0|0#51", "||||||#0"}));
+        QCOMPARE(
+            gridOf(*window),
+            (QStringList{"1|Physics|05-Oct-2021|10:30|Writ'n|35|100#5", "2|Chemistry||10:30||0|0#51", "||||||#0"}));
         // A stored template's subjects stay as they are.
         enterCell(*window, 1, Col::ColSubjectName);
         QVERIFY(!window->cboSubject->isVisible());
@@ -317,8 +320,9 @@ private Q_SLOTS:
         const QStringList other = rowsOf(company(), 2);
         frmExamTemplate *window = open(1);
         QVERIFY(window);
-        QCOMPARE(gridOf(*window), (QStringList{"1|Physics|05-Oct-2021|09:00|Written|20|50#5",
-                                               "2|Chemistry||09:00|Written|18|45#51", "||||||#0"}));
+        QCOMPARE(gridOf(*window),
+                 (QStringList{"1|Physics|05-Oct-2021|09:00|Written|20|50#5", "2|Chemistry||09:00|Written|18|45#51",
+                              "||||||#0"}));
         typeOver(window->txtETName, QStringLiteral("Unit Test 2"));
         window->cboCostCentre->setCurrentIndex(window->cboCostCentre->findText(QStringLiteral("ANNEXE")));
         enterCell(*window, 2, Col::ColPassMark);
@@ -326,7 +330,7 @@ private Q_SLOTS:
         enterCell(*window, 2, Col::ColExamType);
         typeInto(window->txtFloat, QStringLiteral("Lab's"));
 
-        QTest::keyClick(window, Qt::Key_F5);
+        QTest::keyClick(window->txtFloat, Qt::Key_F5);
 
         QCOMPARE(messages().takeTexts(), QStringList());
         QCOMPARE(rowsOf(company(), 1),
@@ -336,10 +340,12 @@ private Q_SLOTS:
         const QList<test::AuditRow> audit = test::auditRows(company());
         QCOMPARE(audit.size(), 1);
         QCOMPARE(audit.first().action, QStringLiteral("Edited ExamTemplate 1"));
-        QCOMPARE(audit.first().oldData, QStringLiteral("Vchno 1 Date 01-Oct-2021 Class BSc Semeter SEM 1 Template "
-                                                       "Unit Test CostCentre MAIN"));
-        QCOMPARE(audit.first().newData, QStringLiteral("Vchno 1 Date 01-Oct-2021 Class BSc Semeter SEM 1 Template "
-                                                       "Unit Test 2 CostCentre ANNEXE"));
+        QCOMPARE(audit.first().oldData,
+                 QStringLiteral("Vchno 1 Date 01-Oct-2021 Class BSc Semeter SEM 1 Template "
+                                "Unit Test CostCentre MAIN"));
+        QCOMPARE(audit.first().newData,
+                 QStringLiteral("Vchno 1 Date 01-Oct-2021 Class BSc Semeter SEM 1 Template "
+                                "Unit Test 2 CostCentre ANNEXE"));
         QVERIFY(!window->isVisible());
     }
 
@@ -351,11 +357,16 @@ private Q_SLOTS:
         QTest::addColumn<int>("broken");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("focus");
-        QTest::newRow("number") << 0 << "Please enter valid template number." << "txtVchNo";
-        QTest::newRow("course") << 1 << "Please select course correctly" << "cboClass";
-        QTest::newRow("name") << 2 << "Please Enter ExamTemplate Name ." << "txtETName";
-        QTest::newRow("cost centre") << 3 << "Please select a cost centre." << "cboCostCentre";
-        QTest::newRow("subjects") << 4 << "Please enter subjects  details" << "cboSubject";
+        QTest::newRow("number") << 0 << "Please enter valid template number."
+                                << "txtVchNo";
+        QTest::newRow("course") << 1 << "Please select course correctly"
+                                << "cboClass";
+        QTest::newRow("name") << 2 << "Please Enter ExamTemplate Name ."
+                              << "txtETName";
+        QTest::newRow("cost centre") << 3 << "Please select a cost centre."
+                                     << "cboCostCentre";
+        QTest::newRow("subjects") << 4 << "Please enter subjects  details"
+                                  << "cboSubject";
     }
     void theChecksRefuseInTheirOrder()
     {
@@ -410,8 +421,9 @@ private Q_SLOTS:
         QTest::keyClick(window, Qt::Key_F5);
 
         QCOMPARE(messages().takeTexts(), QStringList());
-        QCOMPARE(test::rowTexts(company(), u"SELECT DISTINCT VchID, VchNo, ExamTemplate FROM tblExamTemplate "
-                                           "ORDER BY VchID"_qs),
+        QCOMPARE(test::rowTexts(company(),
+                                u"SELECT DISTINCT VchID, VchNo, ExamTemplate FROM tblExamTemplate "
+                                "ORDER BY VchID"_qs),
                  (QStringList{"1:1:Unit Test", "2:2:Other", "3:5:Retest"}));
         QCOMPARE(test::countOf(company(), u"SELECT COUNT(*) FROM tblExamTemplate WHERE VchID = 3"_qs), qint64(2));
         QVERIFY(!window->isVisible());
@@ -478,8 +490,8 @@ private Q_SLOTS:
         enterCell(*window, 1, Col::ColPassMark);
         typeInto(window->txtFloat, QStringLiteral("30"));
         const QStringList typed = gridOf(*window);
-        const test::InjectedFailure failure =
-            test::InjectedFailure::whenRow(company(), u"tblExamTemplate"_qs, u"NEW.SubjectID = 51"_qs);
+        const test::InjectedFailure failure = test::InjectedFailure::whenRow(company(), u"tblExamTemplate"_qs,
+                                                                             u"NEW.SubjectID = 51"_qs);
 
         QTest::keyClick(window, Qt::Key_F5);
 

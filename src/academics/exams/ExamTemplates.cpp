@@ -48,8 +48,8 @@ void insertRows(db::Connection &company, const TemplateRecord &record, qint64 vc
 
 TemplateInUse::TemplateInUse()
     : shell::UserError(
-          QStringLiteral("Exam Template is associated with Mark List. Please delete the Mark List and continue."),
-          ui::MsgInformation)
+        QStringLiteral("Exam Template is associated with Mark List. Please delete the Mark List and continue."),
+        ui::MsgInformation)
 {}
 
 QList<shell::PickEntry> SubjectList(db::Connection &company)
@@ -66,9 +66,9 @@ QString SubjectName(db::Connection &company, qint64 subjectId)
 
 QList<shell::PickEntry> PlannedSemesters(db::Connection &company)
 {
-    return shell::PickEntries(company.query(
-        QStringLiteral("SELECT DISTINCT s.SemesterID, s.Semester FROM tblSemester s "
-                       "INNER JOIN tblCourseDetail d ON s.SemesterID = d.SemesterID ORDER BY s.Semester, s.SemesterID")));
+    return shell::PickEntries(company.query(QStringLiteral(
+        "SELECT DISTINCT s.SemesterID, s.Semester FROM tblSemester s "
+        "INNER JOIN tblCourseDetail d ON s.SemesterID = d.SemesterID ORDER BY s.Semester, s.SemesterID")));
 }
 
 QList<shell::PickEntry> CourseSubjects(db::Connection &company, qint64 courseId, qint64 semesterId)
@@ -83,8 +83,8 @@ QList<shell::PickEntry> CourseSubjects(db::Connection &company, qint64 courseId,
 
 qint64 ProposedNumber(db::Connection &company, qint64 vchTypeId)
 {
-    const QVariant largest = company.scalar(QStringLiteral("SELECT MAX(VchNo) FROM tblExamTemplate WHERE VchtypeID = ?"),
-                                            {vchTypeId});
+    const QVariant largest = company.scalar(
+        QStringLiteral("SELECT MAX(VchNo) FROM tblExamTemplate WHERE VchtypeID = ?"), {vchTypeId});
     return largest.isNull() ? 1 : largest.toLongLong() + 1;
 }
 

@@ -55,8 +55,7 @@ using shell::Named;
 
 namespace {
 
-const QString GridHeading =
-    QStringLiteral("SlNo|<SubjectName|<ExamDate|<ExamTime|<ExamType|<PassMark|<MaximumMark");
+const QString GridHeading = QStringLiteral("SlNo|<SubjectName|<ExamDate|<ExamTime|<ExamType|<PassMark|<MaximumMark");
 // Per cent of the grid's width.
 const QList<int> ColumnWidths{5, 15, 15, 15, 15, 15, 15};
 constexpr int MinimumRowHeight = 20;
@@ -202,8 +201,8 @@ void frmExamTemplate::buildControls()
     resize(shell::TwipsToPixels(12000), shell::TwipsToPixels(7500));
     msg->verticalHeader()->setMinimumSectionSize(MinimumRowHeight);
 
-    shell::SetTabOrder({txtVchNo, dtpVchDate, txtETName, cboClass, cboSemester, cboCostCentre, msg, cmdSave,
-                        cmdcancel, cmdREfresh, CmdOptions, cmdClose});
+    shell::SetTabOrder({txtVchNo, dtpVchDate, txtETName, cboClass, cboSemester, cboCostCentre, msg, cmdSave, cmdcancel,
+                        cmdREfresh, CmdOptions, cmdClose});
 
     setSaveButton(cmdSave);
     connect(cmdcancel, &QPushButton::clicked, this, &frmExamTemplate::cmdcancel_Click);
@@ -272,10 +271,9 @@ void frmExamTemplate::setSubjectsEditable(bool editable)
     }
     m_subjectsEditable = editable;
     cboSubject->setEnabled(editable);
-    m_editing = new ui::FormHelper(msg,
-                                   {nullptr, editable ? cboSubject : nullptr, DTPFloatDate, DTPFloatTime, txtFloat,
-                                    txtFloat, txtFloat},
-                                   this);
+    m_editing = new ui::FormHelper(
+        msg, {nullptr, editable ? cboSubject : nullptr, DTPFloatDate, DTPFloatTime, txtFloat, txtFloat, txtFloat},
+        this);
     // A new template's rows may run on past the subjects of the plan.
     m_editing->setAddRowAtEnd(editable);
     // Ahead of the helper's filter, so that a subject not in the list is refused before the
@@ -315,6 +313,8 @@ bool frmExamTemplate::openVoucherType(const VoucherLoad &request)
     if (!shell::CheckRight(shell::RightView, rightsKey))
         return false;
     dtpVchDate->setEnabled(shell::CheckRight(shell::RightChangeDate, rightsKey, true));
+    // An exam date cell with no date of its own opens on the working date.
+    DTPFloatDate->setDate(shell::globalSettings().WorkingDate);
     fillLists();
     if (!request.editMode)
         return RecordWindow::LoadWindow(0, false);
@@ -487,8 +487,8 @@ void frmExamTemplate::semesterChosen()
         return;
     const qint64 semesterId = shell::ChosenId(cboSemester);
     shell::RunUserAction([this, courseId, semesterId] {
-        const QList<shell::PickEntry> subjects =
-            ExamTemplates::CourseSubjects(shell::CompanyConnection(), courseId, semesterId);
+        const QList<shell::PickEntry> subjects = ExamTemplates::CourseSubjects(shell::CompanyConnection(), courseId,
+                                                                               semesterId);
         resetGrid();
         const QSignalBlocker quiet(msg);
         msg->setRows(int(subjects.size()) + 2);
@@ -792,8 +792,9 @@ void frmExamTemplate::auditDelete(db::Transaction &transaction)
 
 void registerExamTemplateWindow()
 {
-    shell::registerRecordWindow(QString::fromLatin1(shell::WindowExamTemplate), [] { return new frmExamTemplate; },
-                                shell::WindowInstance::Shared);
+    shell::registerRecordWindow(
+        QString::fromLatin1(shell::WindowExamTemplate), [] { return new frmExamTemplate; },
+        shell::WindowInstance::Shared);
 }
 
 } // namespace tavrin::academics
