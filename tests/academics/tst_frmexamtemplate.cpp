@@ -426,6 +426,11 @@ private Q_SLOTS:
                                 "ORDER BY VchID"_qs),
                  (QStringList{"1:1:Unit Test", "2:2:Other", "3:5:Retest"}));
         QCOMPARE(test::countOf(company(), u"SELECT COUNT(*) FROM tblExamTemplate WHERE VchID = 3"_qs), qint64(2));
+        // Saved from a window in edit mode: an edit's audit row, with nothing loaded as the old data.
+        const QList<test::AuditRow> audit = test::auditRows(company());
+        QCOMPARE(audit.size(), 1);
+        QCOMPARE(audit.first().action, QStringLiteral("Edited ExamTemplate 5"));
+        QCOMPARE(audit.first().oldData, QString());
         QVERIFY(!window->isVisible());
     }
 
