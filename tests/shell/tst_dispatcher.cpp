@@ -43,10 +43,10 @@ QStringList &trace()
     return lines;
 }
 
-const QStringList FieldNames{QStringLiteral("txtFirst"),     QStringLiteral("dtpVchDate"),
-                             QStringLiteral("txtRecieptNo"), QStringLiteral("txtVchNo"),
-                             QStringLiteral("dtpDate"),      QStringLiteral("dtpShiftingDate"),
-                             QStringLiteral("trvMain"),      QStringLiteral("txtQuestionNo")};
+const QStringList FieldNames{
+    QStringLiteral("txtFirst"), QStringLiteral("dtpVchDate"),    QStringLiteral("txtRecieptNo"),
+    QStringLiteral("txtVchNo"), QStringLiteral("dtpDate"),       QStringLiteral("dtpShiftingDate"),
+    QStringLiteral("trvMain"),  QStringLiteral("txtQuestionNo"), QStringLiteral("cboClass")};
 
 // The fields the dispatcher may focus, every one in every fake; the first takes the focus
 // when none is asked for.
@@ -429,7 +429,7 @@ const QList<VoucherCase> &voucherCases()
         {30, "frmAttendance", false, false, "txtVchNo"},
         {31, "frmTimeTable", false, false, "txtFirst"},
         {32, "frmQuestionPaper", false, true, "txtQuestionNo"},
-        {33, "frmExamTemplate", false, false, "txtVchNo"},
+        {33, "frmExamTemplate", false, false, "cboClass"},
         {34, "frmMarkList", false, false, "txtVchNo"},
         {35, "frmPromotion", false, false, "txtVchNo"},
         {36, "frmCertificate", false, false, "txtVchNo"},

@@ -59,8 +59,8 @@ public:
     {
         setObjectName(className);
         auto *layout = new QVBoxLayout(this);
-        for (const char *name :
-             {"txtOther", "txtVchNo", "txtRecieptNo", "txtQuestionNo", "dtpVchDate", "dtpDate", "trvMain"}) {
+        for (const char *name : {"txtOther", "txtVchNo", "txtRecieptNo", "txtQuestionNo", "dtpVchDate", "dtpDate",
+                                 "trvMain", "cboClass"}) {
             auto *field = new QLineEdit(this);
             field->setObjectName(QString::fromLatin1(name));
             layout->addWidget(field);
@@ -350,7 +350,7 @@ private Q_SLOTS:
         row(30, create, WindowAttendance, false, "txtVchNo", 0);
         row(30, edit, WindowAttendance, false, "dtpDate", 0);
         row(32, create, WindowQuestionPaper, false, "txtQuestionNo", 0);
-        row(33, edit, WindowExamTemplate, false, "txtVchNo", 0);
+        row(33, edit, WindowExamTemplate, false, "cboClass", 0);
         row(34, create, WindowMarkList, false, "txtVchNo", 0);
         row(35, edit, WindowPromotion, false, "txtVchNo", 0);
         row(36, create, WindowCertificate, false, "txtVchNo", 0);
