@@ -49,7 +49,6 @@ const QStringList NotBuiltYet{
     QStringLiteral("frmTimeTable"),
     QStringLiteral("frmQuestionPaper"),
     QStringLiteral("frmExamTemplate"),
-    QStringLiteral("frmMarkList"),
     QStringLiteral("frmPromotion"),
     QStringLiteral("frmSMSSender"),
 };
