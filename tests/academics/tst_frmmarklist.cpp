@@ -452,6 +452,14 @@ private Q_SLOTS:
         QCOMPARE(window->msg->rows(), 4);
         QVERIFY(!window->txtFloat->isVisible());
         QVERIFY(window->txtVchNo->hasFocus());
+
+        // Reopened, the marks that were not stored show empty.
+        frmMarkList *reopened = open(markListLoad(true, 8));
+        QVERIFY(reopened);
+        QCOMPARE(gridRow(*reopened->msg, ArunRow), (QStringList{"1", "101", "Arun K Nair", "", "33", ""}));
+        QCOMPARE(gridRow(*reopened->msg, BinduRow), (QStringList{"2", "102", "Bindu Menon", "", "", ""}));
+        QCOMPARE(gridRow(*reopened->msg, ChitraRow), (QStringList{"3", "103", "Chitra Das", "49", "", ""}));
+        QCOMPARE(gridRow(*reopened->msg, 6), (QStringList{"", "", "", "", "", ""}));
     }
 
     // Reopened, the list shows its choices and marks, and the maximum and pass marks it was

@@ -44,6 +44,7 @@
 
 namespace tavrin::academics {
 
+using fees::TakeVoucherType;
 using shell::Named;
 
 namespace {
@@ -232,7 +233,7 @@ bool frmMarkList::openVoucherType(const VoucherLoad &request)
 {
     db::Connection &company = shell::CompanyConnection();
     m_loadedDescription.clear();
-    const QString rightsKey = fees::TakeVoucherType(company, request, m_settings);
+    const QString rightsKey = TakeVoucherType(company, request, m_settings);
     if (m_settings.ParentID <= 0)
         m_settings.ParentID = MarkLists::MarkListKind;
     setWindowTitle(m_settings.VchType);
@@ -620,16 +621,14 @@ void frmMarkList::saveEntry(db::Transaction &transaction)
     record.templateId = shell::ChosenId(cboExamTemplate);
     record.ccId = shell::ChosenId(cboCostCentre);
     record.vchTypeId = m_settings.VchTypeID;
+    // Every typed cell goes to the module, which keeps only the marks of a student and a
+    // subject: the empty last row and column carry neither.
     for (int row = FirstStudentRow; row < msg->rows(); ++row) {
-        if (msg->rowData(row) < 1)
-            continue;
         for (int col = FirstSubjectCol; col < msg->cols(); ++col) {
-            if (msg->colData(col) < 1)
+            const QString text = msg->textMatrix(row, col);
+            if (text.trimmed().isEmpty())
                 continue;
-            const double mark = leadingNumber(msg->textMatrix(row, col));
-            if (shell::compareAmount(mark, 0, MarkDecimals) <= 0)
-                continue;
-            record.marks.append({msg->rowData(row), msg->colData(col), mark,
+            record.marks.append({msg->rowData(row), msg->colData(col), leadingNumber(text),
                                  leadingNumber(msg->textMatrix(RowMaxMark, col)),
                                  leadingNumber(msg->textMatrix(RowPassMark, col))});
         }
