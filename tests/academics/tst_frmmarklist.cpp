@@ -568,6 +568,49 @@ private Q_SLOTS:
         QCOMPARE(window->cboExamTemplate->currentText(), QStringLiteral("Term exam"));
     }
 
+    // The voucher type's own key lets a user open, save and delete its lists; without it the
+    // window does not open, and each action withheld on the key is refused.
+    void theVoucherTypesKeyGuardsTheWindow_data()
+    {
+        QTest::addColumn<QString>("rights");
+        QTest::addColumn<bool>("opens");
+        QTest::addColumn<bool>("dateOpen");
+        QTest::addColumn<bool>("saves");
+        QTest::addColumn<bool>("deletes");
+        QTest::newRow("every right") << "34Key|><" << true << true << true << true;
+        QTest::newRow("not the date") << "34Key|A|><" << true << false << true << true;
+        QTest::newRow("not to edit or delete") << "34Key|E|D|><" << true << true << false << false;
+        QTest::newRow("another type's key") << "35Key|><" << false << false << false << false;
+    }
+    void theVoucherTypesKeyGuardsTheWindow()
+    {
+        QFETCH(QString, rights);
+        QFETCH(bool, opens);
+        QFETCH(bool, dateOpen);
+        QFETCH(bool, saves);
+        QFETCH(bool, deletes);
+        saveFirstList();
+        test::logInAsClerk(rights);
+
+        frmMarkList *window = open(markListLoad(true, 1));
+
+        QCOMPARE(window != nullptr, opens);
+        QCOMPARE(messages().takeTexts().size(), opens ? 0 : 1);
+        if (!window)
+            return;
+        QCOMPARE(window->dtpVchDate->isEnabled(), dateOpen);
+        typeMark(*window, BinduRow, PhysicsCol, QStringLiteral("5"));
+        QCOMPARE(window->cmdSave_Click(), saves);
+        QCOMPARE(messages().takeTexts().size(), saves ? 0 : 1);
+        QCOMPARE(test::auditRowCount(company(), QStringLiteral("Edited MarkList 1")), qint64(saves ? 1 : 0));
+        if (saves)
+            window = open(markListLoad(true, 1));
+        QVERIFY(window);
+        QCOMPARE(window->DeleteEntry(), deletes);
+        QCOMPARE(messages().takeTexts().size(), deletes ? 0 : 1);
+        QCOMPARE(test::rowCount(company(), QStringLiteral("tblMarkList")), qint64(deletes ? 0 : 1));
+    }
+
     // The editor moves as the keys say, never onto the names or the heading, and what is
     // typed is in the cell at once.
     void theEditorMovesWithTheKeys_data()
