@@ -344,6 +344,33 @@ private Q_SLOTS:
             QCOMPARE(storedMarks(company(), vchId), (QStringList{"1:5:" + m + ":100:40", "2:5:" + m + ":100:40"}));
         }
     }
+
+    // Workstations editing one list at the same moment each rewrite it whole: the list ends
+    // as one of them left it, never with rows of two.
+    void workstationsEditingOneListAtOnceNeverMixIt()
+    {
+        addMarkList(company(), {.vchId = 1, .vchNo = 1, .templateId = TermExam, .marks = {{Arun, Physics, 1, 100, 40}}});
+        constexpr int Workstations = 6;
+        constexpr int SavesEach = 4;
+        const QStringList errors = test::RunAtOnce(Workstations, [&](int number) {
+            const std::unique_ptr<db::Connection> workstation = m_company.connectAgain();
+            for (int s = 0; s < SavesEach; ++s) {
+                const double mark = number * 10 + s;
+                MarkLists::MarkListRecord edited = markList(
+                    {{Arun, Physics, mark, 100, 40}, {Bindu, Physics, mark, 100, 40}, {Chitra, Maths, mark, 50, 20}});
+                edited.vchId = 1;
+                db::Transaction transaction(*workstation);
+                MarkLists::SaveMarkList(transaction, edited);
+                transaction.commit();
+            }
+        });
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u"; ")));
+        QCOMPARE(test::rowCount(company(), QStringLiteral("tblMarkList")), 1);
+        const QStringList marks = storedMarks(company(), 1);
+        QCOMPARE(marks.size(), 3);
+        const QString mark = marks.first().section(u':', 2, 2);
+        QCOMPARE(marks, (QStringList{"1:5:" + mark + ":100:40", "2:5:" + mark + ":100:40", "3:56:" + mark + ":50:20"}));
+    }
 };
 
 TAVRIN_REGISTER_TEST(MarkListsTest)
