@@ -60,10 +60,11 @@ const QList<DocumentWindow> &DocumentWindows()
          .deletion = Deletion::None,
          .refusedFromDispatcher = Refused::Kept},
         {.kinds = {32}, .className = WindowQuestionPaper, .focusNew = "txtQuestionNo", .focusEdit = "txtQuestionNo"},
+        // A template starts at its course, new or stored.
         {.kinds = {33},
          .className = WindowExamTemplate,
-         .focusNew = "txtVchNo",
-         .focusEdit = "txtVchNo",
+         .focusNew = "cboClass",
+         .focusEdit = "cboClass",
          .refusedFromDispatcher = Refused::Kept},
         {.kinds = {34},
          .className = WindowMarkList,

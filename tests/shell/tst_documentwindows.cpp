@@ -49,7 +49,7 @@ void addFields(QWidget *window)
 {
     auto *layout = new QVBoxLayout(window);
     for (const char *name : {"txtOther", "txtVchNo", "txtRecieptNo", "txtQuestionNo", "dtpVchDate", "dtpDate",
-                             "trvMain", "dtpShiftingDate"}) {
+                             "trvMain", "dtpShiftingDate", "cboClass"}) {
         auto *field = new QLineEdit(window);
         field->setObjectName(QString::fromLatin1(name));
         layout->addWidget(field);
@@ -172,7 +172,7 @@ private Q_SLOTS:
         row(30, WindowAttendance, "txtVchNo", "dtpDate");
         row(31, WindowTimeTable, "txtOther", "", true, false, false);
         row(32, WindowQuestionPaper, "txtQuestionNo", "txtQuestionNo");
-        row(33, WindowExamTemplate, "txtVchNo", "txtVchNo");
+        row(33, WindowExamTemplate, "cboClass", "cboClass");
         row(34, WindowMarkList, "txtVchNo", "txtVchNo");
         row(35, WindowPromotion, "txtVchNo", "txtVchNo");
         row(36, WindowCertificate, "txtVchNo", "txtVchNo");
