@@ -10,10 +10,13 @@
 
 #include "academics/AcademicWindows.h"
 #include "academics/exams/MarkLists.h"
+#include "academics/exams/frmExamTemplate.h"
 #include "academics/exams/frmMarkList.h"
 #include "students/StudentWindows.h"
 
 #include "platform/db/Connection.h"
+#include "platform/db/Query.h"
+#include "platform/db/Recordset.h"
 #include "platform/ui/FlexGrid.h"
 #include "shell/AppContext.h"
 #include "shell/GlobalSettings.h"
@@ -715,6 +718,69 @@ private Q_SLOTS:
         QTest::keyClick(window->txtVchNo, Qt::Key_F5);
         QCOMPARE(messages().takeTexts(), QStringList());
         QCOMPARE(storedMarks(company()), QStringList{"1:1:5:40:50:20"});
+    }
+
+    // F3 in the template box opens the template window for a new template of the first active
+    // template voucher type; once saved, the template comes back chosen and builds its columns.
+    void f3InTheTemplateBoxHandsANewTemplateBack()
+    {
+        const db::Recordset base = company().query(QStringLiteral("SELECT * FROM tblVchType WHERE VchTypeID = ?"),
+                                                   {TemplateType});
+        QVariantMap type;
+        for (const QString &column : base.fieldNames()) {
+            if (column.compare(QStringLiteral("VchTypeID"), Qt::CaseInsensitive) == 0)
+                type.insert(column, 133);
+            else if (column.compare(QStringLiteral("VchType"), Qt::CaseInsensitive) == 0)
+                type.insert(column, QStringLiteral("Unit Exams"));
+            else
+                type.insert(column, base.value(0, column));
+        }
+        db::insertRow(company(), QStringLiteral("tblVchType"), type);
+        company().execute(QStringLiteral("UPDATE tblVchType SET ActiveStatus = 0 WHERE VchTypeID = ?"), {TemplateType});
+        academics::registerWindows();
+        frmMarkList *window = open();
+        QVERIFY(window);
+        choose(window->cboCourse, QStringLiteral("BSc(21/22)"));
+        window->cboExamTemplate->setFocus();
+        QTest::keyClick(window->cboExamTemplate, Qt::Key_F3);
+        const QPointer<academics::frmExamTemplate> made = qobject_cast<academics::frmExamTemplate *>(
+            shell::SharedWindow(*m_main, QString::fromLatin1(shell::WindowExamTemplate)));
+        QVERIFY(made);
+        QCOMPARE(made->windowTitle(), QStringLiteral("Unit Exams"));
+        QCOMPARE(made->Settings().VchTypeID, 133);
+        QVERIFY(made->HandsBack());
+        QVERIFY(!made->EditMode());
+
+        made->cboClass->setFocus();
+        made->cboClass->lineEdit()->selectAll();
+        QTest::keyClicks(made->cboClass, QStringLiteral("BSc"));
+        QTest::keyClick(made->cboClass, Qt::Key_Tab);
+        QCOMPARE(made->cboSemester->currentText(), QStringLiteral("SEM 1"));
+        test::typeOver(made->txtETName, QStringLiteral("Final"));
+        QTest::keyClick(made->txtETName, Qt::Key_Return);
+        QVERIFY(made->cboSubject->isVisible());
+        QTest::keyClick(made->cboSubject, Qt::Key_Return);
+        QTest::keyClick(made->DTPFloatDate, Qt::Key_Return);
+        QTest::keyClick(made->DTPFloatTime, Qt::Key_Return);
+        for (const QString &text : {QStringLiteral("Written"), QStringLiteral("15"), QStringLiteral("40")}) {
+            QVERIFY(made->txtFloat->isVisible());
+            made->txtFloat->selectAll();
+            QTest::keyClicks(made->txtFloat, text);
+            QTest::keyClick(made->txtFloat, Qt::Key_Return);
+        }
+        QTest::keyClick(made, Qt::Key_F5);
+        QCOMPARE(messages().takeTexts(), QStringList());
+        QCOMPARE(test::rowTexts(company(), QStringLiteral("SELECT DISTINCT VchID, ExamTemplate, VchtypeID FROM "
+                                                          "tblExamTemplate WHERE ExamTemplate = ?"),
+                                {QStringLiteral("Final")}),
+                 QStringList{"3:Final:133"});
+
+        QCOMPARE(window->cboExamTemplate->currentText(), QStringLiteral("Final"));
+        QCOMPARE(window->cboExamTemplate->currentData().toLongLong(), 3);
+        // The course's plan gave the template Chemistry too, left without marks.
+        QCOMPARE(gridRow(*window->msg, 0), (QStringList{"SlNo", "AdmNo", "StudentName", "Physics", "Chemistry", ""}));
+        QCOMPARE(gridRow(*window->msg, 1), (QStringList{"", "MaxMark", "", "40", "0", ""}));
+        QCOMPARE(gridRow(*window->msg, 2), (QStringList{"", "PassMark", "", "15", "0", ""}));
     }
 
     // F3 in the class box opens the course window, which hands nothing back to it: a course
