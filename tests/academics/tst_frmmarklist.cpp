@@ -59,13 +59,13 @@ constexpr int PhysicsCol = 3;
 constexpr int ChemistryCol = 4;
 constexpr int EmptyCol = 5;
 
-const QString AboveMaximum =
-    QStringLiteral("Maximum Mark is less than mark provided. Maximum Mark is 50. Please Correct the Marks ");
+const QString AboveMaximum = QStringLiteral(
+    "Maximum Mark is less than mark provided. Maximum Mark is 50. Please Correct the Marks ");
 const QString NoMarks = QStringLiteral("Please Enter Mark Details to Save");
 const QString NotFromList = QStringLiteral("Please Select from the List");
 const QString DeleteQuestion = QStringLiteral("Are You Sure to Delete this mark list.");
-const QString UsedByPromotion =
-    QStringLiteral("Marklist is associated with promotion. Please delete the promotion and continue.");
+const QString UsedByPromotion = QStringLiteral(
+    "Marklist is associated with promotion. Please delete the promotion and continue.");
 
 VoucherLoad markListLoad(bool editMode = false, qint64 refID = 0)
 {
@@ -79,12 +79,14 @@ VoucherLoad markListLoad(bool editMode = false, qint64 refID = 0)
 void fillSchool(db::Connection &company)
 {
     test::examschool::fill(company);
-    addTemplate(company, {.vchId = TermExam,
-                          .vchNo = 1,
-                          .name = QStringLiteral("Term exam"),
-                          .subjects = {{Chemistry, 18, 50}, {Physics, 20, 50}}});
     addTemplate(company,
-                {.vchId = ClassTest, .vchNo = 2, .name = QStringLiteral("Class test"), .subjects = {{Physics, 10, 25}}});
+                {.vchId = TermExam,
+                 .vchNo = 1,
+                 .name = QStringLiteral("Term exam"),
+                 .subjects = {{Chemistry, 18, 50}, {Physics, 20, 50}}});
+    addTemplate(
+        company,
+        {.vchId = ClassTest, .vchNo = 2, .name = QStringLiteral("Class test"), .subjects = {{Physics, 10, 25}}});
 }
 
 // The user steps through a list with the arrow keys until the item is chosen.
@@ -131,15 +133,17 @@ QPoint currentCell(const frmMarkList &window)
 // "VchID:VchNo:class:semester:template:CCID" of every mark list.
 QStringList storedLists(db::Connection &company)
 {
-    return test::rowTexts(company, QStringLiteral("SELECT VchID, VchNo, CourseID, SemesterID, ETID, CCID FROM "
-                                                  "tblMarkList ORDER BY VchID"));
+    return test::rowTexts(company,
+                          QStringLiteral("SELECT VchID, VchNo, CourseID, SemesterID, ETID, CCID FROM "
+                                         "tblMarkList ORDER BY VchID"));
 }
 
 // "VchID:student:subject:marks:maximum:pass" of every stored mark.
 QStringList storedMarks(db::Connection &company)
 {
-    return test::rowTexts(company, QStringLiteral("SELECT VchID, StudentID, SubjectID, Marks, MaximumMark, PassMark "
-                                                  "FROM tblMarkListDetails ORDER BY VchID, StudentID, SubjectID"));
+    return test::rowTexts(company,
+                          QStringLiteral("SELECT VchID, StudentID, SubjectID, Marks, MaximumMark, PassMark "
+                                         "FROM tblMarkListDetails ORDER BY VchID, StudentID, SubjectID"));
 }
 
 QStringList auditActions(db::Connection &company)
@@ -254,8 +258,9 @@ private Q_SLOTS:
         QCOMPARE(gridRow(grid, ArunRow), (QStringList{"1", "101", "Arun K Nair", "", "", ""}));
         QCOMPARE(gridRow(grid, BinduRow), (QStringList{"2", "102", "Bindu Menon", "", "", ""}));
         QCOMPARE(gridRow(grid, ChitraRow), (QStringList{"3", "103", "Chitra Das", "", "", ""}));
-        QCOMPARE((QList<qint64>{grid.rowData(ArunRow), grid.rowData(BinduRow), grid.rowData(ChitraRow), grid.rowData(6)}),
-                 (QList<qint64>{Arun, Bindu, Chitra, 0}));
+        QCOMPARE(
+            (QList<qint64>{grid.rowData(ArunRow), grid.rowData(BinduRow), grid.rowData(ChitraRow), grid.rowData(6)}),
+            (QList<qint64>{Arun, Bindu, Chitra, 0}));
         QCOMPARE((QList<qint64>{grid.colData(PhysicsCol), grid.colData(ChemistryCol), grid.colData(EmptyCol)}),
                  (QList<qint64>{Physics, Chemistry, 0}));
 
@@ -304,14 +309,22 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("focus");
         QTest::newRow("number 0") << "0"
-                                  << "" << "" << "" << "" << "Please enter valid mark list number."
+                                  << ""
+                                  << ""
+                                  << ""
+                                  << ""
+                                  << "Please enter valid mark list number."
                                   << "txtVchNo";
         QTest::newRow("no class") << "1"
-                                  << "" << "" << "" << "" << NotFromList << "cboCourse";
+                                  << ""
+                                  << ""
+                                  << ""
+                                  << "" << NotFromList << "cboCourse";
         QTest::newRow("no template in the semester") << "1"
                                                      << "BSc(21/22)"
                                                      << "SEM 2"
-                                                     << "" << "" << NotFromList << "cboExamTemplate";
+                                                     << ""
+                                                     << "" << NotFromList << "cboExamTemplate";
         QTest::newRow("mark above the maximum") << "1"
                                                 << "BSc(21/22)"
                                                 << "SEM 1"
@@ -320,7 +333,8 @@ private Q_SLOTS:
         QTest::newRow("no mark") << "1"
                                  << "BSc(21/22)"
                                  << "SEM 1"
-                                 << "" << "" << NoMarks << "txtFloat";
+                                 << ""
+                                 << "" << NoMarks << "txtFloat";
         QTest::newRow("no cost centre") << "1"
                                         << "BSc(21/22)"
                                         << "SEM 1"
@@ -446,8 +460,9 @@ private Q_SLOTS:
         const QList<test::AuditRow> audit = test::auditRows(company());
         QCOMPARE(auditActions(company()), QStringList{"Created MarkList 4|New"});
         QCOMPARE(audit.first().oldData, QString());
-        QCOMPARE(audit.first().newData, QStringLiteral("Vchno 4 Date 01-Nov-2021 Class BSc(21/22) Semeter SEM 1 "
-                                                       "Template Term exam CostCentre ANNEXE"));
+        QCOMPARE(audit.first().newData,
+                 QStringLiteral("Vchno 4 Date 01-Nov-2021 Class BSc(21/22) Semeter SEM 1 "
+                                "Template Term exam CostCentre ANNEXE"));
         QVERIFY(window->isVisible());
         QCOMPARE(window->txtVchNo->text(), QStringLiteral("5"));
         QCOMPARE(window->cboCourse->currentIndex(), -1);
@@ -495,10 +510,12 @@ private Q_SLOTS:
         QCOMPARE(storedMarks(company()), (QStringList{"1:2:5:47:50:20", "1:3:51:30:50:18"}));
         QCOMPARE(auditActions(company()), (QStringList{"Created MarkList 1|New", "Edited MarkList 1|Update"}));
         const test::AuditRow edit = test::auditRows(company()).last();
-        QCOMPARE(edit.oldData, QStringLiteral("Vchno 1 Date 01-Nov-2021 Class BSc(21/22) Semeter SEM 1 "
-                                              "Template Term exam CostCentre ANNEXE"));
-        QCOMPARE(edit.newData, QStringLiteral("Vchno 1 Date 01-Nov-2021 Class BSc(21/22) Semeter SEM 1 "
-                                              "Template Term exam CostCentre MAIN"));
+        QCOMPARE(edit.oldData,
+                 QStringLiteral("Vchno 1 Date 01-Nov-2021 Class BSc(21/22) Semeter SEM 1 "
+                                "Template Term exam CostCentre ANNEXE"));
+        QCOMPARE(edit.newData,
+                 QStringLiteral("Vchno 1 Date 01-Nov-2021 Class BSc(21/22) Semeter SEM 1 "
+                                "Template Term exam CostCentre MAIN"));
         QTRY_VERIFY(!window || !window->isVisible());
     }
 
@@ -624,26 +641,26 @@ private Q_SLOTS:
         QTest::addColumn<QPoint>("to");
         QTest::newRow("Right") << QPoint(ArunRow, PhysicsCol) << int(Qt::Key_Right) << false
                                << QPoint(ArunRow, ChemistryCol);
-        QTest::newRow("Right at the last column") << QPoint(ArunRow, EmptyCol) << int(Qt::Key_Right) << false
-                                                  << QPoint(ArunRow, EmptyCol);
-        QTest::newRow("Left at the first mark") << QPoint(BinduRow, PhysicsCol) << int(Qt::Key_Left) << false
-                                                << QPoint(BinduRow, PhysicsCol);
+        QTest::newRow("Right at the last column")
+            << QPoint(ArunRow, EmptyCol) << int(Qt::Key_Right) << false << QPoint(ArunRow, EmptyCol);
+        QTest::newRow("Left at the first mark")
+            << QPoint(BinduRow, PhysicsCol) << int(Qt::Key_Left) << false << QPoint(BinduRow, PhysicsCol);
         QTest::newRow("Left") << QPoint(BinduRow, ChemistryCol) << int(Qt::Key_Left) << false
                               << QPoint(BinduRow, PhysicsCol);
-        QTest::newRow("Up at the first student") << QPoint(ArunRow, ChemistryCol) << int(Qt::Key_Up) << false
-                                                 << QPoint(ArunRow, ChemistryCol);
+        QTest::newRow("Up at the first student")
+            << QPoint(ArunRow, ChemistryCol) << int(Qt::Key_Up) << false << QPoint(ArunRow, ChemistryCol);
         QTest::newRow("Up") << QPoint(ChitraRow, ChemistryCol) << int(Qt::Key_Up) << false
                             << QPoint(BinduRow, ChemistryCol);
         QTest::newRow("Down") << QPoint(ArunRow, ChemistryCol) << int(Qt::Key_Down) << false
                               << QPoint(BinduRow, ChemistryCol);
         QTest::newRow("Enter") << QPoint(ArunRow, PhysicsCol) << int(Qt::Key_Return) << false
                                << QPoint(ArunRow, ChemistryCol);
-        QTest::newRow("Enter at the last column") << QPoint(ArunRow, EmptyCol) << int(Qt::Key_Return) << false
-                                                  << QPoint(BinduRow, PhysicsCol);
+        QTest::newRow("Enter at the last column")
+            << QPoint(ArunRow, EmptyCol) << int(Qt::Key_Return) << false << QPoint(BinduRow, PhysicsCol);
         QTest::newRow("Shift+Enter") << QPoint(BinduRow, ChemistryCol) << int(Qt::Key_Return) << true
                                      << QPoint(BinduRow, PhysicsCol);
-        QTest::newRow("Shift+Enter at the first mark") << QPoint(BinduRow, PhysicsCol) << int(Qt::Key_Return) << true
-                                                       << QPoint(ArunRow, PhysicsCol);
+        QTest::newRow("Shift+Enter at the first mark")
+            << QPoint(BinduRow, PhysicsCol) << int(Qt::Key_Return) << true << QPoint(ArunRow, PhysicsCol);
     }
     void theEditorMovesWithTheKeys()
     {
@@ -704,10 +721,11 @@ private Q_SLOTS:
     // save; one who joined since is shown without marks.
     void theGridFollowsTheMembersOfTheClassSemester()
     {
-        addMarkList(company(), {.vchId = 1,
-                                .vchNo = 1,
-                                .templateId = TermExam,
-                                .marks = {{Arun, Physics, 40, 50, 20}, {Chitra, Physics, 30, 50, 20}}});
+        addMarkList(company(),
+                    {.vchId = 1,
+                     .vchNo = 1,
+                     .templateId = TermExam,
+                     .marks = {{Arun, Physics, 40, 50, 20}, {Chitra, Physics, 30, 50, 20}}});
         company().execute(QStringLiteral("DELETE FROM tblClassStudents WHERE StudentID = ? AND SemesterID = ?"),
                           {Chitra, Sem1});
         frmMarkList *window = open(markListLoad(true, 1));
@@ -770,8 +788,9 @@ private Q_SLOTS:
         }
         QTest::keyClick(made, Qt::Key_F5);
         QCOMPARE(messages().takeTexts(), QStringList());
-        QCOMPARE(test::rowTexts(company(), QStringLiteral("SELECT DISTINCT VchID, ExamTemplate, VchtypeID FROM "
-                                                          "tblExamTemplate WHERE ExamTemplate = ?"),
+        QCOMPARE(test::rowTexts(company(),
+                                QStringLiteral("SELECT DISTINCT VchID, ExamTemplate, VchtypeID FROM "
+                                               "tblExamTemplate WHERE ExamTemplate = ?"),
                                 {QStringLiteral("Final")}),
                  QStringList{"3:Final:133"});
 
@@ -792,8 +811,8 @@ private Q_SLOTS:
         QVERIFY(window);
         window->cboCourse->setFocus();
         QTest::keyClick(window->cboCourse, Qt::Key_F3);
-        const auto *course =
-            qobject_cast<shell::RecordWindow *>(shell::SharedWindow(*m_main, QString::fromLatin1(shell::WindowCourse)));
+        const auto *course = qobject_cast<shell::RecordWindow *>(
+            shell::SharedWindow(*m_main, QString::fromLatin1(shell::WindowCourse)));
         QVERIFY(course);
         QVERIFY(!course->HandsBack());
         QCOMPARE(items(window->cboCourse), (QStringList{"BCom(21/22)", "BSc(21/22)"}));

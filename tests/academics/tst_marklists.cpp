@@ -32,22 +32,25 @@ constexpr qint64 BComExam = 4;
 
 void addTemplates(db::Connection &company)
 {
-    addTemplate(company, {.vchId = TermExam,
-                          .vchNo = 1,
-                          .name = QStringLiteral("Term exam"),
-                          .subjects = {{Maths, 20, 50}, {Physics, 40, 100}, {Chemistry, 18, 50}}});
+    addTemplate(company,
+                {.vchId = TermExam,
+                 .vchNo = 1,
+                 .name = QStringLiteral("Term exam"),
+                 .subjects = {{Maths, 20, 50}, {Physics, 40, 100}, {Chemistry, 18, 50}}});
     addTemplate(company,
                 {.vchId = UnitTest, .vchNo = 2, .name = QStringLiteral("Class test"), .subjects = {{Physics, 10, 25}}});
-    addTemplate(company, {.vchId = Sem2Exam,
-                          .vchNo = 3,
-                          .name = QStringLiteral("Model exam"),
-                          .subjects = {{Maths, 20, 50}},
-                          .semesterId = Sem2});
-    addTemplate(company, {.vchId = BComExam,
-                          .vchNo = 4,
-                          .name = QStringLiteral("BCom exam"),
-                          .subjects = {{Physics, 20, 50}},
-                          .courseId = BCom});
+    addTemplate(company,
+                {.vchId = Sem2Exam,
+                 .vchNo = 3,
+                 .name = QStringLiteral("Model exam"),
+                 .subjects = {{Maths, 20, 50}},
+                 .semesterId = Sem2});
+    addTemplate(company,
+                {.vchId = BComExam,
+                 .vchNo = 4,
+                 .name = QStringLiteral("BCom exam"),
+                 .subjects = {{Physics, 20, 50}},
+                 .courseId = BCom});
 }
 
 QStringList texts(const QList<shell::PickEntry> &entries)
@@ -171,10 +174,10 @@ private Q_SLOTS:
     {
         // Bindu is renamed to Arun's name, with an admission number that sorts first; Chitra's
         // stored first name sorts before Arun's full name only when the parts are joined.
-        company().execute(QStringLiteral("UPDATE tblStudent SET StudentName = ?, MiddleName = ?, LastName = ?, "
-                                         "AdmissionNo = ? WHERE StudentID = ?"),
-                          {QStringLiteral("Arun"), QStringLiteral("K"), QStringLiteral("Nair"),
-                           QStringLiteral("100"), Bindu});
+        company().execute(
+            QStringLiteral("UPDATE tblStudent SET StudentName = ?, MiddleName = ?, LastName = ?, "
+                           "AdmissionNo = ? WHERE StudentID = ?"),
+            {QStringLiteral("Arun"), QStringLiteral("K"), QStringLiteral("Nair"), QStringLiteral("100"), Bindu});
         company().execute(QStringLiteral("UPDATE tblStudent SET StudentName = ?, MiddleName = NULL, LastName = ? "
                                          "WHERE StudentID = ?"),
                           {QStringLiteral("Arun"), QStringLiteral("Das"), Chitra});
@@ -223,12 +226,13 @@ private Q_SLOTS:
     void aNewListStoresOnlyRealMarks()
     {
         addMarkList(company(), {.vchId = 5, .vchNo = 9, .templateId = UnitTest});
-        const qint64 id = save(company(), markList({{Arun, Physics, 75, 100, 40},
-                                                    {Arun, Chemistry, 0, 50, 18},
-                                                    {Bindu, Physics, -4, 100, 40},
-                                                    {Bindu, Chemistry, 50, 50, 18},
-                                                    {0, Physics, 30, 100, 40},
-                                                    {Chitra, 0, 30, 0, 0}}));
+        const qint64 id = save(company(),
+                               markList({{Arun, Physics, 75, 100, 40},
+                                         {Arun, Chemistry, 0, 50, 18},
+                                         {Bindu, Physics, -4, 100, 40},
+                                         {Bindu, Chemistry, 50, 50, 18},
+                                         {0, Physics, 30, 100, 40},
+                                         {Chitra, 0, 30, 0, 0}}));
         QCOMPARE(id, 6);
         QCOMPARE(test::rowTexts(company(),
                                 QStringLiteral("SELECT VchNo, VchDate, CourseID, SemesterID, ETID, Division, CCID, "
@@ -241,8 +245,10 @@ private Q_SLOTS:
     // An edit replaces the list's header and marks under its own id; other lists stay.
     void anEditRewritesTheListUnderItsId()
     {
-        addMarkList(company(), {.vchId = 1, .vchNo = 1, .templateId = TermExam, .marks = {{Arun, Physics, 70, 100, 40}}});
-        addMarkList(company(), {.vchId = 2, .vchNo = 2, .templateId = UnitTest, .marks = {{Arun, Physics, 20, 25, 10}}});
+        addMarkList(company(),
+                    {.vchId = 1, .vchNo = 1, .templateId = TermExam, .marks = {{Arun, Physics, 70, 100, 40}}});
+        addMarkList(company(),
+                    {.vchId = 2, .vchNo = 2, .templateId = UnitTest, .marks = {{Arun, Physics, 20, 25, 10}}});
         MarkLists::MarkListRecord edited = markList({{Bindu, Maths, 33, 50, 20}}, 5);
         edited.vchId = 1;
         edited.ccId = Annexe;
@@ -257,14 +263,15 @@ private Q_SLOTS:
     // the student's name.
     void theStoredListIsReadBack()
     {
-        addMarkList(company(), {.vchId = 3,
-                                .vchNo = 4,
-                                .templateId = TermExam,
-                                .marks = {{Chitra, Physics, 61, 100, 40},
-                                          {Arun, Chemistry, 44, 50, 18},
-                                          {Arun, 999, 10, 50, 18},
-                                          {77, Physics, 10, 100, 40}},
-                                .ccId = Annexe});
+        addMarkList(company(),
+                    {.vchId = 3,
+                     .vchNo = 4,
+                     .templateId = TermExam,
+                     .marks = {{Chitra, Physics, 61, 100, 40},
+                               {Arun, Chemistry, 44, 50, 18},
+                               {Arun, 999, 10, 50, 18},
+                               {77, Physics, 10, 100, 40}},
+                     .ccId = Annexe});
         const std::optional<MarkLists::StoredMarkList> stored = MarkLists::ReadMarkList(company(), 3);
         QVERIFY(stored);
         const MarkLists::MarkListRecord &record = stored->record;
@@ -293,19 +300,22 @@ private Q_SLOTS:
     // A list a promotion uses is never removed; another goes with all its marks.
     void deletingIsRefusedWhileAPromotionUsesTheList()
     {
-        addMarkList(company(), {.vchId = 1, .vchNo = 1, .templateId = TermExam, .marks = {{Arun, Physics, 70, 100, 40}}});
-        addMarkList(company(), {.vchId = 2, .vchNo = 2, .templateId = UnitTest, .marks = {{Arun, Physics, 20, 25, 10}}});
+        addMarkList(company(),
+                    {.vchId = 1, .vchNo = 1, .templateId = TermExam, .marks = {{Arun, Physics, 70, 100, 40}}});
+        addMarkList(company(),
+                    {.vchId = 2, .vchNo = 2, .templateId = UnitTest, .marks = {{Arun, Physics, 20, 25, 10}}});
         insert(company(), "tblPromotionDetails",
                {{"VchID", 1}, {"StudentID", Arun}, {"SubjectID", Physics}, {"Marks", 70}, {"MarklistID", 1}});
         QVERIFY(MarkLists::IsUsedByPromotion(company(), 1));
         QVERIFY(!MarkLists::IsUsedByPromotion(company(), 2));
         {
             db::Transaction transaction(company());
-            const std::optional<test::Told> told =
-                test::thrown<MarkLists::UsedByPromotion>([&] { MarkLists::DeleteMarkList(transaction, 1); });
+            const std::optional<test::Told> told = test::thrown<MarkLists::UsedByPromotion>(
+                [&] { MarkLists::DeleteMarkList(transaction, 1); });
             QVERIFY(told);
-            QCOMPARE(told->text,
-                     QStringLiteral("Marklist is associated with promotion. Please delete the promotion and continue."));
+            QCOMPARE(
+                told->text,
+                QStringLiteral("Marklist is associated with promotion. Please delete the promotion and continue."));
         }
         db::Transaction transaction(company());
         QVERIFY(MarkLists::DeleteMarkList(transaction, 2));
@@ -349,7 +359,8 @@ private Q_SLOTS:
     // as one of them left it, never with rows of two.
     void workstationsEditingOneListAtOnceNeverMixIt()
     {
-        addMarkList(company(), {.vchId = 1, .vchNo = 1, .templateId = TermExam, .marks = {{Arun, Physics, 1, 100, 40}}});
+        addMarkList(company(),
+                    {.vchId = 1, .vchNo = 1, .templateId = TermExam, .marks = {{Arun, Physics, 1, 100, 40}}});
         constexpr int Workstations = 6;
         constexpr int SavesEach = 4;
         const QStringList errors = test::RunAtOnce(Workstations, [&](int number) {

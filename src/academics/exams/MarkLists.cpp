@@ -42,8 +42,8 @@ void removeRows(db::Connection &company, qint64 vchId)
 
 } // namespace
 
-const QString UsedByPromotion::Text =
-    QStringLiteral("Marklist is associated with promotion. Please delete the promotion and continue.");
+const QString UsedByPromotion::Text = QStringLiteral(
+    "Marklist is associated with promotion. Please delete the promotion and continue.");
 
 UsedByPromotion::UsedByPromotion() : shell::UserError(Text) {}
 
@@ -54,25 +54,25 @@ QList<shell::PickEntry> ClassList(db::Connection &company)
 
 QList<shell::PickEntry> SemesterList(db::Connection &company, qint64 classId, const QDate &date)
 {
-    return shell::PickEntries(company.query(
-        QStringLiteral("SELECT DISTINCT tblSemester.SemesterID, tblSemester.Semester "
-                       "FROM tblClassStudents, tblStudent, tblSemester "
-                       "WHERE tblClassStudents.StudentID = tblStudent.StudentID "
-                       "AND tblClassStudents.SemesterID = tblSemester.SemesterID "
-                       "AND tblClassStudents.ClassID = ? AND tblStudent.AdmissionDate <= ? "
-                       "ORDER BY tblSemester.Semester, tblSemester.SemesterID"),
-        {classId, dateOrNull(date)}));
+    return shell::PickEntries(
+        company.query(QStringLiteral("SELECT DISTINCT tblSemester.SemesterID, tblSemester.Semester "
+                                     "FROM tblClassStudents, tblStudent, tblSemester "
+                                     "WHERE tblClassStudents.StudentID = tblStudent.StudentID "
+                                     "AND tblClassStudents.SemesterID = tblSemester.SemesterID "
+                                     "AND tblClassStudents.ClassID = ? AND tblStudent.AdmissionDate <= ? "
+                                     "ORDER BY tblSemester.Semester, tblSemester.SemesterID"),
+                      {classId, dateOrNull(date)}));
 }
 
 QList<shell::PickEntry> TemplateList(db::Connection &company, qint64 classId, qint64 semesterId)
 {
-    return shell::PickEntries(company.query(
-        QStringLiteral("SELECT DISTINCT t.VchID, t.ExamTemplate FROM tblExamTemplate t "
-                       "INNER JOIN tblClassMaster c ON c.CourseID = t.CourseID "
-                       "WHERE c.ClassID = ? AND t.SemesterID = ? "
-                       "AND EXISTS (SELECT 1 FROM tblStudent s WHERE s.CourseID = c.CourseID) "
-                       "ORDER BY t.ExamTemplate, t.VchID"),
-        {classId, semesterId}));
+    return shell::PickEntries(
+        company.query(QStringLiteral("SELECT DISTINCT t.VchID, t.ExamTemplate FROM tblExamTemplate t "
+                                     "INNER JOIN tblClassMaster c ON c.CourseID = t.CourseID "
+                                     "WHERE c.ClassID = ? AND t.SemesterID = ? "
+                                     "AND EXISTS (SELECT 1 FROM tblStudent s WHERE s.CourseID = c.CourseID) "
+                                     "ORDER BY t.ExamTemplate, t.VchID"),
+                      {classId, semesterId}));
 }
 
 QList<ClassStudent> ClassStudents(db::Connection &company, qint64 classId, qint64 semesterId)
@@ -87,8 +87,7 @@ QList<ClassStudent> ClassStudents(db::Connection &company, qint64 classId, qint6
     students.reserve(rows.recordCount());
     for (int r = 0; r < rows.recordCount(); ++r)
         students.append({rows.value(r, QStringLiteral("StudentID")).toLongLong(),
-                         rows.value(r, QStringLiteral("AdmissionNo")).toString(),
-                         students::StudentFullName(rows, r)});
+                         rows.value(r, QStringLiteral("AdmissionNo")).toString(), students::StudentFullName(rows, r)});
     // The name is the joined one the user reads, so the order is taken from it rather than from
     // its stored parts; equal names fall back to the admission number, then the id.
     std::stable_sort(students.begin(), students.end(), [](const ClassStudent &a, const ClassStudent &b) {
@@ -173,9 +172,7 @@ std::optional<StoredMarkList> ReadMarkList(db::Connection &company, qint64 vchId
     QList<Row> read;
     read.reserve(rows.recordCount());
     for (int r = 0; r < rows.recordCount(); ++r) {
-        const auto number = [&](const char *column) {
-            return rows.value(r, QString::fromLatin1(column)).toDouble();
-        };
+        const auto number = [&](const char *column) { return rows.value(r, QString::fromLatin1(column)).toDouble(); };
         Row row;
         row.mark.mark = {rows.value(r, QStringLiteral("StudentID")).toLongLong(),
                          rows.value(r, QStringLiteral("SubjectID")).toLongLong(), number("Marks"),

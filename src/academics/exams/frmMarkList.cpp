@@ -283,8 +283,7 @@ void frmMarkList::clearEntry()
 
 bool frmMarkList::loadEntry(qint64 refID)
 {
-    const std::optional<MarkLists::StoredMarkList> stored =
-        MarkLists::ReadMarkList(shell::CompanyConnection(), refID);
+    const std::optional<MarkLists::StoredMarkList> stored = MarkLists::ReadMarkList(shell::CompanyConnection(), refID);
     if (!stored)
         return false;
     const MarkLists::MarkListRecord &record = stored->record;
@@ -341,9 +340,9 @@ void frmMarkList::classChosen()
 {
     const qint64 classId = shell::ChosenId(cboCourse);
     shell::RunUserAction([&] {
-        fillBox(cboSemester, classId > 0 ? MarkLists::SemesterList(shell::CompanyConnection(), classId,
-                                                                   dtpVchDate->date())
-                                         : QList<shell::PickEntry>());
+        fillBox(cboSemester,
+                classId > 0 ? MarkLists::SemesterList(shell::CompanyConnection(), classId, dtpVchDate->date())
+                            : QList<shell::PickEntry>());
         if (cboSemester->count() > 0)
             chooseQuietly(cboSemester, 0);
     });
@@ -390,8 +389,8 @@ void frmMarkList::templateChosen()
     const qint64 templateId = shell::ChosenId(cboExamTemplate);
     if (templateId > 0) {
         shell::RunUserAction([&] {
-            const QList<MarkLists::TemplateSubject> subjects =
-                MarkLists::TemplateSubjects(shell::CompanyConnection(), templateId);
+            const QList<MarkLists::TemplateSubject> subjects = MarkLists::TemplateSubjects(shell::CompanyConnection(),
+                                                                                           templateId);
             const QSignalBlocker quiet(msg);
             msg->setTextMatrix(RowMaxMark, ColAdmNo, QStringLiteral("MaxMark"));
             msg->setTextMatrix(RowPassMark, ColAdmNo, QStringLiteral("PassMark"));
@@ -518,18 +517,10 @@ bool frmMarkList::editorKey(const QKeyEvent &key)
     const int col = msg->col();
     const bool shift = key.modifiers() & Qt::ShiftModifier;
     switch (key.key()) {
-    case Qt::Key_Right:
-        moveTo(row, std::min(col + 1, msg->cols() - 1));
-        return true;
-    case Qt::Key_Down:
-        moveTo(std::min(row + 1, msg->rows() - 1), col);
-        return true;
-    case Qt::Key_Left:
-        moveTo(row, std::max(col - 1, FirstSubjectCol));
-        return true;
-    case Qt::Key_Up:
-        moveTo(std::max(row - 1, FirstStudentRow), col);
-        return true;
+    case Qt::Key_Right: moveTo(row, std::min(col + 1, msg->cols() - 1)); return true;
+    case Qt::Key_Down: moveTo(std::min(row + 1, msg->rows() - 1), col); return true;
+    case Qt::Key_Left: moveTo(row, std::max(col - 1, FirstSubjectCol)); return true;
+    case Qt::Key_Up: moveTo(std::max(row - 1, FirstStudentRow), col); return true;
     case Qt::Key_Return:
     case Qt::Key_Enter:
         if (!shift) {
@@ -643,8 +634,7 @@ void frmMarkList::auditSave(db::Transaction &transaction, bool wasNew)
                              QStringLiteral("Created MarkList ") + txtVchNo->text(), QString(), description());
     else
         shell::InsertUserLog(transaction.connection(), shell::UserLogUpdate,
-                             QStringLiteral("Edited MarkList ") + txtVchNo->text(), m_loadedDescription,
-                             description());
+                             QStringLiteral("Edited MarkList ") + txtVchNo->text(), m_loadedDescription, description());
 }
 
 void frmMarkList::afterSave(bool wasNew)
@@ -701,17 +691,18 @@ void frmMarkList::openTemplateWindow()
         return;
     }
     shell::RunUserAction([&] {
-        const std::optional<MarkLists::VoucherTypeEntry> type =
-            MarkLists::FirstActiveVoucherType(shell::CompanyConnection(), MarkLists::ExamTemplateKind);
+        const std::optional<MarkLists::VoucherTypeEntry> type = MarkLists::FirstActiveVoucherType(
+            shell::CompanyConnection(), MarkLists::ExamTemplateKind);
         const VoucherLoad load{.vchType = type ? type->name : QStringLiteral("ExamTemplate"),
                                .editMode = false,
                                .refID = 0,
                                .vchTypeId = type ? type->id : MarkLists::ExamTemplateKind,
                                .parentVchTypeId = MarkLists::ExamTemplateKind};
-        shell::OpenRecordWindow(*shell::MainWindow(), {.className = name,
-                                                       .make = shell::recordWindowFactory(name),
-                                                       .voucher = load,
-                                                       .handBack = shell::HandBack(cboExamTemplate)});
+        shell::OpenRecordWindow(*shell::MainWindow(),
+                                {.className = name,
+                                 .make = shell::recordWindowFactory(name),
+                                 .voucher = load,
+                                 .handBack = shell::HandBack(cboExamTemplate)});
     });
 }
 
@@ -758,8 +749,8 @@ bool frmMarkList::eventFilter(QObject *watched, QEvent *event)
 
 void registerMarkListWindow()
 {
-    shell::registerRecordWindow(QString::fromLatin1(shell::WindowMarkList), [] { return new frmMarkList; },
-                                shell::WindowInstance::Shared);
+    shell::registerRecordWindow(
+        QString::fromLatin1(shell::WindowMarkList), [] { return new frmMarkList; }, shell::WindowInstance::Shared);
 }
 
 } // namespace tavrin::academics
