@@ -120,7 +120,7 @@ protected:
         shell::globalSettings().WorkingDate = WorkingDate;
         shell::globalSettings().AmountFormat = QStringLiteral("#0.00");
         sys::setTodayForTests(WorkingDate);
-        fill(company());
+        test::examschool::fill(company());
     }
     void tearDown() override
     {
@@ -281,8 +281,10 @@ private Q_SLOTS:
         window->cbofloat->setCurrentIndex(0);
         QCOMPARE(window->msg->textMatrix(7, ColResult), QStringLiteral("Pass"));
         QTest::keyClick(window->cbofloat, Qt::Key_Up, Qt::AltModifier);
+        QCOMPARE(window->msg->row(), 6);
+        // Over the block's title, onto its headings.
         QTest::keyClick(window->cbofloat, Qt::Key_Up, Qt::AltModifier);
-        QCOMPARE(window->msg->row(), 5);
+        QCOMPARE(window->msg->row(), 4);
         QVERIFY(!window->cbofloat->isVisible());
         window->msg->setRowCol(9, ColResult);
         QVERIFY(!window->cbofloat->isVisible());

@@ -144,7 +144,7 @@ protected:
     {
         m_company.open(QStringLiteral("PROMOTIONS"));
         test::logInAsAdmin();
-        fill(company());
+        test::examschool::fill(company());
     }
     void tearDown() override { m_company.close(); }
     db::Connection &company() { return *m_company; }
