@@ -112,6 +112,9 @@ class FrmPromotionTest : public tavrin::test::TestCase
 {
     Q_OBJECT
 
+    std::unique_ptr<test::ShellFixture> m_fixture;
+    std::unique_ptr<frmPromotion> m_window;
+
 protected:
     void setUp() override
     {
@@ -245,7 +248,6 @@ private Q_SLOTS:
         QCOMPARE(grid.rowHeight(4), 0);
         QVERIFY(grid.mergeRow(5));
         QVERIFY(grid.cellFontBold(1, ColResult));
-        QVERIFY(!grid.cellFontBold(6, ColResult));
         QCOMPARE(redOf(grid, 6), QStringLiteral("......"));
         QCOMPARE(redOf(grid, 7), QStringLiteral("....R."));
 

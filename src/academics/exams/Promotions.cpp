@@ -59,7 +59,12 @@ void sortByName(QList<StudentLine> &students)
 // The order is told by output names, which a DISTINCT read may be ordered by on both engines.
 const QString Prioritised = QStringLiteral(
     ", CASE WHEN tblSubject.SubjectPriority IS NULL THEN 0 ELSE 1 END AS HasPriority ");
-const QString SubjectOrder = QStringLiteral("HasPriority, SubjectPriority, SubjectName, SubjectID, MaximumMark, PassMark");
+QString subjectOrder(const QString &marksTable)
+{
+    return QStringLiteral("HasPriority, tblSubject.SubjectPriority, tblSubject.SubjectName, tblSubject.SubjectID, %1.MaximumMark, "
+                          "%1.PassMark")
+        .arg(marksTable);
+}
 
 } // namespace
 
@@ -195,7 +200,7 @@ Block CompileBlock(db::Connection &company, qint64 classId, qint64 markListId, c
             + Prioritised
             + QStringLiteral("FROM tblSubject, tblMarkListDetails WHERE tblMarkListDetails.SubjectID = tblSubject.SubjectID "
                        "AND tblMarkListDetails.VchID = ? ORDER BY ")
-            + SubjectOrder,
+            + subjectOrder(QStringLiteral("tblMarkListDetails")),
         {markListId});
     for (int r = 0; r < subjects.recordCount(); ++r) {
         subjects.move(r);
@@ -267,7 +272,7 @@ Block ReadSavedBlock(db::Connection &company, qint64 promotionId, qint64 markLis
                        "WHERE tblPromotionDetails.StudentID = tblStudent.StudentID "
                        "AND tblPromotionDetails.SubjectID = tblSubject.SubjectID "
                        "AND tblPromotionDetails.MarklistID = ? AND tblPromotionDetails.VchID = ? ORDER BY ")
-            + SubjectOrder,
+            + subjectOrder(QStringLiteral("tblPromotionDetails")),
         {markListId, promotionId});
 
     // The columns: each subject once, with the marks the result was saved against, in the
