@@ -46,6 +46,7 @@
 
 namespace tavrin::academics {
 
+using fees::TakeVoucherType;
 using shell::Named;
 using namespace PromotionGrid;
 
@@ -249,7 +250,7 @@ bool frmPromotion::openVoucherType(const VoucherLoad &request)
 {
     db::Connection &company = shell::CompanyConnection();
     m_loadedDescription.clear();
-    const QString rightsKey = fees::TakeVoucherType(company, request, m_settings);
+    const QString rightsKey = TakeVoucherType(company, request, m_settings);
     setWindowTitle(m_settings.VchType);
     setRightsKey(rightsKey);
     if (!shell::CheckRight(shell::RightView, rightsKey))
