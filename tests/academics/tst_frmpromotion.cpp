@@ -520,6 +520,21 @@ private Q_SLOTS:
                  QStringList{QStringLiteral("You may not have permission to use this costcentre.")});
     }
 
+    // A class typed that the list does not hold is refused as the box is left, and the user
+    // stays in it.
+    void aClassNotInTheListIsRefusedOnLeaving()
+    {
+        frmPromotion *window = open();
+        QVERIFY(window);
+        window->cboClass->setFocus();
+        QTRY_VERIFY(window->cboClass->hasFocus());
+        window->cboClass->lineEdit()->selectAll();
+        QTest::keyClicks(window->cboClass, QStringLiteral("XYZ"));
+        QTest::keyClick(window->cboClass, Qt::Key_Tab);
+        QCOMPARE(messages().takeTexts(), QStringList{QStringLiteral("Select from the list")});
+        QVERIFY(window->cboClass->hasFocus());
+    }
+
     // A deactivated class is offered for a new result, not for one opened; the voucher type's
     // key guards the window.
     void classesAndRights()
