@@ -536,7 +536,7 @@ private Q_SLOTS:
     }
 
     // A deactivated class is offered for a new result, not for one opened; the voucher type's
-    // key guards the window.
+    // key guards the window, its date and new results.
     void classesAndRights()
     {
         saveTermOneWithArunFailed();
@@ -553,6 +553,21 @@ private Q_SLOTS:
         test::logInAsClerk(QStringLiteral("><34Key|"));
         QVERIFY(!open());
         QCOMPARE(messages().takeTexts(), QStringList{QStringLiteral("User Permission denied for all Activities.")});
+
+        company().execute(QStringLiteral("UPDATE tblClassMaster SET Deactive = 0"));
+        test::logInAsClerk(QStringLiteral("><35Key|"));
+        window = open();
+        QVERIFY(window);
+        QVERIFY(window->dtpVchDate->isEnabled());
+        test::logInAsClerk(QStringLiteral("><35Key|A|N"));
+        window = open();
+        QVERIFY(window);
+        QVERIFY(!window->dtpVchDate->isEnabled());
+        chooseClass(*window, BScClass);
+        tick(*window, 0);
+        save(*window);
+        QCOMPARE(messages().takeTexts(), QStringList{QStringLiteral("User Permission denied for Creating New.")});
+        QCOMPARE(test::rowCount(company(), QStringLiteral("tblPromotion")), qint64(1));
     }
 };
 
