@@ -357,6 +357,21 @@ private Q_SLOTS:
         QCOMPARE(ReadSavedBlock(company(), id, 2, QString()).students.size(), 1);
     }
 
+    // A subject saved against two sets of marks comes back in two columns, so that saving the
+    // result again keeps every mark.
+    void aSubjectSavedAgainstTwoSetsOfMarksKeepsBoth()
+    {
+        const qint64 id = save(promotionOf(
+            1, {detailOf(Arun, Physics, 40, QStringLiteral("Pass")),
+                detailOf(Arun, Physics, std::nullopt, QStringLiteral("Pass"), 1, 100, 40),
+                detailOf(Chitra, Physics, std::nullopt, QStringLiteral("Pass")),
+                detailOf(Chitra, Physics, 60, QStringLiteral("Pass"), 1, 100, 40)}));
+        const Block block = ReadSavedBlock(company(), id, 1, QString());
+        QCOMPARE(columnsOf(block), (QStringList{QStringLiteral("Physics:50:18"), QStringLiteral("Physics:100:40")}));
+        QCOMPARE(linesOf(block), (QStringList{QStringLiteral("Arun K Nair|40 -|Pass|0|..|40"),
+                                              QStringLiteral("Chitra Das|- 60|Pass|0|..|60")}));
+    }
+
     // Workstations saving new results at once, each on its own connection, never share a VchID.
     void workstationsSavingAtOnceGetIdsOfTheirOwn()
     {

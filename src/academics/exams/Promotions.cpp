@@ -275,16 +275,16 @@ Block ReadSavedBlock(db::Connection &company, qint64 promotionId, qint64 markLis
             + subjectOrder(QStringLiteral("tblPromotionDetails")),
         {markListId, promotionId});
 
-    // The columns: each subject once, with the marks the result was saved against, in the
-    // order of the subjects.
+    // The columns as the compile made them: each subject with each set of marks it was saved
+    // against, in the order of the subjects. One column a subject would drop the marks given
+    // against a second set from the grid, and from the result when it is saved again.
     for (int r = 0; r < rows.recordCount(); ++r) {
         rows.move(r);
         const qint64 subjectId = rows.integer(QStringLiteral("SubjectID"));
-        const bool known = std::any_of(block.columns.cbegin(), block.columns.cend(),
-                                       [subjectId](const SubjectColumn &c) { return c.subjectId == subjectId; });
-        if (!known)
-            block.columns.append({subjectId, rows.text(QStringLiteral("SubjectName")),
-                                  rows.number(QStringLiteral("MaximumMark")), rows.number(QStringLiteral("PassMark"))});
+        const double maximumMark = rows.number(QStringLiteral("MaximumMark"));
+        const double passMark = rows.number(QStringLiteral("PassMark"));
+        if (columnOf(block.columns, subjectId, maximumMark, passMark) < 0)
+            block.columns.append({subjectId, rows.text(QStringLiteral("SubjectName")), maximumMark, passMark});
     }
 
     QHash<qint64, qsizetype> lineOf;

@@ -116,7 +116,8 @@ struct Block
 Block CompileBlock(db::Connection &company, qint64 classId, qint64 markListId, const QString &title);
 
 // The block of a mark list as the promotion result saved it: its subjects with the maximum and
-// pass marks saved, its students by name with the results saved. A "Fail" shows every mark it
+// pass marks saved (a subject saved against two sets has two columns, as compiled), its
+// students by name with the results saved. A "Fail" shows every mark it
 // has red, each counted failed; a blank saved is blank again and adds nothing to the total.
 Block ReadSavedBlock(db::Connection &company, qint64 promotionId, qint64 markListId, const QString &title);
 
