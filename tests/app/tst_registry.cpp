@@ -48,7 +48,6 @@ const QStringList NotBuiltYet{
     QStringLiteral("frmAttendance"),
     QStringLiteral("frmTimeTable"),
     QStringLiteral("frmQuestionPaper"),
-    QStringLiteral("frmPromotion"),
     QStringLiteral("frmSMSSender"),
 };
 
