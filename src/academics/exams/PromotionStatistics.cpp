@@ -9,6 +9,7 @@
 #include "shell/AppContext.h"
 #include "shell/GlobalSettings.h"
 #include "shell/Registry.h"
+#include "shell/UserError.h"
 #include "shell/WindowNames.h"
 #include "shell/WindowOpener.h"
 #include "shell/frmMDIMain.h"
@@ -23,8 +24,6 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTreeWidget>
-
-#include <stdexcept>
 
 namespace tavrin::academics::PromotionStatistics {
 
@@ -42,9 +41,9 @@ const QString NoMembersText = QStringLiteral("The class has no members: no perce
 
 // The class window's student grid and the list beside it, as the hand-over fills them.
 enum HandedColumn { HandedSlNo = 0, HandedRollNo = 1, HandedAdmissionNo = 2, HandedName = 3, HandedStudentId = 4 };
-const QStringList HandedListHeadings{QStringLiteral("Sl No"),       QStringLiteral("RollNo"),
-                                     QStringLiteral("Adm No"),      QStringLiteral("StudentName"),
-                                     QStringLiteral("StudentID"),   QStringLiteral("FJID")};
+const QStringList HandedListHeadings{QStringLiteral("Sl No"),     QStringLiteral("RollNo"),
+                                     QStringLiteral("Adm No"),    QStringLiteral("StudentName"),
+                                     QStringLiteral("StudentID"), QStringLiteral("FJID")};
 // In twips; the ids are kept but not shown.
 const QList<double> HandedListWidths{600, 800, 1000, 11000, 0, 0};
 
@@ -64,8 +63,8 @@ QHash<qint64, QString> admissionNumbers(db::Connection &company, const QList<qin
         if (!ids.contains(id))
             ids.append(id);
     const db::Recordset rows = company.query(
-        QStringLiteral("SELECT StudentID, AdmissionNo FROM tblStudent WHERE StudentID IN (") + db::placeholders(ids.size())
-            + u')',
+        QStringLiteral("SELECT StudentID, AdmissionNo FROM tblStudent WHERE StudentID IN (")
+            + db::placeholders(ids.size()) + u')',
         ids);
     for (int r = 0; r < rows.recordCount(); ++r)
         numbers.insert(rows.value(r, QStringLiteral("StudentID")).toLongLong(),
@@ -95,8 +94,7 @@ QList<ResultRow> StudentRows(const ui::FlexGrid &msg)
 
 qint64 ClassMemberCount(db::Connection &company, qint64 classId)
 {
-    return company
-        .scalar(QStringLiteral("SELECT COUNT(StudentID) FROM tblClassStudents WHERE ClassID = ?"), {classId})
+    return company.scalar(QStringLiteral("SELECT COUNT(StudentID) FROM tblClassStudents WHERE ClassID = ?"), {classId})
         .toLongLong();
 }
 
@@ -124,8 +122,8 @@ void SetUpGrid(ui::FlexGrid &msgStatistics)
     msgStatistics.setRows(RowCount);
     msgStatistics.setFormatString(StatisticsHeading);
     msgStatistics.setFixedCols(1);
-    const QStringList captions{QStringLiteral("Total"), QStringLiteral("Attented"), QStringLiteral("Passed"),
-                               QStringLiteral("Failed"), QStringLiteral("80%"),     QStringLiteral("60%")};
+    const QStringList captions{QStringLiteral("Total"),  QStringLiteral("Attented"), QStringLiteral("Passed"),
+                               QStringLiteral("Failed"), QStringLiteral("80%"),      QStringLiteral("60%")};
     for (int row = RowTotal; row < RowCount; ++row) {
         msgStatistics.setTextMatrix(row, ColCaption, captions.at(row - RowTotal));
         msgStatistics.setTextMatrix(row, ColNumber, QString());
@@ -138,13 +136,13 @@ void SetUpGrid(ui::FlexGrid &msgStatistics)
 // they were.
 void ShowCounts(ui::FlexGrid &msgStatistics, const Counts &counts)
 {
-    const QList<QPair<int, qint64>> numbers{{RowTotal, counts.total},      {RowAttended, counts.attended},
-                                            {RowPassed, counts.passed},    {RowFailed, counts.failed},
-                                            {RowAbove80, counts.above80},  {RowAbove60, counts.above60}};
+    const QList<QPair<int, qint64>> numbers{{RowTotal, counts.total},     {RowAttended, counts.attended},
+                                            {RowPassed, counts.passed},   {RowFailed, counts.failed},
+                                            {RowAbove80, counts.above80}, {RowAbove60, counts.above60}};
     for (const auto &[row, number] : numbers)
         msgStatistics.setTextMatrix(row, ColNumber, QString::number(number));
     if (counts.total <= 0)
-        throw std::runtime_error(NoMembersText.toStdString());
+        throw shell::UserError(NoMembersText);
 
     const QString amountMask = shell::amountMask(shell::globalSettings().AmountFormat);
     msgStatistics.setTextMatrix(RowAttended, ColPercentage, percentOf(counts.attended, counts.total, PercentMask));
@@ -166,7 +164,7 @@ void LoadClass(const ui::FlexGrid &msg)
     const QString className = QString::fromLatin1(shell::WindowClass);
     shell::frmMDIMain *main = shell::MainWindow();
     if (!main || !shell::hasRecordWindow(className))
-        throw std::runtime_error(shell::NothingRegisteredText(className).toStdString());
+        throw shell::UserError(shell::NothingRegisteredText(className), ui::MsgInformation);
     const shell::RecordWindow::VoucherLoad request{.vchType = QStringLiteral("Class"),
                                                    .editMode = false,
                                                    .vchTypeId = 23,
@@ -174,9 +172,8 @@ void LoadClass(const ui::FlexGrid &msg)
                                                    .classId = 0,
                                                    .semesterId = 0,
                                                    .loadType = 3};
-    if (!shell::OpenRecordWindow(*main, {.className = className,
-                                         .make = shell::recordWindowFactory(className),
-                                         .voucher = request}))
+    if (!shell::OpenRecordWindow(
+            *main, {.className = className, .make = shell::recordWindowFactory(className), .voucher = request}))
         return;
     // A window that refused to load has been taken out again.
     auto *window = qobject_cast<students::frmClass *>(shell::SharedWindow(*main, className));
