@@ -13,6 +13,7 @@
 
 #include "platform/db/Connection.h"
 #include "platform/ui/FlexGrid.h"
+#include "shell/AppContext.h"
 #include "shell/GlobalSettings.h"
 #include "shell/UserAction.h"
 #include "shell/UserError.h"
@@ -170,7 +171,7 @@ protected:
     {
         m_fixture = std::make_unique<test::ShellFixture>();
         test::logInAsAdmin();
-        fill(company());
+        test::examschool::fill(company());
     }
     void tearDown() override
     {
