@@ -463,6 +463,8 @@ void ClassSemesterFrame::clearEntry()
         chkCheckInverse->setChecked(false);
     }
     lsvStudents->clear();
+    // A list of students handed over from elsewhere holds it back; a new entry offers it again.
+    cmdLoadAdmission->setEnabled(true);
     sstSubjects->setCurrentIndex(0);
 }
 

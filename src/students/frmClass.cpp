@@ -616,6 +616,11 @@ void frmClass::startNewClassSemester(const Node &node)
     setToolbarEnabled(false);
 }
 
+void frmClass::openNewClassSemester()
+{
+    startNewClassSemester(Node{});
+}
+
 void frmClass::editSelected()
 {
     if (lsvMain->topLevelItemCount() == 0 || trvMain->topLevelItemCount() == 0)

@@ -38,6 +38,10 @@ public:
     void tbToolBar_ButtonClick(const QString &key);
     // The class frame's "Save [F5]". True when the class was written.
     bool cmdSaveClass_Click() { return cmdSave_Click(); }
+    // A new class semester with no class chosen yet, its frame shown over the list and the
+    // toolbar held: where another window hands students over to a new class, for the user to
+    // choose the class and semester and save them there.
+    void openNewClassSemester();
 
     // The window's voucher-type settings, as LoadWindow left them.
     const vouchertypes::VoucherTypeSettings &settings() const { return m_settings; }
