@@ -243,13 +243,16 @@ struct RawSave
     explicit RawSave(db::Connection &cn)
         : postgres(cn.engine() == db::Engine::Postgres)
         , control(cn.database())
-        , lock(prepared(cn, u"SELECT pg_advisory_xact_lock(hashtext(?))"_qs))
+        , lock(cn.database())
         , next(prepared(cn, u"SELECT MAX(VchID) FROM tblMarkList"_qs))
         , header(prepared(cn, u"INSERT INTO tblMarkList (VchID, VchNo, VchDate, CourseID, SemesterID, ETID, Division, "
                               "CCID, VchtypeID) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"_qs))
         , detail(prepared(cn, u"INSERT INTO tblMarkListDetails (VchID, Marks, SubjectID, StudentID, MaximumMark, "
                               "PassMark) VALUES (?, ?, ?, ?, ?, ?)"_qs))
     {
+        // The embedded engine's BEGIN IMMEDIATE is its lock; PostgreSQL takes the table's.
+        if (postgres && !lock.prepare(u"SELECT pg_advisory_xact_lock(hashtext(?))"_qs))
+            fail(lock);
     }
 
     void save(const MarkLists::MarkListRecord &record)

@@ -188,6 +188,9 @@ void frmExamTemplate::buildControls()
     auto *fields = new QGridLayout;
     fields->addLayout(left, 0, 0);
     fields->addLayout(right, 0, 1);
+    // The lists on the right take names as long as the fields on the left.
+    fields->setColumnStretch(0, 1);
+    fields->setColumnStretch(1, 1);
 
     auto *buttons = new QHBoxLayout;
     for (QPushButton *button : {cmdSave, cmdcancel, cmdREfresh, CmdOptions, cmdClose})
