@@ -50,7 +50,6 @@ const QStringList NotBuiltYet{
     QStringLiteral("frmQuestionPaper"),
     QStringLiteral("frmExamTemplate"),
     QStringLiteral("frmMarkList"),
-    QStringLiteral("frmPromotion"),
     QStringLiteral("frmSMSSender"),
 };
 
