@@ -17,11 +17,13 @@
 #include "shell/helpers/Money.h"
 #include "shell/helpers/ScreenHelpers.h"
 #include "students/ClassSemesterFrame.h"
+#include "students/Classes.h"
 #include "students/frmClass.h"
 
 #include <QCheckBox>
 #include <QHash>
 #include <QPushButton>
+#include <QSet>
 #include <QSignalBlocker>
 #include <QTreeWidget>
 
@@ -59,9 +61,12 @@ QHash<qint64, QString> admissionNumbers(db::Connection &company, const QList<qin
     if (studentIds.isEmpty())
         return numbers;
     QVariantList ids;
+    QSet<qint64> listed;
     for (qint64 id : studentIds)
-        if (!ids.contains(id))
+        if (!listed.contains(id)) {
+            listed.insert(id);
             ids.append(id);
+        }
     const db::Recordset rows = company.query(
         QStringLiteral("SELECT StudentID, AdmissionNo FROM tblStudent WHERE StudentID IN (")
             + db::placeholders(ids.size()) + u')',
@@ -157,8 +162,8 @@ void ShowStatistics(db::Connection &company, qint64 classId, const ui::FlexGrid 
     ShowCounts(msgStatistics, Count(ClassMemberCount(company, classId), StudentRows(msg)));
 }
 
-// Only a result of exactly "Pass" goes over; the new class exists once the user completes and
-// saves its semester in the class window, which is the only writer.
+// Only a result of exactly "Pass" goes over. Nothing is written here: the students join the new
+// class when the user completes its class semester in the class window and saves it there.
 void LoadClass(const ui::FlexGrid &msg)
 {
     const QString className = QString::fromLatin1(shell::WindowClass);
@@ -167,8 +172,8 @@ void LoadClass(const ui::FlexGrid &msg)
         throw shell::UserError(shell::NothingRegisteredText(className), ui::MsgInformation);
     const shell::RecordWindow::VoucherLoad request{.vchType = QStringLiteral("Class"),
                                                    .editMode = false,
-                                                   .vchTypeId = 23,
-                                                   .parentVchTypeId = 23,
+                                                   .vchTypeId = students::Classes::ClassVoucherKind,
+                                                   .parentVchTypeId = students::Classes::ClassVoucherKind,
                                                    .classId = 0,
                                                    .semesterId = 0,
                                                    .loadType = 3};

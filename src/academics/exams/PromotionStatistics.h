@@ -44,7 +44,8 @@ Counts Count(qint64 total, const QList<ResultRow> &rows);
 
 // Lays out the statistics grid's captions (its rows and columns, numbers empty).
 void SetUpGrid(ui::FlexGrid &msgStatistics);
-// Writes the counts and their percentages of the total into the statistics grid.
+// Writes the counts and their percentages of the total into the statistics grid. Throws when
+// the total is 0, after the counts, with the percentages left as they were.
 void ShowCounts(ui::FlexGrid &msgStatistics, const Counts &counts);
 
 // The second tab chosen: counts the class and the promotion grid and shows them. Throws when
