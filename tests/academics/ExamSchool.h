@@ -45,7 +45,8 @@ inline void fill(db::Connection &company)
     company.execute(QStringLiteral("DELETE FROM tblCostCentre"));
     insert(company, "tblCostCentre", {{"CCID", Main}, {"CCName", "MAIN"}});
     insert(company, "tblCostCentre", {{"CCID", Annexe}, {"CCName", "ANNEXE"}});
-    const QList<QPair<qint64, qint64>> members{{Sem1, Arun}, {Sem1, Bindu}, {Sem1, Chitra}, {Sem2, Arun}, {Sem2, Bindu}};
+    const QList<QPair<qint64, qint64>> members{
+        {Sem1, Arun}, {Sem1, Bindu}, {Sem1, Chitra}, {Sem2, Arun}, {Sem2, Bindu}};
     for (const auto &[semester, student] : members)
         insert(company, "tblClassStudents", {{"ClassID", BScClass}, {"SemesterID", semester}, {"StudentID", student}});
     transaction.commit();
@@ -100,6 +101,16 @@ struct Mark
     double maximumMark = 0;
     double passMark = 0;
 };
+
+// The marks of BSc's first term the promotion tests share: Physics and Chemistry out of 50
+// (pass 18), Maths out of 100 (pass 35). Arun passes every subject; Bindu fails Chemistry and
+// has no Maths mark; Chitra passes, Physics just at its pass mark.
+inline QList<Mark> termOneMarks()
+{
+    return {{Arun, Physics, 40, 50, 18},       {Arun, Chemistry, 30, 50, 18},  {Arun, Maths, 70, 100, 35},
+            {Bindu, Physics, 25, 50, 18},      {Bindu, Chemistry, 10, 50, 18}, {Chitra, Physics, 18, 50, 18},
+            {Chitra, Chemistry, 20.5, 50, 18}, {Chitra, Maths, 35, 100, 35}};
+}
 
 // A mark list of BSc(21/22) SEM 1 (unless told otherwise) under voucher type 34.
 struct MarkList

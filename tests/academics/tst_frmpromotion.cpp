@@ -50,14 +50,7 @@ MarkList termOne()
 {
     return {.vchId = 1,
             .vchNo = 7,
-            .marks = {{Arun, Physics, 40, 50, 18},
-                      {Arun, Chemistry, 30, 50, 18},
-                      {Arun, Maths, 70, 100, 35},
-                      {Bindu, Physics, 25, 50, 18},
-                      {Bindu, Chemistry, 10, 50, 18},
-                      {Chitra, Physics, 18, 50, 18},
-                      {Chitra, Chemistry, 20.5, 50, 18},
-                      {Chitra, Maths, 35, 100, 35}}};
+            .marks = termOneMarks()};
 }
 
 // A later one (VchID 2, number 8) of two subjects only: Arun and Bindu pass both.

@@ -1,4 +1,5 @@
 #include "ExamSchool.h"
+#include "GridRows.h"
 #include "TestCase.h"
 #include "TestInstall.h"
 #include "TestMain.h"
@@ -43,36 +44,7 @@ MarkList termOne()
 {
     return {.vchId = 1,
             .vchNo = 7,
-            .marks = {{Arun, Physics, 40, 50, 18},
-                      {Arun, Chemistry, 30, 50, 18},
-                      {Arun, Maths, 70, 100, 35},
-                      {Bindu, Physics, 25, 50, 18},
-                      {Bindu, Chemistry, 10, 50, 18},
-                      {Chitra, Physics, 18, 50, 18},
-                      {Chitra, Chemistry, 20.5, 50, 18},
-                      {Chitra, Maths, 35, 100, 35}}};
-}
-
-// The statistics grid's rows below its heading as "caption|number|percentage".
-QStringList statisticsRows(const ui::FlexGrid &grid)
-{
-    QStringList rows;
-    for (int row = 1; row < grid.rows(); ++row)
-        rows << QStringList{grid.textMatrix(row, 1), grid.textMatrix(row, 2), grid.textMatrix(row, 3)}.join(u'|');
-    return rows;
-}
-
-// A grid's rows below the heading as "cell|cell|...#row data".
-QStringList gridRows(const ui::FlexGrid &grid)
-{
-    QStringList rows;
-    for (int row = 1; row < grid.rows(); ++row) {
-        QStringList cells;
-        for (int col = 0; col < grid.cols(); ++col)
-            cells << grid.textMatrix(row, col);
-        rows << cells.join(u'|') + u'#' + QString::number(grid.rowData(row));
-    }
-    return rows;
+            .marks = termOneMarks()};
 }
 
 void showTab(frmPromotion &window, int tab)

@@ -93,15 +93,7 @@ MarkList termOne()
     return {.vchId = 1,
             .vchNo = 7,
             .templateId = 1,
-            .marks = {{Arun, Physics, 40, 50, 18},
-                      {Arun, Chemistry, 30, 50, 18},
-                      {Arun, Maths, 70, 100, 35},
-                      {Bindu, Physics, 25, 50, 18},
-                      {Bindu, Chemistry, 10, 50, 18},
-                      {Chitra, Physics, 18, 50, 18},
-                      {Chitra, Chemistry, 20.5, 50, 18},
-                      {Chitra, Maths, 35, 100, 35},
-                      {Deepak, Physics, 49, 50, 18}}};
+            .marks = termOneMarks() << Mark{Deepak, Physics, 49, 50, 18}};
 }
 
 PromotionRecord promotionOf(qint64 vchNo, QList<Detail> details, QList<qint64> markLists = {1})

@@ -1,4 +1,5 @@
 #include "ExamSchool.h"
+#include "GridRows.h"
 #include "Rows.h"
 #include "TestCase.h"
 #include "TestInstall.h"
@@ -103,28 +104,6 @@ std::unique_ptr<ui::FlexGrid> emptyPromotionGrid()
     grid->setCols(Grid::FirstSubjectCol + 1);
     grid->setRows(2);
     return grid;
-}
-
-// The statistics grid's rows below its heading as "caption|number|percentage".
-QStringList statisticsRows(const ui::FlexGrid &grid)
-{
-    QStringList rows;
-    for (int row = 1; row < grid.rows(); ++row)
-        rows << QStringList{grid.textMatrix(row, 1), grid.textMatrix(row, 2), grid.textMatrix(row, 3)}.join(u'|');
-    return rows;
-}
-
-// A grid's rows below the heading as "cell|cell|...#row data".
-QStringList gridRows(const ui::FlexGrid &grid)
-{
-    QStringList rows;
-    for (int row = 1; row < grid.rows(); ++row) {
-        QStringList cells;
-        for (int col = 0; col < grid.cols(); ++col)
-            cells << grid.textMatrix(row, col);
-        rows << cells.join(u'|') + u'#' + QString::number(grid.rowData(row));
-    }
-    return rows;
 }
 
 // The list's items as "cell|cell|...#key#ticked".
