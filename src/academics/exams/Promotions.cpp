@@ -55,14 +55,34 @@ void sortByName(QList<StudentLine> &students)
     });
 }
 
+// The line of the student of row r, added at his first row: no marks yet, judged "Fail" until
+// his marks say otherwise. lines holds where each student's line stands in the block.
+StudentLine &lineOf(Block &block, QHash<qint64, qsizetype> &lines, const db::Recordset &rows, int r)
+{
+    const qint64 studentId = rows.integer(QStringLiteral("StudentID"));
+    auto found = lines.constFind(studentId);
+    if (found == lines.constEnd()) {
+        StudentLine line;
+        line.studentId = studentId;
+        line.name = students::StudentFullName(rows, r);
+        line.marks = Marks(block.columns.size());
+        line.red = QList<bool>(block.columns.size(), false);
+        line.result = QStringLiteral("Fail");
+        block.students.append(line);
+        found = lines.insert(studentId, block.students.size() - 1);
+    }
+    return block.students[*found];
+}
+
 // Subjects without a priority come first, as the server the school started on ordered nulls.
 // The order is told by output names, which a DISTINCT read may be ordered by on both engines.
 const QString Prioritised = QStringLiteral(
     ", CASE WHEN tblSubject.SubjectPriority IS NULL THEN 0 ELSE 1 END AS HasPriority ");
 QString subjectOrder(const QString &marksTable)
 {
-    return QStringLiteral("HasPriority, tblSubject.SubjectPriority, tblSubject.SubjectName, tblSubject.SubjectID, %1.MaximumMark, "
-                          "%1.PassMark")
+    return QStringLiteral(
+               "HasPriority, tblSubject.SubjectPriority, tblSubject.SubjectName, tblSubject.SubjectID, %1.MaximumMark, "
+               "%1.PassMark")
         .arg(marksTable);
 }
 
@@ -72,22 +92,21 @@ QString subjectOrder(const QString &marksTable)
 
 QList<shell::PickEntry> ClassList(db::Connection &company, Classes which)
 {
-    const QString active = which == Classes::Active ? QStringLiteral("WHERE COALESCE(Deactive, 0) = 0 ")
-                                                    : QString();
+    const QString active = which == Classes::Active ? QStringLiteral("WHERE COALESCE(Deactive, 0) = 0 ") : QString();
     return shell::PickEntries(company.query(QStringLiteral("SELECT ClassID, ClassName FROM tblClassMaster ") + active
                                             + QStringLiteral("ORDER BY ClassName")));
 }
 
 QList<shell::PickEntry> SemesterList(db::Connection &company, qint64 classId, const QDate &promotionDate)
 {
-    return shell::PickEntries(company.query(
-        QStringLiteral("SELECT DISTINCT tblClassStudents.SemesterID, tblSemester.Semester "
-                       "FROM tblClassStudents, tblStudent, tblSemester "
-                       "WHERE tblClassStudents.StudentID = tblStudent.StudentID "
-                       "AND tblClassStudents.SemesterID = tblSemester.SemesterID "
-                       "AND tblClassStudents.ClassID = ? AND tblStudent.AdmissionDate <= ? "
-                       "ORDER BY tblSemester.Semester"),
-        {classId, promotionDate}));
+    return shell::PickEntries(
+        company.query(QStringLiteral("SELECT DISTINCT tblClassStudents.SemesterID, tblSemester.Semester "
+                                     "FROM tblClassStudents, tblStudent, tblSemester "
+                                     "WHERE tblClassStudents.StudentID = tblStudent.StudentID "
+                                     "AND tblClassStudents.SemesterID = tblSemester.SemesterID "
+                                     "AND tblClassStudents.ClassID = ? AND tblStudent.AdmissionDate <= ? "
+                                     "ORDER BY tblSemester.Semester"),
+                      {classId, promotionDate}));
 }
 
 std::optional<ClassDates> ReadClassDates(db::Connection &company, qint64 classId)
@@ -120,8 +139,7 @@ QList<shell::PickEntry> markListEntries(const db::Recordset &rows)
     for (int r = 0; r < cursor.recordCount(); ++r) {
         cursor.move(r);
         entries.append({cursor.integer(QStringLiteral("VchID")),
-                        MarkListText(cursor.integer(QStringLiteral("VchNo")),
-                                     cursor.text(QStringLiteral("ClassName")),
+                        MarkListText(cursor.integer(QStringLiteral("VchNo")), cursor.text(QStringLiteral("ClassName")),
                                      cursor.date(QStringLiteral("VchDate")))});
     }
     return entries;
@@ -198,16 +216,16 @@ Block CompileBlock(db::Connection &company, qint64 classId, qint64 markListId, c
         QStringLiteral("SELECT DISTINCT tblSubject.SubjectName, tblSubject.SubjectID, "
                        "tblMarkListDetails.MaximumMark, tblMarkListDetails.PassMark, tblSubject.SubjectPriority")
             + Prioritised
-            + QStringLiteral("FROM tblSubject, tblMarkListDetails WHERE tblMarkListDetails.SubjectID = tblSubject.SubjectID "
-                       "AND tblMarkListDetails.VchID = ? ORDER BY ")
+            + QStringLiteral(
+                "FROM tblSubject, tblMarkListDetails WHERE tblMarkListDetails.SubjectID = tblSubject.SubjectID "
+                "AND tblMarkListDetails.VchID = ? ORDER BY ")
             + subjectOrder(QStringLiteral("tblMarkListDetails")),
         {markListId});
     for (int r = 0; r < subjects.recordCount(); ++r) {
         subjects.move(r);
-        block.columns.append({subjects.integer(QStringLiteral("SubjectID")),
-                              subjects.text(QStringLiteral("SubjectName")),
-                              subjects.number(QStringLiteral("MaximumMark")),
-                              subjects.number(QStringLiteral("PassMark"))});
+        block.columns.append(
+            {subjects.integer(QStringLiteral("SubjectID")), subjects.text(QStringLiteral("SubjectName")),
+             subjects.number(QStringLiteral("MaximumMark")), subjects.number(QStringLiteral("PassMark"))});
     }
 
     // Every mark of the block at once: those of the students with marks who are still members
@@ -218,26 +236,17 @@ Block CompileBlock(db::Connection &company, qint64 classId, qint64 markListId, c
             "tblStudent.LastName, tblMarkListDetails.SubjectID, tblMarkListDetails.Marks, "
             "tblMarkListDetails.MaximumMark, tblMarkListDetails.PassMark "
             "FROM tblMarkListDetails, tblMarkList, tblStudent "
-            "WHERE tblMarkListDetails.VchID = tblMarkList.VchID AND tblStudent.StudentID = tblMarkListDetails.StudentID "
+            "WHERE tblMarkListDetails.VchID = tblMarkList.VchID AND tblStudent.StudentID = "
+            "tblMarkListDetails.StudentID "
             "AND tblMarkList.VchID = ? AND tblMarkList.CourseID = ? "
             "AND EXISTS (SELECT 1 FROM tblClassStudents WHERE tblClassStudents.ClassID = tblMarkList.CourseID "
             "AND tblClassStudents.StudentID = tblMarkListDetails.StudentID)"),
         {markListId, classId});
 
-    QHash<qint64, qsizetype> lineOf;
+    QHash<qint64, qsizetype> lines;
     for (int r = 0; r < marks.recordCount(); ++r) {
         marks.move(r);
-        const qint64 studentId = marks.integer(QStringLiteral("StudentID"));
-        auto found = lineOf.constFind(studentId);
-        if (found == lineOf.constEnd()) {
-            StudentLine line;
-            line.studentId = studentId;
-            line.name = students::StudentFullName(marks, r);
-            line.marks = Marks(block.columns.size());
-            block.students.append(line);
-            found = lineOf.insert(studentId, block.students.size() - 1);
-        }
-        StudentLine &line = block.students[*found];
+        StudentLine &line = lineOf(block, lines, marks, r);
         const qsizetype column = columnOf(block.columns, marks.integer(QStringLiteral("SubjectID")),
                                           marks.number(QStringLiteral("MaximumMark")),
                                           marks.number(QStringLiteral("PassMark")));
@@ -269,9 +278,9 @@ Block ReadSavedBlock(db::Connection &company, qint64 promotionId, qint64 markLis
                        "tblSubject.SubjectName, tblSubject.SubjectPriority")
             + Prioritised
             + QStringLiteral("FROM tblPromotionDetails, tblSubject, tblStudent "
-                       "WHERE tblPromotionDetails.StudentID = tblStudent.StudentID "
-                       "AND tblPromotionDetails.SubjectID = tblSubject.SubjectID "
-                       "AND tblPromotionDetails.MarklistID = ? AND tblPromotionDetails.VchID = ? ORDER BY ")
+                             "WHERE tblPromotionDetails.StudentID = tblStudent.StudentID "
+                             "AND tblPromotionDetails.SubjectID = tblSubject.SubjectID "
+                             "AND tblPromotionDetails.MarklistID = ? AND tblPromotionDetails.VchID = ? ORDER BY ")
             + subjectOrder(QStringLiteral("tblPromotionDetails")),
         {markListId, promotionId});
 
@@ -287,22 +296,10 @@ Block ReadSavedBlock(db::Connection &company, qint64 promotionId, qint64 markLis
             block.columns.append({subjectId, rows.text(QStringLiteral("SubjectName")), maximumMark, passMark});
     }
 
-    QHash<qint64, qsizetype> lineOf;
+    QHash<qint64, qsizetype> lines;
     for (int r = 0; r < rows.recordCount(); ++r) {
         rows.move(r);
-        const qint64 studentId = rows.integer(QStringLiteral("StudentID"));
-        auto found = lineOf.constFind(studentId);
-        if (found == lineOf.constEnd()) {
-            StudentLine line;
-            line.studentId = studentId;
-            line.name = students::StudentFullName(rows, r);
-            line.marks = Marks(block.columns.size());
-            line.red = QList<bool>(block.columns.size(), false);
-            line.result = QStringLiteral("Fail");
-            block.students.append(line);
-            found = lineOf.insert(studentId, block.students.size() - 1);
-        }
-        StudentLine &line = block.students[*found];
+        StudentLine &line = lineOf(block, lines, rows, r);
         const qsizetype column = columnOf(block.columns, rows.integer(QStringLiteral("SubjectID")),
                                           rows.number(QStringLiteral("MaximumMark")),
                                           rows.number(QStringLiteral("PassMark")));
@@ -337,8 +334,8 @@ Block ReadSavedBlock(db::Connection &company, qint64 promotionId, qint64 markLis
 
 qint64 ProposedNumber(db::Connection &company, qint64 vchTypeId)
 {
-    const QVariant largest = company.scalar(
-        QStringLiteral("SELECT MAX(VchNo) FROM tblPromotion WHERE VchtypeID = ?"), {vchTypeId});
+    const QVariant largest = company.scalar(QStringLiteral("SELECT MAX(VchNo) FROM tblPromotion WHERE VchtypeID = ?"),
+                                            {vchTypeId});
     return largest.isNull() ? 1 : largest.toLongLong() + 1;
 }
 
