@@ -6,6 +6,7 @@
 #include "Users.h"
 #include "Workstations.h"
 
+#include "academics/exams/MarkLists.h"
 #include "academics/exams/Promotions.h"
 
 #include "platform/db/Connection.h"
@@ -264,9 +265,9 @@ private Q_SLOTS:
         QCOMPARE(MarkListTitle(company(), 3), QStringLiteral("4 - BSc(21/22) - 01 Apr 2022"));
         QCOMPARE(MarkListTitle(company(), 99), QString());
 
-        QCOMPARE(texts(SemesterList(company(), BScClass, QDate(2021, 5, 20))),
+        QCOMPARE(texts(academics::MarkLists::SemesterList(company(), BScClass, QDate(2021, 5, 20))),
                  (QStringList{QStringLiteral("1=SEM 1"), QStringLiteral("2=SEM 2")}));
-        QCOMPARE(texts(SemesterList(company(), BScClass, QDate(2021, 5, 19))), QStringList());
+        QCOMPARE(texts(academics::MarkLists::SemesterList(company(), BScClass, QDate(2021, 5, 19))), QStringList());
 
         company().execute(QStringLiteral("UPDATE tblClassMaster SET Deactive = 1 WHERE ClassID = ?"), {BComClass});
         QCOMPARE(texts(ClassList(company(), Classes::Active)), QStringList{QStringLiteral("1=BSc(21/22)")});

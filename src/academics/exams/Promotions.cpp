@@ -97,18 +97,6 @@ QList<shell::PickEntry> ClassList(db::Connection &company, Classes which)
                                             + QStringLiteral("ORDER BY ClassName")));
 }
 
-QList<shell::PickEntry> SemesterList(db::Connection &company, qint64 classId, const QDate &promotionDate)
-{
-    return shell::PickEntries(
-        company.query(QStringLiteral("SELECT DISTINCT tblClassStudents.SemesterID, tblSemester.Semester "
-                                     "FROM tblClassStudents, tblStudent, tblSemester "
-                                     "WHERE tblClassStudents.StudentID = tblStudent.StudentID "
-                                     "AND tblClassStudents.SemesterID = tblSemester.SemesterID "
-                                     "AND tblClassStudents.ClassID = ? AND tblStudent.AdmissionDate <= ? "
-                                     "ORDER BY tblSemester.Semester"),
-                      {classId, promotionDate}));
-}
-
 std::optional<ClassDates> ReadClassDates(db::Connection &company, qint64 classId)
 {
     const db::Recordset rows = company.query(

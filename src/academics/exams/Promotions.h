@@ -29,8 +29,8 @@ enum class Classes { Active, All };
 // The classes by name: a new result offers those not deactivated, an opened one every class.
 QList<shell::PickEntry> ClassList(db::Connection &company, Classes which);
 
-// The semesters in which the class has members admitted on or before the promotion date.
-QList<shell::PickEntry> SemesterList(db::Connection &company, qint64 classId, const QDate &promotionDate);
+// The semesters of a class by the promotion date are those a mark list offers:
+// MarkLists::SemesterList.
 
 struct ClassDates
 {

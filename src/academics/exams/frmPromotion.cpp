@@ -1,5 +1,6 @@
 #include "frmPromotion.h"
 
+#include "MarkLists.h"
 #include "PromotionGrid.h"
 #include "PromotionStatistics.h"
 
@@ -320,7 +321,7 @@ bool frmPromotion::loadEntry(qint64 refID)
         if (!shell::SelectByItemData(cboClass, stored->classId))
             cboClass->setCurrentIndex(-1);
         cboSemester->clear();
-        for (const shell::PickEntry &entry : Promotions::SemesterList(company, stored->classId, stored->vchDate))
+        for (const shell::PickEntry &entry : MarkLists::SemesterList(company, stored->classId, stored->vchDate))
             cboSemester->addItem(entry.text, entry.id);
         if (!shell::SelectByItemData(cboSemester, stored->semesterId))
             cboSemester->setCurrentIndex(-1);
@@ -351,7 +352,7 @@ void frmPromotion::classChosen()
         if (classId <= 0)
             return;
         for (const shell::PickEntry &entry :
-             Promotions::SemesterList(shell::CompanyConnection(), classId, dtpVchDate->date()))
+             MarkLists::SemesterList(shell::CompanyConnection(), classId, dtpVchDate->date()))
             cboSemester->addItem(entry.text, entry.id);
         if (!shell::SelectByItemData(cboSemester, kept))
             cboSemester->setCurrentIndex(cboSemester->count() > 0 ? 0 : -1);
