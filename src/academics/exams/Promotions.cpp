@@ -7,6 +7,7 @@
 #include "platform/db/Transaction.h"
 #include "shell/helpers/Money.h"
 #include "students/StudentNames.h"
+#include "students/StudentPickList.h"
 
 #include <QHash>
 #include <QLocale>
@@ -92,9 +93,10 @@ QString subjectOrder(const QString &marksTable)
 
 QList<shell::PickEntry> ClassList(db::Connection &company, Classes which)
 {
-    const QString active = which == Classes::Active ? QStringLiteral("WHERE COALESCE(Deactive, 0) = 0 ") : QString();
-    return shell::PickEntries(company.query(QStringLiteral("SELECT ClassID, ClassName FROM tblClassMaster ") + active
-                                            + QStringLiteral("ORDER BY ClassName")));
+    if (which == Classes::All)
+        return students::StudentPickList::ClassList(company);
+    return shell::PickEntries(company.query(
+        QStringLiteral("SELECT ClassID, ClassName FROM tblClassMaster WHERE COALESCE(Deactive, 0) = 0 ORDER BY ClassName")));
 }
 
 std::optional<ClassDates> ReadClassDates(db::Connection &company, qint64 classId)
