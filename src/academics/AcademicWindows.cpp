@@ -1,5 +1,7 @@
 #include "AcademicWindows.h"
 
+#include "attendance/frmAttendance.h"
+#include "attendance/frmWorkingDays.h"
 #include "exams/frmExamTemplate.h"
 #include "exams/frmMarkList.h"
 #include "exams/frmPromotion.h"
@@ -11,6 +13,8 @@ void registerWindows()
     registerExamTemplateWindow();
     registerMarkListWindow();
     registerPromotionWindow();
+    registerWorkingDaysWindow();
+    registerAttendanceWindow();
 }
 
 } // namespace tavrin::academics

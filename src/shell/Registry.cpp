@@ -16,6 +16,7 @@
 #include <algorithm>
 
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 namespace tavrin::shell {
@@ -46,6 +47,9 @@ struct Registry
     TransactionViewHandler transactionView;
     VoucherFileImporter voucherImporter;
     VoucherFileExporter voucherExporter;
+    SchemeSmsSender smsSender;
+    // Whether the user has been told that no SMS sender is registered.
+    bool smsMissingTold = false;
     ExplorerView *explorer = nullptr;
     std::function<void()> programEnd;
     bool ending = false;
@@ -322,6 +326,25 @@ bool ExportVoucherFile(const VoucherFileExport &request)
     return exporter(request);
 }
 
+void setSchemeSmsSender(SchemeSmsSender sender)
+{
+    setOnce(registry().smsSender, std::move(sender), "SendSchemeSms");
+}
+
+QString SendSchemeSms(SmsValues &values, qint64 studentId, const QString &scenario, SmsSending sending,
+                      const QString &messageTemplate, const QString &number)
+{
+    Registry &r = registry();
+    if (!r.smsSender) {
+        if (!std::exchange(r.smsMissingTold, true))
+            sayNothingRegistered(QStringLiteral("SendSchemeSms"));
+        return {};
+    }
+    // A copy: the sender may open windows whose events clear or replace the registration.
+    const SchemeSmsSender sender = r.smsSender;
+    return sender(values, studentId, scenario, sending, messageTemplate, number);
+}
+
 void OpenOptionsWindow()
 {
     const QString name = QString::fromLatin1(WindowApplicationSettings);
@@ -423,6 +446,8 @@ void clearRegistry()
     r.transactionView = {};
     r.voucherImporter = {};
     r.voucherExporter = {};
+    r.smsSender = {};
+    r.smsMissingTold = false;
     r.explorer = nullptr;
     r.programEnd = {};
     r.ending = false;

@@ -225,6 +225,33 @@ void setVoucherFileExporter(VoucherFileExporter exporter);
 bool ImportVoucherFile(const VoucherFileImport &request);
 bool ExportVoucherFile(const VoucherFileExport &request);
 
+// The one road by which the system sends a scheme message to a student's family, which the SMS
+// subsystem registers. The caller fills the texts the message's placeholders take; the sender
+// finds the student's scheme and the template of the scenario, checks the number and, asked to,
+// sends. MobileNumbers comes back as the numbers the message went to.
+struct SmsValues
+{
+    QString Amount;
+    QString BillNo;
+    QString MobileNumbers;
+    QString Measurement1;
+    QString StudentName;
+    QString AdmissionNo;
+    QString DateText;
+    QString AbsentText;
+};
+enum class SmsSending { BuildOnly, Send };
+// An empty template takes the scheme's own; a blank number the student's stored numbers. The
+// result is the message as filled, empty when the student has no scheme or no valid number.
+using SchemeSmsSender = std::function<QString(SmsValues &values, qint64 studentId, const QString &scenario,
+                                              SmsSending sending, const QString &messageTemplate,
+                                              const QString &number)>;
+void setSchemeSmsSender(SchemeSmsSender sender);
+// Hands the message on. Without a registered sender it returns an empty text and tells the user
+// once that nothing is registered, not once per student of a batch.
+QString SendSchemeSms(SmsValues &values, qint64 studentId, const QString &scenario, SmsSending sending,
+                      const QString &messageTemplate = {}, const QString &number = {});
+
 // The options window, by its one road: the registered window of its kind, shown; nothing
 // while no subsystem has registered it.
 void OpenOptionsWindow();

@@ -1,0 +1,7 @@
+#include "frmAttendance.h"
+
+namespace tavrin::academics {
+
+void registerAttendanceWindow() {}
+
+} // namespace tavrin::academics

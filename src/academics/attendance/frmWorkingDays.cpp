@@ -1,0 +1,7 @@
+#include "frmWorkingDays.h"
+
+namespace tavrin::academics {
+
+void registerWorkingDaysWindow() {}
+
+} // namespace tavrin::academics
