@@ -8,6 +8,7 @@
 #include "Comparisons.h"
 #include "ExamSchoolFixture.h"
 #include "Interleaved.h"
+#include "RawQuery.h"
 #include "StudentsFixture.h"
 
 #include "academics/exams/MarkLists.h"
@@ -17,7 +18,6 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Transaction.h"
 
-#include <QSqlError>
 #include <QSqlQuery>
 
 #include <benchmark/benchmark.h>
@@ -47,43 +47,11 @@ qint64 semester()
 // The saved mark list: far above the fixture's ids, so its rows are told apart by it alone.
 constexpr qint64 SavedNo = 900001;
 
-[[noreturn]] void wrong(const QString &what)
-{
-    throw db::DbError(db::ErrorKind::Unknown, what);
-}
-
-[[noreturn]] void fail(const QSqlQuery &query)
-{
-    wrong(query.lastError().text());
-}
-
-QSqlQuery prepared(db::Connection &cn, const QString &sql)
-{
-    QSqlQuery query(cn.database());
-    query.setForwardOnly(true);
-    if (!query.prepare(sql))
-        fail(query);
-    return query;
-}
-
-void run(QSqlQuery &query, const QVariantList &values)
-{
-    for (int i = 0; i < values.size(); ++i)
-        query.bindValue(i, values[i]);
-    if (!query.exec())
-        fail(query);
-}
-
-QString fullName(const QSqlQuery &query, int first)
-{
-    QStringList parts;
-    for (int i = first; i < first + 3; ++i) {
-        const QString part = query.value(i).toString().trimmed();
-        if (!part.isEmpty())
-            parts.append(part);
-    }
-    return parts.join(u' ');
-}
+using raw::fail;
+using raw::fullName;
+using raw::prepared;
+using raw::run;
+using raw::wrong;
 
 // ---- A mark list opened --------------------------------------------------------------------
 

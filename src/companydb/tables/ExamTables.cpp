@@ -30,7 +30,7 @@ QList<db::TableDef> examTables()
              {"ix_tblattendance1", {"StudentID", "VchDate"}, true},
              {"IX_tblAttendance_ID", {"ID"}},
              {"IX_tblAttendance_ClassID_SemesterID_VchDate", {"ClassID", "SemesterID", "VchDate"}},
-             {"IX_tblAttendance_VchtypeID", {"VchtypeID"}},
+             {"IX_tblAttendance_VchtypeID_VchNo", {"VchtypeID", "VchNo"}},
              {"IX_tblAttendance_ClassID_StudentID_Date", {"ClassID", "StudentID", "Date"}},
          }},
         {"tblClassification",

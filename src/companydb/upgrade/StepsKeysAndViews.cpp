@@ -286,6 +286,10 @@ std::vector<Step> stepsKeysAndViews()
         // An exam template's subject dates were kept as the text of the grid cell; the mark
         // lists and exam reports compare and order them as dates.
         {446, textDatesAsDates(QStringLiteral("tblExamTemplate"), QStringLiteral("ExamDate"))},
+        // A new attendance register is offered its type's largest number plus one, which read
+        // every register row of the type: older companies get the index that makes it one seek,
+        // in place of the one on the type alone.
+        {447, indexReplaces(QStringLiteral("tblAttendance"), QStringLiteral("IX_tblAttendance_VchtypeID"))},
     };
 }
 
