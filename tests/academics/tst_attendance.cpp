@@ -400,6 +400,33 @@ private Q_SLOTS:
         }
     }
 
+    // Workstations editing one register at the same moment each rewrite it whole: none is
+    // refused by the key on another's rows, and the register ends as one of them left it.
+    void workstationsEditingOneRegisterAtOnceNeverMixIt()
+    {
+        addRegister(company(), {.id = 3, .vchNo = 2, .date = Day, .marks = {{Arun, "Present", "Present", ""}}});
+        constexpr int Workstations = 6;
+        constexpr int SavesEach = 4;
+        const QStringList errors = test::RunAtOnce(Workstations, [&](int number) {
+            const std::unique_ptr<db::Connection> workstation = m_company.connectAgain();
+            for (int s = 0; s < SavesEach; ++s) {
+                const QString by = QStringLiteral("%1.%2").arg(number).arg(s);
+                Attendance::Entry edited = entry(
+                    {{1, Arun, "Present", "Absent", by}, {2, Bindu, "Absent", "", by}, {3, Chitra, "Present", "", by}},
+                    3);
+                db::Transaction transaction(*workstation);
+                Attendance::SaveAttendance(transaction, edited);
+                transaction.commit();
+            }
+        });
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u"; ")));
+        const QStringList marks = storedMarks(company(), 3);
+        QCOMPARE(marks.size(), 3);
+        const QString by = marks.first().section(u':', 3, 3);
+        QCOMPARE(marks, (QStringList{"1:Present:Absent:" + by, "2:Absent:Absent:" + by, "3:Present:Absent:" + by}));
+        QCOMPARE(test::rowCount(company(), QStringLiteral("tblAttendance")), 3);
+    }
+
     // Two workstations recording the same student on the same date at once, for two classes:
     // one register is stored whole, the other refused by the key with nothing of it written.
     void theSameStudentAndDateAtOnceIsStoredOnce()
