@@ -287,8 +287,11 @@ private Q_SLOTS:
                  (QStringList{"6:5:1:1:1:2021-09-01:Present:Present:2:30:1:it's his birthday:0:0",
                               "6:5:1:3:3:2021-09-01:Absent:Absent:2:30:1::0:0",
                               "6:5:1:4:40000:2021-09-01:Present:Absent:2:30:1::0:0"}));
-        // The date is compared as a day: the stored marks are found again.
-        QCOMPARE(Attendance::Register(company(), BScClass, Sem1, Day).last().storedId, 6);
+        // The date is compared as a day: the stored marks are found again, under the whole id.
+        const Attendance::RegisterRow farah = Attendance::Register(company(), BScClass, Sem1, Day).last();
+        QCOMPARE(farah.studentId, 40000);
+        QCOMPARE(farah.storedId, 6);
+        QCOMPARE(farah.foreNoon, QStringLiteral("Present"));
     }
 
     // An edit rewrites the register under its own id: one set of rows, the ones now marked,
