@@ -86,7 +86,6 @@ QList<RegisterRow> Register(db::Connection &company, qint64 classId, qint64 seme
         QStringLiteral("SELECT DISTINCT s.StudentID, s.StudentName, s.MiddleName, s.LastName, s.AdmissionNo, "
                        "s.PhoneNo, s.PhoneNo1, a.ID AS StoredID, a.ForeNoon, a.AfterNoon, a.Remarks "
                        "FROM tblClassStudents cs INNER JOIN tblStudent s ON s.StudentID = cs.StudentID "
-                       "INNER JOIN tblClassMaster c ON c.ClassID = cs.ClassID "
                        "LEFT OUTER JOIN tblAttendance a ON a.StudentID = s.StudentID AND a.ClassID = ? "
                        "AND a.VchDate = ? "
                        "WHERE cs.ClassID = ? AND cs.SemesterID = ? "
