@@ -547,7 +547,7 @@ void frmWorkingDays::cmdcancel_Click()
 
 bool frmWorkingDays::DeleteEntry()
 {
-    if (!shell::CheckRight(shell::RightDelete, options().rightsKey))
+    if (!shell::CheckRight(shell::RightDelete, shell::VoucherTypeRightsKey(m_settings.VchTypeID)))
         return false;
     if (!EditMode() || RecordId() == 0)
         return false;
@@ -576,7 +576,7 @@ void frmWorkingDays::auditDelete(db::Transaction &transaction)
 
 void frmWorkingDays::cmdPrint_Click()
 {
-    if (!shell::CheckRight(shell::RightPrint, options().rightsKey))
+    if (!shell::CheckRight(shell::RightPrint, shell::VoucherTypeRightsKey(m_settings.VchTypeID)))
         close();
 }
 
