@@ -289,12 +289,18 @@ private Q_SLOTS:
         QTest::addColumn<QDate>("month");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("31 in February") << QDate(2022, 2, 1) << "31" << "3";
-        QTest::newRow("28 in February") << QDate(2022, 2, 1) << "28" << "28";
-        QTest::newRow("29 in February of 2022") << QDate(2022, 2, 1) << "29" << "2";
-        QTest::newRow("29 in February of 2024") << QDate(2024, 2, 1) << "29" << "29";
-        QTest::newRow("31 in April") << QDate(2022, 4, 1) << "31" << "3";
-        QTest::newRow("31 in July") << QDate(2021, 7, 1) << "31" << "31";
+        QTest::newRow("31 in February") << QDate(2022, 2, 1) << "31"
+                                        << "3";
+        QTest::newRow("28 in February") << QDate(2022, 2, 1) << "28"
+                                        << "28";
+        QTest::newRow("29 in February of 2022") << QDate(2022, 2, 1) << "29"
+                                                << "2";
+        QTest::newRow("29 in February of 2024") << QDate(2024, 2, 1) << "29"
+                                                << "29";
+        QTest::newRow("31 in April") << QDate(2022, 4, 1) << "31"
+                                     << "3";
+        QTest::newRow("31 in July") << QDate(2021, 7, 1) << "31"
+                                    << "31";
     }
     void theDayBoxHoldsTheDaysOfTheMonth()
     {
@@ -370,6 +376,25 @@ private Q_SLOTS:
         QVERIFY(!window->txtFloat->isVisible());
     }
 
+    // Tabbing into the grid starts at the first class's days; the grid's lines are its class
+    // semesters, and Alt+Delete removes none.
+    void tabbingIntoTheGridOpensTheFirstDays()
+    {
+        frmWorkingDays *window = open();
+        QVERIFY(window);
+        window->cmdFill->setFocus();
+        QTest::keyClick(window->cmdFill, Qt::Key_Tab);
+        QVERIFY(window->txtFloat->isVisible());
+        QCOMPARE(QPoint(window->msgDays->row(), window->msgDays->col()), QPoint(Sem1Row, DaysCol));
+        QTest::keyClicks(window->txtFloat, QStringLiteral("20"));
+        QTest::keyClick(window->txtFloat, Qt::Key_Delete, Qt::AltModifier);
+        QCOMPARE(gridLines(*window->msgDays),
+                 (QStringList{"1|BSc(21/22)|SEM 1|20|1|1", "2|BSc(21/22)|SEM 2||2|1", "|||||0"}));
+    }
+
+    // An edit of a voucher that is not there does not open.
+    void aVoucherThatIsNotThereIsNotOpened() { QVERIFY(!open(workingDaysLoad(true, 9))); }
+
     // A new voucher is stored with its audit row and the window starts the next one, keeping
     // the month and cost centre; a row left without days is not stored. Reopened, the voucher
     // shows its days.
@@ -433,8 +458,9 @@ private Q_SLOTS:
         const test::AuditRow edit = test::auditRows(company()).last();
         QCOMPARE(edit.action, EditedAction);
         QCOMPARE(edit.kind, QStringLiteral("Update"));
-        QCOMPARE(edit.oldData, QStringLiteral("Working Days  1 Of VchtypeID 29 and Vchtype Working Days date : "
-                                              "01-Jun-2021 month : Nov/2021 CostCentre : MAIN"));
+        QCOMPARE(edit.oldData,
+                 QStringLiteral("Working Days  1 Of VchtypeID 29 and Vchtype Working Days date : "
+                                "01-Jun-2021 month : Nov/2021 CostCentre : MAIN"));
         QCOMPARE(edit.newData, QStringLiteral("VchNo 1 VchDate 01-Jun-2021 Month & Date 01-Dec-2021 Cost Centre MAIN"));
     }
 
@@ -448,8 +474,9 @@ private Q_SLOTS:
                           {QDate(2021, 10, 31), BScClass});
         frmWorkingDays *window = open(workingDaysLoad(true, 1));
         QVERIFY(window);
-        QCOMPARE(gridLines(*window->msgDays), (QStringList{"1|BCom(21/22)|SEM 1||1|2", "2|BSc(21/22)|SEM 1|20|1|1",
-                                                           "3|BSc(21/22)|SEM 2|19|2|1", "|||||0"}));
+        QCOMPARE(gridLines(*window->msgDays),
+                 (QStringList{"1|BCom(21/22)|SEM 1||1|2", "2|BSc(21/22)|SEM 1|20|1|1", "3|BSc(21/22)|SEM 2|19|2|1",
+                              "|||||0"}));
         typeDays(*window, 1, QStringLiteral("18"));
         QTest::keyClick(window->txtFloat, Qt::Key_F5);
         QCOMPARE(messages().takeTexts(), QStringList());

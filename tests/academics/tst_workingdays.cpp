@@ -62,8 +62,8 @@ QStringList storedRows(db::Connection &company)
     QStringList texts;
     for (int r = 0; r < rows.recordCount(); ++r) {
         QStringList fields;
-        for (const char *field : {"id", "VchNo", "VchDate", "Date", "ClassID", "SemesterID", "SLNO", "WorkingDays",
-                                  "CCID", "VchtypeID"}) {
+        for (const char *field :
+             {"id", "VchNo", "VchDate", "Date", "ClassID", "SemesterID", "SLNO", "WorkingDays", "CCID", "VchtypeID"}) {
             const QVariant value = rows.value(r, QString::fromLatin1(field));
             const QString name = QString::fromLatin1(field);
             if (name.contains(QStringLiteral("Date")))
@@ -166,8 +166,9 @@ private Q_SLOTS:
     void aNewVoucherIsStoredAndReadBack()
     {
         addWorkingDays(company(), {.id = 4, .vchNo = 4, .month = August, .rows = {{BScClass, Sem1, 20}}});
-        const qint64 id = save(company(), entry({{BScClass, Sem1, 1, 21.5}, {0, Sem1, 2, 9}, {BScClass, Sem2, 3, 20.004}},
-                                                QDate(2021, 7, 19), 5));
+        const qint64 id = save(
+            company(),
+            entry({{BScClass, Sem1, 1, 21.5}, {0, Sem1, 2, 9}, {BScClass, Sem2, 3, 20.004}}, QDate(2021, 7, 19), 5));
         QCOMPARE(id, 5);
         QCOMPARE(storedRows(company()),
                  (QStringList{"4:4:2021-06-01:2021-08-01:1:1:1:20:1:29", "5:5:2021-07-02:2021-07-01:1:1:1:21.5:1:29",

@@ -110,8 +110,8 @@ QList<ClassSemester> ClassSemesters(db::Connection &company, const QDate &month,
 
 qint64 ProposedNumber(db::Connection &company, qint64 vchTypeId)
 {
-    const QVariant largest =
-        company.scalar(QStringLiteral("SELECT MAX(VchNo) FROM tblWorkingDays WHERE VchtypeID = ?"), {vchTypeId});
+    const QVariant largest = company.scalar(QStringLiteral("SELECT MAX(VchNo) FROM tblWorkingDays WHERE VchtypeID = ?"),
+                                            {vchTypeId});
     return largest.isNull() ? 1 : largest.toLongLong() + 1;
 }
 

@@ -324,8 +324,8 @@ void frmWorkingDays::monthChanged()
         dtpDate->setDate(WorkingDays::FirstOfMonth(dtpDate->date()));
     }
     resetGrid();
-    const QList<WorkingDays::ClassSemester> classes =
-        WorkingDays::ClassSemesters(shell::CompanyConnection(), dtpDate->date(), m_voucherId);
+    const QList<WorkingDays::ClassSemester> classes = WorkingDays::ClassSemesters(shell::CompanyConnection(),
+                                                                                  dtpDate->date(), m_voucherId);
     {
         const QSignalBlocker quiet(msgDays);
         msgDays->setRows(FirstRow + int(classes.size()) + 1);
