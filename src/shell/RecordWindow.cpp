@@ -141,7 +141,7 @@ bool RecordWindow::DeleteEntry()
         return false;
     }
     m_recordId = 0;
-    close();
+    afterDelete();
     return true;
 }
 
@@ -151,6 +151,11 @@ bool RecordWindow::maySave()
 }
 
 void RecordWindow::loaded() {}
+
+void RecordWindow::afterDelete()
+{
+    close();
+}
 
 void RecordWindow::auditSave(db::Transaction &, bool) {}
 

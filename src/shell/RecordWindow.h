@@ -125,7 +125,7 @@ protected:
     void setSavedRecord(NewRecord record) { m_savedRecord = std::move(record); }
 
     // Deletes the record loaded in edit mode: the right to delete, the module's delete and its
-    // audit rows in one transaction, then the window closes. True when it was deleted. Windows
+    // audit rows in one transaction, then afterDelete. True when it was deleted. Windows
     // that offer deletion make it public with `using RecordWindow::DeleteEntry;`.
     bool DeleteEntry();
 
@@ -161,6 +161,8 @@ protected:
     virtual void deleteEntry(db::Transaction &transaction);
     // Audit rows of a delete, in its transaction as auditSave's are. Nothing by default.
     virtual void auditDelete(db::Transaction &transaction);
+    // After a delete is committed: the window closes.
+    virtual void afterDelete();
     // Fills a caller's tree that waits for the saved record with this window's kind of tree
     // (branch as the caller asked). Only a window whose callers hand it a tree gives it; the
     // base fills nothing.

@@ -549,18 +549,13 @@ bool frmWorkingDays::DeleteEntry()
 {
     if (!shell::CheckRight(shell::RightDelete, shell::VoucherTypeRightsKey(m_settings.VchTypeID)))
         return false;
-    if (!EditMode() || RecordId() == 0)
-        return false;
-    try {
-        db::Transaction transaction(shell::CompanyConnection());
-        deleteEntry(transaction);
-        auditDelete(transaction);
-        transaction.commit();
-    } catch (const std::exception &error) {
-        showSaveError(error);
-        return false;
-    }
-    return true;
+    return RecordWindow::DeleteEntry();
+}
+
+void frmWorkingDays::afterDelete()
+{
+    if (!isVisible())
+        close();
 }
 
 void frmWorkingDays::deleteEntry(db::Transaction &transaction)

@@ -31,8 +31,8 @@ class frmWorkingDays : public shell::RecordWindow
 public:
     explicit frmWorkingDays(QWidget *parent = nullptr);
 
-    // Delete from the window itself: the right first, then only a stored voucher; the window
-    // stays open. The edit window deletes through the base's DeleteEntry.
+    // Delete from the window itself: the right first, also for a new entry, then only a stored
+    // voucher.
     bool DeleteEntry();
     // Cancel [F7]: asks first.
     void cmdcancel_Click();
@@ -66,6 +66,9 @@ protected:
     void auditSave(db::Transaction &transaction, bool wasNew) override;
     void deleteEntry(db::Transaction &transaction) override;
     void auditDelete(db::Transaction &transaction) override;
+    // The window the user deleted from stays open; one the edit window loaded unseen to delete
+    // through goes.
+    void afterDelete() override;
     void showSaveError(const std::exception &error) override;
     QWidget *keyField() const override;
 
