@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/PickLists.h"
+#include "shell/UserError.h"
 
 #include <QDate>
 #include <QList>
@@ -78,6 +79,18 @@ struct StoredHead
     qint64 ccId = 0;
 };
 
+// A mark that is neither "Present" nor "Absent" (letter case and blanks aside): the reports count
+// those two words only, so anything else is refused rather than stored.
+class InvalidMark : public shell::UserError
+{
+public:
+    InvalidMark(const QString &mark, qint64 studentId);
+    qint64 studentId() const { return m_studentId; }
+
+private:
+    qint64 m_studentId;
+};
+
 // The classes running on the date, by name. Throws DbError.
 QList<shell::PickEntry> ClassesOn(db::Connection &company, const QDate &date, Classes which);
 
@@ -97,8 +110,10 @@ std::optional<StoredHead> ReadHead(db::Connection &company, qint64 id);
 // Writes the register in the caller's transaction and returns its id: a new one takes the
 // largest id plus one under the table's lock; an edited one is removed and written again under
 // its own id, under the same lock. A blank half of a row is stored "Absent"; a row with both
-// halves blank is not stored. Nothing is written for a voucher type of another kind. Throws
-// DbError (UniqueViolation for a student already recorded on the date under another id).
+// halves blank is not stored; a mark is stored as exactly "Present" or "Absent". Nothing at all is
+// written for a voucher type of another kind, and the entry's own id (0 for a new one) comes
+// back. Throws InvalidMark before writing anything, or DbError (UniqueViolation for a student
+// already recorded on the date under another id).
 qint64 SaveAttendance(db::Transaction &transaction, const Entry &entry);
 
 // Removes the register in the caller's transaction; returns the number of rows removed.
