@@ -26,6 +26,7 @@
 #include "shell/helpers/WaitCursor.h"
 #include "vouchertypes/CostCentres.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -664,7 +665,11 @@ void frmAttendance::keyPressEvent(QKeyEvent *event)
 
 bool frmAttendance::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == cboFloat && event->type() == QEvent::KeyPress) {
+    if (watched == cboFloat && event->type() == QEvent::Show) {
+        // The list finds a mark by its first letter; a letter typed in the cell before is no
+        // part of what is typed in this one ("A", Enter, "P" is Absent then Present, not "AP").
+        cboFloat->view()->keyboardSearch(QString());
+    } else if (watched == cboFloat && event->type() == QEvent::KeyPress) {
         // A student's line is never removed from the register: his stored marks would go with it.
         const auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_Delete && key->modifiers().testFlag(Qt::AltModifier))
