@@ -487,6 +487,17 @@ private Q_SLOTS:
         QVERIFY(window->isVisible());
         QCOMPARE(window->txtVchNo->text(), QStringLiteral("6"));
         QCOMPARE(window->RecordId(), 0);
+
+        // A class semester with nothing stored for the date makes it a new entry again.
+        addMember(company(), BComClass, Sem1, Chitra, Sem1Start, Sem1End);
+        choose(window->cboClass, QStringLiteral("BSc(21/22)"));
+        choose(window->cboSemester, QStringLiteral("SEM 1"));
+        QCOMPARE(window->txtVchNo->text(), QStringLiteral("4"));
+        choose(window->cboClass, QStringLiteral("BCom(21/22)"));
+        choose(window->cboSemester, QStringLiteral("SEM 1"));
+        QCOMPARE(marks(*window), (QStringList{"/", "/"}));
+        QCOMPARE(window->txtVchNo->text(), QStringLiteral("6"));
+        QCOMPARE(window->RecordId(), 0);
     }
 
     // A register stored under a cost centre the voucher type does not offer is not taken over:

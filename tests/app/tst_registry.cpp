@@ -45,7 +45,6 @@ const QStringList NotBuiltYet{
     QStringLiteral("frmQuestion"),
     // Transaction windows, by the voucher kinds they take.
     QStringLiteral("frmWorkingDays"),
-    QStringLiteral("frmAttendance"),
     QStringLiteral("frmTimeTable"),
     QStringLiteral("frmQuestionPaper"),
     QStringLiteral("frmSMSSender"),

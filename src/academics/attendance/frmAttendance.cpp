@@ -587,7 +587,7 @@ QString frmAttendance::shortDescription() const
 
 bool frmAttendance::cmdcancel_Click()
 {
-    if (!shell::CheckRight(shell::RightDelete, options().rightsKey)) {
+    if (!shell::CheckRight(shell::RightDelete, shell::VoucherTypeRightsKey(m_settings.VchTypeID))) {
         close();
         return false;
     }
