@@ -450,6 +450,22 @@ private Q_SLOTS:
         QCOMPARE(messages().takeTexts(), QStringList{CostCentreRefused});
     }
 
+    // A deactivated class takes no new register, but its stored ones still open with it.
+    void aDeactivatedClassOpensOnlyItsStoredRegisters()
+    {
+        addRegister(company(), {.id = 7, .vchNo = 2, .date = WorkingDate, .marks = {{Arun, "Present", "Absent"}}});
+        company().execute(QStringLiteral("UPDATE tblClassMaster SET Deactive = 1 WHERE ClassID = ?"), {BScClass});
+        frmAttendance *window = open();
+        QVERIFY(window);
+        QCOMPARE(items(window->cboClass), QStringList{"BCom(21/22)"});
+        frmAttendance *edit = open(attendanceLoad(true, 7));
+        QVERIFY(edit);
+        QCOMPARE(items(edit->cboClass), (QStringList{"BCom(21/22)", "BSc(21/22)"}));
+        QCOMPARE(edit->cboClass->currentText(), QStringLiteral("BSc(21/22)"));
+        choose(edit->cboSemester, QStringLiteral("SEM 1"));
+        QCOMPARE(marks(*edit), (QStringList{"Present/Absent", "/", "/", "/"}));
+    }
+
     // A new entry for a class and date that already hold a register becomes that register:
     // its number and cost centre are shown and its save rewrites it under its own id, one set
     // of rows, remarks kept. The window then starts the next new entry.
@@ -599,13 +615,26 @@ private Q_SLOTS:
         QCOMPARE(window->cboClass->currentText(), QStringLiteral("BSc(21/22)"));
         QCOMPARE(window->cboSemester->currentIndex(), -1);
         QVERIFY(!window->cmdcancel_Click());
+
+        // The register of a third day, found by the grid, is shown but not deleted from here.
+        const QDate third = WorkingDate.addDays(2);
+        addRegister(company(), {.id = 6, .vchNo = 1, .date = third, .marks = {{Bindu, "Absent", "Absent"}}});
+        window->dtpDate->setDate(third);
+        choose(window->cboSemester, QStringLiteral("SEM 1"));
+        QCOMPARE(window->txtVchNo->text(), QStringLiteral("1"));
+        QVERIFY(!window->cmdcancel_Click());
+        QCOMPARE(test::rowCount(company(), QStringLiteral("tblAttendance")), 2);
+
+        window->dtpDate->setDate(next);
+        QCOMPARE(window->txtVchNo->text(), QStringLiteral("3"));
         choose(window->cboSemester, QStringLiteral("SEM 1"));
         QTest::mouseClick(window->cmdFill, Qt::LeftButton);
         QTest::keyClick(window->cmdFill, Qt::Key_F5);
         QCOMPARE(messages().takeTexts(), QStringList{Saved});
         QCOMPARE(test::rowTexts(company(), QStringLiteral("SELECT DISTINCT ID, VchNo, VchDate FROM tblAttendance "
                                                           "ORDER BY ID")),
-                 (QStringList{QStringLiteral("7:2:%1").arg(dateText(WorkingDate)),
+                 (QStringList{QStringLiteral("6:1:%1").arg(dateText(third)),
+                              QStringLiteral("7:2:%1").arg(dateText(WorkingDate)),
                               QStringLiteral("8:3:%1").arg(dateText(next))}));
         QCOMPARE(auditActions(company()), QStringList{"Created Attendance Of VchtypeID 30 and Vchtype Attendance|New"});
 
