@@ -516,6 +516,37 @@ private Q_SLOTS:
         QCOMPARE(window->RecordId(), 0);
     }
 
+    // Once the second term has begun the class offers both semesters, and the grid of either
+    // shows what is stored for the class on the date. A register of the first term is not
+    // taken over from the second's grid, which lacks Chitra: its save would drop her row.
+    void aRegisterOfAnotherSemesterIsNotTakenOver()
+    {
+        const QDate december(2021, 12, 6);
+        addRegister(company(), {.id = 7,
+                                .vchNo = 4,
+                                .date = december,
+                                .marks = {{Arun, "Present", "Present"}, {Chitra, "Absent", "Absent", "ill"}}});
+        frmAttendance *window = open();
+        QVERIFY(window);
+        window->dtpDate->setDate(december);
+        choose(window->cboClass, QStringLiteral("BSc(21/22)"));
+        QCOMPARE(items(window->cboSemester), (QStringList{"SEM 1", "SEM 2"}));
+        choose(window->cboSemester, QStringLiteral("SEM 2"));
+        QCOMPARE(marks(*window), (QStringList{"Present/Present", "/", "/"}));
+        QCOMPARE(window->txtVchNo->text(), QStringLiteral("5"));
+        QCOMPARE(window->RecordId(), 0);
+        QTest::mouseClick(window->cmdFill, Qt::LeftButton);
+        QTest::keyClick(window->cmdFill, Qt::Key_F5);
+        QCOMPARE(messages().takeTexts(),
+                 QStringList{"Attendance of BSc(21/22) SEM 2 for 06-Dec-2021 is already recorded for a student."});
+        QCOMPARE(storedMarks(company()), (QStringList{"7:4:1:Present:Present:", "7:4:3:Absent:Absent:ill"}));
+
+        // The first term's grid holds all of it.
+        choose(window->cboSemester, QStringLiteral("SEM 1"));
+        QCOMPARE(window->txtVchNo->text(), QStringLiteral("4"));
+        QCOMPARE(window->RecordId(), 7);
+    }
+
     // A register stored under a cost centre the voucher type does not offer is not taken over:
     // the user is told, and the save is then refused by the stored rows.
     void aStoredRegisterOfAnotherCostCentreStaysApart()

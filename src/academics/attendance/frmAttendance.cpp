@@ -41,6 +41,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QScopedValueRollback>
+#include <QSet>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -389,10 +390,30 @@ void frmAttendance::fillGrid()
     const bool newEntry = RecordId() == 0 || m_takenOver;
     if (!newEntry)
         return;
-    if (storedId != 0 && storedId != RecordId())
+    if (storedId != 0 && storedId != RecordId() && !holdsOthers(storedId, classId, semesterId))
         takeOver(storedId);
-    else if (storedId == 0 && m_takenOver)
+    else if (storedId != RecordId())
         release();
+}
+
+// The grid shows what is stored for the class on the date, whatever the semester. A register
+// that also holds students of another semester of the class is not this grid's to rewrite: its
+// save would drop their rows.
+bool frmAttendance::holdsOthers(qint64 storedId, qint64 classId, qint64 semesterId) const
+{
+    QSet<qint64> shown;
+    for (int row = FirstLine; row < msgAttendance->rows(); ++row)
+        shown.insert(msgAttendance->rowData(row));
+    db::Connection &company = shell::CompanyConnection();
+    const QDate date = dtpDate->date();
+    for (const shell::PickEntry &semester : Attendance::SemestersOf(company, classId, date)) {
+        if (semester.id == semesterId)
+            continue;
+        for (const Attendance::RegisterRow &student : Attendance::Register(company, classId, semester.id, date))
+            if (student.storedId == storedId && !shown.contains(student.studentId))
+                return true;
+    }
+    return false;
 }
 
 void frmAttendance::takeOver(qint64 storedId)

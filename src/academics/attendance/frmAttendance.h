@@ -93,6 +93,7 @@ private:
     // A new entry becomes the register stored for its class and date, and a new entry again
     // when the grid finds none.
     void takeOver(qint64 storedId);
+    bool holdsOthers(qint64 storedId, qint64 classId, qint64 semesterId) const;
     void release();
     void proposeNumber();
 
