@@ -390,9 +390,10 @@ void frmAttendance::fillGrid()
     const bool newEntry = RecordId() == 0 || m_takenOver;
     if (!newEntry)
         return;
-    if (storedId != 0 && storedId != RecordId() && !holdsOthers(storedId, classId, semesterId))
+    const bool found = storedId != 0 && !holdsOthers(storedId, classId, semesterId);
+    if (found && storedId != RecordId())
         takeOver(storedId);
-    else if (storedId != RecordId())
+    else if (!found)
         release();
 }
 
