@@ -263,9 +263,8 @@ bool frmAttendance::openVoucherType(const VoucherLoad &request)
         chooseQuietly(cboClass, -1);
         return RecordWindow::LoadWindow(0, false);
     }
-    m_costCentreRefused = false;
-    const bool loaded = RecordWindow::LoadWindow(request.refID, true);
-    return loaded && !m_costCentreRefused;
+    // A register that is not there, or names a cost centre the type does not offer, is refused.
+    return RecordWindow::LoadWindow(request.refID, true);
 }
 
 void frmAttendance::clearEntry()
@@ -296,7 +295,6 @@ bool frmAttendance::loadEntry(qint64 refID)
         const QSignalBlocker quiet(cboCostCentre);
         if (!shell::SelectByItemData(cboCostCentre, head->ccId)) {
             ui::MsgBox(CostCentreRefused, ui::MsgInformation);
-            m_costCentreRefused = true;
             return false;
         }
     }

@@ -24,9 +24,10 @@ namespace tavrin::academics {
 //
 // A register is the set of rows one id shares, and a student has one row a date. So a new
 // entry whose class and date already hold a register becomes that register: it takes its id,
-// number and cost centre, and its save rewrites it instead of running into the stored rows.
-// The window stays open for the next entry after saving it, as after any new entry; only a
-// register opened for editing closes once saved.
+// number and cost centre, and its save rewrites it instead of running into the stored rows;
+// unless the register also holds students the grid does not show, whose rows that save would
+// drop. The window stays open for the next entry after saving it, as after any new entry; only
+// a register opened for editing closes once saved.
 class frmAttendance : public shell::RecordWindow
 {
     Q_OBJECT
@@ -110,8 +111,6 @@ private:
     QString m_loadedDescription;
     // Set while the entry is the stored register a new entry found for its class and date.
     bool m_takenOver = false;
-    // Set by an edit refused for its cost centre, so that LoadWindow refuses the window.
-    bool m_costCentreRefused = false;
     bool m_redirecting = false;
 };
 
