@@ -114,18 +114,20 @@ void mark(frmAttendance &window, int row, int col, const QString &text)
 // "id:VchNo:class:SLNO:student:date:FN:AN:CCID:type:semester:remarks:subject:subjectwise" of every row.
 QStringList storedRows(db::Connection &company)
 {
-    return test::rowTexts(company,
-                          QStringLiteral("SELECT ID, VchNo, ClassID, SLNO, StudentID, VchDate, ForeNoon, AfterNoon, "
-                                         "CCID, VchtypeID, SemesterID, COALESCE(Remarks, ''), SubjectID, blnSubjectWise "
-                                         "FROM tblAttendance ORDER BY ID, SLNO"));
+    return test::rowTexts(
+        company,
+        QStringLiteral("SELECT ID, VchNo, ClassID, SLNO, StudentID, VchDate, ForeNoon, AfterNoon, "
+                       "CCID, VchtypeID, SemesterID, COALESCE(Remarks, ''), SubjectID, blnSubjectWise "
+                       "FROM tblAttendance ORDER BY ID, SLNO"));
 }
 
 // "id:VchNo:student:FN:AN:remarks" of every row.
 QStringList storedMarks(db::Connection &company)
 {
-    return test::rowTexts(company,
-                          QStringLiteral("SELECT ID, VchNo, StudentID, ForeNoon, AfterNoon, COALESCE(Remarks, '') FROM tblAttendance "
-                                         "ORDER BY ID, SLNO"));
+    return test::rowTexts(
+        company,
+        QStringLiteral("SELECT ID, VchNo, StudentID, ForeNoon, AfterNoon, COALESCE(Remarks, '') FROM tblAttendance "
+                       "ORDER BY ID, SLNO"));
 }
 
 QStringList auditActions(db::Connection &company)
@@ -242,8 +244,8 @@ private Q_SLOTS:
         QCOMPARE(grid.rows(), 5);
         QCOMPARE(grid.cols(), 8);
         QCOMPARE(gridRow(grid, 0).mid(0, 4), (QStringList{"SlNo", "Student", "FN", "AN"}));
-        QCOMPARE(gridRow(grid, ArunRow), (QStringList{"1", "Arun K Nair (101)", "", "", "", "9847011111,9847011112",
-                                                       "Arun K Nair", "101"}));
+        QCOMPARE(gridRow(grid, ArunRow),
+                 (QStringList{"1", "Arun K Nair (101)", "", "", "", "9847011111,9847011112", "Arun K Nair", "101"}));
         QCOMPARE(gridRow(grid, BinduRow),
                  (QStringList{"2", "Bindu Menon (102)", "", "", "", "9847022222", "Bindu Menon", "102"}));
         QCOMPARE(gridRow(grid, ChitraRow), (QStringList{"3", "Chitra Das (103)", "", "", "", "", "Chitra Das", "103"}));
@@ -295,15 +297,20 @@ private Q_SLOTS:
         QTest::addColumn<QString>("ccLimit");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("focus");
-        QTest::newRow("number 0") << "0" << false << false << "99" << "Please enter valid voucher number."
+        QTest::newRow("number 0") << "0" << false << false << "99"
+                                  << "Please enter valid voucher number."
                                   << "txtVchNo";
-        QTest::newRow("number below 0") << "-3" << true << true << "" << "Please enter valid voucher number."
-                                      << "txtVchNo";
-        QTest::newRow("no class") << "1" << false << false << "99" << "Please select a class to continue."
+        QTest::newRow("number below 0") << "-3" << true << true << ""
+                                        << "Please enter valid voucher number."
+                                        << "txtVchNo";
+        QTest::newRow("no class") << "1" << false << false << "99"
+                                  << "Please select a class to continue."
                                   << "cboClass";
-        QTest::newRow("no semester") << "1" << true << false << "99" << "Please select a semester to continue."
+        QTest::newRow("no semester") << "1" << true << false << "99"
+                                     << "Please select a semester to continue."
                                      << "cboSemester";
-        QTest::newRow("no cost centre") << "1" << true << true << "99" << "Please select a cost centre."
+        QTest::newRow("no cost centre") << "1" << true << true << "99"
+                                        << "Please select a cost centre."
                                         << "cboCostCentre";
     }
     void theChecksStopTheSaveInTheirOrder()
@@ -356,9 +363,9 @@ private Q_SLOTS:
         QCOMPARE(marks(*window), (QStringList{both, both, both, "/"}));
         QTest::keyClick(window->cmdFill, Qt::Key_F5);
         QCOMPARE(messages().takeTexts(), QStringList{Saved});
-        QCOMPARE(storedMarks(company()), (QStringList{QStringLiteral("1:1:1:%1:%1:").arg(stored),
-                                                      QStringLiteral("1:1:2:%1:%1:").arg(stored),
-                                                      QStringLiteral("1:1:3:%1:%1:").arg(stored)}));
+        QCOMPARE(storedMarks(company()),
+                 (QStringList{QStringLiteral("1:1:1:%1:%1:").arg(stored), QStringLiteral("1:1:2:%1:%1:").arg(stored),
+                              QStringLiteral("1:1:3:%1:%1:").arg(stored)}));
     }
 
     // A new register is stored whole under the next id with its audit row: a blank half as
@@ -367,7 +374,8 @@ private Q_SLOTS:
     // shows its marks.
     void aNewRegisterIsSavedAndReopened()
     {
-        addRegister(company(), {.id = 4, .vchNo = 3, .date = QDate(2021, 7, 1), .marks = {{Arun, "Present", "Present"}}});
+        addRegister(company(),
+                    {.id = 4, .vchNo = 3, .date = QDate(2021, 7, 1), .marks = {{Arun, "Present", "Present"}}});
         frmAttendance *window = open();
         QVERIFY(window);
         QCOMPARE(window->txtVchNo->text(), QStringLiteral("4"));
@@ -412,10 +420,11 @@ private Q_SLOTS:
     // carried over, and the window closes; the audit row holds the register as it was loaded.
     void anEditKeepsItsIdAndRemarks()
     {
-        addRegister(company(), {.id = 7,
-                                .vchNo = 2,
-                                .date = WorkingDate,
-                                .marks = {{Arun, "Present", "Present", "late"}, {Bindu, "Absent", "Absent", "fever"}}});
+        addRegister(company(),
+                    {.id = 7,
+                     .vchNo = 2,
+                     .date = WorkingDate,
+                     .marks = {{Arun, "Present", "Present", "late"}, {Bindu, "Absent", "Absent", "fever"}}});
         frmAttendance *window = open(attendanceLoad(true, 7));
         QVERIFY(window);
         const QPointer<frmAttendance> alive(window);
@@ -424,10 +433,11 @@ private Q_SLOTS:
         mark(*window, ChitraRow, ColFN, QStringLiteral("Absent"));
         QTest::keyClick(window->cboFloat, Qt::Key_F5);
         QCOMPARE(messages().takeTexts(), QStringList());
-        QCOMPARE(storedMarks(company()), (QStringList{"7:2:1:Present:Present:late", "7:2:2:Absent:Present:fever",
-                                                      "7:2:3:Absent:Absent:"}));
+        QCOMPARE(storedMarks(company()),
+                 (QStringList{"7:2:1:Present:Present:late", "7:2:2:Absent:Present:fever", "7:2:3:Absent:Absent:"}));
         QTRY_VERIFY(!alive || !alive->isVisible());
-        QCOMPARE(auditActions(company()), QStringList{"Edited Attendance Of VchtypeID 30 and Vchtype Attendance|Update"});
+        QCOMPARE(auditActions(company()),
+                 QStringList{"Edited Attendance Of VchtypeID 30 and Vchtype Attendance|Update"});
         const test::AuditRow edited = test::auditRows(company()).first();
         // The semester is picked after the register is loaded.
         QCOMPARE(edited.oldData,
@@ -471,10 +481,11 @@ private Q_SLOTS:
     // of rows, remarks kept. The window then starts the next new entry.
     void aNewEntryForAStoredDateTakesTheRegisterOver()
     {
-        addRegister(company(), {.id = 7,
-                                .vchNo = 4,
-                                .date = WorkingDate,
-                                .marks = {{Arun, "Present", "Present"}, {Bindu, "Absent", "Absent", "fever"}}});
+        addRegister(company(),
+                    {.id = 7,
+                     .vchNo = 4,
+                     .date = WorkingDate,
+                     .marks = {{Arun, "Present", "Present"}, {Bindu, "Absent", "Absent", "fever"}}});
         addRegister(company(), {.id = 8, .vchNo = 5, .date = QDate(2021, 7, 6), .marks = {{Arun, "Absent", "Absent"}}});
         frmAttendance *window = open();
         QVERIFY(window);
@@ -497,9 +508,11 @@ private Q_SLOTS:
                  (QStringList{"7:4:1:Present:Present:", "7:4:2:Absent:Present:fever", "8:5:1:Absent:Absent:"}));
         QCOMPARE(test::rowTexts(company(), QStringLiteral("SELECT DISTINCT CCID FROM tblAttendance WHERE ID = 7")),
                  QStringList{"1"});
-        QCOMPARE(auditActions(company()), QStringList{"Edited Attendance Of VchtypeID 30 and Vchtype Attendance|Update"});
-        QCOMPARE(test::auditRows(company()).first().oldData,
-                 QStringLiteral("VchNo 4 VchDate 05-Jul-2021 Class BSc(21/22) Semester : SEM 1 Subject  Cost Centre MAIN"));
+        QCOMPARE(auditActions(company()),
+                 QStringList{"Edited Attendance Of VchtypeID 30 and Vchtype Attendance|Update"});
+        QCOMPARE(
+            test::auditRows(company()).first().oldData,
+            QStringLiteral("VchNo 4 VchDate 05-Jul-2021 Class BSc(21/22) Semester : SEM 1 Subject  Cost Centre MAIN"));
         QVERIFY(window->isVisible());
         QCOMPARE(window->txtVchNo->text(), QStringLiteral("6"));
         QCOMPARE(window->RecordId(), 0);
@@ -522,10 +535,11 @@ private Q_SLOTS:
     void aRegisterOfAnotherSemesterIsNotTakenOver()
     {
         const QDate december(2021, 12, 6);
-        addRegister(company(), {.id = 7,
-                                .vchNo = 4,
-                                .date = december,
-                                .marks = {{Arun, "Present", "Present"}, {Chitra, "Absent", "Absent", "ill"}}});
+        addRegister(company(),
+                    {.id = 7,
+                     .vchNo = 4,
+                     .date = december,
+                     .marks = {{Arun, "Present", "Present"}, {Chitra, "Absent", "Absent", "ill"}}});
         frmAttendance *window = open();
         QVERIFY(window);
         window->dtpDate->setDate(december);
@@ -572,11 +586,9 @@ private Q_SLOTS:
     // with Save still offered.
     void aStudentRecordedElsewhereRefusesTheSave()
     {
-        addRegister(company(), {.id = 3,
-                                .vchNo = 1,
-                                .date = WorkingDate,
-                                .marks = {{Bindu, "Present", "Present"}},
-                                .classId = BComClass});
+        addRegister(
+            company(),
+            {.id = 3, .vchNo = 1, .date = WorkingDate, .marks = {{Bindu, "Present", "Present"}}, .classId = BComClass});
         frmAttendance *window = open();
         QVERIFY(window);
         chooseFirstTerm(*window);
@@ -602,10 +614,11 @@ private Q_SLOTS:
     void aFailedSaveKeepsTheStoredRegister()
     {
         QFETCH(bool, edit);
-        addRegister(company(), {.id = 7,
-                                .vchNo = 1,
-                                .date = WorkingDate,
-                                .marks = {{Arun, "Present", "Present"}, {Bindu, "Present", "Absent", "late"}}});
+        addRegister(company(),
+                    {.id = 7,
+                     .vchNo = 1,
+                     .date = WorkingDate,
+                     .marks = {{Arun, "Present", "Present"}, {Bindu, "Present", "Absent", "late"}}});
         const QStringList before = storedRows(company());
         frmAttendance *window = open(attendanceLoad(edit, edit ? 7 : 0));
         QVERIFY(window);
@@ -616,8 +629,8 @@ private Q_SLOTS:
         choose(window->cboSemester, QStringLiteral("SEM 1"));
         QTest::mouseClick(window->cmdFill, Qt::LeftButton);
         mark(*window, ChitraRow, ColAN, QStringLiteral("Absent"));
-        const test::InjectedFailure failure = test::InjectedFailure::whenRow(
-            company(), QStringLiteral("tblAttendance"), QStringLiteral("NEW.StudentID = 3"));
+        const test::InjectedFailure failure = test::InjectedFailure::whenRow(company(), QStringLiteral("tblAttendance"),
+                                                                             QStringLiteral("NEW.StudentID = 3"));
         QTest::keyClick(window->cboFloat, Qt::Key_F5);
         const QStringList shown = messages().takeTexts();
         QCOMPARE(shown.size(), 1);
@@ -662,8 +675,9 @@ private Q_SLOTS:
         QTest::mouseClick(window->cmdFill, Qt::LeftButton);
         QTest::keyClick(window->cmdFill, Qt::Key_F5);
         QCOMPARE(messages().takeTexts(), QStringList{Saved});
-        QCOMPARE(test::rowTexts(company(), QStringLiteral("SELECT DISTINCT ID, VchNo, VchDate FROM tblAttendance "
-                                                          "ORDER BY ID")),
+        QCOMPARE(test::rowTexts(company(),
+                                QStringLiteral("SELECT DISTINCT ID, VchNo, VchDate FROM tblAttendance "
+                                               "ORDER BY ID")),
                  (QStringList{QStringLiteral("6:1:%1").arg(dateText(third)),
                               QStringLiteral("7:2:%1").arg(dateText(WorkingDate)),
                               QStringLiteral("8:3:%1").arg(dateText(next))}));
@@ -704,10 +718,10 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("said");
         QTest::newRow("new entry") << false << "" << false << false << QStringList();
         QTest::newRow("loaded register") << true << "" << true << true << QStringList();
-        QTest::newRow("no right, loaded") << true << "30Key|D|><" << false << true
-                                          << QStringList{"User Permission denied for Deletion."};
-        QTest::newRow("no right, new entry") << false << "30Key|D|><" << false << true
-                                             << QStringList{"User Permission denied for Deletion."};
+        QTest::newRow("no right, loaded")
+            << true << "30Key|D|><" << false << true << QStringList{"User Permission denied for Deletion."};
+        QTest::newRow("no right, new entry")
+            << false << "30Key|D|><" << false << true << QStringList{"User Permission denied for Deletion."};
     }
     void deletingARegister()
     {
@@ -716,10 +730,11 @@ private Q_SLOTS:
         QFETCH(bool, deleted);
         QFETCH(bool, closes);
         QFETCH(QStringList, said);
-        addRegister(company(), {.id = 7,
-                                .vchNo = 2,
-                                .date = WorkingDate,
-                                .marks = {{Arun, "Present", "Present"}, {Bindu, "Absent", "Absent"}}});
+        addRegister(company(),
+                    {.id = 7,
+                     .vchNo = 2,
+                     .date = WorkingDate,
+                     .marks = {{Arun, "Present", "Present"}, {Bindu, "Absent", "Absent"}}});
         if (!rights.isEmpty())
             test::logInAsClerk(rights);
         frmAttendance *window = open(attendanceLoad(edit, edit ? 7 : 0));
@@ -736,7 +751,8 @@ private Q_SLOTS:
             QCOMPARE(test::auditRowCount(company()), 0);
             return;
         }
-        QCOMPARE(auditActions(company()), QStringList{"Deleted Attendance Of VchtypeID 30 and Vchtype Attendance|Delete"});
+        QCOMPARE(auditActions(company()),
+                 QStringList{"Deleted Attendance Of VchtypeID 30 and Vchtype Attendance|Delete"});
         const test::AuditRow row = test::auditRows(company()).first();
         QCOMPARE(row.oldData,
                  QStringLiteral("VchNo 2 VchDate 05-Jul-2021 Class BSc(21/22) Semester :  Subject  Cost Centre MAIN"));
@@ -770,7 +786,8 @@ private Q_SLOTS:
         chooseFirstTerm(*window);
         QTest::mouseClick(window->cmdFill, Qt::LeftButton);
         QCOMPARE(window->cmdSave_Click(), saves);
-        QCOMPARE(messages().takeTexts(), saves ? QStringList{Saved} : QStringList{"User Permission denied for Creating New."});
+        QCOMPARE(messages().takeTexts(),
+                 saves ? QStringList{Saved} : QStringList{"User Permission denied for Creating New."});
         QCOMPARE(test::rowCount(company(), QStringLiteral("tblAttendance")), saves ? 3 : 0);
     }
 
@@ -824,12 +841,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("foreNoon");
         QTest::addColumn<QString>("afterNoon");
         QTest::addColumn<bool>("arunMissed");
-        QTest::newRow("present both halves") << "Present" << "Present" << false;
-        QTest::newRow("afternoon blank") << "Present" << "" << true;
-        QTest::newRow("forenoon blank") << "" << "Present" << true;
-        QTest::newRow("afternoon absent") << "Present" << "Absent" << true;
-        QTest::newRow("absent in capitals") << "ABSENT" << "Present" << true;
-        QTest::newRow("present in other cases") << "present" << "PRESENT" << false;
+        QTest::newRow("present both halves") << "Present"
+                                             << "Present" << false;
+        QTest::newRow("afternoon blank") << "Present"
+                                         << "" << true;
+        QTest::newRow("forenoon blank") << ""
+                                        << "Present" << true;
+        QTest::newRow("afternoon absent") << "Present"
+                                          << "Absent" << true;
+        QTest::newRow("absent in capitals") << "ABSENT"
+                                            << "Present" << true;
+        QTest::newRow("present in other cases") << "present"
+                                                << "PRESENT" << false;
     }
     void messagesGoToTheAbsent()
     {
@@ -837,10 +860,11 @@ private Q_SLOTS:
         QFETCH(QString, afterNoon);
         QFETCH(bool, arunMissed);
         // Marks as an older program may have stored them.
-        addRegister(company(), {.id = 7,
-                                .vchNo = 1,
-                                .date = WorkingDate,
-                                .marks = {{Arun, foreNoon, afterNoon}, {Chitra, "Absent", "Absent"}}});
+        addRegister(company(),
+                    {.id = 7,
+                     .vchNo = 1,
+                     .date = WorkingDate,
+                     .marks = {{Arun, foreNoon, afterNoon}, {Chitra, "Absent", "Absent"}}});
         shell::globalSettings().SmsEnabled = true;
         const test::RecordingSmsSender sender;
         frmAttendance *window = open();
@@ -859,10 +883,10 @@ private Q_SLOTS:
         expected << Bindu;
         QCOMPARE(sender.studentIds(), expected);
         const test::RecordingSmsSender::Call &bindu = sender.calls().last();
-        QCOMPARE((QStringList{bindu.values.MobileNumbers, bindu.values.StudentName, bindu.values.AdmissionNo,
-                              bindu.values.DateText, bindu.values.AbsentText, bindu.values.Amount,
-                              bindu.values.BillNo}),
-                 (QStringList{"9847022222", "Bindu Menon", "102", "05-Jul-2021", "Absent", "", ""}));
+        QCOMPARE(
+            (QStringList{bindu.values.MobileNumbers, bindu.values.StudentName, bindu.values.AdmissionNo,
+                         bindu.values.DateText, bindu.values.AbsentText, bindu.values.Amount, bindu.values.BillNo}),
+            (QStringList{"9847022222", "Bindu Menon", "102", "05-Jul-2021", "Absent", "", ""}));
         QCOMPARE(bindu.scenario, Scenario);
         QVERIFY(bindu.sending == shell::SmsSending::Send);
         QCOMPARE(bindu.messageTemplate, QString());

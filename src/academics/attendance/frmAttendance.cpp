@@ -306,8 +306,7 @@ bool frmAttendance::loadEntry(qint64 refID)
 
 void frmAttendance::proposeNumber()
 {
-    txtVchNo->setText(
-        QString::number(Attendance::ProposedNumber(shell::CompanyConnection(), m_settings.VchTypeID)));
+    txtVchNo->setText(QString::number(Attendance::ProposedNumber(shell::CompanyConnection(), m_settings.VchTypeID)));
 }
 
 // Whatever was loaded, what is saved after a new date is a new register for that date.
@@ -366,9 +365,8 @@ void frmAttendance::fillGrid()
             const Attendance::RegisterRow &student = rows.at(i);
             const int row = FirstLine + i;
             msgAttendance->setTextMatrix(row, ColSlNo, QString::number(i + 1));
-            msgAttendance->setTextMatrix(row, ColStudent,
-                                         student.fullName + QStringLiteral(" (") + student.admissionNo
-                                             + QStringLiteral(")"));
+            msgAttendance->setTextMatrix(
+                row, ColStudent, student.fullName + QStringLiteral(" (") + student.admissionNo + QStringLiteral(")"));
             msgAttendance->setTextMatrix(row, ColForeNoon, student.foreNoon);
             msgAttendance->setTextMatrix(row, ColAfterNoon, student.afterNoon);
             msgAttendance->setTextMatrix(row, ColRemarks, student.remarks);
@@ -643,7 +641,8 @@ void frmAttendance::cmdSMS_Click()
         const QString phones = msgAttendance->textMatrix(row, ColPhones).trimmed();
         if (phones.isEmpty())
             continue;
-        if (!missed(msgAttendance->textMatrix(row, ColForeNoon)) && !missed(msgAttendance->textMatrix(row, ColAfterNoon)))
+        if (!missed(msgAttendance->textMatrix(row, ColForeNoon))
+            && !missed(msgAttendance->textMatrix(row, ColAfterNoon)))
             continue;
         shell::SmsValues values;
         values.MobileNumbers = phones;
