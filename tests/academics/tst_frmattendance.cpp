@@ -706,6 +706,18 @@ private Q_SLOTS:
         QCOMPARE(test::rowCount(company(), QStringLiteral("tblAttendance")), 0);
     }
 
+    // The opener's documents of kind 45 come with an attendance window that stores nothing.
+    void aWindowOfAnotherKindStoresNothing()
+    {
+        frmAttendance *window = open({.vchType = QStringLiteral("Attendance"), .vchTypeId = 45, .parentVchTypeId = 45});
+        QVERIFY(window);
+        chooseFirstTerm(*window);
+        QTest::mouseClick(window->cmdFill, Qt::LeftButton);
+        QTest::keyClick(window->cmdFill, Qt::Key_F5);
+        QCOMPARE(messages().takeTexts(), QStringList{Saved});
+        QCOMPARE(test::rowCount(company(), QStringLiteral("tblAttendance")), 0);
+    }
+
     // Delete asks nothing. A new entry deletes nothing; a loaded register goes, with its
     // audit row, and the window with it; without the right to delete the window closes and
     // the register stays.
