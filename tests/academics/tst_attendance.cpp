@@ -167,9 +167,9 @@ private Q_SLOTS:
                      .date = Day,
                      .marks = {{Arun, "Present", "Absent", "came late"}, {Deepak, "Present", "Present", ""}}});
         addRegister(company(), {.id = 8, .vchNo = 8, .date = NextDay, .marks = {{Bindu, "Absent", "Absent", ""}}});
-        addRegister(company(),
-                    {.id = 9, .vchNo = 9, .date = Day, .marks = {{Chitra, "Absent", "Present", ""}},
-                     .classId = BComClass});
+        addRegister(
+            company(),
+            {.id = 9, .vchNo = 9, .date = Day, .marks = {{Chitra, "Absent", "Present", ""}}, .classId = BComClass});
 
         QStringList shown;
         for (const Attendance::RegisterRow &row : Attendance::Register(company(), BScClass, Sem1, Day))
@@ -226,11 +226,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("foreNoon");
         QTest::addColumn<QString>("afterNoon");
         QTest::addColumn<QStringList>("stored");
-        QTest::newRow("both marked") << "Present" << "Absent" << QStringList{"1:Present:Absent:"};
-        QTest::newRow("afternoon blank") << "Present" << "" << QStringList{"1:Present:Absent:"};
-        QTest::newRow("forenoon only blanks") << "   " << "Present" << QStringList{"1:Absent:Present:"};
-        QTest::newRow("case and blanks of the words") << " present " << "ABSENT" << QStringList{"1:Present:Absent:"};
-        QTest::newRow("both blank") << "" << " " << QStringList();
+        QTest::newRow("both marked") << "Present"
+                                     << "Absent" << QStringList{"1:Present:Absent:"};
+        QTest::newRow("afternoon blank") << "Present"
+                                         << "" << QStringList{"1:Present:Absent:"};
+        QTest::newRow("forenoon only blanks") << "   "
+                                              << "Present" << QStringList{"1:Absent:Present:"};
+        QTest::newRow("case and blanks of the words") << " present "
+                                                      << "ABSENT" << QStringList{"1:Present:Absent:"};
+        QTest::newRow("both blank") << ""
+                                    << " " << QStringList();
     }
     void theMarksAsStored()
     {
@@ -249,8 +254,8 @@ private Q_SLOTS:
         const QStringList before = everything(company());
         db::Transaction transaction(company());
         const std::optional<test::Told> told = test::thrown<Attendance::InvalidMark>([&] {
-            Attendance::SaveAttendance(transaction,
-                                       entry({{1, Arun, "Absent", "Absent", {}}, {2, Bindu, "Present", "Late", {}}}, 2));
+            Attendance::SaveAttendance(
+                transaction, entry({{1, Arun, "Absent", "Absent", {}}, {2, Bindu, "Present", "Late", {}}}, 2));
         });
         QVERIFY(told);
         QCOMPARE(told->text,
@@ -282,8 +287,11 @@ private Q_SLOTS:
                  (QStringList{"6:5:1:1:1:2021-09-01:Present:Present:2:30:1:it's his birthday:0:0",
                               "6:5:1:3:3:2021-09-01:Absent:Absent:2:30:1::0:0",
                               "6:5:1:4:40000:2021-09-01:Present:Absent:2:30:1::0:0"}));
-        // The date is compared as a day: the stored marks are found again.
-        QCOMPARE(Attendance::Register(company(), BScClass, Sem1, Day).last().storedId, 6);
+        // The date is compared as a day: the stored marks are found again, under the whole id.
+        const Attendance::RegisterRow farah = Attendance::Register(company(), BScClass, Sem1, Day).last();
+        QCOMPARE(farah.studentId, 40000);
+        QCOMPARE(farah.storedId, 6);
+        QCOMPARE(farah.foreNoon, QStringLiteral("Present"));
     }
 
     // An edit rewrites the register under its own id: one set of rows, the ones now marked,
@@ -326,11 +334,12 @@ private Q_SLOTS:
     // nothing of the new register is written.
     void aSecondRegisterOfAStudentAndDateIsRefused()
     {
-        addRegister(company(),
-                    {.id = 1, .vchNo = 1, .date = Day, .marks = {{Arun, "Present", "Present", ""}},
-                     .classId = BComClass});
+        addRegister(
+            company(),
+            {.id = 1, .vchNo = 1, .date = Day, .marks = {{Arun, "Present", "Present", ""}}, .classId = BComClass});
         const QStringList before = everything(company());
-        const Attendance::Entry clash = entry({{1, Bindu, "Present", "Present", {}}, {2, Arun, "Absent", "Absent", {}}});
+        const Attendance::Entry clash = entry(
+            {{1, Bindu, "Present", "Present", {}}, {2, Arun, "Absent", "Absent", {}}});
         QCOMPARE(saveFailure(company(), clash), db::ErrorKind::UniqueViolation);
         QCOMPARE(everything(company()), before);
     }
@@ -339,16 +348,19 @@ private Q_SLOTS:
     void aFailedEditLeavesTheStoredRegister()
     {
         addRegister(company(),
-                    {.id = 3, .vchNo = 2, .date = Day,
+                    {.id = 3,
+                     .vchNo = 2,
+                     .date = Day,
                      .marks = {{Arun, "Present", "Present", "ok"}, {Bindu, "Present", "Absent", ""}}});
         const QStringList before = everything(company());
-        test::InjectedFailure failure =
-            test::InjectedFailure::whenRow(company(), QStringLiteral("tblAttendance"), QStringLiteral("NEW.StudentID = 3"));
+        test::InjectedFailure failure = test::InjectedFailure::whenRow(company(), QStringLiteral("tblAttendance"),
+                                                                       QStringLiteral("NEW.StudentID = 3"));
         QVERIFY_THROWS_EXCEPTION(db::DbError,
-                                 save(company(), entry({{1, Arun, "Absent", "Absent", {}},
-                                                        {2, Bindu, "Absent", "Absent", {}},
-                                                        {3, Chitra, "Absent", "Absent", {}}},
-                                                       3)));
+                                 save(company(),
+                                      entry({{1, Arun, "Absent", "Absent", {}},
+                                             {2, Bindu, "Absent", "Absent", {}},
+                                             {3, Chitra, "Absent", "Absent", {}}},
+                                            3)));
         failure.clear();
         QCOMPARE(everything(company()), before);
     }
@@ -357,7 +369,9 @@ private Q_SLOTS:
     void deletingRemovesTheWholeRegister()
     {
         addRegister(company(),
-                    {.id = 3, .vchNo = 2, .date = Day,
+                    {.id = 3,
+                     .vchNo = 2,
+                     .date = Day,
                      .marks = {{Arun, "Present", "Present", ""}, {Bindu, "Absent", "Absent", ""}}});
         addRegister(company(), {.id = 4, .vchNo = 3, .date = NextDay, .marks = {{Arun, "Present", "Absent", ""}}});
         db::Transaction transaction(company());
@@ -378,8 +392,8 @@ private Q_SLOTS:
         const QStringList errors = test::RunAtOnce(Workstations, [&](int number) {
             const std::unique_ptr<db::Connection> workstation = m_company.connectAgain();
             for (int s = 0; s < SavesEach; ++s) {
-                Attendance::Entry typed =
-                    entry({{1, Arun, "Present", "Absent", {}}, {2, Bindu, "Absent", "Present", {}}});
+                Attendance::Entry typed = entry(
+                    {{1, Arun, "Present", "Absent", {}}, {2, Bindu, "Absent", "Present", {}}});
                 typed.date = Day.addDays(number * SavesEach + s);
                 typed.classId = number % 2 ? BScClass : BComClass;
                 db::Transaction transaction(*workstation);
@@ -393,11 +407,39 @@ private Q_SLOTS:
         QCOMPARE(int(sent.size()), Workstations * SavesEach);
         for (const auto &[id, date] : sent) {
             QCOMPARE(storedMarks(company(), id), (QStringList{"1:Present:Absent:", "2:Absent:Present:"}));
-            QCOMPARE(test::countOf(company(), QStringLiteral("SELECT COUNT(*) FROM tblAttendance WHERE ID = ? "
-                                                             "AND VchDate = ?"),
+            QCOMPARE(test::countOf(company(),
+                                   QStringLiteral("SELECT COUNT(*) FROM tblAttendance WHERE ID = ? "
+                                                  "AND VchDate = ?"),
                                    {id, date}),
                      2);
         }
+    }
+
+    // Workstations editing one register at the same moment each rewrite it whole: none is
+    // refused by the key on another's rows, and the register ends as one of them left it.
+    void workstationsEditingOneRegisterAtOnceNeverMixIt()
+    {
+        addRegister(company(), {.id = 3, .vchNo = 2, .date = Day, .marks = {{Arun, "Present", "Present", ""}}});
+        constexpr int Workstations = 6;
+        constexpr int SavesEach = 4;
+        const QStringList errors = test::RunAtOnce(Workstations, [&](int number) {
+            const std::unique_ptr<db::Connection> workstation = m_company.connectAgain();
+            for (int s = 0; s < SavesEach; ++s) {
+                const QString by = QStringLiteral("%1.%2").arg(number).arg(s);
+                Attendance::Entry edited = entry(
+                    {{1, Arun, "Present", "Absent", by}, {2, Bindu, "Absent", "", by}, {3, Chitra, "Present", "", by}},
+                    3);
+                db::Transaction transaction(*workstation);
+                Attendance::SaveAttendance(transaction, edited);
+                transaction.commit();
+            }
+        });
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u"; ")));
+        const QStringList marks = storedMarks(company(), 3);
+        QCOMPARE(marks.size(), 3);
+        const QString by = marks.first().section(u':', 3, 3);
+        QCOMPARE(marks, (QStringList{"1:Present:Absent:" + by, "2:Absent:Absent:" + by, "3:Present:Absent:" + by}));
+        QCOMPARE(test::rowCount(company(), QStringLiteral("tblAttendance")), 3);
     }
 
     // Two workstations recording the same student on the same date at once, for two classes:
@@ -409,8 +451,8 @@ private Q_SLOTS:
         std::set<qint64> saved;
         const QStringList errors = test::RunAtOnce(2, [&](int number) {
             const std::unique_ptr<db::Connection> workstation = m_company.connectAgain();
-            Attendance::Entry typed = entry({{1, Arun, "Present", "Present", {}},
-                                             {2, number == 1 ? Bindu : Chitra, "Absent", "Absent", {}}});
+            Attendance::Entry typed = entry(
+                {{1, Arun, "Present", "Present", {}}, {2, number == 1 ? Bindu : Chitra, "Absent", "Absent", {}}});
             typed.classId = number == 1 ? BScClass : BComClass;
             try {
                 db::Transaction transaction(*workstation);
@@ -432,8 +474,9 @@ private Q_SLOTS:
         QCOMPARE(stored.size(), 2);
         const QString classId = stored.first().section(u':', 1, 1);
         const QString second = classId == QString::number(BScClass) ? QString::number(Bindu) : QString::number(Chitra);
-        QCOMPARE(stored, (QStringList{QStringLiteral("%1:%2:%3").arg(id).arg(classId).arg(Arun),
-                                      QStringLiteral("%1:%2:%3").arg(id).arg(classId, second)}));
+        QCOMPARE(stored,
+                 (QStringList{QStringLiteral("%1:%2:%3").arg(id).arg(classId).arg(Arun),
+                              QStringLiteral("%1:%2:%3").arg(id).arg(classId, second)}));
     }
 };
 

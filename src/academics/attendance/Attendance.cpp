@@ -37,7 +37,7 @@ QString storedMark(const QString &typed, qint64 studentId)
         return Absent;
     if (mark.compare(Present, Qt::CaseInsensitive) == 0)
         return Present;
-    throw InvalidMark(typed, studentId);
+    throw InvalidMark(mark, studentId);
 }
 
 QString phoneNumbers(const QString &phone, const QString &phone1)
@@ -53,7 +53,7 @@ QString phoneNumbers(const QString &phone, const QString &phone1)
 
 InvalidMark::InvalidMark(const QString &mark, qint64 studentId)
     : shell::UserError(
-          QStringLiteral("\"%1\" is not an attendance mark: mark the student \"Present\" or \"Absent\".").arg(mark))
+        QStringLiteral("\"%1\" is not an attendance mark: mark the student \"Present\" or \"Absent\".").arg(mark))
     , m_studentId(studentId)
 {}
 
@@ -61,8 +61,7 @@ QList<shell::PickEntry> ClassesOn(db::Connection &company, const QDate &date, Cl
 {
     // An edit must find the class its stored register names, even when the class has been
     // deactivated since.
-    const QString active =
-        which == Classes::ActiveOnly ? QStringLiteral("AND COALESCE(Deactive, 0) = 0 ") : QString();
+    const QString active = which == Classes::ActiveOnly ? QStringLiteral("AND COALESCE(Deactive, 0) = 0 ") : QString();
     return shell::PickEntries(company.query(QStringLiteral("SELECT ClassID, ClassName FROM tblClassMaster "
                                                            "WHERE StartDate <= ? AND EndDate >= ? ")
                                                 + active + QStringLiteral("ORDER BY ClassName, ClassID"),
@@ -71,13 +70,12 @@ QList<shell::PickEntry> ClassesOn(db::Connection &company, const QDate &date, Cl
 
 QList<shell::PickEntry> SemestersOf(db::Connection &company, qint64 classId, const QDate &date)
 {
-    return shell::PickEntries(
-        company.query(QStringLiteral("SELECT DISTINCT sem.SemesterID, sem.Semester "
-                                     "FROM tblClassStudents cs INNER JOIN tblSemester sem "
-                                     "ON sem.SemesterID = cs.SemesterID "
-                                     "WHERE cs.ClassID = ? AND cs.SemStartDate <= ? "
-                                     "ORDER BY sem.Semester, sem.SemesterID"),
-                      {classId, dateOrNull(date)}));
+    return shell::PickEntries(company.query(QStringLiteral("SELECT DISTINCT sem.SemesterID, sem.Semester "
+                                                           "FROM tblClassStudents cs INNER JOIN tblSemester sem "
+                                                           "ON sem.SemesterID = cs.SemesterID "
+                                                           "WHERE cs.ClassID = ? AND cs.SemStartDate <= ? "
+                                                           "ORDER BY sem.Semester, sem.SemesterID"),
+                                            {classId, dateOrNull(date)}));
 }
 
 QList<RegisterRow> Register(db::Connection &company, qint64 classId, qint64 semesterId, const QDate &date)
@@ -123,17 +121,17 @@ QList<RegisterRow> Register(db::Connection &company, qint64 classId, qint64 seme
 
 qint64 ProposedNumber(db::Connection &company, qint64 vchTypeId)
 {
-    const QVariant largest =
-        company.scalar(QStringLiteral("SELECT MAX(VchNo) FROM tblAttendance WHERE VchtypeID = ?"), {vchTypeId});
+    const QVariant largest = company.scalar(QStringLiteral("SELECT MAX(VchNo) FROM tblAttendance WHERE VchtypeID = ?"),
+                                            {vchTypeId});
     return largest.isNull() ? 1 : largest.toLongLong() + 1;
 }
 
 std::optional<StoredHead> ReadHead(db::Connection &company, qint64 id)
 {
-    const db::Recordset rows =
-        company.query(QStringLiteral("SELECT VchNo, ID, ClassID, CCID, VchDate FROM tblAttendance WHERE ID = ? "
-                                     "ORDER BY COALESCE(SLNO, 0), StudentID"),
-                      {id});
+    const db::Recordset rows = company.query(
+        QStringLiteral("SELECT VchNo, ID, ClassID, CCID, VchDate FROM tblAttendance WHERE ID = ? "
+                       "ORDER BY COALESCE(SLNO, 0), StudentID"),
+        {id});
     if (rows.isEmpty())
         return std::nullopt;
     return StoredHead{rows.integer(QStringLiteral("ID")), rows.integer(QStringLiteral("VchNo")),
