@@ -206,11 +206,8 @@ bool frmExtraFees::openVoucherType(const VoucherLoad &request)
     db::Connection &company = shell::CompanyConnection();
     m_loadedDescription.clear();
     const QString rightsKey = TakeVoucherType(company, request, m_settings);
-    setWindowTitle(m_settings.VchType);
-    setRightsKey(rightsKey);
-    if (!shell::CheckRight(shell::RightView, rightsKey))
+    if (!openForVoucherType(m_settings.VchType, rightsKey, dtpVchDate))
         return false;
-    dtpVchDate->setEnabled(shell::CheckRight(shell::RightChangeDate, rightsKey, true));
     m_lookup->setEditMode(request.editMode);
     fillLists();
     cmdCancel->setEnabled(false);

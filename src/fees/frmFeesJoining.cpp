@@ -282,11 +282,8 @@ bool frmFeesJoining::openVoucherType(const VoucherLoad &request)
     m_loadedDescription.clear();
     m_loading = false;
     const QString rightsKey = TakeVoucherType(company, request, m_settings);
-    setWindowTitle(m_settings.VchType);
-    setRightsKey(rightsKey);
-    if (!shell::CheckRight(shell::RightView, rightsKey))
+    if (!openForVoucherType(m_settings.VchType, rightsKey, dtpVchDate))
         return false;
-    dtpVchDate->setEnabled(shell::CheckRight(shell::RightChangeDate, rightsKey, true));
 
     cmdCancel->setEnabled(false);
     m_lookup->setEditMode(request.editMode);

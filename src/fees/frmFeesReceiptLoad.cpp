@@ -68,11 +68,8 @@ bool frmFeesReceipt::openVoucherType(const VoucherLoad &request)
     db::Connection &company = shell::CompanyConnection();
     m_loadedDescription.clear();
     const QString rightsKey = TakeVoucherType(company, request, m_settings);
-    setWindowTitle(m_settings.VchType);
-    setRightsKey(rightsKey);
-    if (!shell::CheckRight(shell::RightView, rightsKey))
+    if (!openForVoucherType(m_settings.VchType, rightsKey, dtpVchDate))
         return false;
-    dtpVchDate->setEnabled(shell::CheckRight(shell::RightChangeDate, rightsKey, true));
 
     // The dues are limited to the voucher type's cost centres; the receipt keeps their text.
     m_primaryCostCentres = m_settings.PrimaryCCIDs.ids;

@@ -195,9 +195,7 @@ bool frmOpening::openVoucherType(const VoucherLoad &request)
     db::Connection &company = shell::CompanyConnection();
     m_loadedDescription.clear();
     const QString rightsKey = TakeVoucherType(company, request, m_settings);
-    setWindowTitle(m_settings.VchType);
-    setRightsKey(rightsKey);
-    if (!shell::CheckRight(shell::RightView, rightsKey))
+    if (!openForVoucherType(m_settings.VchType, rightsKey, nullptr))
         return false;
 
     {

@@ -145,6 +145,17 @@ bool RecordWindow::DeleteEntry()
     return true;
 }
 
+bool RecordWindow::openForVoucherType(const QString &caption, const QString &rightsKey, QWidget *dateField)
+{
+    setWindowTitle(caption);
+    setRightsKey(rightsKey);
+    if (!CheckRight(RightView, rightsKey))
+        return false;
+    if (dateField)
+        dateField->setEnabled(CheckRight(RightChangeDate, rightsKey, true));
+    return true;
+}
+
 bool RecordWindow::maySave()
 {
     return CheckRight(IsNewEntry() ? RightCreate : RightUpdate, m_options.rightsKey);

@@ -121,6 +121,10 @@ protected:
     void startNewEntry();
     // For a window whose caller chooses among views with rights keys of their own.
     void setRightsKey(const QString &rightsKey) { m_options.rightsKey = rightsKey; }
+    // The first steps of a window opened for a voucher type: the caption, the type's rights
+    // key and the right to open under it; the date field, where there is one, open only with the
+    // right to change dates, asked without a message. False when the right to open is refused.
+    bool openForVoucherType(const QString &caption, const QString &rightsKey, QWidget *dateField);
     // What saveEntry stored, as a caller's list shows it: what the hand-back passes on.
     void setSavedRecord(NewRecord record) { m_savedRecord = std::move(record); }
 

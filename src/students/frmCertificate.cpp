@@ -277,13 +277,8 @@ bool frmCertificate::openVoucherType(const VoucherLoad &request)
     m_settings.EditMode = request.editMode;
     m_loadedDescription.clear();
     vouchertypes::LoadVoucherTypeSettings(company, m_settings.VchTypeID, m_settings);
-    setWindowTitle(m_settings.VchType);
-
-    const QString rightsKey = shell::VoucherTypeRightsKey(m_settings.VchTypeID);
-    setRightsKey(rightsKey);
-    if (!shell::CheckRight(shell::RightView, rightsKey))
+    if (!openForVoucherType(m_settings.VchType, shell::VoucherTypeRightsKey(m_settings.VchTypeID), dtpIssueDate))
         return false;
-    dtpIssueDate->setEnabled(shell::CheckRight(shell::RightChangeDate, rightsKey, true));
 
     fillLists();
     {

@@ -290,13 +290,8 @@ bool frmDocumentManage::openVoucherType(const VoucherLoad &request)
     // called it.
     if (const std::optional<shell::VoucherTypeRow> type = shell::ReadVoucherType(company, m_settings.VchTypeID))
         m_settings.VchType = type->name;
-    setWindowTitle(m_settings.VchType);
-
-    const QString rightsKey = shell::VoucherTypeRightsKey(m_settings.VchTypeID);
-    setRightsKey(rightsKey);
-    if (!shell::CheckRight(shell::RightView, rightsKey))
+    if (!openForVoucherType(m_settings.VchType, shell::VoucherTypeRightsKey(m_settings.VchTypeID), dtpVchDate))
         return false;
-    dtpVchDate->setEnabled(shell::CheckRight(shell::RightChangeDate, rightsKey, true));
 
     fillLists();
     if (!m_optionsRestored)

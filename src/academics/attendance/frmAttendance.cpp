@@ -246,11 +246,8 @@ bool frmAttendance::openVoucherType(const VoucherLoad &request)
     const QString rightsKey = TakeVoucherType(company, request, m_settings);
     if (m_settings.ParentID <= 0)
         m_settings.ParentID = Attendance::AttendanceKind;
-    setWindowTitle(m_settings.VchType);
-    setRightsKey(rightsKey);
-    if (!shell::CheckRight(shell::RightView, rightsKey))
+    if (!openForVoucherType(m_settings.VchType, rightsKey, dtpDate))
         return false;
-    dtpDate->setEnabled(shell::CheckRight(shell::RightChangeDate, rightsKey, true));
     {
         // Only the voucher type's own cost centres, where it names them.
         const QSignalBlocker quiet(cboCostCentre);

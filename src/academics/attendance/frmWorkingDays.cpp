@@ -233,11 +233,8 @@ bool frmWorkingDays::openVoucherType(const VoucherLoad &request)
     const QString rightsKey = TakeVoucherType(company, request, m_settings);
     if (m_settings.ParentID <= 0)
         m_settings.ParentID = WorkingDays::WorkingDaysKind;
-    setWindowTitle(m_settings.VchType);
-    setRightsKey(rightsKey);
-    if (!shell::CheckRight(shell::RightView, rightsKey))
+    if (!openForVoucherType(m_settings.VchType, rightsKey, dtpVchDate))
         return false;
-    dtpVchDate->setEnabled(shell::CheckRight(shell::RightChangeDate, rightsKey, true));
 
     {
         // Only the voucher type's own cost centres, where it names them.

@@ -311,11 +311,8 @@ bool frmExamTemplate::openVoucherType(const VoucherLoad &request)
     const QString rightsKey = TakeVoucherType(company, request, m_settings);
     if (m_settings.ParentID <= 0)
         m_settings.ParentID = ExamTemplates::ExamTemplateKind;
-    setWindowTitle(m_settings.VchType);
-    setRightsKey(rightsKey);
-    if (!shell::CheckRight(shell::RightView, rightsKey))
+    if (!openForVoucherType(m_settings.VchType, rightsKey, dtpVchDate))
         return false;
-    dtpVchDate->setEnabled(shell::CheckRight(shell::RightChangeDate, rightsKey, true));
     // An exam date cell with no date of its own opens on the working date.
     DTPFloatDate->setDate(shell::globalSettings().WorkingDate);
     fillLists();

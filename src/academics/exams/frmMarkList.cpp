@@ -239,11 +239,8 @@ bool frmMarkList::openVoucherType(const VoucherLoad &request)
     const QString rightsKey = TakeVoucherType(company, request, m_settings);
     if (m_settings.ParentID <= 0)
         m_settings.ParentID = MarkLists::MarkListKind;
-    setWindowTitle(m_settings.VchType);
-    setRightsKey(rightsKey);
-    if (!shell::CheckRight(shell::RightView, rightsKey))
+    if (!openForVoucherType(m_settings.VchType, rightsKey, dtpVchDate))
         return false;
-    dtpVchDate->setEnabled(shell::CheckRight(shell::RightChangeDate, rightsKey, true));
 
     fillBox(cboCourse, MarkLists::ClassList(company));
     {

@@ -252,11 +252,8 @@ bool frmPromotion::openVoucherType(const VoucherLoad &request)
     db::Connection &company = shell::CompanyConnection();
     m_loadedDescription.clear();
     const QString rightsKey = TakeVoucherType(company, request, m_settings);
-    setWindowTitle(m_settings.VchType);
-    setRightsKey(rightsKey);
-    if (!shell::CheckRight(shell::RightView, rightsKey))
+    if (!openForVoucherType(m_settings.VchType, rightsKey, dtpVchDate))
         return false;
-    dtpVchDate->setEnabled(shell::CheckRight(shell::RightChangeDate, rightsKey, true));
 
     shell::RunUserAction([this] { PromotionStatistics::SetUpGrid(*msgStatistics); });
     {
