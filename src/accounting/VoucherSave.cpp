@@ -65,11 +65,6 @@ QString postingNarration(const VoucherEntry &entry)
     return narration;
 }
 
-QVariant dateOrNull(const QDate &date)
-{
-    return date.isValid() ? QVariant(date) : QVariant(QMetaType(QMetaType::QDate));
-}
-
 // The columns of a voucher's row, in the order insertNote gives their values.
 const QStringList &noteColumns()
 {
@@ -119,11 +114,11 @@ void insertNote(db::Connection &company, const VoucherEntry &entry, const Vouche
     const int decimals = vouchertypes::amountDecimals();
     const LineLedgers ledgers = ledgersOf(entry, line);
     company.execute(sql,
-                    {vchId, number, dateOrNull(entry.date),
+                    {vchId, number, db::dateOrNull(entry.date),
                      entry.side == HeaderSide::Dr ? QStringLiteral("Dr") : QStringLiteral("Cr"), ledgers.dr, ledgers.cr,
                      shell::roundAmount(line.amount, decimals), entry.reference, QString(), entry.staffId,
                      entry.narration.trimmed(), entry.vchType, autoNum, entry.chequeNo, entry.bankName,
-                     entry.chequeStatus, entry.notes, dateOrNull(entry.chequeDate), entry.ccid, entry.vchTypeId,
+                     entry.chequeStatus, entry.notes, db::dateOrNull(entry.chequeDate), entry.ccid, entry.vchTypeId,
                      // The allocation of this system hands no reference back, so the line
                      // keeps the one typed in it rather than ending blank.
                      line.billReference, entry.tdsLedgerId, entry.tdsRate,

@@ -17,25 +17,20 @@ namespace {
 const QString Table = QStringLiteral("tblCarrier");
 const QString IdColumn = QStringLiteral("CarrierID");
 
-QVariant dateOrNull(const QDate &date)
-{
-    return date.isValid() ? QVariant(date) : QVariant();
-}
-
 QVariantMap carrierRow(const CarrierRecord &record)
 {
     return {
         {QStringLiteral("CarrierName"), record.name},
         {QStringLiteral("CarrierNo"), record.number},
         {QStringLiteral("SeatingCapacity"), record.seatingCapacity},
-        {QStringLiteral("RentedFrom"), dateOrNull(record.rentedFrom)},
-        {QStringLiteral("RentedTo"), dateOrNull(record.rentedTo)},
+        {QStringLiteral("RentedFrom"), db::dateOrNull(record.rentedFrom)},
+        {QStringLiteral("RentedTo"), db::dateOrNull(record.rentedTo)},
         {QStringLiteral("Model"), record.model},
         {QStringLiteral("ChassisNo"), record.chassisNo},
         {QStringLiteral("EngineNo"), record.engineNo},
         {QStringLiteral("InsuranceNo"), record.insuranceNo},
-        {QStringLiteral("InsuranceExpiry"), dateOrNull(record.insuranceExpiry)},
-        {QStringLiteral("TaxExpiryDate"), dateOrNull(record.taxExpiry)},
+        {QStringLiteral("InsuranceExpiry"), db::dateOrNull(record.insuranceExpiry)},
+        {QStringLiteral("TaxExpiryDate"), db::dateOrNull(record.taxExpiry)},
         {QStringLiteral("BusInCharge"), record.inCharge},
         {QStringLiteral("OwnerName"), record.ownerName},
         {QStringLiteral("OwnerAddress"), record.ownerAddress},

@@ -33,11 +33,6 @@ double rounded(double amount)
     return shell::roundAmount(amount, decimals());
 }
 
-QVariant dateOrNull(const QDate &date)
-{
-    return date.isValid() ? QVariant(date) : QVariant(QMetaType(QMetaType::QDate));
-}
-
 // The fees due dates are kept as the office reads them, in a text column.
 QString dateText(const QDate &date)
 {
@@ -63,7 +58,7 @@ void putSide(QVariantMap &row, const QString &prefix, const FeeTransferSide &sid
     row.insert(prefix + QStringLiteral("FJID"), side.fjId);
     row.insert(prefix + QStringLiteral("FJVchtypeID"), side.fjVchtypeId);
     row.insert(prefix + QStringLiteral("LedgerID"), side.ledgerId);
-    row.insert(prefix + QStringLiteral("FeesDate"), dateOrNull(side.feesDate));
+    row.insert(prefix + QStringLiteral("FeesDate"), db::dateOrNull(side.feesDate));
     row.insert(prefix + QStringLiteral("FeesDueDate"), dateText(side.feesDueDate));
     row.insert(prefix + QStringLiteral("ConcessionID"), side.concessionId);
     row.insert(prefix + QStringLiteral("ConcessionPer"), side.concessionPer);
@@ -79,7 +74,7 @@ QVariantMap transferRow(const FeeTransfer &transfer, qint64 vchId)
         {QStringLiteral("VchNo"), transfer.vchNo},
         {QStringLiteral("VchType"), text(transfer.vchType)},
         {QStringLiteral("VchtypeID"), transfer.vchTypeId},
-        {QStringLiteral("VchDate"), dateOrNull(transfer.vchDate)},
+        {QStringLiteral("VchDate"), db::dateOrNull(transfer.vchDate)},
         {QStringLiteral("StudentID"), transfer.studentId},
         {QStringLiteral("ClassID"), transfer.classId},
         {QStringLiteral("SemesterID"), transfer.semesterId},

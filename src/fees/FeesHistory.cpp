@@ -16,11 +16,6 @@ using students::FeesPostingRefused;
 
 namespace {
 
-QVariant dateOrNull(const QDate &date)
-{
-    return date.isValid() ? QVariant(date) : QVariant(QMetaType(QMetaType::QDate));
-}
-
 // RefNO and VchNo are numbers kept as text by the windows: stored as the numbers they are, so
 // the two engines store and match them alike; an empty one is no number.
 QVariant numberOrNull(const QString &text, const char *what)
@@ -74,14 +69,14 @@ QVariantMap historyRow(const FeesHistoryEntry &entry)
         {QStringLiteral("FeesID"), entry.FeesID},
         {QStringLiteral("Amountc"), rounded(entry.Amountc)},
         {QStringLiteral("Amountd"), rounded(entry.Amountd)},
-        {QStringLiteral("VchDate"), dateOrNull(entry.VchDate)},
+        {QStringLiteral("VchDate"), db::dateOrNull(entry.VchDate)},
         {QStringLiteral("DueDate"), entry.DueDate},
-        {QStringLiteral("FeesDate"), dateOrNull(entry.FeesDate)},
+        {QStringLiteral("FeesDate"), db::dateOrNull(entry.FeesDate)},
         {QStringLiteral("Fine"), rounded(entry.Fine)},
         {QStringLiteral("FinePaid"), rounded(entry.FinePaid)},
         {QStringLiteral("Discount"), rounded(entry.Discount)},
         {QStringLiteral("Period"), entry.Period},
-        {QStringLiteral("FeesDueDate"), dateOrNull(entry.FeesDueDate)},
+        {QStringLiteral("FeesDueDate"), db::dateOrNull(entry.FeesDueDate)},
         {QStringLiteral("Division"), entry.Division},
         {QStringLiteral("ConcessionPer"), entry.ConcessionPer},
         {QStringLiteral("ConcessionAmt"), rounded(entry.ConcessionAmt)},

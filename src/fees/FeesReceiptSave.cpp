@@ -33,11 +33,6 @@ double rounded(double amount)
     return shell::roundAmount(amount, vouchertypes::amountDecimals());
 }
 
-QVariant dateOrNull(const QDate &date)
-{
-    return date.isValid() ? QVariant(date) : QVariant(QMetaType(QMetaType::QDate));
-}
-
 // A text column holds "" rather than null when nothing was typed, as the window always wrote it.
 QString text(const QString &value)
 {
@@ -135,8 +130,8 @@ QVariantMap masterRow(const FeesReceiptEntry &entry, const Receipt &receipt)
     return {
         {QStringLiteral("VchID"), receipt.vchId},
         {QStringLiteral("VchNO"), receipt.vchNo},
-        {QStringLiteral("FeesDate"), dateOrNull(entry.feesDate)},
-        {QStringLiteral("VchDate"), dateOrNull(entry.vchDate)},
+        {QStringLiteral("FeesDate"), db::dateOrNull(entry.feesDate)},
+        {QStringLiteral("VchDate"), db::dateOrNull(entry.vchDate)},
         {QStringLiteral("StudentID"), entry.studentId},
         {QStringLiteral("TotDiscount"), entry.totalDiscount()},
         {QStringLiteral("TotalAmount"), entry.totalAmount()},
@@ -152,8 +147,8 @@ QVariantMap masterRow(const FeesReceiptEntry &entry, const Receipt &receipt)
         {QStringLiteral("BankName"), text(entry.bankName)},
         {QStringLiteral("ChequeStatus"), text(entry.chequeStatus)},
         {QStringLiteral("Notes"), text(entry.notes)},
-        {QStringLiteral("ChequeDate"), dateOrNull(entry.chequeDate)},
-        {QStringLiteral("CollectedDate"), dateOrNull(collectedDate(entry))},
+        {QStringLiteral("ChequeDate"), db::dateOrNull(entry.chequeDate)},
+        {QStringLiteral("CollectedDate"), db::dateOrNull(collectedDate(entry))},
         {QStringLiteral("CollectedBank"), entry.collectedBank},
         {QStringLiteral("OtherLedgerID"), sameWord(entry.mop, MopOthers) ? entry.otherLedgerId : 0},
         {QStringLiteral("SemesterID"), entry.semesterId},
@@ -215,10 +210,10 @@ void insertDetail(db::Connection &company, qint64 vchId, const FeesReceiptLine &
                      rounded(line.feesPayable),
                      line.concessionPer,
                      line.concessionId,
-                     dateOrNull(line.feesDueDate),
+                     db::dateOrNull(line.feesDueDate),
                      line.classId,
                      line.semesterId,
-                     dateOrNull(line.feesDate),
+                     db::dateOrNull(line.feesDate),
                      line.fjVchtypeId,
                      rounded(line.finePaid),
                      line.fineFsId,

@@ -28,11 +28,6 @@ QDate date(const db::Recordset &rs, const char *column)
     return value.isNull() ? QDate() : db::toDate(value);
 }
 
-QVariant dateOrNull(const QDate &value)
-{
-    return value.isValid() ? QVariant(value) : QVariant();
-}
-
 // Same as the store's own write, but on the caller's transaction: the guard AppSetting
 // would open joins it, and a failure throws instead of being shown.
 void storeOption(db::Connection &company, const QString &key, const QString &value)
@@ -100,8 +95,8 @@ void SaveCompanySettings(db::Connection &company, const QString &companyCode, co
                    {QStringLiteral("cst"), profile.Cst},
                    {QStringLiteral("kgst"), profile.Kgst},
                    {QStringLiteral("CompanyCode"), companyCode.trimmed()},
-                   {QStringLiteral("FyStartDate"), dateOrNull(profile.FyStartDate)},
-                   {QStringLiteral("FyEndDate"), dateOrNull(profile.FyEndDate)}});
+                   {QStringLiteral("FyStartDate"), db::dateOrNull(profile.FyStartDate)},
+                   {QStringLiteral("FyEndDate"), db::dateOrNull(profile.FyEndDate)}});
     for (const auto &[key, value] : options)
         storeOption(company, key, value);
     transaction.commit();
@@ -111,8 +106,8 @@ int UpdateCompanyList(db::Connection &system, const QString &companyCode, const 
 {
     return db::updateRow(system, QStringLiteral("tblCompany"),
                          {{QStringLiteral("CompanyName"), profile.CompanyName.trimmed()},
-                          {QStringLiteral("FyStartDate"), dateOrNull(profile.FyStartDate)},
-                          {QStringLiteral("FyEndDate"), dateOrNull(profile.FyEndDate)}},
+                          {QStringLiteral("FyStartDate"), db::dateOrNull(profile.FyStartDate)},
+                          {QStringLiteral("FyEndDate"), db::dateOrNull(profile.FyEndDate)}},
                          db::Where().eq(QStringLiteral("CompanyCode"), companyCode.trimmed()));
 }
 

@@ -18,11 +18,6 @@ namespace {
 const QString CertificateTable = QStringLiteral("tblTC");
 const QString DetailTable = QStringLiteral("tblTCDetails");
 
-QVariant dateOrNull(const QDate &date)
-{
-    return date.isValid() ? QVariant(date) : QVariant(QMetaType(QMetaType::QDate));
-}
-
 int bit(bool set)
 {
     return set ? 1 : 0;
@@ -33,9 +28,9 @@ QVariantMap certificateRow(const CertificateRecord &record, qint64 vchId)
     return {
         {QStringLiteral("VchID"), vchId},
         {QStringLiteral("VchNo"), record.vchNo},
-        {QStringLiteral("VchDate"), dateOrNull(record.issueDate)},
-        {QStringLiteral("IssueDate"), dateOrNull(record.issueDate)},
-        {QStringLiteral("ApplyDate"), dateOrNull(record.applyDate)},
+        {QStringLiteral("VchDate"), db::dateOrNull(record.issueDate)},
+        {QStringLiteral("IssueDate"), db::dateOrNull(record.issueDate)},
+        {QStringLiteral("ApplyDate"), db::dateOrNull(record.applyDate)},
         {QStringLiteral("StudentID"), record.studentId},
         {QStringLiteral("ClassID"), record.classId},
         {QStringLiteral("SemesterID"), record.semesterId},
@@ -116,7 +111,7 @@ qint64 SaveCertificate(db::Transaction &transaction, const CertificateRecord &re
     if (record.transfer && record.studentId != 0) {
         company.execute(QStringLiteral("UPDATE tblStudent SET StudentTransferred = 1, TransferNo = ?, "
                                        "TransferDate = ?, TransferCourseID = ? WHERE StudentID = ?"),
-                        {record.numberText.trimmed(), dateOrNull(record.issueDate), courseId, record.studentId});
+                        {record.numberText.trimmed(), db::dateOrNull(record.issueDate), courseId, record.studentId});
     }
     return vchId;
 }

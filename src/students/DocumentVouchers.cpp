@@ -45,11 +45,6 @@ QDate dateOf(const db::Recordset &rows, int row, const QString &column)
     return QDate::fromString(value.toString().left(10), Qt::ISODate);
 }
 
-QVariant dateOrNull(const QDate &date)
-{
-    return date.isValid() ? QVariant(date) : QVariant();
-}
-
 // Text ordered as the text columns order it on both engines: by the lower-case form, so the
 // order never depends on the server's collation; the exact text breaks a tie.
 int compareText(const QString &a, const QString &b)
@@ -192,7 +187,7 @@ qint64 SaveDocumentVoucher(db::Transaction &transaction, const DocumentVoucher &
                       {
                           {QStringLiteral("VchID"), vchId},
                           {QStringLiteral("VchNo"), voucher.vchNo},
-                          {QStringLiteral("VchDate"), dateOrNull(voucher.vchDate)},
+                          {QStringLiteral("VchDate"), db::dateOrNull(voucher.vchDate)},
                           {QStringLiteral("StudentID"), voucher.studentId},
                           {QStringLiteral("SlNo"), qint64(std::llround(line.slNo))},
                           {QStringLiteral("DocumentID"), line.documentId},

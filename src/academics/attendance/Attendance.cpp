@@ -18,16 +18,6 @@ const QString AttendanceTable = QStringLiteral("tblAttendance");
 const QString Present = QStringLiteral("Present");
 const QString Absent = QStringLiteral("Absent");
 
-QVariant dateOrNull(const QDate &date)
-{
-    return date.isValid() ? QVariant(date) : QVariant(QMetaType(QMetaType::QDate));
-}
-
-QVariant idOrNull(qint64 id)
-{
-    return id > 0 ? QVariant(id) : QVariant(QMetaType(QMetaType::LongLong));
-}
-
 // The reports count the exact words, so whatever case or blanks the grid holds is stored as one
 // of the two; a blank half was not marked present and counts as absent.
 QString storedMark(const QString &typed, qint64 studentId)
@@ -65,7 +55,7 @@ QList<shell::PickEntry> ClassesOn(db::Connection &company, const QDate &date, Cl
     return shell::PickEntries(company.query(QStringLiteral("SELECT ClassID, ClassName FROM tblClassMaster "
                                                            "WHERE StartDate <= ? AND EndDate >= ? ")
                                                 + active + QStringLiteral("ORDER BY ClassName, ClassID"),
-                                            {dateOrNull(date), dateOrNull(date)}));
+                                            {db::dateOrNull(date), db::dateOrNull(date)}));
 }
 
 QList<shell::PickEntry> SemestersOf(db::Connection &company, qint64 classId, const QDate &date)
@@ -75,7 +65,7 @@ QList<shell::PickEntry> SemestersOf(db::Connection &company, qint64 classId, con
                                                            "ON sem.SemesterID = cs.SemesterID "
                                                            "WHERE cs.ClassID = ? AND cs.SemStartDate <= ? "
                                                            "ORDER BY sem.Semester, sem.SemesterID"),
-                                            {classId, dateOrNull(date)}));
+                                            {classId, db::dateOrNull(date)}));
 }
 
 QList<RegisterRow> Register(db::Connection &company, qint64 classId, qint64 semesterId, const QDate &date)
@@ -90,7 +80,7 @@ QList<RegisterRow> Register(db::Connection &company, qint64 classId, qint64 seme
                        "AND a.VchDate = ? "
                        "WHERE cs.ClassID = ? AND cs.SemesterID = ? "
                        "AND COALESCE(s.StudentTransferred, 0) = 0 AND COALESCE(s.Deactive, 0) = 0"),
-        {classId, dateOrNull(date), classId, semesterId});
+        {classId, db::dateOrNull(date), classId, semesterId});
     QList<RegisterRow> students;
     students.reserve(rows.recordCount());
     for (int r = 0; r < rows.recordCount(); ++r) {
@@ -175,15 +165,15 @@ qint64 SaveAttendance(db::Transaction &transaction, const Entry &entry)
         db::insertRow(company, AttendanceTable,
                       {{QStringLiteral("VchNo"), entry.vchNo},
                        {QStringLiteral("ID"), id},
-                       {QStringLiteral("ClassID"), idOrNull(entry.classId)},
+                       {QStringLiteral("ClassID"), db::idOrNull(entry.classId)},
                        {QStringLiteral("SLNO"), row.line->slNo},
                        {QStringLiteral("StudentID"), row.line->studentId},
-                       {QStringLiteral("VchDate"), dateOrNull(entry.date)},
+                       {QStringLiteral("VchDate"), db::dateOrNull(entry.date)},
                        {QStringLiteral("ForeNoon"), row.foreNoon},
                        {QStringLiteral("AfterNoon"), row.afterNoon},
-                       {QStringLiteral("CCID"), idOrNull(entry.ccId)},
+                       {QStringLiteral("CCID"), db::idOrNull(entry.ccId)},
                        {QStringLiteral("VchtypeID"), entry.vchTypeId},
-                       {QStringLiteral("SemesterID"), idOrNull(entry.semesterId)},
+                       {QStringLiteral("SemesterID"), db::idOrNull(entry.semesterId)},
                        {QStringLiteral("Remarks"), row.line->remarks},
                        {QStringLiteral("SubjectID"), 0},
                        {QStringLiteral("blnSubjectWise"), 0}});

@@ -20,16 +20,6 @@ const QString Table = QStringLiteral("tblWorkingDays");
 // Half days are recorded; two places keep any fraction a clerk types.
 constexpr int DayDecimals = 2;
 
-QVariant dateOrNull(const QDate &date)
-{
-    return date.isValid() ? QVariant(date) : QVariant(QMetaType(QMetaType::QDate));
-}
-
-QVariant idOrNull(qint64 id)
-{
-    return id > 0 ? QVariant(id) : QVariant(QMetaType(QMetaType::LongLong));
-}
-
 // A class or semester removed since the row was stored still shows as something the user can
 // recognise and keep, rather than as a blank row the save would drop.
 QString nameOrId(const db::Recordset &rows, int r, const char *nameColumn, const char *idColumn)
@@ -80,7 +70,7 @@ QList<ClassSemester> ClassSemesters(db::Connection &company, const QDate &month,
                        "FROM tblClassMaster c INNER JOIN tblClassStudents cs ON cs.ClassID = c.ClassID "
                        "INNER JOIN tblSemester s ON s.SemesterID = cs.SemesterID "
                        "WHERE ? BETWEEN c.StartDate AND c.EndDate"),
-        {dateOrNull(first)});
+        {db::dateOrNull(first)});
     QList<ClassSemester> list;
     list.reserve(running.recordCount());
     for (int r = 0; r < running.recordCount(); ++r)
@@ -94,7 +84,7 @@ QList<ClassSemester> ClassSemesters(db::Connection &company, const QDate &month,
                            "FROM tblWorkingDays w LEFT JOIN tblClassMaster c ON c.ClassID = w.ClassID "
                            "LEFT JOIN tblSemester s ON s.SemesterID = w.SemesterID "
                            "WHERE w.id = ? AND w.Date = ?"),
-            {voucherId, dateOrNull(first)});
+            {voucherId, db::dateOrNull(first)});
         for (int r = 0; r < stored.recordCount(); ++r) {
             const ClassSemester held = classSemesterOf(stored, r);
             const bool shown = std::any_of(list.cbegin(), list.cend(), [&](const ClassSemester &other) {
@@ -157,14 +147,14 @@ qint64 SaveWorkingDays(db::Transaction &transaction, const Entry &entry)
             continue;
         db::insertRow(company, Table,
                       {{QStringLiteral("VchNo"), entry.vchNo},
-                       {QStringLiteral("VchDate"), dateOrNull(entry.vchDate)},
+                       {QStringLiteral("VchDate"), db::dateOrNull(entry.vchDate)},
                        {QStringLiteral("id"), id},
                        {QStringLiteral("ClassID"), row.classId},
                        {QStringLiteral("SemesterID"), row.semesterId},
-                       {QStringLiteral("Date"), dateOrNull(first)},
+                       {QStringLiteral("Date"), db::dateOrNull(first)},
                        {QStringLiteral("SLNO"), row.slNo},
                        {QStringLiteral("WorkingDays"), shell::roundAmount(row.workingDays, DayDecimals)},
-                       {QStringLiteral("CCID"), idOrNull(entry.ccId)},
+                       {QStringLiteral("CCID"), db::idOrNull(entry.ccId)},
                        {QStringLiteral("VchtypeID"), entry.vchTypeId}});
     }
     return id;
@@ -184,7 +174,7 @@ std::optional<Recorded> RecordedElsewhere(db::Connection &company, const Entry &
                        "FROM tblWorkingDays w LEFT JOIN tblClassMaster c ON c.ClassID = w.ClassID "
                        "LEFT JOIN tblSemester s ON s.SemesterID = w.SemesterID "
                        "WHERE w.Date = ? AND w.id <> ?"),
-        {dateOrNull(first), entry.id});
+        {db::dateOrNull(first), entry.id});
     for (const Row &row : entry.rows) {
         for (int r = 0; r < held.recordCount(); ++r) {
             const ClassSemester other = classSemesterOf(held, r);

@@ -12,11 +12,6 @@ namespace {
 
 const QString Table = QStringLiteral("tblExamTemplate");
 
-QVariant dateOrNull(const QDate &date)
-{
-    return date.isValid() ? QVariant(date) : QVariant(QMetaType(QMetaType::QDate));
-}
-
 // Only an invalid value binds as NULL: an empty text is stored as one.
 QVariant textOrNull(const QString &text)
 {
@@ -29,11 +24,11 @@ void insertRows(db::Connection &company, const TemplateRecord &record, qint64 vc
         db::insertRow(company, Table,
                       {{QStringLiteral("VchID"), vchId},
                        {QStringLiteral("VchNo"), record.vchNo},
-                       {QStringLiteral("VchDate"), dateOrNull(record.vchDate)},
+                       {QStringLiteral("VchDate"), db::dateOrNull(record.vchDate)},
                        {QStringLiteral("SubjectID"), subject.subjectId},
                        {QStringLiteral("CourseID"), record.courseId},
                        {QStringLiteral("SemesterID"), record.semesterId},
-                       {QStringLiteral("ExamDate"), dateOrNull(subject.examDate)},
+                       {QStringLiteral("ExamDate"), db::dateOrNull(subject.examDate)},
                        {QStringLiteral("ExamTime"), textOrNull(subject.examTime)},
                        {QStringLiteral("ExamType"), subject.examType},
                        {QStringLiteral("PassMark"), subject.passMark},

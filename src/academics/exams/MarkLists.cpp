@@ -23,16 +23,7 @@ const QString DetailTable = QStringLiteral("tblMarkListDetails");
 // Marks are whole numbers typed by a teacher; a mark of 0 is no mark.
 constexpr int MarkDecimals = 2;
 
-QVariant dateOrNull(const QDate &date)
-{
-    return date.isValid() ? QVariant(date) : QVariant(QMetaType(QMetaType::QDate));
-}
-
 // An id the window did not choose goes in as NULL, never as 0 posing as a row.
-QVariant idOrNull(qint64 id)
-{
-    return id > 0 ? QVariant(id) : QVariant(QMetaType(QMetaType::LongLong));
-}
 
 void removeRows(db::Connection &company, qint64 vchId)
 {
@@ -61,7 +52,7 @@ QList<shell::PickEntry> SemesterList(db::Connection &company, qint64 classId, co
                                      "AND tblClassStudents.SemesterID = tblSemester.SemesterID "
                                      "AND tblClassStudents.ClassID = ? AND tblStudent.AdmissionDate <= ? "
                                      "ORDER BY tblSemester.Semester, tblSemester.SemesterID"),
-                      {classId, dateOrNull(date)}));
+                      {classId, db::dateOrNull(date)}));
 }
 
 QList<shell::PickEntry> TemplateList(db::Connection &company, qint64 classId, qint64 semesterId)
@@ -210,12 +201,12 @@ qint64 SaveMarkList(db::Transaction &transaction, const MarkListRecord &record)
     db::insertRow(company, MarkListTable,
                   {{QStringLiteral("VchID"), vchId},
                    {QStringLiteral("VchNo"), record.vchNo},
-                   {QStringLiteral("VchDate"), dateOrNull(record.vchDate)},
-                   {QStringLiteral("CourseID"), idOrNull(record.classId)},
-                   {QStringLiteral("SemesterID"), idOrNull(record.semesterId)},
-                   {QStringLiteral("ETID"), idOrNull(record.templateId)},
+                   {QStringLiteral("VchDate"), db::dateOrNull(record.vchDate)},
+                   {QStringLiteral("CourseID"), db::idOrNull(record.classId)},
+                   {QStringLiteral("SemesterID"), db::idOrNull(record.semesterId)},
+                   {QStringLiteral("ETID"), db::idOrNull(record.templateId)},
                    {QStringLiteral("Division"), QString()},
-                   {QStringLiteral("CCID"), idOrNull(record.ccId)},
+                   {QStringLiteral("CCID"), db::idOrNull(record.ccId)},
                    {QStringLiteral("VchtypeID"), record.vchTypeId}});
 
     for (const Mark &mark : record.marks) {

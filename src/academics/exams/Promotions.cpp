@@ -29,11 +29,6 @@ bool sameMark(double a, double b)
     return shell::compareAmount(a, b) == 0;
 }
 
-QVariant dateOrNull(const QDate &date)
-{
-    return date.isValid() ? QVariant(date) : QVariant(QMetaType(QMetaType::QDate));
-}
-
 // The column of the block a mark was given against: the same subject, maximum and pass marks.
 qsizetype columnOf(const QList<SubjectColumn> &columns, qint64 subjectId, double maximumMark, double passMark)
 {
@@ -362,11 +357,11 @@ qint64 SavePromotion(db::Transaction &transaction, const PromotionRecord &record
     db::insertRow(company, PromotionTable,
                   {{QStringLiteral("VchID"), vchId},
                    {QStringLiteral("VchNo"), record.vchNo},
-                   {QStringLiteral("VchDate"), dateOrNull(record.vchDate)},
+                   {QStringLiteral("VchDate"), db::dateOrNull(record.vchDate)},
                    {QStringLiteral("ClassID"), record.classId},
                    {QStringLiteral("SemesterID"), record.semesterId},
-                   {QStringLiteral("FromDate"), dateOrNull(record.fromDate)},
-                   {QStringLiteral("ToDate"), dateOrNull(record.toDate)},
+                   {QStringLiteral("FromDate"), db::dateOrNull(record.fromDate)},
+                   {QStringLiteral("ToDate"), db::dateOrNull(record.toDate)},
                    {QStringLiteral("PromotionClassID"), 0},
                    {QStringLiteral("CCID"), record.ccId},
                    {QStringLiteral("VchtypeID"), record.vchTypeId},

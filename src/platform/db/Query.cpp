@@ -54,6 +54,16 @@ QString placeholders(qsizetype count)
     return marks.join(u", ");
 }
 
+QVariant dateOrNull(const QDate &date)
+{
+    return date.isValid() ? QVariant(date) : QVariant(QMetaType(QMetaType::QDate));
+}
+
+QVariant idOrNull(qint64 id)
+{
+    return id > 0 ? QVariant(id) : QVariant(QMetaType(QMetaType::LongLong));
+}
+
 int insertRow(Connection &connection, const QString &table, const QVariantMap &row)
 {
     // A document's lines insert the same columns row after row: the names are checked and the

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 #include <QVariantList>
 #include <QVariantMap>
@@ -71,6 +72,11 @@ private:
 
 // "?, ?, ?": one placeholder for each of count bound values, for an IN list or a VALUES list.
 QString placeholders(qsizetype count);
+
+// A value to bind that stands for NULL when there is none: an invalid date, or an id that is
+// not above 0. The null keeps its type, which the server needs to take it for the column.
+QVariant dateOrNull(const QDate &date);
+QVariant idOrNull(qint64 id);
 
 // INSERT INTO <table> (<columns>) VALUES (?, ...): the columns checked against the table,
 // every value bound. Returns the rows inserted.
