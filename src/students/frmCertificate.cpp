@@ -96,16 +96,6 @@ void setDateQuietly(QDateEdit *picker, const QDate &date)
     picker->setDate(date);
 }
 
-bool canTakeFocus(const QWidget *control)
-{
-    return control->isVisible() && control->isEnabled();
-}
-
-QString chosenText(const QComboBox *combo)
-{
-    return combo->currentIndex() >= 0 ? combo->currentText() : QString();
-}
-
 } // namespace
 
 frmCertificate::frmCertificate(QWidget *parent)
@@ -327,7 +317,7 @@ void frmCertificate::clearEntry()
     m_checkFees = m_forStudent = m_forStaff = m_transfer = false;
     txtAdmissionNo->setEnabled(true);
     cboStaff->setEnabled(true);
-    if (canTakeFocus(txtVchNo))
+    if (shell::CanTakeFocus(txtVchNo))
         txtVchNo->setFocus();
 }
 
@@ -493,7 +483,7 @@ void frmCertificate::cboDocument_Click()
         cboStaff->setEnabled(m_forStaff);
     });
     rebuildCertificate();
-    if (canTakeFocus(cboDocument))
+    if (shell::CanTakeFocus(cboDocument))
         cboDocument->setFocus();
 }
 
@@ -599,7 +589,7 @@ bool frmCertificate::showPendingFees()
     });
     setEnabled(true);
     dtpIssueDate->setEnabled(issueDateEnabled);
-    if (canTakeFocus(dtpIssueDate))
+    if (shell::CanTakeFocus(dtpIssueDate))
         dtpIssueDate->setFocus();
     return read;
 }
@@ -621,7 +611,7 @@ bool frmCertificate::validate()
 {
     if (txtVchNo->text().trimmed().isEmpty() || txtVchNo->text().toLongLong() == 0) {
         ui::MsgBox(QStringLiteral("Please enter Voucher No."), ui::MsgExclamation);
-        if (canTakeFocus(txtVchNo))
+        if (shell::CanTakeFocus(txtVchNo))
             txtVchNo->setFocus();
         return false;
     }
@@ -722,8 +712,8 @@ QString frmCertificate::description() const
         + QStringLiteral(" IssueDate ") + DateText(dtpIssueDate->date()) + QStringLiteral(" Student ")
         + txtAdmissionNo->text() + QStringLiteral(" - ") + txtStudentName->text() + QStringLiteral(" Class ")
         + txtClass->text() + QStringLiteral(" Semeter ") + txtSemester->text() + QStringLiteral(" Template ")
-        + chosenText(cboDocument) + QStringLiteral(" CostCentre ") + chosenText(cboCostCentre)
-        + QStringLiteral(" Staff ") + chosenText(cboStaff);
+        + shell::ChosenText(cboDocument) + QStringLiteral(" CostCentre ") + shell::ChosenText(cboCostCentre)
+        + QStringLiteral(" Staff ") + shell::ChosenText(cboStaff);
 }
 
 QString frmCertificate::amountText(double amount) const
@@ -842,7 +832,7 @@ bool frmCertificate::eventFilter(QObject *watched, QEvent *event)
                 QWidget *target = SSTab1->currentIndex() == 0
                     ? (TabStrip1->currentIndex() == 1 ? TextDoc : TextTemplate)
                     : static_cast<QWidget *>(msg);
-                if (canTakeFocus(target))
+                if (shell::CanTakeFocus(target))
                     target->setFocus();
                 return true;
             }

@@ -12,6 +12,7 @@
 #include "platform/sys/Clock.h"
 #include "platform/ui/FormHelper.h"
 #include "platform/ui/Messages.h"
+#include "shell/helpers/FieldFocus.h"
 #include "shell/AppContext.h"
 #include "shell/AuditLog.h"
 #include "shell/ErrorText.h"
@@ -89,11 +90,6 @@ qint64 leadingNumber(const QString &key)
 QString keyOf(const QTreeWidgetItem *item)
 {
     return item ? item->data(0, Qt::UserRole).toString() : QString();
-}
-
-bool canTakeFocus(const QWidget *control)
-{
-    return control->isVisible() && control->isEnabled();
 }
 
 // Moves the user made within the window; a refusal or a window going out of sight is no
@@ -372,7 +368,7 @@ void frmClass::clearEntry()
     }
     chkDeactive->setChecked(false);
     fraSemester->clearEntry();
-    if (canTakeFocus(cboCourse))
+    if (shell::CanTakeFocus(cboCourse))
         cboCourse->setFocus();
 }
 
@@ -397,7 +393,7 @@ bool frmClass::loadEntry(qint64 refID)
 
 void frmClass::loaded()
 {
-    if (canTakeFocus(cboCourse))
+    if (shell::CanTakeFocus(cboCourse))
         cboCourse->setFocus();
 }
 
@@ -929,15 +925,15 @@ bool frmClass::windowKey(QKeyEvent *event)
             tbToolBar_ButtonClick(QStringLiteral("Delete"));
         return true;
     case Qt::Key_F5:
-        if (canTakeFocus(fraClass) && canTakeFocus(cmdSaveClass))
+        if (shell::CanTakeFocus(fraClass) && shell::CanTakeFocus(cmdSaveClass))
             cmdSaveClass_Click();
-        else if (canTakeFocus(fraSemester) && canTakeFocus(fraSemester->cmdSaveSemester))
+        else if (shell::CanTakeFocus(fraSemester) && shell::CanTakeFocus(fraSemester->cmdSaveSemester))
             fraSemester->cmdSaveSemester_Click();
         return true;
     case Qt::Key_Escape:
-        if (canTakeFocus(fraClass))
+        if (shell::CanTakeFocus(fraClass))
             cmdCloseClass_Click();
-        else if (canTakeFocus(fraSemester))
+        else if (shell::CanTakeFocus(fraSemester))
             closeSemesterFrame();
         else
             close();

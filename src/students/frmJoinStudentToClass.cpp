@@ -41,11 +41,6 @@ namespace {
 
 const QString AdmissionRightsKey = QStringLiteral("Admission");
 
-QString chosenText(const QComboBox *combo)
-{
-    return combo->currentIndex() < 0 ? QString() : combo->currentText();
-}
-
 void setDateQuietly(QDateEdit *picker, const QDate &date)
 {
     const QSignalBlocker quiet(picker);
@@ -523,19 +518,19 @@ bool frmJoinStudentToClass::writeJoining()
     request.studentName = lblStudentName->text();
     request.admissionDate = AdmissionDate;
     request.classId = shell::ChosenId(cboClass);
-    request.className = chosenText(cboClass);
+    request.className = shell::ChosenText(cboClass);
     request.semesterId = shell::ChosenId(cboSemester);
-    request.semesterName = chosenText(cboSemester);
+    request.semesterName = shell::ChosenText(cboSemester);
     request.joiningDate = dtpDate->date();
     if (dtpClosingDate->date() > noClosingDate())
         request.closingDate = dtpClosingDate->date();
     request.defaultFsId = shell::ChosenId(cboDefaultFee);
-    request.defaultFsName = chosenText(cboDefaultFee);
+    request.defaultFsName = shell::ChosenText(cboDefaultFee);
     request.structureListHasItems = cboDefaultFee->count() > 0;
     request.feeConcessionId = shell::ChosenId(cboFeeConcessionTemplate);
-    request.feeConcessionName = chosenText(cboFeeConcessionTemplate);
+    request.feeConcessionName = shell::ChosenText(cboFeeConcessionTemplate);
     request.busConcessionId = shell::ChosenId(cboBusConcessionTemplate);
-    request.busConcessionName = chosenText(cboBusConcessionTemplate);
+    request.busConcessionName = shell::ChosenText(cboBusConcessionTemplate);
     if (fraSemester->isVisible()) {
         request.semStartDate = dtpSemStartDate->date();
         request.semEndDate = dtpSemEndDate->date();

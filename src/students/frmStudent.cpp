@@ -7,6 +7,7 @@
 #include "frmJoinStudentToClass.h"
 #include "StudentCategories.h"
 
+#include "shell/helpers/FieldFocus.h"
 #include "shell/AppContext.h"
 #include "shell/AuditLog.h"
 #include "shell/GlobalSettings.h"
@@ -176,11 +177,6 @@ QList<qint64> tickedIds(const QListWidget *list)
             ids.append(list->item(i)->data(Qt::UserRole).toLongLong());
     }
     return ids;
-}
-
-bool canTakeFocus(const QWidget *control)
-{
-    return control->isEnabled() && control->isVisible();
 }
 
 // Whether the master of that name is part of this program and can be opened; says so when not.
@@ -719,7 +715,7 @@ void frmStudent::checkAdmissionNumber()
         != ui::MsgResult::Yes)
         return;
     LoadWindow(other, true);
-    if (canTakeFocus(txtStudentName))
+    if (shell::CanTakeFocus(txtStudentName))
         txtStudentName->setFocus();
 }
 
@@ -831,7 +827,7 @@ void frmStudent::cmdPrint_Click()
 void frmStudent::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_F5 && (event->modifiers() & ~Qt::KeypadModifier) == Qt::ShiftModifier) {
-        if (canTakeFocus(chkFees))
+        if (shell::CanTakeFocus(chkFees))
             chkFees->setChecked(true);
         return;
     }
@@ -883,13 +879,13 @@ bool frmStudent::editorKey(QObject *watched, const QKeyEvent &key)
     }
     if (watched == cboUniversity && enter) {
         SSTab1->setCurrentIndex(AdvancedTab);
-        if (canTakeFocus(cboReservationClass))
+        if (shell::CanTakeFocus(cboReservationClass))
             cboReservationClass->setFocus();
         return true;
     }
     if (watched == chkTransfer && enter) {
         SSTab1->setCurrentIndex(MiscellaneousTab);
-        if (canTakeFocus(chkInverse))
+        if (shell::CanTakeFocus(chkInverse))
             chkInverse->setFocus();
         return true;
     }
@@ -1217,7 +1213,7 @@ bool frmStudent::validate()
         ui::MsgBox(message, ui::MsgInformation);
         if (tab >= 0)
             SSTab1->setCurrentIndex(tab);
-        if (canTakeFocus(field))
+        if (shell::CanTakeFocus(field))
             field->setFocus();
         return false;
     };
@@ -1397,7 +1393,7 @@ void frmStudent::afterSave(bool wasNew)
     const QString admissionNo = txtAdmissionNo->text();
     const bool joined = wasNew && offerClassJoining();
     RecordWindow::afterSave(wasNew);
-    if (wasNew && !HandsBack() && canTakeFocus(txtAdmissionNo))
+    if (wasNew && !HandsBack() && shell::CanTakeFocus(txtAdmissionNo))
         txtAdmissionNo->setFocus();
     // The student is stored whatever happens here: a fee receipt that cannot open is only told.
     if (joined && shell::globalSettings().OpenFeesReceiptAfterAdmission)

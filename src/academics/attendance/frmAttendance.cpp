@@ -10,6 +10,7 @@
 #include "platform/ui/FormHelper.h"
 #include "platform/ui/GridShares.h"
 #include "platform/ui/Messages.h"
+#include "shell/helpers/FieldFocus.h"
 #include "shell/AppContext.h"
 #include "shell/AuditLog.h"
 #include "shell/ErrorText.h"
@@ -72,32 +73,6 @@ const QString Present = QStringLiteral("Present");
 const QString Absent = QStringLiteral("Absent");
 const QString AbsentScenario = QStringLiteral("Send SMS for Absent Students");
 const QString CostCentreRefused = QStringLiteral("You may not have permission to use this cost centre.");
-
-QString chosenText(const QComboBox *combo)
-{
-    return combo->currentIndex() >= 0 ? combo->currentText() : QString();
-}
-
-bool canTakeFocus(const QWidget *control)
-{
-    return control->isVisible() && control->isEnabled();
-}
-
-void fillBox(QComboBox *box, const QList<shell::PickEntry> &entries)
-{
-    const QSignalBlocker quiet(box);
-    box->clear();
-    for (const shell::PickEntry &entry : entries)
-        if (!entry.text.isNull())
-            box->addItem(entry.text, entry.id);
-    box->setCurrentIndex(-1);
-}
-
-void chooseQuietly(QComboBox *box, int index)
-{
-    const QSignalBlocker quiet(box);
-    box->setCurrentIndex(index);
-}
 
 // A half the messages count as missed: left empty, or marked absent in any spelling.
 bool missed(const QString &mark)
@@ -257,7 +232,7 @@ bool frmAttendance::openVoucherType(const VoucherLoad &request)
         });
     }
     if (!request.editMode) {
-        chooseQuietly(cboClass, -1);
+        shell::ChooseQuietly(cboClass, -1);
         return RecordWindow::LoadWindow(0, false);
     }
     // A register that is not there, or names a cost centre the type does not offer, is refused.
@@ -267,9 +242,9 @@ bool frmAttendance::openVoucherType(const VoucherLoad &request)
 void frmAttendance::clearEntry()
 {
     m_loadedDescription.clear();
-    chooseQuietly(cboClass, -1);
+    shell::ChooseQuietly(cboClass, -1);
     dateChanged();
-    if (canTakeFocus(txtVchNo))
+    if (shell::CanTakeFocus(txtVchNo))
         txtVchNo->setFocus();
 }
 
@@ -283,7 +258,7 @@ bool frmAttendance::loadEntry(qint64 refID)
         const QSignalBlocker quiet(dtpDate);
         dtpDate->setDate(head->date);
     }
-    chooseQuietly(cboClass, -1);
+    shell::ChooseQuietly(cboClass, -1);
     dateChanged();
     // The semesters are listed; the user picks the one whose marks he wants to see.
     if (const int index = cboClass->findData(head->classId); index >= 0)
@@ -319,21 +294,21 @@ void frmAttendance::dateChanged()
     // An edit finds the class its register names even when it has been deactivated since.
     const Attendance::Classes which = EditMode() ? Attendance::Classes::WithDeactivated
                                                  : Attendance::Classes::ActiveOnly;
-    fillBox(cboClass, Attendance::ClassesOn(shell::CompanyConnection(), dtpDate->date(), which));
+    shell::FillPickBox(cboClass, Attendance::ClassesOn(shell::CompanyConnection(), dtpDate->date(), which));
     const int index = classId > 0 ? cboClass->findData(classId) : -1;
     if (index >= 0)
         cboClass->setCurrentIndex(index);
     else
-        fillBox(cboSemester, {});
+        shell::FillPickBox(cboSemester, {});
 }
 
 void frmAttendance::classChosen()
 {
-    fillBox(cboSemester, {});
+    shell::FillPickBox(cboSemester, {});
     resetGrid();
     const qint64 classId = shell::ChosenId(cboClass);
     if (classId > 0)
-        fillBox(cboSemester, Attendance::SemestersOf(shell::CompanyConnection(), classId, dtpDate->date()));
+        shell::FillPickBox(cboSemester, Attendance::SemestersOf(shell::CompanyConnection(), classId, dtpDate->date()));
 }
 
 void frmAttendance::semesterChosen()
@@ -425,7 +400,7 @@ void frmAttendance::takeOver(qint64 storedId)
         ui::MsgBox(CostCentreRefused, ui::MsgInformation);
         return;
     }
-    chooseQuietly(cboCostCentre, ccIndex);
+    shell::ChooseQuietly(cboCostCentre, ccIndex);
     setRecordId(storedId);
     m_takenOver = true;
     txtVchNo->setText(QString::number(head->vchNo));
@@ -502,7 +477,7 @@ bool frmAttendance::validate()
         if (check.given)
             continue;
         ui::MsgBox(QString::fromLatin1(check.message), ui::MsgExclamation);
-        if (canTakeFocus(check.field))
+        if (shell::CanTakeFocus(check.field))
             check.field->setFocus();
         return false;
     }
@@ -558,7 +533,7 @@ void frmAttendance::afterSave(bool wasNew)
         return;
     }
     startNewEntry();
-    if (canTakeFocus(txtVchNo))
+    if (shell::CanTakeFocus(txtVchNo))
         txtVchNo->setFocus();
     ui::MsgBox(QStringLiteral("Successfully saved attendance."), ui::MsgInformation);
 }
@@ -577,7 +552,7 @@ void frmAttendance::showSaveError(const std::exception &error)
         RecordWindow::showSaveError(error);
         return;
     }
-    ui::MsgBox(QStringLiteral("Attendance of ") + chosenText(cboClass) + u' ' + chosenText(cboSemester)
+    ui::MsgBox(QStringLiteral("Attendance of ") + shell::ChosenText(cboClass) + u' ' + shell::ChosenText(cboSemester)
                    + QStringLiteral(" for ") + shell::DateText(dtpDate->date())
                    + QStringLiteral(" is already recorded for a student."),
                ui::MsgExclamation);
@@ -586,16 +561,16 @@ void frmAttendance::showSaveError(const std::exception &error)
 QString frmAttendance::description() const
 {
     return QStringLiteral("VchNo ") + txtVchNo->text() + QStringLiteral(" VchDate ") + shell::DateText(dtpDate->date())
-        + QStringLiteral(" Class ") + chosenText(cboClass) + QStringLiteral(" Semester : ") + chosenText(cboSemester)
+        + QStringLiteral(" Class ") + shell::ChosenText(cboClass) + QStringLiteral(" Semester : ") + shell::ChosenText(cboSemester)
         + QStringLiteral(" Subject ") + cboSubject->currentText() + QStringLiteral(" Cost Centre ")
-        + chosenText(cboCostCentre);
+        + shell::ChosenText(cboCostCentre);
 }
 
 QString frmAttendance::shortDescription() const
 {
     return QStringLiteral("VchNo ") + txtVchNo->text() + QStringLiteral(" VchDate ") + shell::DateText(dtpDate->date())
-        + QStringLiteral(" Class ") + chosenText(cboClass) + QStringLiteral(" Cost Centre ")
-        + chosenText(cboCostCentre);
+        + QStringLiteral(" Class ") + shell::ChosenText(cboClass) + QStringLiteral(" Cost Centre ")
+        + shell::ChosenText(cboCostCentre);
 }
 
 // ---- Deleting ------------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "platform/ui/FormHelper.h"
 #include "platform/ui/GridShares.h"
 #include "platform/ui/Messages.h"
+#include "shell/helpers/FieldFocus.h"
 #include "shell/AppContext.h"
 #include "shell/AuditLog.h"
 #include "shell/ErrorText.h"
@@ -67,33 +68,6 @@ constexpr int DayDecimals = 2;
 const QString MonthFormat = QStringLiteral("MMM/yyyy");
 const QString DeleteQuestion = QStringLiteral("Are You sure to Delete this working days.");
 const QString CostCentreRefused = QStringLiteral("You may not have permission to use this cost centre.");
-
-bool canTakeFocus(const QWidget *control)
-{
-    return control->isVisible() && control->isEnabled();
-}
-
-// The number a cell's text starts with, 0 for none: "12.5" is 12.5, "" and "." are 0.
-double leadingNumber(const QString &text)
-{
-    const QString trimmed = text.trimmed();
-    qsizetype end = 0;
-    bool point = false;
-    while (end < trimmed.size()) {
-        const QChar c = trimmed.at(end);
-        if (c.isDigit()) {
-            ++end;
-        } else if (c == u'.' && !point) {
-            point = true;
-            ++end;
-        } else {
-            break;
-        }
-    }
-    bool ok = false;
-    const double value = trimmed.left(end).toDouble(&ok);
-    return ok ? value : 0;
-}
 
 QString daysText(double days)
 {
@@ -270,7 +244,7 @@ void frmWorkingDays::clearEntry()
     txtVchNo->setText(QString::number(WorkingDays::ProposedNumber(shell::CompanyConnection(), m_settings.VchTypeID)));
     txtFloat->clear();
     monthChanged();
-    if (canTakeFocus(txtVchNo))
+    if (shell::CanTakeFocus(txtVchNo))
         txtVchNo->setFocus();
 }
 
@@ -427,13 +401,13 @@ bool frmWorkingDays::validate()
 {
     if (txtVchNo->text().trimmed().toLongLong() <= 0) {
         ui::MsgBox(QStringLiteral("Please enter valid voucher number."), ui::MsgExclamation);
-        if (canTakeFocus(txtVchNo))
+        if (shell::CanTakeFocus(txtVchNo))
             txtVchNo->setFocus();
         return false;
     }
     if (cboCostCentre->currentIndex() < 0) {
         ui::MsgBox(QStringLiteral("Please select a costcentre."), ui::MsgExclamation);
-        if (canTakeFocus(cboCostCentre))
+        if (shell::CanTakeFocus(cboCostCentre))
             cboCostCentre->setFocus();
         return false;
     }
@@ -460,7 +434,7 @@ WorkingDays::Entry frmWorkingDays::entry() const
             continue;
         entry.rows.append({msgDays->rowData(row), msgDays->textMatrix(row, ColSemesterId).toLongLong(),
                            msgDays->textMatrix(row, ColSlNo).toInt(),
-                           leadingNumber(msgDays->textMatrix(row, ColDays))});
+                           shell::NumberIn(msgDays->textMatrix(row, ColDays))});
     }
     return entry;
 }
@@ -500,7 +474,7 @@ void frmWorkingDays::showSaveError(const std::exception &error)
                            + held->classSemester.semester + QStringLiteral(" for ") + monthText(held->month)
                            + QStringLiteral(" are already recorded."),
                        ui::MsgExclamation);
-            if (canTakeFocus(dtpDate))
+            if (shell::CanTakeFocus(dtpDate))
                 dtpDate->setFocus();
             return;
         }

@@ -12,6 +12,7 @@
 #include "platform/ui/FormHelper.h"
 #include "platform/ui/GridShares.h"
 #include "platform/ui/Messages.h"
+#include "shell/helpers/FieldFocus.h"
 #include "shell/AppContext.h"
 #include "shell/AuditLog.h"
 #include "shell/ErrorText.h"
@@ -71,11 +72,6 @@ const QString InvalidCourse = QStringLiteral("Invalid Course Details.");
 const QString InvalidCourseAgain = QStringLiteral("Invalid course Details.");
 const QString NotInList = QStringLiteral("Select from the list");
 const QString DeleteQuestion = QStringLiteral("Are you sure to delete this exam template?");
-
-bool canTakeFocus(const QWidget *control)
-{
-    return control->isEnabled() && control->isVisible();
-}
 
 // A time cell reads as the picker writes it ("07:05") or as typed ("7:5").
 QTime timeOfText(const QString &text)
@@ -451,7 +447,7 @@ void frmExamTemplate::loaded()
 
 void frmExamTemplate::focusCourse()
 {
-    if (canTakeFocus(cboClass))
+    if (shell::CanTakeFocus(cboClass))
         cboClass->setFocus();
 }
 
@@ -666,7 +662,7 @@ bool frmExamTemplate::validate()
     m_editing->closeEditor();
     const auto refuse = [](const QString &text, QWidget *focus) {
         ui::MsgBox(text, ui::MsgInformation);
-        if (focus && canTakeFocus(focus))
+        if (focus && shell::CanTakeFocus(focus))
             focus->setFocus();
         return false;
     };

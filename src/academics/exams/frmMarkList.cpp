@@ -8,6 +8,7 @@
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/GridShares.h"
 #include "platform/ui/Messages.h"
+#include "shell/helpers/FieldFocus.h"
 #include "shell/AppContext.h"
 #include "shell/AuditLog.h"
 #include "shell/ErrorText.h"
@@ -99,32 +100,6 @@ double leadingNumber(const QString &text)
 QString markText(double value)
 {
     return QString::number(value, 'g', 15);
-}
-
-QString chosenText(const QComboBox *combo)
-{
-    return combo->currentIndex() >= 0 ? combo->currentText() : QString();
-}
-
-bool canTakeFocus(const QWidget *control)
-{
-    return control->isVisible() && control->isEnabled();
-}
-
-void fillBox(QComboBox *box, const QList<shell::PickEntry> &entries)
-{
-    const QSignalBlocker quiet(box);
-    box->clear();
-    for (const shell::PickEntry &entry : entries)
-        if (!entry.text.isNull())
-            box->addItem(entry.text, entry.id);
-    box->setCurrentIndex(-1);
-}
-
-void chooseQuietly(QComboBox *box, int index)
-{
-    const QSignalBlocker quiet(box);
-    box->setCurrentIndex(index);
 }
 
 } // namespace
@@ -242,7 +217,7 @@ bool frmMarkList::openVoucherType(const VoucherLoad &request)
     if (!openForVoucherType(m_settings.VchType, rightsKey, dtpVchDate))
         return false;
 
-    fillBox(cboCourse, MarkLists::ClassList(company));
+    shell::FillPickBox(cboCourse, MarkLists::ClassList(company));
     {
         // Only the voucher type's own cost centres, where it names them.
         const QSignalBlocker quiet(cboCostCentre);
@@ -256,8 +231,8 @@ bool frmMarkList::openVoucherType(const VoucherLoad &request)
         return true;
     }
     // A shared window may still show the list it held before.
-    fillBox(cboSemester, {});
-    fillBox(cboExamTemplate, {});
+    shell::FillPickBox(cboSemester, {});
+    shell::FillPickBox(cboExamTemplate, {});
     resetGrid();
     txtFloat->clear();
     return RecordWindow::LoadWindow(request.refID, true);
@@ -272,12 +247,12 @@ void frmMarkList::clearEntry()
         const QSignalBlocker quiet(dtpVchDate);
         dtpVchDate->setDate(shell::globalSettings().WorkingDate);
     }
-    chooseQuietly(cboCourse, -1);
-    fillBox(cboSemester, {});
-    fillBox(cboExamTemplate, {});
+    shell::ChooseQuietly(cboCourse, -1);
+    shell::FillPickBox(cboSemester, {});
+    shell::FillPickBox(cboExamTemplate, {});
     resetGrid();
     txtFloat->clear();
-    if (canTakeFocus(txtVchNo))
+    if (shell::CanTakeFocus(txtVchNo))
         txtVchNo->setFocus();
 }
 
@@ -340,11 +315,11 @@ void frmMarkList::classChosen()
 {
     const qint64 classId = shell::ChosenId(cboCourse);
     shell::RunUserAction([&] {
-        fillBox(cboSemester,
+        shell::FillPickBox(cboSemester,
                 classId > 0 ? MarkLists::SemesterList(shell::CompanyConnection(), classId, dtpVchDate->date())
                             : QList<shell::PickEntry>());
         if (cboSemester->count() > 0)
-            chooseQuietly(cboSemester, 0);
+            shell::ChooseQuietly(cboSemester, 0);
     });
     // A class without a semester leaves no students of the class before on the grid.
     semesterChosen();
@@ -352,7 +327,7 @@ void frmMarkList::classChosen()
 
 void frmMarkList::semesterChosen()
 {
-    fillBox(cboExamTemplate, {});
+    shell::FillPickBox(cboExamTemplate, {});
     resetGrid();
     const qint64 classId = shell::ChosenId(cboCourse);
     const qint64 semesterId = shell::ChosenId(cboSemester);
@@ -360,7 +335,7 @@ void frmMarkList::semesterChosen()
         return;
     const bool read = shell::RunUserAction([&] {
         db::Connection &company = shell::CompanyConnection();
-        fillBox(cboExamTemplate, MarkLists::TemplateList(company, classId, semesterId));
+        shell::FillPickBox(cboExamTemplate, MarkLists::TemplateList(company, classId, semesterId));
         const QList<MarkLists::ClassStudent> students = MarkLists::ClassStudents(company, classId, semesterId);
         const QSignalBlocker quiet(msg);
         msg->setRows(FirstStudentRow + int(students.size()) + 1);
@@ -545,14 +520,14 @@ bool frmMarkList::validate()
     hideEditor();
     if (leadingNumber(txtVchNo->text()) <= 0) {
         ui::MsgBox(QStringLiteral("Please enter valid mark list number."), ui::MsgExclamation);
-        if (canTakeFocus(txtVchNo))
+        if (shell::CanTakeFocus(txtVchNo))
             txtVchNo->setFocus();
         return false;
     }
     for (QComboBox *box : {cboCourse, cboExamTemplate}) {
         if (shell::ChosenId(box) <= 0) {
             ui::MsgBox(NotFromList, ui::MsgExclamation);
-            if (canTakeFocus(box))
+            if (shell::CanTakeFocus(box))
                 box->setFocus();
             return false;
         }
@@ -588,13 +563,13 @@ bool frmMarkList::validate()
     // is written.
     if (shell::ChosenId(cboSemester) <= 0) {
         ui::MsgBox(QStringLiteral("Please select a semester."), ui::MsgExclamation);
-        if (canTakeFocus(cboSemester))
+        if (shell::CanTakeFocus(cboSemester))
             cboSemester->setFocus();
         return false;
     }
     if (shell::ChosenId(cboCostCentre) <= 0) {
         ui::MsgBox(QStringLiteral("Please select a cost centre."), ui::MsgExclamation);
-        if (canTakeFocus(cboCostCentre))
+        if (shell::CanTakeFocus(cboCostCentre))
             cboCostCentre->setFocus();
         return false;
     }
@@ -643,7 +618,7 @@ void frmMarkList::afterSave(bool wasNew)
     RecordWindow::afterSave(wasNew);
     if (wasNew && isVisible()) {
         hideEditor();
-        if (canTakeFocus(txtVchNo))
+        if (shell::CanTakeFocus(txtVchNo))
             txtVchNo->setFocus();
     }
 }
@@ -656,9 +631,9 @@ QWidget *frmMarkList::keyField() const
 QString frmMarkList::description() const
 {
     return QStringLiteral("Vchno ") + txtVchNo->text() + QStringLiteral(" Date ") + shell::DateText(dtpVchDate->date())
-        + QStringLiteral(" Class ") + chosenText(cboCourse) + QStringLiteral(" Semeter ") + chosenText(cboSemester)
-        + QStringLiteral(" Template ") + chosenText(cboExamTemplate) + QStringLiteral(" CostCentre ")
-        + chosenText(cboCostCentre);
+        + QStringLiteral(" Class ") + shell::ChosenText(cboCourse) + QStringLiteral(" Semeter ") + shell::ChosenText(cboSemester)
+        + QStringLiteral(" Template ") + shell::ChosenText(cboExamTemplate) + QStringLiteral(" CostCentre ")
+        + shell::ChosenText(cboCostCentre);
 }
 
 // ---- Deleting ------------------------------------------------------------------------------

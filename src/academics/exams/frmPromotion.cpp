@@ -10,6 +10,7 @@
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/FormHelper.h"
 #include "platform/ui/Messages.h"
+#include "shell/helpers/FieldFocus.h"
 #include "shell/AppContext.h"
 #include "shell/AuditLog.h"
 #include "shell/GlobalSettings.h"
@@ -74,11 +75,6 @@ const QString NotFound = QStringLiteral("The promotion result could not be found
 QString plainNumber(double value)
 {
     return QString::number(shell::roundAmount(value, 10), 'g', 15);
-}
-
-bool canTakeFocus(const QWidget *control)
-{
-    return control->isVisible() && control->isEnabled();
 }
 
 bool isEnter(const QKeyEvent *key)
@@ -299,7 +295,7 @@ void frmPromotion::clearEntry()
     }
     // The class and semester chosen stay, with every mark list unticked.
     classChosen();
-    if (canTakeFocus(txtVchNo))
+    if (shell::CanTakeFocus(txtVchNo))
         txtVchNo->setFocus();
 }
 
@@ -460,7 +456,7 @@ void frmPromotion::compile()
         }
     });
     lstMarkList->setEnabled(true);
-    if (canTakeFocus(lstMarkList))
+    if (shell::CanTakeFocus(lstMarkList))
         lstMarkList->setFocus();
 }
 
@@ -660,7 +656,7 @@ bool frmPromotion::validate()
 {
     const auto refuse = [](const QString &text, QWidget *focus) {
         ui::MsgBox(text, ui::MsgInformation);
-        if (focus && canTakeFocus(focus))
+        if (focus && shell::CanTakeFocus(focus))
             focus->setFocus();
         return false;
     };

@@ -151,6 +151,11 @@ void SendTab(QWidget *from, bool backwards)
         next->setFocus(backwards ? Qt::BacktabFocusReason : Qt::TabFocusReason);
 }
 
+bool CanTakeFocus(const QWidget *control)
+{
+    return control->isVisible() && control->isEnabled();
+}
+
 bool EnterAsTab(QWidget *field, const QKeyEvent &event)
 {
     if (!isEnterAsTabKey(event))

@@ -13,6 +13,9 @@ namespace tavrin::shell {
 // previous) field of the window that takes the focus by Tab, wrapping round at the ends.
 void SendTab(QWidget *from, bool backwards = false);
 
+// Whether the control can take the focus now: shown and enabled.
+bool CanTakeFocus(const QWidget *control);
+
 // Enter without Shift moves to the next field, Enter with exactly Shift to the previous one.
 // True when the key was such an Enter.
 bool EnterAsTab(QWidget *field, const QKeyEvent &event);

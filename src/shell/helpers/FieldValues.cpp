@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QDate>
 #include <QLocale>
+#include <QSignalBlocker>
 #include <QLineEdit>
 #include <QTextDocument>
 
@@ -33,6 +34,27 @@ qint64 IdInCell(const ui::FlexGrid *grid, int row, int col)
 qint64 ChosenId(const QComboBox *combo)
 {
     return combo->currentIndex() < 0 ? 0 : combo->currentData().toLongLong();
+}
+
+QString ChosenText(const QComboBox *combo)
+{
+    return combo->currentIndex() < 0 ? QString() : combo->currentText();
+}
+
+void FillPickBox(QComboBox *box, const QList<PickEntry> &entries)
+{
+    const QSignalBlocker quiet(box);
+    box->clear();
+    for (const PickEntry &entry : entries)
+        if (!entry.text.isNull())
+            box->addItem(entry.text, entry.id);
+    box->setCurrentIndex(-1);
+}
+
+void ChooseQuietly(QComboBox *box, int index)
+{
+    const QSignalBlocker quiet(box);
+    box->setCurrentIndex(index);
 }
 
 QString DateText(const QDate &date)

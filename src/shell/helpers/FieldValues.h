@@ -1,5 +1,8 @@
 #pragma once
 
+#include "shell/PickLists.h"
+
+#include <QList>
 #include <QMetaType>
 #include <QString>
 
@@ -26,6 +29,13 @@ double NumberIn(const QString &text);
 qint64 IdInCell(const ui::FlexGrid *grid, int row, int col);
 // The item data of the list's chosen item; 0 when nothing is chosen.
 qint64 ChosenId(const QComboBox *combo);
+// The text of the list's chosen item; empty when nothing is chosen.
+QString ChosenText(const QComboBox *combo);
+// Fills the list with the entries (one without a text left out) and chooses none, without
+// running the list's handlers.
+void FillPickBox(QComboBox *box, const QList<PickEntry> &entries);
+// Chooses the item at index (-1 for none) without running the list's handlers.
+void ChooseQuietly(QComboBox *box, int index);
 // A date as the windows show and the traces write it: dd-MMM-yyyy with English month names
 // whatever the desktop's language; empty for no date.
 QString DateText(const QDate &date);
