@@ -5,6 +5,9 @@
 #include "exams/frmExamTemplate.h"
 #include "exams/frmMarkList.h"
 #include "exams/frmPromotion.h"
+#include "staff/frmEmployee.h"
+#include "staff/frmEmployeeCategory.h"
+#include "timetable/frmTimeTable.h"
 
 namespace tavrin::academics {
 
@@ -15,6 +18,9 @@ void registerWindows()
     registerPromotionWindow();
     registerWorkingDaysWindow();
     registerAttendanceWindow();
+    registerEmployeeCategoryWindow();
+    registerEmployeeWindow();
+    registerTimeTableWindow();
 }
 
 } // namespace tavrin::academics

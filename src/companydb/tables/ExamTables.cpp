@@ -192,12 +192,10 @@ QList<db::TableDef> examTables()
              {"ClassIDs", Text},
              {"PeriodsPerDay", Integer},
              {"DaysPerWeek", Integer},
-             {"VchtypeID", Id},
+             {"VchtypeID", Id, true},
          },
-         {"TimeTableID"},
-         {
-             {"IX_tblTimeTable_VchtypeID_TimeTableID", {"VchtypeID", "TimeTableID"}},
-         }},
+         {"VchtypeID", "TimeTableID"},
+         {}},
         {"tblTimeTableTemplate",
          {
              {"VchTypeID", Id},

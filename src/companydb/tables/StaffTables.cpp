@@ -110,7 +110,7 @@ QList<db::TableDef> staffTables()
              {"DrivingLicenseNo", Text},
              {"DrivingLicenseExpiry", Text},
              {"PassportNo", Text},
-             {"PassportExpiry", Date},
+             {"PassportExpiry", Text},
              {"InsCompany", Text},
              {"PhotoPath", Text},
              {"AuxilliarySubjectids", Text},

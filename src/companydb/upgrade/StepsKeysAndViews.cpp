@@ -290,6 +290,11 @@ std::vector<Step> stepsKeysAndViews()
         // every register row of the type: older companies get the index that makes it one seek,
         // in place of the one on the type alone.
         {447, indexReplaces(QStringLiteral("tblAttendance"), QStringLiteral("IX_tblAttendance_VchtypeID"))},
+        // Each time-table voucher type numbers its own time tables from 1, so the number alone
+        // names no time table: the key is the type and the number.
+        {448, keyAsDescribed(QStringLiteral("tblTimeTable"))},
+        // The passport's expiry is kept as the text "dd/MMM/yyyy", as the licence's is.
+        {449, changeColumn(QStringLiteral("tblEmployee"), QStringLiteral("PassportExpiry"))},
     };
 }
 

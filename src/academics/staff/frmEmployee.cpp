@@ -1,0 +1,7 @@
+#include "frmEmployee.h"
+
+namespace tavrin::academics {
+
+void registerEmployeeWindow() {}
+
+} // namespace tavrin::academics

@@ -1,0 +1,7 @@
+#pragma once
+
+namespace tavrin::academics {
+
+void registerEmployeeWindow();
+
+} // namespace tavrin::academics

@@ -1,0 +1,7 @@
+#include "frmEmployeeCategory.h"
+
+namespace tavrin::academics {
+
+void registerEmployeeCategoryWindow() {}
+
+} // namespace tavrin::academics

@@ -1,0 +1,7 @@
+#pragma once
+
+namespace tavrin::academics {
+
+void registerEmployeeCategoryWindow();
+
+} // namespace tavrin::academics

@@ -1,0 +1,7 @@
+#include "frmTimeTable.h"
+
+namespace tavrin::academics {
+
+void registerTimeTableWindow() {}
+
+} // namespace tavrin::academics

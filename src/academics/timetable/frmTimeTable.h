@@ -1,0 +1,7 @@
+#pragma once
+
+namespace tavrin::academics {
+
+void registerTimeTableWindow();
+
+} // namespace tavrin::academics
