@@ -77,6 +77,13 @@ QStringList items(const QComboBox *combo)
     return texts;
 }
 
+// The user moves to the box and presses Space.
+void toggle(QCheckBox *box)
+{
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Space);
+}
+
 QString auditLine(const AuditRow &row)
 {
     return QStringList{row.kind, row.action, row.oldData, row.newData}.join(u'|');
@@ -137,7 +144,7 @@ private Q_SLOTS:
         QTest::keyClicks(window->txtCategory, name);
         QTest::keyClicks(window->txtRemarks, remarks);
         if (teaching)
-            QTest::mouseClick(window->chkTeachingStaff, Qt::LeftButton);
+            toggle(window->chkTeachingStaff);
         QTest::keyClick(window.get(), Qt::Key_F5);
 
         QCOMPARE(fixture->messages.takeTexts(), QStringList());
@@ -276,7 +283,7 @@ private Q_SLOTS:
         QCOMPARE(window->lblCategoryID->text(), QStringLiteral("2"));
         test::typeOver(window->txtCategory, QStringLiteral(" Office "));
         test::typeOver(window->txtRemarks, QStringLiteral(" all staff "));
-        QTest::mouseClick(window->chkTeachingStaff, Qt::LeftButton);
+        toggle(window->chkTeachingStaff);
         QTest::mouseClick(window->cmdSave, Qt::LeftButton);
 
         QCOMPARE(fixture->messages.takeTexts(), QStringList());
@@ -299,7 +306,7 @@ private Q_SLOTS:
             const auto window = test::openRecordWindow<frmEmployeeCategory>(Office);
             QVERIFY(window);
             QCOMPARE(window->chkTeachingStaff->isChecked(), !teaching);
-            QTest::mouseClick(window->chkTeachingStaff, Qt::LeftButton);
+            toggle(window->chkTeachingStaff);
             QTest::keyClick(window.get(), Qt::Key_F5);
             QCOMPARE(fixture->messages.takeTexts(), QStringList());
             QCOMPARE(classTeachers(company()).contains(QStringLiteral("RAVI")), teaching);
@@ -336,7 +343,7 @@ private Q_SLOTS:
         }
         QVERIFY(window->isVisible());
 
-        QTest::mouseClick(window->chkTeachingStaff, Qt::LeftButton);
+        toggle(window->chkTeachingStaff);
         window->txtRemarks->setText(QStringLiteral("left over"));
         QTest::keyClick(window.get(), Qt::Key_F3);
         QCOMPARE(window->txtCategory->text(), QString());
