@@ -40,7 +40,7 @@ constexpr qint64 Teachers = 2;
 constexpr qint64 Office = 3;
 constexpr qint64 Ravi = 3;
 
-void addCategory(db::Connection &company, qint64 id, const QString &name, const QString &remarks, bool teaching)
+void addCategory(db::Connection &company, qint64 id, const QString &name, const QVariant &remarks, bool teaching)
 {
     db::insertRow(company, Table,
                   {{QStringLiteral("CategoryID"), id},
@@ -104,7 +104,7 @@ protected:
         test::logInAsAdmin();
         db::Connection &company = fixture->company();
         addCategory(company, Teachers, QStringLiteral("Teachers"), QStringLiteral("class staff"), true);
-        addCategory(company, Office, QStringLiteral("Office"), QString(), false);
+        addCategory(company, Office, QStringLiteral("Office"), QVariant(), false);
         db::insertRow(company, QStringLiteral("tblEmployee"),
                       {{QStringLiteral("EmpID"), Ravi},
                        {QStringLiteral("EmpCode"), QStringLiteral("O1")},
@@ -295,6 +295,25 @@ private Q_SLOTS:
                                                         "Staff : yes|Category :  Office  ; Remarks :  all staff  ; "
                                                         "Teaching Staff : no"));
         QVERIFY(!window->isVisible());
+    }
+
+    // An edit shows the category loaded and nothing of the one shown before: a NULL remark
+    // empties the box, and saving unchanged stores nothing of the other category.
+    void editShowsOnlyTheCategoryLoaded()
+    {
+        const auto window = test::openRecordWindow<frmEmployeeCategory>(Teachers);
+        QVERIFY(window);
+        QVERIFY(window->LoadWindow(Office, true));
+        QCOMPARE(window->txtCategory->text(), QStringLiteral("Office"));
+        QCOMPARE(window->txtRemarks->text(), QString());
+        QVERIFY(!window->chkTeachingStaff->isChecked());
+        QCOMPARE(window->lblCategoryID->text(), QStringLiteral("3"));
+        QTest::keyClick(window.get(), Qt::Key_F5);
+        QCOMPARE(fixture->messages.takeTexts(), QStringList());
+        QCOMPARE(stored(company(), Office), QStringLiteral("3|Office||0"));
+        QCOMPARE(stored(company(), Teachers), QStringLiteral("2|Teachers|class staff|1"));
+        QCOMPARE(test::auditRows(company()).at(0).oldData,
+                 QStringLiteral("Category : Office ; Remarks :  ; Teaching Staff : no"));
     }
 
     // The teaching box decides whether the category's staff are offered as class teachers.
