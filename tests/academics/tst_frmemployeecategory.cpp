@@ -52,8 +52,8 @@ void addCategory(db::Connection &company, qint64 id, const QString &name, const 
 // "id|name|remarks|teaching" of a stored category; empty when there is none.
 QString stored(db::Connection &company, qint64 id)
 {
-    const std::optional<academics::StaffCategories::CategoryRecord> category =
-        academics::StaffCategories::ReadCategory(company, id);
+    const std::optional<academics::StaffCategories::CategoryRecord> category = academics::StaffCategories::ReadCategory(
+        company, id);
     if (!category)
         return {};
     return QStringList{QString::number(category->id), category->name, category->remarks,
@@ -263,7 +263,8 @@ private Q_SLOTS:
 
         const QList<test::ShownMessage> shown = fixture->messages.shown();
         QCOMPARE(shown.size(), 1);
-        QCOMPARE(shown.at(0).text, QStringLiteral("A Category with same already exixts, Choose another one to continue"));
+        QCOMPARE(shown.at(0).text,
+                 QStringLiteral("A Category with same already exixts, Choose another one to continue"));
         QCOMPARE(shown.at(0).icon(), int(ui::MsgInformation));
         fixture->messages.clear();
         QCOMPARE(QApplication::focusWidget(), window->txtCategory);
@@ -290,10 +291,11 @@ private Q_SLOTS:
         QCOMPARE(stored(company(), Teachers), QStringLiteral("2|Office|all staff|0"));
         const QList<AuditRow> audit = test::auditRows(company());
         QCOMPARE(audit.size(), 1);
-        QCOMPARE(auditLine(audit.at(0)), QStringLiteral("Update|Category  Office  Updated|"
-                                                        "Category : Teachers ; Remarks : class staff ; Teaching "
-                                                        "Staff : yes|Category :  Office  ; Remarks :  all staff  ; "
-                                                        "Teaching Staff : no"));
+        QCOMPARE(auditLine(audit.at(0)),
+                 QStringLiteral("Update|Category  Office  Updated|"
+                                "Category : Teachers ; Remarks : class staff ; Teaching "
+                                "Staff : yes|Category :  Office  ; Remarks :  all staff  ; "
+                                "Teaching Staff : no"));
         QVERIFY(!window->isVisible());
     }
 
@@ -348,8 +350,8 @@ private Q_SLOTS:
         QTest::keyClicks(window->txtCategory, QStringLiteral("x"));
         QCOMPARE(window->cboFind->currentText(), QStringLiteral("Tex"));
 
-        const QList<QWidget *> path{window->txtCategory, window->txtRemarks, window->chkTeachingStaff,
-                                    window->cmdSave, window->cmdClose};
+        const QList<QWidget *> path{window->txtCategory, window->txtRemarks, window->chkTeachingStaff, window->cmdSave,
+                                    window->cmdClose};
         for (int i = 1; i < path.size(); ++i) {
             QTest::keyClick(path.at(i - 1), Qt::Key_Return);
             QCOMPARE(QApplication::focusWidget(), path.at(i));

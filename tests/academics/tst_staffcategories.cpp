@@ -95,8 +95,9 @@ private Q_SLOTS:
             return;
         }
         QVERIFY(told);
-        QCOMPARE(told->text, QStringLiteral("A Category with the same name ") + refusedAs
-                                 + QStringLiteral(" already exists,Choose another one to continue."));
+        QCOMPARE(told->text,
+                 QStringLiteral("A Category with the same name ") + refusedAs
+                     + QStringLiteral(" already exists,Choose another one to continue."));
         QCOMPARE(ui::msgIcon(told->style), int(ui::MsgInformation));
         QCOMPARE(test::rowCount(company(), Table), before);
     }
@@ -138,9 +139,9 @@ private Q_SLOTS:
         const QStringList errors = test::RunAtOnce(Workstations, [&](int number) {
             const std::unique_ptr<db::Connection> workstation = m_company.connectAgain();
             const qint64 own = save(*workstation, {.name = QStringLiteral("Own %1").arg(number)});
-            const bool taken = test::thrown<StaffCategories::NameTaken>(
-                                   [&] { save(*workstation, {.name = QStringLiteral("Drivers")}); })
-                                   .has_value();
+            const bool taken = test::thrown<StaffCategories::NameTaken>([&] {
+                                   save(*workstation, {.name = QStringLiteral("Drivers")});
+                               }).has_value();
             const QMutexLocker lock(&mutex);
             ids << own;
             refused += taken ? 1 : 0;
@@ -150,8 +151,9 @@ private Q_SLOTS:
         std::sort(ids.begin(), ids.end());
         QCOMPARE(std::unique(ids.begin(), ids.end()), ids.end());
         QCOMPARE(test::rowCount(company(), Table), qint64(3 + Workstations + 1));
-        QCOMPARE(company().scalar(QStringLiteral("SELECT COUNT(*) FROM tblPayCategories WHERE Category = ?"),
-                                  {QStringLiteral("Drivers")})
+        QCOMPARE(company()
+                     .scalar(QStringLiteral("SELECT COUNT(*) FROM tblPayCategories WHERE Category = ?"),
+                             {QStringLiteral("Drivers")})
                      .toLongLong(),
                  qint64(1));
     }

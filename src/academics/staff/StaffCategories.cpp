@@ -32,8 +32,7 @@ NameTaken::NameTaken(const QString &trimmedName)
     : shell::UserError(QStringLiteral("A Category with the same name ") + trimmedName
                            + QStringLiteral(" already exists,Choose another one to continue."),
                        ui::MsgInformation)
-{
-}
+{}
 
 std::optional<CategoryRecord> ReadCategory(db::Connection &company, qint64 id)
 {
@@ -79,17 +78,17 @@ qint64 SaveCategory(db::Transaction &transaction, const CategoryRecord &category
     const QString trimmed = category.name.trimmed();
     if (nameTaken(company, trimmed))
         throw NameTaken(trimmed);
-    db::insertRow(company, Table,
-                  {{IdColumn, id}, {NameColumn, category.name}, {RemarksColumn, category.remarks},
-                   {TeachingColumn, teaching}});
+    db::insertRow(
+        company, Table,
+        {{IdColumn, id}, {NameColumn, category.name}, {RemarksColumn, category.remarks}, {TeachingColumn, teaching}});
     return id;
 }
 
 QString AuditText(const CategoryRecord &category)
 {
     return QStringLiteral("Category : ") + category.name + QStringLiteral(" ; Remarks : ") + category.remarks
-        + QStringLiteral(" ; Teaching Staff : ") + (category.teachingStaff ? QStringLiteral("yes")
-                                                                            : QStringLiteral("no"));
+        + QStringLiteral(" ; Teaching Staff : ")
+        + (category.teachingStaff ? QStringLiteral("yes") : QStringLiteral("no"));
 }
 
 } // namespace tavrin::academics::StaffCategories

@@ -162,8 +162,8 @@ void frmEmployeeCategory::clearEntry()
 bool frmEmployeeCategory::loadEntry(qint64 refID)
 {
     cmdSave->setEnabled(true);
-    const std::optional<StaffCategories::CategoryRecord> stored =
-        StaffCategories::ReadCategory(CompanyConnection(), refID);
+    const std::optional<StaffCategories::CategoryRecord> stored = StaffCategories::ReadCategory(CompanyConnection(),
+                                                                                                refID);
     if (!stored)
         return false;
     txtCategory->setText(stored->name);
