@@ -345,6 +345,14 @@ private Q_SLOTS:
         QVERIFY(read->values.contains(QStringLiteral("GradeID")));
         QVERIFY(read->values.value(QStringLiteral("GradeID")).isNull());
 
+        // The bank account is read though the group insurance account is NULL.
+        company().execute(QStringLiteral("INSERT INTO tblEmployee (EmpID, FirstName, BankAccNo) VALUES (?, ?, ?)"),
+                          {FirstNewId + 1, QStringLiteral("Tara"), QStringLiteral("0099")});
+        const std::optional<Staff::StaffRecord> tara = Staff::ReadStaff(company(), FirstNewId + 1);
+        QVERIFY(tara);
+        QVERIFY(tara->values.value(QStringLiteral("GISAccNo")).isNull());
+        QCOMPARE(tara->values.value(QStringLiteral("BankAccNo")).toString(), QStringLiteral("0099"));
+
         save(company(), {.record = *read});
         QCOMPARE(test::rowTexts(company(),
                                 QStringLiteral("SELECT Name, GISAccNo, BankAccNo, PassportExpiry, Basic, Active, dob "
@@ -367,6 +375,35 @@ private Q_SLOTS:
                                                "WHERE EmpID = ?"),
                                 {FirstNewId}),
                  QStringList{"05/Mar/2027:17/Dec/2029"});
+    }
+
+    // A number handed over as the box's text is the number at its start, 0 where there is
+    // none; a flag is 0 or 1.
+    void numbersAndFlagsFromText_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QVariant>("given");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("an amount") << "Basic" << QVariant(QStringLiteral("1250.50")) << "1250.5";
+        QTest::newRow("an amount and a word") << "HRA" << QVariant(QStringLiteral(" 300 Rs")) << "300";
+        QTest::newRow("no number") << "DA" << QVariant(QStringLiteral("abc")) << "0";
+        QTest::newRow("an empty box") << "licmonthlypremium" << QVariant(QString()) << "0";
+        QTest::newRow("a count") << "NoOfFamilyMembers" << QVariant(QStringLiteral("4 persons")) << "4";
+        QTest::newRow("a number") << "GrossPay" << QVariant(36000.25) << "36000.25";
+        QTest::newRow("a ticked flag") << "IsPH" << QVariant(true) << "1";
+        QTest::newRow("a clear flag") << "Minority" << QVariant(false) << "0";
+    }
+    void numbersAndFlagsFromText()
+    {
+        QFETCH(QString, column);
+        QFETCH(QVariant, given);
+        QFETCH(QString, stored);
+        Staff::StaffRecord record = named(QStringLiteral("Ravi"));
+        record.values.insert(column, given);
+        save(company(), {.record = record});
+        QCOMPARE(test::rowTexts(company(), QStringLiteral("SELECT %1 FROM tblEmployee WHERE EmpID = ?").arg(column),
+                                {FirstNewId}),
+                 QStringList{stored});
     }
 
     // A new member asked with a ledger gets one, in the staff group, named after him; without
@@ -416,9 +453,15 @@ private Q_SLOTS:
         if (injected)
             failure.emplace(test::InjectedFailure::whenRow(company(), QStringLiteral("tblLedger"),
                                                            QStringLiteral("NEW.LName = 'Ravi'")));
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString photo = dir.filePath(QStringLiteral("face.jpg"));
+        writeFile(photo, "face");
+        const QString images = dir.filePath(QStringLiteral("Images"));
         std::optional<db::ErrorKind> refused;
         try {
-            save(company(), {.record = named(QStringLiteral("Ravi")), .createLedger = true});
+            save(company(),
+                 {.record = named(QStringLiteral("Ravi")), .createLedger = true, .photo = photo, .imagesFolder = images});
         } catch (const db::DbError &error) {
             refused = error.kind();
         }
@@ -427,6 +470,7 @@ private Q_SLOTS:
             QCOMPARE(*refused, db::ErrorKind::UniqueViolation);
         QCOMPARE(test::rowTexts(company(), QStringLiteral("SELECT EmpID, Name FROM tblEmployee ORDER BY EmpID")), staff);
         QCOMPARE(test::rowTexts(company(), QStringLiteral("SELECT LID, LName FROM tblLedger ORDER BY LID")), ledgers);
+        QCOMPARE(QDir(images).entryList(QDir::Files), QStringList());
     }
 
     // Workstations saving new members with ledgers at once each get ids of their own, and every
@@ -473,19 +517,23 @@ private Q_SLOTS:
     void copyingAPhoto_data()
     {
         QTest::addColumn<QString>("photo");
+        QTest::addColumn<qint64>("empId");
         QTest::addColumn<bool>("olderCopy");
         QTest::addColumn<QString>("copy");
         QTest::addColumn<QByteArray>("content");
-        QTest::newRow("a jpg") << "source/face.jpg" << false << "12.jpg" << QByteArray("face");
-        QTest::newRow("a jpeg") << "source/face.jpeg" << false << "12.peg" << QByteArray("face");
-        QTest::newRow("over an older copy") << "source/face.jpg" << true << "12.jpg" << QByteArray("face");
-        QTest::newRow("the copy itself") << "Images/12.jpg" << true << "12.jpg" << QByteArray("older");
-        QTest::newRow("a photo that is gone") << "source/gone.jpg" << false << "" << QByteArray();
-        QTest::newRow("no photo") << "" << false << "" << QByteArray();
+        QTest::newRow("a jpg") << "source/face.jpg" << qint64(12) << false << "12.jpg" << QByteArray("face");
+        QTest::newRow("a jpeg") << "source/face.jpeg" << qint64(12) << false << "12.peg" << QByteArray("face");
+        QTest::newRow("over an older copy") << "source/face.jpg" << qint64(12) << true << "12.jpg" << QByteArray("face");
+        QTest::newRow("the copy itself") << "Images/12.jpg" << qint64(12) << true << "12.jpg" << QByteArray("older");
+        QTest::newRow("a photo that is gone") << "source/gone.jpg" << qint64(12) << false << "" << QByteArray();
+        QTest::newRow("no photo") << "" << qint64(12) << false << "" << QByteArray();
+        QTest::newRow("an id beyond 16 bits") << "source/face.jpg" << qint64(40000) << false << "40000.jpg"
+                                              << QByteArray("face");
     }
     void copyingAPhoto()
     {
         QFETCH(QString, photo);
+        QFETCH(qint64, empId);
         QFETCH(bool, olderCopy);
         QFETCH(QString, copy);
         QFETCH(QByteArray, content);
@@ -501,7 +549,7 @@ private Q_SLOTS:
         }
 
         const QString photoPath = photo.isEmpty() ? QString() : dir.filePath(photo);
-        const QString copied = Staff::CopyPhoto(photoPath, 12, images);
+        const QString copied = Staff::CopyPhoto(photoPath, empId, images);
         if (copy.isEmpty()) {
             QCOMPARE(copied, QString());
             return;
@@ -538,6 +586,17 @@ private Q_SLOTS:
         QCOMPARE(fileContent(copy), QByteArray("face"));
         read = Staff::ReadStaff(company(), FirstNewId);
         QCOMPARE(read->values.value(QStringLiteral("PhotoPath")).toString(), copy);
+
+        // An edit that fails leaves the copy the member has.
+        const QString newFace = dir.filePath(QStringLiteral("new face.jpg"));
+        writeFile(newFace, "new face");
+        {
+            const test::InjectedFailure failure = test::InjectedFailure::whenRowUpdated(
+                company(), QStringLiteral("tblEmployee"), QStringLiteral("NEW.EmpID = 3"));
+            QVERIFY_THROWS_EXCEPTION(db::DbError,
+                                     save(company(), {.record = *read, .photo = newFace, .imagesFolder = images}));
+        }
+        QCOMPARE(fileContent(copy), QByteArray("face"));
 
         // A file where the folder should be: no folder can be made there.
         const QString blocked = dir.filePath(QStringLiteral("blocked"));

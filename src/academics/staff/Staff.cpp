@@ -160,6 +160,15 @@ QVariantMap windowRow(const StaffRecord &record, const QString &firstName, const
     return row;
 }
 
+// Where the photo's copy goes: the id, a point and the last three characters of its name;
+// empty when there is nothing to copy.
+QString photoTarget(const QString &photo, qint64 empId, const QString &imagesFolder)
+{
+    if (photo.trimmed().isEmpty() || !QFileInfo(photo).isFile())
+        return {};
+    return QDir(imagesFolder).absoluteFilePath(QString::number(empId) + u'.' + photo.right(3)).trimmed();
+}
+
 } // namespace
 
 const QList<Column> &WindowColumns()
@@ -303,14 +312,10 @@ Saved SaveStaff(db::Transaction &transaction, const SaveRequest &request)
     Saved saved;
     saved.empId = isNew ? db::NextId(transaction, Table, IdColumn) : record.empId;
 
-    // The copy is named by the id, so it waits for it; a copy that fails costs the member his
-    // photo, not his record.
-    try {
-        saved.photoPath = CopyPhoto(request.photo, saved.empId, request.imagesFolder).trimmed();
-    } catch (const std::exception &error) {
-        saved.photoPath.clear();
-        saved.photoError = QString::fromUtf8(error.what());
-    }
+    // The copy is named by the id, so it waits for it, and is made once everything else of the
+    // save is written: a save refused on the way leaves the member's former copy as it was. A
+    // copy that fails then costs the member his photo, not his record.
+    saved.photoPath = photoTarget(request.photo, saved.empId, request.imagesFolder);
 
     QVariantMap row = windowRow(record, firstName, saved.photoPath);
     if (isNew) {
@@ -334,6 +339,16 @@ Saved SaveStaff(db::Transaction &transaction, const SaveRequest &request)
         ledger.active = true;
         saved.ledgerId = vouchertypes::Ledgers::SaveLedger(transaction, ledger, sys::today());
     }
+
+    if (!saved.photoPath.isEmpty()) {
+        try {
+            CopyPhoto(request.photo, saved.empId, request.imagesFolder);
+        } catch (const std::exception &error) {
+            saved.photoError = QString::fromUtf8(error.what());
+            saved.photoPath.clear();
+            db::updateRow(company, Table, {{PhotoColumn, QString()}}, db::Where().eq(IdColumn, saved.empId));
+        }
+    }
     return saved;
 }
 
@@ -344,16 +359,14 @@ QString ImagesFolder()
 
 QString CopyPhoto(const QString &photo, qint64 empId, const QString &imagesFolder)
 {
-    if (photo.trimmed().isEmpty())
+    const QString target = photoTarget(photo, empId, imagesFolder);
+    if (target.isEmpty())
         return {};
     const QFileInfo source(photo);
-    if (!source.isFile())
-        return {};
 
     if (!QDir().mkpath(imagesFolder))
         throw std::runtime_error(
             QStringLiteral("The folder %1 could not be made.").arg(QDir::toNativeSeparators(imagesFolder)).toStdString());
-    const QString target = QDir(imagesFolder).absoluteFilePath(QString::number(empId) + u'.' + photo.right(3));
 
     // The photo of a member opened again already is his copy: copying it onto itself would
     // first remove the only file.
