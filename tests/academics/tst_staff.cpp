@@ -172,14 +172,11 @@ bool sameValue(Staff::Kind kind, const QVariant &read, const QVariant &saved)
     if (read.isNull())
         return false;
     switch (kind) {
-    case Staff::Kind::Date:
-        return read.toDate() == saved.toDate();
+    case Staff::Kind::Date: return read.toDate() == saved.toDate();
     case Staff::Kind::Number:
-    case Staff::Kind::Flag:
-        return qFuzzyCompare(1.0 + read.toDouble(), 1.0 + saved.toDouble());
+    case Staff::Kind::Flag: return qFuzzyCompare(1.0 + read.toDouble(), 1.0 + saved.toDouble());
     case Staff::Kind::Text:
-    case Staff::Kind::DayText:
-        return read.toString() == saved.toString();
+    case Staff::Kind::DayText: return read.toString() == saved.toString();
     }
     return false;
 }
@@ -201,8 +198,8 @@ QStringList differences(const Staff::StaffRecord &read, bool first, const QStrin
             expected = photoPath;
         const QVariant value = read.values.value(column.name);
         const bool same = expected.toString().isEmpty() && column.kind == Staff::Kind::Text
-                              ? !value.isNull() && value.toString().isEmpty()
-                              : sameValue(column.kind, value, expected);
+            ? !value.isNull() && value.toString().isEmpty()
+            : sameValue(column.kind, value, expected);
         if (!same)
             differ << QStringLiteral("%1: %2 / %3").arg(column.name, value.toString(), expected.toString());
     }
@@ -311,8 +308,9 @@ private Q_SLOTS:
         QCOMPARE(differences(*read, false), QStringList());
         QCOMPARE(read->values.value(QStringLiteral("GradeID")).toLongLong(), 2);
         QCOMPARE(fixedColumns(company(), FirstNewId), QStringList{"99:F:3,4,:5,:1:150.5:2:ESI-9:C9"});
-        QCOMPARE(test::rowTexts(company(), QStringLiteral("SELECT EmpID, Name, FirstName, BankAccNo FROM tblEmployee "
-                                                          "WHERE EmpID < ? ORDER BY EmpID"),
+        QCOMPARE(test::rowTexts(company(),
+                                QStringLiteral("SELECT EmpID, Name, FirstName, BankAccNo FROM tblEmployee "
+                                               "WHERE EmpID < ? ORDER BY EmpID"),
                                 {FirstNewId}),
                  others);
         QVERIFY(!Staff::ReadStaff(company(), FirstNewId + 1));
@@ -419,8 +417,7 @@ private Q_SLOTS:
                                 {QStringLiteral("Ravi")}),
                  QStringList{QStringLiteral("%1:Ravi:Ravi:EMPLOYEE:DR:20:NONE:1:1:0").arg(saved.ledgerId)});
 
-        const QStringList ledgers =
-            test::rowTexts(company(), QStringLiteral("SELECT * FROM tblLedger ORDER BY LID"));
+        const QStringList ledgers = test::rowTexts(company(), QStringLiteral("SELECT * FROM tblLedger ORDER BY LID"));
         const Staff::Saved edited = save(
             company(), {.record = named(QStringLiteral("Ravindra"), saved.empId), .createLedger = true});
         QCOMPARE(edited.ledgerId, 0);
@@ -445,9 +442,10 @@ private Q_SLOTS:
         QFETCH(bool, uniqueViolation);
         if (!injected)
             save(company(), {.record = named(QStringLiteral("Ravi")), .createLedger = true});
-        const QStringList staff =
-            test::rowTexts(company(), QStringLiteral("SELECT EmpID, Name FROM tblEmployee ORDER BY EmpID"));
-        const QStringList ledgers = test::rowTexts(company(), QStringLiteral("SELECT LID, LName FROM tblLedger ORDER BY LID"));
+        const QStringList staff = test::rowTexts(company(),
+                                                 QStringLiteral("SELECT EmpID, Name FROM tblEmployee ORDER BY EmpID"));
+        const QStringList ledgers = test::rowTexts(company(),
+                                                   QStringLiteral("SELECT LID, LName FROM tblLedger ORDER BY LID"));
 
         std::optional<test::InjectedFailure> failure;
         if (injected)
@@ -461,14 +459,18 @@ private Q_SLOTS:
         std::optional<db::ErrorKind> refused;
         try {
             save(company(),
-                 {.record = named(QStringLiteral("Ravi")), .createLedger = true, .photo = photo, .imagesFolder = images});
+                 {.record = named(QStringLiteral("Ravi")),
+                  .createLedger = true,
+                  .photo = photo,
+                  .imagesFolder = images});
         } catch (const db::DbError &error) {
             refused = error.kind();
         }
         QVERIFY(refused);
         if (uniqueViolation)
             QCOMPARE(*refused, db::ErrorKind::UniqueViolation);
-        QCOMPARE(test::rowTexts(company(), QStringLiteral("SELECT EmpID, Name FROM tblEmployee ORDER BY EmpID")), staff);
+        QCOMPARE(test::rowTexts(company(), QStringLiteral("SELECT EmpID, Name FROM tblEmployee ORDER BY EmpID")),
+                 staff);
         QCOMPARE(test::rowTexts(company(), QStringLiteral("SELECT LID, LName FROM tblLedger ORDER BY LID")), ledgers);
         QCOMPARE(QDir(images).entryList(QDir::Files), QStringList());
     }
@@ -484,9 +486,9 @@ private Q_SLOTS:
         const QStringList errors = test::RunAtOnce(Workstations, [&](int number) {
             const std::unique_ptr<db::Connection> workstation = m_company.connectAgain();
             for (int s = 0; s < SavesEach; ++s) {
-                const Staff::Saved one =
-                    save(*workstation, {.record = named(QStringLiteral("Staff %1-%2").arg(number).arg(s)),
-                                        .createLedger = true});
+                const Staff::Saved one = save(
+                    *workstation,
+                    {.record = named(QStringLiteral("Staff %1-%2").arg(number).arg(s)), .createLedger = true});
                 const QMutexLocker lock(&mutex);
                 saved << one;
             }
@@ -500,15 +502,16 @@ private Q_SLOTS:
             const std::optional<Staff::StaffRecord> read = Staff::ReadStaff(company(), one.empId);
             QVERIFY(read);
             const QString name = read->values.value(QStringLiteral("FirstName")).toString();
-            QCOMPARE(test::countOf(company(), QStringLiteral("SELECT COUNT(*) FROM tblLedger WHERE LID = ? AND LName = ?"),
+            QCOMPARE(test::countOf(company(),
+                                   QStringLiteral("SELECT COUNT(*) FROM tblLedger WHERE LID = ? AND LName = ?"),
                                    {one.ledgerId, name}),
                      1);
         }
         QCOMPARE(empIds.size(), Workstations * SavesEach);
         QCOMPARE(ledgerIds.size(), Workstations * SavesEach);
-        QCOMPARE(test::countOf(company(), QStringLiteral("SELECT COUNT(*) FROM tblEmployee WHERE EmpID >= ?"),
-                               {FirstNewId}),
-                 qint64(Workstations * SavesEach));
+        QCOMPARE(
+            test::countOf(company(), QStringLiteral("SELECT COUNT(*) FROM tblEmployee WHERE EmpID >= ?"), {FirstNewId}),
+            qint64(Workstations * SavesEach));
     }
 
     // The copy is named by the id and the last three characters of the photo's name, in a
@@ -523,12 +526,13 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("content");
         QTest::newRow("a jpg") << "source/face.jpg" << qint64(12) << false << "12.jpg" << QByteArray("face");
         QTest::newRow("a jpeg") << "source/face.jpeg" << qint64(12) << false << "12.peg" << QByteArray("face");
-        QTest::newRow("over an older copy") << "source/face.jpg" << qint64(12) << true << "12.jpg" << QByteArray("face");
+        QTest::newRow("over an older copy")
+            << "source/face.jpg" << qint64(12) << true << "12.jpg" << QByteArray("face");
         QTest::newRow("the copy itself") << "Images/12.jpg" << qint64(12) << true << "12.jpg" << QByteArray("older");
         QTest::newRow("a photo that is gone") << "source/gone.jpg" << qint64(12) << false << "" << QByteArray();
         QTest::newRow("no photo") << "" << qint64(12) << false << "" << QByteArray();
-        QTest::newRow("an id beyond 16 bits") << "source/face.jpg" << qint64(40000) << false << "40000.jpg"
-                                              << QByteArray("face");
+        QTest::newRow("an id beyond 16 bits")
+            << "source/face.jpg" << qint64(40000) << false << "40000.jpg" << QByteArray("face");
     }
     void copyingAPhoto()
     {
@@ -570,8 +574,8 @@ private Q_SLOTS:
         writeFile(photo, "face");
         const QString images = dir.filePath(QStringLiteral("Images"));
 
-        const Staff::Saved saved =
-            save(company(), {.record = named(QStringLiteral("Ravi")), .photo = photo, .imagesFolder = images});
+        const Staff::Saved saved = save(
+            company(), {.record = named(QStringLiteral("Ravi")), .photo = photo, .imagesFolder = images});
         const QString copy = QDir(images).absoluteFilePath(QStringLiteral("%1.jpg").arg(FirstNewId));
         QCOMPARE(saved.photoPath, copy);
         QCOMPARE(saved.photoError, QString());
@@ -580,8 +584,7 @@ private Q_SLOTS:
         QVERIFY(read);
         QCOMPARE(read->values.value(QStringLiteral("PhotoPath")).toString(), copy);
 
-        const Staff::Saved again = save(
-            company(), {.record = *read, .photo = copy, .imagesFolder = images});
+        const Staff::Saved again = save(company(), {.record = *read, .photo = copy, .imagesFolder = images});
         QCOMPARE(again.photoPath, copy);
         QCOMPARE(fileContent(copy), QByteArray("face"));
         read = Staff::ReadStaff(company(), FirstNewId);
@@ -601,13 +604,15 @@ private Q_SLOTS:
         // A file where the folder should be: no folder can be made there.
         const QString blocked = dir.filePath(QStringLiteral("blocked"));
         writeFile(blocked, "not a folder");
-        const Staff::Saved without = save(company(), {.record = named(QStringLiteral("Mini")),
-                                                      .photo = photo,
-                                                      .imagesFolder = blocked + QStringLiteral("/Images")});
+        const Staff::Saved without = save(company(),
+                                          {.record = named(QStringLiteral("Mini")),
+                                           .photo = photo,
+                                           .imagesFolder = blocked + QStringLiteral("/Images")});
         QCOMPARE(without.empId, FirstNewId + 1);
         QCOMPARE(without.photoPath, QString());
         QVERIFY(!without.photoError.isEmpty());
-        QCOMPARE(test::rowTexts(company(), QStringLiteral("SELECT FirstName, PhotoPath FROM tblEmployee WHERE EmpID = ?"),
+        QCOMPARE(test::rowTexts(company(),
+                                QStringLiteral("SELECT FirstName, PhotoPath FROM tblEmployee WHERE EmpID = ?"),
                                 {without.empId}),
                  QStringList{"Mini:"});
     }

@@ -79,8 +79,7 @@ QString dayText(const QDate &date)
 QVariant boundValue(const Column &column, const QVariant &value)
 {
     switch (column.kind) {
-    case Kind::Text:
-        return value.isNull() ? QString() : value.toString();
+    case Kind::Text: return value.isNull() ? QString() : value.toString();
     case Kind::Number: {
         const double number = numberOf(value);
         if (isWholeNumber(column.name))
@@ -91,8 +90,7 @@ QVariant boundValue(const Column &column, const QVariant &value)
         if (value.typeId() == QMetaType::QString)
             return leadingNumber(value.toString()) != 0 ? 1 : 0;
         return value.toBool() ? 1 : 0;
-    case Kind::Date:
-        return db::dateOrNull(value.toDate());
+    case Kind::Date: return db::dateOrNull(value.toDate());
     case Kind::DayText:
         if (value.typeId() == QMetaType::QDate || value.typeId() == QMetaType::QDateTime) {
             const QDate date = value.toDate();
@@ -112,16 +110,13 @@ QVariant readValue(const Column &column, const db::Recordset &rows)
         return {};
     switch (column.kind) {
     case Kind::Text:
-    case Kind::DayText:
-        return value.toString();
+    case Kind::DayText: return value.toString();
     case Kind::Number:
         if (isWholeNumber(column.name))
             return value.toLongLong();
         return value.toDouble();
-    case Kind::Flag:
-        return value.toBool() || value.toInt() != 0 ? 1 : 0;
-    case Kind::Date:
-        return rows.date(column.name);
+    case Kind::Flag: return value.toBool() || value.toInt() != 0 ? 1 : 0;
+    case Kind::Date: return rows.date(column.name);
     }
     return value;
 }
@@ -365,8 +360,9 @@ QString CopyPhoto(const QString &photo, qint64 empId, const QString &imagesFolde
     const QFileInfo source(photo);
 
     if (!QDir().mkpath(imagesFolder))
-        throw std::runtime_error(
-            QStringLiteral("The folder %1 could not be made.").arg(QDir::toNativeSeparators(imagesFolder)).toStdString());
+        throw std::runtime_error(QStringLiteral("The folder %1 could not be made.")
+                                     .arg(QDir::toNativeSeparators(imagesFolder))
+                                     .toStdString());
 
     // The photo of a member opened again already is his copy: copying it onto itself would
     // first remove the only file.
@@ -398,37 +394,19 @@ QStringList UsedValues(db::Connection &company, UsedList list)
     QString column;
     QString sortedBy;
     switch (list) {
-    case UsedList::PayScale:
-        column = QStringLiteral("PayScale");
-        break;
-    case UsedList::AppointmentType:
-        column = QStringLiteral("AppointmentType");
-        break;
-    case UsedList::Programme:
-        column = QStringLiteral("Programme");
-        break;
+    case UsedList::PayScale: column = QStringLiteral("PayScale"); break;
+    case UsedList::AppointmentType: column = QStringLiteral("AppointmentType"); break;
+    case UsedList::Programme: column = QStringLiteral("Programme"); break;
     case UsedList::AppointmentFTPT:
         column = QStringLiteral("AppointmentFTPT");
         sortedBy = QStringLiteral("AppointmentType");
         break;
-    case UsedList::FacultyType:
-        column = QStringLiteral("FacultyType");
-        break;
-    case UsedList::SalaryMode:
-        column = QStringLiteral("SalaryMode");
-        break;
-    case UsedList::PGDegree:
-        column = QStringLiteral("PGDegree");
-        break;
-    case UsedList::UGDegree:
-        column = QStringLiteral("UGDegree");
-        break;
-    case UsedList::Qualification:
-        column = QStringLiteral("qualification");
-        break;
-    case UsedList::Specialization:
-        column = QStringLiteral("Specialization");
-        break;
+    case UsedList::FacultyType: column = QStringLiteral("FacultyType"); break;
+    case UsedList::SalaryMode: column = QStringLiteral("SalaryMode"); break;
+    case UsedList::PGDegree: column = QStringLiteral("PGDegree"); break;
+    case UsedList::UGDegree: column = QStringLiteral("UGDegree"); break;
+    case UsedList::Qualification: column = QStringLiteral("qualification"); break;
+    case UsedList::Specialization: column = QStringLiteral("Specialization"); break;
     }
     if (sortedBy.isEmpty())
         sortedBy = column;
