@@ -1,6 +1,7 @@
 #include "TimeTable.h"
 
 #include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
 #include "platform/db/NextId.h"
 #include "platform/db/Query.h"
 #include "platform/db/Recordset.h"
@@ -36,28 +37,6 @@ Cells emptyCells(int periodsPerDay, int daysPerWeek)
     if (periodsPerDay <= 0 || daysPerWeek <= 0)
         return {};
     return Cells(periodsPerDay, QList<Cell>(daysPerWeek));
-}
-
-// The first free cell of a class: every day's period 1 before any period 2, so a subject is
-// spread over the week before a day gets a second period of anything.
-bool nextFreePeriod(const Cells &cells, int &period, int &day)
-{
-    for (int p = 0; p < cells.size(); ++p)
-        for (int d = 0; d < cells[p].size(); ++d)
-            if (cells[p][d].isEmpty()) {
-                period = p;
-                day = d;
-                return true;
-            }
-    return false;
-}
-
-bool teacherAvailable(const QList<Grid> &classGrids, qint64 teacherId, int period, int day)
-{
-    for (const Grid &grid : classGrids)
-        if (grid.cells[period][day].teacherId == teacherId)
-            return false;
-    return true;
 }
 
 QString joinedIds(const QList<qint64> &ids)
@@ -123,32 +102,67 @@ QList<ClassSubject> ReadClassSubjects(db::Connection &company, const QList<qint6
         bool hasPriority = false;
         qint64 priority = 0;
         qint64 semesterId = 0;
+        // The class's place among the classes by name.
+        qsizetype classRank = 0;
     };
+    const auto column = [&](const char *name) {
+        const int index = rows.fieldIndex(QString::fromLatin1(name));
+        if (index < 0)
+            throw db::DbError(db::ErrorKind::MissingColumn,
+                              QStringLiteral("The class subjects have no field %1.").arg(QLatin1String(name)));
+        return index;
+    };
+    const int classTeachersColumn = column("blnClassTeacher");
+    const int classTeacherColumn = column("ClassTeacherID");
+    const int classColumn = column("ClassID");
+    const int classNameColumn = column("ClassName");
+    const int teacherColumn = column("TeacherID");
+    const int teacherCodeColumn = column("EmpCode");
+    const int subjectColumn = column("SubjectID");
+    const int subjectNameColumn = column("SubjectName");
+    const int periodsColumn = column("PeriodsInAweek");
+    const int priorityColumn = column("SubjectPriority");
+    const int semesterColumn = column("SemesterID");
+
     QList<Row> read;
     read.reserve(rows.recordCount());
+    QList<shell::PickEntry> classes;
+    QHash<qint64, qsizetype> classOfId;
     for (int r = 0; r < rows.recordCount(); ++r) {
-        const auto value = [&](const char *column) { return rows.value(r, QString::fromLatin1(column)); };
+        const db::Recordset::Row &values = rows.row(r);
         Row row;
-        row.classTeachers = value("blnClassTeacher").toLongLong() != 0;
-        row.subject.classId = value("ClassID").toLongLong();
-        row.subject.className = value("ClassName").toString();
-        row.subject.teacherId = value("TeacherID").toLongLong();
-        row.subject.teacherCode = value("EmpCode").toString();
-        row.subject.subjectId = value("SubjectID").toLongLong();
-        row.subject.subjectName = value("SubjectName").toString();
-        row.subject.periodsInAWeek = int(value("PeriodsInAweek").toLongLong());
-        row.subject.classTeacherId = row.classTeachers ? value("ClassTeacherID").toLongLong() : 0;
-        row.hasPriority = !value("SubjectPriority").isNull();
-        row.priority = value("SubjectPriority").toLongLong();
-        row.semesterId = value("SemesterID").toLongLong();
+        row.classTeachers = values.at(classTeachersColumn).toLongLong() != 0;
+        row.subject.classId = values.at(classColumn).toLongLong();
+        row.subject.className = values.at(classNameColumn).toString();
+        row.subject.teacherId = values.at(teacherColumn).toLongLong();
+        row.subject.teacherCode = values.at(teacherCodeColumn).toString();
+        row.subject.subjectId = values.at(subjectColumn).toLongLong();
+        row.subject.subjectName = values.at(subjectNameColumn).toString();
+        row.subject.periodsInAWeek = int(values.at(periodsColumn).toLongLong());
+        row.subject.classTeacherId = row.classTeachers ? values.at(classTeacherColumn).toLongLong() : 0;
+        row.hasPriority = !values.at(priorityColumn).isNull();
+        row.priority = values.at(priorityColumn).toLongLong();
+        row.semesterId = values.at(semesterColumn).toLongLong();
+        if (!classOfId.contains(row.subject.classId)) {
+            classOfId.insert(row.subject.classId, classes.size());
+            classes.append({row.subject.classId, row.subject.className});
+        }
         read.append(row);
     }
+    // Each class's name is compared once, not at every comparison of two of its subjects.
+    std::sort(classes.begin(), classes.end(), [](const shell::PickEntry &a, const shell::PickEntry &b) {
+        return nameBefore(a.text, a.id, b.text, b.id);
+    });
+    for (qsizetype rank = 0; rank < classes.size(); ++rank)
+        classOfId[classes[rank].id] = rank;
+    for (Row &row : read)
+        row.classRank = classOfId.value(row.subject.classId);
     // By class, the class teacher's subject first, then by priority (a subject without one
     // first, as an ascending order puts NULL first); the subject, semester and teacher settle
     // what is left, so both engines give one order.
     std::sort(read.begin(), read.end(), [](const Row &a, const Row &b) {
-        if (a.subject.classId != b.subject.classId)
-            return nameBefore(a.subject.className, a.subject.classId, b.subject.className, b.subject.classId);
+        if (a.classRank != b.classRank)
+            return a.classRank < b.classRank;
         if (a.classTeachers != b.classTeachers)
             return a.classTeachers;
         if (a.hasPriority != b.hasPriority)
@@ -190,34 +204,69 @@ Generation Generate(const QList<ChosenClass> &classes, const QList<ClassSubject>
         result.periodsPerWeek += subject.periodsInAWeek;
     }
 
-    // Which rows the passes place: every row but a class's first class-teacher subject. A second
-    // one in the same class is an ordinary subject to them, so none of its periods is lost under
-    // the first one's cells.
-    QList<bool> byPasses(subjects.size(), false);
-    QSet<qint64> classesWithTheirTeacher;
+    // What each row needs at every try, worked out once: its grid, its cell and its teacher's
+    // place among the teachers.
+    struct Placing
+    {
+        qsizetype grid = -1;
+        Cell cell;
+        qsizetype teacher = -1;
+        // Placed by the passes rather than into the first period.
+        bool byPasses = false;
+    };
+    QList<Placing> placings(subjects.size());
+    QHash<qint64, qsizetype> teacherSlot;
     for (qsizetype row = 0; row < subjects.size(); ++row) {
         const ClassSubject &subject = subjects[row];
         const auto grid = gridOfClass.constFind(subject.classId);
         // A row of no chosen class, or of no teacher, has nowhere to go: its balance stays.
         if (grid == gridOfClass.cend() || subject.teacherId == 0 || !hasCells)
             continue;
+        placings[row].grid = *grid;
+        placings[row].cell = Cell{subject.teacherId, CellText(subject.teacherCode, subject.subjectName)};
+        placings[row].teacher = teacherSlot.value(subject.teacherId, teacherSlot.size());
+        teacherSlot.insert(subject.teacherId, placings[row].teacher);
+    }
+    // Where each teacher already teaches, cell by cell (period * days + day), in any class: the
+    // test a subject's teacher must pass, kept as the grids fill rather than searched for.
+    std::vector<std::vector<char>> busy(size_t(teacherSlot.size()), std::vector<char>(size_t(periods * days), 0));
+    const auto place = [&](qsizetype row, int period, int day) {
+        const Placing &placing = placings[row];
+        result.classGrids[placing.grid].cells[period][day] = placing.cell;
+        busy[size_t(placing.teacher)][size_t(period * days + day)] = 1;
+        --result.balances[row];
+    };
+
+    // Which rows the passes place: every row but a class's first class-teacher subject. A second
+    // one in the same class is an ordinary subject to them, so none of its periods is lost under
+    // the first one's cells.
+    QSet<qint64> classesWithTheirTeacher;
+    for (qsizetype row = 0; row < subjects.size(); ++row) {
+        const ClassSubject &subject = subjects[row];
+        if (placings[row].grid < 0)
+            continue;
         if (subject.classTeacherId <= 0 || classesWithTheirTeacher.contains(subject.classId)) {
-            byPasses[row] = true;
+            placings[row].byPasses = true;
             continue;
         }
         classesWithTheirTeacher.insert(subject.classId);
         // The class teacher opens every day with his class.
-        QList<Cell> &first = result.classGrids[*grid].cells[0];
-        const QString text = CellText(subject.teacherCode, subject.subjectName);
-        for (int day = 0; day < days && result.balances[row] > 0; ++day) {
-            first[day] = Cell{subject.teacherId, text};
-            --result.balances[row];
-        }
+        for (int day = 0; day < days && result.balances[row] > 0; ++day)
+            place(row, 0, day);
     }
 
     // Each pass gives every subject at most one period, in the first free cell of its class and
     // only where its teacher is in no other class; a subject whose teacher is busy there waits
-    // for the next pass, and passes go on for as long as they place anything.
+    // for the next pass, and passes go on for as long as they place anything. Cells are only
+    // ever filled, so a class's first free cell never moves back: each grid keeps where it is.
+    std::vector<int> firstFree(size_t(result.classGrids.size()), 0);
+    const auto nextFree = [&](qsizetype grid) {
+        int &at = firstFree[size_t(grid)];
+        const Cells &cells = result.classGrids[grid].cells;
+        while (at < periods * days && !cells[at / days][at % days].isEmpty())
+            ++at;
+        return at;
+    };
     const auto sumOfBalances = [&] {
         qint64 sum = 0;
         for (const int balance : result.balances)
@@ -227,18 +276,15 @@ Generation Generate(const QList<ChosenClass> &classes, const QList<ClassSubject>
     qint64 before = 0;
     for (;;) {
         for (qsizetype row = 0; row < subjects.size(); ++row) {
-            if (!byPasses[row] || result.balances[row] <= 0)
+            const Placing &placing = placings[row];
+            if (!placing.byPasses || result.balances[row] <= 0)
                 continue;
-            const ClassSubject &subject = subjects[row];
-            Cells &cells = result.classGrids[gridOfClass.value(subject.classId)].cells;
-            int period = 0;
-            int day = 0;
-            if (!nextFreePeriod(cells, period, day))
+            const int free = nextFree(placing.grid);
+            if (free >= periods * days)
                 continue;
-            if (!teacherAvailable(result.classGrids, subject.teacherId, period, day))
+            if (busy[size_t(placing.teacher)][size_t(free)])
                 continue;
-            cells[period][day] = Cell{subject.teacherId, CellText(subject.teacherCode, subject.subjectName)};
-            --result.balances[row];
+            place(row, free / days, free % days);
         }
         const qint64 after = sumOfBalances();
         if (after <= 0 || after == before)
