@@ -2,7 +2,8 @@
 // periods a day over 6 days, taught by 60 teachers. Ours reads the classes' subjects and
 // generates every class's week, no teacher in two classes at once. Beside it, the bare SQL
 // reading the same rows on the Qt driver and the simplest filling there is: each class's
-// periods in order, with no teacher test.
+// periods in order, with no teacher test. That fill does far less, so the generation is held
+// to a looser ratio than the read alone, which is compared on its own below.
 
 #include "BenchDatabase.h"
 #include "BulkInsert.h"
@@ -216,6 +217,12 @@ void checkOurs(const QList<TimeTable::ClassSubject> &subjects, const TimeTable::
         left += balance;
     if (placed + left != made.periodsPerWeek || placed == 0)
         wrong(QStringLiteral("ours placed %1 periods and left %2 of %3").arg(placed).arg(left).arg(made.periodsPerWeek));
+    // How full the weeks came out: the fill the generation is timed on.
+    static bool told = false;
+    if (!told)
+        std::cerr << "tavrin_bench: the timetables placed " << placed << " of " << made.periodsPerWeek
+                  << " weekly periods\n";
+    told = true;
 }
 
 void checkRaw(const std::vector<RawRow> &read, const std::vector<std::vector<QString>> &grids)
@@ -303,7 +310,7 @@ void subjectsRead(benchmark::State &state)
 
 const bool Registered = [] {
     registerComparison({"the timetables of 40 classes of 8 subjects generated (7 periods, 6 days, 60 teachers)",
-                        "TimeTablesMade", 0, 0},
+                        "TimeTablesMade", 2.5, 2.5},
                        20, timetablesMade);
     registerComparison({"the subjects of 40 classes read for their timetables (320 rows)", "TimeTableSubjectsRead",
                         1.5, 1.5},
