@@ -139,18 +139,18 @@ struct RawRow
 struct RawTimeTables
 {
     explicit RawTimeTables(db::Connection &cn)
-        : rows(prepared(cn, QStringLiteral("SELECT cs.ClassID, cm.ClassName, cs.TeacherID, e.EmpCode, s.SubjectName, "
-                                           "cs.PeriodsInAweek "
-                                           "FROM tblClassSubject cs "
-                                           "INNER JOIN tblClassMaster cm ON cm.ClassID = cs.ClassID "
-                                           "INNER JOIN tblSubject s ON s.SubjectID = cs.SubjectID "
-                                           "INNER JOIN tblEmployee e ON e.EmpID = cs.TeacherID "
-                                           "WHERE cs.ClassID IN (")
-                                + db::placeholders(Classes)
-                                + QStringLiteral(") ORDER BY cm.ClassName, cs.blnClassTeacher DESC, "
-                                                 "s.SubjectPriority, s.SubjectID")))
-    {
-    }
+        : rows(prepared(cn,
+                        QStringLiteral("SELECT cs.ClassID, cm.ClassName, cs.TeacherID, e.EmpCode, s.SubjectName, "
+                                       "cs.PeriodsInAweek "
+                                       "FROM tblClassSubject cs "
+                                       "INNER JOIN tblClassMaster cm ON cm.ClassID = cs.ClassID "
+                                       "INNER JOIN tblSubject s ON s.SubjectID = cs.SubjectID "
+                                       "INNER JOIN tblEmployee e ON e.EmpID = cs.TeacherID "
+                                       "WHERE cs.ClassID IN (")
+                            + db::placeholders(Classes)
+                            + QStringLiteral(") ORDER BY cm.ClassName, cs.blnClassTeacher DESC, "
+                                             "s.SubjectPriority, s.SubjectID")))
+    {}
 
     void readRows(std::vector<RawRow> &read)
     {
@@ -216,7 +216,8 @@ void checkOurs(const QList<TimeTable::ClassSubject> &subjects, const TimeTable::
     for (const int balance : made.balances)
         left += balance;
     if (placed + left != made.periodsPerWeek || placed == 0)
-        wrong(QStringLiteral("ours placed %1 periods and left %2 of %3").arg(placed).arg(left).arg(made.periodsPerWeek));
+        wrong(
+            QStringLiteral("ours placed %1 periods and left %2 of %3").arg(placed).arg(left).arg(made.periodsPerWeek));
     // How full the weeks came out: the fill the generation is timed on.
     static bool told = false;
     if (!told)
@@ -248,32 +249,33 @@ void timetablesMade(benchmark::State &state)
         std::vector<std::vector<QString>> grids;
         bool layerRan = false;
         bool rawRan = false;
-        runInterleaved(state, {.prepare =
-                                   [&] {
-                                       subjects.clear();
-                                       made = {};
-                                       read.clear();
-                                       grids.clear();
-                                       layerRan = rawRan = false;
-                                   },
-                               .layer =
-                                   [&] {
-                                       subjects = TimeTable::ReadClassSubjects(cn, ids);
-                                       made = TimeTable::Generate(classes, subjects, PeriodsPerDay, DaysPerWeek);
-                                       layerRan = true;
-                                   },
-                               .raw =
-                                   [&] {
-                                       plain.make(read, grids);
-                                       rawRan = true;
-                                   },
-                               .check =
-                                   [&] {
-                                       if (layerRan)
-                                           checkOurs(subjects, made);
-                                       if (rawRan)
-                                           checkRaw(read, grids);
-                                   }});
+        runInterleaved(state,
+                       {.prepare =
+                            [&] {
+                                subjects.clear();
+                                made = {};
+                                read.clear();
+                                grids.clear();
+                                layerRan = rawRan = false;
+                            },
+                        .layer =
+                            [&] {
+                                subjects = TimeTable::ReadClassSubjects(cn, ids);
+                                made = TimeTable::Generate(classes, subjects, PeriodsPerDay, DaysPerWeek);
+                                layerRan = true;
+                            },
+                        .raw =
+                            [&] {
+                                plain.make(read, grids);
+                                rawRan = true;
+                            },
+                        .check =
+                            [&] {
+                                if (layerRan)
+                                    checkOurs(subjects, made);
+                                if (rawRan)
+                                    checkRaw(read, grids);
+                            }});
     } catch (const db::DbError &error) {
         state.SkipWithError(qPrintable(error.message()));
     }
@@ -289,20 +291,21 @@ void subjectsRead(benchmark::State &state)
         RawTimeTables plain(cn);
         QList<TimeTable::ClassSubject> subjects;
         std::vector<RawRow> read;
-        runInterleaved(state, {.prepare =
-                                   [&] {
-                                       subjects.clear();
-                                       read.clear();
-                                   },
-                               .layer = [&] { subjects = TimeTable::ReadClassSubjects(cn, ids); },
-                               .raw = [&] { plain.readRows(read); },
-                               .check =
-                                   [&] {
-                                       if (subjects.size() + qsizetype(read.size()) != Classes * SubjectsPerClass)
-                                           wrong(QStringLiteral("read %1 subjects, the raw side %2")
-                                                     .arg(subjects.size())
-                                                     .arg(read.size()));
-                                   }});
+        runInterleaved(
+            state,
+            {.prepare =
+                 [&] {
+                     subjects.clear();
+                     read.clear();
+                 },
+             .layer = [&] { subjects = TimeTable::ReadClassSubjects(cn, ids); },
+             .raw = [&] { plain.readRows(read); },
+             .check =
+                 [&] {
+                     if (subjects.size() + qsizetype(read.size()) != Classes * SubjectsPerClass)
+                         wrong(
+                             QStringLiteral("read %1 subjects, the raw side %2").arg(subjects.size()).arg(read.size()));
+                 }});
     } catch (const db::DbError &error) {
         state.SkipWithError(qPrintable(error.message()));
     }
@@ -312,9 +315,9 @@ const bool Registered = [] {
     registerComparison({"the timetables of 40 classes of 8 subjects generated (7 periods, 6 days, 60 teachers)",
                         "TimeTablesMade", 2.5, 2.5},
                        20, timetablesMade);
-    registerComparison({"the subjects of 40 classes read for their timetables (320 rows)", "TimeTableSubjectsRead",
-                        1.5, 1.5},
-                       20, subjectsRead);
+    registerComparison(
+        {"the subjects of 40 classes read for their timetables (320 rows)", "TimeTableSubjectsRead", 1.5, 1.5}, 20,
+        subjectsRead);
     return true;
 }();
 
