@@ -55,7 +55,14 @@ struct StaffRecord
 {
     qint64 empId = 0;
     // Keyed by Column::name. On reading, NULL is a null QVariant, and GradeID is there too (the
-    // pay-scale list is chosen by it first).
+    // pay-scale list is chosen by it first). Read back as: Text and DayText a QString, Number a
+    // qint64 for categoryid, CourseID, NoOfFamilyMembers and GradeID and a double otherwise,
+    // Flag 0 or 1, Date a QDate.
+    // On saving, a missing key or a null counts as empty: Text an empty text, Number 0 (a text
+    // gives the number at its start), Flag 0 (a bool, a number or "0"/"1"), Date NULL (an
+    // invalid date too), DayText an empty text; a DayText given as a QDate is written as
+    // "dd/MMM/yyyy" with the English month, a text as it is. Name and PhotoPath are not taken
+    // from here: Name and FirstName both take the trimmed first name, PhotoPath the photo's copy.
     QVariantMap values;
 };
 
@@ -89,6 +96,8 @@ struct Saved
 // Saves the member inside the caller's transaction: a new one takes the id with NextId under
 // the table's lock, and his ledger, where asked, is written in the same transaction, so the
 // member and his ledger stand or fall together. Throws DbError, or the ledger save's refusal.
+// The photo is copied last, once the rows are written, so a refused save leaves the member's
+// former copy as it was; a copy that fails leaves PhotoPath empty and says why in photoError.
 Saved SaveStaff(db::Transaction &transaction, const SaveRequest &request);
 
 // The program folder's Images folder, where photo copies are kept.
