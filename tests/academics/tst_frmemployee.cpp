@@ -63,6 +63,8 @@ struct Entry
     QVariant typed;
     const char *column;
     QVariant stored;
+    // What the box shows when the member is opened again, where it is not what was typed.
+    QVariant reshown = {};
 };
 
 // One member with every box filled; each value differs from what an empty box saves.
@@ -119,7 +121,7 @@ const QList<Entry> &everyBox()
         {"txtHRAinRs", QStringLiteral("1200"), "HRA", 1200.0},
         {"txtGrosspay", QStringLiteral("18000"), "GrossPay", 18000.0},
         {"cboPayScale", QStringLiteral("Scale B"), "PayScale", QStringLiteral("Scale B")},
-        {"txtOtherAllowance", QStringLiteral("300 per month"), "OtherAllowance", 300.0},
+        {"txtOtherAllowance", QStringLiteral("300 per month"), "OtherAllowance", 300.0, QStringLiteral("300")},
         {"txtBloodGroup", QStringLiteral("O+"), "bloodgroup", QStringLiteral("O+")},
         {"txtNameOfFather", QStringLiteral("Joseph"), "nameoffather", QStringLiteral("Joseph")},
         {"txtMotherName", QStringLiteral("Mary"), "MotherName", QStringLiteral("Mary")},
@@ -242,8 +244,9 @@ void addCategory(db::Connection &company, qint64 id, const QString &name)
 void prepareLists(db::Connection &company)
 {
     addCategory(company, Teaching, QStringLiteral("TEACHING"));
-    company.execute(QStringLiteral("INSERT INTO tblCourse (CourseID, CourseName) VALUES (?, ?)"),
-                    {Course, QStringLiteral("BSc Physics")});
+    // The course chosen is not the first of the list, which a member without one gets.
+    company.execute(QStringLiteral("INSERT INTO tblCourse (CourseID, CourseName) VALUES (?, ?), (?, ?)"),
+                    {Course, QStringLiteral("BSc Physics"), Course + 1, QStringLiteral("Arts")});
 }
 
 std::unique_ptr<frmEmployee> newEntry()
@@ -306,7 +309,7 @@ private Q_SLOTS:
         auto reopened = std::make_unique<frmEmployee>();
         QVERIFY(reopened->LoadWindow(id, true));
         for (const Entry &entry : everyBox())
-            QVERIFY2(shown(*reopened, entry.box) == entry.typed,
+            QVERIFY2(shown(*reopened, entry.box) == (entry.reshown.isValid() ? entry.reshown : entry.typed),
                      qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(entry.box),
                                                               shown(*reopened, entry.box).toString())));
         QVERIFY(reopened->chkCreateLedger->isHidden());
@@ -667,8 +670,9 @@ private Q_SLOTS:
         auto window = newEntry();
         fill(*window, "txtFirstName", QStringLiteral("SALES"));
         save(*window);
+        QCOMPARE(fixture.messages.shown().size(), 1);
+        QCOMPARE(fixture.messages.shown().first().icon(), int(ui::MsgCritical));
         QCOMPARE(fixture.messages.takeTexts(), QStringList{Exists});
-        QCOMPARE(fixture.messages.shown().last().icon(), int(ui::MsgCritical));
         QCOMPARE(window->txtFirstName->text(), QStringLiteral("SALES"));
     }
 
@@ -797,15 +801,16 @@ private Q_SLOTS:
         QTest::keyClick(window->txtMiddleName, Qt::Key_Return, Qt::ShiftModifier);
         QCOMPARE(QApplication::focusWidget(), window->txtFirstName);
 
+        // Ten line breaks, as the box's limit counts them; the next Enter goes on to the city.
         window->txtAddress->setFocus();
-        for (int line = 0; line < 9; ++line) {
-            QTest::keyClicks(window->txtAddress, QStringLiteral("L%1").arg(line + 1));
+        for (int line = 1; line <= 10; ++line) {
+            QTest::keyClicks(window->txtAddress, QStringLiteral("L%1").arg(line));
             QTest::keyClick(window->txtAddress, Qt::Key_Return);
             QCOMPARE(QApplication::focusWidget(), window->txtAddress);
         }
-        QTest::keyClicks(window->txtAddress, QStringLiteral("L10"));
+        QTest::keyClicks(window->txtAddress, QStringLiteral("L11"));
         QTest::keyClick(window->txtAddress, Qt::Key_Return);
-        QCOMPARE(window->txtAddress->document()->blockCount(), 10);
+        QCOMPARE(window->txtAddress->toPlainText().count(u'\n'), 10);
         QCOMPARE(QApplication::focusWidget(), window->txtCity);
     }
 
