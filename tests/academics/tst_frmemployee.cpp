@@ -6,6 +6,7 @@
 #include "TestMain.h"
 #include "Users.h"
 
+#include "academics/staff/Staff.h"
 #include "academics/staff/frmEmployee.h"
 #include "vouchertypes/frmVoucherType.h"
 
@@ -23,6 +24,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
@@ -674,6 +676,63 @@ private Q_SLOTS:
         QCOMPARE(fixture.messages.shown().first().icon(), int(ui::MsgCritical));
         QCOMPARE(fixture.messages.takeTexts(), QStringList{Exists});
         QCOMPARE(window->txtFirstName->text(), QStringLiteral("SALES"));
+    }
+
+    // Saving asks the right to create a member, or to change one, on "Employee".
+    void saveAsksTheRightOfItsKind_data()
+    {
+        QTest::addColumn<QString>("rights");
+        QTest::addColumn<qint64>("member");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("new") << QStringLiteral("Employee|N|><") << qint64(0)
+                             << QStringLiteral("User Permission denied for Creating New.");
+        QTest::newRow("edit") << QStringLiteral("Employee|E|><") << qint64(2)
+                              << QStringLiteral("User Permission denied for Updation.");
+    }
+    void saveAsksTheRightOfItsKind()
+    {
+        QFETCH(QString, rights);
+        QFETCH(qint64, member);
+        QFETCH(QString, refusal);
+        test::ShellFixture fixture;
+        test::logInAsClerk(rights);
+        db::Connection &company = fixture.company();
+        frmEmployee window;
+        QVERIFY(window.LoadWindow(member, member != 0));
+        fill(window, "txtFirstName", QStringLiteral("Anita"));
+        save(window);
+        QCOMPARE(fixture.messages.takeTexts(), QStringList{refusal});
+        QCOMPARE(idNamed(company, QStringLiteral("Anita")), qint64(0));
+    }
+
+    // A photo that cannot be copied is told once the member is saved, without it.
+    void aPhotoThatCannotBeCopiedIsToldAfterTheSave()
+    {
+        test::ShellFixture fixture;
+        test::logInAsAdmin();
+        db::Connection &company = fixture.company();
+        QTemporaryDir folder;
+        const QString picture = folder.filePath(QStringLiteral("anita.bmp"));
+        QImage image(8, 8, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        QVERIFY(image.save(picture));
+        // A file where the folder of the copies should be.
+        QFile blocker(academics::Staff::ImagesFolder());
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+
+        auto window = newEntry();
+        fill(*window, "txtFirstName", QStringLiteral("Anita"));
+        fixture.dialogs.answer(picture);
+        QTest::mouseClick(window->cmdbrowse, Qt::LeftButton);
+        save(*window);
+        QCOMPARE(fixture.messages.shown().size(), 1);
+        QCOMPARE(fixture.messages.shown().first().icon(), int(ui::MsgExclamation));
+        fixture.messages.takeTexts();
+        const qint64 id = idNamed(company, QStringLiteral("Anita"));
+        QVERIFY(id > 0);
+        QCOMPARE(storedText(company, id, "PhotoPath"), QString());
+        QVERIFY(window->txtFirstName->text().isEmpty());
     }
 
     void aMissingMemberIsNotOpened()

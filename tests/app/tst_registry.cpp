@@ -39,7 +39,6 @@ const QStringList NotBuiltYet{
     QStringLiteral("frmExamReports"),
     // Master windows.
     QStringLiteral("frmSMSScheme"),
-    QStringLiteral("frmEmployee"),
     QStringLiteral("frmEmployeeCategory"),
     QStringLiteral("frmClassification"),
     QStringLiteral("frmQuestion"),
