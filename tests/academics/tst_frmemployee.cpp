@@ -819,24 +819,31 @@ private Q_SLOTS:
     // Enter on the last field of a tab goes on to the first field of the next one.
     void enterOnTheLastFieldOfATabOpensTheNext_data()
     {
+        QTest::addColumn<qint64>("member");
         QTest::addColumn<QString>("last");
         QTest::addColumn<QString>("next");
         QTest::addColumn<int>("tab");
-        QTest::newRow("General") << QStringLiteral("chkCreateLedger") << QStringLiteral("cboAppType") << int(Official);
-        QTest::newRow("Official") << QStringLiteral("txtIFSCCode") << QStringLiteral("txtDA") << int(PayTerms);
-        QTest::newRow("Pay Terms") << QStringLiteral("txtOtherAllowance") << QStringLiteral("txtBloodGroup")
-                                   << int(PersonalI);
-        QTest::newRow("Personal I") << QStringLiteral("chkDoctrateDgr") << QStringLiteral("txtFYCS")
+        QTest::newRow("General") << qint64(0) << QStringLiteral("chkCreateLedger") << QStringLiteral("cboAppType")
+                                 << int(Official);
+        // An edit hides "Create staff Ledger": "SalesMan" is the last of the tab.
+        QTest::newRow("General, edited") << qint64(2) << QStringLiteral("chkblnSalesStaff")
+                                         << QStringLiteral("cboAppType") << int(Official);
+        QTest::newRow("Official") << qint64(0) << QStringLiteral("txtIFSCCode") << QStringLiteral("txtDA")
+                                  << int(PayTerms);
+        QTest::newRow("Pay Terms") << qint64(0) << QStringLiteral("txtOtherAllowance")
+                                   << QStringLiteral("txtBloodGroup") << int(PersonalI);
+        QTest::newRow("Personal I") << qint64(0) << QStringLiteral("chkDoctrateDgr") << QStringLiteral("txtFYCS")
                                     << int(PersonalII);
     }
     void enterOnTheLastFieldOfATabOpensTheNext()
     {
+        QFETCH(qint64, member);
         QFETCH(QString, last);
         QFETCH(QString, next);
         QFETCH(int, tab);
         test::ShellFixture fixture;
         test::logInAsAdmin();
-        auto window = test::openRecordWindow<frmEmployee>();
+        auto window = test::openRecordWindow<frmEmployee>(member);
         QVERIFY(window);
         auto *from = window->findChild<QWidget *>(last);
         window->tabEmployee->setCurrentIndex(tab - 1);
@@ -845,6 +852,19 @@ private Q_SLOTS:
         QTest::keyClick(from, Qt::Key_Return);
         QCOMPARE(window->tabEmployee->currentIndex(), tab);
         QCOMPARE(QApplication::focusWidget()->objectName(), next);
+    }
+
+    // In a new entry Enter on "SalesMan" goes on to "Create staff Ledger", on the same tab.
+    void enterOnSalesManGoesToTheLedgerBoxOfANewEntry()
+    {
+        test::ShellFixture fixture;
+        test::logInAsAdmin();
+        auto window = test::openRecordWindow<frmEmployee>();
+        QVERIFY(window);
+        window->chkblnSalesStaff->setFocus();
+        QTest::keyClick(window->chkblnSalesStaff, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), window->chkCreateLedger);
+        QCOMPARE(window->tabEmployee->currentIndex(), int(General));
     }
 
     // Within a tab Enter moves on; the address takes Enter as a new line, up to ten lines.

@@ -16,7 +16,6 @@
 #include "shell/WindowOpener.h"
 #include "shell/frmMDIMain.h"
 #include "shell/frmUsers.h"
-#include "shell/helpers/FieldFocus.h"
 #include "shell/helpers/FieldValues.h"
 #include "shell/helpers/FormControls.h"
 #include "shell/helpers/FormStyle.h"
@@ -508,10 +507,9 @@ void frmEmployee::fillLists()
     }
     for (QListWidget *subjects : {lstMainSubjects, lstAuxiliary})
         RunUserAction([subjects] { FillControl(subjects, CompanyConnection(), &Staff::SubjectList); });
-    for (QWidget *box : std::initializer_list<QWidget *>{cboCategory, cboCourse, cboPayScale, cboAppType, cboProgramme,
-                                                          cboAppFTPT, cboFacultyType, cboSalaryMode, cboPGDegree,
-                                                          cboUGDegree, cboOtherQualifications, cboSpecialization})
-        ChooseQuietly(static_cast<QComboBox *>(box), -1);
+    for (QComboBox *box : {cboCategory, cboCourse, cboPayScale, cboAppType, cboProgramme, cboAppFTPT, cboFacultyType,
+                           cboSalaryMode, cboPGDegree, cboUGDegree, cboOtherQualifications, cboSpecialization})
+        ChooseQuietly(box, -1);
     for (QListWidget *subjects : {lstMainSubjects, lstAuxiliary})
         subjects->clearSelection();
 }
