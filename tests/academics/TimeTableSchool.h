@@ -1,6 +1,6 @@
 #pragma once
 
-#include "support/ClassSchool.h"
+#include "ClassSchool.h"
 
 // The school of ClassSchool.h with the subjects its classes are taught, for timetables.
 //
