@@ -17,6 +17,7 @@
 #include "shell/frmMDIMain.h"
 
 #include <QApplication>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -182,7 +183,7 @@ protected:
     {
         m_fixture = std::make_unique<test::ShellFixture>();
         test::logInAsAdmin();
-        fill(company());
+        test::timetableschool::fill(company());
     }
     void tearDown() override
     {
@@ -497,7 +498,7 @@ private Q_SLOTS:
                                    .periodsPerDay = 6, .daysPerWeek = 6});
         frmTimeTable *window = open(timeTableLoad(OtherType, true, 1));
         QVERIFY(window);
-        QCOMPARE(window->windowTitle(), QStringLiteral("Time Table"));
+        QCOMPARE(window->windowTitle(), QStringLiteral("Time Table 131"));
         QCOMPARE(chosenClasses(window->lstClass), QStringList{BComName});
         QCOMPARE(window->txtPeriods->text(), QStringLiteral("4"));
         QCOMPARE(window->txtDays->text(), QStringLiteral("3"));

@@ -88,7 +88,7 @@ void dropPages(QStackedWidget *pages, QList<ui::FlexGrid *> &grids)
 {
     for (ui::FlexGrid *grid : grids) {
         pages->removeWidget(grid);
-        grid->deleteLater();
+        delete grid;
     }
     grids.clear();
 }
