@@ -442,11 +442,25 @@ private Q_SLOTS:
     // its type; the window stays for the next one, nothing chosen, the grids as they were.
     // Opened again, it shows the same choice, generated anew; saved, it is written again under
     // its number and the window goes.
+    void aSavedTimetableOpensAgain_data()
+    {
+        QTest::addColumn<qint64>("type");
+        QTest::addColumn<QString>("saved");
+        QTest::addColumn<QString>("edited");
+        QTest::newRow("the model's type") << TimeTableType << "31:2:2,1:6:6"
+                                          << "31:2:1:6:6";
+        QTest::newRow("a type of its own") << OtherType << "131:1:2,1:6:6"
+                                           << "131:1:1:6:6";
+    }
     void aSavedTimetableOpensAgain()
     {
+        QFETCH(qint64, type);
+        QFETCH(QString, saved);
+        QFETCH(QString, edited);
+        addTimeTableType(company(), OtherType);
         storeTimeTable(company(), {.vchtypeId = TimeTableType, .timeTableId = 0, .classIds = {BComClass},
                                    .periodsPerDay = 7, .daysPerWeek = 5});
-        frmTimeTable *window = open();
+        frmTimeTable *window = open(timeTableLoad(type));
         QVERIFY(window);
         test::typeOver(window->txtPeriods, QStringLiteral("6"));
         test::typeOver(window->txtDays, QStringLiteral("6"));
@@ -454,7 +468,7 @@ private Q_SLOTS:
         clickClass(window->lstClass, BScName);
         QTest::keyClick(window->lstClass, Qt::Key_F5);
         QCOMPARE(messages().takeTexts(), QStringList());
-        QCOMPARE(storedTimeTables(company()), (QStringList{"31:1:2:7:5", "31:2:2,1:6:6"}));
+        QCOMPARE(storedTimeTables(company()), (QStringList{"31:1:2:7:5", saved}));
         QVERIFY(window->isVisible());
         QCOMPARE(chosenClasses(window->lstClass), QStringList());
         QCOMPARE(QApplication::focusWidget(), window->lstClass);
@@ -466,7 +480,7 @@ private Q_SLOTS:
         QCOMPARE(test::rowCount(company(), QStringLiteral("tblTimeTable")), 2);
         window->close();
 
-        window = open(timeTableLoad(TimeTableType, true, 2));
+        window = open(timeTableLoad(type, true, saved.section(u':', 1, 1).toLongLong()));
         QVERIFY(window);
         QCOMPARE(window->txtPeriods->text(), QStringLiteral("6"));
         QCOMPARE(window->txtDays->text(), QStringLiteral("6"));
@@ -483,7 +497,7 @@ private Q_SLOTS:
         clickClass(window->lstClass, BComName);
         QTest::keyClick(window->lstClass, Qt::Key_F5);
         QCOMPARE(messages().takeTexts(), QStringList());
-        QCOMPARE(storedTimeTables(company()), (QStringList{"31:1:2:7:5", "31:2:1:6:6"}));
+        QCOMPARE(storedTimeTables(company()), (QStringList{"31:1:2:7:5", edited}));
         QVERIFY(!watched || !watched->isVisible());
     }
 
@@ -510,20 +524,26 @@ private Q_SLOTS:
     // With nothing loaded the user is told so and the window goes.
     void deletingTakesOnlyItsOwnTypesTimetable_data()
     {
+        QTest::addColumn<qint64>("type");
         QTest::addColumn<bool>("edit");
         QTest::addColumn<bool>("yes");
         QTest::addColumn<QStringList>("shown");
         QTest::addColumn<QStringList>("left");
         QTest::addColumn<bool>("closes");
         const QStringList both{"31:1:1:7:5", "131:1:2:4:3"};
-        QTest::newRow("stored, yes") << true << true << QStringList{DeleteQuestion} << QStringList{"131:1:2:4:3"}
-                                     << true;
-        QTest::newRow("stored, no") << true << false << QStringList{DeleteQuestion} << both << false;
-        QTest::newRow("new entry, yes") << false << true << QStringList{DeleteQuestion, NotLoaded} << both << true;
-        QTest::newRow("new entry, no") << false << false << QStringList{DeleteQuestion} << both << false;
+        QTest::newRow("stored, yes") << TimeTableType << true << true << QStringList{DeleteQuestion}
+                                     << QStringList{"131:1:2:4:3"} << true;
+        QTest::newRow("another type's, yes") << OtherType << true << true << QStringList{DeleteQuestion}
+                                             << QStringList{"31:1:1:7:5"} << true;
+        QTest::newRow("stored, no") << TimeTableType << true << false << QStringList{DeleteQuestion} << both << false;
+        QTest::newRow("new entry, yes") << TimeTableType << false << true << QStringList{DeleteQuestion, NotLoaded}
+                                        << both << true;
+        QTest::newRow("new entry, no") << TimeTableType << false << false << QStringList{DeleteQuestion} << both
+                                       << false;
     }
     void deletingTakesOnlyItsOwnTypesTimetable()
     {
+        QFETCH(qint64, type);
         QFETCH(bool, edit);
         QFETCH(bool, yes);
         QFETCH(QStringList, shown);
@@ -534,7 +554,7 @@ private Q_SLOTS:
                                    .periodsPerDay = 7, .daysPerWeek = 5});
         storeTimeTable(company(), {.vchtypeId = OtherType, .timeTableId = 0, .classIds = {BComClass},
                                    .periodsPerDay = 4, .daysPerWeek = 3});
-        frmTimeTable *window = open(timeTableLoad(TimeTableType, edit, edit ? 1 : 0));
+        frmTimeTable *window = open(timeTableLoad(type, edit, edit ? 1 : 0));
         QVERIFY(window);
         const QPointer<frmTimeTable> watched(window);
         messages().answer(yes ? ui::MsgResult::Yes : ui::MsgResult::No);
