@@ -2,7 +2,8 @@
 // periods a day over 6 days, taught by 60 teachers. Ours reads the classes' subjects and
 // generates every class's week, no teacher in two classes at once. Beside it, the bare SQL
 // reading the same rows on the Qt driver and the simplest filling there is: each class's
-// periods in order, with no teacher test.
+// periods in order, with no teacher test. That fill does far less, so the generation is held
+// to a looser ratio than the read alone, which is compared on its own below.
 
 #include "BenchDatabase.h"
 #include "BulkInsert.h"
@@ -138,18 +139,18 @@ struct RawRow
 struct RawTimeTables
 {
     explicit RawTimeTables(db::Connection &cn)
-        : rows(prepared(cn, QStringLiteral("SELECT cs.ClassID, cm.ClassName, cs.TeacherID, e.EmpCode, s.SubjectName, "
-                                           "cs.PeriodsInAweek "
-                                           "FROM tblClassSubject cs "
-                                           "INNER JOIN tblClassMaster cm ON cm.ClassID = cs.ClassID "
-                                           "INNER JOIN tblSubject s ON s.SubjectID = cs.SubjectID "
-                                           "INNER JOIN tblEmployee e ON e.EmpID = cs.TeacherID "
-                                           "WHERE cs.ClassID IN (")
-                                + db::placeholders(Classes)
-                                + QStringLiteral(") ORDER BY cm.ClassName, cs.blnClassTeacher DESC, "
-                                                 "s.SubjectPriority, s.SubjectID")))
-    {
-    }
+        : rows(prepared(cn,
+                        QStringLiteral("SELECT cs.ClassID, cm.ClassName, cs.TeacherID, e.EmpCode, s.SubjectName, "
+                                       "cs.PeriodsInAweek "
+                                       "FROM tblClassSubject cs "
+                                       "INNER JOIN tblClassMaster cm ON cm.ClassID = cs.ClassID "
+                                       "INNER JOIN tblSubject s ON s.SubjectID = cs.SubjectID "
+                                       "INNER JOIN tblEmployee e ON e.EmpID = cs.TeacherID "
+                                       "WHERE cs.ClassID IN (")
+                            + db::placeholders(Classes)
+                            + QStringLiteral(") ORDER BY cm.ClassName, cs.blnClassTeacher DESC, "
+                                             "s.SubjectPriority, s.SubjectID")))
+    {}
 
     void readRows(std::vector<RawRow> &read)
     {
@@ -215,7 +216,14 @@ void checkOurs(const QList<TimeTable::ClassSubject> &subjects, const TimeTable::
     for (const int balance : made.balances)
         left += balance;
     if (placed + left != made.periodsPerWeek || placed == 0)
-        wrong(QStringLiteral("ours placed %1 periods and left %2 of %3").arg(placed).arg(left).arg(made.periodsPerWeek));
+        wrong(
+            QStringLiteral("ours placed %1 periods and left %2 of %3").arg(placed).arg(left).arg(made.periodsPerWeek));
+    // How full the weeks came out: the fill the generation is timed on.
+    static bool told = false;
+    if (!told)
+        std::cerr << "tavrin_bench: the timetables placed " << placed << " of " << made.periodsPerWeek
+                  << " weekly periods\n";
+    told = true;
 }
 
 void checkRaw(const std::vector<RawRow> &read, const std::vector<std::vector<QString>> &grids)
@@ -241,32 +249,33 @@ void timetablesMade(benchmark::State &state)
         std::vector<std::vector<QString>> grids;
         bool layerRan = false;
         bool rawRan = false;
-        runInterleaved(state, {.prepare =
-                                   [&] {
-                                       subjects.clear();
-                                       made = {};
-                                       read.clear();
-                                       grids.clear();
-                                       layerRan = rawRan = false;
-                                   },
-                               .layer =
-                                   [&] {
-                                       subjects = TimeTable::ReadClassSubjects(cn, ids);
-                                       made = TimeTable::Generate(classes, subjects, PeriodsPerDay, DaysPerWeek);
-                                       layerRan = true;
-                                   },
-                               .raw =
-                                   [&] {
-                                       plain.make(read, grids);
-                                       rawRan = true;
-                                   },
-                               .check =
-                                   [&] {
-                                       if (layerRan)
-                                           checkOurs(subjects, made);
-                                       if (rawRan)
-                                           checkRaw(read, grids);
-                                   }});
+        runInterleaved(state,
+                       {.prepare =
+                            [&] {
+                                subjects.clear();
+                                made = {};
+                                read.clear();
+                                grids.clear();
+                                layerRan = rawRan = false;
+                            },
+                        .layer =
+                            [&] {
+                                subjects = TimeTable::ReadClassSubjects(cn, ids);
+                                made = TimeTable::Generate(classes, subjects, PeriodsPerDay, DaysPerWeek);
+                                layerRan = true;
+                            },
+                        .raw =
+                            [&] {
+                                plain.make(read, grids);
+                                rawRan = true;
+                            },
+                        .check =
+                            [&] {
+                                if (layerRan)
+                                    checkOurs(subjects, made);
+                                if (rawRan)
+                                    checkRaw(read, grids);
+                            }});
     } catch (const db::DbError &error) {
         state.SkipWithError(qPrintable(error.message()));
     }
@@ -282,20 +291,21 @@ void subjectsRead(benchmark::State &state)
         RawTimeTables plain(cn);
         QList<TimeTable::ClassSubject> subjects;
         std::vector<RawRow> read;
-        runInterleaved(state, {.prepare =
-                                   [&] {
-                                       subjects.clear();
-                                       read.clear();
-                                   },
-                               .layer = [&] { subjects = TimeTable::ReadClassSubjects(cn, ids); },
-                               .raw = [&] { plain.readRows(read); },
-                               .check =
-                                   [&] {
-                                       if (subjects.size() + qsizetype(read.size()) != Classes * SubjectsPerClass)
-                                           wrong(QStringLiteral("read %1 subjects, the raw side %2")
-                                                     .arg(subjects.size())
-                                                     .arg(read.size()));
-                                   }});
+        runInterleaved(
+            state,
+            {.prepare =
+                 [&] {
+                     subjects.clear();
+                     read.clear();
+                 },
+             .layer = [&] { subjects = TimeTable::ReadClassSubjects(cn, ids); },
+             .raw = [&] { plain.readRows(read); },
+             .check =
+                 [&] {
+                     if (subjects.size() + qsizetype(read.size()) != Classes * SubjectsPerClass)
+                         wrong(
+                             QStringLiteral("read %1 subjects, the raw side %2").arg(subjects.size()).arg(read.size()));
+                 }});
     } catch (const db::DbError &error) {
         state.SkipWithError(qPrintable(error.message()));
     }
@@ -303,11 +313,11 @@ void subjectsRead(benchmark::State &state)
 
 const bool Registered = [] {
     registerComparison({"the timetables of 40 classes of 8 subjects generated (7 periods, 6 days, 60 teachers)",
-                        "TimeTablesMade", 0, 0},
+                        "TimeTablesMade", 2.5, 2.5},
                        20, timetablesMade);
-    registerComparison({"the subjects of 40 classes read for their timetables (320 rows)", "TimeTableSubjectsRead",
-                        1.5, 1.5},
-                       20, subjectsRead);
+    registerComparison(
+        {"the subjects of 40 classes read for their timetables (320 rows)", "TimeTableSubjectsRead", 1.5, 1.5}, 20,
+        subjectsRead);
     return true;
 }();
 

@@ -28,8 +28,8 @@ constexpr qint64 OtherTimeTableType = 131;
 
 void addTimeTableType(db::Connection &company)
 {
-    const db::Recordset base =
-        company.query(QStringLiteral("SELECT * FROM tblVchType WHERE VchTypeID = ?"), {TimeTableType});
+    const db::Recordset base = company.query(QStringLiteral("SELECT * FROM tblVchType WHERE VchTypeID = ?"),
+                                             {TimeTableType});
     QVariantMap type;
     for (const QString &column : base.fieldNames()) {
         if (column.compare(QStringLiteral("VchTypeID"), Qt::CaseInsensitive) == 0)
@@ -101,9 +101,9 @@ QStringList shown(const QList<TimeTable::ClassSubject> &subjects)
 // "vchtype:id:ClassIDs:periods:days" of every stored timetable.
 QStringList storedRows(db::Connection &company)
 {
-    const db::Recordset rows =
-        company.query(QStringLiteral("SELECT VchtypeID, TimeTableID, ClassIDs, PeriodsPerDay, DaysPerWeek "
-                                     "FROM tblTimeTable ORDER BY VchtypeID, TimeTableID"));
+    const db::Recordset rows = company.query(
+        QStringLiteral("SELECT VchtypeID, TimeTableID, ClassIDs, PeriodsPerDay, DaysPerWeek "
+                       "FROM tblTimeTable ORDER BY VchtypeID, TimeTableID"));
     QStringList texts;
     for (int r = 0; r < rows.recordCount(); ++r)
         texts << QStringLiteral("%1:%2:%3:%4:%5")
@@ -171,8 +171,8 @@ private Q_SLOTS:
             << QStringList{"A"} << QStringList{"A:T1:Phy:3", "A:T2:Che:4", "A:T3:Mat:2"} << 2 << 3
             << QStringList{"A/1: T1-Phy T2-Che T3-Mat", "A/2: T1-Phy T2-Che T3-Mat"} << QList<int>{1, 2, 0};
         QTest::newRow("a teacher busy in another class waits for a later pass")
-            << QStringList{"A", "B"} << QStringList{"A:T1:Phy:1", "A:T2:Che:1", "B:T1:Mat:1", "B:T3:Bio:1"} << 1
-            << 2 << QStringList{"A/1: T1-Phy T2-Che", "B/1: T3-Bio T1-Mat"} << QList<int>{0, 0, 0, 0};
+            << QStringList{"A", "B"} << QStringList{"A:T1:Phy:1", "A:T2:Che:1", "B:T1:Mat:1", "B:T3:Bio:1"} << 1 << 2
+            << QStringList{"A/1: T1-Phy T2-Che", "B/1: T3-Bio T1-Mat"} << QList<int>{0, 0, 0, 0};
         QTest::newRow("a teacher never free at his class's first free cell is not placed")
             << QStringList{"A", "B"} << QStringList{"A:T1:Phy:2", "B:T1:Mat:2"} << 1 << 2
             << QStringList{"A/1: T1-Phy T1-Phy", "B/1: . ."} << QList<int>{0, 2};
@@ -189,8 +189,8 @@ private Q_SLOTS:
             << QStringList{"A/1: T1-Phy T1-Phy T1-Phy T1-Phy T1-Phy", "A/2: T2-Che T3-Mat T2-Che T2-Che ."}
             << QList<int>{0, 0, 0};
         QTest::newRow("a subject of a class not chosen keeps its periods")
-            << QStringList{"A"} << QStringList{"A:T1:Phy:1", "B:T2:Che:2"} << 1 << 2
-            << QStringList{"A/1: T1-Phy ."} << QList<int>{0, 2};
+            << QStringList{"A"} << QStringList{"A:T1:Phy:1", "B:T2:Che:2"} << 1 << 2 << QStringList{"A/1: T1-Phy ."}
+            << QList<int>{0, 2};
         QTest::newRow("no period a day") << QStringList{"A"} << QStringList{"A:T1:Phy:2:ct", "A:T2:Che:1"} << 0 << 5
                                          << QStringList() << QList<int>{2, 1};
         QTest::newRow("no day a week") << QStringList{"A"} << QStringList{"A:T1:Phy:2:ct", "A:T2:Che:1"} << 7 << 0
@@ -247,14 +247,15 @@ private Q_SLOTS:
     // frame come with them.
     void theTeachersWeek()
     {
-        QList<TimeTable::ClassSubject> subjects =
-            subjectsOf({"B:T3:Maths:2:ct", "B:T1:Physics:1", "A:T1:Physics:2:ct", "A:T2:Chemistry:1"});
+        QList<TimeTable::ClassSubject> subjects = subjectsOf(
+            {"B:T3:Maths:2:ct", "B:T1:Physics:1", "A:T1:Physics:2:ct", "A:T2:Chemistry:1"});
         subjects[0].teacherCode = QStringLiteral("ZED");
         subjects[2].teacherCode = subjects[1].teacherCode = QStringLiteral("anil");
         subjects[3].teacherCode = QStringLiteral("Beena");
         const TimeTable::Generation made = TimeTable::Generate(classesOf({"A", "B"}), subjects, 2, 2);
-        QCOMPARE(shown(made.classGrids), (QStringList{"A/1: anil-Physi anil-Physi", "A/2: Beena-Chemi .",
-                                                      "B/1: ZED-Maths ZED-Maths", "B/2: anil-Physi ."}));
+        QCOMPARE(shown(made.classGrids),
+                 (QStringList{"A/1: anil-Physi anil-Physi", "A/2: Beena-Chemi .", "B/1: ZED-Maths ZED-Maths",
+                              "B/2: anil-Physi ."}));
 
         QStringList loads;
         for (const TimeTable::TeacherLoad &load : made.teachers)
@@ -284,10 +285,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("teacherCode");
         QTest::addColumn<QString>("subjectName");
         QTest::addColumn<QString>("text");
-        QTest::newRow("short") << "T1" << "Art" << "T1-Art";
-        QTest::newRow("each cut to five") << "TEACHER1" << "Chemistry" << "TEACH-Chemi";
-        QTest::newRow("exactly five") << "ABCDE" << "Maths" << "ABCDE-Maths";
-        QTest::newRow("empty") << "" << "" << "-";
+        QTest::newRow("short") << "T1"
+                               << "Art"
+                               << "T1-Art";
+        QTest::newRow("each cut to five") << "TEACHER1"
+                                          << "Chemistry"
+                                          << "TEACH-Chemi";
+        QTest::newRow("exactly five") << "ABCDE"
+                                      << "Maths"
+                                      << "ABCDE-Maths";
+        QTest::newRow("empty") << ""
+                               << ""
+                               << "-";
     }
     void theCellText()
     {

@@ -335,10 +335,10 @@ QString CellText(const QString &teacherCode, const QString &subjectName)
 
 std::optional<Stored> ReadTimeTable(db::Connection &company, qint64 vchtypeId, qint64 timeTableId)
 {
-    const db::Recordset rows =
-        company.query(QStringLiteral("SELECT ClassIDs, PeriodsPerDay, DaysPerWeek FROM tblTimeTable "
-                                     "WHERE VchtypeID = ? AND TimeTableID = ?"),
-                      {vchtypeId, timeTableId});
+    const db::Recordset rows = company.query(
+        QStringLiteral("SELECT ClassIDs, PeriodsPerDay, DaysPerWeek FROM tblTimeTable "
+                       "WHERE VchtypeID = ? AND TimeTableID = ?"),
+        {vchtypeId, timeTableId});
     if (rows.isEmpty())
         return std::nullopt;
     return Stored{vchtypeId, timeTableId, splitIds(rows.text(QStringLiteral("ClassIDs"))),
