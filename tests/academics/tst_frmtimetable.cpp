@@ -88,8 +88,9 @@ void storeTimeTable(db::Connection &company, const TimeTable::Stored &timeTable)
 // "type:id:classes:periods:days" of every stored timetable.
 QStringList storedTimeTables(db::Connection &company)
 {
-    return test::rowTexts(company, QStringLiteral("SELECT VchtypeID, TimeTableID, ClassIDs, PeriodsPerDay, DaysPerWeek "
-                                                  "FROM tblTimeTable ORDER BY VchtypeID, TimeTableID"));
+    return test::rowTexts(company,
+                          QStringLiteral("SELECT VchtypeID, TimeTableID, ClassIDs, PeriodsPerDay, DaysPerWeek "
+                                         "FROM tblTimeTable ORDER BY VchtypeID, TimeTableID"));
 }
 
 QStringList tabTexts(const QTabBar *tabs)
@@ -239,15 +240,15 @@ private Q_SLOTS:
         const auto label = [&](const char *name) {
             return window->findChild<QLabel *>(QString::fromLatin1(name))->text();
         };
-        QCOMPARE((QStringList{label("lblDays"), label("lblPeriods"), label("lblSubjectPeriodsCaption"),
-                              label("lblTeacherCaption"), window->fraResources->title()}),
-                 (QStringList{"Total Days/ Week:", "Periods / Day:", "Periods / Week:", "Teacher / Periods:",
-                              "Resources"}));
-        QCOMPARE((QStringList{window->cmdSave->text(), window->cmdcancel->text(), window->cmdREfresh->text(),
-                              window->cmdPrint1->text(), window->cmdClose->text(), window->optClassWise->text(),
-                              window->optTeacher->text()}),
-                 (QStringList{"Save [F5]", "Delete [F7]", "Refresh [F8]", " &Print [F6]", "&Close", "Class",
-                              "Teacher"}));
+        QCOMPARE(
+            (QStringList{label("lblDays"), label("lblPeriods"), label("lblSubjectPeriodsCaption"),
+                         label("lblTeacherCaption"), window->fraResources->title()}),
+            (QStringList{"Total Days/ Week:", "Periods / Day:", "Periods / Week:", "Teacher / Periods:", "Resources"}));
+        QCOMPARE(
+            (QStringList{window->cmdSave->text(), window->cmdcancel->text(), window->cmdREfresh->text(),
+                         window->cmdPrint1->text(), window->cmdClose->text(), window->optClassWise->text(),
+                         window->optTeacher->text()}),
+            (QStringList{"Save [F5]", "Delete [F7]", "Refresh [F8]", " &Print [F6]", "&Close", "Class", "Teacher"}));
         QCOMPARE(window->txtDays->text(), QStringLiteral("5"));
         QCOMPARE(window->txtPeriods->text(), QStringLiteral("7"));
         QCOMPARE(listTexts(window->lstClass), (QStringList{BComName, BScName}));
@@ -377,10 +378,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("box");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("8 days") << "txtDays" << "8" << "5";
-        QTest::newRow("7 days") << "txtDays" << "7" << "7";
-        QTest::newRow("12 days") << "txtDays" << "12" << "5";
-        QTest::newRow("12 periods") << "txtPeriods" << "12" << "12";
+        QTest::newRow("8 days") << "txtDays"
+                                << "8"
+                                << "5";
+        QTest::newRow("7 days") << "txtDays"
+                                << "7"
+                                << "7";
+        QTest::newRow("12 days") << "txtDays"
+                                 << "12"
+                                 << "5";
+        QTest::newRow("12 periods") << "txtPeriods"
+                                    << "12"
+                                    << "12";
     }
     void daysAboveSevenTurnBackToFive()
     {
@@ -407,10 +416,14 @@ private Q_SLOTS:
         QTest::addColumn<bool>("chosen");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("focus");
-        QTest::newRow("no periods") << "0" << "0" << false << NoPeriods << "txtPeriods";
-        QTest::newRow("periods blank") << "" << "5" << true << NoPeriods << "txtPeriods";
-        QTest::newRow("no days") << "7" << "0" << false << NoDays << "txtDays";
-        QTest::newRow("no class") << "7" << "5" << false << NoClass << "lstClass";
+        QTest::newRow("no periods") << "0"
+                                    << "0" << false << NoPeriods << "txtPeriods";
+        QTest::newRow("periods blank") << ""
+                                       << "5" << true << NoPeriods << "txtPeriods";
+        QTest::newRow("no days") << "7"
+                                 << "0" << false << NoDays << "txtDays";
+        QTest::newRow("no class") << "7"
+                                  << "5" << false << NoClass << "lstClass";
     }
     void theChecksStopTheSaveInTheirOrder()
     {
@@ -458,8 +471,12 @@ private Q_SLOTS:
         QFETCH(QString, saved);
         QFETCH(QString, edited);
         addTimeTableType(company(), OtherType);
-        storeTimeTable(company(), {.vchtypeId = TimeTableType, .timeTableId = 0, .classIds = {BComClass},
-                                   .periodsPerDay = 7, .daysPerWeek = 5});
+        storeTimeTable(company(),
+                       {.vchtypeId = TimeTableType,
+                        .timeTableId = 0,
+                        .classIds = {BComClass},
+                        .periodsPerDay = 7,
+                        .daysPerWeek = 5});
         frmTimeTable *window = open(timeTableLoad(type));
         QVERIFY(window);
         test::typeOver(window->txtPeriods, QStringLiteral("6"));
@@ -506,10 +523,15 @@ private Q_SLOTS:
     void aTimetableIsOpenedByItsTypeAndNumber()
     {
         addTimeTableType(company(), OtherType);
-        storeTimeTable(company(), {.vchtypeId = OtherType, .timeTableId = 0, .classIds = {BComClass},
-                                   .periodsPerDay = 4, .daysPerWeek = 3});
-        storeTimeTable(company(), {.vchtypeId = TimeTableType, .timeTableId = 0, .classIds = {BScClass},
-                                   .periodsPerDay = 6, .daysPerWeek = 6});
+        storeTimeTable(
+            company(),
+            {.vchtypeId = OtherType, .timeTableId = 0, .classIds = {BComClass}, .periodsPerDay = 4, .daysPerWeek = 3});
+        storeTimeTable(company(),
+                       {.vchtypeId = TimeTableType,
+                        .timeTableId = 0,
+                        .classIds = {BScClass},
+                        .periodsPerDay = 6,
+                        .daysPerWeek = 6});
         frmTimeTable *window = open(timeTableLoad(OtherType, true, 1));
         QVERIFY(window);
         QCOMPARE(window->windowTitle(), QStringLiteral("Time Table 131"));
@@ -533,8 +555,8 @@ private Q_SLOTS:
         const QStringList both{"31:1:1:7:5", "131:1:2:4:3"};
         QTest::newRow("stored, yes") << TimeTableType << true << true << QStringList{DeleteQuestion}
                                      << QStringList{"131:1:2:4:3"} << true;
-        QTest::newRow("another type's, yes") << OtherType << true << true << QStringList{DeleteQuestion}
-                                             << QStringList{"31:1:1:7:5"} << true;
+        QTest::newRow("another type's, yes")
+            << OtherType << true << true << QStringList{DeleteQuestion} << QStringList{"31:1:1:7:5"} << true;
         QTest::newRow("stored, no") << TimeTableType << true << false << QStringList{DeleteQuestion} << both << false;
         QTest::newRow("new entry, yes") << TimeTableType << false << true << QStringList{DeleteQuestion, NotLoaded}
                                         << both << true;
@@ -550,10 +572,15 @@ private Q_SLOTS:
         QFETCH(QStringList, left);
         QFETCH(bool, closes);
         addTimeTableType(company(), OtherType);
-        storeTimeTable(company(), {.vchtypeId = TimeTableType, .timeTableId = 0, .classIds = {BScClass},
-                                   .periodsPerDay = 7, .daysPerWeek = 5});
-        storeTimeTable(company(), {.vchtypeId = OtherType, .timeTableId = 0, .classIds = {BComClass},
-                                   .periodsPerDay = 4, .daysPerWeek = 3});
+        storeTimeTable(company(),
+                       {.vchtypeId = TimeTableType,
+                        .timeTableId = 0,
+                        .classIds = {BScClass},
+                        .periodsPerDay = 7,
+                        .daysPerWeek = 5});
+        storeTimeTable(
+            company(),
+            {.vchtypeId = OtherType, .timeTableId = 0, .classIds = {BComClass}, .periodsPerDay = 4, .daysPerWeek = 3});
         frmTimeTable *window = open(timeTableLoad(type, edit, edit ? 1 : 0));
         QVERIFY(window);
         const QPointer<frmTimeTable> watched(window);
@@ -568,8 +595,12 @@ private Q_SLOTS:
     // without the right to delete, Delete closes it and deletes nothing.
     void theTypesKeyGuardsTheWindow()
     {
-        storeTimeTable(company(), {.vchtypeId = TimeTableType, .timeTableId = 0, .classIds = {BScClass},
-                                   .periodsPerDay = 7, .daysPerWeek = 5});
+        storeTimeTable(company(),
+                       {.vchtypeId = TimeTableType,
+                        .timeTableId = 0,
+                        .classIds = {BScClass},
+                        .periodsPerDay = 7,
+                        .daysPerWeek = 5});
         test::logInAsClerk(QStringLiteral("131Key|><"));
         QVERIFY(!open());
         QCOMPARE(messages().takeTexts().size(), 1);

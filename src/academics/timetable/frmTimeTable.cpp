@@ -257,8 +257,8 @@ void frmTimeTable::clearEntry()
 
 bool frmTimeTable::loadEntry(qint64 refID)
 {
-    const std::optional<TimeTable::Stored> stored =
-        TimeTable::ReadTimeTable(shell::CompanyConnection(), m_settings.VchTypeID, refID);
+    const std::optional<TimeTable::Stored> stored = TimeTable::ReadTimeTable(shell::CompanyConnection(),
+                                                                             m_settings.VchTypeID, refID);
     cmdcancel->setEnabled(stored.has_value());
     if (!stored)
         return false;
