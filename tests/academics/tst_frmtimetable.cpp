@@ -14,6 +14,8 @@
 #include "platform/db/Transaction.h"
 #include "platform/ui/FlexGrid.h"
 #include "shell/AppContext.h"
+#include "shell/Registry.h"
+#include "shell/WindowNames.h"
 #include "shell/frmMDIMain.h"
 
 #include <QApplication>
@@ -172,6 +174,28 @@ QStringList weekCells(const TimeTable::Grid &grid, int periods, int days)
         }
     return cells;
 }
+
+// The voucher-type window, as far as the options button reaches it: the types it is opened on.
+class VoucherTypeStandIn : public shell::RecordWindow
+{
+public:
+    VoucherTypeStandIn() : RecordWindow({.rightsKey = QStringLiteral("VoucherType")}, nullptr, Qt::Window)
+    {
+        setObjectName(QString::fromLatin1(shell::WindowVoucherType));
+    }
+    static inline QList<qint64> edited;
+
+protected:
+    void clearEntry() override {}
+    bool loadEntry(qint64 refID) override
+    {
+        edited << refID;
+        return true;
+    }
+    bool validate() override { return true; }
+    void saveEntry(db::Transaction &) override {}
+    QWidget *keyField() const override { return nullptr; }
+};
 
 } // namespace
 
@@ -636,6 +660,20 @@ private Q_SLOTS:
         const QPointer<frmTimeTable> watched(window);
         QTest::keyClick(window->lstClass, Qt::Key_Escape);
         QVERIFY(!watched || !watched->isVisible());
+    }
+
+    // The options button opens the voucher-type window on the window's own type.
+    void theOptionsButtonEditsItsVoucherType()
+    {
+        addTimeTableType(company(), OtherType);
+        frmTimeTable *window = open(timeTableLoad(OtherType));
+        QVERIFY(window);
+        shell::registerRecordWindow(QString::fromLatin1(shell::WindowVoucherType),
+                                    [] { return new VoucherTypeStandIn; });
+        VoucherTypeStandIn::edited.clear();
+        QTest::mouseClick(window->CmdOptions, Qt::LeftButton);
+        QCOMPARE(messages().takeTexts(), QStringList());
+        QCOMPARE(VoucherTypeStandIn::edited, QList<qint64>{OtherType});
     }
 };
 
