@@ -1,4 +1,5 @@
 #include "Controls.h"
+#include "InjectedFailure.h"
 #include "Rows.h"
 #include "TestCase.h"
 #include "TestInstall.h"
@@ -540,6 +541,53 @@ private Q_SLOTS:
         QCOMPARE(messages().takeTexts(), QStringList());
         QCOMPARE(storedTimeTables(company()), (QStringList{"31:1:2:7:5", edited}));
         QVERIFY(!watched || !watched->isVisible());
+    }
+
+    // A save the user may not make, or the database refuses, stores nothing: an opened timetable
+    // stays as it was stored, and the window keeps what was chosen, with Save enabled.
+    void aRefusedSaveLeavesTheStoredTimetable_data()
+    {
+        QTest::addColumn<bool>("edit");
+        QTest::addColumn<QString>("rights");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("new, no right to create") << false << "31Key|N|><"
+                                                 << "User Permission denied for Creating New.";
+        QTest::newRow("opened, no right to edit") << true << "31Key|E|><"
+                                                  << "User Permission denied for Updation.";
+        QTest::newRow("new, refused by the database") << false << ""
+                                                      << "injected failure";
+        QTest::newRow("opened, refused by the database") << true << ""
+                                                         << "injected failure";
+    }
+    void aRefusedSaveLeavesTheStoredTimetable()
+    {
+        QFETCH(bool, edit);
+        QFETCH(QString, rights);
+        QFETCH(QString, shown);
+        storeTimeTable(company(),
+                       {.vchtypeId = TimeTableType,
+                        .timeTableId = 0,
+                        .classIds = {BScClass},
+                        .periodsPerDay = 7,
+                        .daysPerWeek = 5});
+        const QStringList before = storedTimeTables(company());
+        if (!rights.isEmpty())
+            test::logInAsClerk(rights);
+        frmTimeTable *window = open(timeTableLoad(TimeTableType, edit, edit ? 1 : 0));
+        QVERIFY(window);
+        clickClass(window->lstClass, BComName);
+        test::typeOver(window->txtPeriods, QStringLiteral("6"));
+        const test::InjectedFailure failure = test::InjectedFailure::whenRow(company(), QStringLiteral("tblTimeTable"),
+                                                                             QStringLiteral("NEW.PeriodsPerDay = 6"));
+        QTest::keyClick(window->txtPeriods, Qt::Key_F5);
+        const QStringList texts = messages().takeTexts();
+        QCOMPARE(texts.size(), 1);
+        QVERIFY2(texts.first().contains(shown), qPrintable(texts.first()));
+        QCOMPARE(storedTimeTables(company()), before);
+        QVERIFY(window->isVisible());
+        QVERIFY(window->cmdSave->isEnabled());
+        QCOMPARE(chosenClasses(window->lstClass), (edit ? QStringList{BComName, BScName} : QStringList{BComName}));
+        QCOMPARE(window->txtPeriods->text(), QStringLiteral("6"));
     }
 
     // A timetable is opened by its type and number: another type's timetable of the same
