@@ -42,7 +42,6 @@ const QStringList NotBuiltYet{
     QStringLiteral("frmClassification"),
     QStringLiteral("frmQuestion"),
     // Transaction windows, by the voucher kinds they take.
-    QStringLiteral("frmTimeTable"),
     QStringLiteral("frmQuestionPaper"),
     QStringLiteral("frmSMSSender"),
 };
