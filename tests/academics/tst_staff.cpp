@@ -6,6 +6,7 @@
 #include "Workstations.h"
 
 #include "academics/staff/Staff.h"
+#include "academics/staff/StaffCategories.h"
 
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
@@ -624,7 +625,7 @@ private Q_SLOTS:
         company().execute(QStringLiteral("INSERT INTO tblPayCategories (CategoryID, Category, Remarks, "
                                          "blnTeachingStaff) VALUES (?, ?, ?, ?)"),
                           {2, QStringLiteral("ACCOUNTS"), QString(), 0});
-        QCOMPARE(Staff::CategoryList(company()),
+        QCOMPARE(academics::StaffCategories::CategoryNames(company()),
                  (QList<shell::PickEntry>{{2, QStringLiteral("ACCOUNTS")}, {1, QStringLiteral("GENERAL")}}));
 
         const QList<std::pair<Staff::UsedList, QString>> lists{

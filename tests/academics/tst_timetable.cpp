@@ -306,18 +306,6 @@ private Q_SLOTS:
         QCOMPARE(TimeTable::CellText(teacherCode, subjectName), text);
     }
 
-    // Every class by name, whichever engine orders text.
-    void theClassList()
-    {
-        company().execute(QStringLiteral("UPDATE tblClassMaster SET ClassName = 'bsc(21/22)' WHERE ClassID = ?"),
-                          {BScClass});
-        insert(company(), "tblClassMaster", {{"ClassID", 3}, {"ClassName", "Arts"}});
-        QStringList names;
-        for (const shell::PickEntry &entry : TimeTable::ClassList(company()))
-            names << QStringLiteral("%1:%2").arg(entry.id).arg(entry.text);
-        QCOMPARE(names, (QStringList{"3:Arts", "2:BCom(21/22)", "1:bsc(21/22)"}));
-    }
-
     // The subjects of the asked classes of every semester, by class name, the class teacher's
     // subject first whatever its priority, then by priority; a subject whose teacher is no
     // staff member is left out.

@@ -381,12 +381,6 @@ QString CopyPhoto(const QString &photo, qint64 empId, const QString &imagesFolde
     return target;
 }
 
-QList<shell::PickEntry> CategoryList(db::Connection &company)
-{
-    return shell::PickEntries(company.query(
-        QStringLiteral("SELECT CategoryID, Category FROM tblPayCategories ORDER BY Category, CategoryID")));
-}
-
 QStringList UsedValues(db::Connection &company, UsedList list)
 {
     // The column listed and the one it is sorted by (the appointment's full or part time

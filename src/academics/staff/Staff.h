@@ -110,9 +110,6 @@ QString ImagesFolder();
 // std::runtime_error when the copy fails.
 QString CopyPhoto(const QString &photo, qint64 empId, const QString &imagesFolder);
 
-// The staff categories by name: id CategoryID, text Category. Throws DbError.
-QList<shell::PickEntry> CategoryList(db::Connection &company);
-
 // The lists that offer what other staff already hold, one entry per staff row.
 enum class UsedList {
     PayScale,

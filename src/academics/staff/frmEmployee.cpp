@@ -1,6 +1,7 @@
 #include "frmEmployee.h"
 
 #include "Staff.h"
+#include "StaffCategories.h"
 
 #include "students/Courses.h"
 
@@ -481,7 +482,7 @@ void frmEmployee::fillLists()
 {
     // Each list on its own: one that cannot be read leaves the others filled.
     RunUserAction([this] {
-        FillControl(cboCategory, CompanyConnection(), &Staff::CategoryList);
+        FillControl(cboCategory, CompanyConnection(), &StaffCategories::CategoryNames);
         if (cboCategory->count() == 0)
             cboCategory->addItem(QStringLiteral("SalesStaff"), 1);
     });

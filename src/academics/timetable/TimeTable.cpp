@@ -63,16 +63,6 @@ QList<qint64> splitIds(const QString &text)
 
 } // namespace
 
-QList<shell::PickEntry> ClassList(db::Connection &company)
-{
-    QList<shell::PickEntry> classes = shell::PickEntries(
-        company.query(QStringLiteral("SELECT ClassID, ClassName FROM tblClassMaster ORDER BY ClassName, ClassID")));
-    std::stable_sort(classes.begin(), classes.end(), [](const shell::PickEntry &a, const shell::PickEntry &b) {
-        return nameBefore(a.text, a.id, b.text, b.id);
-    });
-    return classes;
-}
-
 QList<ClassSubject> ReadClassSubjects(db::Connection &company, const QList<qint64> &classIds)
 {
     if (classIds.isEmpty())

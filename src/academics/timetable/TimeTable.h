@@ -32,9 +32,6 @@ struct ClassSubject
     qint64 classTeacherId = 0;
 };
 
-// Every class by name: id ClassID, text ClassName. Throws DbError.
-QList<shell::PickEntry> ClassList(db::Connection &company);
-
 // The subjects of the classes, of every semester, whose teacher is a staff member: by class
 // name, each class's class-teacher subject first, then by subject priority. Throws DbError.
 QList<ClassSubject> ReadClassSubjects(db::Connection &company, const QList<qint64> &classIds);

@@ -16,6 +16,7 @@
 #include "shell/helpers/KeyFilters.h"
 #include "shell/helpers/ScreenHelpers.h"
 #include "shell/helpers/WaitCursor.h"
+#include "students/StudentPickList.h"
 
 #include <QFormLayout>
 #include <QHash>
@@ -279,7 +280,7 @@ bool frmTimeTable::loadEntry(qint64 refID)
 
 void frmTimeTable::refreshClasses()
 {
-    const QList<shell::PickEntry> classes = TimeTable::ClassList(shell::CompanyConnection());
+    const QList<shell::PickEntry> classes = students::StudentPickList::ClassList(shell::CompanyConnection());
     const QSignalBlocker quiet(lstClass);
     lstClass->clear();
     for (const shell::PickEntry &entry : classes) {
