@@ -317,6 +317,19 @@ private Q_SLOTS:
         for (int i = 0; i < green.size(); ++i)
             QCOMPARE(resources.cellBackColor(1 + i, 3) == QColor(Qt::green), green.at(i));
 
+        // He is the class's class teacher in every subject he teaches it, his own or not.
+        company().execute(QStringLiteral("UPDATE tblClassSubject SET blnClassTeacher = 0 WHERE ClassID = ?"),
+                          {BScClass});
+        clickClass(window->lstClass, BScName);
+        clickClass(window->lstClass, BScName);
+        QCOMPARE(resources.textMatrix(3, 3), QStringLiteral("T1"));
+        QCOMPARE(resources.cellBackColor(3, 3), QColor(Qt::green));
+        company().execute(QStringLiteral("UPDATE tblClassSubject SET blnClassTeacher = 1 WHERE ClassID = ? AND "
+                                         "SubjectID = ?"),
+                          {BScClass, Physics});
+        clickClass(window->lstClass, BScName);
+        clickClass(window->lstClass, BScName);
+
         const QList<TimeTable::ChosenClass> classes{{BComClass, BComName}, {BScClass, BScName}};
         const TimeTable::Generation expected = generated(classes, 7, 5);
         QCOMPARE(expected.balances.size(), 5);

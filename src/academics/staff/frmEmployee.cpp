@@ -341,6 +341,8 @@ void frmEmployee::buildControls()
     chkDeactivate = Named(new QCheckBox(QStringLiteral("Deactivate"), this), "chkDeactivate");
     lblUserAccount = Named(new QLabel(QStringLiteral("Create User Account"), this), "lblUserAccount");
     lblUserAccount->setCursor(Qt::PointingHandCursor);
+    // Blue, as a link reads: a click on it opens the login of the member.
+    lblUserAccount->setStyleSheet(QStringLiteral("color: blue;"));
     cmdSave = NamedButton(this, "cmdSave", QStringLiteral("&Save [F5]"));
     cmdClose = NamedButton(this, "cmdClose", QStringLiteral("&Close"));
     order << chkDeactivate << cmdSave << cmdClose;

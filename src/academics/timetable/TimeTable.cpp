@@ -129,7 +129,8 @@ QList<ClassSubject> ReadClassSubjects(db::Connection &company, const QList<qint6
         row.subject.subjectId = values.at(subjectColumn).toLongLong();
         row.subject.subjectName = values.at(subjectNameColumn).toString();
         row.subject.periodsInAWeek = int(values.at(periodsColumn).toLongLong());
-        row.subject.classTeacherId = row.classTeachers ? values.at(classTeacherColumn).toLongLong() : 0;
+        row.subject.teacherOfClass = values.at(classTeacherColumn).toLongLong();
+        row.subject.classTeacherId = row.classTeachers ? row.subject.teacherOfClass : 0;
         row.hasPriority = !values.at(priorityColumn).isNull();
         row.priority = values.at(priorityColumn).toLongLong();
         row.semesterId = values.at(semesterColumn).toLongLong();

@@ -30,6 +30,8 @@ struct ClassSubject
     int periodsInAWeek = 0;
     // The class's class teacher where this is the class teacher's subject; 0 otherwise.
     qint64 classTeacherId = 0;
+    // The class's class teacher, on every subject of the class (0 for none).
+    qint64 teacherOfClass = 0;
 };
 
 // The subjects of the classes, of every semester, whose teacher is a staff member: by class

@@ -333,12 +333,6 @@ void frmTimeTable::generate()
 void frmTimeTable::drawResources(const QList<TimeTable::ClassSubject> &subjects,
                                  const TimeTable::Generation &generation)
 {
-    // The class teacher of a class is known from its class teacher's subject.
-    QHash<qint64, qint64> classTeachers;
-    for (const TimeTable::ClassSubject &subject : subjects)
-        if (subject.classTeacherId > 0)
-            classTeachers.insert(subject.classId, subject.classTeacherId);
-
     const QSignalBlocker quiet(msgResources);
     msgResources->setRows(1);
     msgResources->setRows(1 + int(subjects.size()));
@@ -357,7 +351,7 @@ void frmTimeTable::drawResources(const QList<TimeTable::ClassSubject> &subjects,
         msgResources->setTextMatrix(row, ResClassTeacherId,
                                     subject.classTeacherId > 0 ? QString::number(subject.classTeacherId) : QString());
         msgResources->setTextMatrix(row, ResBalance, QString::number(balance));
-        if (classTeachers.value(subject.classId) == subject.teacherId)
+        if (subject.teacherOfClass > 0 && subject.teacherOfClass == subject.teacherId)
             msgResources->setCellBackColor(row, ResTeacher, Qt::green);
         if (balance > 0)
             msgResources->setCellBackColor(row, ResBalance, Qt::red);
