@@ -507,7 +507,7 @@ private Q_SLOTS:
         QFETCH(QString, shown);
         test::ShellFixture fixture;
         test::logInAsAdmin();
-        sys::setTodayForTests(QDate(2021, 11, 15));
+        shell::globalSettings().WorkingDate = QDate(2021, 11, 15);
         fixture.company().execute(
             QStringLiteral("UPDATE tblEmployee SET DrivingLicenseExpiry = ?, PassportExpiry = ? WHERE EmpID = 2"),
             {stored, stored});

@@ -38,7 +38,6 @@
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -114,14 +113,6 @@ QString expiryText(const QDate &date)
     return QLocale::c().toString(date, ExpiryFormat);
 }
 
-// The number a box's text begins with ("12.5 days" is 12.5); 0 when it begins with none.
-double leadingNumber(const QString &text)
-{
-    static const QRegularExpression number(QStringLiteral("^\\s*[+-]?(\\d+\\.?\\d*|\\.\\d+)"));
-    const QRegularExpressionMatch match = number.match(text);
-    return match.hasMatch() ? match.captured(0).trimmed().toDouble() : 0.0;
-}
-
 QString numberText(const QVariant &value)
 {
     return QString::number(value.isNull() ? 0.0 : value.toDouble(), 'g', 15);
@@ -164,9 +155,10 @@ frmEmployee::frmEmployee(QWidget *parent)
     txtDrvLicExpiry->installEventFilter(this);
     lblUserAccount->installEventFilter(this);
     fillLists();
-    const QDate today = sys::today();
-    dtpRetirement->setDate(today.addYears(10));
-    dtpPromotion->setDate(today.addYears(2));
+    // Years from the working date, the date the user logged in for.
+    const QDate working = globalSettings().WorkingDate.isValid() ? globalSettings().WorkingDate : sys::today();
+    dtpRetirement->setDate(working.addYears(10));
+    dtpPromotion->setDate(working.addYears(2));
 }
 
 void frmEmployee::buildControls()
@@ -636,7 +628,7 @@ bool frmEmployee::loadEntry(qint64 refID)
             } else if (column.kind == Staff::Kind::DayText && !value.isNull()) {
                 // An empty expiry shows the working date; one that is no date shows as stored.
                 const QString text = value.toString();
-                const QDate date = text.trimmed().isEmpty() ? sys::today() : expiryDate(text);
+                const QDate date = text.trimmed().isEmpty() ? globalSettings().WorkingDate : expiryDate(text);
                 line->setText(date.isValid() ? expiryText(date) : text);
             } else {
                 line->setText(value.toString());
@@ -729,9 +721,8 @@ void frmEmployee::saveEntry(db::Transaction &transaction)
         } else if (auto *lines = qobject_cast<QPlainTextEdit *>(box)) {
             value = lines->toPlainText();
         } else if (auto *line = qobject_cast<QLineEdit *>(box)) {
-            if (column.kind == Staff::Kind::Number) {
-                value = leadingNumber(line->text());
-            } else if (column.kind == Staff::Kind::DayText) {
+            // A number box's text goes as it is: the module takes the number it begins with.
+            if (column.kind == Staff::Kind::DayText) {
                 const QDate date = expiryDate(line->text());
                 value = date.isValid() ? QVariant(date) : QVariant(line->text().trimmed());
             } else {
