@@ -3,6 +3,7 @@
 #include "attendance/frmAttendance.h"
 #include "attendance/frmWorkingDays.h"
 #include "exams/frmExamTemplate.h"
+#include "questions/frmClassification.h"
 #include "exams/frmMarkList.h"
 #include "exams/frmPromotion.h"
 #include "staff/frmEmployee.h"
@@ -21,6 +22,7 @@ void registerWindows()
     registerEmployeeCategoryWindow();
     registerEmployeeWindow();
     registerTimeTableWindow();
+    registerClassificationWindow();
 }
 
 } // namespace tavrin::academics

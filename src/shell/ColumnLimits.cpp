@@ -26,6 +26,7 @@ constexpr std::array Limits{
     ColumnLimit{"tblUserMaster", "HintQuestion", 50},
     ColumnLimit{"tblUserMaster", "HintAnswer", 50},
     ColumnLimit{"tblUserGroupMaster", "GroupName", 50},
+    ColumnLimit{"tblClassification", "Description", 50},
 };
 
 } // namespace
