@@ -328,8 +328,8 @@ private Q_SLOTS:
         QCOMPARE(test::auditRowCount(company()), qint64(saved ? 1 : 0));
     }
 
-    // From the keyboard: Enter through the boxes, the description taking new lines; the
-    // mark boxes take a number and nothing else.
+    // From the keyboard: Enter through the boxes, the description taking new lines up to ten;
+    // the mark boxes take a number and nothing else.
     void keyboard()
     {
         const auto window = test::openRecordWindow<frmClassification>();
@@ -351,6 +351,18 @@ private Q_SLOTS:
         QCOMPARE(QApplication::focusWidget(), window->txtnegativeMark);
         QTest::keyClick(window->txtnegativeMark, Qt::Key_Return, Qt::ShiftModifier);
         QCOMPARE(QApplication::focusWidget(), window->txtmark);
+
+        // The description takes ten lines before Enter moves on.
+        window->txtDescription->clear();
+        window->txtDescription->setFocus();
+        for (int line = 1; line <= 10; ++line) {
+            QTest::keyClicks(window->txtDescription, QStringLiteral("line %1").arg(line));
+            QTest::keyClick(window->txtDescription, Qt::Key_Return);
+            QCOMPARE(QApplication::focusWidget(), window->txtDescription);
+        }
+        QTest::keyClick(window->txtDescription, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), window->txtmark);
+        QCOMPARE(window->txtDescription->toPlainText().count(u'\n'), 10);
 
         QTest::mouseClick(window->cmdClose, Qt::LeftButton);
         QVERIFY(!window->isVisible());
