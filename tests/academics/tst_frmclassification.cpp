@@ -45,8 +45,8 @@ constexpr qint64 Objective = 1;
 // "id|name|description|mark|negative mark" of a stored classification; empty when there is none.
 QString stored(db::Connection &company, qint64 id)
 {
-    const std::optional<academics::Classifications::ClassificationRecord> row
-        = academics::Classifications::ReadClassification(company, id);
+    const std::optional<academics::Classifications::ClassificationRecord> row =
+        academics::Classifications::ReadClassification(company, id);
     if (!row)
         return {};
     return QStringList{QString::number(row->id), row->name, row->description, QString::number(row->mark),
@@ -97,17 +97,28 @@ private Q_SLOTS:
         QTest::addColumn<QString>("auditMarks");
 
         QTest::newRow("whole marks") << "Short Answer"
-                                     << "Answer in a sentence" << "2"
-                                     << "1" << "2|1" << "Mark=2,NegativeMark=1";
+                                     << "Answer in a sentence"
+                                     << "2"
+                                     << "1"
+                                     << "2|1"
+                                     << "Mark=2,NegativeMark=1";
         QTest::newRow("empty mark boxes") << "Essay"
-                                          << "" << ""
-                                          << "" << "0|0" << "Mark=0,NegativeMark=0";
+                                          << ""
+                                          << ""
+                                          << ""
+                                          << "0|0"
+                                          << "Mark=0,NegativeMark=0";
         QTest::newRow("minus one and a half") << "Guess Penalty"
-                                              << "" << "0.5"
-                                              << "-1.5" << "0.5|-1.5" << "Mark=0.5,NegativeMark=-1.5";
+                                              << ""
+                                              << "0.5"
+                                              << "-1.5"
+                                              << "0.5|-1.5"
+                                              << "Mark=0.5,NegativeMark=-1.5";
         QTest::newRow("quotes, and a description of 50 characters")
             << "Teacher's 'pick'" << QString(49, u'x') + u'\'' << "3"
-            << "0" << "3|0" << "Mark=3,NegativeMark=0";
+            << "0"
+            << "3|0"
+            << "Mark=3,NegativeMark=0";
     }
     void newClassification()
     {
@@ -132,10 +143,11 @@ private Q_SLOTS:
         const QString quotedDescription = QString(description).replace(u'\'', QStringLiteral("''"));
         const QList<AuditRow> audit = test::auditRows(company());
         QCOMPARE(audit.size(), 1);
-        QCOMPARE(auditLine(audit.at(0)), QStringList({"New", "Created classification", "",
-                                                      "ClassificationName='" + quotedName + "',Description='"
-                                                          + quotedDescription + "'," + auditMarks + " "})
-                                             .join(u'|'));
+        QCOMPARE(auditLine(audit.at(0)),
+                 QStringList({"New", "Created classification", "",
+                              "ClassificationName='" + quotedName + "',Description='" + quotedDescription + "',"
+                                  + auditMarks + " "})
+                     .join(u'|'));
 
         QVERIFY(window->isVisible());
         QCOMPARE(window->txtClassification->text(), QString());
@@ -303,8 +315,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("editing");
         QTest::addColumn<QString>("message");
 
-        QTest::newRow("new, every right") << test::everyActionOn({QStringLiteral("Question Classification")})
-                                          << false << QString();
+        QTest::newRow("new, every right")
+            << test::everyActionOn({QStringLiteral("Question Classification")}) << false << QString();
         QTest::newRow("new, no right to create") << QStringLiteral("><Question Classification|N") << false
                                                  << QStringLiteral("User Permission denied for Creating New.");
         QTest::newRow("edit, no right to update") << QStringLiteral("><Question Classification|E") << true

@@ -74,9 +74,9 @@ qint64 SaveClassification(db::Transaction &transaction, const ClassificationReco
         throw DescriptionTooLong();
     db::Connection &company = transaction.connection();
     QVariantMap values{{NameColumn, classification.name},
-                            {DescriptionColumn, classification.description},
-                            {MarkColumn, classification.mark},
-                            {NegativeMarkColumn, classification.negativeMark}};
+                       {DescriptionColumn, classification.description},
+                       {MarkColumn, classification.mark},
+                       {NegativeMarkColumn, classification.negativeMark}};
     if (classification.id != 0) {
         db::updateRow(company, Table, values, db::Where().eq(IdColumn, classification.id));
         return classification.id;
