@@ -5,6 +5,7 @@
 #include "exams/frmExamTemplate.h"
 #include "exams/frmMarkList.h"
 #include "exams/frmPromotion.h"
+#include "questions/frmQuestion.h"
 #include "staff/frmEmployee.h"
 #include "staff/frmEmployeeCategory.h"
 #include "timetable/frmTimeTable.h"
@@ -19,6 +20,7 @@ void registerWindows()
     registerWorkingDaysWindow();
     registerAttendanceWindow();
     registerEmployeeCategoryWindow();
+    registerQuestionWindow();
     registerEmployeeWindow();
     registerTimeTableWindow();
 }
