@@ -279,7 +279,12 @@ bool frmQuestion::validate()
 void frmQuestion::saveEntry(db::Transaction &transaction)
 {
     m_saved = typed();
-    m_savedText = TextDoc->toHtml();
+    // Kept in the form the editor gives back when it reads the file, so that a question opened
+    // and saved again writes the same text.
+    QTextDocument settled;
+    settled.setDefaultFont(TextDoc->document()->defaultFont());
+    settled.setHtml(TextDoc->toHtml());
+    m_savedText = settled.toHtml();
     m_saved.id = Q::SaveQuestion(transaction, m_saved);
     setSavedRecord({m_saved.id, QString::number(m_saved.serialNo)});
 }
