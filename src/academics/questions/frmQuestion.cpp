@@ -6,6 +6,7 @@
 #include "shell/Registry.h"
 #include "shell/Rights.h"
 #include "shell/UserAction.h"
+#include "shell/WindowOpener.h"
 #include "shell/WindowNames.h"
 #include "shell/helpers/FieldFocus.h"
 #include "shell/helpers/FieldValues.h"
@@ -23,6 +24,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QIntValidator>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -140,6 +142,8 @@ void frmQuestion::buildControls()
     SetTabOrder({cboClass, cboSubject, cboChapter, cboClassification, txtSlNo, TextDoc});
 
     setSaveButton(cmdSave);
+    for (QComboBox *list : {cboClass, cboClassification})
+        list->installEventFilter(this);
     connect(CmdClose, &QPushButton::clicked, this, &QWidget::close);
     connect(cmdNew, &QPushButton::clicked, this, [this] { cmdNew_Click(); });
     connect(cmdPrint, &QPushButton::clicked, this, [this] { cmdPrint_Click(); });
@@ -322,6 +326,30 @@ void frmQuestion::afterSave(bool wasNew)
     startNewEntry();
     if (CanTakeFocus(TextDoc))
         TextDoc->setFocus();
+}
+
+void frmQuestion::openMasterWindow(QComboBox *list, const char *className)
+{
+    list->hidePopup();
+    OpenRegisteredWindow({.className = QString::fromLatin1(className), .handBack = list});
+}
+
+bool frmQuestion::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_F3 && key->modifiers() == Qt::NoModifier) {
+            if (watched == cboClassification) {
+                openMasterWindow(cboClassification, WindowClassification);
+                return true;
+            }
+            if (watched == cboClass) {
+                openMasterWindow(cboClass, WindowCourse);
+                return true;
+            }
+        }
+    }
+    return RecordWindow::eventFilter(watched, event);
 }
 
 // ---- The print panel -----------------------------------------------------------------------

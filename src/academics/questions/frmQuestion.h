@@ -69,6 +69,7 @@ protected:
     QWidget *keyField() const override;
     void auditSave(db::Transaction &transaction, bool wasNew) override;
     void afterSave(bool wasNew) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildControls();
@@ -76,6 +77,8 @@ private:
     void fillSubjects();
     void proposeSerialNo();
     void choosePrintMode();
+    // F3 on the list: a new entry of its master, handed back into the list, chosen.
+    void openMasterWindow(QComboBox *list, const char *className);
     QString folder() const;
     academics::Questions::QuestionRecord typed() const;
 
