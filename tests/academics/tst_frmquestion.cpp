@@ -13,6 +13,10 @@
 #include "academics/questions/frmQuestion.h"
 
 #include "shell/AppContext.h"
+#include "shell/Registry.h"
+#include "shell/WindowNames.h"
+#include "shell/WindowOpener.h"
+#include "shell/frmMDIMain.h"
 #include "shell/GlobalSettings.h"
 
 #include "platform/db/Connection.h"
@@ -20,6 +24,7 @@
 #include "platform/ui/Messages.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -74,6 +79,23 @@ void addQuestion(db::Connection &company, qint64 id, qint64 slNo)
                    {QStringLiteral("Chapter"), QStringLiteral("Optics")},
                    {QStringLiteral("SlNo"), slNo}});
 }
+
+// In place of the classification window: its save stores one classification and hands it back.
+class ClassificationWindowStandIn : public shell::RecordWindow
+{
+public:
+    ClassificationWindowStandIn() : RecordWindow({.rightsKey = QStringLiteral("Question Classification")}, nullptr, Qt::Window)
+    {
+        setObjectName(QString::fromLatin1(shell::WindowClassification));
+    }
+
+protected:
+    void clearEntry() override {}
+    bool loadEntry(qint64) override { return true; }
+    bool validate() override { return true; }
+    void saveEntry(db::Transaction &) override { setSavedRecord({7, QStringLiteral("Essay")}); }
+    QWidget *keyField() const override { return nullptr; }
+};
 
 } // namespace
 
@@ -161,6 +183,34 @@ private Q_SLOTS:
         QCOMPARE(reopened->cboClassification->currentText(), QStringLiteral("Short answer"));
         QCOMPARE(reopened->cboChapter->currentText(), QStringLiteral("Newton's laws"));
         QVERIFY(!reopened->cmdNew->isEnabled());
+    }
+
+    // F3 on the classification list opens the classification window; what is saved there comes
+    // back into the list, chosen, and proposes nothing until a subject is chosen too.
+    void f3OnTheClassificationListTakesBackTheNewOne()
+    {
+        shell::registerRecordWindow(QString::fromLatin1(shell::WindowClassification),
+                                    [] { return new ClassificationWindowStandIn; });
+        academics::registerQuestionWindow();
+        shell::frmMDIMain main;
+        main.resize(1400, 900);
+        main.show();
+        QVERIFY(QTest::qWaitForWindowActive(&main));
+        const QString name = QString::fromLatin1(shell::WindowQuestion);
+        QVERIFY(shell::OpenRecordWindow(main, {.className = name, .make = shell::recordWindowFactory(name)}));
+        QPointer<frmQuestion> window = qobject_cast<frmQuestion *>(shell::SharedWindow(main, name));
+        QVERIFY(window);
+
+        window->cboClassification->setFocus();
+        QTest::keyClick(window->cboClassification, Qt::Key_F3);
+        auto *classifications = qobject_cast<shell::RecordWindow *>(
+            shell::SharedWindow(main, QString::fromLatin1(shell::WindowClassification)));
+        QVERIFY(classifications);
+        QVERIFY(classifications->isVisible());
+        QVERIFY(classifications->cmdSave_Click());
+        QCOMPARE(window->cboClassification->currentText(), QStringLiteral("Essay"));
+        QCOMPARE(window->cboClassification->currentData().toLongLong(), 7);
+        QCOMPARE(fixture->messages.texts(), QStringList());
     }
 
     // Each missing selection is told in turn and nothing is written.
