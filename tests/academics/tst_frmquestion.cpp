@@ -33,6 +33,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QImage>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextCursor>
 #include <QAbstractItemView>
@@ -49,10 +51,6 @@ namespace {
 
 const QString Table = QStringLiteral("tblQuestionMaster");
 constexpr qint64 Short = 1;
-
-// A one-pixel picture, as pasted into the text.
-const QString Picture = QStringLiteral(
-    "<img src=\"data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8DwHwAFBQIAX8jx0gAAAABJRU5ErkJggg==\" />");
 
 // The user moves to the list and goes down it until the item is chosen.
 void pick(QComboBox *list, const QString &text)
@@ -150,7 +148,14 @@ private Q_SLOTS:
         QTest::mouseClick(window->cmdTable, Qt::LeftButton);
         window->TextDoc->setFocus();
         QTest::keyClicks(window->TextDoc, QStringLiteral("cell"));
-        window->TextDoc->textCursor().insertHtml(Picture);
+        const QTemporaryDir pictures;
+        const QString picture = pictures.filePath(QStringLiteral("dot.png"));
+        QImage dot(2, 2, QImage::Format_RGB32);
+        dot.fill(Qt::red);
+        QVERIFY(dot.save(picture));
+        fixture->dialogs.answer(picture);
+        QTest::mouseClick(window->cmdPicture, Qt::LeftButton);
+        QVERIFY(fixture->dialogs.allAnswersUsed());
         const QString typedText = window->TextDoc->toPlainText();
         QTest::keyClick(window.get(), Qt::Key_F5);
 

@@ -7,6 +7,7 @@
 #include "shell/Rights.h"
 #include "shell/UserAction.h"
 #include "shell/WindowOpener.h"
+#include "shell/frmInitialize.h"
 #include "shell/WindowNames.h"
 #include "shell/helpers/FieldFocus.h"
 #include "shell/helpers/FieldValues.h"
@@ -20,12 +21,18 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QIntValidator>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QProgressBar>
+#include <QScopeGuard>
+#include <QImage>
+#include <QUrl>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -66,6 +73,7 @@ frmQuestion::frmQuestion(QWidget *parent)
     , cmdAlignCentre(NamedButton(this, "cmdAlignCentre", QStringLiteral("Centre")))
     , cmdAlignRight(NamedButton(this, "cmdAlignRight", QStringLiteral("Right")))
     , cmdTable(NamedButton(this, "cmdTable", QStringLiteral("Table")))
+    , cmdPicture(NamedButton(this, "cmdPicture", QStringLiteral("Picture")))
     , cmdNew(NamedButton(this, "cmdNew", QStringLiteral("New")))
     , cmdSave(NamedButton(this, "cmdSave", QStringLiteral("Save")))
     , cmdPrint(NamedButton(this, "cmdPrint", QStringLiteral("Print")))
@@ -105,7 +113,7 @@ void frmQuestion::buildControls()
     AddFormRow(form, QStringLiteral("SlNo:"), txtSlNo);
     auto *editing = new QHBoxLayout;
     for (QWidget *tool : std::initializer_list<QWidget *>{cmdBold, cboFontSize, cmdAlignLeft, cmdAlignCentre,
-                                                          cmdAlignRight, cmdTable})
+                                                          cmdAlignRight, cmdTable, cmdPicture})
         editing->addWidget(tool);
     editing->addStretch();
 
@@ -176,6 +184,7 @@ void frmQuestion::buildControls()
         format.setCellPadding(2);
         TextDoc->textCursor().insertTable(2, 2, format);
     });
+    connect(cmdPicture, &QPushButton::clicked, this, [this] { insertPicture(); });
 }
 
 void frmQuestion::fillLists()
@@ -197,6 +206,28 @@ void frmQuestion::fillSubjects()
     if (course == 0)
         return;
     RunUserAction([&] { FillPickBox(cboSubject, Q::SubjectsOfCourse(CompanyConnection(), course)); });
+}
+
+// The picture goes into the text itself, so the question's file holds all of it.
+void frmQuestion::insertPicture()
+{
+    const std::optional<QString> file = ui::dialogs().openFileName(
+        QStringLiteral("Picture"), QString(), QStringLiteral("Pictures (*.png *.jpg *.jpeg *.bmp *.gif)"));
+    if (!file)
+        return;
+    QFile picture(*file);
+    if (!picture.open(QIODevice::ReadOnly)) {
+        ui::MsgBox(picture.errorString(), ui::MsgInformation);
+        return;
+    }
+    const QByteArray bytes = picture.readAll();
+    if (QImage::fromData(bytes).isNull()) {
+        ui::MsgBox(QStringLiteral("The file is not a picture."), ui::MsgInformation);
+        return;
+    }
+    const QString suffix = QFileInfo(*file).suffix().toLower();
+    TextDoc->textCursor().insertHtml(QStringLiteral("<img src=\"data:image/") + suffix + QStringLiteral(";base64,")
+                                     + QString::fromLatin1(bytes.toBase64()) + QStringLiteral("\" />"));
 }
 
 void frmQuestion::proposeSerialNo()
@@ -403,7 +434,20 @@ void frmQuestion::cmdOk_Click()
                 return;
         }
         QTextDocument document;
-        Q::BuildExportDocument(CompanyConnection(), request, folder(), document);
+        frmInitialize progress;
+        progress.blnNoClose = true;
+        progress.lblCAption->setText(QStringLiteral("Loading questions Please wait..."));
+        progress.prg->setValue(0);
+        progress.show();
+        setEnabled(false);
+        const auto enableAgain = qScopeGuard([&] {
+            progress.hide();
+            setEnabled(true);
+        });
+        Q::BuildExportDocument(CompanyConnection(), request, folder(), document, [&](int done, int total) {
+            progress.prg->setMaximum(total);
+            progress.ShowProgress(QStringLiteral("Loading questions %1 of %2").arg(done).arg(total), done);
+        });
         // The desktop shows the files after this window is done with them: they stay.
         QTemporaryDir out(QDir::temp().filePath(QStringLiteral("tavrin-questions-XXXXXX")));
         out.setAutoRemove(false);

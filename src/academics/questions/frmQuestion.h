@@ -43,6 +43,7 @@ public:
     QPushButton *cmdAlignCentre;
     QPushButton *cmdAlignRight;
     QPushButton *cmdTable;
+    QPushButton *cmdPicture;
     QPushButton *cmdNew;
     QPushButton *cmdSave;
     QPushButton *cmdPrint;
@@ -76,6 +77,7 @@ private:
     void fillLists();
     void fillSubjects();
     void proposeSerialNo();
+    void insertPicture();
     void choosePrintMode();
     // F3 on the list: a new entry of its master, handed back into the list, chosen.
     void openMasterWindow(QComboBox *list, const char *className);
