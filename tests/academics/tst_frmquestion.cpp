@@ -38,6 +38,7 @@
 #include <QTest>
 #include <QTextCursor>
 #include <QAbstractItemView>
+#include <QTextDocument>
 #include <QTextEdit>
 
 #include <memory>
@@ -218,6 +219,32 @@ private Q_SLOTS:
         QCOMPARE(fixture->messages.texts(), QStringList());
     }
 
+    // An edit replaces the row and the text and closes the window.
+    void anEditRewritesRowAndText()
+    {
+        addQuestion(company(), 1, 1);
+        Questions::WriteQuestionText(folder(), 1, QStringLiteral("<p>first</p>"));
+        const auto window = test::openRecordWindow<frmQuestion>(1);
+        QVERIFY(window);
+        QCOMPARE(window->TextDoc->toPlainText(), QStringLiteral("first"));
+        test::typeOver(window->txtSlNo, QStringLiteral("9"));
+        window->TextDoc->setFocus();
+        window->TextDoc->moveCursor(QTextCursor::End);
+        QTest::keyClicks(window->TextDoc, QStringLiteral(" and more"));
+        QTest::keyClick(window.get(), Qt::Key_F5);
+
+        QCOMPARE(fixture->messages.takeTexts(), QStringList());
+        QVERIFY(!window->isVisible());
+        QCOMPARE(test::rowCount(company(), Table), qint64(1));
+        QCOMPARE(Questions::ReadQuestion(company(), 1)->serialNo, qint64(9));
+        QTextDocument text;
+        text.setHtml(Questions::ReadQuestionText(folder(), 1));
+        QCOMPARE(text.toPlainText(), QStringLiteral("first and more"));
+        const QList<test::AuditRow> audit = test::auditRows(company());
+        QCOMPARE(audit.size(), 1);
+        QCOMPARE(audit.at(0).action, QStringLiteral("Certificate Template Edited"));
+    }
+
     // Each missing selection is told in turn and nothing is written.
     void selectionMessages()
     {
@@ -286,6 +313,43 @@ private Q_SLOTS:
         const QStringList texts = fixture->messages.takeTexts();
         QCOMPARE(texts.size(), 1);
         QVERIFY2(texts.at(0).contains(QStringLiteral("1.html")), qPrintable(texts.at(0)));
+    }
+
+    // The export asks for what it lacks, in this order, and hands nothing to the desktop.
+    void exportRefusals_data()
+    {
+        QTest::addColumn<QStringList>("chosen");
+        QTest::addColumn<bool>("rangeMode");
+        QTest::addColumn<QString>("message");
+
+        QTest::newRow("no course") << QStringList{} << false << "Please select course.";
+        QTest::newRow("no subject") << QStringList{"course", "classification"} << false << "Please select subject.";
+        QTest::newRow("no classification") << QStringList{"course", "subject"} << false
+                                           << "Please select classification.";
+        QTest::newRow("an empty range") << QStringList{"course", "subject", "classification"} << true
+                                        << "Please specify print range.";
+    }
+    void exportRefusals()
+    {
+        QFETCH(QStringList, chosen);
+        QFETCH(bool, rangeMode);
+        QFETCH(QString, message);
+        addQuestion(company(), 1, 1);
+        Questions::WriteQuestionText(folder(), 1, QStringLiteral("<p>text 1</p>"));
+        const auto window = test::openRecordWindow<frmQuestion>();
+        QVERIFY(window);
+        if (chosen.contains(QStringLiteral("course")))
+            pick(window->cboClass, QStringLiteral("BSc"));
+        if (chosen.contains(QStringLiteral("subject")))
+            pick(window->cboSubject, QStringLiteral("Physics"));
+        if (chosen.contains(QStringLiteral("classification")))
+            pick(window->cboClassification, QStringLiteral("Short answer"));
+        QTest::mouseClick(window->cmdPrint, Qt::LeftButton);
+        QTest::mouseClick(rangeMode ? window->optPrintRange : window->optPrintAll, Qt::LeftButton);
+        QTest::mouseClick(window->cmdOk, Qt::LeftButton);
+        QCOMPARE(fixture->messages.takeTexts(), QStringList{message});
+        QCOMPARE(fixture->dialogs.openedDocuments(), QStringList());
+        QVERIFY(window->isEnabled());
     }
 
     // The export from the panel: a range gives the questions of its serial numbers, handed to
