@@ -219,6 +219,19 @@ private Q_SLOTS:
         QCOMPARE(fixture->messages.texts(), QStringList());
     }
 
+    // Picking a chapter proposes what picking the subject does: the chapter takes no part.
+    void pickingTheChapterProposesTheSerialNumber()
+    {
+        addQuestion(company(), 1, 4);
+        const auto window = test::openRecordWindow<frmQuestion>();
+        QVERIFY(window);
+        chooseAll(*window);
+        QCOMPARE(window->txtSlNo->text(), QStringLiteral("5"));
+        test::typeOver(window->txtSlNo, QStringLiteral("1"));
+        pick(window->cboChapter, QStringLiteral("Optics"));
+        QCOMPARE(window->txtSlNo->text(), QStringLiteral("5"));
+    }
+
     // An edit replaces the row and the text and closes the window.
     void anEditRewritesRowAndText()
     {
