@@ -6,6 +6,7 @@
 #include "questions/frmClassification.h"
 #include "exams/frmMarkList.h"
 #include "exams/frmPromotion.h"
+#include "questions/frmQuestion.h"
 #include "staff/frmEmployee.h"
 #include "staff/frmEmployeeCategory.h"
 #include "timetable/frmTimeTable.h"
@@ -20,6 +21,7 @@ void registerWindows()
     registerWorkingDaysWindow();
     registerAttendanceWindow();
     registerEmployeeCategoryWindow();
+    registerQuestionWindow();
     registerEmployeeWindow();
     registerTimeTableWindow();
     registerClassificationWindow();

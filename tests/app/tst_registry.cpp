@@ -39,7 +39,6 @@ const QStringList NotBuiltYet{
     QStringLiteral("frmExamReports"),
     // Master windows.
     QStringLiteral("frmSMSScheme"),
-    QStringLiteral("frmQuestion"),
     // Transaction windows, by the voucher kinds they take.
     QStringLiteral("frmQuestionPaper"),
     QStringLiteral("frmSMSSender"),
