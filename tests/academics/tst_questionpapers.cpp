@@ -227,6 +227,8 @@ private Q_SLOTS:
         QTest::newRow("choice") << "choice" << Geometry << 3 << false;
         QTest::newRow("classification") << "classification" << EssayBank << 2 << false;
         QTest::newRow("chapter") << "chapter" << Algebra << 2 << false;
+        // The earlier draw belongs to another chapter: nothing of it stays.
+        QTest::newRow("a chapter without questions") << "optics" << QSet<qint64>{} << 0 << false;
     }
     void aStoredLineIsDrawnAgainOnlyWhenItChanges()
     {
@@ -256,7 +258,7 @@ private Q_SLOTS:
             first.chapter.clear();
             first.drawn = false;
         } else {
-            first.chapter = QStringLiteral("Algebra");
+            first.chapter = change == "chapter" ? QStringLiteral("Algebra") : QStringLiteral("Optics");
         }
         QuestionPapers::DrawQuestions(company(), edited, random);
         QCOMPARE(edited.lines.at(1).questionIds, QList<qint64>{8});
