@@ -1,9 +1,13 @@
 #include "TestCase.h"
+#include "TestInstall.h"
 #include "TestMain.h"
 #include "Thrown.h"
 #include "ZipEntry.h"
 
 #include "academics/questions/PaperDocument.h"
+
+#include "platform/db/Connection.h"
+#include "platform/db/Query.h"
 
 #include <QPdfDocument>
 #include <QTemporaryDir>
@@ -175,6 +179,43 @@ private Q_SLOTS:
             weights << it.fragment().charFormat().fontWeight();
         QVERIFY(weights.contains(int(QFont::Normal)));
         QVERIFY(weights.contains(int(QFont::Bold)));
+    }
+
+    // Each printed line's questions are read from their files; a question since deleted, or
+    // one now under another classification, is left out; a missing file is refused.
+    void readsTheDrawnQuestionsTexts()
+    {
+        test::SharedCompany company;
+        company.open(QStringLiteral("PAPERDOCUMENT"));
+        QTemporaryDir folder;
+        for (const auto &[id, classification] : {std::pair{1, 1}, std::pair{2, 1}, std::pair{3, 2}, std::pair{4, 1}}) {
+            db::insertRow(*company, QStringLiteral("tblQuestionMaster"),
+                          {{QStringLiteral("QuestionID"), id},
+                           {QStringLiteral("QuestionName"), QStringLiteral("Q")},
+                           {QStringLiteral("ClassificationID"), classification},
+                           {QStringLiteral("CourseID"), 1},
+                           {QStringLiteral("SubjectID"), 1},
+                           {QStringLiteral("SlNo"), id},
+                           {QStringLiteral("Chapter"), QString()}});
+            QFile file(folder.filePath(QString::number(id) + QStringLiteral(".html")));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QStringLiteral("<p>Text %1</p>").arg(id).toUtf8());
+        }
+        // 3 is an essay now, 9 was deleted; the line that drew nothing reads nothing.
+        const QList<PaperLine> lines{line(1, "Short", 1, 2, {2, 9, 3, 1}), line(2, "Essay", 5, 1, {}), PaperLine{}};
+        const QHash<qint64, QString> texts = PaperDocument::ReadQuestionTexts(*company, folder.path(), 1, 1, lines);
+        QCOMPARE(texts.size(), 2);
+        QCOMPARE(texts.value(1), QStringLiteral("<p>Text 1</p>"));
+        QCOMPARE(texts.value(2), QStringLiteral("<p>Text 2</p>"));
+
+        QVERIFY(QFile::remove(folder.filePath(QStringLiteral("4.html"))));
+        const auto told = test::thrown<shell::UserError>([&] {
+            PaperDocument::ReadQuestionTexts(*company, folder.path(), 1, 1, {line(1, "Short", 1, 0, {4})});
+        });
+        QVERIFY(told);
+        QVERIFY2(told->text.startsWith(QStringLiteral("The text of question 4 could not be read: ")),
+                 qPrintable(told->text));
+        company.close();
     }
 
     // The .odt and the PDF both hold the paper's texts.

@@ -1,6 +1,11 @@
 #include "PaperDocument.h"
 
+#include "platform/db/Connection.h"
+#include "platform/db/Query.h"
+#include "platform/db/Recordset.h"
+
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPageSize>
 #include <QPdfWriter>
@@ -74,6 +79,34 @@ void CheckDrawn(const QList<PaperLine> &lines)
     for (const PaperLine &line : lines)
         if (QuestionPapers::NeedsDraw(line))
             throw NotDrawn();
+}
+
+QHash<qint64, QString> ReadQuestionTexts(db::Connection &company, const QString &folder, qint64 courseId,
+                                         qint64 subjectId, const QList<PaperLine> &lines)
+{
+    QHash<qint64, QString> texts;
+    for (const PaperLine &line : lines) {
+        if (!prints(line))
+            continue;
+        QVariantList params{line.classificationId, courseId, subjectId};
+        for (const qint64 id : line.questionIds)
+            params << id;
+        const db::Recordset rows = company.query(
+            QStringLiteral("SELECT QuestionID FROM tblQuestionMaster WHERE ClassificationID = ? AND CourseID = ? "
+                           "AND SubjectID = ? AND QuestionID IN (")
+                + db::placeholders(line.questionIds.size()) + QStringLiteral(")"),
+            params);
+        for (int r = 0; r < rows.recordCount(); ++r) {
+            const qint64 id = rows.value(r, QStringLiteral("QuestionID")).toLongLong();
+            QFile file(QDir(folder).filePath(QString::number(id) + QStringLiteral(".html")));
+            if (!file.open(QIODevice::ReadOnly))
+                throw shell::UserError(QStringLiteral("The text of question ") + QString::number(id)
+                                           + QStringLiteral(" could not be read: ") + file.errorString(),
+                                       ui::MsgInformation);
+            texts.insert(id, QString::fromUtf8(file.readAll()));
+        }
+    }
+    return texts;
 }
 
 void Build(QTextDocument &document, const Heading &heading, const QList<PaperLine> &lines,
