@@ -150,6 +150,7 @@ private Q_SLOTS:
         QTest::newRow("3 and 2 for choice, any chapter")
             << Short << QString() << 3.0 << 2.0 << (Algebra + Geometry + Newton) << 5;
         QTest::newRow("exactly its chapter") << Short << "Geometry" << 2.0 << 1.0 << Geometry << 3;
+        QTest::newRow("its chapter in other letter case") << Short << "GEOMETRY" << 3.0 << 0.0 << Geometry << 3;
         QTest::newRow("a chapter with an apostrophe") << Short << "Newton's laws" << 1.0 << 0.0 << Newton << 1;
         QTest::newRow("a bank of two for five: the two") << Essay << QString() << 4.0 << 1.0 << EssayBank << 2;
         QTest::newRow("a chapter nobody wrote: none") << Short << "Optics" << 2.0 << 0.0 << QSet<qint64>{} << 0;
