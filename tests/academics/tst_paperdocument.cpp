@@ -54,15 +54,10 @@ const PaperDocument::Heading Heading{.companyCode = QStringLiteral("STMARYS"),
                                      .duration = QStringLiteral("2 hours"),
                                      .maxMarks = QStringLiteral("20")};
 
-const QStringList HeadingText{QStringLiteral("Register Number: "),
-                              QStringLiteral("Name of Candidate: "),
-                              QStringLiteral("STMARYS"),
-                              QStringLiteral("Main Road, Pala, Kerala"),
-                              QStringLiteral("Term Test"),
-                              QStringLiteral("Physics"),
-                              QStringLiteral("Max Marks: 20"),
-                              QStringLiteral("Time: 2 hours"),
-                              QStringLiteral("Class: BSc")};
+const QStringList HeadingText{
+    QStringLiteral("Register Number: "),       QStringLiteral("Name of Candidate: "), QStringLiteral("STMARYS"),
+    QStringLiteral("Main Road, Pala, Kerala"), QStringLiteral("Term Test"),           QStringLiteral("Physics"),
+    QStringLiteral("Max Marks: 20"),           QStringLiteral("Time: 2 hours"),       QStringLiteral("Class: BSc")};
 
 QStringList paragraphs(const QTextDocument &document)
 {
@@ -103,20 +98,38 @@ private Q_SLOTS:
         QTest::newRow("a run separated by another section states only its own N")
             << QList<PaperLine>{line(1, "Short", 2, 3, {1, 2, 3, 4, 5}), line(2, "Essay", 5, 2, {6, 7}),
                                 line(1, "Short", 2, 2, {8, 9, 10})}
-            << QStringList{"A) Short", "Answer any 3 from the following", "(2 * 3 = 6)", "", "1. Question 1",
-                           "2. Question 2", "3. Question 3", "4. Question 4", "5. Question 5",
-                           "B) Essay", "Answer any 2 from the following", "(5 * 2 = 10)", "", "1. Question 6",
+            << QStringList{"A) Short",
+                           "Answer any 3 from the following",
+                           "(2 * 3 = 6)",
+                           "",
+                           "1. Question 1",
+                           "2. Question 2",
+                           "3. Question 3",
+                           "4. Question 4",
+                           "5. Question 5",
+                           "B) Essay",
+                           "Answer any 2 from the following",
+                           "(5 * 2 = 10)",
+                           "",
+                           "1. Question 6",
                            "2. Question 7",
-                           "C) Short", "Answer any 2 from the following", "(2 * 2 = 4)", "", "1. Question 8",
-                           "2. Question 9", "3. Question 10"};
+                           "C) Short",
+                           "Answer any 2 from the following",
+                           "(2 * 2 = 4)",
+                           "",
+                           "1. Question 8",
+                           "2. Question 9",
+                           "3. Question 10"};
         QTest::newRow("a line that drew nothing and empty lines print nothing, nor break a run")
             << QList<PaperLine>{line(1, "Short", 0.5, 1, {11}), line(2, "Essay", 5, 2, {}), empty,
                                 line(1, "Short", 0.5, 2, {12, 13})}
-            << QStringList{"A) Short", "Answer any 3 from the following", "(0.5 * 3 = 1.5)", "",
-                           "1. Question 11", "2. Question 12", "3. Question 13"};
+            << QStringList{"A) Short",        "Answer any 3 from the following",
+                           "(0.5 * 3 = 1.5)", "",
+                           "1. Question 11",  "2. Question 12",
+                           "3. Question 13"};
         QTest::newRow("a blank description prints no line; a deleted question is left out")
             << QList<PaperLine>{line(1, "Short", 1, 2, {14, 99, 15}, "   ")}
-            << QStringList{"A) Short", "Answer any 2 from the following", "(1 * 2 = 2)", "", "1. Question 14",
+            << QStringList{"A) Short",      "Answer any 2 from the following", "(1 * 2 = 2)", "", "1. Question 14",
                            "2. Question 15"};
     }
     void sections()
@@ -148,8 +161,9 @@ private Q_SLOTS:
         changed.chapter = chapter;
         changed.drawn = drawn;
         QTextDocument document;
-        const auto told = test::thrown<PaperDocument::NotDrawn>(
-            [&] { PaperDocument::Build(document, Heading, {line(1, "Short", 2, 1, {4}), changed}, texts()); });
+        const auto told = test::thrown<PaperDocument::NotDrawn>([&] {
+            PaperDocument::Build(document, Heading, {line(1, "Short", 2, 1, {4}), changed}, texts());
+        });
         QVERIFY(told);
         QCOMPARE(told->text, QStringLiteral("Please save the details to see the preview."));
         QCOMPARE(told->style, int(ui::MsgInformation));
@@ -209,9 +223,8 @@ private Q_SLOTS:
         QCOMPARE(texts.value(2), QStringLiteral("<p>Text 2</p>"));
 
         QVERIFY(QFile::remove(folder.filePath(QStringLiteral("4.html"))));
-        const auto told = test::thrown<shell::UserError>([&] {
-            PaperDocument::ReadQuestionTexts(*company, folder.path(), 1, 1, {line(1, "Short", 1, 0, {4})});
-        });
+        const auto told = test::thrown<shell::UserError>(
+            [&] { PaperDocument::ReadQuestionTexts(*company, folder.path(), 1, 1, {line(1, "Short", 1, 0, {4})}); });
         QVERIFY(told);
         QVERIFY2(told->text.startsWith(QStringLiteral("The text of question 4 could not be read: ")),
                  qPrintable(told->text));

@@ -284,21 +284,28 @@ private Q_SLOTS:
         QTest::addColumn<int>("style");
 
         const QString tooLong = QStringLiteral(" Please shorten it and save again.");
-        QTest::newRow("no classified line") << "lines" << "Please select details to save" << int(ui::MsgOkOnly);
-        QTest::newRow("narration of 101") << "narration"
-                                          << "Narration may hold at most 100 characters." + tooLong
-                                          << int(ui::MsgInformation);
-        QTest::newRow("duration of 51") << "duration" << "Duration may hold at most 50 characters." + tooLong
+        QTest::newRow("no classified line") << "lines"
+                                            << "Please select details to save" << int(ui::MsgOkOnly);
+        QTest::newRow("narration of 101")
+            << "narration"
+            << "Narration may hold at most 100 characters." + tooLong << int(ui::MsgInformation);
+        QTest::newRow("duration of 51") << "duration"
+                                        << "Duration may hold at most 50 characters." + tooLong
                                         << int(ui::MsgInformation);
         QTest::newRow("examination name of 101")
-            << "exam" << "Examination Name may hold at most 100 characters." + tooLong << int(ui::MsgInformation);
-        QTest::newRow("chapters beyond 100") << "chapters" << "Chapters may hold at most 100 characters." + tooLong
-                                             << int(ui::MsgInformation);
-        QTest::newRow("a line's chapter of 51") << "chapter" << "Chapter may hold at most 50 characters." + tooLong
-                                                << int(ui::MsgInformation);
+            << "exam"
+            << "Examination Name may hold at most 100 characters." + tooLong << int(ui::MsgInformation);
+        QTest::newRow("chapters beyond 100")
+            << "chapters"
+            << "Chapters may hold at most 100 characters." + tooLong << int(ui::MsgInformation);
+        QTest::newRow("a line's chapter of 51")
+            << "chapter"
+            << "Chapter may hold at most 50 characters." + tooLong << int(ui::MsgInformation);
         QTest::newRow("a description of 151")
-            << "description" << "Description may hold at most 150 characters." + tooLong << int(ui::MsgInformation);
-        QTest::newRow("ids beyond 100") << "ids" << "Question ids of a line may hold at most 100 characters." + tooLong
+            << "description"
+            << "Description may hold at most 150 characters." + tooLong << int(ui::MsgInformation);
+        QTest::newRow("ids beyond 100") << "ids"
+                                        << "Question ids of a line may hold at most 100 characters." + tooLong
                                         << int(ui::MsgInformation);
     }
     void refusedPapers()

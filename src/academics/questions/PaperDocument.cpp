@@ -31,9 +31,7 @@ bool prints(const PaperLine &line)
 class Writer
 {
 public:
-    explicit Writer(QTextDocument &document)
-        : m_cursor(&document)
-    {}
+    explicit Writer(QTextDocument &document) : m_cursor(&document) {}
 
     // A paragraph of its own with the given alignment, bold and point size.
     void paragraph(const QString &text, Qt::Alignment alignment, bool bold, int pointSize = 12)

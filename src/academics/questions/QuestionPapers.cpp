@@ -63,9 +63,7 @@ QList<qint64> candidates(db::Connection &company, const Paper &paper, const Pape
 
 } // namespace
 
-NothingToSave::NothingToSave()
-    : shell::UserError(QStringLiteral("Please select details to save"), ui::MsgOkOnly)
-{}
+NothingToSave::NothingToSave() : shell::UserError(QStringLiteral("Please select details to save"), ui::MsgOkOnly) {}
 
 TextTooLong::TextTooLong(const QString &field, int length)
     : shell::UserError(field + QStringLiteral(" may hold at most ") + QString::number(length)
