@@ -27,6 +27,13 @@ constexpr std::array Limits{
     ColumnLimit{"tblUserMaster", "HintAnswer", 50},
     ColumnLimit{"tblUserGroupMaster", "GroupName", 50},
     ColumnLimit{"tblClassification", "Description", 50},
+    ColumnLimit{"tblQuestionPaper", "QuestionIDs", 100},
+    ColumnLimit{"tblQuestionPaper", "Chapters", 100},
+    ColumnLimit{"tblQuestionPaper", "Narration", 100},
+    ColumnLimit{"tblQuestionPaper", "Description", 150},
+    ColumnLimit{"tblQuestionPaper", "Duration", 50},
+    ColumnLimit{"tblQuestionPaper", "ExamName", 100},
+    ColumnLimit{"tblQuestionPaper", "Chapter", 50},
 };
 
 } // namespace

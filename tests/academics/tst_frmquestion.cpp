@@ -9,7 +9,9 @@
 #include "Users.h"
 #include "ZipEntry.h"
 
+#include "academics/AcademicWindows.h"
 #include "academics/questions/Questions.h"
+#include "academics/questions/frmClassification.h"
 #include "academics/questions/frmQuestion.h"
 
 #include "shell/AppContext.h"
@@ -78,23 +80,6 @@ void addQuestion(db::Connection &company, qint64 id, qint64 slNo)
                    {QStringLiteral("Chapter"), QStringLiteral("Optics")},
                    {QStringLiteral("SlNo"), slNo}});
 }
-
-// In place of the classification window: its save stores one classification and hands it back.
-class ClassificationWindowStandIn : public shell::RecordWindow
-{
-public:
-    ClassificationWindowStandIn() : RecordWindow({.rightsKey = QStringLiteral("Question Classification")}, nullptr, Qt::Window)
-    {
-        setObjectName(QString::fromLatin1(shell::WindowClassification));
-    }
-
-protected:
-    void clearEntry() override {}
-    bool loadEntry(qint64) override { return true; }
-    bool validate() override { return true; }
-    void saveEntry(db::Transaction &) override { setSavedRecord({7, QStringLiteral("Essay")}); }
-    QWidget *keyField() const override { return nullptr; }
-};
 
 } // namespace
 
@@ -192,12 +177,10 @@ private Q_SLOTS:
     }
 
     // F3 on the classification list opens the classification window; what is saved there comes
-    // back into the list, chosen, and proposes nothing until a subject is chosen too.
+    // back into the list, chosen with its id, and the classification window closes.
     void f3OnTheClassificationListTakesBackTheNewOne()
     {
-        shell::registerRecordWindow(QString::fromLatin1(shell::WindowClassification),
-                                    [] { return new ClassificationWindowStandIn; });
-        academics::registerQuestionWindow();
+        academics::registerWindows();
         shell::frmMDIMain main;
         main.resize(1400, 900);
         main.show();
@@ -209,14 +192,16 @@ private Q_SLOTS:
 
         window->cboClassification->setFocus();
         QTest::keyClick(window->cboClassification, Qt::Key_F3);
-        auto *classifications = qobject_cast<shell::RecordWindow *>(
+        QPointer<academics::frmClassification> classifications = qobject_cast<academics::frmClassification *>(
             shell::SharedWindow(main, QString::fromLatin1(shell::WindowClassification)));
         QVERIFY(classifications);
         QVERIFY(classifications->isVisible());
-        QVERIFY(classifications->cmdSave_Click());
-        QCOMPARE(window->cboClassification->currentText(), QStringLiteral("Essay"));
-        QCOMPARE(window->cboClassification->currentData().toLongLong(), 7);
+        QTest::keyClicks(classifications->txtClassification, QStringLiteral("Essay"));
+        QTest::keyClick(classifications, Qt::Key_F5);
         QCOMPARE(fixture->messages.texts(), QStringList());
+        QCOMPARE(window->cboClassification->currentText(), QStringLiteral("Essay"));
+        QCOMPARE(window->cboClassification->currentData().toLongLong(), Short + 1);
+        QVERIFY(!classifications || !classifications->isVisible());
     }
 
     // Picking a chapter proposes what picking the subject does: the chapter takes no part.

@@ -5,6 +5,7 @@
 #include "ZipEntry.h"
 
 #include "academics/questions/PaperDocument.h"
+#include "academics/questions/Questions.h"
 
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
@@ -17,6 +18,7 @@
 
 using namespace tavrin;
 namespace PaperDocument = tavrin::academics::PaperDocument;
+namespace Questions = tavrin::academics::Questions;
 using academics::QuestionPapers::PaperLine;
 
 Q_DECLARE_METATYPE(QList<PaperLine>)
@@ -226,8 +228,7 @@ private Q_SLOTS:
         const auto told = test::thrown<shell::UserError>(
             [&] { PaperDocument::ReadQuestionTexts(*company, folder.path(), 1, 1, {line(1, "Short", 1, 0, {4})}); });
         QVERIFY(told);
-        QVERIFY2(told->text.startsWith(QStringLiteral("The text of question 4 could not be read: ")),
-                 qPrintable(told->text));
+        QVERIFY2(told->text.contains(QStringLiteral("4.html: ")), qPrintable(told->text));
         company.close();
     }
 
@@ -237,7 +238,7 @@ private Q_SLOTS:
         QTemporaryDir folder;
         QTextDocument document;
         PaperDocument::Build(document, Heading, {line(1, "Short", 2, 1, {3})}, texts());
-        const QStringList files = PaperDocument::Write(document, folder.path(), QStringLiteral("Paper"));
+        const QStringList files = Questions::WriteDocumentFiles(document, folder.path(), QStringLiteral("Paper"));
         QCOMPARE(files.size(), 2);
         const QString content = QString::fromUtf8(test::zipEntry(files.at(0), QStringLiteral("content.xml")));
         QVERIFY(content.contains(QStringLiteral("Answer any 1 from the following")));

@@ -8,6 +8,7 @@
 #include "Workstations.h"
 #include "ZipEntry.h"
 
+#include "academics/questions/Classifications.h"
 #include "academics/questions/Questions.h"
 
 #include "platform/db/Connection.h"
@@ -29,6 +30,7 @@
 #include <memory>
 
 using namespace tavrin;
+namespace Classifications = tavrin::academics::Classifications;
 namespace Questions = tavrin::academics::Questions;
 using Questions::QuestionRecord;
 namespace school = tavrin::test::classschool;
@@ -215,10 +217,8 @@ private Q_SLOTS:
         QCOMPARE(names, (QStringList{QStringLiteral("Chemistry"), QStringLiteral("Maths"), QStringLiteral("Physics")}));
         QCOMPARE(Questions::SubjectsOfCourse(company(), school::BCom),
                  (QList<shell::PickEntry>{{school::Physics, QStringLiteral("Physics")}}));
-        QCOMPARE(Questions::ClassificationList(company()),
+        QCOMPARE(Classifications::ClassificationNames(company()),
                  (QList<shell::PickEntry>{{Long, QStringLiteral("Essay")}, {Short, QStringLiteral("Short answer")}}));
-        QCOMPARE(Questions::CourseList(company()),
-                 (QList<shell::PickEntry>{{school::BCom, QStringLiteral("BCom")}, {school::BSc, QStringLiteral("BSc")}}));
     }
 
     // A failed insert leaves no row behind.

@@ -1,20 +1,16 @@
 #include "PaperDocument.h"
 
+#include "Questions.h"
+
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/db/Recordset.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QPageSize>
-#include <QPdfWriter>
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
-#include <QTextDocumentWriter>
 
 namespace tavrin::academics::PaperDocument {
 
@@ -96,12 +92,7 @@ QHash<qint64, QString> ReadQuestionTexts(db::Connection &company, const QString 
             params);
         for (int r = 0; r < rows.recordCount(); ++r) {
             const qint64 id = rows.value(r, QStringLiteral("QuestionID")).toLongLong();
-            QFile file(QDir(folder).filePath(QString::number(id) + QStringLiteral(".html")));
-            if (!file.open(QIODevice::ReadOnly))
-                throw shell::UserError(QStringLiteral("The text of question ") + QString::number(id)
-                                           + QStringLiteral(" could not be read: ") + file.errorString(),
-                                       ui::MsgInformation);
-            texts.insert(id, QString::fromUtf8(file.readAll()));
+            texts.insert(id, Questions::ReadQuestionText(folder, id));
         }
     }
     return texts;
@@ -169,23 +160,6 @@ void Build(QTextDocument &document, const Heading &heading, const QList<PaperLin
             out.question(number++, *text);
         }
     }
-}
-
-QStringList Write(QTextDocument &document, const QString &folder, const QString &baseName)
-{
-    const QString odt = QDir(folder).filePath(baseName + QStringLiteral(".odt"));
-    const QString pdf = QDir(folder).filePath(baseName + QStringLiteral(".pdf"));
-    QTextDocumentWriter writer(odt, "odf");
-    if (!writer.write(&document))
-        throw shell::UserError(QStringLiteral("The question paper could not be written to ") + odt);
-    {
-        QPdfWriter printer(pdf);
-        printer.setPageSize(QPageSize(QPageSize::A4));
-        document.print(&printer);
-    }
-    if (!QFileInfo(pdf).size())
-        throw shell::UserError(QStringLiteral("The question paper could not be written to ") + pdf);
-    return {odt, pdf};
 }
 
 } // namespace tavrin::academics::PaperDocument

@@ -55,8 +55,4 @@ QHash<qint64, QString> ReadQuestionTexts(db::Connection &company, const QString 
 void Build(QTextDocument &document, const Heading &heading, const QList<QuestionPapers::PaperLine> &lines,
            const QHash<qint64, QString> &questionTexts);
 
-// Writes the document as "<baseName>.odt" and "<baseName>.pdf" in folder; returns the two paths.
-// Throws UserError when a file cannot be written.
-QStringList Write(QTextDocument &document, const QString &folder, const QString &baseName);
-
 } // namespace tavrin::academics::PaperDocument

@@ -1,5 +1,7 @@
 #include "QuestionPapers.h"
 
+#include "shell/ColumnLimits.h"
+
 #include "platform/db/Connection.h"
 #include "platform/db/NextId.h"
 #include "platform/db/Query.h"
@@ -20,20 +22,21 @@ const QString Table = QStringLiteral("tblQuestionPaper");
 struct Limit
 {
     const char *field;
-    int length;
+    const char *column;
 };
-constexpr Limit QuestionIdsLimit{"Question ids of a line", 100};
-constexpr Limit ChaptersLimit{"Chapters", 100};
-constexpr Limit NarrationLimit{"Narration", 100};
-constexpr Limit DescriptionLimit{"Description", 150};
-constexpr Limit DurationLimit{"Duration", 50};
-constexpr Limit ExamNameLimit{"Examination Name", 100};
-constexpr Limit ChapterLimit{"Chapter", 50};
+constexpr Limit QuestionIdsLimit{"Question ids of a line", "QuestionIDs"};
+constexpr Limit ChaptersLimit{"Chapters", "Chapters"};
+constexpr Limit NarrationLimit{"Narration", "Narration"};
+constexpr Limit DescriptionLimit{"Description", "Description"};
+constexpr Limit DurationLimit{"Duration", "Duration"};
+constexpr Limit ExamNameLimit{"Examination Name", "ExamName"};
+constexpr Limit ChapterLimit{"Chapter", "Chapter"};
 
 void checkLength(const QString &text, const Limit &limit)
 {
-    if (text.size() > limit.length)
-        throw TextTooLong(QString::fromLatin1(limit.field), limit.length);
+    const int length = shell::ColumnLength(Table, QString::fromLatin1(limit.column));
+    if (length > 0 && text.size() > length)
+        throw TextTooLong(QString::fromLatin1(limit.field), length);
 }
 
 QList<qint64> candidates(db::Connection &company, const Paper &paper, const PaperLine &line,

@@ -93,12 +93,6 @@ qint64 ProposedSerialNo(db::Connection &company, qint64 courseId, qint64 subject
     return largest.isNull() ? 1 : largest.toLongLong() + 1;
 }
 
-QList<shell::PickEntry> CourseList(db::Connection &company)
-{
-    return shell::PickEntries(company.query(
-        QStringLiteral("SELECT DISTINCT CourseID, CourseName FROM tblCourse ORDER BY CourseName, CourseID")));
-}
-
 QList<shell::PickEntry> SubjectsOfCourse(db::Connection &company, qint64 courseId)
 {
     const db::Recordset rows = company.query(
@@ -114,21 +108,19 @@ QList<shell::PickEntry> SubjectsOfCourse(db::Connection &company, qint64 courseI
     return entries;
 }
 
-QStringList ChapterList(db::Connection &company)
+QStringList ChapterList(db::Connection &company, const ChapterChoice &choice)
 {
-    const db::Recordset rows = company.query(
-        QStringLiteral("SELECT DISTINCT Chapter FROM tblQuestionMaster WHERE Chapter IS NOT NULL ORDER BY Chapter"));
+    QString sql = QStringLiteral("SELECT DISTINCT Chapter FROM tblQuestionMaster WHERE Chapter IS NOT NULL");
+    QVariantList params;
+    if (choice.subjectId > 0) {
+        sql += QStringLiteral(" AND SubjectID = ?");
+        params << choice.subjectId;
+    }
+    const db::Recordset rows = company.query(sql + QStringLiteral(" ORDER BY Chapter"), params);
     QStringList chapters;
     for (int i = 0; i < rows.recordCount(); ++i)
         chapters << rows.value(i, QStringLiteral("Chapter")).toString();
     return chapters;
-}
-
-QList<shell::PickEntry> ClassificationList(db::Connection &company)
-{
-    return shell::PickEntries(company.query(QStringLiteral(
-        "SELECT ClassificationID, ClassificationName FROM tblClassification ORDER BY ClassificationName, "
-        "ClassificationID")));
 }
 
 Missing MissingSelection(const QuestionRecord &question)

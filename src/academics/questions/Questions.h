@@ -55,13 +55,14 @@ void WriteQuestionText(const QString &folder, qint64 questionId, const QString &
 qint64 ProposedSerialNo(db::Connection &company, qint64 courseId, qint64 subjectId, qint64 classificationId);
 
 // The lists of the question window. Throws DbError.
-QList<shell::PickEntry> CourseList(db::Connection &company);
 // The course's subjects by name; a subject without a name reads "0".
 QList<shell::PickEntry> SubjectsOfCourse(db::Connection &company, qint64 courseId);
-// The distinct chapters typed so far, by name.
-QStringList ChapterList(db::Connection &company);
-// TODO(classifications): replace by the classifications module's own list reader once merged.
-QList<shell::PickEntry> ClassificationList(db::Connection &company);
+// The distinct chapters typed so far, by name: of every subject, or of the chosen one.
+struct ChapterChoice
+{
+    qint64 subjectId = 0;
+};
+QStringList ChapterList(db::Connection &company, const ChapterChoice &choice = {});
 
 // The selection a save or an export needs, in the order the user is told: nothing when all
 // are chosen, else the message for the first one missing.

@@ -1,5 +1,9 @@
 #include "frmQuestion.h"
 
+#include "Classifications.h"
+
+#include "students/Courses.h"
+
 #include "shell/AppContext.h"
 #include "shell/AuditLog.h"
 #include "shell/GlobalSettings.h"
@@ -191,8 +195,8 @@ void frmQuestion::fillLists()
 {
     RunUserAction([this] {
         db::Connection &company = CompanyConnection();
-        FillPickBox(cboClassification, Q::ClassificationList(company));
-        FillPickBox(cboClass, Q::CourseList(company));
+        FillPickBox(cboClassification, Classifications::ClassificationNames(company));
+        FillPickBox(cboClass, students::Courses::CourseList(company));
         cboChapter->clear();
         cboChapter->addItems(Q::ChapterList(company));
         cboChapter->setCurrentIndex(-1);
