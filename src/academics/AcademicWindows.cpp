@@ -7,6 +7,7 @@
 #include "exams/frmPromotion.h"
 #include "questions/frmClassification.h"
 #include "questions/frmQuestion.h"
+#include "questions/frmQuestionPaper.h"
 #include "staff/frmEmployee.h"
 #include "staff/frmEmployeeCategory.h"
 #include "timetable/frmTimeTable.h"
@@ -25,6 +26,7 @@ void registerWindows()
     registerEmployeeWindow();
     registerTimeTableWindow();
     registerClassificationWindow();
+    registerQuestionPaperWindow();
 }
 
 } // namespace tavrin::academics

@@ -40,7 +40,6 @@ const QStringList NotBuiltYet{
     // Master windows.
     QStringLiteral("frmSMSScheme"),
     // Transaction windows, by the voucher kinds they take.
-    QStringLiteral("frmQuestionPaper"),
     QStringLiteral("frmSMSSender"),
 };
 
