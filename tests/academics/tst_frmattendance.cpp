@@ -8,6 +8,7 @@
 #include "TestInstall.h"
 #include "TestMain.h"
 #include "Users.h"
+#include "VoucherWindows.h"
 
 #include "academics/AcademicWindows.h"
 #include "academics/attendance/frmAttendance.h"
@@ -173,21 +174,7 @@ protected:
     // LoadWindow refused.
     frmAttendance *open(const VoucherLoad &request = attendanceLoad())
     {
-        if (!m_main) {
-            m_main = std::make_unique<shell::frmMDIMain>();
-            m_main->resize(1366, 768);
-            m_main->show();
-            if (!QTest::qWaitForWindowActive(m_main.get()))
-                return nullptr;
-        }
-        auto *window = new frmAttendance;
-        if (!window->LoadWindow(request)) {
-            delete window;
-            return nullptr;
-        }
-        m_main->AddChild(window);
-        window->show();
-        return window;
+        return test::openVoucherWindow<frmAttendance>(m_main, request);
     }
 
     // BSc(21/22), SEM 1, cost centre ANNEXE.

@@ -7,6 +7,7 @@
 #include "TestInstall.h"
 #include "TestMain.h"
 #include "Users.h"
+#include "VoucherWindows.h"
 
 #include "academics/AcademicWindows.h"
 #include "academics/exams/MarkLists.h"
@@ -181,21 +182,7 @@ protected:
     // LoadWindow refused.
     frmMarkList *open(const VoucherLoad &request = markListLoad())
     {
-        if (!m_main) {
-            m_main = std::make_unique<shell::frmMDIMain>();
-            m_main->resize(1366, 768);
-            m_main->show();
-            if (!QTest::qWaitForWindowActive(m_main.get()))
-                return nullptr;
-        }
-        auto *window = new frmMarkList;
-        if (!window->LoadWindow(request)) {
-            delete window;
-            return nullptr;
-        }
-        m_main->AddChild(window);
-        window->show();
-        return window;
+        return test::openVoucherWindow<frmMarkList>(m_main, request);
     }
 
     // BSc(21/22), SEM 1, the term exam, cost centre ANNEXE.

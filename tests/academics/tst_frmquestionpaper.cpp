@@ -6,6 +6,7 @@
 #include "TestInstall.h"
 #include "TestMain.h"
 #include "Users.h"
+#include "VoucherWindows.h"
 #include "ZipEntry.h"
 
 #include "academics/questions/QuestionPapers.h"
@@ -256,24 +257,11 @@ protected:
     // LoadWindow refused.
     frmQuestionPaper *open(const VoucherLoad &request = paperLoad())
     {
-        if (!m_main) {
-            m_main = std::make_unique<shell::frmMDIMain>();
-            m_main->resize(1366, 768);
-            m_main->show();
-            if (!QTest::qWaitForWindowActive(m_main.get()))
-                return nullptr;
-        }
-        auto *window = new frmQuestionPaper;
-        if (!window->LoadWindow(request)) {
-            delete window;
+        auto *window = test::openVoucherWindow<frmQuestionPaper>(m_main, request);
+        if (!window)
             return nullptr;
-        }
-        m_main->AddChild(window);
-        window->show();
         window->activateWindow();
-        if (!QTest::qWaitForWindowActive(window->window()))
-            return nullptr;
-        return window;
+        return QTest::qWaitForWindowActive(window->window()) ? window : nullptr;
     }
 
     // A new paper of BSc Physics with the given lines, saved with F5; the print is declined.

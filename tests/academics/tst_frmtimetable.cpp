@@ -6,6 +6,7 @@
 #include "TestMain.h"
 #include "TimeTableSchool.h"
 #include "Users.h"
+#include "VoucherWindows.h"
 
 #include "academics/timetable/TimeTable.h"
 #include "academics/timetable/frmTimeTable.h"
@@ -224,21 +225,7 @@ protected:
     // LoadWindow refused.
     frmTimeTable *open(const VoucherLoad &request = timeTableLoad())
     {
-        if (!m_main) {
-            m_main = std::make_unique<shell::frmMDIMain>();
-            m_main->resize(1366, 768);
-            m_main->show();
-            if (!QTest::qWaitForWindowActive(m_main.get()))
-                return nullptr;
-        }
-        auto *window = new frmTimeTable;
-        if (!window->LoadWindow(request)) {
-            delete window;
-            return nullptr;
-        }
-        m_main->AddChild(window);
-        window->show();
-        return window;
+        return test::openVoucherWindow<frmTimeTable>(m_main, request);
     }
 
     // The generation the module gives for the classes, read as the window reads them.

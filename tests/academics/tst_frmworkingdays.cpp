@@ -7,6 +7,7 @@
 #include "TestInstall.h"
 #include "TestMain.h"
 #include "Users.h"
+#include "VoucherWindows.h"
 
 #include "academics/attendance/frmWorkingDays.h"
 
@@ -179,21 +180,7 @@ protected:
     // LoadWindow refused.
     frmWorkingDays *open(const VoucherLoad &request = workingDaysLoad())
     {
-        if (!m_main) {
-            m_main = std::make_unique<shell::frmMDIMain>();
-            m_main->resize(1366, 768);
-            m_main->show();
-            if (!QTest::qWaitForWindowActive(m_main.get()))
-                return nullptr;
-        }
-        auto *window = new frmWorkingDays;
-        if (!window->LoadWindow(request)) {
-            delete window;
-            return nullptr;
-        }
-        m_main->AddChild(window);
-        window->show();
-        return window;
+        return test::openVoucherWindow<frmWorkingDays>(m_main, request);
     }
 
     std::unique_ptr<test::ShellFixture> m_fixture;
