@@ -385,8 +385,7 @@ void frmAccDisplay::FillExcelReport(const QString &query, const QVariantList &bi
     dtpTo->setDate(dateOrToday(toDate));
     StoredCostCentres = costCentres;
     VchTypeFilter = vchTypeFilter;
-    for (QWidget *widget : std::initializer_list<QWidget *>{lblFrom, dtpFrom, lblTo, dtpTo})
-        setWidgetShown(widget, false);
+    SetPeriodShown(false);
 
     // Nobody acts on a half-filled grid, and neither grid is redrawn cell by cell.
     const auto showGrids = [this] {
@@ -455,6 +454,12 @@ int frmAccDisplay::GivemeLastRowNo(const QString &drCr, ui::FlexGrid &msgBalance
 void frmAccDisplay::CloneGridWithBand(const ui::FlexGrid &sourcegrid, ui::FlexGrid &destGrid)
 {
     reports::CloneGridWithBand(sourcegrid, destGrid);
+}
+
+void frmAccDisplay::SetPeriodShown(bool shown)
+{
+    for (QWidget *widget : std::initializer_list<QWidget *>{lblFrom, dtpFrom, lblTo, dtpTo})
+        setWidgetShown(widget, shown);
 }
 
 void frmAccDisplay::setWidgetShown(QWidget *widget, bool shown)

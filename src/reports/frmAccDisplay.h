@@ -72,6 +72,9 @@ public:
     void SetCostCentreFilter(const QList<qint64> &selected);
     // The ids ticked in the list now (what a right-click or a tick changed).
     QList<qint64> TickedCostCentres() const;
+    // The date pickers with their labels shown, or taken out of the toolbar for a report
+    // without a period.
+    void SetPeriodShown(bool shown);
 
     // The key the column widths of the report grid are kept under now: DisplayType, with
     // "Detail" while the Detail button is pressed.

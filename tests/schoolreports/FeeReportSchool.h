@@ -1,0 +1,240 @@
+#pragma once
+
+#include "ClassSchool.h"
+#include "TestInstall.h"
+#include "Users.h"
+
+#include "reports/frmAccDisplay.h"
+
+#include "platform/db/Connection.h"
+#include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
+#include "shell/AppContext.h"
+#include "shell/GlobalSettings.h"
+
+#include <QDate>
+#include <QLocale>
+#include <QPointer>
+#include <QVariantMap>
+
+#include <memory>
+
+// The small school (ClassSchool.h) with a term of fees: class memberships, fee joinings, dues in
+// the fee history, receipts and a bus joining, for the fee reports.
+//
+// Memberships: Arun (1) is in BSc(21/22) in SEM 1 (from 1-Jun-2021) and in SEM 2 (from
+// 1-Dec-2021), the student with two semesters in one class; Bindu (2) in BSc(21/22) SEM 1;
+// Chitra (3) in BCom(21/22) SEM 1; Deepak (4, transferred) in BSc(21/22) SEM 1.
+// Cost centres: the model's MAIN (1) and ANNEXE (2). Fee head 1 is the model's BUS FEES.
+// Joinings (tblFeesJoining, class and semester of the joining): Arun TUITION in GENERAL 2021
+// (1000 a month) with a 10 % concession, BSc SEM 1; Bindu TUITION in GENERAL 2021, BSc SEM 1;
+// Chitra TUITION in STAFF 2021 (400 a month), BCom SEM 1.
+// Dues (tblFeesHistory, Amountd net of the concession): Arun TUITION 900 for each of Jun to
+// Sep/2021; Bindu TUITION 1000 for Jun and Jul/2021 and an opening due of 100 (Period
+// "Opening"); Chitra TUITION 400 for Jun/2021. Paid (Amountc rows): Arun Jun and Jul, Bindu Jun,
+// Chitra Jun.
+// Receipts (tblFeesReceipt, lines in tblFeesReceiptDetails, cost centre MAIN unless said):
+//   1  10-Jun-2021 Arun  BSc SEM 1 CASH    TUITION 900 "Jun/2021"
+//   2  12-Jul-2021 Arun  BSc SEM 1 CHEQUE  TUITION 900 "July/2021" (the long month name)
+//   3  15-Jun-2021 Bindu BSc SEM 1 CASH    TUITION 1000 "Jun/2021", LIBRARY 500 no due month
+//                                          (fees date 15-Jun-2021)
+//   4  20-Jun-2021 Bindu BSc SEM 1 CASH    TUITION 1000 "Jul/2021", cancelled
+//   5  18-Jun-2021 Chitra BCom SEM 1 CASH  TUITION 400 "Jun/2021", cost centre ANNEXE
+// Bus: Arun joined the bus (fee head 1) from 1-Jun-2021 to 31-Aug-2021 at 600 a month with a
+// 10 % concession, BSc SEM 1, cost centre MAIN.
+namespace tavrin::test::feereports {
+
+using namespace tavrin::test::classschool;
+
+inline constexpr qint64 Arun = 1;
+inline constexpr qint64 Bindu = 2;
+inline constexpr qint64 Chitra = 3;
+inline constexpr qint64 Deepak = 4;
+inline constexpr qint64 BusFees = 1;
+inline constexpr qint64 Main = 1;
+inline constexpr qint64 Annexe = 2;
+inline const QDate TermStart(2021, 6, 1);
+inline const QDate TermEnd(2021, 9, 30);
+
+inline void membership(db::Connection &company, qint64 student, qint64 classId, qint64 semester, const QDate &start)
+{
+    insert(company, "tblClassStudents",
+           {{"ClassID", classId},
+            {"StudentID", student},
+            {"SemesterID", semester},
+            {"SemStartDate", start},
+            {"SemEndDate", start.addMonths(6).addDays(-1)},
+            {"Deactive", 0}});
+}
+
+inline void joining(db::Connection &company, qint64 id, qint64 student, qint64 classId, qint64 fsId, double concessionPer)
+{
+    insert(company, "tblFeesJoining",
+           {{"VchID", id},
+            {"VchNo", id},
+            {"VchDate", TermStart},
+            {"ClassID", classId},
+            {"SemesterID", Sem1},
+            {"StudentID", student},
+            {"FeesID", Tuition},
+            {"FSID", fsId},
+            {"FromDate", TermStart},
+            {"ConcessionPer", concessionPer},
+            {"ConcessionAmt", 0},
+            {"CCID", Main},
+            {"VchtypeID", 25}});
+}
+
+// A due (amountd) or a payment (amountc) of a fee head for a month of 2021 ("Jun/2021").
+inline void history(db::Connection &company, qint64 student, qint64 classId, qint64 feesId, int month, double amountd,
+                    double amountc, const QString &period = QStringLiteral("Monthly"), double concessionPer = 0,
+                    double concessionAmt = 0)
+{
+    const QDate due(2021, month, 1);
+    insert(company, "tblFeesHistory",
+           {{"VchDate", due},
+            {"FeesDueDate", due},
+            {"Period", period},
+            {"CCID", Main},
+            {"StudentID", student},
+            {"ClassID", classId},
+            {"SemesterID", Sem1},
+            {"FeesID", feesId},
+            {"DueDate", QLocale::c().toString(due, QStringLiteral("MMM/yyyy"))},
+            {"Amountd", amountd},
+            {"Amountc", amountc},
+            {"ConcessionPer", concessionPer},
+            {"ConcessionAmt", concessionAmt}});
+}
+
+struct ReceiptLine
+{
+    qint64 feesId;
+    double amount;
+    QString dueDate;
+    qint64 ccId = Main;
+};
+
+inline void receipt(db::Connection &company, qint64 id, const QDate &date, qint64 student, qint64 classId,
+                    const QString &mop, const QList<ReceiptLine> &lines, bool cancelled = false)
+{
+    insert(company, "tblFeesReceipt",
+           {{"VchID", id},
+            {"VchNO", id},
+            {"VchDate", date},
+            {"FeesDate", date},
+            {"StudentID", student},
+            {"ClassID", classId},
+            {"SemesterID", Sem1},
+            {"Cancelled", cancelled ? 1 : 0},
+            {"MOP", mop},
+            {"VchtypeID", 26},
+            {"UserName", "ADMIN"}});
+    for (const ReceiptLine &line : lines)
+        insert(company, "tblFeesReceiptDetails",
+               {{"VchID", id},
+                {"FeesID", line.feesId},
+                {"Amount", line.amount},
+                {"ConcessionAmt", 0},
+                {"FinePaid", 0},
+                {"Discount", 0},
+                {"CCID", line.ccId},
+                {"Period", "Monthly"},
+                {"DueDate", line.dueDate},
+                {"FeesDate", date},
+                {"StudentID", student},
+                {"ClassID", classId},
+                {"SemesterID", Sem1}});
+}
+
+inline void fillFees(db::Connection &company)
+{
+    classschool::fill(company);
+    db::Transaction transaction(company);
+    insert(company, "tblCostCentre", {{"CCID", Annexe}, {"CCName", "ANNEXE"}});
+    membership(company, Arun, BScClass, Sem1, TermStart);
+    membership(company, Arun, BScClass, Sem2, QDate(2021, 12, 1));
+    membership(company, Bindu, BScClass, Sem1, TermStart);
+    membership(company, Chitra, BComClass, Sem1, TermStart);
+    membership(company, Deepak, BScClass, Sem1, TermStart);
+
+    joining(company, 1, Arun, BScClass, GeneralStructure, 10);
+    joining(company, 2, Bindu, BScClass, GeneralStructure, 0);
+    joining(company, 3, Chitra, BComClass, StaffStructure, 0);
+
+    for (int month = 6; month <= 9; ++month)
+        history(company, Arun, BScClass, Tuition, month, 900, 0, QStringLiteral("Monthly"), 10, 100);
+    history(company, Arun, BScClass, Tuition, 6, 0, 900);
+    history(company, Arun, BScClass, Tuition, 7, 0, 900);
+    history(company, Bindu, BScClass, Tuition, 6, 1000, 0);
+    history(company, Bindu, BScClass, Tuition, 7, 1000, 0);
+    history(company, Bindu, BScClass, Tuition, 6, 100, 0, QStringLiteral("Opening"));
+    history(company, Bindu, BScClass, Tuition, 6, 0, 1000);
+    history(company, Chitra, BComClass, Tuition, 6, 400, 0);
+    history(company, Chitra, BComClass, Tuition, 6, 0, 400);
+
+    receipt(company, 1, QDate(2021, 6, 10), Arun, BScClass, QStringLiteral("CASH"), {{Tuition, 900, "Jun/2021"}});
+    receipt(company, 2, QDate(2021, 7, 12), Arun, BScClass, QStringLiteral("CHEQUE"), {{Tuition, 900, "July/2021"}});
+    receipt(company, 3, QDate(2021, 6, 15), Bindu, BScClass, QStringLiteral("CASH"),
+            {{Tuition, 1000, "Jun/2021"}, {Library, 500, ""}});
+    receipt(company, 4, QDate(2021, 6, 20), Bindu, BScClass, QStringLiteral("CASH"), {{Tuition, 1000, "Jul/2021"}}, true);
+    receipt(company, 5, QDate(2021, 6, 18), Chitra, BComClass, QStringLiteral("CASH"),
+            {{Tuition, 400, "Jun/2021", Annexe}});
+
+    insert(company, "tblBusJoining",
+           {{"VchID", 1},
+            {"VchNo", 1},
+            {"VchDate", TermStart},
+            {"StudentID", Arun},
+            {"ClassID", BScClass},
+            {"SemesterID", Sem1},
+            {"FromDate", TermStart},
+            {"ToDate", QDate(2021, 8, 31)},
+            {"Fees", 600},
+            {"ConcessionPer", 10},
+            {"ConcessionAmt", 0},
+            {"FeesID", BusFees},
+            {"CCID", Main},
+            {"VchtypeID", 24}});
+    transaction.commit();
+}
+
+// The school logged in as the administrator, amounts in "#0.00", and the report windows opened
+// on it, which go with the fixture.
+class FeeReportSchool
+{
+public:
+    FeeReportSchool()
+    {
+        logInAsAdmin();
+        shell::GlobalSettings &settings = shell::globalSettings();
+        settings.WorkingDate = QDate(2021, 9, 30);
+        settings.AmountFormat = QStringLiteral("#0.00");
+        fillFees(company());
+    }
+
+    ~FeeReportSchool()
+    {
+        for (const QPointer<reports::frmAccDisplay> &window : m_windows)
+            delete window.data();
+    }
+
+    db::Connection &company() { return shell.company(); }
+
+    // A new report window as the selectors make one, shown.
+    reports::frmAccDisplay *open()
+    {
+        auto *window = new reports::frmAccDisplay;
+        m_windows << window;
+        window->resize(1000, 600);
+        window->show();
+        return window;
+    }
+
+    ShellFixture shell;
+
+private:
+    QList<QPointer<reports::frmAccDisplay>> m_windows;
+};
+
+} // namespace tavrin::test::feereports
