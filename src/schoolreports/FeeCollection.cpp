@@ -383,6 +383,56 @@ CategoryCollection CategoryCollectionRows(db::Connection &connection, const Cate
     return result;
 }
 
+// ---- One student's receipts by fee group -------------------------------------------------
+
+FeeGroupReceipts FeeGroupReceiptRows(db::Connection &connection, const FeeGroupCriteria &criteria)
+{
+    FeeGroupReceipts result;
+    if (criteria.studentId >= 1) {
+        const db::Recordset title = connection.query(
+            QStringLiteral("SELECT tblStudent.AdmissionNo, ") + FullNameExpression()
+                + QStringLiteral(" AS FullName, tblClassMaster.ClassName FROM tblStudent"
+                                 " JOIN tblClassStudents ON tblClassStudents.StudentID = tblStudent.StudentID"
+                                 " JOIN tblClassMaster ON tblClassMaster.ClassID = tblClassStudents.ClassID"
+                                 " WHERE tblStudent.StudentID = ? AND tblClassMaster.StartDate <= ?"
+                                 " ORDER BY tblClassMaster.StartDate DESC, tblClassMaster.ClassID DESC"),
+            {criteria.studentId, criteria.to});
+        if (!title.isEmpty())
+            result.title = FeeGroupReceipts::Title{textOf(title, QStringLiteral("AdmissionNo")),
+                                                   textOf(title, QStringLiteral("FullName")),
+                                                   textOf(title, QStringLiteral("ClassName"))};
+    }
+
+    Condition where = IdCondition(criteria.studentId, QStringLiteral("tblStudent.StudentID"));
+    where += CostCentreCondition(criteria.costCentres, QStringLiteral("tblFeesReceiptDetails.CCID"));
+    where += MopCondition(criteria.mop, QStringLiteral("tblFeesReceipt.MOP"));
+    where += PeriodCondition(QStringLiteral("tblFeesReceipt.VchDate"), criteria.from, criteria.to);
+    const QString sql = QStringLiteral("SELECT tblStudent.StudentID, tblStudent.AdmissionNo, ") + NameParts
+        + QStringLiteral(", tblFees.FeesName, tblFees.FeesGroup, tblFees.FeesID,"
+                         " SUM(tblFeesReceiptDetails.Amount) AS Amount"
+                         " FROM tblFeesReceipt"
+                         " JOIN tblFeesReceiptDetails ON tblFeesReceiptDetails.VchID = tblFeesReceipt.VchID"
+                         " JOIN tblStudent ON tblStudent.StudentID = tblFeesReceipt.StudentID"
+                         " JOIN tblFees ON tblFees.FeesID = tblFeesReceiptDetails.FeesID"
+                         " WHERE tblFeesReceipt.Cancelled = 0")
+        + where.sql
+        + QStringLiteral(" GROUP BY tblStudent.StudentID, tblStudent.AdmissionNo, ") + NameParts
+        + QStringLiteral(", tblFees.FeesName, tblFees.FeesGroup, tblFees.FeesID ORDER BY ") + NameParts
+        // Heads of no group first on both engines.
+        + QStringLiteral(", tblStudent.StudentID, CASE WHEN tblFees.FeesGroup IS NULL THEN 0 ELSE 1 END,"
+                         " tblFees.FeesGroup, tblFees.FeesName, tblFees.FeesID");
+    db::Recordset records = connection.query(sql, where.binds);
+    const int decimals = vouchertypes::amountDecimals();
+    for (records.moveFirst(); !records.eof(); records.moveNext())
+        result.lines.append({textOf(records, QStringLiteral("FeesGroup")),
+                             records.isNull(QStringLiteral("FeesGroup")),
+                             textOf(records, QStringLiteral("FeesName")),
+                             records.isNull(QStringLiteral("Amount"))
+                                 ? 0.0
+                                 : shell::roundAmount(records.number(QStringLiteral("Amount")), decimals)});
+    return result;
+}
+
 // ---- Helpers --------------------------------------------------------------------------------
 
 QString StudentFullName(db::Connection &connection, qint64 studentId)

@@ -9,6 +9,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 namespace tavrin::reports {
 class frmAccDisplay;
 }
@@ -160,6 +162,44 @@ struct CategoryCollection
 CategoryCollection CategoryCollectionRows(db::Connection &connection, const CategoryCollectionCriteria &criteria);
 
 void CourseCategoryFeeHeadWiseFeesPayment(reports::frmAccDisplay &window, const CategoryCollectionCriteria &criteria);
+
+// ---- One student's receipts by fee group -------------------------------------------------
+
+struct FeeGroupCriteria
+{
+    QDate from;
+    QDate to;
+    // Below 1: every student.
+    qint64 studentId = 0;
+    QList<qint64> costCentres;
+    QString mop;
+};
+
+struct FeeGroupReceipts
+{
+    // The student's class as at the to-date: the class with the latest start on or before it.
+    struct Title
+    {
+        QString admissionNo;
+        QString studentName;
+        QString className;
+    };
+    struct Line
+    {
+        // Null for a fee head of no group, which stays in the group before it.
+        QString group;
+        bool noGroup = false;
+        QString feesName;
+        double amount = 0;
+    };
+    std::optional<Title> title;
+    // By student, fee group (heads of no group first) and fee head name.
+    QList<Line> lines;
+};
+
+FeeGroupReceipts FeeGroupReceiptRows(db::Connection &connection, const FeeGroupCriteria &criteria);
+
+void StudentCategoryWiseFeesReceipt(reports::frmAccDisplay &window, const FeeGroupCriteria &criteria);
 
 // ---- Helpers --------------------------------------------------------------------------------
 

@@ -7,6 +7,7 @@
 #include "shell/helpers/Money.h"
 #include "vouchertypes/CompanyAmounts.h"
 
+#include <QLocale>
 #include <QStringList>
 
 namespace tavrin::schoolreports {
@@ -239,6 +240,90 @@ void CourseCategoryFeeHeadWiseFeesPayment(reports::frmAccDisplay &window, const 
             columns << QString::number(col);
         window.SumupColsStr(1, columns.join(u','));
         grid.setFixedRows(1);
+    });
+}
+
+void StudentCategoryWiseFeesReceipt(reports::frmAccDisplay &window, const FeeGroupCriteria &criteria)
+{
+    RunReport([&] {
+        db::Connection &company = shell::CompanyConnection();
+        const QString period = PeriodText(criteria.from, criteria.to);
+        const QString caption = criteria.studentId == 0
+            ? QStringLiteral("Category Wise Fee Payment From : ") + period + mopCaption(criteria.mop)
+            : QStringLiteral("Student Category Wise Fee Payment : ") + StudentFullName(company, criteria.studentId)
+                + QStringLiteral(" From : ") + period;
+        BeginReport(window, {.key = {},
+                             .caption = caption,
+                             .from = criteria.from,
+                             .to = criteria.to,
+                             .hiddenButtons = {Button::DayBook, Button::Detail},
+                             .detailShown = false,
+                             .format = QStringLiteral("<SlNo|<Fees Name|>Amount"),
+                             .cols = 4,
+                             .widths = {0.04, 0.2, 0.1, 0}});
+        ui::FlexGrid &grid = *window.msgDetails;
+        // Rows 1 to 3 hold the title block, row 4 stays empty, the lines start in row 5.
+        grid.setRows(6);
+        const FeeGroupReceipts receipts = FeeGroupReceiptRows(company, criteria);
+        if (receipts.title) {
+            const QLocale english = QLocale::c();
+            const auto month = [&](const QDate &date) {
+                return english.monthName(date.month(), QLocale::ShortFormat) + u'/' + QString::number(date.year());
+            };
+            const QStringList texts{
+                QStringLiteral("Fee Details for Admission No.") + receipts.title->admissionNo,
+                QStringLiteral("Period of report: ") + month(criteria.from) + QStringLiteral(" to ") + month(criteria.to),
+                QStringLiteral("Name of Student: ") + receipts.title->studentName + QStringLiteral(". Class: ")
+                    + receipts.title->className};
+            grid.setMergeCells(ui::FlexGrid::MergeFree);
+            for (int i = 0; i < texts.size(); ++i) {
+                for (int col = 1; col <= 3; ++col)
+                    grid.setTextMatrix(i + 1, col, texts.at(i));
+                grid.setMergeRow(i + 1, true);
+            }
+            window.setWindowTitle(texts.join(u'\r'));
+        }
+
+        const QString mask = vouchertypes::companyAmountMask();
+        const int decimals = vouchertypes::amountDecimals();
+        const auto writeAmount = [&](int row, int col, double amount) {
+            grid.setTextMatrix(row, col, shell::formatWithMask(amount, mask));
+            grid.setValueMatrix(row, col, shell::roundAmount(amount, decimals));
+        };
+        QString group;
+        int groupStart = -1;
+        int serial = 0;
+        double total = 0;
+        for (const FeeGroupReceipts::Line &line : receipts.lines) {
+            // A head of no group stays in the group before it.
+            if (!line.noGroup && line.group != group) {
+                if (groupStart > 0)
+                    window.SumupCols(groupStart, {2});
+                group = line.group;
+                const int last = grid.rows() - 1;
+                grid.setTextMatrix(last, 1, group);
+                grid.setCellFontBold(last, 1, true);
+                grid.setRows(grid.rows() + 1);
+                groupStart = grid.rows() - 1;
+            }
+            const int last = grid.rows() - 1;
+            grid.setTextMatrix(last, 0, QString::number(++serial));
+            grid.setTextMatrix(last, 1, line.feesName);
+            writeAmount(last, 2, line.amount);
+            total += line.amount;
+            grid.setRows(grid.rows() + 1);
+        }
+        if (groupStart > 0)
+            window.SumupCols(groupStart, {2});
+        // The report's own trailer with the grand total.
+        grid.setRows(grid.rows() + 1);
+        window.DrawLineOnGrid(grid, grid.rows() - 1, 0);
+        grid.setRows(grid.rows() + 1);
+        grid.setTextMatrix(grid.rows() - 1, 0, QStringLiteral("Total : "));
+        writeAmount(grid.rows() - 1, 2, shell::roundAmount(total, decimals));
+        grid.setRows(grid.rows() + 1);
+        window.DrawLineOnGrid(grid, grid.rows() - 1, 0);
+        grid.setRows(grid.rows() + 1);
     });
 }
 

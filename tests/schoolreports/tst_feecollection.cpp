@@ -479,6 +479,49 @@ private Q_SLOTS:
         QCOMPARE(gridRows(*none->msgDetails),
                  (QStringList{"SlNo|CourseCategory|Total", separator(3), "Total:||0.00", separator(3), "||"}));
     }
+
+    // One student's receipts by fee group: ADMISSION is of no group and comes first without a
+    // heading; each group closes with its total; the grand total adds every line. Bindu paid
+    // receipt 3 (TUITION 1000, LIBRARY 500) and receipt 6 (LAB 200, ADMISSION 300) in the term,
+    // and LIBRARY 50 on 20-May-2021, before her class started.
+    void feeGroups()
+    {
+        company().execute(QStringLiteral("UPDATE tblFees SET FeesGroup = 'ACADEMIC' WHERE FeesID IN (?, ?)"),
+                          {Tuition, Lab});
+        company().execute(QStringLiteral("UPDATE tblFees SET FeesGroup = 'SERVICES' WHERE FeesID = ?"), {Library});
+        company().execute(QStringLiteral("UPDATE tblFees SET FeesGroup = NULL WHERE FeesID = ?"), {Admission});
+        receipt(company(), 6, QDate(2021, 9, 1), Bindu, BScClass, QStringLiteral("CASH"),
+                {{Lab, 200, "Sep/2021"}, {Admission, 300, ""}});
+        receipt(company(), 7, QDate(2021, 5, 20), Bindu, BScClass, QStringLiteral("CASH"), {{Library, 50, ""}});
+
+        frmAccDisplay *window = school->open();
+        fees::StudentCategoryWiseFeesReceipt(*window, {.from = TermStart, .to = TermEnd, .studentId = Bindu});
+        QCOMPARE(school->shell.messages.texts(), QStringList());
+        const QString admission = QStringLiteral("Fee Details for Admission No.102");
+        const QString period = QStringLiteral("Period of report: Jun/2021 to Sep/2021");
+        const QString name = QStringLiteral("Name of Student: Bindu  Menon. Class: BSc(21/22)");
+        QCOMPARE(window->windowTitle(), admission + u'\r' + period + u'\r' + name);
+        QVERIFY(window->msgDetails->mergeRow(1));
+        QCOMPARE(gridRows(*window->msgDetails),
+                 (QStringList{"SlNo|Fees Name|Amount|", "|" + admission + "|" + admission + "|" + admission,
+                              "|" + period + "|" + period + "|" + period, "|" + name + "|" + name + "|" + name, "|||",
+                              "1|ADMISSION|300.00|", "|ACADEMIC||", "2|LAB|200.00|", "3|TUITION|1000.00|", "||0.00|",
+                              separator(4), "Total:||1200.00|", separator(4), "|SERVICES||", "4|LIBRARY|500.00|",
+                              "||0.00|", separator(4), "Total:||500.00|", separator(4), "|||", separator(4),
+                              "Total : ||2000.00|", separator(4), "|||"}));
+        QVERIFY(window->msgDetails->cellFontBold(6, 1));
+
+        // No class starting by the to-date: no title block, the caption names the student.
+        frmAccDisplay *early = school->open();
+        fees::StudentCategoryWiseFeesReceipt(*early, {.from = QDate(2021, 5, 1), .to = QDate(2021, 5, 31),
+                                                      .studentId = Bindu, .mop = QStringLiteral("All")});
+        QCOMPARE(early->windowTitle(),
+                 QStringLiteral("Student Category Wise Fee Payment : Bindu  Menon From : 01-May-2021 To 31-May-2021"));
+        QCOMPARE(gridRows(*early->msgDetails),
+                 (QStringList{"SlNo|Fees Name|Amount|", "|||", "|||", "|||", "|||", "|SERVICES||", "1|LIBRARY|50.00|",
+                              "||0.00|", separator(4), "Total:||50.00|", separator(4), "|||", separator(4),
+                              "Total : ||50.00|", separator(4), "|||"}));
+    }
 };
 
 TAVRIN_REGISTER_TEST(FeeCollectionTest)
