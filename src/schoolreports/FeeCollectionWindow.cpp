@@ -197,24 +197,23 @@ void CourseCategoryFeeHeadWiseFeesPayment(reports::frmAccDisplay &window, const 
         // The categories' rows follow the heading, no empty row of the set-up.
         grid.setRows(1);
         grid.setFixedRows(0);
-        window.MangeColumnWidth(false, {600, 1500});
 
         const CategoryCollection collection = CategoryCollectionRows(shell::CompanyConnection(), criteria);
         // One column per fee head as the heads first appear, then "Total".
         const int firstHead = 2;
         const int totalCol = firstHead + int(collection.heads.size());
         grid.setCols(totalCol + 1);
+        // In twips; the "Total" column keeps the grid's own width.
+        QList<double> widths(totalCol, 1000);
+        widths[0] = 600;
+        widths[1] = 1500;
         for (int i = 0; i < collection.heads.size(); ++i) {
             const int col = firstHead + i;
             grid.setTextMatrix(0, col, collection.heads.at(i).name);
             grid.setColData(col, collection.heads.at(i).feesId);
             grid.setColAlignment(col, Qt::AlignRight | Qt::AlignVCenter);
-            window.MangeColumnWidth(false, [&] {
-                QList<double> widths(col + 1, -1);
-                widths[col] = 1000;
-                return widths;
-            }());
         }
+        window.MangeColumnWidth(false, widths);
         grid.setTextMatrix(0, totalCol, QStringLiteral("Total"));
         grid.setColAlignment(totalCol, Qt::AlignRight | Qt::AlignVCenter);
 

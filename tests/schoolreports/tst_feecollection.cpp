@@ -189,6 +189,18 @@ private Q_SLOTS:
         QCOMPARE(rowTexts(fees::ReceiptLineRows(company(), form, criteria)), rows);
     }
 
+    // The receipt lines take a receipt whose cancellation was never written as valid.
+    void receiptOfNoCancellation()
+    {
+        company().execute(QStringLiteral("UPDATE tblFeesReceipt SET Cancelled = NULL WHERE VchID = 4"));
+        const ui::GridRows rows = fees::ReceiptLineRows(
+            company(), fees::ReceiptLineForm::StudentSummary,
+            {.from = TermStart, .to = TermEnd, .feesId = Tuition, .classId = BScClass});
+        QCOMPARE(rowTexts(rows),
+                 (QStringList{"1|||101|Arun K Nair|BSc(21/22)|SEM 1|TUITION||0.00|0.00|0.00|1800.00",
+                              "2|||102|Bindu  Menon|BSc(21/22)|SEM 1|TUITION||0.00|0.00|0.00|2000.00", ""}));
+    }
+
     // Through the window: the key, caption, buttons, heading, and the totals of the lines.
     void receiptLinesWindow()
     {
@@ -405,6 +417,9 @@ private Q_SLOTS:
             QCOMPARE(gridRows(*refused->msgDetails), untouched);
         }
 
+        // Receipt 2's fees date lies after the period: the class list still reads the receipt date.
+        company().execute(QStringLiteral("UPDATE tblFeesReceipt SET FeesDate = ? WHERE VchID = 2"),
+                          {QDate(2021, 10, 1)});
         frmAccDisplay *byClass = school->open();
         fees::ClassStudentWiseFeesPayment(*byClass, {.from = TermStart, .to = TermEnd, .classId = BScClass},
                                           QStringLiteral("FeesDate"), QStringLiteral("BSc(21/22)"),
@@ -466,6 +481,11 @@ private Q_SLOTS:
         QCOMPARE(window->msgDetails->colData(2), Tuition);
         QCOMPARE(window->msgDetails->colData(3), Library);
         QCOMPARE(window->msgDetails->fixedRows(), 1);
+        QVERIFY(window->msgDetails->colWidth(2) > 0);
+        QCOMPARE(window->msgDetails->colWidth(2), window->msgDetails->colWidth(3));
+        QVERIFY(window->msgDetails->colWidth(1) > window->msgDetails->colWidth(2));
+        QVERIFY(!window->ToolButton(frmAccDisplay::Refresh)->isVisible());
+        QVERIFY(window->ToolButton(frmAccDisplay::Detail)->isVisible());
 
         // Only ANNEXE: one category, one head.
         frmAccDisplay *annexe = school->open();
