@@ -189,6 +189,67 @@ private Q_SLOTS:
         QCOMPARE(rowTexts(fees::ReceiptLineRows(company(), form, criteria)), rows);
     }
 
+    // Every report takes the mode of payment and the cost centres the same way: "All", " All "
+    // and blank keep every receipt, "CASH" the cash receipts, a typed "O'Neil" none; ANNEXE
+    // keeps Chitra's receipt 5 alone. Of the term's valid receipts 1, 3 and 5 are cash (2800 of
+    // 3700) and receipt 5 (400) is ANNEXE's.
+    void modesAndCostCentres_data()
+    {
+        QTest::addColumn<QString>("report");
+        for (const char *report : {"receipt lines", "fee head", "course", "class", "student", "fee group"})
+            QTest::newRow(report) << QString::fromLatin1(report);
+    }
+    void modesAndCostCentres()
+    {
+        QFETCH(QString, report);
+        // The total paid and the number of lines with a receipt.
+        const auto collected = [&](const QString &mop, const QList<qint64> &costCentres) -> std::pair<double, int> {
+            const fees::PaymentListCriteria list{
+                .from = TermStart, .to = TermEnd, .costCentres = costCentres, .mop = mop};
+            ui::GridRows rows;
+            int amountCol = 0;
+            if (report == QLatin1String("receipt lines")) {
+                rows = fees::ReceiptLineRows(company(), fees::ReceiptLineForm::Summary,
+                                             {.from = TermStart, .to = TermEnd, .mop = mop});
+                amountCol = fees::ReceiptLineColumn::Amount;
+            } else if (report == QLatin1String("fee head")) {
+                rows = fees::FeeHeadWisePaymentRows(company(), list);
+                amountCol = 7;
+            } else if (report == QLatin1String("course")) {
+                rows = fees::CourseStudentWisePaymentRows(company(), list);
+                amountCol = 11;
+            } else if (report == QLatin1String("class")) {
+                rows = fees::ClassStudentWisePaymentRows(company(), list);
+                amountCol = 12;
+            } else if (report == QLatin1String("student")) {
+                rows = fees::StudentWisePaymentRows(company(), list);
+                amountCol = 11;
+            } else {
+                const fees::FeeGroupReceipts receipts = fees::FeeGroupReceiptRows(
+                    company(), {.from = TermStart, .to = TermEnd, .costCentres = costCentres, .mop = mop});
+                double total = 0;
+                for (const auto &line : receipts.lines)
+                    total += line.amount;
+                return {total, int(receipts.lines.size())};
+            }
+            int lines = 0;
+            for (int row = 0; row < rows.count(); ++row)
+                lines += rows.hasValue(row, amountCol) ? 1 : 0;
+            return {sumOf(rows, amountCol), lines};
+        };
+        const auto all = collected(QString(), {});
+        QCOMPARE(all.first, 3700.0);
+        QCOMPARE(collected(QStringLiteral("All"), {}), all);
+        QCOMPARE(collected(QStringLiteral(" All "), {}), all);
+        QCOMPARE(collected(QStringLiteral("CASH"), {}).first, 2800.0);
+        QCOMPARE(collected(QStringLiteral("O'Neil"), {}), (std::pair<double, int>{0.0, 0}));
+        // The receipt lines take no cost centres.
+        if (report != QLatin1String("receipt lines")) {
+            QCOMPARE(collected(QString(), {Annexe}), (std::pair<double, int>{400.0, 1}));
+            QCOMPARE(collected(QString(), {Main, Annexe}), all);
+        }
+    }
+
     // The receipt lines take a receipt whose cancellation was never written as valid.
     void receiptOfNoCancellation()
     {
