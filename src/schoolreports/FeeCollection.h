@@ -6,6 +6,7 @@
 #include "platform/ui/GridRows.h"
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -186,8 +187,8 @@ struct FeeGroupReceipts
     };
     struct Line
     {
-        // Null for a fee head of no group, which stays in the group before it.
         QString group;
+        // A fee head of no group (NULL) stays in the group before it.
         bool noGroup = false;
         QString feesName;
         double amount = 0;
