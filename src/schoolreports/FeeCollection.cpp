@@ -18,8 +18,7 @@ const QString NameParts = QStringLiteral("tblStudent.StudentName, tblStudent.Mid
 
 // An amount read from a sum: rounded to the company's decimals, an empty cell for NULL (a
 // member listed without a receipt).
-void amountCell(ui::GridRows &rows, int row, int col, const db::Recordset &records, const QString &field,
-                int decimals)
+void amountCell(ui::GridRows &rows, int row, int col, const db::Recordset &records, const QString &field, int decimals)
 {
     if (records.isNull(field))
         return;
@@ -57,17 +56,22 @@ ui::GridRows ReceiptLineRows(db::Connection &connection, ReceiptLineForm form, c
     where += IdCondition(criteria.feesId, QStringLiteral("tblFeesReceiptDetails.FeesID"));
     if (criteria.period.trimmed() != QLatin1String("<All>"))
         where += Condition{QStringLiteral(" AND tblFeesReceiptDetails.Period = ?"), {criteria.period}};
-    where += criteria.byDueMonth ? DueMonthCondition(QStringLiteral("tblFeesReceiptDetails.DueDate"),
-                                                     QStringLiteral("tblFeesReceiptDetails.FeesDate"), criteria.from,
-                                                     criteria.to)
-                                 : PeriodCondition(QStringLiteral("tblFeesReceipt.VchDate"), criteria.from, criteria.to);
+    where += criteria.byDueMonth
+        ? DueMonthCondition(QStringLiteral("tblFeesReceiptDetails.DueDate"),
+                            QStringLiteral("tblFeesReceiptDetails.FeesDate"), criteria.from, criteria.to)
+        : PeriodCondition(QStringLiteral("tblFeesReceipt.VchDate"), criteria.from, criteria.to);
 
     // The class and semester are the receipt's, named by joins; a receipt of no class keeps
     // its lines with the names empty.
-    QStringList groups{QStringLiteral("tblStudent.StudentID"), QStringLiteral("tblStudent.AdmissionNo"), NameParts,
-                       QStringLiteral("tblFees.FeesName"), QStringLiteral("tblFees.FeesID"),
-                       QStringLiteral("tblFeesReceipt.ClassID"), QStringLiteral("tblFeesReceipt.SemesterID"),
-                       QStringLiteral("tblClassMaster.ClassName"), QStringLiteral("tblSemester.Semester")};
+    QStringList groups{QStringLiteral("tblStudent.StudentID"),
+                       QStringLiteral("tblStudent.AdmissionNo"),
+                       NameParts,
+                       QStringLiteral("tblFees.FeesName"),
+                       QStringLiteral("tblFees.FeesID"),
+                       QStringLiteral("tblFeesReceipt.ClassID"),
+                       QStringLiteral("tblFeesReceipt.SemesterID"),
+                       QStringLiteral("tblClassMaster.ClassName"),
+                       QStringLiteral("tblSemester.Semester")};
     if (byReceipt)
         groups << QStringLiteral("tblFeesReceipt.VchID, tblFeesReceipt.VchNO, tblFeesReceipt.VchDate");
     if (byDueMonth)
@@ -144,8 +148,9 @@ ui::GridRows FeeHeadWisePaymentRows(db::Connection &connection, const PaymentLis
     // A student is listed once per class, whatever the semesters of the membership; the
     // receipts under a class are those taken for it, so no receipt shows twice when the
     // student is in two classes or two semesters of one.
-    const QString sql = QStringLiteral("SELECT ") + grouped + QStringLiteral(", ") + dateColumn
-        + QStringLiteral(" AS ChosenDate, ") + FullNameExpression()
+    const QString sql =
+        QStringLiteral("SELECT ") + grouped + QStringLiteral(", ") + dateColumn + QStringLiteral(" AS ChosenDate, ")
+        + FullNameExpression()
         + QStringLiteral(" AS FullName, SUM(tblFeesReceiptDetails.Amount) AS Amount"
                          " FROM tblStudent"
                          " JOIN (SELECT DISTINCT StudentID, ClassID FROM tblClassStudents) AS Members"
@@ -160,7 +165,8 @@ ui::GridRows FeeHeadWisePaymentRows(db::Connection &connection, const PaymentLis
         + where.sql + QStringLiteral(" GROUP BY ") + grouped + QStringLiteral(" ORDER BY ") + NameParts
         + QStringLiteral(", tblStudent.StudentID, CASE WHEN ") + dateColumn
         + QStringLiteral(" IS NULL THEN 0 ELSE 1 END, ") + dateColumn
-        + QStringLiteral(", tblFeesReceipt.VchNO, tblFeesReceipt.VchID, tblClassMaster.ClassName, tblClassMaster.ClassID")
+        + QStringLiteral(
+            ", tblFeesReceipt.VchNO, tblFeesReceipt.VchID, tblClassMaster.ClassName, tblClassMaster.ClassID")
         + (criteria.summary ? QStringLiteral(", tblFees.FeesName, tblFees.FeesID") : QString());
     db::Recordset records = connection.query(sql, period.binds + where.binds);
 
@@ -346,15 +352,15 @@ CategoryCollection CategoryCollectionRows(db::Connection &connection, const Cate
     where += IdCondition(criteria.categoryId, QStringLiteral("tblCourseCategory.CourseCategoryID"));
     where += CostCentreCondition(criteria.costCentres, QStringLiteral("tblFeesReceiptDetails.CCID"));
     const QString sql = QStringLiteral(
-        "SELECT tblCourseCategory.CourseCategoryID, tblCourseCategory.CourseCategoryName,"
-        " tblFees.FeesID, tblFees.FeesName, SUM(tblFeesReceiptDetails.Amount) AS Amount"
-        " FROM tblFeesReceipt"
-        " JOIN tblFeesReceiptDetails ON tblFeesReceiptDetails.VchID = tblFeesReceipt.VchID"
-        " JOIN tblFees ON tblFees.FeesID = tblFeesReceiptDetails.FeesID"
-        " JOIN tblClassMaster ON tblClassMaster.ClassID = tblFeesReceipt.ClassID"
-        " JOIN tblCourse ON tblCourse.CourseID = tblClassMaster.CourseID"
-        " JOIN tblCourseCategory ON tblCourseCategory.CourseCategoryID = tblCourse.CourseCategoryID"
-        " WHERE tblFeesReceipt.Cancelled = 0")
+                            "SELECT tblCourseCategory.CourseCategoryID, tblCourseCategory.CourseCategoryName,"
+                            " tblFees.FeesID, tblFees.FeesName, SUM(tblFeesReceiptDetails.Amount) AS Amount"
+                            " FROM tblFeesReceipt"
+                            " JOIN tblFeesReceiptDetails ON tblFeesReceiptDetails.VchID = tblFeesReceipt.VchID"
+                            " JOIN tblFees ON tblFees.FeesID = tblFeesReceiptDetails.FeesID"
+                            " JOIN tblClassMaster ON tblClassMaster.ClassID = tblFeesReceipt.ClassID"
+                            " JOIN tblCourse ON tblCourse.CourseID = tblClassMaster.CourseID"
+                            " JOIN tblCourseCategory ON tblCourseCategory.CourseCategoryID = tblCourse.CourseCategoryID"
+                            " WHERE tblFeesReceipt.Cancelled = 0")
         + where.sql
         + QStringLiteral(" GROUP BY tblFees.FeesName, tblFees.FeesID, tblCourseCategory.CourseCategoryID,"
                          " tblCourseCategory.CourseCategoryName"
@@ -415,17 +421,16 @@ FeeGroupReceipts FeeGroupReceiptRows(db::Connection &connection, const FeeGroupC
                          " JOIN tblStudent ON tblStudent.StudentID = tblFeesReceipt.StudentID"
                          " JOIN tblFees ON tblFees.FeesID = tblFeesReceiptDetails.FeesID"
                          " WHERE tblFeesReceipt.Cancelled = 0")
-        + where.sql
-        + QStringLiteral(" GROUP BY tblStudent.StudentID, tblStudent.AdmissionNo, ") + NameParts
-        + QStringLiteral(", tblFees.FeesName, tblFees.FeesGroup, tblFees.FeesID ORDER BY ") + NameParts
+        + where.sql + QStringLiteral(" GROUP BY tblStudent.StudentID, tblStudent.AdmissionNo, ") + NameParts
+        + QStringLiteral(", tblFees.FeesName, tblFees.FeesGroup, tblFees.FeesID ORDER BY ")
+        + NameParts
         // Heads of no group first on both engines.
         + QStringLiteral(", tblStudent.StudentID, CASE WHEN tblFees.FeesGroup IS NULL THEN 0 ELSE 1 END,"
                          " tblFees.FeesGroup, tblFees.FeesName, tblFees.FeesID");
     db::Recordset records = connection.query(sql, where.binds);
     const int decimals = vouchertypes::amountDecimals();
     for (records.moveFirst(); !records.eof(); records.moveNext())
-        result.lines.append({textOf(records, QStringLiteral("FeesGroup")),
-                             records.isNull(QStringLiteral("FeesGroup")),
+        result.lines.append({textOf(records, QStringLiteral("FeesGroup")), records.isNull(QStringLiteral("FeesGroup")),
                              textOf(records, QStringLiteral("FeesName")),
                              records.isNull(QStringLiteral("Amount"))
                                  ? 0.0

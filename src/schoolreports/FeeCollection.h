@@ -126,8 +126,7 @@ void CourseStudentWiseFeesPayment(reports::frmAccDisplay &window, const PaymentL
                                   const QString &dateType);
 // className and feesName only caption the report.
 void ClassStudentWiseFeesPayment(reports::frmAccDisplay &window, const PaymentListCriteria &criteria,
-                                 const QString &dateType, const QString &className = {},
-                                 const QString &feesName = {});
+                                 const QString &dateType, const QString &className = {}, const QString &feesName = {});
 void StudentWiseFeesPayment(reports::frmAccDisplay &window, const PaymentListCriteria &criteria);
 
 // ---- Course categories by fee heads -------------------------------------------------------

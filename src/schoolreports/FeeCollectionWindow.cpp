@@ -51,10 +51,11 @@ void receiptLineReport(reports::frmAccDisplay &window, ReceiptLineForm form, con
                                               "<Fees Name|<DueDate|>Concession|>FinePaid|>Discount|>Amount"),
                      .cols = ReceiptLineColumn::Count,
                      .widths = shape.widths});
-        DrawReport(window, {.rows = ReceiptLineRows(shell::CompanyConnection(), form, criteria),
-                            .trailer = Trailer::Totals,
-                            .totalColumns = {ReceiptLineColumn::Concession, ReceiptLineColumn::FinePaid,
-                                             ReceiptLineColumn::Discount, ReceiptLineColumn::Amount}});
+        DrawReport(window,
+                   {.rows = ReceiptLineRows(shell::CompanyConnection(), form, criteria),
+                    .trailer = Trailer::Totals,
+                    .totalColumns = {ReceiptLineColumn::Concession, ReceiptLineColumn::FinePaid,
+                                     ReceiptLineColumn::Discount, ReceiptLineColumn::Amount}});
     });
 }
 
@@ -84,8 +85,8 @@ void FeeHeadWiseFeesPayment(reports::frmAccDisplay &window, const PaymentListCri
         const QString column = DateColumnName(chosen.dateType);
         BeginReport(window,
                     {.key = {},
-                     .caption = QStringLiteral("Course Wise Fee Payment From : ") + PeriodText(criteria.from, criteria.to)
-                         + mopCaption(criteria.mop),
+                     .caption = QStringLiteral("Course Wise Fee Payment From : ")
+                         + PeriodText(criteria.from, criteria.to) + mopCaption(criteria.mop),
                      .from = criteria.from,
                      .to = criteria.to,
                      .hiddenButtons = {Button::DayBook},
@@ -94,9 +95,10 @@ void FeeHeadWiseFeesPayment(reports::frmAccDisplay &window, const PaymentListCri
                          + QStringLiteral("|<Course|<Fees Name|>Amount"),
                      .cols = 9,
                      .widths = {0.04, 0.08, 0.2, 0.08, 0.1, 0.08, 0.1, 0.1, 0}});
-        DrawReport(window, {.rows = FeeHeadWisePaymentRows(shell::CompanyConnection(), chosen),
-                            .trailer = Trailer::Totals,
-                            .totalColumns = {7}});
+        DrawReport(window,
+                   {.rows = FeeHeadWisePaymentRows(shell::CompanyConnection(), chosen),
+                    .trailer = Trailer::Totals,
+                    .totalColumns = {7}});
     });
 }
 
@@ -107,22 +109,23 @@ void CourseStudentWiseFeesPayment(reports::frmAccDisplay &window, const PaymentL
         PaymentListCriteria chosen = criteria;
         chosen.dateType = ParseDateType(dateType);
         const QString column = DateColumnName(chosen.dateType);
-        BeginReport(window,
-                    {.key = {},
-                     .caption = QStringLiteral("Course Wise Fee Payment From : ") + PeriodText(criteria.from, criteria.to)
-                         + mopCaption(criteria.mop),
-                     .from = criteria.from,
-                     .to = criteria.to,
-                     .hiddenButtons = {Button::DayBook},
-                     .detailShown = true,
-                     .format = QStringLiteral("<SlNo|<AdmissionNo|<StudentName|<VchNo|<") + column
-                         + QStringLiteral("|<Course|<Division|<Fees Name|>Concession|>Fine|>Discount|>Amount"),
-                     .cols = 13,
-                     .widths = {0.04, 0.08, 0.2, 0.08, 0.1, 0.08, 0.08, criteria.summary ? 0.1 : 0, 0.1, 0.1, 0.1,
-                                0.1, 0}});
-        DrawReport(window, {.rows = CourseStudentWisePaymentRows(shell::CompanyConnection(), chosen),
-                            .trailer = Trailer::Sumup,
-                            .totalColumns = {8, 9, 10, 11}});
+        BeginReport(
+            window,
+            {.key = {},
+             .caption = QStringLiteral("Course Wise Fee Payment From : ") + PeriodText(criteria.from, criteria.to)
+                 + mopCaption(criteria.mop),
+             .from = criteria.from,
+             .to = criteria.to,
+             .hiddenButtons = {Button::DayBook},
+             .detailShown = true,
+             .format = QStringLiteral("<SlNo|<AdmissionNo|<StudentName|<VchNo|<") + column
+                 + QStringLiteral("|<Course|<Division|<Fees Name|>Concession|>Fine|>Discount|>Amount"),
+             .cols = 13,
+             .widths = {0.04, 0.08, 0.2, 0.08, 0.1, 0.08, 0.08, criteria.summary ? 0.1 : 0, 0.1, 0.1, 0.1, 0.1, 0}});
+        DrawReport(window,
+                   {.rows = CourseStudentWisePaymentRows(shell::CompanyConnection(), chosen),
+                    .trailer = Trailer::Sumup,
+                    .totalColumns = {8, 9, 10, 11}});
     });
 }
 
@@ -148,9 +151,10 @@ void ClassStudentWiseFeesPayment(reports::frmAccDisplay &window, const PaymentLi
                          + QStringLiteral("|<Class|<Semester|<Fees Name|<DueDate|>Concession|>Fine|>Discount|>Amount"),
                      .cols = 13,
                      .widths = {0.04, 0.08, 0.2, 0.08, 0.1, 0.08, 0.08, byHead, byHead, 0.1, 0.1, 0.1, 0.1}});
-        DrawReport(window, {.rows = ClassStudentWisePaymentRows(shell::CompanyConnection(), criteria),
-                            .trailer = Trailer::Totals,
-                            .totalColumns = {9, 10, 11, 12}});
+        DrawReport(window,
+                   {.rows = ClassStudentWisePaymentRows(shell::CompanyConnection(), criteria),
+                    .trailer = Trailer::Totals,
+                    .totalColumns = {9, 10, 11, 12}});
     });
 }
 
@@ -174,25 +178,27 @@ void StudentWiseFeesPayment(reports::frmAccDisplay &window, const PaymentListCri
                                               "<Fees Name|>Fine|>Concession|>Discount|>Amount"),
                      .cols = 13,
                      .widths = {0.04, 0.08, 0.1, 0.1, 0.15, 0.1, 0.08, 0, 0.1, 0.1, 0.1, 0.1, 0.1}});
-        DrawReport(window, {.rows = StudentWisePaymentRows(company, criteria),
-                            .trailer = Trailer::Totals,
-                            .totalColumns = {8, 9, 10, 11}});
+        DrawReport(window,
+                   {.rows = StudentWisePaymentRows(company, criteria),
+                    .trailer = Trailer::Totals,
+                    .totalColumns = {8, 9, 10, 11}});
     });
 }
 
 void CourseCategoryFeeHeadWiseFeesPayment(reports::frmAccDisplay &window, const CategoryCollectionCriteria &criteria)
 {
     RunReport([&] {
-        BeginReport(window, {.key = {},
-                             .caption = QStringLiteral("Fees Report On Section Wise From  ")
-                                 + PeriodText(criteria.from, criteria.to),
-                             .from = criteria.from,
-                             .to = criteria.to,
-                             .hiddenButtons = {Button::DayBook},
-                             .detailShown = true,
-                             .format = QStringLiteral("<SlNo|<CourseCategory"),
-                             .cols = 3,
-                             .widths = {}});
+        BeginReport(
+            window,
+            {.key = {},
+             .caption = QStringLiteral("Fees Report On Section Wise From  ") + PeriodText(criteria.from, criteria.to),
+             .from = criteria.from,
+             .to = criteria.to,
+             .hiddenButtons = {Button::DayBook},
+             .detailShown = true,
+             .format = QStringLiteral("<SlNo|<CourseCategory"),
+             .cols = 3,
+             .widths = {}});
         ui::FlexGrid &grid = *window.msgDetails;
         // The categories' rows follow the heading, no empty row of the set-up.
         grid.setRows(1);
@@ -251,15 +257,16 @@ void StudentCategoryWiseFeesReceipt(reports::frmAccDisplay &window, const FeeGro
             ? QStringLiteral("Category Wise Fee Payment From : ") + period + mopCaption(criteria.mop)
             : QStringLiteral("Student Category Wise Fee Payment : ") + StudentFullName(company, criteria.studentId)
                 + QStringLiteral(" From : ") + period;
-        BeginReport(window, {.key = {},
-                             .caption = caption,
-                             .from = criteria.from,
-                             .to = criteria.to,
-                             .hiddenButtons = {Button::DayBook, Button::Detail},
-                             .detailShown = false,
-                             .format = QStringLiteral("<SlNo|<Fees Name|>Amount"),
-                             .cols = 4,
-                             .widths = {0.04, 0.2, 0.1, 0}});
+        BeginReport(window,
+                    {.key = {},
+                     .caption = caption,
+                     .from = criteria.from,
+                     .to = criteria.to,
+                     .hiddenButtons = {Button::DayBook, Button::Detail},
+                     .detailShown = false,
+                     .format = QStringLiteral("<SlNo|<Fees Name|>Amount"),
+                     .cols = 4,
+                     .widths = {0.04, 0.2, 0.1, 0}});
         ui::FlexGrid &grid = *window.msgDetails;
         // Rows 1 to 3 hold the title block, row 4 stays empty, the lines start in row 5.
         grid.setRows(6);
@@ -269,11 +276,11 @@ void StudentCategoryWiseFeesReceipt(reports::frmAccDisplay &window, const FeeGro
             const auto month = [&](const QDate &date) {
                 return english.monthName(date.month(), QLocale::ShortFormat) + u'/' + QString::number(date.year());
             };
-            const QStringList texts{
-                QStringLiteral("Fee Details for Admission No.") + receipts.title->admissionNo,
-                QStringLiteral("Period of report: ") + month(criteria.from) + QStringLiteral(" to ") + month(criteria.to),
-                QStringLiteral("Name of Student: ") + receipts.title->studentName + QStringLiteral(". Class: ")
-                    + receipts.title->className};
+            const QStringList texts{QStringLiteral("Fee Details for Admission No.") + receipts.title->admissionNo,
+                                    QStringLiteral("Period of report: ") + month(criteria.from) + QStringLiteral(" to ")
+                                        + month(criteria.to),
+                                    QStringLiteral("Name of Student: ") + receipts.title->studentName
+                                        + QStringLiteral(". Class: ") + receipts.title->className};
             grid.setMergeCells(ui::FlexGrid::MergeFree);
             for (int i = 0; i < texts.size(); ++i) {
                 for (int col = 1; col <= 3; ++col)

@@ -116,8 +116,8 @@ private Q_SLOTS:
             "4|3|15-Jun-2021|102|Bindu  Menon|BSc(21/22)|SEM 1|TUITION|Jun/2021|0.00|0.00|0.00|1000.00",
             "5|5|18-Jun-2021|103|Chitra  Das|BCom(21/22)|SEM 1|TUITION|Jun/2021|0.00|0.00|0.00|400.00",
             ""};
-        QTest::newRow("detailed, the term") << F::Detailed << TermStart << TermEnd << false << QString() << all
-                                            << qint64(0) << qint64(0) << term;
+        QTest::newRow("detailed, the term")
+            << F::Detailed << TermStart << TermEnd << false << QString() << all << qint64(0) << qint64(0) << term;
         QTest::newRow("detailed, April by due month, both forms")
             << F::Detailed << QDate(2021, 4, 1) << QDate(2021, 4, 30) << true << QString() << all << qint64(0)
             << qint64(0)
@@ -146,9 +146,9 @@ private Q_SLOTS:
                                  << QStringList{"1|2|12-Jul-2021|101|Arun K Nair|BSc(21/22)|SEM 1|TUITION||0.00|0.00|"
                                                 "0.00|900.00",
                                                 ""};
-        QTest::newRow("a typed mode with a quote") << F::Summary << TermStart << TermEnd << false
-                                                   << QStringLiteral("O'Neil") << all << qint64(0) << qint64(0)
-                                                   << QStringList{};
+        QTest::newRow("a typed mode with a quote")
+            << F::Summary << TermStart << TermEnd << false << QStringLiteral("O'Neil") << all << qint64(0) << qint64(0)
+            << QStringList{};
         QTest::newRow("LIBRARY of BSc") << F::StudentSummary << TermStart << TermEnd << false << QStringLiteral(" All ")
                                         << QStringLiteral(" <All> ") << Library << BScClass
                                         << QStringList{"1|||102|Bindu  Menon|BSc(21/22)|SEM 1|LIBRARY||0.00|0.00|0.00|"
@@ -174,8 +174,16 @@ private Q_SLOTS:
         QFETCH(qint64, classId);
         QFETCH(QStringList, rows);
         insert(company(), "tblFeesReceiptDetails",
-               {{"VchID", 3}, {"FeesID", Lab}, {"Amount", 0}, {"ConcessionAmt", 0}, {"FinePaid", 0}, {"Discount", 0},
-                {"CCID", Main}, {"Period", "Monthly"}, {"DueDate", "Jun/2021"}, {"FeesDate", QDate(2021, 6, 15)}});
+               {{"VchID", 3},
+                {"FeesID", Lab},
+                {"Amount", 0},
+                {"ConcessionAmt", 0},
+                {"FinePaid", 0},
+                {"Discount", 0},
+                {"CCID", Main},
+                {"Period", "Monthly"},
+                {"DueDate", "Jun/2021"},
+                {"FeesDate", QDate(2021, 6, 15)}});
         receipt(company(), 6, QDate(2021, 5, 5), Bindu, BScClass, QStringLiteral("CASH"),
                 {{Tuition, 300, "Apr/2021"}, {Lab, 200, "April/2021"}, {Library, 50, ""}});
         const fees::ReceiptLineCriteria criteria{.from = from,
@@ -316,19 +324,22 @@ private Q_SLOTS:
                                                         "2|101|Arun K Nair|2|12-Jul-2021|BSc(21/22)|TUITION|900.00|",
                                                         "3|102|Bindu  Menon|3|15-Jun-2021|BSc(21/22)|LIBRARY|500.00|",
                                                         "4|102|Bindu  Menon|3|15-Jun-2021|BSc(21/22)|TUITION|1000.00|",
-                                                        "5|104|Deepak  Rao|||BSc(21/22)|||", ""};
+                                                        "5|104|Deepak  Rao|||BSc(21/22)|||",
+                                                        ""};
         QTest::newRow("BSc in cash") << BScClass << false << QStringLiteral("CASH") << QString()
                                      << QStringList{"1|101|Arun K Nair|1|10-Jun-2021|BSc(21/22)|0|900.00|",
                                                     "2|102|Bindu  Menon|3|15-Jun-2021|BSc(21/22)|0|1500.00|", ""};
-        QTest::newRow("every class, ANNEXE") << qint64(0) << false << QString() << QStringLiteral("2")
-                                             << QStringList{"1|103|Chitra  Das|5|18-Jun-2021|BCom(21/22)|0|400.00|", ""};
+        QTest::newRow("every class, ANNEXE")
+            << qint64(0) << false << QString() << QStringLiteral("2")
+            << QStringList{"1|103|Chitra  Das|5|18-Jun-2021|BCom(21/22)|0|400.00|", ""};
         QTest::newRow("every class") << qint64(0) << false << QString() << QString()
                                      << QStringList{"1|101|Arun K Nair|1|10-Jun-2021|BSc(21/22)|0|900.00|",
                                                     "2|101|Arun K Nair|2|12-Jul-2021|BSc(21/22)|0|900.00|",
                                                     "3|102|Bindu  Menon|||BCom(21/22)|0||",
                                                     "4|102|Bindu  Menon|3|15-Jun-2021|BSc(21/22)|0|1500.00|",
                                                     "5|103|Chitra  Das|5|18-Jun-2021|BCom(21/22)|0|400.00|",
-                                                    "6|104|Deepak  Rao|||BSc(21/22)|0||", ""};
+                                                    "6|104|Deepak  Rao|||BSc(21/22)|0||",
+                                                    ""};
     }
     void feeHeadWise()
     {
@@ -358,20 +369,20 @@ private Q_SLOTS:
         QTest::addColumn<bool>("summary");
         QTest::addColumn<QStringList>("rows");
         const QString arun = QStringLiteral("101|Arun K Nair|");
-        QTest::newRow("receipt date")
-            << QStringLiteral("VchDate") << QString() << false
-            << QStringList{"1|" + arun + "1|10-Jun-2021|BSc|A|0|0.00|0.00|0.00|900.00|", "",
-                           "2|" + arun + "2|12-Jul-2021|BSc|A|0|0.00|0.00|0.00|900.00|", "",
-                           "3|102|Bindu  Menon|3|15-Jun-2021|BSc|A|0|0.00|0.00|0.00|1500.00|", "",
-                           "4|102|Bindu  Menon|6|20-Sep-2021|BSc|A|0|0.00|0.00|0.00|250.00|"};
+        QTest::newRow("receipt date") << QStringLiteral("VchDate") << QString() << false
+                                      << QStringList{
+                                             "1|" + arun + "1|10-Jun-2021|BSc|A|0|0.00|0.00|0.00|900.00|",       "",
+                                             "2|" + arun + "2|12-Jul-2021|BSc|A|0|0.00|0.00|0.00|900.00|",       "",
+                                             "3|102|Bindu  Menon|3|15-Jun-2021|BSc|A|0|0.00|0.00|0.00|1500.00|", "",
+                                             "4|102|Bindu  Menon|6|20-Sep-2021|BSc|A|0|0.00|0.00|0.00|250.00|"};
         QTest::newRow("fees date: both dates in the period")
             << QStringLiteral("FeesDate") << QStringLiteral("A") << true
-            << QStringList{"1|" + arun + "1|10-Jun-2021|BSc|A|TUITION|0.00|0.00|0.00|900.00|", "",
-                           "2|" + arun + "2|12-Jul-2021|BSc|A|TUITION|0.00|0.00|0.00|900.00|", "",
+            << QStringList{"1|" + arun + "1|10-Jun-2021|BSc|A|TUITION|0.00|0.00|0.00|900.00|",      "",
+                           "2|" + arun + "2|12-Jul-2021|BSc|A|TUITION|0.00|0.00|0.00|900.00|",      "",
                            "3|102|Bindu  Menon|3|15-Jun-2021|BSc|A|LIBRARY|0.00|0.00|0.00|500.00|", "",
                            "4|102|Bindu  Menon|3|15-Jun-2021|BSc|A|TUITION|0.00|0.00|0.00|1000.00|"};
-        QTest::newRow("another division") << QStringLiteral("VchDate") << QStringLiteral("O'Neil") << false
-                                          << QStringList{};
+        QTest::newRow("another division")
+            << QStringLiteral("VchDate") << QStringLiteral("O'Neil") << false << QStringList{};
     }
     void courseStudentWise()
     {
@@ -421,7 +432,8 @@ private Q_SLOTS:
                            "3|6|20-Sep-2021|" + arun + "BSc(21/22)|SEM 2|TUITION|0.00|0.00|0.00|250.00|",
                            "4|3|15-Jun-2021|102|Bindu  Menon|BSc(21/22)|SEM 1|LIBRARY|0.00|0.00|0.00|500.00|",
                            "5|3|15-Jun-2021|102|Bindu  Menon|BSc(21/22)|SEM 1|TUITION|0.00|0.00|0.00|1000.00|",
-                           "6|5|18-Jun-2021|103|Chitra  Das|BCom(21/22)|SEM 1|TUITION|0.00|0.00|0.00|400.00|", ""};
+                           "6|5|18-Jun-2021|103|Chitra  Das|BCom(21/22)|SEM 1|TUITION|0.00|0.00|0.00|400.00|",
+                           ""};
         QTest::newRow("LIBRARY, Bindu")
             << qint64(0) << qint64(0) << Bindu << Library << true
             << QStringList{"1|102|Bindu  Menon|3|15-Jun-2021|BSc(21/22)|SEM 1|LIBRARY||0.00|0.00|0.00|500.00", ""}
@@ -452,10 +464,11 @@ private Q_SLOTS:
         QCOMPARE(rowTexts(byStudent), studentRows);
         // Each list adds up to the receipt lines it covers.
         const double lines = company()
-                                 .scalar(QStringLiteral("SELECT SUM(d.Amount) FROM tblFeesReceipt r JOIN "
-                                                        "tblFeesReceiptDetails d ON d.VchID = r.VchID WHERE "
-                                                        "r.Cancelled = 0 AND r.VchID <> 7 AND (? = 0 OR r.StudentID = ?)"),
-                                         {studentId < 1 ? 0 : 1, studentId})
+                                 .scalar(
+                                     QStringLiteral("SELECT SUM(d.Amount) FROM tblFeesReceipt r JOIN "
+                                                    "tblFeesReceiptDetails d ON d.VchID = r.VchID WHERE "
+                                                    "r.Cancelled = 0 AND r.VchID <> 7 AND (? = 0 OR r.StudentID = ?)"),
+                                     {studentId < 1 ? 0 : 1, studentId})
                                  .toDouble();
         QCOMPARE(sumOf(byStudent, 11), lines);
     }
@@ -471,8 +484,7 @@ private Q_SLOTS:
             fees::ClassStudentWiseFeesPayment(*refused, {.from = TermStart, .to = TermEnd}, dateType);
             fees::CourseStudentWiseFeesPayment(*refused, {.from = TermStart, .to = TermEnd}, dateType);
             fees::FeeHeadWiseFeesPayment(*refused, {.from = TermStart, .to = TermEnd}, dateType);
-            QCOMPARE(school->shell.messages.takeTexts(),
-                     QStringList(3, QStringLiteral("Please select a datetype.")));
+            QCOMPARE(school->shell.messages.takeTexts(), QStringList(3, QStringLiteral("Please select a datetype.")));
             QCOMPARE(refused->DisplayType, QString());
             QCOMPARE(refused->windowTitle(), title);
             QCOMPARE(gridRows(*refused->msgDetails), untouched);
@@ -487,23 +499,25 @@ private Q_SLOTS:
                                           QStringLiteral("ALL"));
         QCOMPARE(school->shell.messages.texts(), QStringList());
         QCOMPARE(byClass->DisplayType, QStringLiteral("ClassStudentWiseFeesPayment"));
-        QCOMPARE(byClass->windowTitle(), QStringLiteral("Class Wise Fee Payment Of Class : BSc(21/22), FeesHead : ALL "
-                                                        "From : 01-Jun-2021 To 30-Sep-2021"));
+        QCOMPARE(byClass->windowTitle(),
+                 QStringLiteral("Class Wise Fee Payment Of Class : BSc(21/22), FeesHead : ALL "
+                                "From : 01-Jun-2021 To 30-Sep-2021"));
         QVERIFY(byClass->ToolButton(frmAccDisplay::Detail)->isVisible());
         QVERIFY(!byClass->ToolButton(frmAccDisplay::Refresh)->isVisible());
         QCOMPARE(byClass->msgDetails->colWidth(7), 0);
-        QCOMPARE(gridRows(*byClass->msgDetails),
-                 (QStringList{"SlNo|AdmissionNo|StudentName|VchNo|FeesDate|Class|Semester|Fees Name|DueDate|Concession|"
-                              "Fine|Discount|Amount",
-                              "1|101|Arun K Nair|1|10-Jun-2021|BSc(21/22)|SEM 1|0|0|0.00|0.00|0.00|900.00",
-                              "2|101|Arun K Nair|2|12-Jul-2021|BSc(21/22)|SEM 1|0|0|0.00|0.00|0.00|900.00",
-                              "3|102|Bindu  Menon|3|15-Jun-2021|BSc(21/22)|SEM 1|0|0|0.00|0.00|0.00|1500.00",
-                              "||||||||||||", separator(13), "Total : |||||||||0.00|0.00|0.00|3300.00", separator(13),
-                              "||||||||||||"}));
+        QCOMPARE(
+            gridRows(*byClass->msgDetails),
+            (QStringList{"SlNo|AdmissionNo|StudentName|VchNo|FeesDate|Class|Semester|Fees Name|DueDate|Concession|"
+                         "Fine|Discount|Amount",
+                         "1|101|Arun K Nair|1|10-Jun-2021|BSc(21/22)|SEM 1|0|0|0.00|0.00|0.00|900.00",
+                         "2|101|Arun K Nair|2|12-Jul-2021|BSc(21/22)|SEM 1|0|0|0.00|0.00|0.00|900.00",
+                         "3|102|Bindu  Menon|3|15-Jun-2021|BSc(21/22)|SEM 1|0|0|0.00|0.00|0.00|1500.00", "||||||||||||",
+                         separator(13), "Total : |||||||||0.00|0.00|0.00|3300.00", separator(13), "||||||||||||"}));
 
         // The course list ends with SumupCols; with no receipt, its one empty row reads 0.
         frmAccDisplay *byCourse = school->open();
-        fees::CourseStudentWiseFeesPayment(*byCourse, {.from = TermStart, .to = TermEnd, .courseId = BCom, .mop = "CHEQUE"},
+        fees::CourseStudentWiseFeesPayment(*byCourse,
+                                           {.from = TermStart, .to = TermEnd, .courseId = BCom, .mop = "CHEQUE"},
                                            QStringLiteral("VchDate"));
         QCOMPARE(byCourse->DisplayType, QString());
         QCOMPARE(byCourse->windowTitle(),
@@ -550,7 +564,8 @@ private Q_SLOTS:
 
         // Only ANNEXE: one category, one head.
         frmAccDisplay *annexe = school->open();
-        fees::CourseCategoryFeeHeadWiseFeesPayment(*annexe, {.from = TermStart, .to = TermEnd, .costCentres = {Annexe}});
+        fees::CourseCategoryFeeHeadWiseFeesPayment(*annexe,
+                                                   {.from = TermStart, .to = TermEnd, .costCentres = {Annexe}});
         QCOMPARE(gridRows(*annexe->msgDetails),
                  (QStringList{"SlNo|CourseCategory|TUITION|Total", "1|COMMERCE|400.00|400.00", separator(4),
                               "Total:||400.00|400.00", separator(4), "|||"}));
@@ -584,18 +599,37 @@ private Q_SLOTS:
         QCOMPARE(window->windowTitle(), admission + u'\r' + period + u'\r' + name);
         QVERIFY(window->msgDetails->mergeRow(1));
         QCOMPARE(gridRows(*window->msgDetails),
-                 (QStringList{"SlNo|Fees Name|Amount|", "|" + admission + "|" + admission + "|" + admission,
-                              "|" + period + "|" + period + "|" + period, "|" + name + "|" + name + "|" + name, "|||",
-                              "1|ADMISSION|300.00|", "|ACADEMIC||", "2|LAB|200.00|", "3|TUITION|1000.00|", "||0.00|",
-                              separator(4), "Total:||1200.00|", separator(4), "|SERVICES||", "4|LIBRARY|500.00|",
-                              "||0.00|", separator(4), "Total:||500.00|", separator(4), "|||", separator(4),
-                              "Total : ||2000.00|", separator(4), "|||"}));
+                 (QStringList{"SlNo|Fees Name|Amount|",
+                              "|" + admission + "|" + admission + "|" + admission,
+                              "|" + period + "|" + period + "|" + period,
+                              "|" + name + "|" + name + "|" + name,
+                              "|||",
+                              "1|ADMISSION|300.00|",
+                              "|ACADEMIC||",
+                              "2|LAB|200.00|",
+                              "3|TUITION|1000.00|",
+                              "||0.00|",
+                              separator(4),
+                              "Total:||1200.00|",
+                              separator(4),
+                              "|SERVICES||",
+                              "4|LIBRARY|500.00|",
+                              "||0.00|",
+                              separator(4),
+                              "Total:||500.00|",
+                              separator(4),
+                              "|||",
+                              separator(4),
+                              "Total : ||2000.00|",
+                              separator(4),
+                              "|||"}));
         QVERIFY(window->msgDetails->cellFontBold(6, 1));
 
         // No class starting by the to-date: no title block, the caption names the student.
         frmAccDisplay *early = school->open();
-        fees::StudentCategoryWiseFeesReceipt(*early, {.from = QDate(2021, 5, 1), .to = QDate(2021, 5, 31),
-                                                      .studentId = Bindu, .mop = QStringLiteral("All")});
+        fees::StudentCategoryWiseFeesReceipt(
+            *early,
+            {.from = QDate(2021, 5, 1), .to = QDate(2021, 5, 31), .studentId = Bindu, .mop = QStringLiteral("All")});
         QCOMPARE(early->windowTitle(),
                  QStringLiteral("Student Category Wise Fee Payment : Bindu  Menon From : 01-May-2021 To 31-May-2021"));
         QCOMPARE(gridRows(*early->msgDetails),
