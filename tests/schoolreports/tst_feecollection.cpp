@@ -514,6 +514,21 @@ private Q_SLOTS:
                          "3|102|Bindu  Menon|3|15-Jun-2021|BSc(21/22)|SEM 1|0|0|0.00|0.00|0.00|1500.00", "||||||||||||",
                          separator(13), "Total : |||||||||0.00|0.00|0.00|3300.00", separator(13), "||||||||||||"}));
 
+        // The class's members read on the fees date: receipt 2 drops out, Deepak stays unpaid.
+        frmAccDisplay *members = school->open();
+        fees::FeeHeadWiseFeesPayment(*members, {.from = TermStart, .to = TermEnd, .classId = BScClass},
+                                     QStringLiteral("FeesDate"));
+        QCOMPARE(members->DisplayType, QString());
+        QCOMPARE(members->windowTitle(),
+                 QStringLiteral("Course Wise Fee Payment From : 01-Jun-2021 To 30-Sep-2021 MOP: "));
+        QVERIFY(members->ToolButton(frmAccDisplay::Detail)->isVisible());
+        QCOMPARE(
+            gridRows(*members->msgDetails),
+            (QStringList{"SlNo|AdmissionNo|StudentName|VchNo|FeesDate|Course|Fees Name|Amount|",
+                         "1|101|Arun K Nair|1|10-Jun-2021|BSc(21/22)|0|900.00|",
+                         "2|102|Bindu  Menon|3|15-Jun-2021|BSc(21/22)|0|1500.00|", "3|104|Deepak  Rao|||BSc(21/22)|0||",
+                         "||||||||", separator(9), "Total : |||||||2400.00|", separator(9), "||||||||"}));
+
         // The course list ends with SumupCols; with no receipt, its one empty row reads 0.
         frmAccDisplay *byCourse = school->open();
         fees::CourseStudentWiseFeesPayment(*byCourse,
