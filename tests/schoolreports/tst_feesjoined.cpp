@@ -319,6 +319,13 @@ private Q_SLOTS:
                  (QStringList{"SlNo|AdmissionNo|StudentName|Course|Division|From Date|Fees Name|Amount|",
                               "1|101|Arun K Nair|BSc|SEM 1|01-Jun-2021|TUITION|1000.00|", "|||||||0.00|", line(9),
                               "Total:|||||||1000.00|", line(9), "||||||||"}));
+
+        // The course list ends with its own totals row, the sum of its lines.
+        frmAccDisplay *courses = school->open();
+        sr::CourseWiseFeesJoined(*courses, term());
+        QCOMPARE(courses->windowTitle(), QStringLiteral("Fees Joined Report From : 01-Jun-2021 To 30-Sep-2021"));
+        QCOMPARE(gridRows(*courses->msgDetails).mid(5),
+                 (QStringList{"||||||||", line(9), "Total : |||||||3400.00|", line(9), "||||||||"}));
     }
 
     // The concession list with its heading as the caption and the total of what is left to pay;
