@@ -88,21 +88,23 @@ Condition feesJoiningQuery(const FeesJoinedCriteria &criteria, const Selection &
 {
     // One instalment is the average of the head's lines in the structure the joining names; a
     // fine line is a rule for late payment, not an instalment.
-    Condition query{QStringLiteral("SELECT j.ID AS JoiningID, j.StudentID, s.AdmissionNo, ") + FullNameExpression(QStringLiteral("s"))
-                        + QStringLiteral(" AS StudentName, co.CourseName, c.ClassName, sem.Semester, j.FromDate, "
-                                         "f.FeesName, d.Amount, d.Instalments, j.ConcessionPer, j.ConcessionAmt "
-                                         "FROM tblFeesJoining j "
-                                         "JOIN tblStudent s ON s.StudentID = j.StudentID "
-                                         "JOIN tblClassMaster c ON c.ClassID = j.ClassID "
-                                         "JOIN tblCourse co ON co.CourseID = c.CourseID "
-                                         "JOIN tblSemester sem ON sem.SemesterID = j.SemesterID "
-                                         "JOIN tblFees f ON f.FeesID = j.FeesID "
-                                         "JOIN (SELECT FSID, FeesID, AVG(Amount) AS Amount, COUNT(Amount) AS Instalments "
-                                         "FROM tblFeesStructureDetails WHERE COALESCE(Period, '') <> 'Fine' "
-                                         "GROUP BY FSID, FeesID) d ON d.FSID = j.FSID AND d.FeesID = j.FeesID "
-                                         "WHERE 1 = 1")
-                        + membershipTest(QStringLiteral("j")),
-                    {}};
+    Condition query{
+        QStringLiteral("SELECT j.ID AS JoiningID, j.StudentID, s.AdmissionNo, ")
+            + FullNameExpression(QStringLiteral("s"))
+            + QStringLiteral(" AS StudentName, co.CourseName, c.ClassName, sem.Semester, j.FromDate, "
+                             "f.FeesName, d.Amount, d.Instalments, j.ConcessionPer, j.ConcessionAmt "
+                             "FROM tblFeesJoining j "
+                             "JOIN tblStudent s ON s.StudentID = j.StudentID "
+                             "JOIN tblClassMaster c ON c.ClassID = j.ClassID "
+                             "JOIN tblCourse co ON co.CourseID = c.CourseID "
+                             "JOIN tblSemester sem ON sem.SemesterID = j.SemesterID "
+                             "JOIN tblFees f ON f.FeesID = j.FeesID "
+                             "JOIN (SELECT FSID, FeesID, AVG(Amount) AS Amount, COUNT(Amount) AS Instalments "
+                             "FROM tblFeesStructureDetails WHERE COALESCE(Period, '') <> 'Fine' "
+                             "GROUP BY FSID, FeesID) d ON d.FSID = j.FSID AND d.FeesID = j.FeesID "
+                             "WHERE 1 = 1")
+            + membershipTest(QStringLiteral("j")),
+        {}};
     if (criteria.feesId >= 2)
         query += IdCondition(criteria.feesId, QStringLiteral("j.FeesID"));
     query += CostCentreCondition(criteria.costCentres, QStringLiteral("f.CCID"));
@@ -114,18 +116,20 @@ Condition busJoiningQuery(const FeesJoinedCriteria &criteria, const Selection &s
 {
     // The bus save writes the cost centre of the bus fee into each joining, so a joining is
     // chosen by its own; the fee head's row is not needed to list it.
-    Condition query{QStringLiteral("SELECT b.ID AS JoiningID, b.StudentID, s.AdmissionNo, ") + FullNameExpression(QStringLiteral("s"))
-                        + QStringLiteral(" AS StudentName, co.CourseName, c.ClassName, sem.Semester, b.FromDate, b.ToDate, "
-                                         "(SELECT FeesName FROM tblFees WHERE FeesID = ?) AS FeesName, "
-                                         "b.Fees AS Amount, b.ConcessionPer, b.ConcessionAmt "
-                                         "FROM tblBusJoining b "
-                                         "JOIN tblStudent s ON s.StudentID = b.StudentID "
-                                         "JOIN tblClassMaster c ON c.ClassID = b.ClassID "
-                                         "LEFT JOIN tblCourse co ON co.CourseID = c.CourseID "
-                                         "JOIN tblSemester sem ON sem.SemesterID = b.SemesterID "
-                                         "WHERE 1 = 1")
-                        + membershipTest(QStringLiteral("b")),
-                    {BusFeeHead}};
+    Condition query{
+        QStringLiteral("SELECT b.ID AS JoiningID, b.StudentID, s.AdmissionNo, ")
+            + FullNameExpression(QStringLiteral("s"))
+            + QStringLiteral(" AS StudentName, co.CourseName, c.ClassName, sem.Semester, b.FromDate, b.ToDate, "
+                             "(SELECT FeesName FROM tblFees WHERE FeesID = ?) AS FeesName, "
+                             "b.Fees AS Amount, b.ConcessionPer, b.ConcessionAmt "
+                             "FROM tblBusJoining b "
+                             "JOIN tblStudent s ON s.StudentID = b.StudentID "
+                             "JOIN tblClassMaster c ON c.ClassID = b.ClassID "
+                             "LEFT JOIN tblCourse co ON co.CourseID = c.CourseID "
+                             "JOIN tblSemester sem ON sem.SemesterID = b.SemesterID "
+                             "WHERE 1 = 1")
+            + membershipTest(QStringLiteral("b")),
+        {BusFeeHead}};
     if (selection.concessionsOnly)
         query += Condition{QStringLiteral(" AND b.ConcessionID > 0"), {}};
     query += CostCentreCondition(criteria.costCentres, QStringLiteral("b.CCID"));
@@ -224,7 +228,8 @@ ui::GridRows joinedRows(const std::vector<Joining> &joinings)
     });
 }
 
-const QString JoinedFormat = QStringLiteral("<SlNo|<AdmissionNo|<StudentName|<Course|<Division|<From Date|<Fees Name|>Amount");
+const QString JoinedFormat = QStringLiteral(
+    "<SlNo|<AdmissionNo|<StudentName|<Course|<Division|<From Date|<Fees Name|>Amount");
 
 ReportSetup joinedSetup(const FeesJoinedCriteria &criteria)
 {
@@ -284,9 +289,9 @@ ui::GridRows ClassFeesJoinedRows(db::Connection &connection, const FeesJoinedCri
 ui::GridRows FeeConcessionRows(db::Connection &connection, const FeesJoinedCriteria &criteria)
 {
     const bool bus = busFee(criteria);
-    std::vector<Joining> joinings =
-        readJoinings(connection, criteria,
-                     {.source = bus ? Source::Bus : Source::Fees, .currentStudentsOnly = true, .concessionsOnly = true});
+    std::vector<Joining> joinings = readJoinings(
+        connection, criteria,
+        {.source = bus ? Source::Bus : Source::Fees, .currentStudentsOnly = true, .concessionsOnly = true});
     sortJoinings(joinings, false);
     const int decimals = vouchertypes::amountDecimals();
     return drawRows(ConcessionColumn::Count, joinings, [decimals](ui::GridRows &rows, int row, const Joining &joining) {
@@ -307,9 +312,10 @@ void StudentWiseFeesJoined(reports::frmAccDisplay &window, const FeesJoinedCrite
 {
     RunReport([&] {
         BeginReport(window, joinedSetup(criteria));
-        DrawReport(window, {.rows = StudentFeesJoinedRows(shell::CompanyConnection(), criteria),
-                            .trailer = Trailer::Sumup,
-                            .totalColumns = {JoinedColumn::Amount}});
+        DrawReport(window,
+                   {.rows = StudentFeesJoinedRows(shell::CompanyConnection(), criteria),
+                    .trailer = Trailer::Sumup,
+                    .totalColumns = {JoinedColumn::Amount}});
     });
 }
 
@@ -317,9 +323,10 @@ void CourseWiseFeesJoined(reports::frmAccDisplay &window, const FeesJoinedCriter
 {
     RunReport([&] {
         BeginReport(window, joinedSetup(criteria));
-        DrawReport(window, {.rows = CourseFeesJoinedRows(shell::CompanyConnection(), criteria),
-                            .trailer = Trailer::Totals,
-                            .totalColumns = {JoinedColumn::Amount}});
+        DrawReport(window,
+                   {.rows = CourseFeesJoinedRows(shell::CompanyConnection(), criteria),
+                    .trailer = Trailer::Totals,
+                    .totalColumns = {JoinedColumn::Amount}});
     });
 }
 
@@ -339,9 +346,10 @@ void ClassWiseFeesJoined(reports::frmAccDisplay &window, const FeesJoinedCriteri
                          "<SlNo|<AdmissionNo|<StudentName|<Course|<Division|<From Date|<To Date|<Fees Name|>Amount"),
                      .cols = ClassJoinedColumn::Count,
                      .widths = {0.04, 0.08, 0.2, 0.1, 0.1, 0.1, toDateWidth, 0.1, 0.1, 0}});
-        DrawReport(window, {.rows = ClassFeesJoinedRows(shell::CompanyConnection(), criteria),
-                            .trailer = Trailer::Totals,
-                            .totalColumns = {ClassJoinedColumn::Amount}});
+        DrawReport(window,
+                   {.rows = ClassFeesJoinedRows(shell::CompanyConnection(), criteria),
+                    .trailer = Trailer::Totals,
+                    .totalColumns = {ClassJoinedColumn::Amount}});
     });
 }
 
@@ -359,9 +367,10 @@ void FeeConcessionStudents(reports::frmAccDisplay &window, const FeesJoinedCrite
                                               "Payable|>Total Amount Waived"),
                      .cols = ConcessionColumn::Count,
                      .widths = {0.04, 0.2, 0.1, 0.1, 0.1, 0.1, 0.1}});
-        DrawReport(window, {.rows = FeeConcessionRows(shell::CompanyConnection(), criteria),
-                            .trailer = Trailer::Totals,
-                            .totalColumns = {ConcessionColumn::Payable}});
+        DrawReport(window,
+                   {.rows = FeeConcessionRows(shell::CompanyConnection(), criteria),
+                    .trailer = Trailer::Totals,
+                    .totalColumns = {ConcessionColumn::Payable}});
     });
 }
 

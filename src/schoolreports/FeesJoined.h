@@ -81,9 +81,7 @@ int BusJoiningMonths(const QDate &from, const QDate &to);
 void StudentWiseFeesJoined(reports::frmAccDisplay &window, const FeesJoinedCriteria &criteria);
 void CourseWiseFeesJoined(reports::frmAccDisplay &window, const FeesJoinedCriteria &criteria);
 // The heading starts the caption.
-void ClassWiseFeesJoined(reports::frmAccDisplay &window, const FeesJoinedCriteria &criteria,
-                         const QString &heading);
-void FeeConcessionStudents(reports::frmAccDisplay &window, const FeesJoinedCriteria &criteria,
-                           const QString &heading);
+void ClassWiseFeesJoined(reports::frmAccDisplay &window, const FeesJoinedCriteria &criteria, const QString &heading);
+void FeeConcessionStudents(reports::frmAccDisplay &window, const FeesJoinedCriteria &criteria, const QString &heading);
 
 } // namespace tavrin::schoolreports

@@ -120,8 +120,8 @@ private Q_SLOTS:
         const QString deepak = QStringLiteral("4|104|Deepak  Rao|BSc|SEM 1|01-Jun-2021|TUITION|1000.00|");
         QTest::newRow("all") << term() << QString() << QStringList{arun, bindu, chitra, deepak};
         QTest::newRow("one student") << with([](auto &c) { c.studentId = Arun; }) << QString() << QStringList{arun};
-        QTest::newRow("below 1 is everyone") << with([](auto &c) { c.studentId = -1; }) << QString()
-                                             << QStringList{arun, bindu, chitra, deepak};
+        QTest::newRow("below 1 is everyone")
+            << with([](auto &c) { c.studentId = -1; }) << QString() << QStringList{arun, bindu, chitra, deepak};
         QTest::newRow("joined in another structure")
             << with([](auto &c) { c.studentId = Arun; })
             << QStringLiteral("UPDATE tblFeesJoining SET FSID = 4 WHERE StudentID = 1")
@@ -135,11 +135,11 @@ private Q_SLOTS:
             c.from = QDate(2021, 5, 1);
             c.to = QDate(2021, 6, 1);
         }) << QString() << QStringList{arun, bindu, chitra, deepak};
-        QTest::newRow("the fee head's cost centre")
-            << with([](auto &c) { c.costCentres = {Annexe}; })
-            << QStringLiteral("UPDATE tblFees SET CCID = 2 WHERE FeesID = 2") << QStringList{arun, bindu, chitra, deepak};
-        QTest::newRow("another cost centre") << with([](auto &c) { c.costCentres = {Annexe}; }) << QString()
-                                             << QStringList{};
+        QTest::newRow("the fee head's cost centre") << with([](auto &c) { c.costCentres = {Annexe}; })
+                                                    << QStringLiteral("UPDATE tblFees SET CCID = 2 WHERE FeesID = 2")
+                                                    << QStringList{arun, bindu, chitra, deepak};
+        QTest::newRow("another cost centre")
+            << with([](auto &c) { c.costCentres = {Annexe}; }) << QString() << QStringList{};
     }
     void studentRows()
     {
@@ -188,29 +188,28 @@ private Q_SLOTS:
         const QString arun = QStringLiteral("1|101|Arun K Nair|BSc(21/22)|SEM 1|01-Jun-2021||TUITION|1000.00|");
         const QString bindu = QStringLiteral("2|102|Bindu  Menon|BSc(21/22)|SEM 1|01-Jun-2021||TUITION|1000.00|");
         const QString chitra = QStringLiteral("3|103|Chitra  Das|BCom(21/22)|SEM 1|01-Jun-2021||TUITION|400.00|");
-        const QString bus = QStringLiteral("1|101|Arun K Nair|BSc(21/22)|SEM 1|01-Jun-2021|31-Aug-2021|BUS FEES|600.00|");
+        const QString bus = QStringLiteral(
+            "1|101|Arun K Nair|BSc(21/22)|SEM 1|01-Jun-2021|31-Aug-2021|BUS FEES|600.00|");
         QTest::newRow("fees id 0") << term() << QString() << QStringList{arun, bindu, chitra};
         QTest::newRow("fees id -1") << with([](auto &c) { c.feesId = -1; }) << QString()
                                     << QStringList{arun, bindu, chitra};
         QTest::newRow("tuition") << with([](auto &c) { c.feesId = Tuition; }) << QString()
                                  << QStringList{arun, bindu, chitra};
-        QTest::newRow("a head nobody joined") << with([](auto &c) { c.feesId = Library; }) << QString()
-                                              << QStringList{};
+        QTest::newRow("a head nobody joined")
+            << with([](auto &c) { c.feesId = Library; }) << QString() << QStringList{};
         QTest::newRow("one class") << with([](auto &c) { c.classId = BComClass; }) << QString()
                                    << QStringList{QStringLiteral("1") + chitra.mid(1)};
-        QTest::newRow("another semester") << with([](auto &c) { c.semesterId = Sem2; }) << QString()
-                                          << QStringList{};
+        QTest::newRow("another semester") << with([](auto &c) { c.semesterId = Sem2; }) << QString() << QStringList{};
         QTest::newRow("bus") << with([](auto &c) { c.feesId = BusFees; }) << QString() << QStringList{bus};
         QTest::newRow("bus, no fee structure in the company")
             << with([](auto &c) { c.feesId = BusFees; })
             << QStringLiteral("DELETE FROM tblFeesStructureDetails; DELETE FROM tblFeesStructure") << QStringList{bus};
         // The joining carries the cost centre it was saved with, whatever the head's is now.
-        QTest::newRow("bus, its own cost centre")
-            << with([](auto &c) {
-                   c.feesId = BusFees;
-                   c.costCentres = {Main};
-               })
-            << QStringLiteral("UPDATE tblFees SET CCID = 2 WHERE FeesID = 1") << QStringList{bus};
+        QTest::newRow("bus, its own cost centre") << with([](auto &c) {
+            c.feesId = BusFees;
+            c.costCentres = {Main};
+        }) << QStringLiteral("UPDATE tblFees SET CCID = 2 WHERE FeesID = 1")
+                                                  << QStringList{bus};
         QTest::newRow("bus, another cost centre") << with([](auto &c) {
             c.feesId = BusFees;
             c.costCentres = {Annexe};
@@ -249,12 +248,13 @@ private Q_SLOTS:
         QTest::newRow("a transferred student")
             << term() << QStringLiteral("UPDATE tblFeesJoining SET ConcessionPer = 10 WHERE StudentID = 4")
             << QStringList{arun};
-        QTest::newRow("one template") << with([](auto &c) { c.concessionId = 3; })
-                                      << QStringLiteral("UPDATE tblFeesJoining SET ConcessionID = 3 WHERE StudentID = 1")
+        QTest::newRow("one template") << with([](auto &c) {
+            c.concessionId = 3;
+        }) << QStringLiteral("UPDATE tblFeesJoining SET ConcessionID = 3 WHERE StudentID = 1")
                                       << QStringList{arun};
-        QTest::newRow("another template") << with([](auto &c) { c.concessionId = 5; })
-                                          << QStringLiteral("UPDATE tblFeesJoining SET ConcessionID = 3 WHERE StudentID = 1")
-                                          << QStringList{};
+        QTest::newRow("another template")
+            << with([](auto &c) { c.concessionId = 5; })
+            << QStringLiteral("UPDATE tblFeesJoining SET ConcessionID = 3 WHERE StudentID = 1") << QStringList{};
         QTest::newRow("another class") << with([](auto &c) { c.classId = BComClass; }) << QString() << QStringList{};
         QTest::newRow("bus") << with([](auto &c) { c.feesId = BusFees; }) << QString()
                              << QStringList{"1|Arun K Nair|BSc(21/22)|600.00|60.00|540.00|180.00"};
@@ -266,9 +266,9 @@ private Q_SLOTS:
             << with([](auto &c) { c.feesId = BusFees; })
             << QStringLiteral("DELETE FROM tblFeesStructureDetails; DELETE FROM tblFeesStructure")
             << QStringList{"1|Arun K Nair|BSc(21/22)|600.00|60.00|540.00|180.00"};
-        QTest::newRow("bus, without a template") << with([](auto &c) { c.feesId = BusFees; })
-                                                 << QStringLiteral("UPDATE tblBusJoining SET ConcessionID = 0")
-                                                 << QStringList{};
+        QTest::newRow("bus, without a template")
+            << with([](auto &c) { c.feesId = BusFees; }) << QStringLiteral("UPDATE tblBusJoining SET ConcessionID = 0")
+            << QStringList{};
     }
     void concessionRows()
     {
@@ -338,11 +338,12 @@ private Q_SLOTS:
         QCOMPARE(school->shell.messages.texts(), QStringList());
         QCOMPARE(window->DisplayType, QString());
         QCOMPARE(window->windowTitle(), QStringLiteral("Concession Students 01-Jun-2021 To 30-Sep-2021"));
-        QCOMPARE(gridRows(*window->msgDetails),
-                 (QStringList{"SlNo|StudentName|Class|Fees Payable|Concession Sanctioned|Fees Payable|Total Amount Waived",
-                              "1|Arun K Nair|BSc(21/22)|1000.00|100.00|900.00|1200.00",
-                              "2|Bindu  Menon|BSc(21/22)|1000.00|150.00|850.00|1800.00", "||||||", line(7),
-                              "Total : |||||1750.00|", line(7), "||||||"}));
+        QCOMPARE(
+            gridRows(*window->msgDetails),
+            (QStringList{"SlNo|StudentName|Class|Fees Payable|Concession Sanctioned|Fees Payable|Total Amount Waived",
+                         "1|Arun K Nair|BSc(21/22)|1000.00|100.00|900.00|1200.00",
+                         "2|Bindu  Menon|BSc(21/22)|1000.00|150.00|850.00|1800.00", "||||||", line(7),
+                         "Total : |||||1750.00|", line(7), "||||||"}));
 
         frmAccDisplay *empty = school->open();
         sr::ClassWiseFeesJoined(*empty, with([](auto &c) { c.feesId = Library; }), QStringLiteral("Library Joined"));
