@@ -9,12 +9,14 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
+#include "platform/ui/FlexGrid.h"
 #include "shell/AppContext.h"
 #include "shell/GlobalSettings.h"
 
 #include <QDate>
 #include <QLocale>
 #include <QPointer>
+#include <QStringList>
 #include <QVariantMap>
 
 #include <memory>
@@ -197,6 +199,19 @@ inline void fillFees(db::Connection &company)
             {"CCID", Main},
             {"VchtypeID", 24}});
     transaction.commit();
+}
+
+// Every row of a report grid, its cells joined by "|".
+inline QStringList gridRows(const ui::FlexGrid &grid)
+{
+    QStringList rows;
+    for (int row = 0; row < grid.rows(); ++row) {
+        QStringList cells;
+        for (int col = 0; col < grid.cols(); ++col)
+            cells << grid.textMatrix(row, col);
+        rows << cells.join(u'|');
+    }
+    return rows;
 }
 
 // The school logged in as the administrator, amounts in "#0.00", and the report windows opened

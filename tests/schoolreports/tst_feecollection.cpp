@@ -47,18 +47,6 @@ QStringList rowTexts(const ui::GridRows &rows)
     return texts;
 }
 
-QStringList gridRows(const ui::FlexGrid &grid)
-{
-    QStringList rows;
-    for (int row = 0; row < grid.rows(); ++row) {
-        QStringList cells;
-        for (int col = 0; col < grid.cols(); ++col)
-            cells << grid.textMatrix(row, col);
-        rows << cells.join(u'|');
-    }
-    return rows;
-}
-
 // A receipt line's paid amount, as the totals must add them up.
 double sumOf(const ui::GridRows &rows, int col)
 {

@@ -40,18 +40,6 @@ QStringList rowTexts(const ui::GridRows &rows)
     return texts;
 }
 
-QStringList gridRows(const ui::FlexGrid &grid)
-{
-    QStringList rows;
-    for (int row = 0; row < grid.rows(); ++row) {
-        QStringList cells;
-        for (int col = 0; col < grid.cols(); ++col)
-            cells << grid.textMatrix(row, col);
-        rows << cells.join(u'|');
-    }
-    return rows;
-}
-
 // The rows a report draws: those given, then the empty row it leaves after them.
 QStringList drawn(QStringList rows, int cols)
 {

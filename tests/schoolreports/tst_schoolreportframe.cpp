@@ -38,18 +38,6 @@ QList<qint64> receiptsKept(db::Connection &company, const frame::Condition &cond
     return numbers;
 }
 
-QStringList gridRows(const ui::FlexGrid &grid)
-{
-    QStringList rows;
-    for (int row = 0; row < grid.rows(); ++row) {
-        QStringList cells;
-        for (int col = 0; col < grid.cols(); ++col)
-            cells << grid.textMatrix(row, col);
-        rows << cells.join(u'|');
-    }
-    return rows;
-}
-
 const QString Line = QString(81, u'_');
 
 frame::ReportSetup smallSetup(const QString &key)
