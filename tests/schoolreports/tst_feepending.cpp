@@ -326,6 +326,23 @@ private Q_SLOTS:
             << QStringList{"Sl No|AdmNo|Name|Class|Semester|Opening|TUITION|Total|",
                            "1|102|Bindu  Menon|BSc(21/22)|SEM 1||1100.00|1100.00|", "||||||||", separator(9, 5),
                            "||||||1100.00|1100.00|0.00", separator(9, 5)};
+        // The cost centres of the fee rows choose the columns, the students and the dues.
+        pending::PendingCriteria annexe = all;
+        annexe.costCentres = {Annexe};
+        QTest::newRow("cost centre of the fee rows")
+            << QList<Due>{{.student = Bindu, .feesId = Library, .date = QDate(2021, 7, 1), .amountd = 250, .amountc = 0,
+                           .ccId = Annexe}}
+            << annexe
+            << QStringList{"Sl No|AdmNo|Name|Class|Semester|Opening|LIBRARY|Total|",
+                           "1|102|Bindu  Menon|BSc(21/22)|SEM 1||250.00|250.00|", "||||||||", separator(9, 5),
+                           "||||||250.00|250.00|0.00", separator(9, 5)};
+        pending::PendingCriteria bcom = all;
+        bcom.classId = BComClass;
+        QTest::newRow("class of the fee rows")
+            << QList<Due>{} << bcom
+            << QStringList{"Sl No|AdmNo|Name|Class|Semester|Opening|TUITION|Total|",
+                           "1|103|Chitra  Das|BCom(21/22)|SEM 1|||0.00|", "||||||||", separator(9, 5),
+                           "||||||0.00|0.00|0.00", separator(9, 5)};
         pending::PendingCriteria lab = all;
         lab.feesId = Lab;
         QTest::newRow("no fee head") << QList<Due>{} << lab
