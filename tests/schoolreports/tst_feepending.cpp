@@ -52,7 +52,7 @@ struct Due
     QDate date;
     double amountd;
     double amountc;
-    QString period = QStringLiteral("Monthly");
+    QVariant period = QStringLiteral("Monthly");
     qint64 semester = Sem1;
     qint64 classId = BScClass;
     double concessionPer = 0;
@@ -343,6 +343,16 @@ private Q_SLOTS:
             << QStringList{"Sl No|AdmNo|Name|Class|Semester|Opening|TUITION|Total|",
                            "1|103|Chitra  Das|BCom(21/22)|SEM 1|||0.00|", "||||||||", separator(9, 5),
                            "||||||0.00|0.00|0.00", separator(9, 5)};
+        // A due without a period is no opening due, and still owed.
+        QTest::newRow("due without a period")
+            << QList<Due>{{.student = Arun, .feesId = Library, .date = QDate(2021, 7, 1), .amountd = 200, .amountc = 0,
+                           .period = QVariant()}}
+            << all
+            << QStringList{"Sl No|AdmNo|Name|Class|Semester|Opening|TUITION|LIBRARY|Total|",
+                           "1|101|Arun K Nair|BSc(21/22)|SEM 2||1800.00|200.00|2000.00|",
+                           "2|102|Bindu  Menon|BSc(21/22)|SEM 1||1100.00||1100.00|",
+                           "3|103|Chitra  Das|BCom(21/22)|SEM 1||||0.00|", "|||||||||", separator(10, 5),
+                           "||||||2900.00|200.00|3100.00|0.00", separator(10, 5)};
         pending::PendingCriteria lab = all;
         lab.feesId = Lab;
         QTest::newRow("no fee head") << QList<Due>{} << lab
