@@ -18,6 +18,7 @@
 
 #include <QDateEdit>
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 
@@ -33,6 +34,7 @@ const QString Opening = QStringLiteral("Opening");
 struct Membership
 {
     PendingStudent student;
+    qint64 classId = 0;
     QDate semStart;
     qint64 semesterId = 0;
 };
@@ -53,85 +55,66 @@ bool laterMembership(const Membership &a, const Membership &b, qint64 chosenSeme
 
 // ---- Cross-tab reads ---------------------------------------------------------------------
 
-// The conditions on the view's rows and on the memberships that decide what a cross-tab lists.
-struct CrossTabConditions
+// The view's balances grouped by everything the cross-tabs choose rows by: the conditions are
+// applied in C++ to these groups, so that the view, the costly part, is read once.
+struct BalanceGroup
 {
-    // On the view's rows (alias v): the fee rows' class and semester for FeesHistoryWise.
-    Condition feeRows;
-    // On the memberships (alias cs): the membership's class and semester for ClassWise.
-    Condition memberships;
-    Condition costCentres;
-    Condition feeHead;
+    qint64 studentId = 0;
+    // The student's latest class, the same in every group of the student.
+    qint64 classId = 0;
+    // The fee row's own semester.
+    qint64 semesterId = 0;
+    qint64 feesId = 0;
+    bool opening = false;
+    // Due on or before the as-on date.
+    bool due = false;
+    double balance = 0;
 };
 
-CrossTabConditions conditionsOf(const PendingCriteria &criteria, PendingCrossTabKind kind)
+QList<BalanceGroup> balanceGroups(db::Connection &company, const PendingCriteria &criteria)
 {
-    CrossTabConditions c;
-    if (kind == PendingCrossTabKind::FeesHistoryWise) {
-        c.feeRows += IdCondition(criteria.classId, QStringLiteral("v.ClassID"));
-        c.feeRows += IdCondition(criteria.semesterId, QStringLiteral("v.SemesterID"));
-    } else {
-        c.memberships += IdCondition(criteria.classId, QStringLiteral("cs.ClassID"));
-        c.memberships += IdCondition(criteria.semesterId, QStringLiteral("cs.SemesterID"));
-    }
-    c.costCentres = CostCentreCondition(criteria.costCentres, QStringLiteral("v.CCID"));
-    c.feeHead = IdCondition(criteria.feesId, QStringLiteral("v.FeesID"));
-    return c;
-}
-
-// The fee heads that become columns: those the view holds any row of under the conditions,
-// whatever its date, in the fee heads' order.
-QList<PendingHead> crossTabHeads(db::Connection &company, const CrossTabConditions &c)
-{
-    Condition where;
-    where += c.feeRows;
-    where += c.feeHead;
-    where += c.costCentres;
-    // The view holds only students with a membership of a class; the memberships are read
-    // again only where the class or semester chosen is the membership's.
-    Condition member;
-    if (!c.memberships.sql.isEmpty())
-        member = {QStringLiteral(" AND EXISTS (SELECT 1 FROM tblClassStudents cs JOIN tblClassMaster cm "
-                                 "ON cm.ClassID = cs.ClassID WHERE cs.StudentID = v.StudentID")
-                      + c.memberships.sql + QStringLiteral(")"),
-                  c.memberships.binds};
-    const QString sql = QStringLiteral("SELECT f.FeesID, f.FeesName FROM tblFees f WHERE f.FeesID IN (SELECT v.FeesID "
-                                       "FROM vwfeespending v WHERE 1 = 1")
-        + member.sql + where.sql + QStringLiteral(") ORDER BY f.SortOrder, f.FeesName, f.FeesID");
-    const db::Recordset rs = company.query(sql, member.binds + where.binds);
-    QList<PendingHead> heads;
-    for (int r = 0; r < rs.recordCount(); ++r)
-        heads.append({rs.value(r, QStringLiteral("FeesID")).toLongLong(), rs.value(r, QStringLiteral("FeesName")).toString()});
-    return heads;
-}
-
-// The students listed, each once: a student of the view's class (his latest) with rows in the
-// view under the conditions, shown with the semester of his latest membership of that class
-// among those the conditions keep, within the chosen semester where he has one. Sorted by
-// name, then admission number.
-QList<PendingStudent> crossTabStudents(db::Connection &company, const PendingCriteria &criteria,
-                                       const CrossTabConditions &c, PendingCrossTabKind kind)
-{
-    Condition feeRows;
-    feeRows += c.feeRows;
-    feeRows += c.costCentres;
-    if (kind == PendingCrossTabKind::FeesHistoryWise)
-        feeRows += Condition{QStringLiteral(" AND v.FeesDueDate <= ?"), {criteria.to}};
+    const Condition costCentres = CostCentreCondition(criteria.costCentres, QStringLiteral("v.CCID"));
     const QString sql =
+        QStringLiteral("SELECT b.StudentID, b.ClassID, b.SemesterID, b.FeesID, b.Opening, b.Due, SUM(b.Balance) AS Balance "
+                       "FROM (SELECT v.StudentID, v.ClassID, v.SemesterID, v.FeesID, "
+                       "CASE WHEN COALESCE(v.Period, '') = ? THEN 1 ELSE 0 END AS Opening, "
+                       "CASE WHEN v.FeesDueDate <= ? THEN 1 ELSE 0 END AS Due, "
+                       "COALESCE(v.Amountd, 0) - COALESCE(v.Amountc, 0) AS Balance FROM vwfeespending v WHERE 1 = 1")
+        + costCentres.sql
+        + QStringLiteral(") b GROUP BY b.StudentID, b.ClassID, b.SemesterID, b.FeesID, b.Opening, b.Due");
+    const db::Recordset rs = company.query(sql, QVariantList{Opening, criteria.to} + costCentres.binds);
+    const int decimals = vouchertypes::amountDecimals();
+    QList<BalanceGroup> groups;
+    groups.reserve(rs.recordCount());
+    const int student = rs.fieldIndex(QStringLiteral("StudentID"));
+    const int classId = rs.fieldIndex(QStringLiteral("ClassID"));
+    const int semester = rs.fieldIndex(QStringLiteral("SemesterID"));
+    const int fees = rs.fieldIndex(QStringLiteral("FeesID"));
+    const int opening = rs.fieldIndex(QStringLiteral("Opening"));
+    const int due = rs.fieldIndex(QStringLiteral("Due"));
+    const int balance = rs.fieldIndex(QStringLiteral("Balance"));
+    for (int r = 0; r < rs.recordCount(); ++r) {
+        const db::Recordset::Row &row = rs.row(r);
+        groups.append({row.value(student).toLongLong(), row.value(classId).toLongLong(),
+                       row.value(semester).toLongLong(), row.value(fees).toLongLong(), row.value(opening).toInt() == 1,
+                       row.value(due).toInt() == 1, shell::roundAmount(row.value(balance).toDouble(), decimals)});
+    }
+    return groups;
+}
+
+// Every membership of an active student in a class and semester that exist, with what the
+// cross-tabs show of the student.
+QHash<qint64, QList<Membership>> memberships(db::Connection &company)
+{
+    const db::Recordset rs = company.query(
         QStringLiteral("SELECT s.StudentID, s.AdmissionNo, ") + FullNameExpression(QStringLiteral("s"))
-        + QStringLiteral(" AS StudentName, s.Mobile, s.PhoneNo, s.PhoneNo1, s.PhoneNo2, cm.ClassName, sem.Semester, "
-                         "cs.SemesterID, cs.SemStartDate FROM tblStudent s "
-                         "JOIN tblClassStudents cs ON cs.StudentID = s.StudentID "
+        + QStringLiteral(" AS StudentName, s.Mobile, s.PhoneNo, s.PhoneNo1, s.PhoneNo2, cs.ClassID, cm.ClassName, "
+                         "cs.SemesterID, sem.Semester, cs.SemStartDate FROM tblClassStudents cs "
+                         "JOIN tblStudent s ON s.StudentID = cs.StudentID "
                          "JOIN tblClassMaster cm ON cm.ClassID = cs.ClassID "
                          "JOIN tblSemester sem ON sem.SemesterID = cs.SemesterID "
-                         "WHERE COALESCE(s.StudentTransferred, 0) = 0 AND COALESCE(s.Deactive, 0) = 0")
-        + c.memberships.sql
-        + QStringLiteral(" AND EXISTS (SELECT 1 FROM vwfeespending v WHERE v.StudentID = s.StudentID "
-                         "AND v.ClassID = cs.ClassID")
-        + feeRows.sql + QStringLiteral(")");
-    const db::Recordset rs = company.query(sql, c.memberships.binds + feeRows.binds);
-
-    QHash<qint64, Membership> latest;
+                         "WHERE COALESCE(s.StudentTransferred, 0) = 0 AND COALESCE(s.Deactive, 0) = 0"));
+    QHash<qint64, QList<Membership>> byStudent;
     for (int r = 0; r < rs.recordCount(); ++r) {
         Membership m;
         m.student.studentId = rs.value(r, QStringLiteral("StudentID")).toLongLong();
@@ -141,27 +124,23 @@ QList<PendingStudent> crossTabStudents(db::Connection &company, const PendingCri
             m.student.phones.append(rs.value(r, QString::fromLatin1(phone)).toString());
         m.student.className = rs.value(r, QStringLiteral("ClassName")).toString();
         m.student.semester = rs.value(r, QStringLiteral("Semester")).toString();
-        m.semStart = db::toDate(rs.value(r, QStringLiteral("SemStartDate")));
+        m.classId = rs.value(r, QStringLiteral("ClassID")).toLongLong();
         m.semesterId = rs.value(r, QStringLiteral("SemesterID")).toLongLong();
-        const auto found = latest.find(m.student.studentId);
-        if (found == latest.end())
-            latest.insert(m.student.studentId, m);
-        else if (laterMembership(m, *found, criteria.semesterId))
-            *found = m;
+        m.semStart = db::toDate(rs.value(r, QStringLiteral("SemStartDate")));
+        byStudent[m.student.studentId].append(m);
     }
-    QList<PendingStudent> students;
-    students.reserve(latest.size());
-    for (const Membership &m : std::as_const(latest))
-        students.append(m.student);
-    // Sorted here so that both engines agree whatever their collation.
-    std::sort(students.begin(), students.end(), [](const PendingStudent &a, const PendingStudent &b) {
-        if (a.name != b.name)
-            return a.name < b.name;
-        if (a.admissionNo != b.admissionNo)
-            return a.admissionNo < b.admissionNo;
-        return a.studentId < b.studentId;
-    });
-    return students;
+    return byStudent;
+}
+
+// The fee heads in the order the reports show them.
+QList<PendingHead> feeHeadsInOrder(db::Connection &company)
+{
+    const db::Recordset rs =
+        company.query(QStringLiteral("SELECT FeesID, FeesName FROM tblFees ORDER BY SortOrder, FeesName, FeesID"));
+    QList<PendingHead> heads;
+    for (int r = 0; r < rs.recordCount(); ++r)
+        heads.append({rs.value(r, QStringLiteral("FeesID")).toLongLong(), rs.value(r, QStringLiteral("FeesName")).toString()});
+    return heads;
 }
 
 // A student's balance of one fee head, the opening dues apart from the others.
@@ -171,37 +150,54 @@ struct HeadBalance
     double other = 0;
 };
 
-// Every student's balances by fee head in one read: the opening dues under the cost centres
-// and the fee head alone, the other dues under the fee rows' class and semester too.
-QHash<qint64, QHash<qint64, HeadBalance>> crossTabBalances(db::Connection &company, const PendingCriteria &criteria,
-                                                           const CrossTabConditions &c)
+// What each cross-tab chooses by.
+class CrossTabRules
 {
-    Condition where{QStringLiteral(" AND v.FeesDueDate <= ?"), {criteria.to}};
-    where += c.costCentres;
-    where += c.feeHead;
-    Condition others{QStringLiteral(" AND (COALESCE(v.Period, '') = ? OR (1 = 1") + c.feeRows.sql
-                         + QStringLiteral("))"),
-                     QVariantList{Opening} + c.feeRows.binds};
-    where += others;
-    const QString sql =
-        QStringLiteral("SELECT b.StudentID, b.FeesID, b.Opening, SUM(b.Balance) AS Balance FROM (SELECT v.StudentID, "
-                       "v.FeesID, CASE WHEN COALESCE(v.Period, '') = ? THEN 1 ELSE 0 END AS Opening, "
-                       "COALESCE(v.Amountd, 0) - COALESCE(v.Amountc, 0) AS Balance FROM vwfeespending v WHERE 1 = 1")
-        + where.sql + QStringLiteral(") b GROUP BY b.StudentID, b.FeesID, b.Opening");
-    const db::Recordset rs = company.query(sql, QVariantList{Opening} + where.binds);
-    const int decimals = vouchertypes::amountDecimals();
-    QHash<qint64, QHash<qint64, HeadBalance>> balances;
-    for (int r = 0; r < rs.recordCount(); ++r) {
-        HeadBalance &head = balances[rs.value(r, QStringLiteral("StudentID")).toLongLong()]
-                                    [rs.value(r, QStringLiteral("FeesID")).toLongLong()];
-        const double amount = shell::roundAmount(rs.value(r, QStringLiteral("Balance")).toDouble(), decimals);
-        if (rs.value(r, QStringLiteral("Opening")).toInt() == 1)
-            head.opening = amount;
-        else
-            head.other = amount;
+public:
+    CrossTabRules(const PendingCriteria &criteria, PendingCrossTabKind kind) : m_criteria(criteria), m_kind(kind) {}
+
+    // The fee rows of the class and semester chosen: FeesHistoryWise takes them by the fee
+    // row (its class the student's latest); ClassWise chooses by memberships instead.
+    bool feeRowKept(const BalanceGroup &group) const
+    {
+        if (m_kind != PendingCrossTabKind::FeesHistoryWise)
+            return true;
+        return (m_criteria.classId <= 0 || group.classId == m_criteria.classId)
+            && (m_criteria.semesterId <= 0 || group.semesterId == m_criteria.semesterId);
     }
-    return balances;
-}
+    bool feeHeadKept(qint64 feesId) const { return m_criteria.feesId <= 0 || feesId == m_criteria.feesId; }
+    // A membership of the class and semester chosen, for ClassWise.
+    bool membershipKept(const Membership &m) const
+    {
+        if (m_kind != PendingCrossTabKind::ClassWise)
+            return true;
+        return (m_criteria.classId <= 0 || m.classId == m_criteria.classId)
+            && (m_criteria.semesterId <= 0 || m.semesterId == m_criteria.semesterId);
+    }
+    // Any membership the conditions keep, of any class.
+    bool anyMembershipKept(const QList<Membership> &list) const
+    {
+        return std::any_of(list.begin(), list.end(), [&](const Membership &m) { return membershipKept(m); });
+    }
+    // FeesHistoryWise lists students with dues by the as-on date, ClassWise with any row.
+    bool listsStudent(const BalanceGroup &group) const
+    {
+        return feeRowKept(group) && (m_kind == PendingCrossTabKind::ClassWise || group.due);
+    }
+    // The membership a student is shown with: of his latest class, kept by the conditions.
+    std::optional<Membership> shownMembership(const QList<Membership> &list, qint64 latestClass) const
+    {
+        std::optional<Membership> shown;
+        for (const Membership &m : list)
+            if (m.classId == latestClass && membershipKept(m) && (!shown || laterMembership(m, *shown, m_criteria.semesterId)))
+                shown = m;
+        return shown;
+    }
+
+private:
+    const PendingCriteria &m_criteria;
+    PendingCrossTabKind m_kind;
+};
 
 // ---- Drawing -----------------------------------------------------------------------------
 
@@ -409,9 +405,25 @@ QList<StudentPendingLine> StudentPendingLines(db::Connection &company, const Stu
 PendingCrossTab FeesPendingCrossTab(db::Connection &company, const PendingCriteria &criteria,
                                     PendingCrossTabKind kind)
 {
-    const CrossTabConditions conditions = conditionsOf(criteria, kind);
+    const CrossTabRules rules(criteria, kind);
+    const QList<BalanceGroup> groups = balanceGroups(company, criteria);
+    const QHash<qint64, QList<Membership>> members = memberships(company);
+    const QList<Membership> none;
+    const auto membersOf = [&](qint64 student) -> const QList<Membership> & {
+        const auto found = members.constFind(student);
+        return found == members.constEnd() ? none : *found;
+    };
+
+    // The columns: the fee heads of any row under the conditions, whatever its date.
+    QSet<qint64> headIds;
+    for (const BalanceGroup &group : groups)
+        if (rules.feeRowKept(group) && rules.feeHeadKept(group.feesId)
+            && (kind == PendingCrossTabKind::FeesHistoryWise || rules.anyMembershipKept(membersOf(group.studentId))))
+            headIds.insert(group.feesId);
     PendingCrossTab tab;
-    tab.heads = crossTabHeads(company, conditions);
+    for (const PendingHead &head : feeHeadsInOrder(company))
+        if (headIds.contains(head.feesId))
+            tab.heads.append(head);
     tab.headsListed = !tab.heads.isEmpty();
     if (!tab.headsListed)
         tab.heads.append(criteria.feesId == 1 ? PendingHead{1, FirstHeadColumn.name} : FirstHeadColumn);
@@ -421,10 +433,38 @@ PendingCrossTab FeesPendingCrossTab(db::Connection &company, const PendingCriter
         if (tab.heads.at(i).feesId != 0)
             columnOf.insert(tab.heads.at(i).feesId, i);
 
-    const QHash<qint64, QHash<qint64, HeadBalance>> balances = crossTabBalances(company, criteria, conditions);
+    // Each student's parts by fee head: the opening dues of the fee head chosen, whatever their
+    // class and semester, and the other dues of the rows the conditions keep.
+    QHash<qint64, qint64> latestClass;
+    QHash<qint64, QHash<qint64, HeadBalance>> balances;
     const int decimals = vouchertypes::amountDecimals();
+    for (const BalanceGroup &group : groups) {
+        if (rules.listsStudent(group))
+            latestClass.insert(group.studentId, group.classId);
+        if (!group.due)
+            continue;
+        if (group.opening ? rules.feeHeadKept(group.feesId) : rules.feeRowKept(group)) {
+            HeadBalance &head = balances[group.studentId][group.feesId];
+            double &part = group.opening ? head.opening : head.other;
+            part = shell::roundAmount(part + group.balance, decimals);
+        }
+    }
+
+    QList<PendingStudent> students;
+    for (auto listed = latestClass.constBegin(); listed != latestClass.constEnd(); ++listed)
+        if (const std::optional<Membership> shown = rules.shownMembership(membersOf(listed.key()), listed.value()))
+            students.append(shown->student);
+    // Sorted here so that both engines agree whatever their collation.
+    std::sort(students.begin(), students.end(), [](const PendingStudent &a, const PendingStudent &b) {
+        if (a.name != b.name)
+            return a.name < b.name;
+        if (a.admissionNo != b.admissionNo)
+            return a.admissionNo < b.admissionNo;
+        return a.studentId < b.studentId;
+    });
+
     tab.columnTotals = QList<double>(tab.heads.size(), 0.0);
-    for (PendingStudent &student : crossTabStudents(company, criteria, conditions, kind)) {
+    for (PendingStudent &student : students) {
         student.amounts = QList<double>(tab.heads.size(), 0.0);
         const auto owed = balances.constFind(student.studentId);
         if (owed != balances.constEnd())
