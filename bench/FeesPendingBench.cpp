@@ -78,7 +78,8 @@ db::Connection &school(BenchDatabase &database)
         db::createTableIfMissing(cn, companyTable(name));
     {
         db::Transaction transaction(cn);
-        BulkInsert semesters(cn, QStringLiteral("tblSemester"), {QStringLiteral("SemesterID"), QStringLiteral("Semester")});
+        BulkInsert semesters(cn, QStringLiteral("tblSemester"),
+                             {QStringLiteral("SemesterID"), QStringLiteral("Semester")});
         semesters.add({1, QStringLiteral("SEM 1")});
         semesters.add({2, QStringLiteral("SEM 2")});
         semesters.flush();
@@ -95,7 +96,8 @@ db::Connection &school(BenchDatabase &database)
         fees.flush();
         BulkInsert students(cn, QStringLiteral("tblStudent"),
                             {QStringLiteral("StudentID"), QStringLiteral("AdmissionNo"), QStringLiteral("StudentName"),
-                             QStringLiteral("LastName"), QStringLiteral("StudentTransferred"), QStringLiteral("Deactive")});
+                             QStringLiteral("LastName"), QStringLiteral("StudentTransferred"),
+                             QStringLiteral("Deactive")});
         BulkInsert members(cn, QStringLiteral("tblClassStudents"),
                            {QStringLiteral("ClassID"), QStringLiteral("SemesterID"), QStringLiteral("StudentID"),
                             QStringLiteral("SemStartDate")});
@@ -121,8 +123,8 @@ db::Connection &school(BenchDatabase &database)
             for (int s = 1; s <= Students; ++s) {
                 const int classId = (s - 1) % Classes + 1;
                 for (int h = 1; h <= Heads; ++h) {
-                    history.add({s, classId, semester, h, 1, QStringLiteral("Monthly"), month, month, due,
-                                 headAmount(h), 0.0});
+                    history.add(
+                        {s, classId, semester, h, 1, QStringLiteral("Monthly"), month, month, due, headAmount(h), 0.0});
                     if (m < PaidMonths)
                         history.add({s, classId, semester, h, 1, QStringLiteral("Monthly"), month.addDays(9), month,
                                      due, 0.0, headAmount(h)});
@@ -156,8 +158,9 @@ void feesPending(benchmark::State &state)
                                                       .removeZeroRows = false,
                                                       .costCentres = {}};
         QSqlQuery balances = prepared(
-            cn, QStringLiteral("SELECT studentid, FeesID, SUM(amountd - amountc) FROM vwfeespending "
-                               "WHERE feesduedate <= ? GROUP BY studentid, FeesID"));
+            cn,
+            QStringLiteral("SELECT studentid, FeesID, SUM(amountd - amountc) FROM vwfeespending "
+                           "WHERE feesduedate <= ? GROUP BY studentid, FeesID"));
         const double perStudent = studentBalance();
         schoolreports::PendingCrossTab tab;
         int rawRows = -1;
@@ -170,8 +173,11 @@ void feesPending(benchmark::State &state)
                      rawRows = -1;
                      rawTotal = 0;
                  },
-             .layer = [&] { tab = schoolreports::FeesPendingCrossTab(cn, criteria,
-                                                                    schoolreports::PendingCrossTabKind::FeesHistoryWise); },
+             .layer =
+                 [&] {
+                     tab = schoolreports::FeesPendingCrossTab(cn, criteria,
+                                                              schoolreports::PendingCrossTabKind::FeesHistoryWise);
+                 },
              .raw =
                  [&] {
                      run(balances, {AsOn});
@@ -189,7 +195,9 @@ void feesPending(benchmark::State &state)
                  [&] {
                      if (rawRows >= 0
                          && (rawRows != Students * Heads || std::abs(rawTotal - Students * perStudent) > 0.005))
-                         wrong(QStringLiteral("the grouped balances gave %1 rows totalling %2").arg(rawRows).arg(rawTotal));
+                         wrong(QStringLiteral("the grouped balances gave %1 rows totalling %2")
+                                   .arg(rawRows)
+                                   .arg(rawTotal));
                      if (!tab.heads.isEmpty()
                          && (tab.students.size() != Students || tab.heads.size() != Heads
                              || std::abs(tab.total - Students * perStudent) > 0.005))
@@ -205,9 +213,9 @@ void feesPending(benchmark::State &state)
 }
 
 const bool Registered = [] {
-    registerComparison({"fees pending cross-tab of 3000 students by ten fee heads, a year of dues",
-                        "FeesPendingCrossTab", 1.5, 1.5},
-                       5, [](benchmark::State &state) { feesPending(state); });
+    registerComparison(
+        {"fees pending cross-tab of 3000 students by ten fee heads, a year of dues", "FeesPendingCrossTab", 1.5, 1.5},
+        5, [](benchmark::State &state) { feesPending(state); });
     return true;
 }();
 

@@ -62,26 +62,30 @@ struct BalanceGroup
     qint64 studentId = 0;
     // The student's latest class, the same in every group of the student.
     qint64 classId = 0;
-    // The fee row's own semester.
+    // The fee row's own semester where it chooses rows, else 0.
     qint64 semesterId = 0;
     qint64 feesId = 0;
     bool opening = false;
-    // Due on or before the as-on date.
+    // Any row due on or before the as-on date.
     bool due = false;
+    // The balance of the rows due by then.
     double balance = 0;
 };
 
-QList<BalanceGroup> balanceGroups(db::Connection &company, const PendingCriteria &criteria)
+QList<BalanceGroup> balanceGroups(db::Connection &company, const PendingCriteria &criteria, PendingCrossTabKind kind)
 {
     const Condition costCentres = CostCentreCondition(criteria.costCentres, QStringLiteral("v.CCID"));
-    const QString sql =
-        QStringLiteral("SELECT b.StudentID, b.ClassID, b.SemesterID, b.FeesID, b.Opening, b.Due, SUM(b.Balance) AS Balance "
-                       "FROM (SELECT v.StudentID, v.ClassID, v.SemesterID, v.FeesID, "
-                       "CASE WHEN COALESCE(v.Period, '') = ? THEN 1 ELSE 0 END AS Opening, "
-                       "CASE WHEN v.FeesDueDate <= ? THEN 1 ELSE 0 END AS Due, "
-                       "COALESCE(v.Amountd, 0) - COALESCE(v.Amountc, 0) AS Balance FROM vwfeespending v WHERE 1 = 1")
-        + costCentres.sql
-        + QStringLiteral(") b GROUP BY b.StudentID, b.ClassID, b.SemesterID, b.FeesID, b.Opening, b.Due");
+    // The fee rows' semester is grouped by only where it chooses rows.
+    const bool bySemester = kind == PendingCrossTabKind::FeesHistoryWise && criteria.semesterId > 0;
+    const QString sql = QStringLiteral(
+                            "SELECT b.StudentID, b.ClassID, b.SemesterID, b.FeesID, b.Opening, MAX(b.Due) AS Due, "
+                            "SUM(CASE WHEN b.Due = 1 THEN b.Balance ELSE 0 END) AS Balance "
+                            "FROM (SELECT v.StudentID, v.ClassID, ")
+        + (bySemester ? QStringLiteral("v.SemesterID") : QStringLiteral("0"))
+        + QStringLiteral(" AS SemesterID, v.FeesID, CASE WHEN COALESCE(v.Period, '') = ? THEN 1 ELSE 0 END AS Opening, "
+                         "CASE WHEN v.FeesDueDate <= ? THEN 1 ELSE 0 END AS Due, "
+                         "COALESCE(v.Amountd, 0) - COALESCE(v.Amountc, 0) AS Balance FROM vwfeespending v WHERE 1 = 1")
+        + costCentres.sql + QStringLiteral(") b GROUP BY b.StudentID, b.ClassID, b.SemesterID, b.FeesID, b.Opening");
     const db::Recordset rs = company.query(sql, QVariantList{Opening, criteria.to} + costCentres.binds);
     const int decimals = vouchertypes::amountDecimals();
     QList<BalanceGroup> groups;
@@ -135,11 +139,12 @@ QHash<qint64, QList<Membership>> memberships(db::Connection &company)
 // The fee heads in the order the reports show them.
 QList<PendingHead> feeHeadsInOrder(db::Connection &company)
 {
-    const db::Recordset rs =
-        company.query(QStringLiteral("SELECT FeesID, FeesName FROM tblFees ORDER BY SortOrder, FeesName, FeesID"));
+    const db::Recordset rs = company.query(
+        QStringLiteral("SELECT FeesID, FeesName FROM tblFees ORDER BY SortOrder, FeesName, FeesID"));
     QList<PendingHead> heads;
     for (int r = 0; r < rs.recordCount(); ++r)
-        heads.append({rs.value(r, QStringLiteral("FeesID")).toLongLong(), rs.value(r, QStringLiteral("FeesName")).toString()});
+        heads.append(
+            {rs.value(r, QStringLiteral("FeesID")).toLongLong(), rs.value(r, QStringLiteral("FeesName")).toString()});
     return heads;
 }
 
@@ -189,7 +194,8 @@ public:
     {
         std::optional<Membership> shown;
         for (const Membership &m : list)
-            if (m.classId == latestClass && membershipKept(m) && (!shown || laterMembership(m, *shown, m_criteria.semesterId)))
+            if (m.classId == latestClass && membershipKept(m)
+                && (!shown || laterMembership(m, *shown, m_criteria.semesterId)))
                 shown = m;
         return shown;
     }
@@ -215,12 +221,11 @@ void RunWarned(const std::function<void()> &report)
 QStringList fixedHeadings(PendingCrossTabKind kind)
 {
     if (kind == PendingCrossTabKind::FeesHistoryWise)
-        return {QStringLiteral("<Sl No"), QStringLiteral("<AdmNo"), QStringLiteral("<Name"), QStringLiteral("<Class"),
-                QStringLiteral("<Semester"), QStringLiteral("<Opening")};
-    return {QStringLiteral("<Sl No"), QStringLiteral("<AdmNo"),    QStringLiteral("<Name"),
-            QStringLiteral("<Phone"), QStringLiteral("<Phone"),    QStringLiteral("<Phone"),
-            QStringLiteral("<Phone"), QStringLiteral("<Class"),    QStringLiteral("<Semester"),
-            QStringLiteral("<Opening")};
+        return {QStringLiteral("<Sl No"), QStringLiteral("<AdmNo"),    QStringLiteral("<Name"),
+                QStringLiteral("<Class"), QStringLiteral("<Semester"), QStringLiteral("<Opening")};
+    return {QStringLiteral("<Sl No"),    QStringLiteral("<AdmNo"),  QStringLiteral("<Name"),  QStringLiteral("<Phone"),
+            QStringLiteral("<Phone"),    QStringLiteral("<Phone"),  QStringLiteral("<Phone"), QStringLiteral("<Class"),
+            QStringLiteral("<Semester"), QStringLiteral("<Opening")};
 }
 
 ReportSetup crossTabSetup(const PendingCriteria &criteria, PendingCrossTabKind kind, const QList<PendingHead> &heads)
@@ -247,8 +252,7 @@ const PendingHead FirstHeadColumn{0, QStringLiteral("BusFees")};
 void drawCrossTab(reports::frmAccDisplay &window, const PendingCriteria &criteria, PendingCrossTabKind kind)
 {
     window.setEnabled(true);
-    const QList<PendingHead> placeholder{criteria.feesId == 1 ? PendingHead{1, FirstHeadColumn.name}
-                                                              : FirstHeadColumn};
+    const QList<PendingHead> placeholder{criteria.feesId == 1 ? PendingHead{1, FirstHeadColumn.name} : FirstHeadColumn};
     BeginReport(window, crossTabSetup(criteria, kind, placeholder));
 
     const PendingCrossTab tab = FeesPendingCrossTab(shell::CompanyConnection(), criteria, kind);
@@ -368,10 +372,11 @@ QList<StudentPendingLine> StudentPendingLines(db::Connection &company, const Stu
 {
     const Condition costCentres = CostCentreCondition(criteria.costCentres, QStringLiteral("f.CCID"));
     const db::Recordset rs = company.query(
-        QStringLiteral("SELECT f.CollectionPeriod, f.FeesID, f.FeesName, f.SortOrder, h.ConcessionPer, h.ConcessionAmt, "
-                       "h.ConcessionID, SUM(COALESCE(h.Amountd, 0)) AS AmountD, SUM(COALESCE(h.Amountc, 0)) AS AmountC "
-                       "FROM tblFeesHistory h JOIN tblFees f ON f.FeesID = h.FeesID "
-                       "JOIN tblStudent s ON s.StudentID = h.StudentID WHERE h.StudentID = ? AND h.FeesDueDate <= ?")
+        QStringLiteral(
+            "SELECT f.CollectionPeriod, f.FeesID, f.FeesName, f.SortOrder, h.ConcessionPer, h.ConcessionAmt, "
+            "h.ConcessionID, SUM(COALESCE(h.Amountd, 0)) AS AmountD, SUM(COALESCE(h.Amountc, 0)) AS AmountC "
+            "FROM tblFeesHistory h JOIN tblFees f ON f.FeesID = h.FeesID "
+            "JOIN tblStudent s ON s.StudentID = h.StudentID WHERE h.StudentID = ? AND h.FeesDueDate <= ?")
             + costCentres.sql
             + QStringLiteral(" GROUP BY f.CollectionPeriod, f.FeesID, f.FeesName, f.FineChargeable, f.SortOrder, "
                              "h.ConcessionPer, h.ConcessionAmt, h.ConcessionID "
@@ -402,11 +407,10 @@ QList<StudentPendingLine> StudentPendingLines(db::Connection &company, const Stu
 
 // ---- The cross-tabs ----------------------------------------------------------------------
 
-PendingCrossTab FeesPendingCrossTab(db::Connection &company, const PendingCriteria &criteria,
-                                    PendingCrossTabKind kind)
+PendingCrossTab FeesPendingCrossTab(db::Connection &company, const PendingCriteria &criteria, PendingCrossTabKind kind)
 {
     const CrossTabRules rules(criteria, kind);
-    const QList<BalanceGroup> groups = balanceGroups(company, criteria);
+    const QList<BalanceGroup> groups = balanceGroups(company, criteria, kind);
     const QHash<qint64, QList<Membership>> members = memberships(company);
     const QList<Membership> none;
     const auto membersOf = [&](qint64 student) -> const QList<Membership> & {
@@ -496,20 +500,22 @@ void StudentWisePending(reports::frmAccDisplay &window, const StudentPendingCrit
 {
     RunReport([&] {
         // The report keeps the window's key and caption.
-        BeginReport(window, {.key = window.DisplayType,
-                             .caption = window.windowTitle(),
-                             .from = std::nullopt,
-                             .to = std::nullopt,
-                             .hiddenButtons = {reports::frmAccDisplay::Detail},
-                             .detailShown = false,
-                             .format = QStringLiteral("<AdmissionNo|<Name|<Class"),
-                             .cols = StudentPendingCols,
-                             .widths = {}});
+        BeginReport(window,
+                    {.key = window.DisplayType,
+                     .caption = window.windowTitle(),
+                     .from = std::nullopt,
+                     .to = std::nullopt,
+                     .hiddenButtons = {reports::frmAccDisplay::Detail},
+                     .detailShown = false,
+                     .format = QStringLiteral("<AdmissionNo|<Name|<Class"),
+                     .cols = StudentPendingCols,
+                     .widths = {}});
         window.dtpFrom->setDate(criteria.from);
         window.dtpTo->setDate(criteria.to);
         window.MangeColumnWidth(false, {1500, 1000, 2000, 1500, 1500, 1500, 1500});
 
-        const std::optional<StudentPendingHeading> heading = StudentPendingHeadingOf(shell::CompanyConnection(), criteria);
+        const std::optional<StudentPendingHeading> heading = StudentPendingHeadingOf(shell::CompanyConnection(),
+                                                                                     criteria);
         if (!heading)
             return;
         ui::GridRows rows(StudentPendingCols);

@@ -125,8 +125,7 @@ struct PendingCrossTab
     double total = 0;
 };
 
-PendingCrossTab FeesPendingCrossTab(db::Connection &company, const PendingCriteria &criteria,
-                                    PendingCrossTabKind kind);
+PendingCrossTab FeesPendingCrossTab(db::Connection &company, const PendingCriteria &criteria, PendingCrossTabKind kind);
 
 // ---- Report methods ----------------------------------------------------------------------
 

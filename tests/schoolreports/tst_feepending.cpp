@@ -138,11 +138,25 @@ protected:
                 {"Deactive", 0}});
         membership(company(), 6, BComClass, Sem1, TermStart);
         for (int month = 6; month <= 9; ++month)
-            addDue(company(), {.student = 6, .feesId = Tuition, .date = QDate(2021, month, 1), .amountd = 1350,
-                               .amountc = 0, .classId = BComClass, .concessionPer = 10, .concessionAmt = 150});
+            addDue(company(),
+                   {.student = 6,
+                    .feesId = Tuition,
+                    .date = QDate(2021, month, 1),
+                    .amountd = 1350,
+                    .amountc = 0,
+                    .classId = BComClass,
+                    .concessionPer = 10,
+                    .concessionAmt = 150});
         for (int month = 6; month <= 7; ++month)
-            addDue(company(), {.student = 6, .feesId = Tuition, .date = QDate(2021, month, 1), .amountd = 0,
-                               .amountc = 1350, .classId = BComClass, .concessionPer = 10, .concessionAmt = 150});
+            addDue(company(),
+                   {.student = 6,
+                    .feesId = Tuition,
+                    .date = QDate(2021, month, 1),
+                    .amountd = 0,
+                    .amountc = 1350,
+                    .classId = BComClass,
+                    .concessionPer = 10,
+                    .concessionAmt = 150});
     }
 
 private Q_SLOTS:
@@ -179,10 +193,9 @@ private Q_SLOTS:
         frmAccDisplay *window = school->open();
         window->DisplayType = QStringLiteral("Kept");
         window->setWindowTitle(QStringLiteral("Student Pending"));
-        pending::StudentWisePending(*window, {.from = TermStart,
-                                              .to = asOn,
-                                              .studentId = student,
-                                              .costCentres = pending::CostCentreIds(costCentres)});
+        pending::StudentWisePending(
+            *window,
+            {.from = TermStart, .to = asOn, .studentId = student, .costCentres = pending::CostCentreIds(costCentres)});
         const QString name = student == 6 ? QStringLiteral("Farah  Khan") : QStringLiteral("Arun K Nair");
         const QString admission = student == 6 ? QStringLiteral("106") : QStringLiteral("101");
         // The class is the one started by the as-on date.
@@ -190,9 +203,9 @@ private Q_SLOTS:
             : student == 6                                 ? QStringLiteral("BCom(21/22)")
                                                            : QStringLiteral("BSc(21/22)");
         QStringList expected{"AdmissionNo|Name|Class||||",
-                             admission + u'|' + name + u'|' + name + u'|' + name + u'|' + className + QStringLiteral("||"),
-                             "||||||",
-                             "Date|CollectionPeriod|FeeHead|FeeAmount|FeeCollected|Discount|BalanceDue"};
+                             admission + u'|' + name + u'|' + name + u'|' + name + u'|' + className
+                                 + QStringLiteral("||"),
+                             "||||||", "Date|CollectionPeriod|FeeHead|FeeAmount|FeeCollected|Discount|BalanceDue"};
         expected << lines << separator(7, 0) << totals << separator(7, 0);
         QCOMPARE(gridRows(*window->msgDetails), expected);
         if (costCentres.isEmpty())
@@ -213,21 +226,29 @@ private Q_SLOTS:
     // Two concessions on one head give two lines, each with its own concession.
     void studentWisePendingTwoConcessions()
     {
-        addDue(company(), {.student = Bindu, .feesId = Tuition, .date = QDate(2021, 8, 1), .amountd = 800,
-                           .amountc = 0, .concessionPer = 20});
+        addDue(company(),
+               {.student = Bindu,
+                .feesId = Tuition,
+                .date = QDate(2021, 8, 1),
+                .amountd = 800,
+                .amountc = 0,
+                .concessionPer = 20});
         frmAccDisplay *window = school->open();
         pending::StudentWisePending(*window, {.from = TermStart, .to = TermEnd, .studentId = Bindu, .costCentres = {}});
         const QStringList rows = gridRows(*window->msgDetails);
-        QCOMPARE(rows.mid(4, 2), (QStringList{"4|Monthly|TUITION|2100|1000|0|1100", "5|Monthly|TUITION|800|0|160|800"}));
+        QCOMPARE(rows.mid(4, 2),
+                 (QStringList{"4|Monthly|TUITION|2100|1000|0|1100", "5|Monthly|TUITION|800|0|160|800"}));
         QCOMPARE(rows.at(7), QStringLiteral("|||2900.00|1000.00|160.00|1900.00"));
     }
 
     // A transferred student gives the heading and one empty row, nothing more.
     void studentWisePendingTransferred()
     {
-        addDue(company(), {.student = Deepak, .feesId = Tuition, .date = QDate(2021, 6, 1), .amountd = 1000, .amountc = 0});
+        addDue(company(),
+               {.student = Deepak, .feesId = Tuition, .date = QDate(2021, 6, 1), .amountd = 1000, .amountc = 0});
         frmAccDisplay *window = school->open();
-        pending::StudentWisePending(*window, {.from = TermStart, .to = TermEnd, .studentId = Deepak, .costCentres = {}});
+        pending::StudentWisePending(*window,
+                                    {.from = TermStart, .to = TermEnd, .studentId = Deepak, .costCentres = {}});
         QCOMPARE(gridRows(*window->msgDetails), (QStringList{"AdmissionNo|Name|Class||||", "||||||"}));
     }
 
@@ -247,8 +268,9 @@ private Q_SLOTS:
         frmAccDisplay *window = school->open();
         report(*window, wholeSchool());
         const int cols = phones.isEmpty() ? 9 : 13;
-        const QString fixed = phones.isEmpty() ? QStringLiteral("Sl No|AdmNo|Name|Class|Semester|Opening")
-                                               : QStringLiteral("Sl No|AdmNo|Name|Phone|Phone|Phone|Phone|Class|Semester|Opening");
+        const QString fixed = phones.isEmpty()
+            ? QStringLiteral("Sl No|AdmNo|Name|Class|Semester|Opening")
+            : QStringLiteral("Sl No|AdmNo|Name|Phone|Phone|Phone|Phone|Class|Semester|Opening");
         const QString empty = QString(cols - 1, u'|');
         QCOMPARE(gridRows(*window->msgDetails),
                  (QStringList{fixed + QStringLiteral("|TUITION|Total|"),
@@ -302,65 +324,106 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("rows");
         pending::PendingCriteria all = wholeSchool();
         QTest::newRow("opening 100, other dues overpaid")
-            << QList<Due>{{.student = Bindu, .feesId = Tuition, .date = QDate(2021, 8, 1), .amountd = 0, .amountc = 1500}}
+            << QList<Due>{{.student = Bindu,
+                           .feesId = Tuition,
+                           .date = QDate(2021, 8, 1),
+                           .amountd = 0,
+                           .amountc = 1500}}
             << all
             << QStringList{"Sl No|AdmNo|Name|Class|Semester|Opening|TUITION|Total|",
                            "1|101|Arun K Nair|BSc(21/22)|SEM 2||1800.00|1800.00|",
                            "2|102|Bindu  Menon|BSc(21/22)|SEM 1||100.00|100.00|",
-                           "3|103|Chitra  Das|BCom(21/22)|SEM 1|||0.00|", "||||||||", separator(9, 5),
-                           "||||||1900.00|1900.00|0.00", separator(9, 5)};
+                           "3|103|Chitra  Das|BCom(21/22)|SEM 1|||0.00|",
+                           "||||||||",
+                           separator(9, 5),
+                           "||||||1900.00|1900.00|0.00",
+                           separator(9, 5)};
         pending::PendingCriteria removing = all;
         removing.removeZeroRows = true;
         QTest::newRow("both parts overpaid, zero totals removed")
-            << QList<Due>{{.student = Bindu, .feesId = Tuition, .date = QDate(2021, 8, 1), .amountd = 0, .amountc = 1500},
-                          {.student = Bindu, .feesId = Tuition, .date = QDate(2021, 8, 1), .amountd = 0, .amountc = 200,
-                           .period = QStringLiteral("Opening")},
-                          {.student = Arun, .feesId = Tuition, .date = QDate(2021, 9, 1), .amountd = 0, .amountc = 1000}}
+            << QList<
+                   Due>{{.student = Bindu, .feesId = Tuition, .date = QDate(2021, 8, 1), .amountd = 0, .amountc = 1500},
+                        {.student = Bindu,
+                         .feesId = Tuition,
+                         .date = QDate(2021, 8, 1),
+                         .amountd = 0,
+                         .amountc = 200,
+                         .period = QStringLiteral("Opening")},
+                        {.student = Arun, .feesId = Tuition, .date = QDate(2021, 9, 1), .amountd = 0, .amountc = 1000}}
             << removing
             << QStringList{"Sl No|AdmNo|Name|Class|Semester|Opening|TUITION|Total|",
-                           "1|101|Arun K Nair|BSc(21/22)|SEM 2||800.00|800.00|", "||||||||", separator(9, 5),
-                           "||||||800.00|800.00|0.00", separator(9, 5)};
+                           "1|101|Arun K Nair|BSc(21/22)|SEM 2||800.00|800.00|",
+                           "||||||||",
+                           separator(9, 5),
+                           "||||||800.00|800.00|0.00",
+                           separator(9, 5)};
         QTest::newRow("first student paid up, no gap in the numbers")
-            << QList<Due>{{.student = Arun, .feesId = Tuition, .date = QDate(2021, 9, 1), .amountd = 0, .amountc = 1800}}
+            << QList<Due>{{.student = Arun,
+                           .feesId = Tuition,
+                           .date = QDate(2021, 9, 1),
+                           .amountd = 0,
+                           .amountc = 1800}}
             << removing
             << QStringList{"Sl No|AdmNo|Name|Class|Semester|Opening|TUITION|Total|",
-                           "1|102|Bindu  Menon|BSc(21/22)|SEM 1||1100.00|1100.00|", "||||||||", separator(9, 5),
-                           "||||||1100.00|1100.00|0.00", separator(9, 5)};
+                           "1|102|Bindu  Menon|BSc(21/22)|SEM 1||1100.00|1100.00|",
+                           "||||||||",
+                           separator(9, 5),
+                           "||||||1100.00|1100.00|0.00",
+                           separator(9, 5)};
         // The cost centres of the fee rows choose the columns, the students and the dues.
         pending::PendingCriteria annexe = all;
         annexe.costCentres = {Annexe};
         QTest::newRow("cost centre of the fee rows")
-            << QList<Due>{{.student = Bindu, .feesId = Library, .date = QDate(2021, 7, 1), .amountd = 250, .amountc = 0,
+            << QList<Due>{{.student = Bindu,
+                           .feesId = Library,
+                           .date = QDate(2021, 7, 1),
+                           .amountd = 250,
+                           .amountc = 0,
                            .ccId = Annexe}}
             << annexe
             << QStringList{"Sl No|AdmNo|Name|Class|Semester|Opening|LIBRARY|Total|",
-                           "1|102|Bindu  Menon|BSc(21/22)|SEM 1||250.00|250.00|", "||||||||", separator(9, 5),
-                           "||||||250.00|250.00|0.00", separator(9, 5)};
+                           "1|102|Bindu  Menon|BSc(21/22)|SEM 1||250.00|250.00|",
+                           "||||||||",
+                           separator(9, 5),
+                           "||||||250.00|250.00|0.00",
+                           separator(9, 5)};
         pending::PendingCriteria bcom = all;
         bcom.classId = BComClass;
-        QTest::newRow("class of the fee rows")
-            << QList<Due>{} << bcom
-            << QStringList{"Sl No|AdmNo|Name|Class|Semester|Opening|TUITION|Total|",
-                           "1|103|Chitra  Das|BCom(21/22)|SEM 1|||0.00|", "||||||||", separator(9, 5),
-                           "||||||0.00|0.00|0.00", separator(9, 5)};
+        QTest::newRow("class of the fee rows") << QList<Due>{} << bcom
+                                               << QStringList{"Sl No|AdmNo|Name|Class|Semester|Opening|TUITION|Total|",
+                                                              "1|103|Chitra  Das|BCom(21/22)|SEM 1|||0.00|",
+                                                              "||||||||",
+                                                              separator(9, 5),
+                                                              "||||||0.00|0.00|0.00",
+                                                              separator(9, 5)};
         // A due without a period is no opening due, and still owed.
         QTest::newRow("due without a period")
-            << QList<Due>{{.student = Arun, .feesId = Library, .date = QDate(2021, 7, 1), .amountd = 200, .amountc = 0,
+            << QList<Due>{{.student = Arun,
+                           .feesId = Library,
+                           .date = QDate(2021, 7, 1),
+                           .amountd = 200,
+                           .amountc = 0,
                            .period = QVariant()}}
             << all
             << QStringList{"Sl No|AdmNo|Name|Class|Semester|Opening|TUITION|LIBRARY|Total|",
                            "1|101|Arun K Nair|BSc(21/22)|SEM 2||1800.00|200.00|2000.00|",
                            "2|102|Bindu  Menon|BSc(21/22)|SEM 1||1100.00||1100.00|",
-                           "3|103|Chitra  Das|BCom(21/22)|SEM 1||||0.00|", "|||||||||", separator(10, 5),
-                           "||||||2900.00|200.00|3100.00|0.00", separator(10, 5)};
+                           "3|103|Chitra  Das|BCom(21/22)|SEM 1||||0.00|",
+                           "|||||||||",
+                           separator(10, 5),
+                           "||||||2900.00|200.00|3100.00|0.00",
+                           separator(10, 5)};
         pending::PendingCriteria lab = all;
         lab.feesId = Lab;
         QTest::newRow("no fee head") << QList<Due>{} << lab
                                      << QStringList{"Sl No|AdmNo|Name|Class|Semester|Opening|BusFees|Total|",
                                                     "1|101|Arun K Nair|BSc(21/22)|SEM 2|||0.00|",
                                                     "2|102|Bindu  Menon|BSc(21/22)|SEM 1|||0.00|",
-                                                    "3|103|Chitra  Das|BCom(21/22)|SEM 1|||0.00|", "||||||||",
-                                                    separator(9, 5), "||||||0.00|0.00|0.00", separator(9, 5)};
+                                                    "3|103|Chitra  Das|BCom(21/22)|SEM 1|||0.00|",
+                                                    "||||||||",
+                                                    separator(9, 5),
+                                                    "||||||0.00|0.00|0.00",
+                                                    separator(9, 5)};
         pending::PendingCriteria labRemoving = lab;
         labRemoving.removeZeroRows = true;
         QTest::newRow("no fee head, zero totals removed")
@@ -374,26 +437,44 @@ private Q_SLOTS:
         bus.feesId = BusFees;
         bus.semesterId = Sem1;
         bus.removeZeroRows = true;
-        QTest::newRow("bus fee without rows")
-            << QList<Due>{{.student = Arun, .feesId = BusFees, .date = QDate(2021, 6, 1), .amountd = 300, .amountc = 0,
-                           .period = QStringLiteral("Opening"), .semester = Sem2}}
-            << bus
-            << QStringList{"Sl No|AdmNo|Name|Class|Semester|Opening|BusFees|Total|",
-                           "1|101|Arun K Nair|BSc(21/22)|SEM 1||300.00|300.00|", "||||||||", separator(9, 5),
-                           "||||||300.00|300.00|0.00", separator(9, 5)};
+        QTest::newRow("bus fee without rows") << QList<Due>{{.student = Arun,
+                                                             .feesId = BusFees,
+                                                             .date = QDate(2021, 6, 1),
+                                                             .amountd = 300,
+                                                             .amountc = 0,
+                                                             .period = QStringLiteral("Opening"),
+                                                             .semester = Sem2}}
+                                              << bus
+                                              << QStringList{"Sl No|AdmNo|Name|Class|Semester|Opening|BusFees|Total|",
+                                                             "1|101|Arun K Nair|BSc(21/22)|SEM 1||300.00|300.00|",
+                                                             "||||||||",
+                                                             separator(9, 5),
+                                                             "||||||300.00|300.00|0.00",
+                                                             separator(9, 5)};
         // SEM 2 dues make TUITION the only column: an opening library due of SEM 1 has no
         // column and is neither shown nor counted.
         pending::PendingCriteria sem2 = all;
         sem2.semesterId = Sem2;
         QTest::newRow("opening due of a head without a column")
-            << QList<Due>{{.student = Arun, .feesId = Tuition, .date = QDate(2021, 9, 1), .amountd = 500, .amountc = 0,
+            << QList<Due>{{.student = Arun,
+                           .feesId = Tuition,
+                           .date = QDate(2021, 9, 1),
+                           .amountd = 500,
+                           .amountc = 0,
                            .semester = Sem2},
-                          {.student = Arun, .feesId = Library, .date = QDate(2021, 6, 1), .amountd = 50, .amountc = 0,
+                          {.student = Arun,
+                           .feesId = Library,
+                           .date = QDate(2021, 6, 1),
+                           .amountd = 50,
+                           .amountc = 0,
                            .period = QStringLiteral("Opening")}}
             << sem2
             << QStringList{"Sl No|AdmNo|Name|Class|Semester|Opening|TUITION|Total|",
-                           "1|101|Arun K Nair|BSc(21/22)|SEM 2||500.00|500.00|", "||||||||", separator(9, 5),
-                           "||||||500.00|500.00|0.00", separator(9, 5)};
+                           "1|101|Arun K Nair|BSc(21/22)|SEM 2||500.00|500.00|",
+                           "||||||||",
+                           separator(9, 5),
+                           "||||||500.00|500.00|0.00",
+                           separator(9, 5)};
     }
     void crossTabRules()
     {
@@ -411,13 +492,15 @@ private Q_SLOTS:
     // with no fee head found, keeps its width.
     void summaryHidesFeeHeads()
     {
-        addDue(company(), {.student = Arun, .feesId = Library, .date = QDate(2021, 6, 1), .amountd = 500, .amountc = 0});
+        addDue(company(),
+               {.student = Arun, .feesId = Library, .date = QDate(2021, 6, 1), .amountd = 500, .amountc = 0});
         frmAccDisplay *window = school->open();
         pending::PendingCriteria criteria = wholeSchool();
         criteria.summary = true;
         pending::NewFeesPendingReportFeesHistoryWise(*window, criteria);
         const ui::FlexGrid &grid = *window->msgDetails;
-        QCOMPARE(gridRows(grid).first(), QStringLiteral("Sl No|AdmNo|Name|Class|Semester|Opening|TUITION|LIBRARY|Total|"));
+        QCOMPARE(gridRows(grid).first(),
+                 QStringLiteral("Sl No|AdmNo|Name|Class|Semester|Opening|TUITION|LIBRARY|Total|"));
         QCOMPARE(grid.colWidth(6), 0);
         QCOMPARE(grid.colWidth(7), 0);
         QVERIFY(grid.colWidth(8) > 0);
