@@ -289,6 +289,27 @@ private Q_SLOTS:
         QCOMPARE(window->dtpTo->date(), TermEnd);
     }
 
+    // Before any due: the fees-history-wise report lists no one, the class-wise report every
+    // student with a row in the view, owing nothing.
+    void crossTabsBeforeAnyDue()
+    {
+        pending::PendingCriteria criteria = wholeSchool();
+        criteria.to = QDate(2021, 5, 31);
+        frmAccDisplay *history = school->open();
+        pending::NewFeesPendingReportFeesHistoryWise(*history, criteria);
+        QCOMPARE(gridRows(*history->msgDetails),
+                 (QStringList{"Sl No|AdmNo|Name|Class|Semester|Opening|TUITION|Total|", "||||||||", separator(9, 5),
+                              "||||||0.00|0.00|0.00", separator(9, 5)}));
+        frmAccDisplay *classWise = school->open();
+        pending::NewFeesPendingReportClassWise(*classWise, criteria);
+        const QStringList rows = gridRows(*classWise->msgDetails);
+        QCOMPARE(rows.size(), 8);
+        QCOMPARE(rows.mid(1, 3),
+                 (QStringList{"1|101|Arun K Nair|||||BSc(21/22)|SEM 2|||0.00|",
+                              "2|102|Bindu  Menon|||||BSc(21/22)|SEM 1|||0.00|",
+                              "3|103|Chitra  Das|||||BCom(21/22)|SEM 1|||0.00|"}));
+    }
+
     // The class-wise report lists students by their membership of the chosen class and
     // semester, each once, with all his dues counted once.
     void classWiseBySemester_data()
