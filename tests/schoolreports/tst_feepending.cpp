@@ -7,6 +7,7 @@
 
 #include "platform/db/Recordset.h"
 #include "platform/ui/FlexGrid.h"
+#include "platform/ui/Messages.h"
 
 #include <QAction>
 #include <QDateEdit>
@@ -221,6 +222,33 @@ private Q_SLOTS:
         QVERIFY(!window->ToolButton(frmAccDisplay::Detail)->isVisible());
         QVERIFY(!window->dtpFrom->isVisible());
         QCOMPARE(window->dtpTo->date(), asOn);
+    }
+
+    // A failure is told and what was drawn stays: the cross-tabs warn, the student's report
+    // informs, and a failure among its fee lines leaves the student's heading.
+    void failuresAreToldAndDrawingStays()
+    {
+        company().execute(QStringLiteral("DROP VIEW vwfeespending"));
+        frmAccDisplay *crossTab = school->open();
+        pending::NewFeesPendingReportFeesHistoryWise(*crossTab, wholeSchool());
+        QCOMPARE(school->shell.messages.shown().size(), 1);
+        QCOMPARE(school->shell.messages.shown().first().icon(), int(ui::MsgExclamation));
+        school->shell.messages.takeTexts();
+        QCOMPARE(crossTab->DisplayType, pending::PendingCrossTabKey);
+        QCOMPARE(gridRows(*crossTab->msgDetails),
+                 (QStringList{"Sl No|AdmNo|Name|Class|Semester|Opening|BusFees|Total|", "||||||||"}));
+
+        company().execute(QStringLiteral("ALTER TABLE tblFeesHistory RENAME TO tblFeesHistoryGone"));
+        frmAccDisplay *student = school->open();
+        pending::StudentWisePending(*student,
+                                    {.from = TermStart, .to = TermEnd, .studentId = Bindu, .costCentres = {}});
+        QCOMPARE(school->shell.messages.shown().size(), 1);
+        QCOMPARE(school->shell.messages.shown().first().icon(), int(ui::MsgInformation));
+        school->shell.messages.takeTexts();
+        QCOMPARE(gridRows(*student->msgDetails),
+                 (QStringList{"AdmissionNo|Name|Class||||", "102|Bindu  Menon|Bindu  Menon|Bindu  Menon|BSc(21/22)||",
+                              "||||||", "Date|CollectionPeriod|FeeHead|FeeAmount|FeeCollected|Discount|BalanceDue",
+                              "||||||"}));
     }
 
     // Two concessions on one head give two lines, each with its own concession.
