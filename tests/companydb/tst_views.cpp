@@ -606,10 +606,10 @@ class UpgradeViewsTest : public tavrin::test::TestCase
                    {"Deactive", deactive}});
     }
 
-    void membership(int student, int classId, const QVariant &semStart)
+    void membership(int student, int classId, const QVariant &semStart, int semester = 1)
     {
         insertRow(cn(), QStringLiteral("tblClassStudents"),
-                  {{"StudentID", student}, {"ClassID", classId}, {"SemesterID", 1}, {"SemStartDate", semStart}});
+                  {{"StudentID", student}, {"ClassID", classId}, {"SemesterID", semester}, {"SemStartDate", semStart}});
     }
 
     void feeRow(int id, int student, int classId, int fees, double due, double paid)
@@ -696,6 +696,68 @@ private Q_SLOTS:
         const db::Recordset rs = cn().query(QStringLiteral("SELECT classid FROM vwfeespending"));
         QCOMPARE(rs.recordCount(), 1);
         QCOMPARE(rs.value(0, QStringLiteral("classid")).toInt(), 902);
+    }
+
+    // A student is a member of his class once per semester: each due is still one row, and the
+    // balance is what the fee history holds.
+    void feesPendingHoldsEachDueOnceForAStudentInTwoSemesters()
+    {
+        for (const auto &[id, name] : {std::pair{901, "Class 1 A"}, std::pair{902, "Class 2 A"}})
+            insertRow(cn(), QStringLiteral("tblClassMaster"),
+                      {{"ClassID", id}, {"ClassName", QString::fromLatin1(name)}});
+        insertRow(cn(), QStringLiteral("tblFees"), {{"FeesID", 901}, {"FeesName", QStringLiteral("TUITION")}});
+        student(901, 0, 0);
+        membership(901, 901, QDate(2025, 6, 1), 1);
+        membership(901, 902, QDate(2026, 6, 1), 1);
+        membership(901, 902, QDate(2026, 11, 1), 2);
+        feeRow(901, 901, 902, 901, 1350.0, 0.0);
+        feeRow(902, 901, 902, 901, 1350.0, 0.0);
+        feeRow(903, 901, 902, 901, 0.0, 1350.0);
+        feeRow(904, 901, 901, 901, 1350.0, 0.0);
+
+        const db::Recordset rs = cn().query(
+            QStringLiteral("SELECT classid, SUM(amountd - amountc) AS balance, COUNT(*) AS lines FROM vwfeespending "
+                           "GROUP BY classid"));
+        QCOMPARE(rs.recordCount(), 1);
+        QCOMPARE(rs.value(0, QStringLiteral("classid")).toInt(), 902);
+        QCOMPARE(rs.value(0, QStringLiteral("lines")).toInt(), 4);
+        QCOMPARE(rs.value(0, QStringLiteral("balance")).toDouble(), 2700.0);
+    }
+
+    // Memberships that start on the same day: the larger semester is the latest, then the
+    // larger class.
+    void feesPendingBreaksTiesOfTheLatestMembership_data()
+    {
+        QTest::addColumn<int>("firstClass");
+        QTest::addColumn<int>("firstSemester");
+        QTest::addColumn<int>("secondClass");
+        QTest::addColumn<int>("secondSemester");
+        QTest::addColumn<int>("latestClass");
+        QTest::newRow("larger semester, smaller class") << 902 << 1 << 901 << 2 << 901;
+        QTest::newRow("larger semester listed first") << 901 << 2 << 902 << 1 << 901;
+        QTest::newRow("same semester, larger class") << 901 << 1 << 902 << 1 << 902;
+        QTest::newRow("same semester, larger class listed first") << 902 << 1 << 901 << 1 << 902;
+    }
+
+    void feesPendingBreaksTiesOfTheLatestMembership()
+    {
+        QFETCH(int, firstClass);
+        QFETCH(int, firstSemester);
+        QFETCH(int, secondClass);
+        QFETCH(int, secondSemester);
+        QFETCH(int, latestClass);
+        for (const auto &[id, name] : {std::pair{901, "Class 1 A"}, std::pair{902, "Class 1 B"}})
+            insertRow(cn(), QStringLiteral("tblClassMaster"),
+                      {{"ClassID", id}, {"ClassName", QString::fromLatin1(name)}});
+        insertRow(cn(), QStringLiteral("tblFees"), {{"FeesID", 901}, {"FeesName", QStringLiteral("TUITION")}});
+        student(901, 0, 0);
+        membership(901, firstClass, QDate(2026, 6, 1), firstSemester);
+        membership(901, secondClass, QDate(2026, 6, 1), secondSemester);
+        feeRow(901, 901, 901, 901, 600.0, 0.0);
+
+        const db::Recordset rs = cn().query(QStringLiteral("SELECT classid FROM vwfeespending"));
+        QCOMPARE(rs.recordCount(), 1);
+        QCOMPARE(rs.value(0, QStringLiteral("classid")).toInt(), latestClass);
     }
 
     void waitingDocumentsStayListedWhenTheirUserIsGone()

@@ -14,28 +14,30 @@
 
 namespace tavrin::companydb::upgrade {
 
-namespace {
-
-// Every fee-history row of each student who is neither transferred nor deactivated, labelled
-// with the class of the student's latest membership (a membership without a start date is the
-// earliest, as it always sorted).
-QString feesPendingView(const db::Dialect &d)
+// Every fee-history row of each student who is neither transferred nor deactivated, once,
+// labelled with the class of the student's latest membership: the latest semester start (a
+// membership without one is the earliest, as it always sorted), then the larger semester, then
+// the larger class. A student is a member of his class once per semester, so joining the
+// memberships themselves would repeat every due for each semester of the class.
+QString feesPendingView(const db::Dialect &)
 {
     return QStringLiteral(
-               "SELECT h.VchDate AS vchdate, h.FeesDueDate AS feesduedate, h.Period AS period, "
-               "h.FJVchtypeID AS fjvchtypeid, h.CCID AS ccid, h.StudentID AS studentid, m.ClassID AS classid, "
-               "h.SemesterID AS semesterid, h.FeesID AS FeesID, h.DueDate AS duedate, h.AmountD AS amountd, "
-               "h.AmountC AS amountc "
-               "FROM tblFeesHistory h "
-               "JOIN tblStudent s ON s.StudentID = h.StudentID "
-               "JOIN tblFees f ON f.FeesID = h.FeesID "
-               "JOIN tblClassStudents m ON m.StudentID = h.StudentID "
-               "JOIN tblClassMaster c ON c.ClassID = m.ClassID "
-               "WHERE m.ClassID = (SELECT l.ClassID FROM tblClassStudents l WHERE l.StudentID = s.StudentID "
-               "ORDER BY CASE WHEN l.SemStartDate IS NULL THEN 1 ELSE 0 END, l.SemStartDate DESC%1) "
-               "AND COALESCE(s.StudentTransferred, 0) = 0 AND COALESCE(s.Deactive, 0) = 0")
-        .arg(d.limit(1));
+        "SELECT h.VchDate AS vchdate, h.FeesDueDate AS feesduedate, h.Period AS period, "
+        "h.FJVchtypeID AS fjvchtypeid, h.CCID AS ccid, h.StudentID AS studentid, m.ClassID AS classid, "
+        "h.SemesterID AS semesterid, h.FeesID AS FeesID, h.DueDate AS duedate, h.AmountD AS amountd, "
+        "h.AmountC AS amountc "
+        "FROM tblFeesHistory h "
+        "JOIN tblStudent s ON s.StudentID = h.StudentID "
+        "JOIN tblFees f ON f.FeesID = h.FeesID "
+        "JOIN (SELECT r.StudentID, r.ClassID FROM (SELECT l.StudentID, l.ClassID, ROW_NUMBER() OVER ("
+        "PARTITION BY l.StudentID ORDER BY CASE WHEN l.SemStartDate IS NULL THEN 1 ELSE 0 END, "
+        "l.SemStartDate DESC, COALESCE(l.SemesterID, 0) DESC, COALESCE(l.ClassID, 0) DESC) AS place "
+        "FROM tblClassStudents l) r WHERE r.place = 1) m ON m.StudentID = h.StudentID "
+        "JOIN tblClassMaster c ON c.ClassID = m.ClassID "
+        "WHERE COALESCE(s.StudentTransferred, 0) = 0 AND COALESCE(s.Deactive, 0) = 0");
 }
+
+namespace {
 
 struct Snapshot
 {

@@ -92,6 +92,9 @@ Action primaryKey(const QString &table, const QString &name, const QStringList &
 Action index(const QString &table, const QString &name, const QStringList &columns);
 
 // Views are dropped and made again on every run.
+// The SELECT of the view vwfeespending, which every upgrade run drops and makes afresh.
+QString feesPendingView(const db::Dialect &dialect);
+
 Action dropView(const QString &view);
 Action createView(const QString &view, std::function<QString(const db::Dialect &)> select);
 
