@@ -11,9 +11,7 @@
 #include "platform/ui/GridRows.h"
 #include "platform/ui/Messages.h"
 #include "shell/AppContext.h"
-#include "shell/ErrorText.h"
 #include "shell/helpers/Money.h"
-#include "shell/helpers/WaitCursor.h"
 #include "vouchertypes/CompanyAmounts.h"
 
 #include <QDateEdit>
@@ -206,17 +204,6 @@ private:
 };
 
 // ---- Drawing -----------------------------------------------------------------------------
-
-// Runs a cross-tab: a failure is told with the warning icon, and what was drawn stays.
-void RunWarned(const std::function<void()> &report)
-{
-    try {
-        const shell::WaitCursor busy;
-        report();
-    } catch (const std::exception &error) {
-        ui::MsgBox(shell::ErrorText(error), ui::MsgExclamation);
-    }
-}
 
 QStringList fixedHeadings(PendingCrossTabKind kind)
 {
@@ -546,12 +533,13 @@ void StudentWisePending(reports::frmAccDisplay &window, const StudentPendingCrit
 
 void NewFeesPendingReportFeesHistoryWise(reports::frmAccDisplay &window, const PendingCriteria &criteria)
 {
-    RunWarned([&] { drawCrossTab(window, criteria, PendingCrossTabKind::FeesHistoryWise); });
+    // The cross-tabs tell a failure with the warning icon.
+    RunReport([&] { drawCrossTab(window, criteria, PendingCrossTabKind::FeesHistoryWise); }, ui::MsgExclamation);
 }
 
 void NewFeesPendingReportClassWise(reports::frmAccDisplay &window, const PendingCriteria &criteria)
 {
-    RunWarned([&] { drawCrossTab(window, criteria, PendingCrossTabKind::ClassWise); });
+    RunReport([&] { drawCrossTab(window, criteria, PendingCrossTabKind::ClassWise); }, ui::MsgExclamation);
 }
 
 } // namespace tavrin::schoolreports

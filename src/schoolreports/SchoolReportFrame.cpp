@@ -230,13 +230,13 @@ void DrawReport(reports::frmAccDisplay &window, ReportBody body)
         window.SumupCols(1, body.totalColumns);
 }
 
-void RunReport(const std::function<void()> &report)
+void RunReport(const std::function<void()> &report, ui::MsgStyle icon)
 {
     try {
         const shell::WaitCursor busy;
         report();
     } catch (const std::exception &error) {
-        ui::MsgBox(shell::ErrorText(error), ui::MsgInformation);
+        ui::MsgBox(shell::ErrorText(error), icon);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "shell/UserError.h"
 
 #include "platform/ui/GridRows.h"
+#include "platform/ui/Messages.h"
 
 #include <QDate>
 #include <QList>
@@ -134,9 +135,9 @@ void BeginReport(reports::frmAccDisplay &window, const ReportSetup &setup);
 // figures as the cells keep them (rounded to the company's decimals).
 void DrawReport(reports::frmAccDisplay &window, ReportBody body);
 
-// Runs a report: any failure is told in a box with the information icon, and what was drawn
-// stays in the window.
-void RunReport(const std::function<void()> &report);
+// Runs a report: any failure is told in a box with the report's icon (information unless it
+// says otherwise), and what was drawn stays in the window.
+void RunReport(const std::function<void()> &report, ui::MsgStyle icon = ui::MsgInformation);
 
 // An amount cell in the company's amount format, its rounded number kept beside the text.
 void WriteAmount(ui::GridRows &rows, int row, int col, double amount);

@@ -24,18 +24,6 @@ namespace {
 
 const QString Line = QString(81, u'_');
 
-QStringList gridRows(const ui::FlexGrid &grid)
-{
-    QStringList rows;
-    for (int row = 0; row < grid.rows(); ++row) {
-        QStringList cells;
-        for (int col = 0; col < grid.cols(); ++col)
-            cells << grid.textMatrix(row, col);
-        rows << cells.join(u'|');
-    }
-    return rows;
-}
-
 // A separator row of a grid of cols columns, its underscores from column from on.
 QString separator(int cols, int from)
 {
