@@ -92,11 +92,11 @@ Action primaryKey(const QString &table, const QString &name, const QStringList &
 Action index(const QString &table, const QString &name, const QStringList &columns);
 
 // Views are dropped and made again on every run.
-// The SELECT of the view vwfeespending, which every upgrade run drops and makes afresh.
-QString feesPendingView(const db::Dialect &dialect);
-
 Action dropView(const QString &view);
 Action createView(const QString &view, std::function<QString(const db::Dialect &)> select);
+
+// The SELECT of the view vwfeespending; the benchmark builds the same view.
+QString feesPendingView(const db::Dialect &dialect);
 
 // A seed row, inserted only when no row holds any of its identifying values (its id, and a
 // name the table keeps unique): a company's own row is never overwritten.
