@@ -156,6 +156,38 @@ const QDate June30(2021, 6, 30);
 const QDate Sep1(2021, 9, 1);
 const QDate Sep30(2021, 9, 30);
 
+sr::BusFeeCriteria fees(const QDate &from, const QDate &to)
+{
+    return {.from = from, .to = to};
+}
+
+sr::BusFeeCriteria fees(const QDate &from, const QDate &to, std::function<void(sr::BusFeeCriteria &)> change)
+{
+    sr::BusFeeCriteria criteria = fees(from, to);
+    change(criteria);
+    return criteria;
+}
+
+const QDate Aug1(2021, 8, 1);
+const QDate Aug31(2021, 8, 31);
+
+// Serial numbers before the rows given.
+QStringList numbered(const QStringList &rows)
+{
+    QStringList out;
+    for (int i = 0; i < rows.size(); ++i)
+        out << QString::number(i + 1) + u'|' + rows.at(i);
+    return out;
+}
+
+QStringList monthTexts(const QList<QDate> &months)
+{
+    QStringList texts;
+    for (const QDate &month : months)
+        texts << month.toString(Qt::ISODate);
+    return texts;
+}
+
 } // namespace
 
 class BusReportsTest : public tavrin::test::TestCase
@@ -229,12 +261,6 @@ private Q_SLOTS:
         const QString bindu1 = QStringLiteral("102|Bindu  Menon|BSc(21/22)|SEM 1|KL-01|CHURCH|500");
         const QString bindu2 = QStringLiteral("102|Bindu  Menon|BSc(21/22)|SEM 1|KL-02|CHURCH|500");
         const QString chitra = QStringLiteral("103|Chitra  Das|BCom(21/22)|SEM 1|KL-02|MARKET|500");
-        const auto numbered = [](const QStringList &rows) {
-            QStringList out;
-            for (int i = 0; i < rows.size(); ++i)
-                out << QString::number(i + 1) + u'|' + rows.at(i);
-            return out;
-        };
         QTest::newRow("June, every bus") << riders(June1, June30) << numbered({arun, bindu1, bindu2, chitra}) << 1600.0;
         QTest::newRow("June, KL-01") << riders(June1, June30, {}, Bus1) << numbered({arun, bindu1, bindu2}) << 1100.0;
         QTest::newRow("June, KL-02") << riders(June1, June30, {}, Bus2) << numbered({bindu1, bindu2, chitra}) << 1000.0;
@@ -264,6 +290,213 @@ private Q_SLOTS:
                               "2|102|Bindu  Menon|BSc(21/22)|SEM 1|KL-02|CHURCH|500", "|||||||",
                               "3|103|Chitra  Das|BCom(21/22)|SEM 1|KL-02|MARKET|500", "|||||||", line(8),
                               "Total : |||||||1000.00", line(8), "|||||||"}));
+    }
+
+    // The bus fees received by receipt date: the stop of the student's latest joining, the bus
+    // of his latest joining of the receipt's class, every criterion bound.
+    void feesReceived_data()
+    {
+        QTest::addColumn<sr::BusFeeCriteria>("criteria");
+        QTest::addColumn<qint64>("laterBus");
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<double>("total");
+        const QString arun = QStringLiteral("101|Arun K Nair|BSc(21/22)|CHURCH|1140");
+        const QString bindu = QStringLiteral("102|Bindu  Menon|BSc(21/22)|CHURCH|500");
+        const QString deepak = QStringLiteral("104|Deepak  Rao|BSc(21/22)|CHURCH|500");
+        const QString esha = QStringLiteral("105|Esha  Paul|BCom(21/22)||300");
+        QTest::newRow("all") << fees(June1, Aug31) << qint64(0) << numbered({arun, bindu, deepak, esha}) << 2440.0;
+        QTest::newRow("All is every mode") << fees(June1, Aug31, [](auto &c) { c.mop = QStringLiteral(" All "); })
+                                           << qint64(0) << numbered({arun, bindu, deepak, esha}) << 2440.0;
+        QTest::newRow("cash") << fees(June1, Aug31, [](auto &c) { c.mop = QStringLiteral("CASH "); }) << qint64(0)
+                              << numbered({arun, deepak, esha}) << 1940.0;
+        QTest::newRow("a mode with a quote")
+            << fees(June1, Aug31, [](auto &c) { c.mop = QStringLiteral("O'Neil"); }) << qint64(0) << QStringList{}
+            << 0.0;
+        QTest::newRow("a cost centre") << fees(June1, Aug31, [](auto &c) { c.costCentres = {Annexe}; }) << qint64(0)
+                                       << numbered({bindu}) << 500.0;
+        QTest::newRow("July: the cancelled receipt left out")
+            << fees(QDate(2021, 7, 1), QDate(2021, 7, 31)) << qint64(0)
+            << numbered({QStringLiteral("101|Arun K Nair|BSc(21/22)|CHURCH|600")}) << 600.0;
+        QTest::newRow("by either bus") << fees(June1, Aug31, [](auto &c) { c.busId = Bus2; }) << qint64(0)
+                                       << numbered({bindu}) << 500.0;
+        // Arun joins KL-02 at MARKET from September: his latest joining decides bus and stop.
+        QTest::newRow("the latest joining's bus")
+            << fees(June1, Aug31, [](auto &c) { c.busId = Bus2; }) << qint64(Bus2)
+            << numbered({QStringLiteral("101|Arun K Nair|BSc(21/22)|MARKET|1140"), bindu}) << 1640.0;
+        QTest::newRow("an earlier joining's bus no longer")
+            << fees(June1, Aug31, [](auto &c) { c.busId = Bus1; }) << qint64(Bus2) << numbered({bindu, deepak})
+            << 1000.0;
+    }
+    void feesReceived()
+    {
+        QFETCH(sr::BusFeeCriteria, criteria);
+        QFETCH(qint64, laterBus);
+        QFETCH(QStringList, rows);
+        QFETCH(double, total);
+        if (laterBus)
+            busJoining(company(), Arun, BScClass, Sep1, YearEnd, 600, Market, laterBus, laterBus);
+        const sr::BusReportRows result = sr::BusFeesReceivedRows(company(), criteria);
+        QCOMPARE(rowTexts(result.rows), spaced(rows, sr::ReceivedColumn::Count));
+        QCOMPARE(result.total, total);
+    }
+
+    // The window's ticked cost centres choose the receipt lines; a row of no height under the
+    // heading; a quote in the mode of payment is only a character.
+    void feesReceivedWindow()
+    {
+        frmAccDisplay *window = school->open();
+        sr::BusNoWiseFeeReport(*window, fees(June1, Aug31), QStringLiteral("Bus Fees"));
+        QCOMPARE(school->shell.messages.texts(), QStringList());
+        QCOMPARE(window->windowTitle(), QStringLiteral("Bus Fees"));
+        const QString empty(5, u'|');
+        QCOMPARE(gridRows(*window->msgDetails),
+                 (QStringList{"Sl No|Adm No|Name|Class|Boarding|Amount", empty,
+                              "1|101|Arun K Nair|BSc(21/22)|CHURCH|1140", empty,
+                              "2|102|Bindu  Menon|BSc(21/22)|CHURCH|500", empty,
+                              "3|104|Deepak  Rao|BSc(21/22)|CHURCH|500", empty,
+                              "4|105|Esha  Paul|BCom(21/22)||300", line(6, 4), "|||||2440", line(6, 4), empty}));
+        QCOMPARE(window->msgDetails->rowHeight(1), 0);
+
+        window->SetCostCentreFilter({Annexe});
+        sr::BusNoWiseFeeReport(*window, fees(June1, Aug31), QStringLiteral("Bus Fees"));
+        QCOMPARE(gridRows(*window->msgDetails).mid(2, 3),
+                 (QStringList{"1|102|Bindu  Menon|BSc(21/22)|CHURCH|500", line(6, 4), "|||||500"}));
+
+        window->SetCostCentreFilter({});
+        sr::BusNoWiseFeeReport(*window, fees(June1, Aug31, [](auto &c) { c.mop = QStringLiteral("O'Neil"); }),
+                               QStringLiteral("Bus Fees"));
+        QCOMPARE(school->shell.messages.texts(), QStringList());
+        QCOMPARE(gridRows(*window->msgDetails),
+                 (QStringList{"Sl No|Adm No|Name|Class|Boarding|Amount", empty, line(6, 4), "|||||0", line(6, 4),
+                              empty}));
+    }
+
+    // A column for each step of a month from the from-date while on or before the to-date; a
+    // day cut to a month's end stays cut.
+    void months_data()
+    {
+        QTest::addColumn<QDate>("from");
+        QTest::addColumn<QDate>("to");
+        QTest::addColumn<QStringList>("months");
+        QTest::newRow("15 April to 10 June") << QDate(2021, 4, 15) << QDate(2021, 6, 10)
+                                             << QStringList{"2021-04-01", "2021-05-01"};
+        QTest::newRow("15 April to 15 June") << QDate(2021, 4, 15) << QDate(2021, 6, 15)
+                                             << QStringList{"2021-04-01", "2021-05-01", "2021-06-01"};
+        QTest::newRow("31 January, cut to 28 February") << QDate(2021, 1, 31) << QDate(2021, 3, 29)
+                                                        << QStringList{"2021-01-01", "2021-02-01", "2021-03-01"};
+        QTest::newRow("across the year") << QDate(2021, 12, 1) << QDate(2022, 1, 1)
+                                         << QStringList{"2021-12-01", "2022-01-01"};
+        QTest::newRow("to before from") << QDate(2021, 6, 2) << QDate(2021, 6, 1) << QStringList{};
+    }
+    void months()
+    {
+        QFETCH(QDate, from);
+        QFETCH(QDate, to);
+        QFETCH(QStringList, months);
+        QCOMPARE(monthTexts(sr::BusReportMonths(from, to)), months);
+    }
+
+    // What is still due of each month's fee: paid with concession and discount, less the fine;
+    // negative when overpaid; a cancelled receipt pays nothing; the school year's joinings
+    // count in August; transferred students left out.
+    void pending_data()
+    {
+        QTest::addColumn<sr::BusFeeCriteria>("criteria");
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<QList<double>>("totals");
+        const QDate mid(2021, 6, 15);
+        const QDate aug10(2021, 8, 10);
+        QTest::newRow("June and July")
+            << fees(mid, aug10)
+            << numbered({"101|Arun K Nair|BSc(21/22)|0|-30", "102|Bindu  Menon|BSc(21/22)|500|500",
+                         "103|Chitra  Das|BCom(21/22)|500|500"})
+            << QList<double>{1000, 970};
+        QTest::newRow("August, inside the school year")
+            << fees(Aug1, Aug31)
+            << numbered({"101|Arun K Nair|BSc(21/22)|600", "102|Bindu  Menon|BSc(21/22)|0",
+                         "103|Chitra  Das|BCom(21/22)|500"})
+            << QList<double>{1100};
+        QTest::newRow("September: Arun's joining ended")
+            << fees(Sep1, Sep30)
+            << numbered({"102|Bindu  Menon|BSc(21/22)|500", "103|Chitra  Das|BCom(21/22)|500"})
+            << QList<double>{1000};
+        QTest::newRow("one class") << fees(mid, aug10, [](auto &c) { c.classId = BComClass; })
+                                   << numbered({"103|Chitra  Das|BCom(21/22)|500|500"}) << QList<double>{500, 500};
+        QTest::newRow("one bus") << fees(mid, aug10, [](auto &c) { c.busId = Bus1; })
+                                 << numbered({"101|Arun K Nair|BSc(21/22)|0|-30", "102|Bindu  Menon|BSc(21/22)|500|500"})
+                                 << QList<double>{500, 470};
+        QTest::newRow("before every joining") << fees(QDate(2021, 4, 15), QDate(2021, 5, 10)) << QStringList{}
+                                              << QList<double>{0};
+    }
+    void pending()
+    {
+        QFETCH(sr::BusFeeCriteria, criteria);
+        QFETCH(QStringList, rows);
+        QFETCH(QList<double>, totals);
+        const sr::BusMonthRows result = sr::BusFeePendingRows(company(), criteria);
+        QCOMPARE(rowTexts(result.rows), spaced(rows, sr::MonthColumn::First + int(totals.size())));
+        QCOMPARE(result.totals, totals);
+    }
+
+    // What the receipts paid for each month, by mode; transferred students listed too.
+    void paid_data()
+    {
+        QTest::addColumn<sr::BusFeeCriteria>("criteria");
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<QList<double>>("totals");
+        QTest::newRow("June to August")
+            << fees(June1, Aug31)
+            << numbered({"101|Arun K Nair|BSc(21/22)|540|600|", "102|Bindu  Menon|BSc(21/22)|||500",
+                         "103|Chitra  Das|BCom(21/22)|||", "104|Deepak  Rao|BSc(21/22)|500||"})
+            << QList<double>{1040, 600, 500};
+        QTest::newRow("cheques") << fees(June1, Aug31, [](auto &c) { c.mop = QStringLiteral("CHEQUE"); })
+                                 << numbered({"101|Arun K Nair|BSc(21/22)|||", "102|Bindu  Menon|BSc(21/22)|||500",
+                                              "103|Chitra  Das|BCom(21/22)|||", "104|Deepak  Rao|BSc(21/22)|||"})
+                                 << QList<double>{0, 0, 500};
+        QTest::newRow("a mode with a quote")
+            << fees(June1, Aug31, [](auto &c) { c.mop = QStringLiteral("O'Neil"); })
+            << numbered({"101|Arun K Nair|BSc(21/22)|||", "102|Bindu  Menon|BSc(21/22)|||",
+                         "103|Chitra  Das|BCom(21/22)|||", "104|Deepak  Rao|BSc(21/22)|||"})
+            << QList<double>{0, 0, 0};
+        QTest::newRow("no class filter here") << fees(June1, June30, [](auto &c) {
+            c.classId = BComClass;
+            c.busId = Bus2;
+        }) << numbered({"102|Bindu  Menon|BSc(21/22)|", "103|Chitra  Das|BCom(21/22)|"})
+                                              << QList<double>{0};
+    }
+    void paid()
+    {
+        QFETCH(sr::BusFeeCriteria, criteria);
+        QFETCH(QStringList, rows);
+        QFETCH(QList<double>, totals);
+        const sr::BusMonthRows result = sr::BusFeePaymentRows(company(), criteria);
+        QCOMPARE(rowTexts(result.rows), spaced(rows, sr::MonthColumn::First + int(totals.size())));
+        QCOMPARE(result.totals, totals);
+    }
+
+    // The month-wise windows: their key, the month headings, the student in each row's data,
+    // the row of no height, the totals row between separators.
+    void monthWindows()
+    {
+        frmAccDisplay *window = school->open();
+        sr::BusFeePendingMonthWise(*window, fees(QDate(2021, 6, 15), QDate(2021, 8, 10)), QStringLiteral("Pending"));
+        QCOMPARE(school->shell.messages.texts(), QStringList());
+        QCOMPARE(window->DisplayType, QStringLiteral("BusFeePendingMonthWise"));
+        QCOMPARE(window->windowTitle(), QStringLiteral("Pending"));
+        const QString empty(5, u'|');
+        QCOMPARE(gridRows(*window->msgDetails),
+                 (QStringList{"Sl No|Adm No|Name|Class|Jun/2021|Jul/2021", empty,
+                              "1|101|Arun K Nair|BSc(21/22)|0|-30", empty, "2|102|Bindu  Menon|BSc(21/22)|500|500",
+                              empty, "3|103|Chitra  Das|BCom(21/22)|500|500", line(6, 4), "||||1000|970",
+                              line(6, 4), empty}));
+        QCOMPARE(window->msgDetails->rowHeight(1), 0);
+        QCOMPARE(window->msgDetails->rowData(2), Arun);
+        QCOMPARE(window->msgDetails->rowData(6), Chitra);
+
+        sr::BusFeePaymentMonthWise(*window, fees(June1, June30), QStringLiteral("Paid"));
+        QCOMPARE(window->DisplayType, QStringLiteral("BusFeePaymentMonthWise"));
+        QCOMPARE(gridRows(*window->msgDetails).first(), QStringLiteral("Sl No|Adm No|Name|Class|Jun/2021"));
+        QCOMPARE(gridRows(*window->msgDetails).at(2), QStringLiteral("1|101|Arun K Nair|BSc(21/22)|540"));
     }
 };
 
