@@ -492,12 +492,16 @@ void beginFeeReport(reports::frmAccDisplay &window, const QString &key, const QS
     window.MangeColumnWidth(false, twips);
 }
 
-void drawMonthReport(reports::frmAccDisplay &window, const QString &key, const QString &caption, BusMonthRows body)
+// The window set up before anything is read, so that a failure leaves the heading.
+void drawMonthReport(reports::frmAccDisplay &window, const QString &key, const QString &caption,
+                     const BusFeeCriteria &criteria, MonthFigure figure)
 {
+    const QList<QDate> months = BusReportMonths(criteria.from, criteria.to);
     QString format = QStringLiteral("<Sl No|<Adm No|<Name|<Class");
-    for (const QDate &month : body.months)
+    for (const QDate &month : months)
         format += QStringLiteral("|>") + monthHeading(month);
-    beginFeeReport(window, key, caption, format, MonthColumn::First + int(body.months.size()), {500, 800, 2500, 2000});
+    beginFeeReport(window, key, caption, format, MonthColumn::First + int(months.size()), {500, 800, 2500, 2000});
+    const BusMonthRows body = monthRows(shell::CompanyConnection(), criteria, figure);
     ui::GridRows rows = belowHiddenRow(body.rows);
     const QList<int> separators = appendTotals(rows, MonthColumn::First, [&](int row) {
         for (int i = 0; i < body.totals.size(); ++i)
@@ -571,8 +575,7 @@ void BusFeePendingMonthWise(reports::frmAccDisplay &window, const BusFeeCriteria
 {
     RunReport(
         [&] {
-            drawMonthReport(window, QStringLiteral("BusFeePendingMonthWise"), caption,
-                            BusFeePendingRows(shell::CompanyConnection(), criteria));
+            drawMonthReport(window, QStringLiteral("BusFeePendingMonthWise"), caption, criteria, MonthFigure::Pending);
         },
         ui::MsgExclamation);
 }
@@ -581,8 +584,7 @@ void BusFeePaymentMonthWise(reports::frmAccDisplay &window, const BusFeeCriteria
 {
     RunReport(
         [&] {
-            drawMonthReport(window, QStringLiteral("BusFeePaymentMonthWise"), caption,
-                            BusFeePaymentRows(shell::CompanyConnection(), criteria));
+            drawMonthReport(window, QStringLiteral("BusFeePaymentMonthWise"), caption, criteria, MonthFigure::Paid);
         },
         ui::MsgExclamation);
 }

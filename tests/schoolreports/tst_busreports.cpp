@@ -292,6 +292,57 @@ private Q_SLOTS:
                               "Total : |||||||1000.00", line(8), "|||||||"}));
     }
 
+    // A joining counts only while its student is a member of its class in its semester.
+    void notAMemberInTheJoiningsSemester()
+    {
+        company().execute(QStringLiteral("DELETE FROM tblClassStudents WHERE StudentID = ? AND SemesterID = ?"),
+                          {Arun, Sem1});
+        QCOMPARE(rowTexts(sr::BoardingPointRows(company(), riders(June1, June30, QStringLiteral("FN")))),
+                 spaced({"1|CHURCH|1|07:30:00"}, sr::BoardingColumn::Count));
+        const sr::BusReportRows result = sr::BusRiderRows(company(), riders(June1, June30, {}, Bus1));
+        QCOMPARE(rowTexts(result.rows),
+                 spaced(numbered({"102|Bindu  Menon|BSc(21/22)|SEM 1|KL-01|CHURCH|500",
+                                  "102|Bindu  Menon|BSc(21/22)|SEM 1|KL-02|CHURCH|500"}),
+                        sr::RiderColumn::Count));
+        QCOMPARE(result.total, 500.0);
+    }
+
+    // A failure is told, with the information icon for the rider lists and the warning icon
+    // for the fee reports, and the heading drawn stays.
+    void failuresAreTold_data()
+    {
+        QTest::addColumn<int>("report");
+        QTest::addColumn<int>("icon");
+        QTest::addColumn<QString>("heading");
+        QTest::newRow("per stop") << 0 << int(ui::MsgInformation)
+                                  << QStringLiteral("SlNo|BoardingPoint|NoOfStudents|ArrivalTime");
+        QTest::newRow("per bus") << 1 << int(ui::MsgInformation)
+                                 << QStringLiteral("SlNo|AdmissionNo|Name|Class|Division|BusNo|BoardingPoint|Fees");
+        QTest::newRow("received") << 2 << int(ui::MsgExclamation)
+                                  << QStringLiteral("Sl No|Adm No|Name|Class|Boarding|Amount");
+        QTest::newRow("pending") << 3 << int(ui::MsgExclamation) << QStringLiteral("Sl No|Adm No|Name|Class|Jun/2021");
+        QTest::newRow("paid") << 4 << int(ui::MsgExclamation) << QStringLiteral("Sl No|Adm No|Name|Class|Jun/2021");
+    }
+    void failuresAreTold()
+    {
+        QFETCH(int, report);
+        QFETCH(int, icon);
+        QFETCH(QString, heading);
+        company().execute(QStringLiteral("ALTER TABLE tblBusJoining RENAME TO tblBusJoiningGone"));
+        frmAccDisplay *window = school->open();
+        switch (report) {
+        case 0: sr::NoOfStudentBoardingPointWise(*window, riders(June1, June30)); break;
+        case 1: sr::BusNoWiseBoardingPoint(*window, riders(June1, June30)); break;
+        case 2: sr::BusNoWiseFeeReport(*window, fees(June1, June30), QStringLiteral("Bus")); break;
+        case 3: sr::BusFeePendingMonthWise(*window, fees(June1, June30), QStringLiteral("Bus")); break;
+        default: sr::BusFeePaymentMonthWise(*window, fees(June1, June30), QStringLiteral("Bus")); break;
+        }
+        QCOMPARE(school->shell.messages.shown().size(), 1);
+        QCOMPARE(school->shell.messages.shown().first().icon(), icon);
+        school->shell.messages.takeTexts();
+        QCOMPARE(gridRows(*window->msgDetails).first(), heading);
+    }
+
     // The bus fees received by receipt date: the stop of the student's latest joining, the bus
     // of his latest joining of the receipt's class, every criterion bound.
     void feesReceived_data()
