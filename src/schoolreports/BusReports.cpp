@@ -44,8 +44,8 @@ QString membershipTest(const QString &joining)
         + joining + QStringLiteral(".SemesterID)");
 }
 
-const QString CurrentStudents =
-    QStringLiteral(" AND COALESCE(s.StudentTransferred, 0) = 0 AND COALESCE(s.Deactive, 0) = 0");
+const QString CurrentStudents = QStringLiteral(
+    " AND COALESCE(s.StudentTransferred, 0) = 0 AND COALESCE(s.Deactive, 0) = 0");
 
 Condition busCondition(qint64 busId, const QString &joining)
 {
@@ -183,7 +183,8 @@ ui::GridRows BoardingPointRows(db::Connection &connection, const BusRiderCriteri
         rows.setText(row, 0, QString::number(row / 2 + 1));
         rows.setText(row, 1, stop.name);
         rows.setText(row, 2, QString::number(stop.students));
-        rows.setText(row, 3, stop.arrival.isValid() ? stop.arrival.time().toString(QStringLiteral("hh:mm:ss")) : QString());
+        rows.setText(row, 3,
+                     stop.arrival.isValid() ? stop.arrival.time().toString(QStringLiteral("hh:mm:ss")) : QString());
         rows.append();
     }
     return rows;
@@ -192,7 +193,8 @@ ui::GridRows BoardingPointRows(db::Connection &connection, const BusRiderCriteri
 BusReportRows BusRiderRows(db::Connection &connection, const BusRiderCriteria &criteria)
 {
     // One line for each bus of a joining: the same bus morning and afternoon is one line.
-    Condition query{QStringLiteral("SELECT b.ID AS JoiningID, s.AdmissionNo, ") + FullNameExpression(QStringLiteral("s"))
+    Condition query{QStringLiteral("SELECT b.ID AS JoiningID, s.AdmissionNo, ")
+                        + FullNameExpression(QStringLiteral("s"))
                         + QStringLiteral(" AS StudentName, c.ClassName, sem.Semester, cr.CarrierName, st.StopName, "
                                          "b.Fees "
                                          "FROM tblBusJoining b "
@@ -257,25 +259,27 @@ BusReportRows BusFeesReceivedRows(db::Connection &connection, const BusFeeCriter
     // joining of the receipt's class. Ties of the from-date go to the later joining.
     Condition query{
         QStringLiteral("SELECT s.StudentID, c.ClassID, s.AdmissionNo, ") + FullNameExpression(QStringLiteral("s"))
-            + QStringLiteral(" AS StudentName, c.ClassName, "
-                             "(SELECT st.StopName FROM tblBusJoining lb JOIN tblBusStop st ON st.StopID = lb.BusStopID "
-                             "WHERE lb.StudentID = s.StudentID ORDER BY lb.FromDate DESC, lb.ID DESC LIMIT 1) AS StopName, "
-                             "SUM(d.Amount) AS Amount "
-                             "FROM tblFeesReceipt r "
-                             "JOIN tblFeesReceiptDetails d ON d.VchID = r.VchID "
-                             "JOIN tblStudent s ON s.StudentID = r.StudentID "
-                             "JOIN tblClassMaster c ON c.ClassID = r.ClassID "
-                             "WHERE COALESCE(r.Cancelled, 0) = 0 AND d.FeesID = ?"),
+            + QStringLiteral(
+                " AS StudentName, c.ClassName, "
+                "(SELECT st.StopName FROM tblBusJoining lb JOIN tblBusStop st ON st.StopID = lb.BusStopID "
+                "WHERE lb.StudentID = s.StudentID ORDER BY lb.FromDate DESC, lb.ID DESC LIMIT 1) AS StopName, "
+                "SUM(d.Amount) AS Amount "
+                "FROM tblFeesReceipt r "
+                "JOIN tblFeesReceiptDetails d ON d.VchID = r.VchID "
+                "JOIN tblStudent s ON s.StudentID = r.StudentID "
+                "JOIN tblClassMaster c ON c.ClassID = r.ClassID "
+                "WHERE COALESCE(r.Cancelled, 0) = 0 AND d.FeesID = ?"),
         {BusFeeHead}};
     query += PeriodCondition(QStringLiteral("r.VchDate"), criteria.from, criteria.to);
     query += CostCentreCondition(criteria.costCentres, QStringLiteral("d.CCID"));
     if (criteria.busId > 0)
-        query += Condition{QStringLiteral(" AND EXISTS (SELECT 1 FROM tblBusJoining lj WHERE lj.StudentID = s.StudentID "
-                                          "AND lj.ClassID = r.ClassID AND (lj.CarrierIDFN = ? OR lj.CarrierIDAN = ?) "
-                                          "AND NOT EXISTS (SELECT 1 FROM tblBusJoining x WHERE x.StudentID = "
-                                          "lj.StudentID AND x.ClassID = lj.ClassID AND (x.FromDate > lj.FromDate OR "
-                                          "(x.FromDate = lj.FromDate AND x.ID > lj.ID))))"),
-                           {criteria.busId, criteria.busId}};
+        query += Condition{
+            QStringLiteral(" AND EXISTS (SELECT 1 FROM tblBusJoining lj WHERE lj.StudentID = s.StudentID "
+                           "AND lj.ClassID = r.ClassID AND (lj.CarrierIDFN = ? OR lj.CarrierIDAN = ?) "
+                           "AND NOT EXISTS (SELECT 1 FROM tblBusJoining x WHERE x.StudentID = "
+                           "lj.StudentID AND x.ClassID = lj.ClassID AND (x.FromDate > lj.FromDate OR "
+                           "(x.FromDate = lj.FromDate AND x.ID > lj.ID))))"),
+            {criteria.busId, criteria.busId}};
     query += MopCondition(criteria.mop, QStringLiteral("r.MOP"));
     query.sql += QStringLiteral(" GROUP BY s.StudentID, c.ClassID, s.AdmissionNo, s.StudentName, s.MiddleName, "
                                 "s.LastName, c.ClassName");
@@ -359,8 +363,8 @@ BusMonthRows monthRows(db::Connection &connection, const BusFeeCriteria &criteri
     std::vector<Student> list;
     {
         const QString sql = QStringLiteral("SELECT l.ClassID, l.StudentID, s.AdmissionNo, ")
-            + FullNameExpression(QStringLiteral("s"))
-            + QStringLiteral(" AS StudentName, c.ClassName FROM (") + students.sql
+            + FullNameExpression(QStringLiteral("s")) + QStringLiteral(" AS StudentName, c.ClassName FROM (")
+            + students.sql
             + QStringLiteral(") l JOIN tblStudent s ON s.StudentID = l.StudentID "
                              "JOIN tblClassMaster c ON c.ClassID = l.ClassID");
         db::Recordset rs = connection.query(sql, students.binds);
@@ -390,8 +394,7 @@ BusMonthRows monthRows(db::Connection &connection, const BusFeeCriteria &criteri
     {
         const QString sql = QStringLiteral("SELECT j.ClassID, j.StudentID, j.FromDate, j.ToDate, j.Fees FROM "
                                            "tblBusJoining j JOIN (")
-            + students.sql
-            + QStringLiteral(") l ON l.StudentID = j.StudentID AND l.ClassID = j.ClassID ORDER BY j.ID");
+            + students.sql + QStringLiteral(") l ON l.StudentID = j.StudentID AND l.ClassID = j.ClassID ORDER BY j.ID");
         db::Recordset rs = connection.query(sql, students.binds);
         for (rs.moveFirst(); !rs.eof(); rs.moveNext())
             joinings[{rs.integer(QStringLiteral("StudentID")), rs.integer(QStringLiteral("ClassID"))}].append(
@@ -526,9 +529,10 @@ BusMonthRows BusFeePaymentRows(db::Connection &connection, const BusFeeCriteria 
 void NoOfStudentBoardingPointWise(reports::frmAccDisplay &window, const BusRiderCriteria &criteria)
 {
     RunReport([&] {
-        BeginReport(window, riderSetup(QStringLiteral("No Of Student Boarding Point Wise"), criteria,
-                                       QStringLiteral("<SlNo|<BoardingPoint|>NoOfStudents|>ArrivalTime"),
-                                       BoardingColumn::Count, {0.1, 0.3, 0.2, 0.2}));
+        BeginReport(window,
+                    riderSetup(QStringLiteral("No Of Student Boarding Point Wise"), criteria,
+                               QStringLiteral("<SlNo|<BoardingPoint|>NoOfStudents|>ArrivalTime"), BoardingColumn::Count,
+                               {0.1, 0.3, 0.2, 0.2}));
         drawRows(window, BoardingPointRows(shell::CompanyConnection(), criteria), {}, 0);
     });
 }
@@ -562,9 +566,8 @@ void BusNoWiseFeeReport(reports::frmAccDisplay &window, const BusFeeCriteria &cr
             chosen.costCentres = window.TickedCostCentres();
             BusReportRows body = BusFeesReceivedRows(shell::CompanyConnection(), chosen);
             ui::GridRows rows = belowHiddenRow(body.rows);
-            const QList<int> separators = appendTotals(rows, 4, [&](int row) {
-                rows.setText(row, ReceivedColumn::Amount, plain(body.total));
-            });
+            const QList<int> separators = appendTotals(
+                rows, 4, [&](int row) { rows.setText(row, ReceivedColumn::Amount, plain(body.total)); });
             drawRows(window, std::move(rows), separators, 4);
             window.msgDetails->setRowHeight(1, 0);
         },

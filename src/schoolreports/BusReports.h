@@ -40,7 +40,8 @@ struct BusFeeCriteria
     QString mop;
     // One class; 0 for all (pending report).
     qint64 classId = 0;
-    // The receipt lines' cost centres; empty for all (received report).
+    // The receipt lines' cost centres; empty for all (received report; its method takes those
+    // ticked in the window).
     QList<qint64> costCentres;
 };
 

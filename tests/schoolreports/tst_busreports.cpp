@@ -94,10 +94,16 @@ void fillTransport(db::Connection &c)
     insert(c, "tblBusStop", {{"StopID", Church}, {"StopName", "CHURCH"}});
     insert(c, "tblBusStop", {{"StopID", Market}, {"StopName", "MARKET"}});
     insert(c, "tblBusRoute",
-           {{"RouteID", 1}, {"RouteName", "EAST"}, {"StopID", Church}, {"SlNo", 1},
+           {{"RouteID", 1},
+            {"RouteName", "EAST"},
+            {"StopID", Church},
+            {"SlNo", 1},
             {"ArrivalTime", QDateTime(QDate(1899, 12, 30), QTime(7, 30))}});
     insert(c, "tblBusRoute",
-           {{"RouteID", 1}, {"RouteName", "EAST"}, {"StopID", Market}, {"SlNo", 2},
+           {{"RouteID", 1},
+            {"RouteName", "EAST"},
+            {"StopID", Market},
+            {"SlNo", 2},
             {"ArrivalTime", QDateTime(QDate(1899, 12, 30), QTime(7, 45))}});
     c.execute(QStringLiteral("UPDATE tblBusJoining SET RouteID = 1, BusStopID = ?, CarrierIDFN = ?, CarrierIDAN = ?"),
               {Church, Bus1, Bus1});
@@ -105,10 +111,12 @@ void fillTransport(db::Connection &c)
     busJoining(c, Chitra, BComClass, TermStart, YearEnd, 500, Market, QVariant(), Bus2);
     busJoining(c, Deepak, BScClass, TermStart, YearEnd, 500, Church, Bus1, Bus1);
 
-    busReceipt(c, 10, QDate(2021, 6, 10), Arun, BScClass, "CASH", {.amount = 540, .dueDate = "June/2021", .concession = 60});
+    busReceipt(c, 10, QDate(2021, 6, 10), Arun, BScClass, "CASH",
+               {.amount = 540, .dueDate = "June/2021", .concession = 60});
     busReceipt(c, 11, QDate(2021, 7, 12), Arun, BScClass, "CASH",
                {.amount = 600, .dueDate = "July/2021", .discount = 50, .fine = 20});
-    busReceipt(c, 12, QDate(2021, 8, 15), Bindu, BScClass, "CHEQUE", {.amount = 500, .dueDate = "August/2021", .ccId = Annexe});
+    busReceipt(c, 12, QDate(2021, 8, 15), Bindu, BScClass, "CHEQUE",
+               {.amount = 500, .dueDate = "August/2021", .ccId = Annexe});
     busReceipt(c, 13, QDate(2021, 7, 20), Bindu, BScClass, "CASH", {.amount = 500, .dueDate = "July/2021"}, true);
     busReceipt(c, 14, QDate(2021, 6, 18), Esha, BComClass, "CASH", {.amount = 300, .dueDate = "June/2021"});
     busReceipt(c, 15, QDate(2021, 6, 19), Deepak, BScClass, "CASH", {.amount = 500, .dueDate = "Jun/2021"});
@@ -218,12 +226,13 @@ private Q_SLOTS:
             << riders(June1, June30, QStringLiteral(" FN ")) << QStringList{"1|CHURCH|2|07:30:00"};
         QTest::newRow("afternoon") << riders(June1, June30, QStringLiteral("AN"))
                                    << QStringList{"1|CHURCH|2|07:30:00", "2|MARKET|1|07:45:00"};
-        QTest::newRow("other text counts both") << riders(June1, June30, QStringLiteral("XX"))
-                                                << QStringList{"1|CHURCH|2|07:30:00", "2|MARKET|1|07:45:00"};
+        QTest::newRow("other text counts both")
+            << riders(June1, June30, QStringLiteral("XX")) << QStringList{"1|CHURCH|2|07:30:00", "2|MARKET|1|07:45:00"};
         QTest::newRow("inside a school year's joining")
             << riders(Sep1, Sep30) << QStringList{"1|CHURCH|1|07:30:00", "2|MARKET|1|07:45:00"};
         QTest::newRow("ends on the period's first day")
-            << riders(QDate(2021, 8, 31), QDate(2021, 8, 31), QStringLiteral("FN")) << QStringList{"1|CHURCH|2|07:30:00"};
+            << riders(QDate(2021, 8, 31), QDate(2021, 8, 31), QStringLiteral("FN"))
+            << QStringList{"1|CHURCH|2|07:30:00"};
         QTest::newRow("before every joining") << riders(QDate(2021, 5, 1), QDate(2021, 5, 31)) << QStringList{};
     }
     void boardingPoints()
@@ -239,7 +248,8 @@ private Q_SLOTS:
         frmAccDisplay *window = school->open();
         sr::NoOfStudentBoardingPointWise(*window, riders(June1, June30, QStringLiteral("FN")));
         QCOMPARE(school->shell.messages.texts(), QStringList());
-        QCOMPARE(window->windowTitle(), QStringLiteral("No Of Student Boarding Point Wise From : 01-Jun-2021 To 30-Jun-2021"));
+        QCOMPARE(window->windowTitle(),
+                 QStringLiteral("No Of Student Boarding Point Wise From : 01-Jun-2021 To 30-Jun-2021"));
         QCOMPARE(window->dtpFrom->date(), June1);
         QCOMPARE(window->dtpTo->date(), June30);
         QVERIFY(!window->ToolButton(frmAccDisplay::CostCentre)->isVisible());
@@ -360,9 +370,8 @@ private Q_SLOTS:
                                            << qint64(0) << numbered({arun, bindu, deepak, esha}) << 2440.0;
         QTest::newRow("cash") << fees(June1, Aug31, [](auto &c) { c.mop = QStringLiteral("CASH "); }) << qint64(0)
                               << numbered({arun, deepak, esha}) << 1940.0;
-        QTest::newRow("a mode with a quote")
-            << fees(June1, Aug31, [](auto &c) { c.mop = QStringLiteral("O'Neil"); }) << qint64(0) << QStringList{}
-            << 0.0;
+        QTest::newRow("a mode with a quote") << fees(June1, Aug31, [](auto &c) { c.mop = QStringLiteral("O'Neil"); })
+                                             << qint64(0) << QStringList{} << 0.0;
         QTest::newRow("a cost centre") << fees(June1, Aug31, [](auto &c) { c.costCentres = {Annexe}; }) << qint64(0)
                                        << numbered({bindu}) << 500.0;
         QTest::newRow("July: the cancelled receipt left out")
@@ -374,9 +383,8 @@ private Q_SLOTS:
         QTest::newRow("the latest joining's bus")
             << fees(June1, Aug31, [](auto &c) { c.busId = Bus2; }) << qint64(Bus2)
             << numbered({QStringLiteral("101|Arun K Nair|BSc(21/22)|MARKET|1140"), bindu}) << 1640.0;
-        QTest::newRow("an earlier joining's bus no longer")
-            << fees(June1, Aug31, [](auto &c) { c.busId = Bus1; }) << qint64(Bus2) << numbered({bindu, deepak})
-            << 1000.0;
+        QTest::newRow("an earlier joining's bus no longer") << fees(June1, Aug31, [](auto &c) { c.busId = Bus1; })
+                                                            << qint64(Bus2) << numbered({bindu, deepak}) << 1000.0;
     }
     void feesReceived()
     {
@@ -400,12 +408,12 @@ private Q_SLOTS:
         QCOMPARE(school->shell.messages.texts(), QStringList());
         QCOMPARE(window->windowTitle(), QStringLiteral("Bus Fees"));
         const QString empty(5, u'|');
-        QCOMPARE(gridRows(*window->msgDetails),
-                 (QStringList{"Sl No|Adm No|Name|Class|Boarding|Amount", empty,
-                              "1|101|Arun K Nair|BSc(21/22)|CHURCH|1140", empty,
-                              "2|102|Bindu  Menon|BSc(21/22)|CHURCH|500", empty,
-                              "3|104|Deepak  Rao|BSc(21/22)|CHURCH|500", empty,
-                              "4|105|Esha  Paul|BCom(21/22)||300", line(6, 4), "|||||2440", line(6, 4), empty}));
+        QCOMPARE(
+            gridRows(*window->msgDetails),
+            (QStringList{"Sl No|Adm No|Name|Class|Boarding|Amount", empty, "1|101|Arun K Nair|BSc(21/22)|CHURCH|1140",
+                         empty, "2|102|Bindu  Menon|BSc(21/22)|CHURCH|500", empty,
+                         "3|104|Deepak  Rao|BSc(21/22)|CHURCH|500", empty, "4|105|Esha  Paul|BCom(21/22)||300",
+                         line(6, 4), "|||||2440", line(6, 4), empty}));
         QCOMPARE(window->msgDetails->rowHeight(1), 0);
 
         window->SetCostCentreFilter({Annexe});
@@ -417,9 +425,9 @@ private Q_SLOTS:
         sr::BusNoWiseFeeReport(*window, fees(June1, Aug31, [](auto &c) { c.mop = QStringLiteral("O'Neil"); }),
                                QStringLiteral("Bus Fees"));
         QCOMPARE(school->shell.messages.texts(), QStringList());
-        QCOMPARE(gridRows(*window->msgDetails),
-                 (QStringList{"Sl No|Adm No|Name|Class|Boarding|Amount", empty, line(6, 4), "|||||0", line(6, 4),
-                              empty}));
+        QCOMPARE(
+            gridRows(*window->msgDetails),
+            (QStringList{"Sl No|Adm No|Name|Class|Boarding|Amount", empty, line(6, 4), "|||||0", line(6, 4), empty}));
     }
 
     // A column for each step of a month from the from-date while on or before the to-date; a
@@ -429,12 +437,12 @@ private Q_SLOTS:
         QTest::addColumn<QDate>("from");
         QTest::addColumn<QDate>("to");
         QTest::addColumn<QStringList>("months");
-        QTest::newRow("15 April to 10 June") << QDate(2021, 4, 15) << QDate(2021, 6, 10)
-                                             << QStringList{"2021-04-01", "2021-05-01"};
-        QTest::newRow("15 April to 15 June") << QDate(2021, 4, 15) << QDate(2021, 6, 15)
-                                             << QStringList{"2021-04-01", "2021-05-01", "2021-06-01"};
-        QTest::newRow("31 January, cut to 28 February") << QDate(2021, 1, 31) << QDate(2021, 3, 29)
-                                                        << QStringList{"2021-01-01", "2021-02-01", "2021-03-01"};
+        QTest::newRow("15 April to 10 June")
+            << QDate(2021, 4, 15) << QDate(2021, 6, 10) << QStringList{"2021-04-01", "2021-05-01"};
+        QTest::newRow("15 April to 15 June")
+            << QDate(2021, 4, 15) << QDate(2021, 6, 15) << QStringList{"2021-04-01", "2021-05-01", "2021-06-01"};
+        QTest::newRow("31 January, cut to 28 February")
+            << QDate(2021, 1, 31) << QDate(2021, 3, 29) << QStringList{"2021-01-01", "2021-02-01", "2021-03-01"};
         QTest::newRow("across the year") << QDate(2021, 12, 1) << QDate(2022, 1, 1)
                                          << QStringList{"2021-12-01", "2022-01-01"};
         QTest::newRow("to before from") << QDate(2021, 6, 2) << QDate(2021, 6, 1) << QStringList{};
@@ -457,27 +465,27 @@ private Q_SLOTS:
         QTest::addColumn<QList<double>>("totals");
         const QDate mid(2021, 6, 15);
         const QDate aug10(2021, 8, 10);
-        QTest::newRow("June and July")
-            << fees(mid, aug10)
-            << numbered({"101|Arun K Nair|BSc(21/22)|0|-30", "102|Bindu  Menon|BSc(21/22)|500|500",
-                         "103|Chitra  Das|BCom(21/22)|500|500"})
-            << QList<double>{1000, 970};
+        QTest::newRow("June and July") << fees(mid, aug10)
+                                       << numbered({"101|Arun K Nair|BSc(21/22)|0|-30",
+                                                    "102|Bindu  Menon|BSc(21/22)|500|500",
+                                                    "103|Chitra  Das|BCom(21/22)|500|500"})
+                                       << QList<double>{1000, 970};
         QTest::newRow("August, inside the school year")
             << fees(Aug1, Aug31)
             << numbered({"101|Arun K Nair|BSc(21/22)|600", "102|Bindu  Menon|BSc(21/22)|0",
                          "103|Chitra  Das|BCom(21/22)|500"})
             << QList<double>{1100};
         QTest::newRow("September: Arun's joining ended")
-            << fees(Sep1, Sep30)
-            << numbered({"102|Bindu  Menon|BSc(21/22)|500", "103|Chitra  Das|BCom(21/22)|500"})
+            << fees(Sep1, Sep30) << numbered({"102|Bindu  Menon|BSc(21/22)|500", "103|Chitra  Das|BCom(21/22)|500"})
             << QList<double>{1000};
         QTest::newRow("one class") << fees(mid, aug10, [](auto &c) { c.classId = BComClass; })
                                    << numbered({"103|Chitra  Das|BCom(21/22)|500|500"}) << QList<double>{500, 500};
         QTest::newRow("one bus") << fees(mid, aug10, [](auto &c) { c.busId = Bus1; })
-                                 << numbered({"101|Arun K Nair|BSc(21/22)|0|-30", "102|Bindu  Menon|BSc(21/22)|500|500"})
+                                 << numbered(
+                                        {"101|Arun K Nair|BSc(21/22)|0|-30", "102|Bindu  Menon|BSc(21/22)|500|500"})
                                  << QList<double>{500, 470};
-        QTest::newRow("before every joining") << fees(QDate(2021, 4, 15), QDate(2021, 5, 10)) << QStringList{}
-                                              << QList<double>{0};
+        QTest::newRow("before every joining")
+            << fees(QDate(2021, 4, 15), QDate(2021, 5, 10)) << QStringList{} << QList<double>{0};
     }
     void pending()
     {
@@ -495,11 +503,12 @@ private Q_SLOTS:
         QTest::addColumn<sr::BusFeeCriteria>("criteria");
         QTest::addColumn<QStringList>("rows");
         QTest::addColumn<QList<double>>("totals");
-        QTest::newRow("June to August")
-            << fees(June1, Aug31)
-            << numbered({"101|Arun K Nair|BSc(21/22)|540|600|", "102|Bindu  Menon|BSc(21/22)|||500",
-                         "103|Chitra  Das|BCom(21/22)|||", "104|Deepak  Rao|BSc(21/22)|500||"})
-            << QList<double>{1040, 600, 500};
+        QTest::newRow("June to August") << fees(June1, Aug31)
+                                        << numbered({"101|Arun K Nair|BSc(21/22)|540|600|",
+                                                     "102|Bindu  Menon|BSc(21/22)|||500",
+                                                     "103|Chitra  Das|BCom(21/22)|||",
+                                                     "104|Deepak  Rao|BSc(21/22)|500||"})
+                                        << QList<double>{1040, 600, 500};
         QTest::newRow("cheques") << fees(June1, Aug31, [](auto &c) { c.mop = QStringLiteral("CHEQUE"); })
                                  << numbered({"101|Arun K Nair|BSc(21/22)|||", "102|Bindu  Menon|BSc(21/22)|||500",
                                               "103|Chitra  Das|BCom(21/22)|||", "104|Deepak  Rao|BSc(21/22)|||"})
@@ -509,11 +518,13 @@ private Q_SLOTS:
             << numbered({"101|Arun K Nair|BSc(21/22)|||", "102|Bindu  Menon|BSc(21/22)|||",
                          "103|Chitra  Das|BCom(21/22)|||", "104|Deepak  Rao|BSc(21/22)|||"})
             << QList<double>{0, 0, 0};
-        QTest::newRow("no class filter here") << fees(June1, June30, [](auto &c) {
-            c.classId = BComClass;
-            c.busId = Bus2;
-        }) << numbered({"102|Bindu  Menon|BSc(21/22)|", "103|Chitra  Das|BCom(21/22)|"})
-                                              << QList<double>{0};
+        QTest::newRow("no class filter here")
+            << fees(June1, June30,
+                    [](auto &c) {
+                        c.classId = BComClass;
+                        c.busId = Bus2;
+                    })
+            << numbered({"102|Bindu  Menon|BSc(21/22)|", "103|Chitra  Das|BCom(21/22)|"}) << QList<double>{0};
     }
     void paid()
     {
@@ -536,10 +547,9 @@ private Q_SLOTS:
         QCOMPARE(window->windowTitle(), QStringLiteral("Pending"));
         const QString empty(5, u'|');
         QCOMPARE(gridRows(*window->msgDetails),
-                 (QStringList{"Sl No|Adm No|Name|Class|Jun/2021|Jul/2021", empty,
-                              "1|101|Arun K Nair|BSc(21/22)|0|-30", empty, "2|102|Bindu  Menon|BSc(21/22)|500|500",
-                              empty, "3|103|Chitra  Das|BCom(21/22)|500|500", line(6, 4), "||||1000|970",
-                              line(6, 4), empty}));
+                 (QStringList{"Sl No|Adm No|Name|Class|Jun/2021|Jul/2021", empty, "1|101|Arun K Nair|BSc(21/22)|0|-30",
+                              empty, "2|102|Bindu  Menon|BSc(21/22)|500|500", empty,
+                              "3|103|Chitra  Das|BCom(21/22)|500|500", line(6, 4), "||||1000|970", line(6, 4), empty}));
         QCOMPARE(window->msgDetails->rowHeight(1), 0);
         QCOMPARE(window->msgDetails->rowData(2), Arun);
         QCOMPARE(window->msgDetails->rowData(6), Chitra);
