@@ -27,11 +27,12 @@ namespace {
 using Button = reports::frmAccDisplay::Button;
 
 // A joining belongs to the period when its months overlap it: one that starts before the period
-// and ends after it is as much in it as one that starts inside.
+// and ends after it is as much in it as one that starts inside. One without an end has not
+// ended.
 Condition overlapCondition(const QString &joining, const QDate &from, const QDate &to)
 {
-    return {QStringLiteral(" AND ") + joining + QStringLiteral(".FromDate <= ? AND ") + joining
-                + QStringLiteral(".ToDate >= ?"),
+    return {QStringLiteral(" AND ") + joining + QStringLiteral(".FromDate <= ? AND (") + joining
+                + QStringLiteral(".ToDate >= ? OR ") + joining + QStringLiteral(".ToDate IS NULL)"),
             {to, from}};
 }
 

@@ -302,6 +302,14 @@ private Q_SLOTS:
                               "Total : |||||||1000.00", line(8), "|||||||"}));
     }
 
+    // A joining without an end date rides on.
+    void joiningWithoutAnEnd()
+    {
+        company().execute(QStringLiteral("UPDATE tblBusJoining SET ToDate = NULL WHERE StudentID = ?"), {Arun});
+        QCOMPARE(rowTexts(sr::BoardingPointRows(company(), riders(Sep1, Sep30, QStringLiteral("FN")))),
+                 spaced({"1|CHURCH|2|07:30:00"}, sr::BoardingColumn::Count));
+    }
+
     // A joining counts only while its student is a member of its class in its semester.
     void notAMemberInTheJoiningsSemester()
     {
