@@ -289,6 +289,9 @@ private Q_SLOTS:
         QTest::newRow("no working days")
             << criteria(QDate(2021, 8, 1), QDate(2021, 8, 31), 0, Sem1)
             << QStringList{"1|101|Arun K Nair||1.00|-1.00|", "2|102|Bindu  Menon||0.00|0.00|", "||||||"};
+        QTest::newRow("another semester's registers")
+            << criteria(JuneFrom, JuneTo, 0, Sem2)
+            << QStringList{"1|101|Arun K Nair||0.00|0.00|", "2|102|Bindu  Menon||0.00|0.00|", "||||||"};
         QTest::newRow("semester 0") << criteria(JuneFrom, JuneTo, 0, 0) << QStringList{"||||||"};
     }
     void summaryRows()
