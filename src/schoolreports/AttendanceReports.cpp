@@ -45,7 +45,8 @@ QString presentHalf(const QString &column)
         + QStringLiteral(", ''))) = 'PRESENT' THEN 1 ELSE 0 END");
 }
 
-const QString CurrentStudent = QStringLiteral(" AND COALESCE(s.StudentTransferred, 0) = 0 AND COALESCE(s.Deactive, 0) = 0");
+const QString CurrentStudent = QStringLiteral(
+    " AND COALESCE(s.StudentTransferred, 0) = 0 AND COALESCE(s.Deactive, 0) = 0");
 
 // The attendance rows of students who are members of the register's class (in the semester,
 // when one is given). A membership decides whether a row shows, never how often: a student in two
@@ -225,8 +226,7 @@ double HalfDayValue(const QString &mark)
 ui::GridRows StudentAttendanceRows(db::Connection &connection, const AttendanceCriteria &criteria)
 {
     std::vector<Day> days = readDays(
-        connection,
-        both({QStringLiteral(" AND a.StudentID = ?"), {criteria.studentId}}, memberOfRegisterClass({}, {})),
+        connection, both({QStringLiteral(" AND a.StudentID = ?"), {criteria.studentId}}, memberOfRegisterClass({}, {})),
         criteria, false);
     sortByDate(days);
     return dayRows(days);
@@ -236,11 +236,11 @@ ui::GridRows ClassAttendanceRows(db::Connection &connection, const AttendanceCri
 {
     // The class's registers for the members of the semester, whichever semester the register
     // was taken in.
-    std::vector<Day> days = readDays(connection,
-                                     both({QStringLiteral(" AND a.ClassID = ?"), {criteria.classId}},
-                                          memberOfRegisterClass(QStringLiteral(" AND m.SemesterID = ?"),
-                                                                {criteria.semesterId})),
-                                     criteria, false);
+    std::vector<Day> days = readDays(
+        connection,
+        both({QStringLiteral(" AND a.ClassID = ?"), {criteria.classId}},
+             memberOfRegisterClass(QStringLiteral(" AND m.SemesterID = ?"), {criteria.semesterId})),
+        criteria, false);
     sortByDate(days);
     return dayRows(days);
 }
@@ -323,11 +323,11 @@ MusterRollSheet MusterRollRows(db::Connection &connection, const AttendanceCrite
     AttendanceCriteria month = criteria;
     month.from = first;
     month.to = last;
-    std::vector<Day> days = readDays(connection,
-                                     both({QStringLiteral(" AND a.ClassID = ?"), {criteria.classId}},
-                                          memberOfRegisterClass(QStringLiteral(" AND m.SemesterID = ?"),
-                                                                {criteria.semesterId})),
-                                     month, true);
+    std::vector<Day> days = readDays(
+        connection,
+        both({QStringLiteral(" AND a.ClassID = ?"), {criteria.classId}},
+             memberOfRegisterClass(QStringLiteral(" AND m.SemesterID = ?"), {criteria.semesterId})),
+        month, true);
     std::sort(days.begin(), days.end(), [](const Day &a, const Day &b) {
         if (const int c = compareStudents(a.studentName, a.admissionNo, a.studentId, b.studentName, b.admissionNo,
                                           b.studentId))

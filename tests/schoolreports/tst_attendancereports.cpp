@@ -205,8 +205,7 @@ private Q_SLOTS:
                 rows[i].prepend(QString::number(i + 1));
             return rows;
         };
-        QTest::newRow("student") << false << criteria(JuneFrom, JuneTo, Arun, 0)
-                                 << numbered({arun1, arun2, arun3});
+        QTest::newRow("student") << false << criteria(JuneFrom, JuneTo, Arun, 0) << numbered({arun1, arun2, arun3});
         QTest::newRow("student in a cost centre")
             << false << criteria(JuneFrom, JuneTo, Arun, 0, {Main}) << numbered({arun1, arun3});
         QTest::newRow("student in part of the period")
@@ -217,9 +216,8 @@ private Q_SLOTS:
                                << numbered({arun1, bindu1, arun2, bindu2, arun3, bindu3});
         QTest::newRow("class in a cost centre")
             << true << criteria(JuneFrom, JuneTo, 0, Sem1, {Annexe}) << numbered({arun2, bindu2});
-        QTest::newRow("class in two cost centres")
-            << true << criteria(JuneFrom, JuneTo, 0, Sem1, {Annexe, Main})
-            << numbered({arun1, bindu1, arun2, bindu2, arun3, bindu3});
+        QTest::newRow("class in two cost centres") << true << criteria(JuneFrom, JuneTo, 0, Sem1, {Annexe, Main})
+                                                   << numbered({arun1, bindu1, arun2, bindu2, arun3, bindu3});
         QTest::newRow("semester 0") << true << criteria(JuneFrom, JuneTo, 0, 0) << QStringList();
         QTest::newRow("period without attendance")
             << true << criteria(QDate(2021, 7, 1), QDate(2021, 7, 31), 0, Sem1) << QStringList();
@@ -254,8 +252,8 @@ private Q_SLOTS:
         QCOMPARE(gridRows(*window->msgDetails),
                  (QStringList{"SlNo|Date|AdmNo|Name|Present|ForeNoon|AfterNoon||",
                               "1|01-Jun-2021|101|Arun K Nair|1.00|Present|Present|0.5|0.5",
-                              "2|03-Jun-2021|101|Arun K Nair|0.50||Present|0|0.5", line(9),
-                              "Total:||||1.50||||", line(9), "||||||||"}));
+                              "2|03-Jun-2021|101|Arun K Nair|0.50||Present|0|0.5", line(9), "Total:||||1.50||||",
+                              line(9), "||||||||"}));
 
         frmAccDisplay *empty = school->open();
         sr::ClassWiseAttendanceDetail(*empty, criteria(QDate(2021, 7, 1), QDate(2021, 7, 31), 0, Sem1),
@@ -286,9 +284,9 @@ private Q_SLOTS:
             << criteria(QDate(2022, 3, 15), QDate(2022, 4, 10), 0, Sem2)
             << QStringList{"1|101|Arun K Nair|38.00|1.50|36.50|3.95", "2|102|Bindu  Menon|38.00|0.00|38.00|0.00",
                            "||||||"};
-        QTest::newRow("no working days")
-            << criteria(QDate(2021, 8, 1), QDate(2021, 8, 31), 0, Sem1)
-            << QStringList{"1|101|Arun K Nair||1.00|-1.00|", "2|102|Bindu  Menon||0.00|0.00|", "||||||"};
+        QTest::newRow("no working days") << criteria(QDate(2021, 8, 1), QDate(2021, 8, 31), 0, Sem1)
+                                         << QStringList{"1|101|Arun K Nair||1.00|-1.00|",
+                                                        "2|102|Bindu  Menon||0.00|0.00|", "||||||"};
         QTest::newRow("another semester's registers")
             << criteria(JuneFrom, JuneTo, 0, Sem2)
             << QStringList{"1|101|Arun K Nair||0.00|0.00|", "2|102|Bindu  Menon||0.00|0.00|", "||||||"};
@@ -305,8 +303,9 @@ private Q_SLOTS:
     // members' working-day cells stay empty.
     void summaryWindow()
     {
-        company().execute(QStringLiteral("UPDATE tblClassStudents SET Deactive = 1 WHERE StudentID = ? AND SemesterID = ?"),
-                          {Bindu, Sem2});
+        company().execute(
+            QStringLiteral("UPDATE tblClassStudents SET Deactive = 1 WHERE StudentID = ? AND SemesterID = ?"),
+            {Bindu, Sem2});
         frmAccDisplay *window = school->open();
         sr::ClassWiseAttendanceSummary(*window, criteria(QDate(2022, 3, 15), QDate(2022, 4, 10), 0, Sem2),
                                        QStringLiteral("BSc(21/22)"));
@@ -323,8 +322,8 @@ private Q_SLOTS:
         sr::ClassWiseAttendanceSummary(*noDays, criteria(QDate(2021, 8, 1), QDate(2021, 8, 31), 0, Sem1),
                                        QStringLiteral("BSc(21/22)"));
         QCOMPARE(gridRows(*noDays->msgDetails).mid(1, 5),
-                 (QStringList{"1|101|Arun K Nair||1.00|-1.00|", "2|102|Bindu  Menon||0.00|0.00|",
-                              "|||0.00|0.00|0.00|", line(7), "Total:|||0.00|1.00|-1.00|"}));
+                 (QStringList{"1|101|Arun K Nair||1.00|-1.00|", "2|102|Bindu  Menon||0.00|0.00|", "|||0.00|0.00|0.00|",
+                              line(7), "Total:|||0.00|1.00|-1.00|"}));
     }
 
     // The muster roll of a month: one row per student with attendance, a day's value in its
@@ -339,8 +338,7 @@ private Q_SLOTS:
         QTest::newRow("all cost centres")
             << QList<qint64>{}
             << QStringList{musterRow(QStringLiteral("1|101|Arun K Nair"), {{3, "0.5-Dentist"}, {28, "1"}}, "1.5"),
-                           dashes,
-                           musterRow(QStringLiteral("2|102|Bindu  Menon"), {{3, "0"}, {28, "1"}}, "1"), dashes,
+                           dashes, musterRow(QStringLiteral("2|102|Bindu  Menon"), {{3, "0"}, {28, "1"}}, "1"), dashes,
                            empty};
         QTest::newRow("one cost centre")
             << QList<qint64>{Annexe}
