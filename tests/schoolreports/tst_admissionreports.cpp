@@ -129,7 +129,8 @@ protected:
     // the remark "original" at the annexe and was given it back under the remark "returned".
     // Bindu handed in her birth certificate B2 twice, once with no remark written and once with
     // an empty one, and her SSLC book S2 at the annexe. Deepak (transferred) and Esha
-    // (deactivated) each handed in a TC. The passport kind has no line.
+    // (deactivated) each handed in a TC, Esha's line with no delivered count. The passport kind
+    // has no line.
     void setUp() override
     {
         historyLines = 0;
@@ -159,6 +160,8 @@ protected:
         document(c, Bindu, Sslc, "S2", "", 1, 0, Annexe);
         document(c, Deepak, Tc, "T4", "", 1, 0);
         document(c, Esha, Tc, "T5", "", 1, 0);
+        // A count never written is none: the line still has its stock.
+        c.execute(QStringLiteral("UPDATE tblDocumentHistory SET Delivered = NULL WHERE StudentID = ?"), {Esha});
     }
     void tearDown() override { school.reset(); }
     db::Connection &company() { return school->company(); }
