@@ -202,6 +202,7 @@ private Q_SLOTS:
     void documentStockRows_data()
     {
         QTest::addColumn<sr::DocumentStockCriteria>("criteria");
+        QTest::addColumn<QString>("change");
         QTest::addColumn<QStringList>("rows");
         const QString arunSslc = QStringLiteral("101|Arun K Nair|SSLC Book|S1||0.00");
         const QString arunTcIn = QStringLiteral("101|Arun K Nair|TC|T9|original|1.00");
@@ -214,21 +215,32 @@ private Q_SLOTS:
                 rows << QString::number(i + 1) + u'|' + lines.at(i);
             return rows;
         };
-        QTest::newRow("every document") << sr::DocumentStockCriteria{0, "All", {}}
+        QTest::newRow("every document") << sr::DocumentStockCriteria{0, "All", {}} << QString()
                                         << numbered({arunSslc, arunTcIn, arunTcOut, binduBirth, binduSslc});
         QTest::newRow("one document")
-            << sr::DocumentStockCriteria{Tc, "TC", {}} << numbered({arunTcIn, arunTcOut});
+            << sr::DocumentStockCriteria{Tc, "TC", {}} << QString() << numbered({arunTcIn, arunTcOut});
         QTest::newRow("a cost centre")
-            << sr::DocumentStockCriteria{0, "All", {Annexe}} << numbered({arunTcIn, binduSslc});
-        QTest::newRow("two cost centres") << sr::DocumentStockCriteria{Sslc, "SSLC Book", {Main, Annexe}}
+            << sr::DocumentStockCriteria{0, "All", {Annexe}} << QString() << numbered({arunTcIn, binduSslc});
+        QTest::newRow("two cost centres") << sr::DocumentStockCriteria{Sslc, "SSLC Book", {Main, Annexe}} << QString()
                                           << numbered({arunSslc, binduSslc});
-        QTest::newRow("a document nobody handed in") << sr::DocumentStockCriteria{Passport, "Passport", {}}
+        // Two kinds that happen to share a name stay two documents.
+        QTest::newRow("two kinds of one name")
+            << sr::DocumentStockCriteria{0, "All", {}}
+            << QStringLiteral("UPDATE tblDocument SET Document = 'TC' WHERE DocumentID = 3; "
+                              "INSERT INTO tblDocumentHistory (VchID, StudentID, DocumentID, IDNO, Remarks, Received, "
+                              "Delivered, CCID) VALUES (99, 1, 3, 'T9', 'original', 1, 0, 1)")
+            << numbered({arunSslc, arunTcIn, arunTcOut, arunTcIn, binduSslc,
+                         QStringLiteral("102|Bindu  Menon|TC|B2||2.00")});
+        QTest::newRow("a document nobody handed in") << sr::DocumentStockCriteria{Passport, "Passport", {}} << QString()
                                                      << QStringList{};
     }
     void documentStockRows()
     {
         QFETCH(sr::DocumentStockCriteria, criteria);
+        QFETCH(QString, change);
         QFETCH(QStringList, rows);
+        for (const QString &statement : change.split(QStringLiteral("; "), Qt::SkipEmptyParts))
+            company().execute(statement);
         QCOMPARE(rowTexts(sr::DocumentStockRows(company(), criteria)), rows);
     }
 
