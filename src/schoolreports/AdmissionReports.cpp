@@ -18,8 +18,8 @@ int compareText(const QString &a, const QString &b)
     return QString::compare(a, b, Qt::CaseInsensitive);
 }
 
-const QString ActiveStudent =
-    QStringLiteral(" AND COALESCE(s.StudentTransferred, 0) = 0 AND COALESCE(s.Deactive, 0) = 0");
+const QString ActiveStudent = QStringLiteral(
+    " AND COALESCE(s.StudentTransferred, 0) = 0 AND COALESCE(s.Deactive, 0) = 0");
 
 // ---- Admissions --------------------------------------------------------------------------
 
@@ -47,8 +47,7 @@ struct StockLine
     double stock = 0;
 };
 
-const QString StockFigure = QStringLiteral(
-    "COALESCE(SUM(h.Received), 0) - COALESCE(SUM(h.Delivered), 0) AS DocStock");
+const QString StockFigure = QStringLiteral("COALESCE(SUM(h.Received), 0) - COALESCE(SUM(h.Delivered), 0) AS DocStock");
 const QString LineKey = QStringLiteral("COALESCE(h.IDNO, ''), COALESCE(h.Remarks, '')");
 
 std::vector<StockLine> readStock(db::Connection &connection, const Condition &query, bool withStudent)
@@ -92,13 +91,14 @@ ui::GridRows stockRows(int cols, const std::vector<StockLine> &lines, Fill fill)
 ui::GridRows AdmissionSummaryRows(db::Connection &connection, const AdmissionCriteria &criteria)
 {
     // "Cast" is a word of SQL itself: the connection quotes it as both engines read it.
-    Condition query{QStringLiteral("SELECT s.StudentID, s.AdmissionNo, s.title, s.StudentName, s.MiddleName, "
-                                   "s.LastName, s.NameOfFather, s.MotherName, s.PhoneNo, s.LocalGuardian, s.Religion, s.")
-                        + db::Connection::sqlName(QStringLiteral("Cast"))
-                        + QStringLiteral(" AS Caste, s.Nationality, s.Location, s.DOB, s.Division, co.CourseName "
-                                         "FROM tblStudent s JOIN tblCourse co ON co.CourseID = s.CourseID WHERE 1 = 1")
-                        + ActiveStudent,
-                    {}};
+    Condition query{
+        QStringLiteral("SELECT s.StudentID, s.AdmissionNo, s.title, s.StudentName, s.MiddleName, "
+                       "s.LastName, s.NameOfFather, s.MotherName, s.PhoneNo, s.LocalGuardian, s.Religion, s.")
+            + db::Connection::sqlName(QStringLiteral("Cast"))
+            + QStringLiteral(" AS Caste, s.Nationality, s.Location, s.DOB, s.Division, co.CourseName "
+                             "FROM tblStudent s JOIN tblCourse co ON co.CourseID = s.CourseID WHERE 1 = 1")
+            + ActiveStudent,
+        {}};
     query += IdCondition(criteria.courseId, QStringLiteral("s.CourseID"));
     query += PeriodCondition(QStringLiteral("s.AdmissionDate"), criteria.from, criteria.to);
     db::Recordset rs = connection.query(query.sql, query.binds);
@@ -111,12 +111,20 @@ ui::GridRows AdmissionSummaryRows(db::Connection &connection, const AdmissionCri
         admission.studentId = rs.integer(QStringLiteral("StudentID"));
         admission.firstName = text("StudentName");
         // Each part keeps its blank when it is missing, as the office has always seen the names.
-        const QString name =
-            QStringList{text("title"), text("StudentName"), text("MiddleName"), text("LastName")}.join(u' ');
-        admission.cells = {text("AdmissionNo"),   name,           DateText(rs.date(QStringLiteral("DOB"))),
-                           text("NameOfFather"),  text("MotherName"), text("PhoneNo"),
-                           text("LocalGuardian"), text("CourseName"), text("Division"),
-                           text("Religion"),      text("Caste"),       text("Nationality"),
+        const QString name = QStringList{text("title"), text("StudentName"), text("MiddleName"), text("LastName")}.join(
+            u' ');
+        admission.cells = {text("AdmissionNo"),
+                           name,
+                           DateText(rs.date(QStringLiteral("DOB"))),
+                           text("NameOfFather"),
+                           text("MotherName"),
+                           text("PhoneNo"),
+                           text("LocalGuardian"),
+                           text("CourseName"),
+                           text("Division"),
+                           text("Religion"),
+                           text("Caste"),
+                           text("Nationality"),
                            text("Location")};
         admissions.push_back(std::move(admission));
     }
@@ -215,17 +223,18 @@ ui::GridRows StudentDocumentStockRows(db::Connection &connection, const StudentD
 void AdmissionSummary(reports::frmAccDisplay &window, const AdmissionCriteria &criteria, const QString &heading)
 {
     RunReport([&] {
-        BeginReport(window,
-                    {.key = {},
-                     .caption = heading + u' ' + DateText(criteria.from) + QStringLiteral(" - ") + DateText(criteria.to),
-                     .from = criteria.from,
-                     .to = criteria.to,
-                     .hiddenButtons = {},
-                     .detailShown = true,
-                     .format = QStringLiteral("<SlNo|<Admission No|<Student Name|<DOB|<Father Name|<Mother Name|<Phone|"
-                                              "<Local Guardian|<Course|<Division|<Religion|<Cast|<Nationality|<Location"),
-                     .cols = AdmissionColumn::Count,
-                     .widths = {0.04, 0.08, 0.15, 0.08, 0.15, 0.15, 0.1, 0.08, 0.05, 0.06, 0.06, 0.06, 0.06, 0.06}});
+        BeginReport(
+            window,
+            {.key = {},
+             .caption = heading + u' ' + DateText(criteria.from) + QStringLiteral(" - ") + DateText(criteria.to),
+             .from = criteria.from,
+             .to = criteria.to,
+             .hiddenButtons = {},
+             .detailShown = true,
+             .format = QStringLiteral("<SlNo|<Admission No|<Student Name|<DOB|<Father Name|<Mother Name|<Phone|"
+                                      "<Local Guardian|<Course|<Division|<Religion|<Cast|<Nationality|<Location"),
+             .cols = AdmissionColumn::Count,
+             .widths = {0.04, 0.08, 0.15, 0.08, 0.15, 0.15, 0.1, 0.08, 0.05, 0.06, 0.06, 0.06, 0.06, 0.06}});
         DrawReport(window, {.rows = AdmissionSummaryRows(shell::CompanyConnection(), criteria)});
     });
 }

@@ -27,7 +27,8 @@ namespace {
 
 // Esha (5) is deactivated. Two more students: Fathima (6), admitted to a course that is no
 // longer there, and aarav (7), whose name in small letters sorts first only when names are
-// compared without regard to case.
+// compared without regard to case, and whose transferred and deactivated flags were never
+// written.
 constexpr qint64 Esha = 5;
 constexpr qint64 Fathima = 6;
 constexpr qint64 Aarav = 7;
@@ -43,7 +44,9 @@ const QDate Admitted(2021, 5, 20);
 const QDate MayStart(2021, 5, 1);
 const QDate MayEnd(2021, 5, 31);
 
-void student(db::Connection &c, qint64 id, const char *admissionNo, const char *name, qint64 course)
+// Neither transferred nor deactivated; flags never written read as neither.
+void student(db::Connection &c, qint64 id, const char *admissionNo, const char *name, qint64 course,
+             const QVariant &flags = 0)
 {
     insert(c, "tblStudent",
            {{"StudentID", id},
@@ -51,8 +54,8 @@ void student(db::Connection &c, qint64 id, const char *admissionNo, const char *
             {"AdmissionDate", Admitted},
             {"StudentName", name},
             {"CourseID", course},
-            {"StudentTransferred", 0},
-            {"Deactive", 0}});
+            {"StudentTransferred", flags},
+            {"Deactive", flags}});
 }
 
 int historyLines = 0;
@@ -109,8 +112,8 @@ QString admitted(int number, const QString &cells)
     return QString::number(number) + u'|' + cells;
 }
 
-const QString ArunAdmitted =
-    QStringLiteral("101|Mr Arun K Nair|05-Apr-2003|Krishnan|Lata|9847000001|Ravi|BSc|A|Hindu|Nair|Indian|Kochi");
+const QString ArunAdmitted = QStringLiteral(
+    "101|Mr Arun K Nair|05-Apr-2003|Krishnan|Lata|9847000001|Ravi|BSc|A|Hindu|Nair|Indian|Kochi");
 const QString BinduAdmitted = QStringLiteral("102| Bindu  Menon||||||BSc|||||");
 const QString ChitraAdmitted = QStringLiteral("103| Chitra  Das||||||BCom|||||");
 const QString AaravAdmitted = QStringLiteral("107| aarav  ||||||BSc|||||");
@@ -145,7 +148,7 @@ protected:
         c.execute(QStringLiteral("UPDATE tblStudent SET CourseID = ?, AdmissionDate = ? WHERE StudentID = ?"),
                   {BCom, QDate(2021, 5, 31), Chitra});
         student(c, Fathima, "106", "Fathima", MissingCourse);
-        student(c, Aarav, "107", "aarav", BSc);
+        student(c, Aarav, "107", "aarav", BSc, QVariant());
 
         insert(c, "tblDocument", {{"DocumentID", Sslc}, {"Document", "SSLC Book"}});
         insert(c, "tblDocument", {{"DocumentID", Tc}, {"Document", "TC"}});
@@ -180,11 +183,11 @@ private Q_SLOTS:
         QTest::newRow("below 1 is every course") << sr::AdmissionCriteria{MayStart, MayEnd, -1} << everyone;
         QTest::newRow("one course") << sr::AdmissionCriteria{MayStart, MayEnd, BCom}
                                     << QStringList{admitted(1, ChitraAdmitted)};
-        QTest::newRow("a single day")
-            << sr::AdmissionCriteria{Admitted, Admitted, 0}
-            << QStringList{admitted(1, AaravAdmitted), admitted(2, ArunAdmitted), admitted(3, BinduAdmitted)};
-        QTest::newRow("the period's first day") << sr::AdmissionCriteria{MayEnd, QDate(2021, 6, 30), 0}
-                                                << QStringList{admitted(1, ChitraAdmitted)};
+        QTest::newRow("a single day") << sr::AdmissionCriteria{Admitted, Admitted, 0}
+                                      << QStringList{admitted(1, AaravAdmitted), admitted(2, ArunAdmitted),
+                                                     admitted(3, BinduAdmitted)};
+        QTest::newRow("the period's first day")
+            << sr::AdmissionCriteria{MayEnd, QDate(2021, 6, 30), 0} << QStringList{admitted(1, ChitraAdmitted)};
         QTest::newRow("before any admission")
             << sr::AdmissionCriteria{QDate(2021, 4, 1), QDate(2021, 5, 19), 0} << QStringList{};
     }
@@ -217,10 +220,10 @@ private Q_SLOTS:
         };
         QTest::newRow("every document") << sr::DocumentStockCriteria{0, "All", {}} << QString()
                                         << numbered({arunSslc, arunTcIn, arunTcOut, binduBirth, binduSslc});
-        QTest::newRow("one document")
-            << sr::DocumentStockCriteria{Tc, "TC", {}} << QString() << numbered({arunTcIn, arunTcOut});
-        QTest::newRow("a cost centre")
-            << sr::DocumentStockCriteria{0, "All", {Annexe}} << QString() << numbered({arunTcIn, binduSslc});
+        QTest::newRow("one document") << sr::DocumentStockCriteria{Tc, "TC", {}} << QString()
+                                      << numbered({arunTcIn, arunTcOut});
+        QTest::newRow("a cost centre") << sr::DocumentStockCriteria{0, "All", {Annexe}} << QString()
+                                       << numbered({arunTcIn, binduSslc});
         QTest::newRow("two cost centres") << sr::DocumentStockCriteria{Sslc, "SSLC Book", {Main, Annexe}} << QString()
                                           << numbered({arunSslc, binduSslc});
         // Two kinds that happen to share a name stay two documents.
@@ -231,8 +234,8 @@ private Q_SLOTS:
                               "Delivered, CCID) VALUES (99, 1, 3, 'T9', 'original', 1, 0, 1)")
             << numbered({arunSslc, arunTcIn, arunTcOut, arunTcIn, binduSslc,
                          QStringLiteral("102|Bindu  Menon|TC|B2||2.00")});
-        QTest::newRow("a document nobody handed in") << sr::DocumentStockCriteria{Passport, "Passport", {}} << QString()
-                                                     << QStringList{};
+        QTest::newRow("a document nobody handed in")
+            << sr::DocumentStockCriteria{Passport, "Passport", {}} << QString() << QStringList{};
     }
     void documentStockRows()
     {
@@ -249,9 +252,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<sr::StudentDocumentCriteria>("criteria");
         QTest::addColumn<QStringList>("rows");
-        QTest::newRow("every line") << sr::StudentDocumentCriteria{Arun, {}}
-                                    << QStringList{"1|SSLC Book|S1||0.00", "2|TC|T9|original|1.00",
-                                                   "3|TC|T9|returned|-1.00"};
+        QTest::newRow("every line") << sr::StudentDocumentCriteria{
+            Arun, {}} << QStringList{"1|SSLC Book|S1||0.00", "2|TC|T9|original|1.00", "3|TC|T9|returned|-1.00"};
         QTest::newRow("a cost centre") << sr::StudentDocumentCriteria{Arun, {Annexe}}
                                        << QStringList{"1|TC|T9|original|1.00"};
         QTest::newRow("transferred") << sr::StudentDocumentCriteria{Deepak, {}} << QStringList{"1|TC|T4||1.00"};
@@ -302,10 +304,10 @@ private Q_SLOTS:
         QVERIFY(!window->dtpTo->isVisible());
         QVERIFY(!window->lblFrom->isVisible());
         QVERIFY(!window->ToolButton(frmAccDisplay::Refresh)->isVisible());
-        QCOMPARE(gridRows(*window->msgDetails),
-                 (QStringList{"SlNo|AdmNo|StudentName|Document|IDNO|Remarks|Stock",
-                              "1|101|Arun K Nair|TC|T9|original|1.00", "2|101|Arun K Nair|TC|T9|returned|-1.00",
-                              line(7), "Total:||||||0.00", line(7), "||||||"}));
+        QCOMPARE(
+            gridRows(*window->msgDetails),
+            (QStringList{"SlNo|AdmNo|StudentName|Document|IDNO|Remarks|Stock", "1|101|Arun K Nair|TC|T9|original|1.00",
+                         "2|101|Arun K Nair|TC|T9|returned|-1.00", line(7), "Total:||||||0.00", line(7), "||||||"}));
         QCOMPARE(rowData(*window->msgDetails, 1, 2), (QList<qint64>{Arun, Arun}));
     }
 
@@ -332,8 +334,9 @@ private Q_SLOTS:
         empty->show();
         QCOMPARE(school->shell.messages.texts(), QStringList());
         QCOMPARE(empty->windowTitle(), QStringLiteral("Student Wise Certificate Stock Student : Chitra  Das"));
-        QCOMPARE(gridRows(*empty->msgDetails), (QStringList{"SlNo|Document|IDNO|Remarks|Stock", "||||0.00", line(5),
-                                                            "Total:||||0.00", line(5), "||||"}));
+        QCOMPARE(
+            gridRows(*empty->msgDetails),
+            (QStringList{"SlNo|Document|IDNO|Remarks|Stock", "||||0.00", line(5), "Total:||||0.00", line(5), "||||"}));
     }
 
     // A failure is told with the information icon, and the heading drawn stays.
