@@ -161,6 +161,7 @@ ui::GridRows DocumentStockRows(db::Connection &connection, const DocumentStockCr
                     {}};
     query += IdCondition(criteria.documentId, QStringLiteral("h.DocumentID"));
     query += CostCentreCondition(criteria.costCentres, QStringLiteral("h.CCID"));
+    // A kind of document is told by its id: two kinds that share a name stay two lines.
     query.sql += QStringLiteral(" GROUP BY h.StudentID, s.AdmissionNo, s.StudentName, s.MiddleName, s.LastName, "
                                 "h.DocumentID, d.Document, ")
         + LineKey;
