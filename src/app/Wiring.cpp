@@ -14,6 +14,7 @@
 #include "periodend/DeleteMasters.h"
 #include "printing/PrintDocument.h"
 #include "reports/ReportWindows.h"
+#include "schoolreports/SchoolReportWindows.h"
 #include "shell/Dispatcher.h"
 #include "shell/FirstRun.h"
 #include "shell/Registry.h"
@@ -58,6 +59,7 @@ void registerSubsystems()
     fees::registerWindows();
     fees::registerFeeLink();
     reports::registerWindows();
+    schoolreports::registerWindows();
     academics::registerWindows();
 }
 

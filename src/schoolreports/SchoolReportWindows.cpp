@@ -1,0 +1,9 @@
+#include "SchoolReportWindows.h"
+
+namespace tavrin::schoolreports {
+
+void registerWindows()
+{
+}
+
+} // namespace tavrin::schoolreports
