@@ -1,9 +1,12 @@
 #include "SchoolReportWindows.h"
 
+#include "selectors/frmBusReport.h"
+
 namespace tavrin::schoolreports {
 
 void registerWindows()
 {
+    registerBusReportWindow();
 }
 
 } // namespace tavrin::schoolreports
