@@ -569,6 +569,28 @@ private Q_SLOTS:
                  numbered(ClassWiseHeading, {ArunRide, BinduRide, ChitraRide}));
     }
 
+    // A list whose query fails is told, and the report shown before stays as it was: its
+    // serial numbers are not moved again.
+    void failedListLeavesTheReportShown()
+    {
+        frmBusReport &selector = open();
+        choose(AllStudents);
+        pick(selector.cboCourse, QStringLiteral("<All>"));
+        show();
+        frmAccDisplay &report = shown();
+        const QStringList before = test::feereports::gridRows(*report.msgDetails);
+        const QString caption = report.windowTitle();
+
+        school->company().execute(QStringLiteral("DROP TABLE tblBusStop"));
+        choose(ClassWise);
+        pick(selector.cboCourse, QStringLiteral("<All>"));
+        show();
+        QCOMPARE(messages().takeTexts().size(), 1);
+        QCOMPARE(&shown(), &report);
+        QCOMPARE(test::feereports::gridRows(*report.msgDetails), before);
+        QCOMPARE(report.windowTitle(), caption);
+    }
+
     // F9 anywhere goes to the tree; Enter moves on and Shift+Enter back.
     void keys()
     {

@@ -350,14 +350,17 @@ void frmBusReport::showList(const QString &key, const QString &sql, const QVaria
                             const QString &format, const QList<double> &widths)
 {
     frmAccDisplay &window = showReportWindow();
-    // The list report tells its own failure and keeps the grid it had; the caption it sets
-    // only once drawn says whether there is a new list to number.
+    // The list report tells its own failure and keeps the report it had; the caption it sets
+    // only once drawn says whether there is a new list to number, or an old one to leave be.
+    const QString shownBefore = window.windowTitle();
     window.setWindowTitle(QString());
     window.FillExcelReport(sql, binds, title, Caption + key, dtpFrom->date(), dtpTo->date());
     window.activateWindow();
     window.setFocus();
-    if (window.windowTitle() != title)
+    if (window.windowTitle() != title) {
+        window.setWindowTitle(shownBefore);
         return;
+    }
     ui::FlexGrid &grid = *window.msgDetails;
     numberRows(grid);
     grid.setFormatString(format);
