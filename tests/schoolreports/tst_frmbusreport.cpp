@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
@@ -112,8 +113,8 @@ class FrmBusReportTest : public test::TestCase
         saved = schoolreports::BusReportMethods();
         const auto record = [this](const char *method) {
             return [this, method](frmAccDisplay &window, const schoolreports::BusRiderCriteria &criteria) {
-                recorded << HandOff{QString::fromLatin1(method), criteria.from, criteria.to, criteria.shift,
-                                    criteria.busId, &window};
+                recorded << HandOff{
+                    QString::fromLatin1(method), criteria.from, criteria.to, criteria.shift, criteria.busId, &window};
             };
         };
         schoolreports::BusReportMethods().busNoWiseBoardingPoint = record("BusNoWiseBoardingPoint");
@@ -202,10 +203,11 @@ private Q_SLOTS:
         const QStringList buses{"<All>", "KL-01", "KL-02"};
         QTest::newRow("class wise") << ClassWise << QStringList{"dates", "student", "course", "semester"}
                                     << "Class:" << classes << "BCom(21/22)" << QString();
-        QTest::newRow("course wise") << CourseWise << QStringList{"dates", "student", "course"} << "Course:"
-                                     << QStringList{"<All>", "BCom", "BSc"} << "BCom" << QString();
+        QTest::newRow("course wise") << CourseWise << QStringList{"dates", "student", "course"}
+                                     << "Course:" << QStringList{"<All>", "BCom", "BSc"} << "BCom" << QString();
         QTest::newRow("all students") << AllStudents << QStringList{"course", "semester"} << "Class:" << classes
-                                      << "BCom(21/22)" << "Show Only Bus Students";
+                                      << "BCom(21/22)"
+                                      << "Show Only Bus Students";
         QTest::newRow("bus no wise") << BusNoWise << QStringList{"dates", "course"} << "Bus No." << buses << "<All>"
                                      << QString();
         QTest::newRow("boarding point wise") << BoardingPointWise << QStringList{"dates", "course"} << "Period."
@@ -300,15 +302,16 @@ private Q_SLOTS:
                                                << QStringList{ArunRide, BinduRide, ChitraRide};
         // "<All>" drops the semester still chosen from the class picked before.
         QTest::newRow("all classes, a semester left chosen")
-            << dec1 << dec31 << "BSc" << "SEM 2" << true << "<All>" << QStringList{BinduRide, ChitraRide, FarahRide};
-        QTest::newRow("class, blank semester") << dec1 << dec31 << "BSc" << "" << false << "<All>"
-                                               << QStringList{BinduRide, FarahRide};
-        QTest::newRow("class and semester") << dec1 << dec31 << "BSc" << "SEM 2" << false << "<All>"
-                                            << QStringList{FarahRide};
-        QTest::newRow("ended before the period") << QDate(2021, 10, 1) << QDate(2021, 10, 31) << QString()
-                                                 << QString() << false << "<All>" << QStringList{BinduRide, ChitraRide};
-        QTest::newRow("before every joining") << QDate(2021, 5, 1) << QDate(2021, 5, 31) << QString() << QString()
-                                              << false << "<All>" << QStringList{};
+            << dec1 << dec31 << "BSc"
+            << "SEM 2" << true << "<All>" << QStringList{BinduRide, ChitraRide, FarahRide};
+        QTest::newRow("class, blank semester") << dec1 << dec31 << "BSc"
+                                               << "" << false << "<All>" << QStringList{BinduRide, FarahRide};
+        QTest::newRow("class and semester") << dec1 << dec31 << "BSc"
+                                            << "SEM 2" << false << "<All>" << QStringList{FarahRide};
+        QTest::newRow("ended before the period") << QDate(2021, 10, 1) << QDate(2021, 10, 31) << QString() << QString()
+                                                 << false << "<All>" << QStringList{BinduRide, ChitraRide};
+        QTest::newRow("before every joining")
+            << QDate(2021, 5, 1) << QDate(2021, 5, 31) << QString() << QString() << false << "<All>" << QStringList{};
         QTest::newRow("forenoon or afternoon bus KL-02")
             << aug1 << aug31 << QString() << QString() << false << "KL-02" << QStringList{BinduRide, ChitraRide};
         QTest::newRow("bus KL-01") << aug1 << aug31 << QString() << QString() << false << "KL-01"
@@ -358,8 +361,9 @@ private Q_SLOTS:
         show();
 
         frmAccDisplay &report = shown();
-        QCOMPARE(report.windowTitle(), QStringLiteral("Bus Wise Student List - Class : BSc(21/22); Division : SEM 2 "
-                                                      "From : 01-Dec-2021 To : 31-Dec-2021"));
+        QCOMPARE(report.windowTitle(),
+                 QStringLiteral("Bus Wise Student List - Class : BSc(21/22); Division : SEM 2 "
+                                "From : 01-Dec-2021 To : 31-Dec-2021"));
         const ui::FlexGrid &grid = *report.msgDetails;
         QCOMPARE(grid.cols(), 8);
         QCOMPARE(grid.textMatrix(0, 0), QStringLiteral("Slno"));
@@ -381,12 +385,17 @@ private Q_SLOTS:
         QTest::addColumn<QString>("bus");
         QTest::addColumn<QStringList>("rows");
 
-        QTest::newRow("all courses") << "<All>" << "<All>"
-                                     << QStringList{"101|Arun K Nair|BSc|KL-01|KL-01|", "102|Bindu  Menon|BSc|KL-01|KL-02|",
+        QTest::newRow("all courses") << "<All>"
+                                     << "<All>"
+                                     << QStringList{"101|Arun K Nair|BSc|KL-01|KL-01|",
+                                                    "102|Bindu  Menon|BSc|KL-01|KL-02|",
                                                     "103|Chitra  Das|BCom||KL-02|"};
-        QTest::newRow("one course") << "BCom" << "<All>" << QStringList{"103|Chitra  Das|BCom||KL-02|"};
-        QTest::newRow("one bus") << "<All>" << "KL-01"
-                                 << QStringList{"101|Arun K Nair|BSc|KL-01|KL-01|", "102|Bindu  Menon|BSc|KL-01|KL-02|"};
+        QTest::newRow("one course") << "BCom"
+                                    << "<All>" << QStringList{"103|Chitra  Das|BCom||KL-02|"};
+        QTest::newRow("one bus") << "<All>"
+                                 << "KL-01"
+                                 << QStringList{"101|Arun K Nair|BSc|KL-01|KL-01|",
+                                                "102|Bindu  Menon|BSc|KL-01|KL-02|"};
     }
 
     void courseWiseList()
@@ -425,9 +434,12 @@ private Q_SLOTS:
         QTest::newRow("every student") << QString() << QString() << false
                                        << QStringList{arun, bindu, chitra, farah, gopal};
         QTest::newRow("bus students only") << QString() << QString() << true << QStringList{arun, bindu, chitra, farah};
-        QTest::newRow("one class") << "BC" << "" << false << QStringList{chitra, gopal};
-        QTest::newRow("one class, bus students only") << "BC" << "" << true << QStringList{chitra};
-        QTest::newRow("a semester of a class") << "BSc" << "SEM 2" << false << QStringList{arun, farah};
+        QTest::newRow("one class") << "BC"
+                                   << "" << false << QStringList{chitra, gopal};
+        QTest::newRow("one class, bus students only") << "BC"
+                                                      << "" << true << QStringList{chitra};
+        QTest::newRow("a semester of a class") << "BSc"
+                                               << "SEM 2" << false << QStringList{arun, farah};
     }
 
     void allStudentsList()
@@ -463,12 +475,16 @@ private Q_SLOTS:
         QTest::addColumn<qint64>("busId");
         QTest::addColumn<QString>("shift");
 
-        QTest::newRow("all buses") << BusNoWise << "<All>" << "BusNoWiseBoardingPoint" << qint64(0) << QString();
-        QTest::newRow("one bus") << BusNoWise << "KL-02" << "BusNoWiseBoardingPoint" << Bus2 << QString();
-        QTest::newRow("forenoon") << BoardingPointWise << "FN" << "NoOfStudentBoardingPointWise" << qint64(0) << "FN";
-        QTest::newRow("afternoon") << BoardingPointWise << "AN" << "NoOfStudentBoardingPointWise" << qint64(0) << "AN";
-        QTest::newRow("either") << BoardingPointWise << "<All>" << "NoOfStudentBoardingPointWise" << qint64(0)
-                                << "<All>";
+        QTest::newRow("all buses") << BusNoWise << "<All>"
+                                   << "BusNoWiseBoardingPoint" << qint64(0) << QString();
+        QTest::newRow("one bus") << BusNoWise << "KL-02"
+                                 << "BusNoWiseBoardingPoint" << Bus2 << QString();
+        QTest::newRow("forenoon") << BoardingPointWise << "FN"
+                                  << "NoOfStudentBoardingPointWise" << qint64(0) << "FN";
+        QTest::newRow("afternoon") << BoardingPointWise << "AN"
+                                   << "NoOfStudentBoardingPointWise" << qint64(0) << "AN";
+        QTest::newRow("either") << BoardingPointWise << "<All>"
+                                << "NoOfStudentBoardingPointWise" << qint64(0) << "<All>";
     }
 
     void handsOnToTheBusReports()
@@ -517,15 +533,30 @@ private Q_SLOTS:
         QTest::addColumn<QString>("box");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("pasted");
 
-        QTest::newRow("class") << ClassWise << "cboCourse" << "XYZ" << "Please select the class from the list.";
-        QTest::newRow("bus of the class list") << ClassWise << "cboStudent" << "KL-09"
-                                               << "Please select the bus from the list.";
-        QTest::newRow("course") << CourseWise << "cboCourse" << "MBA" << "Please select the course from the list.";
-        QTest::newRow("class of the whole school")
-            << AllStudents << "cboCourse" << "XYZ" << "Please select the class from the list.";
-        QTest::newRow("bus number") << BusNoWise << "cboCourse" << "KL-09" << "Please select the bus from the list.";
-        QTest::newRow("period") << BoardingPointWise << "cboCourse" << "FX" << "Please select the period from the list.";
+        QTest::newRow("class") << ClassWise << "cboCourse"
+                               << "XYZ"
+                               << "Please select the class from the list." << false;
+        QTest::newRow("bus of the class list") << ClassWise << "cboStudent"
+                                               << "KL-09"
+                                               << "Please select the bus from the list." << false;
+        QTest::newRow("course") << CourseWise << "cboCourse"
+                                << "MBA"
+                                << "Please select the course from the list." << false;
+        QTest::newRow("class of the whole school") << AllStudents << "cboCourse"
+                                                   << "XYZ"
+                                                   << "Please select the class from the list." << false;
+        QTest::newRow("bus number") << BusNoWise << "cboCourse"
+                                    << "KL-09"
+                                    << "Please select the bus from the list." << false;
+        QTest::newRow("period") << BoardingPointWise << "cboCourse"
+                                << "FX"
+                                << "Please select the period from the list." << false;
+        // Pasted text passes by the type-ahead: the bus chosen before is still the box's entry.
+        QTest::newRow("pasted bus") << BusNoWise << "cboCourse"
+                                    << "KL-09"
+                                    << "Please select the bus from the list." << true;
     }
 
     void typedTextNotInTheList()
@@ -534,12 +565,20 @@ private Q_SLOTS:
         QFETCH(QString, box);
         QFETCH(QString, typed);
         QFETCH(QString, message);
+        QFETCH(bool, pasted);
 
         frmBusReport &selector = open();
         choose(key);
         auto *combo = selector.findChild<QComboBox *>(box);
         QVERIFY(combo);
-        typeInto(combo, typed);
+        if (pasted) {
+            QApplication::clipboard()->setText(typed);
+            typeInto(combo, QString());
+            QTest::keyClick(combo, Qt::Key_V, Qt::ControlModifier);
+            QVERIFY(combo->currentIndex() >= 0);
+        } else {
+            typeInto(combo, typed);
+        }
         QCOMPARE(combo->currentText(), typed);
         show();
         QCOMPARE(messages().takeTexts(), QStringList{message});

@@ -46,9 +46,10 @@ void addClass(QString &sql, QVariantList &binds, const BusListCriteria &criteria
 }
 
 // A joining's buses and stop; a rider of one way only keeps the other bus empty.
-const QString BusJoins = QStringLiteral(" LEFT JOIN tblCarrier tblCarrierFN ON tblCarrierFN.CarrierID = tblBusJoining.CarrierIDFN"
-                                        " LEFT JOIN tblCarrier tblCarrierAN ON tblCarrierAN.CarrierID = tblBusJoining.CarrierIDAN"
-                                        " LEFT JOIN tblBusStop ON tblBusStop.StopID = tblBusJoining.BusStopID");
+const QString BusJoins = QStringLiteral(
+    " LEFT JOIN tblCarrier tblCarrierFN ON tblCarrierFN.CarrierID = tblBusJoining.CarrierIDFN"
+    " LEFT JOIN tblCarrier tblCarrierAN ON tblCarrierAN.CarrierID = tblBusJoining.CarrierIDAN"
+    " LEFT JOIN tblBusStop ON tblBusStop.StopID = tblBusJoining.BusStopID");
 
 } // namespace
 
@@ -94,7 +95,8 @@ BusListQuery ClassWiseBusStudents(const BusListCriteria &criteria)
                          " INNER JOIN tblStudent ON tblStudent.StudentID = tblBusJoining.StudentID"
                          " INNER JOIN tblClassMaster ON tblClassMaster.ClassID = tblBusJoining.ClassID")
         + BusJoins + QStringLiteral(" WHERE") + OnRolls;
-    addClass(list.sql, list.binds, criteria, QStringLiteral("tblClassMaster"), QStringLiteral("tblBusJoining.SemesterID"));
+    addClass(list.sql, list.binds, criteria, QStringLiteral("tblClassMaster"),
+             QStringLiteral("tblBusJoining.SemesterID"));
     addCarrier(list.sql, list.binds, criteria);
     addOverlap(list.sql, list.binds, criteria);
     list.sql += QStringLiteral(" ORDER BY StudentName, AdmissionNo");
