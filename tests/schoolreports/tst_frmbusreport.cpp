@@ -223,8 +223,13 @@ private Q_SLOTS:
         QFETCH(QString, courseChosen);
         QFETCH(QString, check);
 
+        school->company().setCommandTimeout(30);
+        shell::globalSettings().FinYearStart = QDate(2021, 4, 1);
         frmBusReport &selector = open();
         QCOMPARE(selector.windowTitle(), QStringLiteral("Bus Report"));
+        QCOMPARE(school->company().commandTimeout(), 0);
+        QCOMPARE(selector.dtpFrom->date(), QDate(2021, 4, 1));
+        QCOMPARE(selector.dtpTo->date(), QDate(2021, 9, 30));
         QTreeWidgetItem *root = selector.trvMain->topLevelItem(0);
         QCOMPARE(selector.trvMain->topLevelItemCount(), 1);
         QCOMPARE(root->text(0), QStringLiteral("Bus Reports"));

@@ -14,7 +14,6 @@
 #include "shell/UserAction.h"
 #include "shell/WindowNames.h"
 #include "shell/frmMDIMain.h"
-#include "shell/helpers/FieldFocus.h"
 #include "shell/helpers/FormControls.h"
 #include "shell/helpers/FormStyle.h"
 #include "shell/helpers/KeyFilters.h"
@@ -224,6 +223,7 @@ void frmBusReport::buildControls()
 void frmBusReport::loadReport()
 {
     shell::StyleForm(this);
+    shell::CompanyConnection().setCommandTimeout(0);
     ShowBusCriteria(false, false, false, false, false);
     chkDosPrint->hide();
     const shell::GlobalSettings &settings = shell::globalSettings();
@@ -436,22 +436,13 @@ void frmBusReport::runReport(const QString &key)
 
 bool frmBusReport::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched != this && watched->isWidgetType()) {
-        auto *control = static_cast<QWidget *>(watched);
-        const QEvent::Type type = event->type();
-        if ((type == QEvent::FocusIn || type == QEvent::FocusOut)
-            && (control == cboCategory || control == cboSemester || control == cboStudent || control == cboCourse))
-            shell::HighlightFocus(control, type == QEvent::FocusIn, false);
-        if (type == QEvent::KeyPress) {
-            const auto *key = static_cast<QKeyEvent *>(event);
-            if (key->key() == Qt::Key_F9 && key->modifiers() == Qt::NoModifier) {
-                trvMain->setFocus(Qt::ShortcutFocusReason);
-                return true;
-            }
-            if ((control == cboCourse || control == cboCategory || control == cboStudent || control == chkDosPrint
-                 || control == dtpFrom || control == dtpTo || control == trvMain)
-                && shell::EnterAsTab(control, *key))
-                return true;
+    // Enter as Tab, the focus colours and the type-ahead come with the window's style and the
+    // boxes' own filters; F9 is the selector's own, from any of its controls.
+    if (event->type() == QEvent::KeyPress && watched != this) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_F9 && key->modifiers() == Qt::NoModifier) {
+            trvMain->setFocus(Qt::ShortcutFocusReason);
+            return true;
         }
     }
     return ReportWindow::eventFilter(watched, event);
