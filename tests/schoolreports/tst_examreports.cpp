@@ -6,6 +6,7 @@
 
 #include "reports/ReportDrawing.h"
 
+#include "platform/db/DbError.h"
 #include "platform/ui/FlexGrid.h"
 
 #include <QTest>
@@ -30,6 +31,7 @@ namespace sr = tavrin::schoolreports;
 //                                    over both lists)
 //   Mark list 3  BSc   TERM 2 ANNEXE Arun Maths 80/100 35; Bindu Drawing 40/50 0
 //   Mark list 4  BCom  TERM 1 cost centre 3  Arun Physics 90/200 70
+//   Mark list 5  BCom  TERM 2 cost centre 3  Arun Drawing 0/50 0
 // Totals of BSc for TERM 1: Bindu 250, Chitra 250, Arun 240, Deepak 240, Esha 200.
 namespace {
 
@@ -103,6 +105,8 @@ void fillExams(db::Connection &c)
     mark(c, 3, Bindu, Drawing, 40, 50, 0);
     markList(c, 4, BComClass, Term1, ThirdCostCentre);
     mark(c, 4, Arun, Physics, 90, 200, 70);
+    markList(c, 5, BComClass, Term2, ThirdCostCentre);
+    mark(c, 5, Arun, Drawing, 0, 50, 0);
 }
 
 // The grid's rows, a line cell written "-".
@@ -174,6 +178,8 @@ private Q_SLOTS:
                                              "5|105|Esha  Paul|200|3", "||||"};
         QTest::newRow("member without marks") << BComClass << BComName << Term1
                                               << QStringList{"1|101|Arun K Nair|90|1", "2|103|Chitra  Das||", "||||"};
+        QTest::newRow("top total of 0") << BComClass << BComName << Term2
+                                        << QStringList{"1|101|Arun K Nair|0|", "2|103|Chitra  Das||", "||||"};
         QTest::newRow("no mark list for the template")
             << BScClass << BScName << EmptyTemplate << QStringList{"||||"};
     }
@@ -254,8 +260,8 @@ private Q_SLOTS:
         QTest::addColumn<qint64>("classId");
         QTest::addColumn<qint64>("examTemplate");
         QTest::addColumn<QStringList>("rows");
-        const QStringList bcom{"1|BCom(21/22)|TERM 1|101|Arun K Nair|Physics|70|200|90", "||||-|-|-|-|-",
-                               "||||||70|200|90", "||||-|-|-|-|-"};
+        const QStringList bcom{"1|BCom(21/22)|TERM 1|101|Arun K Nair|Physics|70|200|90", "|||||Drawing|0|50|0",
+                               "||||-|-|-|-|-", "||||||70|250|90", "||||-|-|-|-|-"};
         const QStringList bsc{"|||||Chemistry|70|200|100", "|||||Maths|35|100|80", "||||-|-|-|-|-",
                               "||||||175|500|320", "||||-|-|-|-|-", "||||||||"};
         QTest::newRow("every class and template")
@@ -263,11 +269,13 @@ private Q_SLOTS:
             << bcom + QStringList{"2|BSc(21/22)|TERM 1|101|Arun K Nair|Physics|70|200|140"} + bsc;
         QTest::newRow("one class") << BScClass << qint64(0)
                                    << QStringList{"1|BSc(21/22)|TERM 1|101|Arun K Nair|Physics|70|200|140"} + bsc;
+        // The BCom group's only pass mark is 0: no totals for it.
         QTest::newRow("one template") << qint64(0) << Term2
-                                      << QStringList{"1|BSc(21/22)|TERM 2|101|Arun K Nair|Maths|35|100|80",
+                                      << QStringList{"1|BCom(21/22)|TERM 2|101|Arun K Nair|Drawing|0|50|0",
+                                                     "2|BSc(21/22)|TERM 2|101|Arun K Nair|Maths|35|100|80",
                                                      "||||-|-|-|-|-", "||||||35|100|80", "||||-|-|-|-|-",
                                                      "||||||||"};
-        QTest::newRow("no marks") << BComClass << Term2 << QStringList{"||||||||"};
+        QTest::newRow("no marks") << BComClass << EmptyTemplate << QStringList{"||||||||"};
     }
     void studentWiseMarkList()
     {
@@ -303,13 +311,13 @@ private Q_SLOTS:
             << QList<qint64>{}
             << QStringList{"SlNo|Admission No|Student Name|Chemistry|Chemistry|Drawing|Drawing|Maths|Maths|Physics|Physics",
                            "|||Mark|Max Mark|Mark|Max Mark|Mark|Max Mark|Mark|Max Mark",
-                           "1|101|Arun K Nair|100.00|200.00|0.00|0.00|80.00|100.00|90.00|200.00",
+                           "1|101|Arun K Nair|100.00|200.00|0.00|50.00|80.00|100.00|90.00|200.00",
                            "2|102|Bindu  Menon|100.00|200.00|40.00|50.00|0.00|0.00|150.00|200.00",
                            "3|103|Chitra  Das|120.00|200.00|0.00|0.00|0.00|0.00|130.00|200.00",
                            "4|104|Deepak  Rao|120.00|200.00|0.00|0.00|0.00|0.00|120.00|200.00",
                            "5|105|Esha  Paul|100.00|200.00|0.00|0.00|0.00|0.00|100.00|200.00",
                            "-|-|-|-|-|-|-|-|-|-|-",
-                           "|Total : ||540.00|1000.00|40.00|50.00|80.00|100.00|590.00|1000.00",
+                           "|Total : ||540.00|1000.00|40.00|100.00|80.00|100.00|590.00|1000.00",
                            "-|-|-|-|-|-|-|-|-|-|-",
                            "||||||||||"};
         QTest::newRow("two cost centres, one without marks")
@@ -337,6 +345,15 @@ private Q_SLOTS:
         QCOMPARE(grid->colData(drawing + 1), Drawing);
         QCOMPARE(grid->rowData(2), Arun);
         QCOMPARE(grid->rowData(3), Bindu);
+    }
+
+    // A failed read throws for the window to tell, and the grid keeps what was drawn before it.
+    void failedRead()
+    {
+        company().execute(QStringLiteral("DROP TABLE tblMarkListDetails"));
+        QVERIFY_THROWS_EXCEPTION(db::DbError,
+                                 sr::ClassWiseMarkList(company(), *grid, criteria(BScClass, BScName, Term1)));
+        QCOMPARE(shownRows(*grid), (QStringList{"SlNo|AdmNo|Name|SubjectName|Min Mark|Max Mark|Mark Scored", "||||||"}));
     }
 
     // A report drawn on a grid that held a wider one shows only the columns its heading names,
