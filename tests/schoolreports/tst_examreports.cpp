@@ -345,6 +345,11 @@ private Q_SLOTS:
         QCOMPARE(grid->colData(drawing + 1), Drawing);
         QCOMPARE(grid->rowData(2), Arun);
         QCOMPARE(grid->rowData(3), Bindu);
+        // The subject's name centred over its pair, the figures right and at the bottom; the
+        // student columns a fixed share of the grid's width.
+        QCOMPARE(grid->cellAlignment(0, drawing), Qt::Alignment(Qt::AlignCenter));
+        QCOMPARE(grid->colAlignment(drawing + 1), Qt::AlignRight | Qt::AlignBottom);
+        QCOMPARE(grid->colWidth(2), 150);
     }
 
     // A failed read throws for the window to tell, and the grid keeps what was drawn before it.
