@@ -1,5 +1,7 @@
 #include "ExamReports.h"
 
+#include "ReportGridOps.h"
+
 #include "schoolreports/SchoolReportFrame.h"
 
 #include "reports/ReportDrawing.h"
@@ -98,7 +100,7 @@ void drawRows(ui::FlexGrid &grid, ui::GridRows rows, const QList<int> &lines, in
 {
     grid.setRowsFrom(1, std::move(rows));
     for (const int row : lines)
-        reports::DrawLineOnGrid(grid, row + 1, lineFrom);
+        DrawLineOnGrid(grid, row + 1, lineFrom);
 }
 
 // One detail of a mark list as the mark lists read it; a member of the class without a mark in
