@@ -174,14 +174,13 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("rows");
         QTest::newRow("ties") << BScClass << BScName << Term1
                               << QStringList{"1|102|Bindu  Menon|250|1", "2|103|Chitra  Das|250|",
-                                             "3|101|Arun K Nair|240|2", "4|104|Deepak  Rao|240|",
-                                             "5|105|Esha  Paul|200|3", "||||"};
-        QTest::newRow("member without marks") << BComClass << BComName << Term1
-                                              << QStringList{"1|101|Arun K Nair|90|1", "2|103|Chitra  Das||", "||||"};
+                                             "3|101|Arun K Nair|240|2",  "4|104|Deepak  Rao|240|",
+                                             "5|105|Esha  Paul|200|3",   "||||"};
+        QTest::newRow("member without marks")
+            << BComClass << BComName << Term1 << QStringList{"1|101|Arun K Nair|90|1", "2|103|Chitra  Das||", "||||"};
         QTest::newRow("top total of 0") << BComClass << BComName << Term2
                                         << QStringList{"1|101|Arun K Nair|0|", "2|103|Chitra  Das||", "||||"};
-        QTest::newRow("no mark list for the template")
-            << BScClass << BScName << EmptyTemplate << QStringList{"||||"};
+        QTest::newRow("no mark list for the template") << BScClass << BScName << EmptyTemplate << QStringList{"||||"};
     }
     void ranking()
     {
@@ -190,8 +189,9 @@ private Q_SLOTS:
         QFETCH(qint64, examTemplate);
         QFETCH(QStringList, rows);
         const QString caption = sr::ClassWiseRanking(company(), *grid, criteria(classId, className, examTemplate));
-        QCOMPARE(caption, QStringLiteral("Class Wise MarkList Class : ") + className
-                              + QStringLiteral(" From : 01-Apr-2021 To : 30-Sep-2021"));
+        QCOMPARE(caption,
+                 QStringLiteral("Class Wise MarkList Class : ") + className
+                     + QStringLiteral(" From : 01-Apr-2021 To : 30-Sep-2021"));
         QCOMPARE(grid->fixedRows(), 1);
         QCOMPARE(shownRows(*grid), QStringList{"SlNo|AdmNo|Name|Mark|Rank"} + rows);
     }
@@ -202,45 +202,43 @@ private Q_SLOTS:
     {
         QTest::addColumn<qint64>("examTemplate");
         QTest::addColumn<QStringList>("rows");
-        QTest::newRow("two mark lists of the template")
-            << Term1
-            << QStringList{"1|101|Arun K Nair|Physics|70|200|140",
-                           "|||Chemistry|70|200|100",
-                           "||||-|-|-",
-                           "||||140|400|240",
-                           "||||-|-|-",
-                           "2|102|Bindu  Menon|Physics|70|200|150",
-                           "|||Chemistry|70|200|100",
-                           "||||-|-|-",
-                           "||||140|400|250",
-                           "||||-|-|-",
-                           "3|103|Chitra  Das|Physics|70|200|130",
-                           "|||Chemistry|70|200|120",
-                           "||||-|-|-",
-                           "||||140|400|250",
-                           "||||-|-|-",
-                           "4|104|Deepak  Rao|Physics|70|200|120",
-                           "|||Chemistry|70|200|120",
-                           "||||-|-|-",
-                           "||||140|400|240",
-                           "||||-|-|-",
-                           "5|105|Esha  Paul|Physics|70|200|100",
-                           "|||Chemistry|70|200|100",
-                           "||||-|-|-",
-                           "||||140|400|200",
-                           "||||-|-|-",
-                           "||||||"};
-        QTest::newRow("zero pass marks and members without marks")
-            << Term2
-            << QStringList{"1|101|Arun K Nair|Maths|35|100|80",
-                           "||||-|-|-",
-                           "||||35|100|80",
-                           "||||-|-|-",
-                           "2|102|Bindu  Menon|Drawing|0|50|40",
-                           "3|103|Chitra  Das||||",
-                           "4|104|Deepak  Rao||||",
-                           "5|105|Esha  Paul||||",
-                           "||||||"};
+        QTest::newRow("two mark lists of the template") << Term1
+                                                        << QStringList{"1|101|Arun K Nair|Physics|70|200|140",
+                                                                       "|||Chemistry|70|200|100",
+                                                                       "||||-|-|-",
+                                                                       "||||140|400|240",
+                                                                       "||||-|-|-",
+                                                                       "2|102|Bindu  Menon|Physics|70|200|150",
+                                                                       "|||Chemistry|70|200|100",
+                                                                       "||||-|-|-",
+                                                                       "||||140|400|250",
+                                                                       "||||-|-|-",
+                                                                       "3|103|Chitra  Das|Physics|70|200|130",
+                                                                       "|||Chemistry|70|200|120",
+                                                                       "||||-|-|-",
+                                                                       "||||140|400|250",
+                                                                       "||||-|-|-",
+                                                                       "4|104|Deepak  Rao|Physics|70|200|120",
+                                                                       "|||Chemistry|70|200|120",
+                                                                       "||||-|-|-",
+                                                                       "||||140|400|240",
+                                                                       "||||-|-|-",
+                                                                       "5|105|Esha  Paul|Physics|70|200|100",
+                                                                       "|||Chemistry|70|200|100",
+                                                                       "||||-|-|-",
+                                                                       "||||140|400|200",
+                                                                       "||||-|-|-",
+                                                                       "||||||"};
+        QTest::newRow("zero pass marks and members without marks") << Term2
+                                                                   << QStringList{"1|101|Arun K Nair|Maths|35|100|80",
+                                                                                  "||||-|-|-",
+                                                                                  "||||35|100|80",
+                                                                                  "||||-|-|-",
+                                                                                  "2|102|Bindu  Menon|Drawing|0|50|40",
+                                                                                  "3|103|Chitra  Das||||",
+                                                                                  "4|104|Deepak  Rao||||",
+                                                                                  "5|105|Esha  Paul||||",
+                                                                                  "||||||"};
         QTest::newRow("no mark list for the template") << EmptyTemplate << QStringList{"||||||"};
     }
     void classWiseMarkList()
@@ -249,8 +247,7 @@ private Q_SLOTS:
         QFETCH(QStringList, rows);
         const QString caption = sr::ClassWiseMarkList(company(), *grid, criteria(BScClass, BScName, examTemplate));
         QCOMPARE(caption, QStringLiteral("Class Wise MarkList Class : BSc(21/22) From : 01-Apr-2021 To : 30-Sep-2021"));
-        QCOMPARE(shownRows(*grid),
-                 QStringList{"SlNo|AdmNo|Name|SubjectName|Min Mark|Max Mark|Mark Scored"} + rows);
+        QCOMPARE(shownRows(*grid), QStringList{"SlNo|AdmNo|Name|SubjectName|Min Mark|Max Mark|Mark Scored"} + rows);
     }
 
     // The student's marks grouped by class, "<All>" (0) taking every class or template; the
@@ -263,7 +260,7 @@ private Q_SLOTS:
         const QStringList bcom{"1|BCom(21/22)|TERM 1|101|Arun K Nair|Physics|70|200|90", "|||||Drawing|0|50|0",
                                "||||-|-|-|-|-", "||||||70|250|90", "||||-|-|-|-|-"};
         const QStringList bsc{"|||||Chemistry|70|200|100", "|||||Maths|35|100|80", "||||-|-|-|-|-",
-                              "||||||175|500|320", "||||-|-|-|-|-", "||||||||"};
+                              "||||||175|500|320",         "||||-|-|-|-|-",        "||||||||"};
         QTest::newRow("every class and template")
             << qint64(0) << qint64(0)
             << bcom + QStringList{"2|BSc(21/22)|TERM 1|101|Arun K Nair|Physics|70|200|140"} + bsc;
@@ -273,7 +270,9 @@ private Q_SLOTS:
         QTest::newRow("one template") << qint64(0) << Term2
                                       << QStringList{"1|BCom(21/22)|TERM 2|101|Arun K Nair|Drawing|0|50|0",
                                                      "2|BSc(21/22)|TERM 2|101|Arun K Nair|Maths|35|100|80",
-                                                     "||||-|-|-|-|-", "||||||35|100|80", "||||-|-|-|-|-",
+                                                     "||||-|-|-|-|-",
+                                                     "||||||35|100|80",
+                                                     "||||-|-|-|-|-",
                                                      "||||||||"};
         QTest::newRow("no marks") << BComClass << EmptyTemplate << QStringList{"||||||||"};
     }
@@ -297,29 +296,29 @@ private Q_SLOTS:
     {
         QTest::addColumn<QList<qint64>>("costCentres");
         QTest::addColumn<QStringList>("rows");
-        QTest::newRow("one cost centre")
-            << QList<qint64>{Annexe}
-            << QStringList{"SlNo|Admission No|Student Name|Drawing|Drawing|Maths|Maths",
-                           "|||Mark|Max Mark|Mark|Max Mark",
-                           "1|101|Arun K Nair|0.00|0.00|80.00|100.00",
-                           "2|102|Bindu  Menon|40.00|50.00|0.00|0.00",
-                           "-|-|-|-|-|-|-",
-                           "|Total : ||40.00|50.00|80.00|100.00",
-                           "-|-|-|-|-|-|-",
-                           "||||||"};
+        QTest::newRow("one cost centre") << QList<qint64>{Annexe}
+                                         << QStringList{"SlNo|Admission No|Student Name|Drawing|Drawing|Maths|Maths",
+                                                        "|||Mark|Max Mark|Mark|Max Mark",
+                                                        "1|101|Arun K Nair|0.00|0.00|80.00|100.00",
+                                                        "2|102|Bindu  Menon|40.00|50.00|0.00|0.00",
+                                                        "-|-|-|-|-|-|-",
+                                                        "|Total : ||40.00|50.00|80.00|100.00",
+                                                        "-|-|-|-|-|-|-",
+                                                        "||||||"};
         QTest::newRow("every cost centre")
             << QList<qint64>{}
-            << QStringList{"SlNo|Admission No|Student Name|Chemistry|Chemistry|Drawing|Drawing|Maths|Maths|Physics|Physics",
-                           "|||Mark|Max Mark|Mark|Max Mark|Mark|Max Mark|Mark|Max Mark",
-                           "1|101|Arun K Nair|100.00|200.00|0.00|50.00|80.00|100.00|90.00|200.00",
-                           "2|102|Bindu  Menon|100.00|200.00|40.00|50.00|0.00|0.00|150.00|200.00",
-                           "3|103|Chitra  Das|120.00|200.00|0.00|0.00|0.00|0.00|130.00|200.00",
-                           "4|104|Deepak  Rao|120.00|200.00|0.00|0.00|0.00|0.00|120.00|200.00",
-                           "5|105|Esha  Paul|100.00|200.00|0.00|0.00|0.00|0.00|100.00|200.00",
-                           "-|-|-|-|-|-|-|-|-|-|-",
-                           "|Total : ||540.00|1000.00|40.00|100.00|80.00|100.00|590.00|1000.00",
-                           "-|-|-|-|-|-|-|-|-|-|-",
-                           "||||||||||"};
+            << QStringList{
+                   "SlNo|Admission No|Student Name|Chemistry|Chemistry|Drawing|Drawing|Maths|Maths|Physics|Physics",
+                   "|||Mark|Max Mark|Mark|Max Mark|Mark|Max Mark|Mark|Max Mark",
+                   "1|101|Arun K Nair|100.00|200.00|0.00|50.00|80.00|100.00|90.00|200.00",
+                   "2|102|Bindu  Menon|100.00|200.00|40.00|50.00|0.00|0.00|150.00|200.00",
+                   "3|103|Chitra  Das|120.00|200.00|0.00|0.00|0.00|0.00|130.00|200.00",
+                   "4|104|Deepak  Rao|120.00|200.00|0.00|0.00|0.00|0.00|120.00|200.00",
+                   "5|105|Esha  Paul|100.00|200.00|0.00|0.00|0.00|0.00|100.00|200.00",
+                   "-|-|-|-|-|-|-|-|-|-|-",
+                   "|Total : ||540.00|1000.00|40.00|100.00|80.00|100.00|590.00|1000.00",
+                   "-|-|-|-|-|-|-|-|-|-|-",
+                   "||||||||||"};
         QTest::newRow("two cost centres, one without marks")
             << QList<qint64>{Annexe, 99}
             << QStringList{"SlNo|Admission No|Student Name|Drawing|Drawing|Maths|Maths",
@@ -358,7 +357,8 @@ private Q_SLOTS:
         company().execute(QStringLiteral("DROP TABLE tblMarkListDetails"));
         QVERIFY_THROWS_EXCEPTION(db::DbError,
                                  sr::ClassWiseMarkList(company(), *grid, criteria(BScClass, BScName, Term1)));
-        QCOMPARE(shownRows(*grid), (QStringList{"SlNo|AdmNo|Name|SubjectName|Min Mark|Max Mark|Mark Scored", "||||||"}));
+        QCOMPARE(shownRows(*grid),
+                 (QStringList{"SlNo|AdmNo|Name|SubjectName|Min Mark|Max Mark|Mark Scored", "||||||"}));
     }
 
     // A report drawn on a grid that held a wider one shows only the columns its heading names,
@@ -373,9 +373,9 @@ private Q_SLOTS:
         QCOMPARE(grid->mergeCells(), ui::FlexGrid::MergeNever);
         for (int col = 0; col < grid->cols(); ++col)
             QCOMPARE(grid->colData(col), qint64(0));
-        QCOMPARE(shownRows(*grid), (QStringList{"SlNo|AdmNo|Name|Mark|Rank", "1|101|Arun K Nair|80|1",
-                                                 "2|102|Bindu  Menon|40|2", "3|103|Chitra  Das||",
-                                                 "4|104|Deepak  Rao||", "5|105|Esha  Paul||", "||||"}));
+        QCOMPARE(shownRows(*grid),
+                 (QStringList{"SlNo|AdmNo|Name|Mark|Rank", "1|101|Arun K Nair|80|1", "2|102|Bindu  Menon|40|2",
+                              "3|103|Chitra  Das||", "4|104|Deepak  Rao||", "5|105|Esha  Paul||", "||||"}));
     }
 };
 

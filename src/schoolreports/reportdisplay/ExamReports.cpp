@@ -25,8 +25,7 @@ namespace tavrin::schoolreports {
 namespace {
 
 const QString RankingFormat = QStringLiteral("<SlNo|<AdmNo|<Name|>Mark|>Rank");
-const QString ClassWiseFormat =
-    QStringLiteral("<SlNo|<AdmNo|<Name|<SubjectName|>Min Mark|>Max Mark|>Mark Scored");
+const QString ClassWiseFormat = QStringLiteral("<SlNo|<AdmNo|<Name|<SubjectName|>Min Mark|>Max Mark|>Mark Scored");
 const QString StudentWiseFormat = QStringLiteral(
     "<SlNo|<Class|<ExamTemplate|<AdmNo|<Name|<SubjectName|>Min Mark|>Max Mark|>Mark Scored");
 const QString MarkListFormat = QStringLiteral("<SlNo|<Admission No|<Student Name");
@@ -246,7 +245,8 @@ void writeFigures(ui::GridRows &rows, int row, int subjectColumn, const Mark &ma
 
 QString ClassWiseRanking(db::Connection &connection, ui::FlexGrid &msgDetails, const ExamReportCriteria &criteria)
 {
-    const QString caption = QStringLiteral("Class Wise MarkList Class : ") + criteria.className + captionPeriod(criteria);
+    const QString caption = QStringLiteral("Class Wise MarkList Class : ") + criteria.className
+        + captionPeriod(criteria);
     resetGrid(msgDetails, RankingFormat);
 
     const QString sql = QStringLiteral("SELECT s.StudentID, s.AdmissionNo, ") + FullNameExpression(QStringLiteral("s"))
@@ -317,12 +317,16 @@ QString ClassWiseRanking(db::Connection &connection, ui::FlexGrid &msgDetails, c
 
 QString ClassWiseMarkList(db::Connection &connection, ui::FlexGrid &msgDetails, const ExamReportCriteria &criteria)
 {
-    const QString caption = QStringLiteral("Class Wise MarkList Class : ") + criteria.className + captionPeriod(criteria);
+    const QString caption = QStringLiteral("Class Wise MarkList Class : ") + criteria.className
+        + captionPeriod(criteria);
     resetGrid(msgDetails, ClassWiseFormat);
 
-    Condition query = markQuery(QStringLiteral("JOIN tblStudent s ON ") + memberOfMarkListClass(QStringLiteral("s")), {});
-    query += Condition{QStringLiteral(" AND ml.CourseID = ? AND ml.ETID = ?"), {criteria.classId, criteria.examTemplateId}};
-    std::vector<Mark> marks = withoutEmptyRepeats(readMarks(connection, query), [](const Mark &m) { return m.studentId; });
+    Condition query = markQuery(QStringLiteral("JOIN tblStudent s ON ") + memberOfMarkListClass(QStringLiteral("s")),
+                                {});
+    query += Condition{QStringLiteral(" AND ml.CourseID = ? AND ml.ETID = ?"),
+                       {criteria.classId, criteria.examTemplateId}};
+    std::vector<Mark> marks = withoutEmptyRepeats(readMarks(connection, query),
+                                                  [](const Mark &m) { return m.studentId; });
     std::sort(marks.begin(), marks.end(), [](const Mark &a, const Mark &b) {
         if (const int c = compareText(a.firstName, b.firstName))
             return c < 0;
@@ -363,15 +367,17 @@ QString ClassWiseMarkList(db::Connection &connection, ui::FlexGrid &msgDetails, 
 
 QString StudentWiseMarkList(db::Connection &connection, ui::FlexGrid &msgDetails, const ExamReportCriteria &criteria)
 {
-    const QString caption = QStringLiteral("Student Wise MarkList Name : ") + criteria.studentName + captionPeriod(criteria);
+    const QString caption = QStringLiteral("Student Wise MarkList Name : ") + criteria.studentName
+        + captionPeriod(criteria);
     resetGrid(msgDetails, StudentWiseFormat);
 
-    Condition query = markQuery(
-        QStringLiteral("JOIN tblStudent s ON s.StudentID = ? AND ") + memberOfMarkListClass(QStringLiteral("s")),
-        {criteria.studentId});
+    Condition query = markQuery(QStringLiteral("JOIN tblStudent s ON s.StudentID = ? AND ")
+                                    + memberOfMarkListClass(QStringLiteral("s")),
+                                {criteria.studentId});
     query += IdCondition(criteria.classId, QStringLiteral("ml.CourseID"));
     query += IdCondition(criteria.examTemplateId, QStringLiteral("ml.ETID"));
-    std::vector<Mark> marks = withoutEmptyRepeats(readMarks(connection, query), [](const Mark &m) { return m.classId; });
+    std::vector<Mark> marks = withoutEmptyRepeats(readMarks(connection, query),
+                                                  [](const Mark &m) { return m.classId; });
     std::sort(marks.begin(), marks.end(), [](const Mark &a, const Mark &b) {
         if (const int c = compareText(a.className, b.className))
             return c < 0;
