@@ -39,6 +39,9 @@ void addDSouzasReceipt(db::Connection &company)
     receipt(company, 6, QDate(2021, 7, 20), Bindu, BScClass, QStringLiteral("CASH"),
             {{Tuition, 300, "Aug/2021", Hostel}, {Library, 200, "", Canteen}, {Lab, 75, "Aug/2021", Annexe}});
     company.execute(QStringLiteral("UPDATE tblFeesReceipt SET UserName = ? WHERE VchID = ?"), {DSouza, 6});
+    company.execute(QStringLiteral("UPDATE tblFeesReceiptDetails SET Fees = Amount WHERE VchID = ?"), {6});
+    company.execute(QStringLiteral("UPDATE tblFeesReceiptDetails SET FinePaid = ? WHERE VchID = ? AND FeesID = ?"),
+                    {10.0, 6, Tuition});
 }
 
 FeeListCriteria term(const QString &mop = QStringLiteral("All"))
@@ -123,8 +126,6 @@ protected:
     db::Connection &company() { return school->company(); }
 
 private Q_SLOTS:
-    // The four user-wise lists: the receipts each keeps, their columns and totals, the title
-    // and the key; every criterion bound, the user's name with its apostrophe too.
     void userWiseLists_data()
     {
         QTest::addColumn<QString>("node");
@@ -133,9 +134,59 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("rows");
         QTest::addColumn<QString>("total");
 
-        QTest::newRow("receipts, every user and mode")
-            << "User Wise Fees Receipt" << Filters{} << "User Wise Fees Receipt : <All Users> MOP: All" << QStringList{}
-            << QString();
+        const QString arunJun = "1|10-Jun-2021|10-Jun-2021|101|Arun K Nair|BSc(21/22)|SEM 1|0.00|0.00|0.00|0.00|900.00|";
+        const QString arunJul = "2|12-Jul-2021|12-Jul-2021|101|Arun K Nair|BSc(21/22)|SEM 1|0.00|0.00|0.00|0.00|900.00|";
+        const QString bindu = "3|15-Jun-2021|15-Jun-2021|102|Bindu  Menon|BSc(21/22)|SEM 1|0.00|0.00|0.00|0.00|1500.00|";
+        const QString chitra = "5|18-Jun-2021|18-Jun-2021|103|Chitra  Das|BCom(21/22)|SEM 1|0.00|0.00|0.00|0.00|400.00|";
+        const QString dsouza =
+            "6|20-Jul-2021|20-Jul-2021|102|Bindu  Menon|BSc(21/22)|SEM 1|575.00|10.00|0.00|0.00|575.00|";
+        const QString receipts = "User Wise Fees Receipt";
+
+        QTest::newRow("every user and mode")
+            << receipts << Filters{} << "User Wise Fees Receipt : <All Users> MOP: All"
+            << QStringList{arunJun, bindu, chitra, arunJul, dsouza} << "Total:|||||||575.00|10.00|0.00|0.00|4275.00|";
+        QTest::newRow("' All ' adds no payment condition")
+            << receipts << Filters{.mop = " All "} << "User Wise Fees Receipt : <All Users> MOP:  All "
+            << QStringList{arunJun, bindu, chitra, arunJul, dsouza} << "Total:|||||||575.00|10.00|0.00|0.00|4275.00|";
+        QTest::newRow("cash") << receipts << Filters{.mop = "CASH"} << "User Wise Fees Receipt : <All Users> MOP: CASH"
+                              << QStringList{arunJun, bindu, chitra, dsouza}
+                              << "Total:|||||||575.00|10.00|0.00|0.00|3375.00|";
+        QTest::newRow("a name with an apostrophe")
+            << receipts << Filters{.user = DSouza} << "User Wise Fees Receipt : D'Souza MOP: All" << QStringList{dsouza}
+            << "Total:|||||||575.00|10.00|0.00|0.00|575.00|";
+        QTest::newRow("the lines of cost centres 3 and 5")
+            << receipts << Filters{.costCentres = {Hostel, Canteen}} << "User Wise Fees Receipt : <All Users> MOP: All"
+            << QStringList{"6|20-Jul-2021|20-Jul-2021|102|Bindu  Menon|BSc(21/22)|SEM 1|500.00|10.00|0.00|0.00|500.00|"}
+            << "Total:|||||||500.00|10.00|0.00|0.00|500.00|";
+        // The period is that of the lines' due months ("July/2021" read as July): LIBRARY, due
+        // in no month, and the cancelled receipt are left out.
+        QTest::newRow("by due month")
+            << "User Wise Fees Receipt Due Date" << Filters{.from = QDate(2021, 7, 1)}
+            << "User Wise Fees Receipt : <All Users>    MOP : All     DueDate: 01-Jul-2021 To 30-Sep-2021"
+            << QStringList{arunJul,
+                           "6|20-Jul-2021|20-Jul-2021|102|Bindu  Menon|BSc(21/22)|SEM 1|375.00|10.00|0.00|0.00|375.00|"}
+            << "Total:|||||||375.00|10.00|0.00|0.00|1275.00|";
+        QTest::newRow("by due month, a period that starts after the first")
+            << "User Wise Fees Receipt Due Date" << Filters{.from = QDate(2021, 7, 2), .to = QDate(2021, 8, 31)}
+            << "User Wise Fees Receipt : <All Users>    MOP : All     DueDate: 02-Jul-2021 To 31-Aug-2021"
+            << QStringList{"6|20-Jul-2021|20-Jul-2021|102|Bindu  Menon|BSc(21/22)|SEM 1|375.00|10.00|0.00|0.00|375.00|"}
+            << "Total:|||||||375.00|10.00|0.00|0.00|375.00|";
+        QTest::newRow("cancelled") << "User Wise Fees Receipt Cancelled" << Filters{}
+                                   << "User Wise Cancelled Fees Receipt : <All Users> MOP: All"
+                                   << QStringList{"4|20-Jun-2021|20-Jun-2021|102|Bindu  Menon|BSc(21/22)|0.00|0.00|0.00|1000.00|"}
+                                   << "Total:||||||0.00|0.00|0.00|1000.00|";
+        QTest::newRow("cancelled, another user") << "User Wise Fees Receipt Cancelled" << Filters{.user = DSouza}
+                                                 << "User Wise Cancelled Fees Receipt : D'Souza MOP: All"
+                                                 << QStringList{} << "Total:||||||0.00|0.00|0.00|0.00|";
+        QTest::newRow("consolidated")
+            << "Consolidated User Wise Fees Receipt" << Filters{}
+            << "User Wise Fees Receipt Consolidated: <All Users> From : 01-Jun-2021 To : 30-Sep-2021 MOP: All"
+            << QStringList{"ADMIN|0.00|0.00|0.00|0.00|3700.00|", "D'Souza|575.00|10.00|0.00|0.00|575.00|"}
+            << "Total:|575.00|10.00|0.00|0.00|4275.00|";
+        QTest::newRow("consolidated, cash in July")
+            << "Consolidated User Wise Fees Receipt" << Filters{.mop = "CASH", .from = QDate(2021, 7, 1)}
+            << "User Wise Fees Receipt Consolidated: <All Users> From : 01-Jul-2021 To : 30-Sep-2021 MOP: CASH"
+            << QStringList{"D'Souza|575.00|10.00|0.00|0.00|575.00|"} << "Total:|575.00|10.00|0.00|0.00|575.00|";
     }
     void userWiseLists()
     {
@@ -150,12 +201,97 @@ private Q_SLOTS:
         QVERIFY(schoolreports::IsUserWiseReceiptNode(node));
         QVERIFY(schoolreports::ShowUserWiseReceipts(*window, node, criteriaOf(filters)));
         const ui::FlexGrid &grid = *window->msgDetails;
-        qDebug().noquote() << gridRows(grid).join(u'\n');
         QCOMPARE(window->DisplayType, node + QStringLiteral("frmFeesReport"));
         QCOMPARE(window->windowTitle(), title);
         QCOMPARE(dataRows(grid), rows);
         QCOMPARE(totalRow(grid), total);
         QVERIFY(window->tlbMain->isVisible());
+        // The name is the widest column; the grid's own empty column stays hidden.
+        QVERIFY(grid.colWidth(node.startsWith(QLatin1String("Consolidated")) ? 0 : 4) > grid.colWidth(1));
+        QCOMPARE(grid.colWidth(grid.cols() - 1), 0);
+    }
+
+    // The headings the lists show in place of the query's column names.
+    void userWiseHeadings_data()
+    {
+        QTest::addColumn<QString>("node");
+        QTest::addColumn<QString>("headings");
+        const QString receipts =
+            "VchNo|VchDate|FeesDate|AdmissionNo|StudentName|ClassName|Semester|Fees|Fine|Concession|Discount|TotalAmount|";
+        QTest::newRow("receipts") << "User Wise Fees Receipt" << receipts;
+        QTest::newRow("by due month") << "User Wise Fees Receipt Due Date" << receipts;
+        QTest::newRow("cancelled") << "User Wise Fees Receipt Cancelled"
+                                   << "VchNo|VchDate|FeesDate|AdmissionNo|StudentName|ClassName|Fine|Concession|"
+                                      "Discount|TotalAmount|";
+        QTest::newRow("consolidated") << "Consolidated User Wise Fees Receipt" << "User|Fees|Fine|Concession|Discount|Fees|";
+    }
+    void userWiseHeadings()
+    {
+        QFETCH(QString, node);
+        QFETCH(QString, headings);
+        frmAccDisplay *window = school->open();
+        QVERIFY(schoolreports::ShowUserWiseReceipts(*window, node, term()));
+        QCOMPARE(gridRows(*window->msgDetails).first(), headings);
+    }
+
+    // The fee-head totals in the report window: one line per fee head with its count, the
+    // payment condition in both its places (bound, each time), the key and the title in
+    // capitals; an empty period keeps the headings and a total line.
+    void feeHeadTotalsInTheReportWindow_data()
+    {
+        QTest::addColumn<QString>("node");
+        QTest::addColumn<Filters>("filters");
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<QString>("total");
+
+        const QString node = "Fees Head wise Receipt";
+        QTest::newRow("every mode") << node << Filters{.mop = " All "}
+                                    << QStringList{"LAB|1.00|75.00|", "LIBRARY|2.00|700.00|", "TUITION|5.00|3500.00|"}
+                                    << "Total:|8.00|4275.00|";
+        QTest::newRow("cash") << node << Filters{.mop = "CASH"}
+                              << QStringList{"LAB|1.00|75.00|", "LIBRARY|2.00|700.00|", "TUITION|4.00|2600.00|"}
+                              << "Total:|7.00|3375.00|";
+        QTest::newRow("cost centres 3 and 5")
+            << node << Filters{.costCentres = {Hostel, Canteen}}
+            << QStringList{"LIBRARY|1.00|200.00|", "TUITION|1.00|300.00|"} << "Total:|2.00|500.00|";
+        QTest::newRow("user-wise, D'Souza")
+            << "Fees Head wise Receipt User Wise" << Filters{.user = DSouza}
+            << QStringList{"LAB|1.00|75.00|", "LIBRARY|1.00|200.00|", "TUITION|1.00|300.00|"} << "Total:|3.00|575.00|";
+        QTest::newRow("an empty period") << node << Filters{.from = QDate(2022, 1, 1), .to = QDate(2022, 1, 31)}
+                                         << QStringList{} << "Total:|0.00|0.00|";
+    }
+    void feeHeadTotalsInTheReportWindow()
+    {
+        QFETCH(QString, node);
+        QFETCH(Filters, filters);
+        QFETCH(QStringList, rows);
+        QFETCH(QString, total);
+
+        frmAccDisplay *window = school->open();
+        QVERIFY(schoolreports::IsFeeHeadTotalsNode(node));
+        const FeeListCriteria c = criteriaOf(filters);
+        QVERIFY(schoolreports::ShowFeeHeadTotals(*window, node, c));
+        const ui::FlexGrid &grid = *window->msgDetails;
+        QCOMPARE(window->DisplayType, QStringLiteral("FeesReport") + node);
+        QCOMPARE(window->windowTitle(), QStringLiteral("FEES REPORT ON HEADING WISE FROM  %1 TO %2 MOP: %3")
+                                            .arg(QLocale::c().toString(c.fromDate, QStringLiteral("dd-MMM-yyyy")).toUpper(),
+                                                 QLocale::c().toString(c.toDate, QStringLiteral("dd-MMM-yyyy")).toUpper(), c.mop.toUpper()));
+        QCOMPARE(gridRows(grid).first(),
+                 QStringLiteral("Fee Head                    |Count  |Amount       |"));
+        QCOMPARE(dataRows(grid), rows);
+        QCOMPARE(totalRow(grid), total);
+    }
+
+    // The payment condition stands in both places of the totals query, each a bound value, and
+    // " All " adds none.
+    void feeHeadTotalsBindThePaymentTwice()
+    {
+        const schoolreports::FeeListQuery cash = schoolreports::FeeHeadTotalsQuery("Fees Head wise Receipt", term("CASH"));
+        QCOMPARE(cash.binds.count(QVariant(QStringLiteral("CASH"))), 2);
+        QCOMPARE(cash.sql.count(QLatin1String("tblFeesReceipt.MOP = ?")), 2);
+        QVERIFY(!cash.sql.contains(QLatin1String("CASH")));
+        const schoolreports::FeeListQuery all = schoolreports::FeeHeadTotalsQuery("Fees Head wise Receipt", term(" All "));
+        QVERIFY(!all.sql.contains(QLatin1String("MOP")));
     }
 };
 
