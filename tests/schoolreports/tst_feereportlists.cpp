@@ -8,6 +8,7 @@
 #include "platform/print/ReportLayout.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/Messages.h"
+#include "shell/GlobalSettings.h"
 
 #include <QApplication>
 #include <QPdfDocument>
@@ -292,6 +293,193 @@ private Q_SLOTS:
         QVERIFY(!cash.sql.contains(QLatin1String("CASH")));
         const schoolreports::FeeListQuery all = schoolreports::FeeHeadTotalsQuery("Fees Head wise Receipt", term(" All "));
         QVERIFY(!all.sql.contains(QLatin1String("MOP")));
+    }
+
+    // Pending dues by due date, from the pending view: each fee-history row once, so Arun, a
+    // member of both semesters of his class, owes each month's 900 once; without "Show zeor
+    // and negative" only balances above 0, with it the paid and overpaid dues too.
+    void pendingByDueDate_data()
+    {
+        QTest::addColumn<bool>("showZeroAndNegative");
+        QTest::addColumn<qint64>("classId");
+        QTest::addColumn<qint64>("semesterId");
+        QTest::addColumn<QList<qint64>>("feeHeads");
+        QTest::addColumn<QDate>("dueFrom");
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<QString>("total");
+
+        const QString arunJun = "1|101|Arun|BSc(21/22)|TUITION|Jun/2021|0.00|";
+        const QString arunJul = "1|101|Arun|BSc(21/22)|TUITION|Jul/2021|0.00|";
+        const QString arunAug = "1|101|Arun|BSc(21/22)|TUITION|Aug/2021|900.00|";
+        const QString arunSep = "1|101|Arun|BSc(21/22)|TUITION|Sep/2021|900.00|";
+        const QString binduLibrary = "2|102|Bindu|BSc(21/22)|LIBRARY|Aug/2021|500.00|";
+        const QString binduJun = "2|102|Bindu|BSc(21/22)|TUITION|Jun/2021|100.00|";
+        const QString binduJul = "2|102|Bindu|BSc(21/22)|TUITION|Jul/2021|1000.00|";
+        const QString chitra = "3|103|Chitra|BCom(21/22)|TUITION|Jun/2021|-50.00|";
+
+        QTest::newRow("balances above 0") << false << qint64(0) << qint64(0) << QList<qint64>{} << TermStart
+                                          << QStringList{arunAug, arunSep, binduLibrary, binduJun, binduJul}
+                                          << "Total:||||||3400.00|";
+        QTest::newRow("zero and negative too")
+            << true << qint64(0) << qint64(0) << QList<qint64>{} << TermStart
+            << QStringList{arunJun, arunJul, arunAug, arunSep, binduLibrary, binduJun, binduJul, chitra}
+            << "Total:||||||3350.00|";
+        QTest::newRow("one class") << true << BComClass << qint64(0) << QList<qint64>{} << TermStart
+                                   << QStringList{chitra} << "Total:||||||-50.00|";
+        QTest::newRow("a semester without dues") << true << qint64(0) << Sem2 << QList<qint64>{} << TermStart
+                                                 << QStringList{} << "Total:||||||0.00|";
+        QTest::newRow("ticked fee heads") << false << qint64(0) << qint64(0) << QList<qint64>{Library, Lab}
+                                          << TermStart << QStringList{binduLibrary} << "Total:||||||500.00|";
+        QTest::newRow("due from August") << false << qint64(0) << qint64(0) << QList<qint64>{}
+                                         << QDate(2021, 8, 1) << QStringList{arunAug, arunSep, binduLibrary}
+                                         << "Total:||||||2300.00|";
+    }
+    void pendingByDueDate()
+    {
+        QFETCH(bool, showZeroAndNegative);
+        QFETCH(qint64, classId);
+        QFETCH(qint64, semesterId);
+        QFETCH(QList<qint64>, feeHeads);
+        QFETCH(QDate, dueFrom);
+        QFETCH(QStringList, rows);
+        QFETCH(QString, total);
+
+        history(company(), Chitra, BComClass, Tuition, 6, 0, 50);
+        history(company(), Bindu, BScClass, Library, 8, 500, 0);
+        FeeListCriteria c = term();
+        c.listText = QStringLiteral("<ALL>");
+        c.dueFrom = dueFrom;
+        c.dueTo = TermEnd;
+        c.classId = classId;
+        c.semesterId = semesterId;
+        c.feeHeads = feeHeads;
+        c.showZeroAndNegative = showZeroAndNegative;
+
+        frmAccDisplay *window = school->open();
+        window->tlbMain->setVisible(false);
+        QVERIFY(schoolreports::ShowPendingByDueDate(*window, c));
+        const ui::FlexGrid &grid = *window->msgDetails;
+        QCOMPARE(window->DisplayType, QStringLiteral("FeesPendingReportDueDatefrmFeesReport"));
+        QCOMPARE(window->windowTitle(), QStringLiteral("Fees Pending Report DueDate <ALL>"));
+        QCOMPARE(gridRows(grid).first(), QStringLiteral("studentid|AdmissionNo|StudentName|ClassName|FeeHead|DueDate|Amount|"));
+        QCOMPARE(dataRows(grid), rows);
+        QCOMPARE(totalRow(grid), total);
+        QCOMPARE(grid.colWidth(0), 0);
+        QVERIFY(grid.colWidth(2) > grid.colWidth(1));
+        QVERIFY(window->tlbMain->isVisible());
+    }
+
+    // A missing pending view is a failure, told, not an empty report that reads as nothing
+    // pending: the caller hears false and shows no window.
+    void pendingWithoutTheViewFails()
+    {
+        company().execute(QStringLiteral("DROP VIEW vwfeespending"));
+        frmAccDisplay *window = school->open();
+        FeeListCriteria c = term();
+        c.dueFrom = TermStart;
+        c.dueTo = TermEnd;
+        QVERIFY(!schoolreports::ShowPendingByDueDate(*window, c));
+        const QStringList shown = school->shell.messages.takeTexts();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown.first().contains(QLatin1String("vwfeespending"), Qt::CaseInsensitive), qPrintable(shown.first()));
+        QVERIFY(window->windowTitle() != QLatin1String("Fees Pending Report DueDate "));
+    }
+
+    // The fee-head totals on plain paper, printed to a PDF as the preview prints them: the
+    // company header, the title in capitals, the captions of the node, a line per fee head
+    // with its count, a refund in parentheses, the total and the page of pages; no report
+    // window opens.
+    void feeHeadTotalsOnPlainPaper_data()
+    {
+        QTest::addColumn<QString>("node");
+        QTest::addColumn<Filters>("filters");
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<QStringList>("absent");
+
+        // The PDF's text has the title's double blank as one.
+        const QString title = "FEES REPORT ON HEADING WISE FROM 01-JUN-2021 TO 30-SEP-2021 MOP: ALL";
+        QTest::newRow("every fee head")
+            << "Fees Head wise Receipt" << Filters{}
+            << QStringList{title, "Fees Head", "Count", "Amount:", "ADMISSION", "(150.00)", "LAB", "75.00", "LIBRARY",
+                           "700.00", "TUITION", "3,500.00", "Total:", "4,125.00", "Page 1 of 1"}
+            << QStringList{"FeesName:", "-150.00", "Price List"};
+        QTest::newRow("user-wise keeps the design captions")
+            << "Fees Head wise Receipt User Wise" << Filters{.user = DSouza}
+            << QStringList{title, "FeesName:", "Count", "LIBRARY", "200.00", "Total:", "575.00", "Page 1 of 1"}
+            << QStringList{"Fees Head", "ADMISSION", "TUITION  "};
+        QTest::newRow("a refund alone")
+            << "Fees Head wise Receipt" << Filters{.from = QDate(2021, 7, 25), .to = QDate(2021, 7, 25)}
+            << QStringList{"ADMISSION", "(150.00)", "Total:", "-150.00"} << QStringList{"TUITION"};
+        QTest::newRow("an empty period")
+            << "Fees Head wise Receipt" << Filters{.from = QDate(2022, 1, 1), .to = QDate(2022, 1, 31)}
+            << QStringList{"Fees Head", "Count", "Amount:", "Total:", "0.00", "Page 1 of 1"}
+            << QStringList{"TUITION", "LIBRARY"};
+    }
+    void feeHeadTotalsOnPlainPaper()
+    {
+        QFETCH(QString, node);
+        QFETCH(Filters, filters);
+        QFETCH(QStringList, shown);
+        QFETCH(QStringList, absent);
+
+        receipt(company(), 7, QDate(2021, 7, 25), Arun, BScClass, QStringLiteral("CASH"), {{Admission, -150, ""}});
+        shell::GlobalSettings &settings = shell::globalSettings();
+        settings.CompanyName = QStringLiteral("St. Mary's Higher Secondary School");
+        settings.CompanyAddress = QStringLiteral("Church Road, Kottayam");
+
+        QTemporaryDir folder;
+        const QString file = folder.filePath(QStringLiteral("totals.pdf"));
+        int previews = 0;
+        QString heading;
+        print::setReportPreviewer([&](const print::ReportLayout &layout, QWidget *) {
+            ++previews;
+            heading = layout.control(QStringLiteral("lblHeading"))->caption;
+            QPrinter printer(QPrinter::HighResolution);
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(file);
+            print::printReport(layout, printer);
+        });
+        const auto reportWindows = [] {
+            int count = 0;
+            for (QWidget *widget : QApplication::topLevelWidgets())
+                count += qobject_cast<frmAccDisplay *>(widget) ? 1 : 0;
+            return count;
+        };
+        const int windowsBefore = reportWindows();
+        bool closed = false;
+        schoolreports::PrintFeeHeadTotals(node, criteriaOf(filters), [&] { closed = true; });
+        QCOMPARE(previews, 1);
+        QVERIFY(closed);
+        QCOMPARE(heading, QStringLiteral("FEES REPORT ON HEADING WISE FROM  %1 TO %2 MOP: ALL")
+                              .arg(QLocale::c().toString(filters.from, QStringLiteral("dd-MMM-yyyy")).toUpper(),
+                                   QLocale::c().toString(filters.to, QStringLiteral("dd-MMM-yyyy")).toUpper()));
+        QCOMPARE(reportWindows(), windowsBefore);
+
+        QPdfDocument pdf;
+        QCOMPARE(pdf.load(file), QPdfDocument::Error::None);
+        QCOMPARE(pdf.pageCount(), 1);
+        const QString text = pdf.getAllText(0).text();
+        for (const QString &expected :
+             QStringList{settings.CompanyName, settings.CompanyAddress} + shown)
+            QVERIFY2(text.contains(expected), qPrintable(expected + QStringLiteral(" in: ") + text));
+        for (const QString &unexpected : absent)
+            QVERIFY2(!text.contains(unexpected), qPrintable(unexpected + QStringLiteral(" in: ") + text));
+    }
+
+    // A query that fails throws, before any preview.
+    void plainPaperFailureThrows()
+    {
+        company().execute(QStringLiteral("ALTER TABLE tblFees RENAME TO tblFeesGone"));
+        int previews = 0;
+        print::setReportPreviewer([&](const print::ReportLayout &, QWidget *) { ++previews; });
+        bool threw = false;
+        try {
+            schoolreports::PrintFeeHeadTotals(QStringLiteral("Fees Head wise Receipt"), term());
+        } catch (const std::exception &) {
+            threw = true;
+        }
+        QVERIFY(threw);
+        QCOMPARE(previews, 0);
     }
 };
 

@@ -86,7 +86,8 @@ print::ReportLayout rptFeesHeadWiseReport(db::Connection &company, const shell::
     pageHeader.height = 720;
     pageHeader.controls = {
         label(QStringLiteral("lblHeading"), QStringLiteral("Price List"), 0, 0, 8208, 270),
-        label(QStringLiteral("Label13"), QStringLiteral("%p of %P"), 8352, 0, 1440, 240),
+        // The page of pages in words, as every other fixed layout gives it.
+        label(QStringLiteral("Label13"), QStringLiteral("Page %p of %P"), 8352, 0, 1440, 240),
         label(QStringLiteral("Label5"), QStringLiteral("FeesName:"), 144, 432, 5472, 240),
         label(QStringLiteral("Label6"), QStringLiteral("Count"), 6048, 432, 1467, 240),
         label(QStringLiteral("Label3"), QStringLiteral("Amount:"), 8928, 432, 855, 240),
