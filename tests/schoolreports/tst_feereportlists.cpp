@@ -305,6 +305,7 @@ private Q_SLOTS:
         QTest::addColumn<qint64>("semesterId");
         QTest::addColumn<QList<qint64>>("feeHeads");
         QTest::addColumn<QDate>("dueFrom");
+        QTest::addColumn<QDate>("from");
         QTest::addColumn<QStringList>("rows");
         QTest::addColumn<QString>("total");
 
@@ -317,22 +318,26 @@ private Q_SLOTS:
         const QString binduJul = "2|102|Bindu|BSc(21/22)|TUITION|Jul/2021|1000.00|";
         const QString chitra = "3|103|Chitra|BCom(21/22)|TUITION|Jun/2021|-50.00|";
 
-        QTest::newRow("balances above 0") << false << qint64(0) << qint64(0) << QList<qint64>{} << TermStart
+        QTest::newRow("balances above 0") << false << qint64(0) << qint64(0) << QList<qint64>{} << TermStart << TermStart
                                           << QStringList{arunAug, arunSep, binduLibrary, binduJun, binduJul}
                                           << "Total:||||||3400.00|";
         QTest::newRow("zero and negative too")
-            << true << qint64(0) << qint64(0) << QList<qint64>{} << TermStart
+            << true << qint64(0) << qint64(0) << QList<qint64>{} << TermStart << TermStart
             << QStringList{arunJun, arunJul, arunAug, arunSep, binduLibrary, binduJun, binduJul, chitra}
             << "Total:||||||3350.00|";
-        QTest::newRow("one class") << true << BComClass << qint64(0) << QList<qint64>{} << TermStart
+        QTest::newRow("one class") << true << BComClass << qint64(0) << QList<qint64>{} << TermStart << TermStart
                                    << QStringList{chitra} << "Total:||||||-50.00|";
-        QTest::newRow("a semester without dues") << true << qint64(0) << Sem2 << QList<qint64>{} << TermStart
+        QTest::newRow("a semester without dues") << true << qint64(0) << Sem2 << QList<qint64>{} << TermStart << TermStart
                                                  << QStringList{} << "Total:||||||0.00|";
         QTest::newRow("ticked fee heads") << false << qint64(0) << qint64(0) << QList<qint64>{Library, Lab}
-                                          << TermStart << QStringList{binduLibrary} << "Total:||||||500.00|";
+                                          << TermStart << TermStart << QStringList{binduLibrary} << "Total:||||||500.00|";
         QTest::newRow("due from August") << false << qint64(0) << qint64(0) << QList<qint64>{}
-                                         << QDate(2021, 8, 1) << QStringList{arunAug, arunSep, binduLibrary}
-                                         << "Total:||||||2300.00|";
+                                         << QDate(2021, 8, 1) << TermStart
+                                         << QStringList{arunAug, arunSep, binduLibrary} << "Total:||||||2300.00|";
+        // The dues posted in the period: the fee history's own date, apart from the due date.
+        QTest::newRow("posted from August") << false << qint64(0) << qint64(0) << QList<qint64>{} << TermStart
+                                            << QDate(2021, 8, 1) << QStringList{arunAug, arunSep, binduLibrary}
+                                            << "Total:||||||2300.00|";
     }
     void pendingByDueDate()
     {
@@ -341,6 +346,7 @@ private Q_SLOTS:
         QFETCH(qint64, semesterId);
         QFETCH(QList<qint64>, feeHeads);
         QFETCH(QDate, dueFrom);
+        QFETCH(QDate, from);
         QFETCH(QStringList, rows);
         QFETCH(QString, total);
 
@@ -348,6 +354,7 @@ private Q_SLOTS:
         history(company(), Bindu, BScClass, Library, 8, 500, 0);
         FeeListCriteria c = term();
         c.listText = QStringLiteral("<ALL>");
+        c.fromDate = from;
         c.dueFrom = dueFrom;
         c.dueTo = TermEnd;
         c.classId = classId;
