@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QPdfDocument>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QTest>
@@ -487,6 +488,23 @@ private Q_SLOTS:
         }
         QVERIFY(threw);
         QCOMPARE(previews, 0);
+    }
+
+    // The preview is a window of its own: the selector hears when the user closes it, not
+    // before.
+    void closingThePreviewIsHeard()
+    {
+        bool closed = false;
+        schoolreports::PrintFeeHeadTotals(QStringLiteral("Fees Head wise Receipt"), term(), [&] { closed = true; });
+        QPrintPreviewDialog *preview = nullptr;
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            if (auto *dialog = qobject_cast<QPrintPreviewDialog *>(widget))
+                preview = dialog;
+        QVERIFY(preview);
+        QVERIFY(!closed);
+        preview->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(closed);
     }
 };
 
