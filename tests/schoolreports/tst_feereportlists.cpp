@@ -136,10 +136,14 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("rows");
         QTest::addColumn<QString>("total");
 
-        const QString arunJun = "1|10-Jun-2021|10-Jun-2021|101|Arun K Nair|BSc(21/22)|SEM 1|0.00|0.00|0.00|0.00|900.00|";
-        const QString arunJul = "2|12-Jul-2021|12-Jul-2021|101|Arun K Nair|BSc(21/22)|SEM 1|0.00|0.00|0.00|0.00|900.00|";
-        const QString bindu = "3|15-Jun-2021|15-Jun-2021|102|Bindu  Menon|BSc(21/22)|SEM 1|0.00|0.00|0.00|0.00|1500.00|";
-        const QString chitra = "5|18-Jun-2021|18-Jun-2021|103|Chitra  Das|BCom(21/22)|SEM 1|0.00|0.00|0.00|0.00|400.00|";
+        const QString arunJun =
+            "1|10-Jun-2021|10-Jun-2021|101|Arun K Nair|BSc(21/22)|SEM 1|0.00|0.00|0.00|0.00|900.00|";
+        const QString arunJul =
+            "2|12-Jul-2021|12-Jul-2021|101|Arun K Nair|BSc(21/22)|SEM 1|0.00|0.00|0.00|0.00|900.00|";
+        const QString bindu =
+            "3|15-Jun-2021|15-Jun-2021|102|Bindu  Menon|BSc(21/22)|SEM 1|0.00|0.00|0.00|0.00|1500.00|";
+        const QString chitra =
+            "5|18-Jun-2021|18-Jun-2021|103|Chitra  Das|BCom(21/22)|SEM 1|0.00|0.00|0.00|0.00|400.00|";
         const QString dsouza =
             "6|20-Jul-2021|20-Jul-2021|102|Bindu  Menon|BSc(21/22)|SEM 1|575.00|10.00|0.00|0.00|575.00|";
         const QString receipts = "User Wise Fees Receipt";
@@ -173,10 +177,11 @@ private Q_SLOTS:
             << "User Wise Fees Receipt : <All Users>    MOP : All     DueDate: 02-Jul-2021 To 31-Aug-2021"
             << QStringList{"6|20-Jul-2021|20-Jul-2021|102|Bindu  Menon|BSc(21/22)|SEM 1|375.00|10.00|0.00|0.00|375.00|"}
             << "Total:|||||||375.00|10.00|0.00|0.00|375.00|";
-        QTest::newRow("cancelled") << "User Wise Fees Receipt Cancelled" << Filters{}
-                                   << "User Wise Cancelled Fees Receipt : <All Users> MOP: All"
-                                   << QStringList{"4|20-Jun-2021|20-Jun-2021|102|Bindu  Menon|BSc(21/22)|0.00|0.00|0.00|1000.00|"}
-                                   << "Total:||||||0.00|0.00|0.00|1000.00|";
+        QTest::newRow("cancelled")
+            << "User Wise Fees Receipt Cancelled" << Filters{}
+            << "User Wise Cancelled Fees Receipt : <All Users> MOP: All"
+            << QStringList{"4|20-Jun-2021|20-Jun-2021|102|Bindu  Menon|BSc(21/22)|0.00|0.00|0.00|1000.00|"}
+            << "Total:||||||0.00|0.00|0.00|1000.00|";
         QTest::newRow("cancelled, another user") << "User Wise Fees Receipt Cancelled" << Filters{.user = DSouza}
                                                  << "User Wise Cancelled Fees Receipt : D'Souza MOP: All"
                                                  << QStringList{} << "Total:||||||0.00|0.00|0.00|0.00|";
@@ -218,14 +223,15 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("node");
         QTest::addColumn<QString>("headings");
-        const QString receipts =
-            "VchNo|VchDate|FeesDate|AdmissionNo|StudentName|ClassName|Semester|Fees|Fine|Concession|Discount|TotalAmount|";
+        const QString receipts = "VchNo|VchDate|FeesDate|AdmissionNo|StudentName|ClassName|Semester|Fees|Fine|"
+                                 "Concession|Discount|TotalAmount|";
         QTest::newRow("receipts") << "User Wise Fees Receipt" << receipts;
         QTest::newRow("by due month") << "User Wise Fees Receipt Due Date" << receipts;
         QTest::newRow("cancelled") << "User Wise Fees Receipt Cancelled"
                                    << "VchNo|VchDate|FeesDate|AdmissionNo|StudentName|ClassName|Fine|Concession|"
                                       "Discount|TotalAmount|";
-        QTest::newRow("consolidated") << "Consolidated User Wise Fees Receipt" << "User|Fees|Fine|Concession|Discount|Fees|";
+        QTest::newRow("consolidated") << "Consolidated User Wise Fees Receipt"
+                                      << "User|Fees|Fine|Concession|Discount|Fees|";
     }
     void userWiseHeadings()
     {
@@ -275,11 +281,11 @@ private Q_SLOTS:
         QVERIFY(schoolreports::ShowFeeHeadTotals(*window, node, c));
         const ui::FlexGrid &grid = *window->msgDetails;
         QCOMPARE(window->DisplayType, QStringLiteral("FeesReport") + node);
-        QCOMPARE(window->windowTitle(), QStringLiteral("FEES REPORT ON HEADING WISE FROM  %1 TO %2 MOP: %3")
-                                            .arg(QLocale::c().toString(c.fromDate, QStringLiteral("dd-MMM-yyyy")).toUpper(),
-                                                 QLocale::c().toString(c.toDate, QStringLiteral("dd-MMM-yyyy")).toUpper(), c.mop.toUpper()));
-        QCOMPARE(gridRows(grid).first(),
-                 QStringLiteral("Fee Head                    |Count  |Amount       |"));
+        QCOMPARE(window->windowTitle(),
+                 QStringLiteral("FEES REPORT ON HEADING WISE FROM  %1 TO %2 MOP: %3")
+                     .arg(QLocale::c().toString(c.fromDate, QStringLiteral("dd-MMM-yyyy")).toUpper(),
+                          QLocale::c().toString(c.toDate, QStringLiteral("dd-MMM-yyyy")).toUpper(), c.mop.toUpper()));
+        QCOMPARE(gridRows(grid).first(), QStringLiteral("Fee Head                    |Count  |Amount       |"));
         QCOMPARE(dataRows(grid), rows);
         QCOMPARE(totalRow(grid), total);
     }
@@ -288,11 +294,13 @@ private Q_SLOTS:
     // " All " adds none.
     void feeHeadTotalsBindThePaymentTwice()
     {
-        const schoolreports::FeeListQuery cash = schoolreports::FeeHeadTotalsQuery("Fees Head wise Receipt", term("CASH"));
+        const schoolreports::FeeListQuery cash = schoolreports::FeeHeadTotalsQuery("Fees Head wise Receipt",
+                                                                                   term("CASH"));
         QCOMPARE(cash.binds.count(QVariant(QStringLiteral("CASH"))), 2);
         QCOMPARE(cash.sql.count(QLatin1String("tblFeesReceipt.MOP = ?")), 2);
         QVERIFY(!cash.sql.contains(QLatin1String("CASH")));
-        const schoolreports::FeeListQuery all = schoolreports::FeeHeadTotalsQuery("Fees Head wise Receipt", term(" All "));
+        const schoolreports::FeeListQuery all = schoolreports::FeeHeadTotalsQuery("Fees Head wise Receipt",
+                                                                                  term(" All "));
         QVERIFY(!all.sql.contains(QLatin1String("MOP")));
     }
 
@@ -319,26 +327,26 @@ private Q_SLOTS:
         const QString binduJul = "2|102|Bindu|BSc(21/22)|TUITION|Jul/2021|1000.00|";
         const QString chitra = "3|103|Chitra|BCom(21/22)|TUITION|Jun/2021|-50.00|";
 
-        QTest::newRow("balances above 0") << false << qint64(0) << qint64(0) << QList<qint64>{} << TermStart << TermStart
-                                          << QStringList{arunAug, arunSep, binduLibrary, binduJun, binduJul}
-                                          << "Total:||||||3400.00|";
+        QTest::newRow("balances above 0")
+            << false << qint64(0) << qint64(0) << QList<qint64>{} << TermStart << TermStart
+            << QStringList{arunAug, arunSep, binduLibrary, binduJun, binduJul} << "Total:||||||3400.00|";
         QTest::newRow("zero and negative too")
             << true << qint64(0) << qint64(0) << QList<qint64>{} << TermStart << TermStart
             << QStringList{arunJun, arunJul, arunAug, arunSep, binduLibrary, binduJun, binduJul, chitra}
             << "Total:||||||3350.00|";
         QTest::newRow("one class") << true << BComClass << qint64(0) << QList<qint64>{} << TermStart << TermStart
                                    << QStringList{chitra} << "Total:||||||-50.00|";
-        QTest::newRow("a semester without dues") << true << qint64(0) << Sem2 << QList<qint64>{} << TermStart << TermStart
-                                                 << QStringList{} << "Total:||||||0.00|";
-        QTest::newRow("ticked fee heads") << false << qint64(0) << qint64(0) << QList<qint64>{Library, Lab}
-                                          << TermStart << TermStart << QStringList{binduLibrary} << "Total:||||||500.00|";
-        QTest::newRow("due from August") << false << qint64(0) << qint64(0) << QList<qint64>{}
-                                         << QDate(2021, 8, 1) << TermStart
-                                         << QStringList{arunAug, arunSep, binduLibrary} << "Total:||||||2300.00|";
+        QTest::newRow("a semester without dues") << true << qint64(0) << Sem2 << QList<qint64>{} << TermStart
+                                                 << TermStart << QStringList{} << "Total:||||||0.00|";
+        QTest::newRow("ticked fee heads") << false << qint64(0) << qint64(0) << QList<qint64>{Library, Lab} << TermStart
+                                          << TermStart << QStringList{binduLibrary} << "Total:||||||500.00|";
+        QTest::newRow("due from August") << false << qint64(0) << qint64(0) << QList<qint64>{} << QDate(2021, 8, 1)
+                                         << TermStart << QStringList{arunAug, arunSep, binduLibrary}
+                                         << "Total:||||||2300.00|";
         // The dues posted in the period: the fee history's own date, apart from the due date.
-        QTest::newRow("posted from August") << false << qint64(0) << qint64(0) << QList<qint64>{} << TermStart
-                                            << QDate(2021, 8, 1) << QStringList{arunAug, arunSep, binduLibrary}
-                                            << "Total:||||||2300.00|";
+        QTest::newRow("posted from August")
+            << false << qint64(0) << qint64(0) << QList<qint64>{} << TermStart << QDate(2021, 8, 1)
+            << QStringList{arunAug, arunSep, binduLibrary} << "Total:||||||2300.00|";
     }
     void pendingByDueDate()
     {
@@ -369,7 +377,8 @@ private Q_SLOTS:
         const ui::FlexGrid &grid = *window->msgDetails;
         QCOMPARE(window->DisplayType, QStringLiteral("FeesPendingReportDueDatefrmFeesReport"));
         QCOMPARE(window->windowTitle(), QStringLiteral("Fees Pending Report DueDate <ALL>"));
-        QCOMPARE(gridRows(grid).first(), QStringLiteral("studentid|AdmissionNo|StudentName|ClassName|FeeHead|DueDate|Amount|"));
+        QCOMPARE(gridRows(grid).first(),
+                 QStringLiteral("studentid|AdmissionNo|StudentName|ClassName|FeeHead|DueDate|Amount|"));
         QCOMPARE(dataRows(grid), rows);
         QCOMPARE(totalRow(grid), total);
         QCOMPARE(grid.colWidth(0), 0);
@@ -389,7 +398,8 @@ private Q_SLOTS:
         QVERIFY(!schoolreports::ShowPendingByDueDate(*window, c));
         const QStringList shown = school->shell.messages.takeTexts();
         QCOMPARE(shown.size(), 1);
-        QVERIFY2(shown.first().contains(QLatin1String("vwfeespending"), Qt::CaseInsensitive), qPrintable(shown.first()));
+        QVERIFY2(shown.first().contains(QLatin1String("vwfeespending"), Qt::CaseInsensitive),
+                 qPrintable(shown.first()));
         QVERIFY(window->windowTitle() != QLatin1String("Fees Pending Report DueDate "));
     }
 
@@ -406,22 +416,24 @@ private Q_SLOTS:
 
         // The PDF's text has the title's double blank as one.
         const QString title = "FEES REPORT ON HEADING WISE FROM 01-JUN-2021 TO 30-SEP-2021 MOP: ALL";
-        QTest::newRow("every fee head")
-            << "Fees Head wise Receipt" << Filters{}
-            << QStringList{title, "Fees Head", "Count", "Amount:", "ADMISSION", "(150.00)", "LAB", "75.00", "LIBRARY",
-                           "700.00", "TUITION", "3,500.00", "Total:", "4,125.00", "Page 1 of 1"}
-            << QStringList{"FeesName:", "-150.00", "Price List"};
+        QTest::newRow("every fee head") << "Fees Head wise Receipt" << Filters{}
+                                        << QStringList{title,      "Fees Head", "Count",  "Amount:",  "ADMISSION",
+                                                       "(150.00)", "LAB",       "75.00",  "LIBRARY",  "700.00",
+                                                       "TUITION",  "3,500.00",  "Total:", "4,125.00", "Page 1 of 1"}
+                                        << QStringList{"FeesName:", "-150.00", "Price List"};
         QTest::newRow("user-wise keeps the design captions")
             << "Fees Head wise Receipt User Wise" << Filters{.user = DSouza}
             << QStringList{title, "FeesName:", "Count", "LIBRARY", "200.00", "Total:", "575.00", "Page 1 of 1"}
             << QStringList{"Fees Head", "ADMISSION", "TUITION  "};
-        QTest::newRow("a refund alone")
-            << "Fees Head wise Receipt" << Filters{.from = QDate(2021, 7, 25), .to = QDate(2021, 7, 25)}
-            << QStringList{"ADMISSION", "(150.00)", "Total:", "-150.00"} << QStringList{"TUITION"};
-        QTest::newRow("an empty period")
-            << "Fees Head wise Receipt" << Filters{.from = QDate(2022, 1, 1), .to = QDate(2022, 1, 31)}
-            << QStringList{"Fees Head", "Count", "Amount:", "Total:", "0.00", "Page 1 of 1"}
-            << QStringList{"TUITION", "LIBRARY"};
+        QTest::newRow("a refund alone") << "Fees Head wise Receipt"
+                                        << Filters{.from = QDate(2021, 7, 25), .to = QDate(2021, 7, 25)}
+                                        << QStringList{"ADMISSION", "(150.00)", "Total:", "-150.00"}
+                                        << QStringList{"TUITION"};
+        QTest::newRow("an empty period") << "Fees Head wise Receipt"
+                                         << Filters{.from = QDate(2022, 1, 1), .to = QDate(2022, 1, 31)}
+                                         << QStringList{"Fees Head", "Count", "Amount:",
+                                                        "Total:",    "0.00",  "Page 1 of 1"}
+                                         << QStringList{"TUITION", "LIBRARY"};
     }
     void feeHeadTotalsOnPlainPaper()
     {
@@ -458,17 +470,17 @@ private Q_SLOTS:
         schoolreports::PrintFeeHeadTotals(node, criteriaOf(filters), [&] { closed = true; });
         QCOMPARE(previews, 1);
         QVERIFY(closed);
-        QCOMPARE(heading, QStringLiteral("FEES REPORT ON HEADING WISE FROM  %1 TO %2 MOP: ALL")
-                              .arg(QLocale::c().toString(filters.from, QStringLiteral("dd-MMM-yyyy")).toUpper(),
-                                   QLocale::c().toString(filters.to, QStringLiteral("dd-MMM-yyyy")).toUpper()));
+        QCOMPARE(heading,
+                 QStringLiteral("FEES REPORT ON HEADING WISE FROM  %1 TO %2 MOP: ALL")
+                     .arg(QLocale::c().toString(filters.from, QStringLiteral("dd-MMM-yyyy")).toUpper(),
+                          QLocale::c().toString(filters.to, QStringLiteral("dd-MMM-yyyy")).toUpper()));
         QCOMPARE(reportWindows(), windowsBefore);
 
         QPdfDocument pdf;
         QCOMPARE(pdf.load(file), QPdfDocument::Error::None);
         QCOMPARE(pdf.pageCount(), 1);
         const QString text = pdf.getAllText(0).text();
-        for (const QString &expected :
-             QStringList{settings.CompanyName, settings.CompanyAddress} + shown)
+        for (const QString &expected : QStringList{settings.CompanyName, settings.CompanyAddress} + shown)
             QVERIFY2(text.contains(expected), qPrintable(expected + QStringLiteral(" in: ") + text));
         for (const QString &unexpected : absent)
             QVERIFY2(!text.contains(unexpected), qPrintable(unexpected + QStringLiteral(" in: ") + text));

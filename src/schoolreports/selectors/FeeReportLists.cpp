@@ -160,12 +160,14 @@ FeeListQuery UserWiseReceiptQuery(const QString &nodeKey, const FeeListCriteria 
         "FROM tblFeesReceipt JOIN tblFeesReceiptDetails ON tblFeesReceiptDetails.VchID = tblFeesReceipt.VchID "
         "JOIN tblStudent ON tblStudent.StudentID = tblFeesReceipt.StudentID "
         "JOIN tblClassMaster ON tblClassMaster.ClassID = tblFeesReceipt.ClassID ");
-    const QString withSemester = QStringLiteral("JOIN tblSemester ON tblSemester.SemesterID = tblFeesReceipt.SemesterID ");
+    const QString withSemester = QStringLiteral(
+        "JOIN tblSemester ON tblSemester.SemesterID = tblFeesReceipt.SemesterID ");
     const QString order = QStringLiteral(" ORDER BY tblFeesReceipt.VchDate, tblFeesReceipt.VchNo");
 
     if (nodeKey == QLatin1String(UserWiseReceiptNode) || nodeKey == QLatin1String(UserWiseReceiptDueDateNode)) {
-        add(query, ReceiptColumns + name + QStringLiteral("tblSemester.Semester, ") + amounts + receiptJoins
-                       + withSemester + QStringLiteral("WHERE tblFeesReceipt.Cancelled = 0"));
+        add(query,
+            ReceiptColumns + name + QStringLiteral("tblSemester.Semester, ") + amounts + receiptJoins + withSemester
+                + QStringLiteral("WHERE tblFeesReceipt.Cancelled = 0"));
         add(query, mopCondition(c));
         if (nodeKey == QLatin1String(UserWiseReceiptNode)) {
             add(query, PeriodCondition(QStringLiteral("tblFeesReceipt.VchDate"), c.fromDate, c.toDate));
@@ -175,20 +177,22 @@ FeeListQuery UserWiseReceiptQuery(const QString &nodeKey, const FeeListCriteria 
             // period.
             add(query, userCondition(c));
             add(query, QStringLiteral(" AND COALESCE(TRIM(tblFeesReceiptDetails.DueDate), '') <> ''"));
-            add(query, DueMonthCondition(QStringLiteral("tblFeesReceiptDetails.DueDate"),
-                                         QStringLiteral("tblFeesReceiptDetails.FeesDate"), c.fromDate, c.toDate));
+            add(query,
+                DueMonthCondition(QStringLiteral("tblFeesReceiptDetails.DueDate"),
+                                  QStringLiteral("tblFeesReceiptDetails.FeesDate"), c.fromDate, c.toDate));
         }
         add(query, receiptLineCostCentres(c));
         add(query, ReceiptGroup + QStringLiteral(", tblSemester.Semester") + order);
         return query;
     }
     if (nodeKey == QLatin1String(UserWiseReceiptCancelledNode)) {
-        add(query, ReceiptColumns + name
-                       + QStringLiteral("SUM(tblFeesReceiptDetails.pFine) AS Fine, "
-                                        "SUM(tblFeesReceiptDetails.ConcessionAmt) AS Concession, "
-                                        "SUM(tblFeesReceiptDetails.Discount) AS Discount, "
-                                        "SUM(tblFeesReceiptDetails.Amount) AS Amount ")
-                       + receiptJoins + QStringLiteral("WHERE tblFeesReceipt.Cancelled = 1"));
+        add(query,
+            ReceiptColumns + name
+                + QStringLiteral("SUM(tblFeesReceiptDetails.pFine) AS Fine, "
+                                 "SUM(tblFeesReceiptDetails.ConcessionAmt) AS Concession, "
+                                 "SUM(tblFeesReceiptDetails.Discount) AS Discount, "
+                                 "SUM(tblFeesReceiptDetails.Amount) AS Amount ")
+                + receiptJoins + QStringLiteral("WHERE tblFeesReceipt.Cancelled = 1"));
         add(query, mopCondition(c));
         add(query, PeriodCondition(QStringLiteral("tblFeesReceipt.VchDate"), c.fromDate, c.toDate));
         add(query, userCondition(c));
@@ -197,14 +201,15 @@ FeeListQuery UserWiseReceiptQuery(const QString &nodeKey, const FeeListCriteria 
         return query;
     }
     if (nodeKey == QLatin1String(UserWiseReceiptConsolidatedNode)) {
-        add(query, QStringLiteral("SELECT tblFeesReceipt.UserName, SUM(tblFeesReceiptDetails.Fees) AS Fees, "
-                                  "SUM(tblFeesReceiptDetails.FinePaid) AS Fine, "
-                                  "SUM(tblFeesReceiptDetails.ConcessionAmt) AS Concession, "
-                                  "SUM(tblFeesReceiptDetails.Discount) AS TotDiscount, "
-                                  "SUM(tblFeesReceiptDetails.Amount) AS TotalAmount "
-                                  "FROM tblFeesReceipt JOIN tblFeesReceiptDetails "
-                                  "ON tblFeesReceiptDetails.VchID = tblFeesReceipt.VchID ")
-                       + withSemester + QStringLiteral("WHERE tblFeesReceipt.Cancelled = 0"));
+        add(query,
+            QStringLiteral("SELECT tblFeesReceipt.UserName, SUM(tblFeesReceiptDetails.Fees) AS Fees, "
+                           "SUM(tblFeesReceiptDetails.FinePaid) AS Fine, "
+                           "SUM(tblFeesReceiptDetails.ConcessionAmt) AS Concession, "
+                           "SUM(tblFeesReceiptDetails.Discount) AS TotDiscount, "
+                           "SUM(tblFeesReceiptDetails.Amount) AS TotalAmount "
+                           "FROM tblFeesReceipt JOIN tblFeesReceiptDetails "
+                           "ON tblFeesReceiptDetails.VchID = tblFeesReceipt.VchID ")
+                + withSemester + QStringLiteral("WHERE tblFeesReceipt.Cancelled = 0"));
         add(query, mopCondition(c));
         add(query, PeriodCondition(QStringLiteral("tblFeesReceipt.VchDate"), c.fromDate, c.toDate));
         add(query, userCondition(c));
@@ -218,10 +223,11 @@ FeeListQuery UserWiseReceiptQuery(const QString &nodeKey, const FeeListCriteria 
 FeeListQuery FeeHeadTotalsQuery(const QString &nodeKey, const FeeListCriteria &c)
 {
     FeeListQuery query;
-    add(query, QStringLiteral("SELECT tblFees.FeesName, COUNT(tblFeesReceiptDetails.FeesID) AS Receipts, "
-                              "SUM(tblFeesReceiptDetails.Amount) AS Amount "
-                              "FROM tblFeesReceipt, tblFeesReceiptDetails, tblFees "
-                              "WHERE tblFeesReceipt.Cancelled = 0"));
+    add(query,
+        QStringLiteral("SELECT tblFees.FeesName, COUNT(tblFeesReceiptDetails.FeesID) AS Receipts, "
+                       "SUM(tblFeesReceiptDetails.Amount) AS Amount "
+                       "FROM tblFeesReceipt, tblFeesReceiptDetails, tblFees "
+                       "WHERE tblFeesReceipt.Cancelled = 0"));
     add(query, mopCondition(c));
     add(query, QStringLiteral(" AND tblFeesReceipt.VchID = tblFeesReceiptDetails.VchID"));
     add(query, PeriodCondition(QStringLiteral("tblFeesReceipt.VchDate"), c.fromDate, c.toDate));
@@ -230,8 +236,9 @@ FeeListQuery FeeHeadTotalsQuery(const QString &nodeKey, const FeeListCriteria &c
     add(query, mopCondition(c));
     if (nodeKey == QLatin1String(FeeHeadTotalsUserWiseNode))
         add(query, userCondition(c));
-    add(query, QStringLiteral(" AND tblFeesReceiptDetails.FeesID = tblFees.FeesID "
-                              "GROUP BY tblFees.FeesName ORDER BY tblFees.FeesName"));
+    add(query,
+        QStringLiteral(" AND tblFeesReceiptDetails.FeesID = tblFees.FeesID "
+                       "GROUP BY tblFees.FeesName ORDER BY tblFees.FeesName"));
     return query;
 }
 
@@ -245,26 +252,29 @@ QString FeeHeadTotalsTitle(const FeeListCriteria &c)
 FeeListQuery PendingByDueDateQuery(const FeeListCriteria &c)
 {
     FeeListQuery query;
-    add(query, QStringLiteral("SELECT st.StudentID, st.AdmissionNo, st.StudentName AS StudentName, cm.ClassName, "
-                              "f.FeesName, fp.duedate AS DueDate, SUM(fp.amountd - fp.amountc) AS Due "
-                              "FROM vwfeespending fp "
-                              "JOIN tblFees f ON f.FeesID = fp.FeesID "
-                              "JOIN tblStudent st ON st.StudentID = fp.studentid "
-                              "JOIN tblClassMaster cm ON cm.ClassID = fp.classid "
-                              "JOIN tblSemester s ON s.SemesterID = fp.semesterid "
-                              "WHERE 1 = 1"));
+    add(query,
+        QStringLiteral("SELECT st.StudentID, st.AdmissionNo, st.StudentName AS StudentName, cm.ClassName, "
+                       "f.FeesName, fp.duedate AS DueDate, SUM(fp.amountd - fp.amountc) AS Due "
+                       "FROM vwfeespending fp "
+                       "JOIN tblFees f ON f.FeesID = fp.FeesID "
+                       "JOIN tblStudent st ON st.StudentID = fp.studentid "
+                       "JOIN tblClassMaster cm ON cm.ClassID = fp.classid "
+                       "JOIN tblSemester s ON s.SemesterID = fp.semesterid "
+                       "WHERE 1 = 1"));
     add(query, IdCondition(c.classId, QStringLiteral("fp.classid")));
     add(query, IdCondition(c.semesterId, QStringLiteral("fp.semesterid")));
     add(query, CostCentreCondition(c.feeHeads, QStringLiteral("f.FeesID")));
     add(query, PeriodCondition(QStringLiteral("fp.vchdate"), c.fromDate, c.toDate));
     add(query, PeriodCondition(QStringLiteral("fp.feesduedate"), c.dueFrom, c.dueTo));
-    add(query, QStringLiteral(" GROUP BY st.StudentID, st.AdmissionNo, st.StudentName, cm.ClassName, f.FeesName, "
-                              "fp.duedate"));
+    add(query,
+        QStringLiteral(" GROUP BY st.StudentID, st.AdmissionNo, st.StudentName, cm.ClassName, f.FeesName, "
+                       "fp.duedate"));
     if (!c.showZeroAndNegative)
         add(query, Condition{QStringLiteral(" HAVING SUM(fp.amountd - fp.amountc) >= ?"), {halfLeastAmount()}});
     // A student's dues in the order they fall due.
-    add(query, QStringLiteral(" ORDER BY st.StudentName, st.AdmissionNo, cm.ClassName, f.FeesName, "
-                              "MIN(fp.feesduedate), fp.duedate"));
+    add(query,
+        QStringLiteral(" ORDER BY st.StudentName, st.AdmissionNo, cm.ClassName, f.FeesName, "
+                       "MIN(fp.feesduedate), fp.duedate"));
     return query;
 }
 

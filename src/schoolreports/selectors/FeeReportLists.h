@@ -15,16 +15,17 @@ namespace tavrin::schoolreports {
 
 // What the fee selector hands to the lists it builds itself: its criteria as values, never as
 // SQL text. Every field goes into the query as a bound value.
-struct FeeListCriteria {
+struct FeeListCriteria
+{
     QDate fromDate, toDate;
-    QString mop;                // the text of cboMOP; "All" with any blanks = no condition
-    QList<qint64> costCentres;  // empty = no cost-centre condition
-    QString userName;           // the chosen user; empty for "<All Users>" (index 0)
-    QString listText;           // the selected entry text of cboCourse, for titles
-    QDate dueFrom, dueTo;       // due-date range (pending by due date)
-    qint64 classId = 0;         // 0 = "<ALL>"
-    qint64 semesterId = 0;      // 0 = "<All>"
-    QList<qint64> feeHeads;     // ticked fee heads; empty = every fee head
+    QString mop;               // the text of cboMOP; "All" with any blanks = no condition
+    QList<qint64> costCentres; // empty = no cost-centre condition
+    QString userName;          // the chosen user; empty for "<All Users>" (index 0)
+    QString listText;          // the selected entry text of cboCourse, for titles
+    QDate dueFrom, dueTo;      // due-date range (pending by due date)
+    qint64 classId = 0;        // 0 = "<ALL>"
+    qint64 semesterId = 0;     // 0 = "<All>"
+    QList<qint64> feeHeads;    // ticked fee heads; empty = every fee head
     bool showZeroAndNegative = false;
 };
 
@@ -56,6 +57,7 @@ QString FeeHeadTotalsTitle(const FeeListCriteria &c);
 
 // Each fills the (not yet shown) window; false when its query failed: the window has told
 // the user, and the caller closes the window without showing it.
+// A node key that is not one of the function's gives false and tells nothing.
 bool ShowUserWiseReceipts(reports::frmAccDisplay &window, const QString &nodeKey, const FeeListCriteria &c);
 bool ShowFeeHeadTotals(reports::frmAccDisplay &window, const QString &nodeKey, const FeeListCriteria &c);
 bool ShowPendingByDueDate(reports::frmAccDisplay &window, const FeeListCriteria &c);

@@ -24,8 +24,7 @@ ReportControl placed(const QString &name, ControlKind kind, double left, double 
     return control;
 }
 
-ReportControl label(const QString &name, const QString &caption, double left, double top, double width,
-                    double height)
+ReportControl label(const QString &name, const QString &caption, double left, double top, double width, double height)
 {
     ReportControl control = placed(name, ControlKind::Label, left, top, width, height);
     control.caption = caption;
