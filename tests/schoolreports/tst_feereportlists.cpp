@@ -218,6 +218,21 @@ private Q_SLOTS:
         QCOMPARE(grid.colWidth(grid.cols() - 1), 0);
     }
 
+    // A receipt date kept with a time of day (as older stores kept them) shows the date alone.
+    void receiptDatesShowWithoutTheirTime()
+    {
+        company().execute(
+            QStringLiteral("UPDATE tblFeesReceipt SET VchDate = ?, FeesDate = ? WHERE VchID = ?"),
+            {QDateTime(QDate(2021, 7, 20), QTime(10, 30)), QDateTime(QDate(2021, 7, 20), QTime(10, 30)), 6});
+        frmAccDisplay *window = school->open();
+        FeeListCriteria c = term();
+        c.userName = DSouza;
+        QVERIFY(schoolreports::ShowUserWiseReceipts(*window, QStringLiteral("User Wise Fees Receipt"), c));
+        QCOMPARE(
+            dataRows(*window->msgDetails),
+            QStringList{"6|20-Jul-2021|20-Jul-2021|102|Bindu  Menon|BSc(21/22)|SEM 1|575.00|10.00|0.00|0.00|575.00|"});
+    }
+
     // The headings the lists show in place of the query's column names.
     void userWiseHeadings_data()
     {
