@@ -14,7 +14,6 @@
 #include "vouchertypes/CompanyAmounts.h"
 
 #include <QApplication>
-#include <QPointer>
 #include <QPrintPreviewDialog>
 #include <QSet>
 #include <QToolBar>
