@@ -78,6 +78,8 @@ struct GlobalSettings
 
     bool SmsEnabled = false;
     bool AgentEnabled = false;
+    // Never set: stays false, so the report columns of alternate units stay hidden.
+    bool UnitConversion = false;
     bool BillWiseEnabled = false;
     bool PriceListEnabled = false;
     bool ItemClassEnabled = false;
