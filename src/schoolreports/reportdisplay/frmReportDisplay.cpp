@@ -178,8 +178,10 @@ void frmReportDisplay::buildControls()
     lstColumns->setRootIsDecorated(false);
     lstColumns->setSelectionMode(QAbstractItemView::SingleSelection);
     lstColumns->setFixedWidth(ChooserPixels);
+    // Ticks and widths written from code go in with the list's signals blocked: a change that
+    // arrives here is the user's own tick.
     connect(lstColumns, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem *item, int column) {
-        if (column == 0 && !m_tickingFromCode)
+        if (column == 0)
             itemTickedByUser(item);
     });
     connect(lstColumns, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item, int) {

@@ -164,8 +164,6 @@ private:
     bool m_carrierColumns = false;
     // Inside one of the window's own changes to the grid, which keep the carrier columns.
     int m_ownGridChange = 0;
-    // The user's own tick, as opposed to one made from code.
-    bool m_tickingFromCode = false;
 };
 
 } // namespace tavrin::schoolreports
