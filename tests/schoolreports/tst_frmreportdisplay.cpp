@@ -198,7 +198,7 @@ class FrmReportDisplayTest : public test::TestCase
               const QDate &from = {}, const QDate &to = {})
     {
         const auto [sql, binds] = reportQuery(headings, rows, costCentre);
-        window->LoadExcelReport(sql, binds, reportName, QStringLiteral("Stock  Report"),
+        window->LoadExcelReport(sql, binds, reportName, QStringLiteral("Stock   Report"),
                                 QStringLiteral("  As on   30-Apr-2026 "), from, to);
     }
 
@@ -564,7 +564,7 @@ private Q_SLOTS:
         QCOMPARE(window->txtRptName->text(), QStringLiteral("No Such Layout"));
         QCOMPARE(window->cmdSave->text(), QStringLiteral("Save"));
         QCOMPARE(window->txtRptCaption->text(), QStringLiteral("Stock Report"));
-        QCOMPARE(window->windowTitle(), QStringLiteral("Stock  Report"));
+        QCOMPARE(window->windowTitle(), QStringLiteral("Stock   Report"));
         QCOMPARE(window->txtCaption->text(), QStringLiteral("As on 30-Apr-2026"));
     }
 
@@ -726,7 +726,8 @@ private Q_SLOTS:
              QStringLiteral("Fee List"));
         clickTool(display, "Design");
         display.msgDetails->setColWidth(5, pixels(2400));
-        display.msgDetails->setColWidth(6, 1);
+        // The user drags Class shut.
+        display.msgDetails->setColWidth(6, 0);
 
         QTest::mouseClick(display.cmdGetWidths, Qt::LeftButton);
         const auto width = [&](int i) { return display.lstColumns->topLevelItem(i)->text(1); };
