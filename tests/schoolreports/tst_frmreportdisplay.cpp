@@ -15,6 +15,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/print/ReportLayout.h"
+#include "platform/sys/UserSettings.h"
 #include "platform/ui/FlexGrid.h"
 #include "printing/frmprintManager.h"
 #include "reports/frmAccDisplay.h"
@@ -328,6 +329,19 @@ private Q_SLOTS:
         QCOMPARE(display.txtCaption->width(), display.msgDetails->width());
     }
 
+    // Enter in the name and caption boxes moves on, as in every window.
+    void enterMovesOnInTheSettings()
+    {
+        frmReportDisplay &display = open();
+        clickTool(display, "Design");
+        display.txtRptName->setFocus();
+        QTest::keyClick(display.txtRptName, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), display.txtRptCaption);
+        QTest::keyClick(display.txtRptCaption, Qt::Key_Return);
+        QVERIFY(QApplication::focusWidget() != display.txtRptCaption);
+        QVERIFY(window);
+    }
+
     // Esc with the print panel open closes the panel only; the next Esc closes the window.
     // "X" closes the panel too.
     void escapeClosesThePanelFirst()
@@ -474,6 +488,10 @@ private Q_SLOTS:
         display.msgDetails->setRowData(2, ledger);
         if (clerk)
             test::logInAsClerkHolding({QStringLiteral("7Key")});
+        // The stock history would otherwise open on the year's start: a period never set must
+        // reach it as the working date, not as the window's own default.
+        sys::SaveSetting(shell::globalSettings().SettingsAppName, QStringLiteral("Settings"),
+                         QStringLiteral("ReportPeriod"), QStringLiteral("2"));
 
         doubleClick(2);
         QTest::qWait(0);
