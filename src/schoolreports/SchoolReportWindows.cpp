@@ -1,9 +1,12 @@
 #include "SchoolReportWindows.h"
 
+#include "reportdisplay/frmReportDisplay.h"
+
 namespace tavrin::schoolreports {
 
 void registerWindows()
 {
+    registerReportDisplayWindow();
 }
 
 } // namespace tavrin::schoolreports

@@ -329,6 +329,21 @@ private Q_SLOTS:
         QCOMPARE(display.txtCaption->width(), display.msgDetails->width());
     }
 
+    // The report routines share one window: asked again, the same one; closed, a fresh one.
+    void oneSharedWindow()
+    {
+        schoolreports::registerReportDisplayWindow();
+        QPointer<frmReportDisplay> first = frmReportDisplay::Shared();
+        QVERIFY(first);
+        main->AddChild(first);
+        first->show();
+        QCOMPARE(frmReportDisplay::Shared(), first.data());
+        first->close();
+        QTRY_VERIFY(!first);
+        window = frmReportDisplay::Shared();
+        QVERIFY(window);
+    }
+
     // Enter in the name and caption boxes moves on, as in every window.
     void enterMovesOnInTheSettings()
     {

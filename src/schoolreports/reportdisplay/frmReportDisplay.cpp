@@ -17,8 +17,10 @@
 #include "reports/frmAccDisplay.h"
 #include "shell/AppContext.h"
 #include "shell/GlobalSettings.h"
+#include "shell/Registry.h"
 #include "shell/UserAction.h"
 #include "shell/VoucherTypeRows.h"
+#include "shell/WindowNames.h"
 #include "shell/WindowOpener.h"
 #include "shell/helpers/FormControls.h"
 #include "shell/helpers/FormStyle.h"
@@ -37,7 +39,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -71,12 +72,6 @@ const QString WidthLabelText = QStringLiteral("Column Width For ");
 // The print manager's two masks; one print job goes with the first.
 constexpr int PrintWithEffects = 1631;
 
-QPointer<frmReportDisplay> &sharedWindow()
-{
-    static QPointer<frmReportDisplay> shared;
-    return shared;
-}
-
 // A carrier cell's id: the whole text a whole number. An empty cell is 0; a text that is no
 // number is no id at all, so that a row never opens a record read out of words.
 std::optional<qint64> carrierId(const QString &text)
@@ -109,7 +104,7 @@ frmReportDisplay::frmReportDisplay(QWidget *parent)
                     .designedHeightTwips = 9000},
                    parent)
 {
-    setObjectName(QStringLiteral("frmReportDisplay"));
+    setObjectName(QString::fromLatin1(shell::WindowReportDisplay));
     setWindowTitle(QStringLiteral("Reports Display"));
     // Nothing is kept when it closes: the next caller makes a fresh one.
     setAttribute(Qt::WA_DeleteOnClose);
@@ -122,10 +117,15 @@ frmReportDisplay::~frmReportDisplay() = default;
 
 frmReportDisplay *frmReportDisplay::Shared()
 {
-    QPointer<frmReportDisplay> &shared = sharedWindow();
-    if (!shared)
-        shared = new frmReportDisplay;
-    return shared;
+    // The kind is registered shared: the open window, else a new one.
+    return qobject_cast<frmReportDisplay *>(shell::windowOfKind(QString::fromLatin1(shell::WindowReportDisplay)).window);
+}
+
+void registerReportDisplayWindow()
+{
+    shell::registerWindow(
+        QString::fromLatin1(shell::WindowReportDisplay), [] { return new frmReportDisplay; },
+        shell::WindowInstance::Shared);
 }
 
 void frmReportDisplay::buildControls()

@@ -40,7 +40,8 @@ public:
     ~frmReportDisplay() override;
 
     // The one window the report routines draw into: the open one, or a new one (not shown yet)
-    // when none is open. Closing it discards it.
+    // when none is open; nullptr, after telling the user, when the window is not registered.
+    // Closing it discards it.
     static frmReportDisplay *Shared();
 
     // ---- Toolbar and print-management panel ------------------------------------------------
@@ -165,5 +166,8 @@ private:
     // Inside one of the window's own changes to the grid, which keep the carrier columns.
     int m_ownGridChange = 0;
 };
+
+// Registers the window under its class name, one shared instance.
+void registerReportDisplayWindow();
 
 } // namespace tavrin::schoolreports
