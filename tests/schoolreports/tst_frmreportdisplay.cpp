@@ -781,6 +781,57 @@ private Q_SLOTS:
         QCOMPARE(display.msgDetails->colWidth(6), pixels(1000));
     }
 
+    // Each operation tells its own failure in its own box and leaves the window working: a
+    // query that fails leaves the report shown before, and its layout, as they were.
+    void eachOperationTellsItsFailure_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QString>("said");
+        QTest::addColumn<int>("icon");
+        QTest::newRow("totals of a column not in the grid")
+            << "SumupColsStr" << "SumupColsStr: column 9 is not in the grid msgDetails of 7 columns."
+            << int(ui::MsgInformation);
+        QTest::newRow("repeats in a column not in the grid")
+            << "RemoveDuplicates" << "RemoveDuplicates: column 9 is not in the grid msgDetails of 7 columns."
+            << int(ui::MsgExclamation);
+        QTest::newRow("query that fails") << "LoadExcelReport" << "" << int(ui::MsgExclamation);
+    }
+
+    void eachOperationTellsItsFailure()
+    {
+        QFETCH(QString, operation);
+        QFETCH(QString, said);
+        QFETCH(int, icon);
+        storeLayout({QStringLiteral("Fee List"), QStringLiteral(",Name,Fee"), QStringLiteral(",2000,1200"),
+                     QStringLiteral("Fee List"), QStringLiteral("Fees")});
+        frmReportDisplay &display = open();
+        load({QStringLiteral("Name"), QStringLiteral("Fee")},
+             {{QStringLiteral("NoDrillDown"), {}, {}, {QStringLiteral("Asha"), QStringLiteral("100")}}},
+             QStringLiteral("Fee List"));
+        const QStringList before = shownColumns();
+
+        if (operation == QLatin1String("SumupColsStr"))
+            display.SumupColsStr(1, QStringLiteral("6,9"));
+        else if (operation == QLatin1String("RemoveDuplicates"))
+            display.RemoveDuplicates(9, {6});
+        else
+            display.LoadExcelReport(QStringLiteral("SELECT NoSuchColumn FROM tblCostCentre WHERE CCID = ?"),
+                                    {costCentre}, QStringLiteral("Other"), QStringLiteral("Other"), QString(), {}, {});
+
+        QCOMPARE(messages().shown().size(), 1);
+        QCOMPARE(messages().shown().first().icon(), icon);
+        const QStringList texts = messages().takeTexts();
+        if (!said.isEmpty())
+            QCOMPARE(texts, QStringList{said});
+        QVERIFY(window);
+        QVERIFY(display.isEnabled());
+        if (operation == QLatin1String("LoadExcelReport")) {
+            QCOMPARE(display.msgDetails->textMatrix(1, 5), QStringLiteral("Asha"));
+            QCOMPARE(shownColumns(), before);
+            QCOMPARE(display.txtRptName->text(), QStringLiteral("Fee List"));
+        }
+    }
+
     // Totals drawn by a report routine fill an empty chooser from the grid.
     void totalsFillAnEmptyChooser()
     {
