@@ -12,6 +12,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 
+#include <cmath>
 #include <optional>
 
 namespace tavrin::schoolreports {
@@ -55,7 +56,7 @@ std::optional<double> wholeNumber(const ui::FlexGrid &grid, int row, int col)
     bool ok = false;
     const double plain = QLocale::c().toDouble(text, &ok);
     if (ok)
-        return plain;
+        return std::isfinite(plain) ? std::optional<double>(plain) : std::nullopt;
     static const QRegularExpression grouped(QStringLiteral("^[+-]?\\d{1,3}(,\\d{2,3})+(\\.\\d*)?$"));
     if (grouped.match(text).hasMatch()) {
         const double value = QLocale::c().toDouble(QString(text).remove(u','), &ok);
