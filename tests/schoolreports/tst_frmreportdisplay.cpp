@@ -79,11 +79,11 @@ std::pair<QString, QVariantList> reportQuery(const QStringList &headings, const 
     const QList<ReportRow> shaped = rows.isEmpty() ? QList<ReportRow>{ReportRow{}} : rows;
     for (int r = 0; r < shaped.size(); ++r) {
         const ReportRow &row = shaped.at(r);
-        QStringList columns{literal(row.openType) + QStringLiteral(" AS \"OpenType\""),
-                            literal(row.id1) + QStringLiteral(" AS \"Id1\""),
-                            literal(row.id2) + QStringLiteral(" AS \"Id2\""),
-                            literal(QStringLiteral("r%1").arg(r, 3, 10, QLatin1Char('0'))) + QStringLiteral(" AS \"Seq\""),
-                            QStringLiteral("'' AS \"Spare\"")};
+        QStringList columns{
+            literal(row.openType) + QStringLiteral(" AS \"OpenType\""),
+            literal(row.id1) + QStringLiteral(" AS \"Id1\""), literal(row.id2) + QStringLiteral(" AS \"Id2\""),
+            literal(QStringLiteral("r%1").arg(r, 3, 10, QLatin1Char('0'))) + QStringLiteral(" AS \"Seq\""),
+            QStringLiteral("'' AS \"Spare\"")};
         for (int c = 0; c < headings.size(); ++c)
             columns << literal(row.cells.value(c)) + QStringLiteral(" AS \"%1\"").arg(headings.at(c));
         selects << QStringLiteral("SELECT %1 FROM tblCostCentre WHERE CCID = ?").arg(columns.join(u','));
@@ -209,7 +209,9 @@ class FrmReportDisplayTest : public test::TestCase
         QStringList shown;
         for (int col = 0; col < window->msgDetails->cols(); ++col)
             if (window->msgDetails->colWidth(col) > 0)
-                shown << QStringLiteral("%1:%2").arg(window->msgDetails->textMatrix(0, col)).arg(window->msgDetails->colWidth(col));
+                shown << QStringLiteral("%1:%2")
+                             .arg(window->msgDetails->textMatrix(0, col))
+                             .arg(window->msgDetails->colWidth(col));
         return shown;
     }
 
@@ -250,7 +252,7 @@ class FrmReportDisplayTest : public test::TestCase
         QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, cellCentre(grid, row, col));
     }
 
-    template<typename W>
+    template <typename W>
     QList<W *> childWindows()
     {
         QList<W *> found;
@@ -278,7 +280,8 @@ protected:
         settings.AgentEnabled = true;
         costCentre = company().scalar(QStringLiteral("SELECT MIN(CCID) FROM tblCostCentre")).toLongLong();
         accounting::registerStockHistoryWindow();
-        shell::registerRecordWindow(QString::fromLatin1(shell::WindowReceipt), [] { return new RecordedVoucherWindow; });
+        shell::registerRecordWindow(QString::fromLatin1(shell::WindowReceipt),
+                                    [] { return new RecordedVoucherWindow; });
         RecordedVoucherWindow::loads().clear();
         db::insertRow(company(), QStringLiteral("tblVchType"),
                       {{QStringLiteral("VchTypeID"), ParentsReceiptType},
@@ -385,7 +388,10 @@ private Q_SLOTS:
         frmReportDisplay &display = open();
         QList<ReportRow> rows;
         for (int i = 1; i <= 90; ++i)
-            rows << ReportRow{QStringLiteral("NoDrillDown"), {}, {}, {QStringLiteral("Pupil %1").arg(i), QStringLiteral("%1.00").arg(i)}};
+            rows << ReportRow{QStringLiteral("NoDrillDown"),
+                              {},
+                              {},
+                              {QStringLiteral("Pupil %1").arg(i), QStringLiteral("%1.00").arg(i)}};
         storeLayout({QStringLiteral("Fee List"), QStringLiteral(",Name,Fee"), QStringLiteral(",2000,1200"),
                      QStringLiteral("Fee\nList"), QStringLiteral("Fees")});
         load({QStringLiteral("Name"), QStringLiteral("Fee")}, rows, QStringLiteral("Fee List"));
@@ -433,14 +439,18 @@ private Q_SLOTS:
         storeLayout({QStringLiteral("Fee List"), QStringLiteral(",Name,Fee"), QStringLiteral(",2000,1200"),
                      QStringLiteral("Fee List"), QStringLiteral("Fees")});
         load({QStringLiteral("Name"), QStringLiteral("Fee")},
-             {{QStringLiteral("NoDrillDown"), QStringLiteral("12"), {}, {QStringLiteral("Asha"), QStringLiteral("100.00")}}},
+             {{QStringLiteral("NoDrillDown"),
+               QStringLiteral("12"),
+               {},
+               {QStringLiteral("Asha"), QStringLiteral("100.00")}}},
              QStringLiteral("Fee List"));
 
         clickTool(display, "Excel");
 
         const QStringList opened = fixture->dialogs.openedDocuments();
         QCOMPARE(opened.size(), 1);
-        const QString sheet = QString::fromUtf8(test::zipEntry(opened.first(), QStringLiteral("xl/worksheets/sheet1.xml")));
+        const QString sheet = QString::fromUtf8(
+            test::zipEntry(opened.first(), QStringLiteral("xl/worksheets/sheet1.xml")));
         QFile::remove(opened.first());
         for (const QString &text : {CompanyName, QStringLiteral("Fee List"), QStringLiteral("As on 30-Apr-2026"),
                                     QStringLiteral("Name"), QStringLiteral("Asha")})
@@ -463,24 +473,42 @@ private Q_SLOTS:
         QTest::addColumn<QString>("opened");
 
         const QStringList none;
-        QTest::newRow("no drill-down") << "NoDrillDown" << "55" << "901" << true << false
-                                       << QStringList{"No Drilldown for this report"} << "";
-        QTest::newRow("voucher") << "OpenTrans" << "55" << "901" << true << false << none << "voucher 901 55 1";
-        QTest::newRow("voucher refused")
-            << "OpenTrans" << "55" << "901" << true << true
-            << QStringList{"User Permission denied for all Activities.", "Window could not be opened. Please try again."}
-            << "";
-        QTest::newRow("voucher id not a number") << "OpenTrans" << "55 OR 1=1" << "901" << true << false << none << "";
-        QTest::newRow("ledger of a party") << "CustomerAgeing" << "" << ">> Cash" << true << false << none
-                                           << "ledger 01-May-2026 31-May-2026";
-        QTest::newRow("stock history, period set") << "ITEM" << "71" << "0" << true << false << none
-                                                   << "history Blue Ink 01-May-2026 31-May-2026 0";
+        QTest::newRow("no drill-down") << "NoDrillDown"
+                                       << "55"
+                                       << "901" << true << false << QStringList{"No Drilldown for this report"} << "";
+        QTest::newRow("voucher") << "OpenTrans"
+                                 << "55"
+                                 << "901" << true << false << none << "voucher 901 55 1";
+        QTest::newRow("voucher refused") << "OpenTrans"
+                                         << "55"
+                                         << "901" << true << true
+                                         << QStringList{"User Permission denied for all Activities.",
+                                                        "Window could not be opened. Please try again."}
+                                         << "";
+        QTest::newRow("voucher id not a number") << "OpenTrans"
+                                                 << "55 OR 1=1"
+                                                 << "901" << true << false << none << "";
+        QTest::newRow("ledger of a party") << "CustomerAgeing"
+                                           << ""
+                                           << ">> Cash" << true << false << none << "ledger 01-May-2026 31-May-2026";
+        QTest::newRow("stock history, period set")
+            << "ITEM"
+            << "71"
+            << "0" << true << false << none << "history Blue Ink 01-May-2026 31-May-2026 0";
         QTest::newRow("stock history, period never set")
-            << "" << "71" << "0" << false << false << none << "history Blue Ink 30-Apr-2026 30-Apr-2026 0";
+            << ""
+            << "71"
+            << "0" << false << false << none << "history Blue Ink 30-Apr-2026 30-Apr-2026 0";
         QTest::newRow("stock history, type of another voucher")
-            << "" << "71" << "901" << false << false << none << "history Blue Ink 30-Apr-2026 30-Apr-2026 0";
-        QTest::newRow("item id not a number") << "ITEM" << "12abc" << "0" << true << false << none << "";
-        QTest::newRow("type id not a number") << "ITEM" << "71" << "7;" << true << false << none << "";
+            << ""
+            << "71"
+            << "901" << false << false << none << "history Blue Ink 30-Apr-2026 30-Apr-2026 0";
+        QTest::newRow("item id not a number") << "ITEM"
+                                              << "12abc"
+                                              << "0" << true << false << none << "";
+        QTest::newRow("type id not a number") << "ITEM"
+                                              << "71"
+                                              << "7;" << true << false << none << "";
     }
 
     void drillDown()
@@ -499,7 +527,8 @@ private Q_SLOTS:
         load({QStringLiteral("Name"), QStringLiteral("Qty")},
              {{QStringLiteral("NoDrillDown"), {}, {}, {QStringLiteral("Heading row"), QString()}},
               {openType, id1, id2, {QStringLiteral("Particulars"), QStringLiteral("5")}}},
-             QStringLiteral("Drill"), periodSet ? QDate(2026, 5, 1) : QDate(), periodSet ? QDate(2026, 5, 31) : QDate());
+             QStringLiteral("Drill"), periodSet ? QDate(2026, 5, 1) : QDate(),
+             periodSet ? QDate(2026, 5, 31) : QDate());
         display.msgDetails->setRowData(2, ledger);
         if (clerk)
             test::logInAsClerkHolding({QStringLiteral("7Key")});
@@ -516,8 +545,9 @@ private Q_SLOTS:
         if (!RecordedVoucherWindow::loads().isEmpty())
             seen = QStringLiteral("voucher ") + RecordedVoucherWindow::loads().join(u',');
         for (reports::frmAccDisplay *statement : childWindows<reports::frmAccDisplay>())
-            seen = QStringLiteral("ledger %1 %2").arg(statement->dtpFrom->date().toString(QStringLiteral("dd-MMM-yyyy")),
-                                                     statement->dtpTo->date().toString(QStringLiteral("dd-MMM-yyyy")))
+            seen = QStringLiteral("ledger %1 %2")
+                       .arg(statement->dtpFrom->date().toString(QStringLiteral("dd-MMM-yyyy")),
+                            statement->dtpTo->date().toString(QStringLiteral("dd-MMM-yyyy")))
                 + (statement->LedgerID == ledger ? QString() : QStringLiteral(" of another ledger"));
         for (accounting::frmStockHistory *history : childWindows<accounting::frmStockHistory>())
             seen = QStringLiteral("history %1 %2 %3 %4")
@@ -608,13 +638,11 @@ private Q_SLOTS:
         QTest::addColumn<bool>("unitConversion");
         QTest::addColumn<QStringList>("items");
         QTest::addColumn<QStringList>("shown");
-        QTest::newRow("units in use") << true
-                                      << QStringList{"Name", "Class", "Fee", "Unit", "unit ", "Remarks"}
+        QTest::newRow("units in use") << true << QStringList{"Name", "Class", "Fee", "Unit", "unit ", "Remarks"}
                                       << QStringList{QStringLiteral("Name:%1").arg(pixels(1500)),
                                                      QStringLiteral("Unit:%1").arg(pixels(900))};
-        QTest::newRow("units not in use")
-            << false << QStringList{"Name", "Class", "Fee", "Remarks"}
-            << QStringList{QStringLiteral("Name:%1").arg(pixels(1500))};
+        QTest::newRow("units not in use") << false << QStringList{"Name", "Class", "Fee", "Remarks"}
+                                          << QStringList{QStringLiteral("Name:%1").arg(pixels(1500))};
     }
 
     void storedLayoutApplied()
@@ -683,7 +711,10 @@ private Q_SLOTS:
                      QStringLiteral("Fees")});
         frmReportDisplay &display = open();
         load({QStringLiteral("Name"), QStringLiteral("Class"), QStringLiteral("Fee")},
-             {{QStringLiteral("NoDrillDown"), {}, {}, {QStringLiteral("Asha"), QStringLiteral("5"), QStringLiteral("100")}}},
+             {{QStringLiteral("NoDrillDown"),
+               {},
+               {},
+               {QStringLiteral("Asha"), QStringLiteral("5"), QStringLiteral("100")}}},
              name);
         clickTool(display, "Design");
         QCOMPARE(tickedItems(), (QStringList{"Name", "Fee"}));
@@ -706,10 +737,11 @@ private Q_SLOTS:
         QVERIFY(stored);
         QCOMPARE(stored->reportName, name);
         QCOMPARE(stored->displayColumns, QStringLiteral(",Name,Class,Fee"));
-        QCOMPARE(stored->colWidths, QStringLiteral(",%1,%2,%3")
-                                        .arg(qRound(shell::PixelsToTwips(pixels(1500))))
-                                        .arg(qRound(shell::PixelsToTwips(pixels(900))))
-                                        .arg(qRound(shell::PixelsToTwips(pixels(1200)))));
+        QCOMPARE(stored->colWidths,
+                 QStringLiteral(",%1,%2,%3")
+                     .arg(qRound(shell::PixelsToTwips(pixels(1500))))
+                     .arg(qRound(shell::PixelsToTwips(pixels(900))))
+                     .arg(qRound(shell::PixelsToTwips(pixels(1200)))));
         QCOMPARE(stored->rptCaption, QStringLiteral("Fees by class"));
         QCOMPARE(stored->parentReport, QStringLiteral("Fees"));
 
@@ -755,7 +787,10 @@ private Q_SLOTS:
                      QStringLiteral("Fees"), QStringLiteral("Fees")});
         frmReportDisplay &display = open();
         load({QStringLiteral("Name"), QStringLiteral("Class"), QStringLiteral("Fee")},
-             {{QStringLiteral("NoDrillDown"), {}, {}, {QStringLiteral("Asha"), QStringLiteral("5"), QStringLiteral("100")}}},
+             {{QStringLiteral("NoDrillDown"),
+               {},
+               {},
+               {QStringLiteral("Asha"), QStringLiteral("5"), QStringLiteral("100")}}},
              QStringLiteral("Fee List"));
         clickTool(display, "Design");
         display.msgDetails->setColWidth(5, pixels(2400));
@@ -789,12 +824,13 @@ private Q_SLOTS:
         QTest::addColumn<QString>("said");
         QTest::addColumn<int>("icon");
         QTest::newRow("totals of a column not in the grid")
-            << "SumupColsStr" << "SumupColsStr: column 9 is not in the grid msgDetails of 7 columns."
-            << int(ui::MsgInformation);
+            << "SumupColsStr"
+            << "SumupColsStr: column 9 is not in the grid msgDetails of 7 columns." << int(ui::MsgInformation);
         QTest::newRow("repeats in a column not in the grid")
-            << "RemoveDuplicates" << "RemoveDuplicates: column 9 is not in the grid msgDetails of 7 columns."
-            << int(ui::MsgExclamation);
-        QTest::newRow("query that fails") << "LoadExcelReport" << "" << int(ui::MsgExclamation);
+            << "RemoveDuplicates"
+            << "RemoveDuplicates: column 9 is not in the grid msgDetails of 7 columns." << int(ui::MsgExclamation);
+        QTest::newRow("query that fails") << "LoadExcelReport"
+                                          << "" << int(ui::MsgExclamation);
     }
 
     void eachOperationTellsItsFailure()

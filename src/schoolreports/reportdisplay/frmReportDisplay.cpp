@@ -118,7 +118,8 @@ frmReportDisplay::~frmReportDisplay() = default;
 frmReportDisplay *frmReportDisplay::Shared()
 {
     // The kind is registered shared: the open window, else a new one.
-    return qobject_cast<frmReportDisplay *>(shell::windowOfKind(QString::fromLatin1(shell::WindowReportDisplay)).window);
+    return qobject_cast<frmReportDisplay *>(
+        shell::windowOfKind(QString::fromLatin1(shell::WindowReportDisplay)).window);
 }
 
 void registerReportDisplayWindow()
@@ -225,8 +226,8 @@ void frmReportDisplay::buildControls()
     fraReportMgt->setAutoFillBackground(true);
     lblShiftBarCode = shell::Named(new QLabel(QStringLiteral("Print Management"), fraReportMgt), "lblShiftBarCode");
     cmdPrintAdvanced = shell::NamedButton(fraReportMgt, "cmdPrintAdvanced", QStringLiteral("Print Advanced"));
-    cmdPreviewPlainPaper =
-        shell::NamedButton(fraReportMgt, "cmdPreviewPlainPaper", QStringLiteral("Preview Plain Paper"));
+    cmdPreviewPlainPaper = shell::NamedButton(fraReportMgt, "cmdPreviewPlainPaper",
+                                              QStringLiteral("Preview Plain Paper"));
     cmdClose = shell::NamedButton(fraReportMgt, "cmdClose", QStringLiteral("X"));
     auto *management = new QHBoxLayout(fraReportMgt);
     management->addWidget(lblShiftBarCode);
@@ -391,9 +392,9 @@ void frmReportDisplay::hideAllColumns()
         msgDetails->setColWidth(col, 0);
 }
 
-void frmReportDisplay::LoadExcelReport(const QString &strQuery, const QVariantList &binds,
-                                       const QString &ReportName, const QString &rptCaption, const QString &AddArgs,
-                                       const QDate &FromDate, const QDate &todate)
+void frmReportDisplay::LoadExcelReport(const QString &strQuery, const QVariantList &binds, const QString &ReportName,
+                                       const QString &rptCaption, const QString &AddArgs, const QDate &FromDate,
+                                       const QDate &todate)
 {
     Mfromdate = FromDate;
     Mtodate = todate;
@@ -686,9 +687,8 @@ void frmReportDisplay::saveLayout()
 void frmReportDisplay::SumupCols(int StartRow, const QList<int> &ColNo)
 {
     ++m_ownGridChange;
-    shell::RunUserAction([&] {
-        schoolreports::SumupCols(*msgDetails, StartRow, ColNo, vouchertypes::companyAmountMask());
-    });
+    shell::RunUserAction(
+        [&] { schoolreports::SumupCols(*msgDetails, StartRow, ColNo, vouchertypes::companyAmountMask()); });
     --m_ownGridChange;
     if (lstColumns->topLevelItemCount() == 0)
         AddgridColumnsToListBox();
@@ -697,9 +697,8 @@ void frmReportDisplay::SumupCols(int StartRow, const QList<int> &ColNo)
 void frmReportDisplay::SumupColsStr(int StartRow, const QString &strCols)
 {
     ++m_ownGridChange;
-    shell::RunUserAction([&] {
-        schoolreports::SumupColsStr(*msgDetails, StartRow, strCols, vouchertypes::companyAmountMask());
-    });
+    shell::RunUserAction(
+        [&] { schoolreports::SumupColsStr(*msgDetails, StartRow, strCols, vouchertypes::companyAmountMask()); });
     --m_ownGridChange;
 }
 

@@ -64,8 +64,7 @@ public:
     // Runs the query (its values bound) into the grid on the company connection, fills the
     // chooser and applies the layout reportName. A failing query is told, and nothing applied.
     void LoadExcelReport(const QString &strQuery, const QVariantList &binds, const QString &ReportName,
-                         const QString &rptCaption, const QString &AddArgs, const QDate &FromDate,
-                         const QDate &todate);
+                         const QString &rptCaption, const QString &AddArgs, const QDate &FromDate, const QDate &todate);
     // With BlnSave false applies the layout ReportName (or the default layout when none is
     // stored); with it, saves the grid's current layout under the settings panel's name.
     void SetExcelReport(const QString &ReportName, const QString &rptCaption, bool BlnSave, const QString &AddArgs);
