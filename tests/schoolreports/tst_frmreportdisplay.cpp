@@ -471,44 +471,51 @@ private Q_SLOTS:
         QTest::addColumn<bool>("clerk");
         QTest::addColumn<QStringList>("said");
         QTest::addColumn<QString>("opened");
+        // The row names its party's ledger in its row data.
+        QTest::addColumn<bool>("ledgerInRow");
 
         const QStringList none;
         QTest::newRow("no drill-down") << "NoDrillDown"
                                        << "55"
-                                       << "901" << true << false << QStringList{"No Drilldown for this report"} << "";
+                                       << "901" << true << false << QStringList{"No Drilldown for this report"} << ""
+                                       << true;
         QTest::newRow("voucher") << "OpenTrans"
                                  << "55"
-                                 << "901" << true << false << none << "voucher 901 55 1";
+                                 << "901" << true << false << none << "voucher 901 55 1" << true;
         QTest::newRow("voucher refused") << "OpenTrans"
                                          << "55"
                                          << "901" << true << true
                                          << QStringList{"User Permission denied for all Activities.",
                                                         "Window could not be opened. Please try again."}
-                                         << "";
+                                         << "" << true;
         QTest::newRow("voucher id not a number") << "OpenTrans"
                                                  << "55 OR 1=1"
-                                                 << "901" << true << false << none << "";
-        QTest::newRow("ledger of a party") << "CustomerAgeing"
-                                           << ""
-                                           << ">> Cash" << true << false << none << "ledger 01-May-2026 31-May-2026";
+                                                 << "901" << true << false << none << "" << true;
+        QTest::newRow("ledger of a party")
+            << "CustomerAgeing"
+            << ""
+            << ">> Cash" << true << false << none << "ledger 01-May-2026 31-May-2026" << true;
         QTest::newRow("stock history, period set")
             << "ITEM"
             << "71"
-            << "0" << true << false << none << "history Blue Ink 01-May-2026 31-May-2026 0";
+            << "0" << true << false << none << "history Blue Ink 01-May-2026 31-May-2026 0" << true;
         QTest::newRow("stock history, period never set")
             << ""
             << "71"
-            << "0" << false << false << none << "history Blue Ink 30-Apr-2026 30-Apr-2026 0";
+            << "0" << false << false << none << "history Blue Ink 30-Apr-2026 30-Apr-2026 0" << true;
         QTest::newRow("stock history, type of another voucher")
             << ""
             << "71"
-            << "901" << false << false << none << "history Blue Ink 30-Apr-2026 30-Apr-2026 0";
+            << "901" << false << false << none << "history Blue Ink 30-Apr-2026 30-Apr-2026 0" << true;
         QTest::newRow("item id not a number") << "ITEM"
                                               << "12abc"
-                                              << "0" << true << false << none << "";
+                                              << "0" << true << false << none << "" << true;
         QTest::newRow("type id not a number") << "ITEM"
                                               << "71"
-                                              << "7;" << true << false << none << "";
+                                              << "7;" << true << false << none << "" << true;
+        QTest::newRow("party row without its ledger") << "CustomerAgeing"
+                                                      << ""
+                                                      << ">> Cash" << true << false << none << "" << false;
     }
 
     void drillDown()
@@ -520,6 +527,7 @@ private Q_SLOTS:
         QFETCH(bool, clerk);
         QFETCH(QStringList, said);
         QFETCH(QString, opened);
+        QFETCH(bool, ledgerInRow);
         const qint64 ledger = company().scalar(QStringLiteral("SELECT MIN(LID) FROM tblLedger")).toLongLong();
         storeLayout({QStringLiteral("Drill"), QStringLiteral(",Name,Qty"), QStringLiteral(",2000,1000"),
                      QStringLiteral("Stock"), QStringLiteral("Stock")});
@@ -529,7 +537,8 @@ private Q_SLOTS:
               {openType, id1, id2, {QStringLiteral("Particulars"), QStringLiteral("5")}}},
              QStringLiteral("Drill"), periodSet ? QDate(2026, 5, 1) : QDate(),
              periodSet ? QDate(2026, 5, 31) : QDate());
-        display.msgDetails->setRowData(2, ledger);
+        if (ledgerInRow)
+            display.msgDetails->setRowData(2, ledger);
         if (clerk)
             test::logInAsClerkHolding({QStringLiteral("7Key")});
         // The stock history would otherwise open on the year's start: a period never set must

@@ -735,6 +735,10 @@ void frmReportDisplay::DrillDown(int row)
         return;
     }
     if (key == QLatin1String("CustomerAgeing")) {
+        // Ledger 0 would be the opening lines of every ledger: a row without its party opens
+        // nothing.
+        if (msgDetails->rowData(row) <= 0)
+            return;
         QString ledger = msgDetails->textMatrix(row, 2);
         ledger.remove(QLatin1Char('>'));
         reports::LedgerStatementRequest request;
