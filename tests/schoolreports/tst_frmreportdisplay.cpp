@@ -1,4 +1,5 @@
 #include "RecordingPrinter.h"
+#include "ScopedHandler.h"
 #include "ScriptedServices.h"
 #include "TestCase.h"
 #include "TestInstall.h"
@@ -420,13 +421,13 @@ private Q_SLOTS:
     {
         QList<print::ReportLayout> previewed;
         print::setReportPreviewer([&](const print::ReportLayout &layout, QWidget *) { previewed << layout; });
+        const test::ScopedHandler previewer([] { print::setReportPreviewer(nullptr); });
         frmReportDisplay &display = open();
         load({QStringLiteral("Name"), QStringLiteral("Fee")},
              {{QStringLiteral("NoDrillDown"), {}, {}, {QStringLiteral("Asha"), QStringLiteral("100.00")}}},
              QStringLiteral("Fee List"));
         clickTool(display, "Print");
         QTest::mouseClick(display.cmdPreviewPlainPaper, Qt::LeftButton);
-        print::setReportPreviewer(nullptr);
         QCOMPARE(previewed.size(), 1);
         QVERIFY(!display.fraReportMgt->isVisible());
     }
