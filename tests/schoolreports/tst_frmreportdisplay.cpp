@@ -331,6 +331,7 @@ private Q_SLOTS:
         // The caption line keeps the grid's left and width in either layout.
         QCOMPARE(display.txtCaption->geometry().left(), display.msgDetails->geometry().left());
         QCOMPARE(display.txtCaption->width(), display.msgDetails->width());
+        QCOMPARE(display.msgDummy->geometry(), display.msgDetails->geometry());
     }
 
     // The report routines share one window: asked again, the same one; closed, a fresh one.
