@@ -74,6 +74,7 @@ inline constexpr char WindowBusReport[] = "frmBusReport";
 inline constexpr char WindowStudentReport[] = "frmStudentReport";
 inline constexpr char WindowFeesReport[] = "frmFeesReport";
 inline constexpr char WindowExamReports[] = "frmExamReports";
+inline constexpr char WindowReportDisplay[] = "frmReportDisplay";
 inline constexpr char WindowReportDesigner[] = "frmReportDesigner";
 // The print road's own windows: the preview and designer of a Windows template, and of a
 // text-mode one.

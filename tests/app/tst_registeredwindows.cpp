@@ -40,6 +40,7 @@ const QMap<QString, QString> ReachedFromAnotherWindow{
     {QStringLiteral("frmWindowsPrint"), QStringLiteral("a print window's preview and design of a Windows scheme")},
     {QStringLiteral("frmPrintDesigner"), QStringLiteral("a print window's preview and design of a text-mode scheme")},
     {QStringLiteral("frmAccDisplay"), QStringLiteral("the dispatcher's statements, through the statement opener")},
+    {QStringLiteral("frmReportDisplay"), QStringLiteral("the report routines that draw into it, through Shared()")},
     {QStringLiteral("frmTimeTable"),
      QStringLiteral("the explorer on an active time-table type; the model company's own is inactive")},
 };
