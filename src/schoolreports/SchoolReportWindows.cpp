@@ -1,9 +1,12 @@
 #include "SchoolReportWindows.h"
 
+#include "selectors/frmStudentReport.h"
+
 namespace tavrin::schoolreports {
 
 void registerWindows()
 {
+    registerStudentReport();
 }
 
 } // namespace tavrin::schoolreports

@@ -34,7 +34,6 @@ const QStringList NotBuiltYet{
     QStringLiteral("frmImportExport"),
     // Windows the dispatcher opens by name.
     QStringLiteral("frmBusReport"),
-    QStringLiteral("frmStudentReport"),
     QStringLiteral("frmFeesReport"),
     QStringLiteral("frmExamReports"),
     // Master windows.
