@@ -102,10 +102,13 @@ print::ReportLayout rptStudentReport(db::Connection &company, const shell::Globa
 
     ReportControl amount = field(F::TotalAmount, QRectF(8496, 0, 1290, 240), TextAlignment::Right);
     amount.format = {print::DataFormat::Type::Custom, StudentReportAmountFormat};
+    // A receipt date reads as every date of the program does, whichever engine gave it.
+    ReportControl date = field(F::VchDate, QRectF(7056, 0, 864, 285));
+    date.format = {print::DataFormat::Type::Custom, QStringLiteral("dd-MMM-yyyy")};
     setBand(report, SectionKind::Detail, 435,
             {field(F::StudentName, QRectF(0, 0, 2016, 240)), field(F::AdmissionNo, QRectF(2304, 0, 1005, 240)),
              field(F::FeesGroup, QRectF(3744, 0, 1005, 240)), field(F::Period, QRectF(4896, 0, 720, 240)),
-             field(F::DueDate, QRectF(5760, 0, 1008, 240)), field(F::VchDate, QRectF(7056, 0, 864, 285)), amount});
+             field(F::DueDate, QRectF(5760, 0, 1008, 240)), date, amount});
 
     setBand(report, SectionKind::PageFooter, 165, {});
 
