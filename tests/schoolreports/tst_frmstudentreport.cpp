@@ -10,6 +10,7 @@
 #include "students/StudentWindows.h"
 
 #include "platform/ui/FlexGrid.h"
+#include "platform/ui/Messages.h"
 #include "shell/GlobalSettings.h"
 #include "shell/WindowNames.h"
 #include "shell/WindowOpener.h"
@@ -636,6 +637,21 @@ private Q_SLOTS:
         QCOMPARE(deactive.textMatrix(1, 6), QString());
         QCOMPARE(deactive.colWidth(6), 0);
         QVERIFY(messages().takeTexts().isEmpty());
+    }
+
+    // A list whose query fails is told once, in its window, which is shown with nothing more
+    // done to its grid.
+    void aFailedListIsToldOnce()
+    {
+        company().execute(QStringLiteral("ALTER TABLE tblCourse RENAME TO tblCourseGone"));
+        open();
+        choose(sr::NodeDeactive);
+        show();
+        QCOMPARE(messages().shown().size(), 1);
+        messages().takeTexts();
+        QCOMPARE(runner->log.size(), 3);
+        QVERIFY(runner->windows.last() && runner->windows.last()->isVisible());
+        QVERIFY(runner->windows.last()->windowTitle() != QLatin1String("Deactive"));
     }
 
     // The ticked cost centres are kept per user as "1,2,0", "-1" when none is ticked, ticked
