@@ -25,7 +25,8 @@ inline const QDate YearStart(2021, 4, 1);
 
 inline void fillStudentDetails(db::Connection &company)
 {
-    insert(company, "tblSubject", {{"SubjectID", Art}, {"SubjectCode", "ART"}, {"SubjectName", "Art"}, {"blnOptional", 1}});
+    insert(company, "tblSubject",
+           {{"SubjectID", Art}, {"SubjectCode", "ART"}, {"SubjectName", "Art"}, {"blnOptional", 1}});
     insert(company, "tblSubject",
            {{"SubjectID", Music}, {"SubjectCode", "MUS"}, {"SubjectName", "Music"}, {"blnOptional", 1}});
     insert(company, "tblDocument", {{"DocumentID", 1}, {"Document", "TC"}});

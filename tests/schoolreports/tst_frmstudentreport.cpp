@@ -97,7 +97,7 @@ public:
                                      const QString &student) override
     {
         log << QStringList{"StudentWiseAttendanceDetail", dateText(c.from), dateText(c.to),
-                           QString::number(c.studentId), student, idsText(c.costCentres)}
+                           QString::number(c.studentId),  student,          idsText(c.costCentres)}
                    .join(u'|');
     }
     void StudentWiseCertificateStock(frmAccDisplay &, const schoolreports::StudentDocumentCriteria &c) override
@@ -107,8 +107,8 @@ public:
     }
     void DocumentWiseStock(frmAccDisplay &, const schoolreports::DocumentStockCriteria &c) override
     {
-        log << QStringList{"DocumentWiseStock", QString::number(c.documentId), c.document, idsText(c.costCentres)}
-                   .join(u'|');
+        log << QStringList{"DocumentWiseStock", QString::number(c.documentId), c.document, idsText(c.costCentres)}.join(
+            u'|');
     }
     bool FillList(frmAccDisplay &window, const sr::StudentList &list) override
     {
@@ -119,8 +119,9 @@ public:
 private:
     static QString classCall(const char *name, const schoolreports::AttendanceCriteria &c, const QString &className)
     {
-        return QStringList{QString::fromLatin1(name), dateText(c.from), dateText(c.to), QString::number(c.classId),
-                           QString::number(c.semesterId), className, idsText(c.costCentres)}
+        return QStringList{
+            QString::fromLatin1(name),     dateText(c.from), dateText(c.to),        QString::number(c.classId),
+            QString::number(c.semesterId), className,        idsText(c.costCentres)}
             .join(u'|');
     }
 };
@@ -272,21 +273,17 @@ private Q_SLOTS:
                 nodes << QStringLiteral("  ") + root->child(j)->data(0, Qt::UserRole).toString() + u'='
                         + root->child(j)->text(0);
         }
-        QCOMPARE(nodes, (QStringList{"StudentReports=StudentReports",
-                                     "  Admission Summary=Admission Summary",
-                                     "  Admission Course Wise=Admission Course Wise",
-                                     "  Student Class Course Wise=Student list Course Wise",
-                                     "  Class Students=Student list Class Wise",
-                                     "  TC Summary=TC Summary",
-                                     "  Deactive=Deactive",
-                                     "AttendanceReports=AttendanceReports",
-                                     "  ClassWiseAttendanceSummary=Class Wise Attendance Summary",
-                                     "  ClassWiseAttendanceDetail=Class Wise Attendance Detail",
-                                     "  StudentWiseAttendanceDetail=Student Wise Attendance Detail",
-                                     "  MusterRoll=MusterRoll",
-                                     "CertificateReports=CertificateReports",
-                                     "  StudentWiseCertificateStock=Student Wise Certificate Stock",
-                                     "  CertificateWiseStock=Certificate Wise Stock"}));
+        QCOMPARE(
+            nodes,
+            (QStringList{
+                "StudentReports=StudentReports", "  Admission Summary=Admission Summary",
+                "  Admission Course Wise=Admission Course Wise", "  Student Class Course Wise=Student list Course Wise",
+                "  Class Students=Student list Class Wise", "  TC Summary=TC Summary", "  Deactive=Deactive",
+                "AttendanceReports=AttendanceReports", "  ClassWiseAttendanceSummary=Class Wise Attendance Summary",
+                "  ClassWiseAttendanceDetail=Class Wise Attendance Detail",
+                "  StudentWiseAttendanceDetail=Student Wise Attendance Detail", "  MusterRoll=MusterRoll",
+                "CertificateReports=CertificateReports", "  StudentWiseCertificateStock=Student Wise Certificate Stock",
+                "  CertificateWiseStock=Certificate Wise Stock"}));
         QCOMPARE(selector.dtpFrom->date(), YearStart);
         QCOMPARE(selector.dtpTo->date(), QDate(2021, 9, 30));
         // No report chosen yet, and a root: Show does nothing.
@@ -309,34 +306,32 @@ private Q_SLOTS:
         // Box lists: the label, the entries, then the entry chosen.
         const QStringList none;
         const QStringList classes{"Class:", "BCom(21/22)", "BSc(21/22)", "BCom(21/22)"};
-        QTest::newRow("admission summary") << sr::NodeAdmissionSummary << QStringList{"dtpFrom", "dtpTo"} << none
-                                           << none << none;
+        QTest::newRow("admission summary")
+            << sr::NodeAdmissionSummary << QStringList{"dtpFrom", "dtpTo"} << none << none << none;
         QTest::newRow("course wise") << sr::NodeStudentClassCourseWise
                                      << QStringList{"dtpFrom", "dtpTo", "cboCourse", "cboMOP"}
                                      << QStringList{"Course:", "BCom", "BSc", "BCom"}
                                      << QStringList{"Subject:", "<ALL>", "Art", "Music", "<ALL>"} << none;
-        QTest::newRow("class students")
-            << sr::NodeClassStudents << QStringList{"cboCourse", "cboSemester", "cboMOP"}
-            << QStringList{"Class:", "<ALL>", "BCom(21/22)", "BSc(21/22)", "BCom(21/22)"}
-            << QStringList{"Gender:", "<All>", "Male", "Female", "Male"} << none;
+        QTest::newRow("class students") << sr::NodeClassStudents << QStringList{"cboCourse", "cboSemester", "cboMOP"}
+                                        << QStringList{"Class:", "<ALL>", "BCom(21/22)", "BSc(21/22)", "BCom(21/22)"}
+                                        << QStringList{"Gender:", "<All>", "Male", "Female", "Male"} << none;
         QTest::newRow("deactive") << sr::NodeDeactive << QStringList{} << none << none << none;
-        QTest::newRow("class attendance") << sr::NodeClassAttendanceSummary
-                                          << QStringList{"dtpFrom", "dtpTo", "cboCourse", "cboSemester"} << classes
-                                          << none << none;
+        QTest::newRow("class attendance")
+            << sr::NodeClassAttendanceSummary << QStringList{"dtpFrom", "dtpTo", "cboCourse", "cboSemester"} << classes
+            << none << none;
         QTest::newRow("muster roll") << sr::NodeMusterRoll << QStringList{"dtpTo", "cboCourse", "cboSemester"}
                                      << classes << none << none;
         QTest::newRow("student attendance")
             << sr::NodeStudentAttendanceDetail << QStringList{"dtpFrom", "dtpTo", "cboStudent"} << none << none
-            << QStringList{"101 - Arun K Nair", "102 - Bindu  Menon", "103 - Chitra  Das", "104 - Deepak  Rao",
-                           "105 - Esha  Paul", "101 - Arun K Nair"};
+            << QStringList{"101 - Arun K Nair", "102 - Bindu  Menon", "103 - Chitra  Das",
+                           "104 - Deepak  Rao", "105 - Esha  Paul",   "101 - Arun K Nair"};
         // Transferred and deactivated students are not offered.
-        QTest::newRow("student certificates") << sr::NodeStudentCertificateStock
-                                              << QStringList{"dtpFrom", "dtpTo", "cboStudent"} << none << none
-                                              << QStringList{"101", "102", "103", "101"};
-        QTest::newRow("certificate wise") << sr::NodeCertificateWiseStock
-                                          << QStringList{"dtpFrom", "dtpTo", "cboCourse"}
-                                          << QStringList{"Document:", "<All>", "Mark List", "TC", "Mark List"} << none
-                                          << none;
+        QTest::newRow("student certificates")
+            << sr::NodeStudentCertificateStock << QStringList{"dtpFrom", "dtpTo", "cboStudent"} << none << none
+            << QStringList{"101", "102", "103", "101"};
+        QTest::newRow("certificate wise")
+            << sr::NodeCertificateWiseStock << QStringList{"dtpFrom", "dtpTo", "cboCourse"}
+            << QStringList{"Document:", "<All>", "Mark List", "TC", "Mark List"} << none << none;
     }
 
     void eachLeafShowsItsCriteria()
@@ -351,8 +346,9 @@ private Q_SLOTS:
         choose(sr::NodeStudentAttendanceDetail);
         choose(node);
         QStringList visible;
-        for (QWidget *box : std::initializer_list<QWidget *>{selector.dtpFrom, selector.dtpTo, selector.cboCourse,
-                                                             selector.cboSemester, selector.cboStudent, selector.cboMOP})
+        for (QWidget *box :
+             std::initializer_list<QWidget *>{selector.dtpFrom, selector.dtpTo, selector.cboCourse,
+                                              selector.cboSemester, selector.cboStudent, selector.cboMOP})
             if (box->isVisible())
                 visible << box->objectName();
         QCOMPARE(visible, shown);
@@ -437,11 +433,9 @@ private Q_SLOTS:
                            "SEM 1|"
                                + period,
                            "show"};
-        QTest::newRow("tc summary") << sr::NodeTcSummary << QStringList{}
-                                    << QStringList{"new",
-                                                   "FillList|TC Summary From 01-Apr-2021 And 30-Sep-2021|TC Summary|"
-                                                       + period,
-                                                   "show"};
+        QTest::newRow("tc summary")
+            << sr::NodeTcSummary << QStringList{}
+            << QStringList{"new", "FillList|TC Summary From 01-Apr-2021 And 30-Sep-2021|TC Summary|" + period, "show"};
         QTest::newRow("deactive") << sr::NodeDeactive << QStringList{}
                                   << QStringList{"new", "FillList|DeactivefrmStudentReport|Deactive|" + period, "show"};
     }
@@ -482,12 +476,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("emptied"); // a table emptied first, or nothing
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("box");
-        QTest::newRow("semester not picked") << sr::NodeClassAttendanceSummary << QString()
-                                             << QStringLiteral("Please select a semester.")
-                                             << QStringLiteral("cboSemester");
-        QTest::newRow("muster roll, no class") << sr::NodeMusterRoll << QStringLiteral("tblClassMaster")
-                                               << QStringLiteral("Please select a class.")
-                                               << QStringLiteral("cboCourse");
+        QTest::newRow("semester not picked")
+            << sr::NodeClassAttendanceSummary << QString() << QStringLiteral("Please select a semester.")
+            << QStringLiteral("cboSemester");
+        QTest::newRow("muster roll, no class")
+            << sr::NodeMusterRoll << QStringLiteral("tblClassMaster") << QStringLiteral("Please select a class.")
+            << QStringLiteral("cboCourse");
         QTest::newRow("no course") << sr::NodeAdmissionCourseWise << QStringLiteral("tblCourse")
                                    << QStringLiteral("Please select a course.") << QStringLiteral("cboCourse");
         QTest::newRow("no student") << sr::NodeStudentCertificateStock << QString()
@@ -617,8 +611,9 @@ private Q_SLOTS:
         choose(sr::NodeTcSummary);
         show();
         const ui::FlexGrid &tc = lastGrid();
-        QCOMPARE(headings(tc).mid(0, 8), (QStringList{"AdmNo", "AdmissionDate", "StudentName", "CourseAdmitted",
-                                                       "CourseTCGiven", "TransferNo", "TransferDate", "TransferDetails"}));
+        QCOMPARE(headings(tc).mid(0, 8),
+                 (QStringList{"AdmNo", "AdmissionDate", "StudentName", "CourseAdmitted", "CourseTCGiven", "TransferNo",
+                              "TransferDate", "TransferDetails"}));
         QCOMPARE(column(tc, 0), QStringList{"104"});
         QCOMPARE(tc.textMatrix(1, 1), QStringLiteral("20-May-2021"));
         QCOMPARE(tc.textMatrix(1, 2), QStringLiteral("Mr. Deepak  Rao"));

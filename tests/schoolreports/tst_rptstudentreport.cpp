@@ -25,8 +25,7 @@ namespace {
 
 // The receipt lines of the fee school that were not cancelled: Arun 900 and 900, Bindu 1,000 and
 // 500, Chitra 400; 3,700.00 in all.
-const QString ReceiptLines = QStringLiteral(
-    "SELECT f.FeesGroup AS \"Feesgroup\", ")
+const QString ReceiptLines = QStringLiteral("SELECT f.FeesGroup AS \"Feesgroup\", ")
     + schoolreports::FullNameExpression(QStringLiteral("s"))
     + QStringLiteral(" AS \"StudentName\", d.Amount AS \"TotalAmount\", s.AdmissionNo AS \"AdmissionNo\", "
                      "d.Period AS \"Period\", d.DueDate AS \"DueDate\", r.VchDate AS \"VchDate\" "
@@ -112,9 +111,9 @@ private Q_SLOTS:
         QVERIFY(job.ended);
         QCOMPARE(job.pageCount(), 1);
         const QStringList printed = job.texts(1);
-        for (const QString &expected : {QStringLiteral("St. Mary's Higher Secondary School"),
-                                        QStringLiteral("Church Road, Kottayam"), Heading, QStringLiteral("1 of 1"),
-                                        QStringLiteral("Total:"), total})
+        for (const QString &expected :
+             {QStringLiteral("St. Mary's Higher Secondary School"), QStringLiteral("Church Road, Kottayam"), Heading,
+              QStringLiteral("1 of 1"), QStringLiteral("Total:"), total})
             QVERIFY2(printed.contains(expected), qPrintable(expected + QStringLiteral(" in: ") + printed.join(u'|')));
         QCOMPARE(printed.last(), total);
 

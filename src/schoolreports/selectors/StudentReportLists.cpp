@@ -12,10 +12,9 @@ namespace tavrin::schoolreports::studentreport {
 namespace {
 
 // The conditions every list puts on its students, memberships and classes.
-const QString ActiveStudent =
-    QStringLiteral(" AND COALESCE(s.StudentTransferred, 0) = 0 AND COALESCE(s.Deactive, 0) = 0");
-const QString ActiveMembership =
-    QStringLiteral(" AND COALESCE(cs.Deactive, 0) = 0 AND COALESCE(cm.Deactive, 0) = 0");
+const QString ActiveStudent = QStringLiteral(
+    " AND COALESCE(s.StudentTransferred, 0) = 0 AND COALESCE(s.Deactive, 0) = 0");
+const QString ActiveMembership = QStringLiteral(" AND COALESCE(cs.Deactive, 0) = 0 AND COALESCE(cm.Deactive, 0) = 0");
 
 // The name the lists show: the title, then "first middle last".
 QString TitledName(const QString &between)
@@ -195,8 +194,10 @@ StudentList ClassStudents(qint64 classId, const QString &classText, qint64 semes
         list.sql += QStringLiteral(" AND s.Sex = ?");
         list.binds << gender;
     }
-    list.sql += ActiveStudent + ActiveMembership + QStringLiteral(" ORDER BY s.StudentName, s.AdmissionNo, s.StudentID");
-    list.title = QStringLiteral("Student List of Class : ") + classText + QStringLiteral("   Division : ") + semesterText;
+    list.sql += ActiveStudent + ActiveMembership
+        + QStringLiteral(" ORDER BY s.StudentName, s.AdmissionNo, s.StudentID");
+    list.title = QStringLiteral("Student List of Class : ") + classText + QStringLiteral("   Division : ")
+        + semesterText;
     list.key = QStringLiteral("Class Students") + WindowName;
     return list;
 }
@@ -208,11 +209,12 @@ QString TransferListSql(const QString &where)
 {
     return QStringLiteral("SELECT s.AdmissionNo AS \"AdmNo\", s.AdmissionDate AS \"AdmissionDate\", ")
         + TitledName(QStringLiteral(" || ' ' || "))
-        + QStringLiteral(" AS \"StudentName\", co.CourseName AS \"CourseAdmitted\", tc.CourseName AS \"CourseTCGiven\", "
-                         "s.TransferNo AS \"TransferNo\", s.TransferDate AS \"TransferDate\", "
-                         "s.TransferDetails AS \"TransferDetails\" "
-                         "FROM tblStudent s LEFT OUTER JOIN tblCourse co ON s.CourseID = co.CourseID "
-                         "LEFT OUTER JOIN tblCourse tc ON s.TransferCourseID = tc.CourseID WHERE ")
+        + QStringLiteral(
+               " AS \"StudentName\", co.CourseName AS \"CourseAdmitted\", tc.CourseName AS \"CourseTCGiven\", "
+               "s.TransferNo AS \"TransferNo\", s.TransferDate AS \"TransferDate\", "
+               "s.TransferDetails AS \"TransferDetails\" "
+               "FROM tblStudent s LEFT OUTER JOIN tblCourse co ON s.CourseID = co.CourseID "
+               "LEFT OUTER JOIN tblCourse tc ON s.TransferCourseID = tc.CourseID WHERE ")
         + where + QStringLiteral(" ORDER BY s.StudentName, s.AdmissionNo, s.StudentID");
 }
 
@@ -225,7 +227,8 @@ StudentList TcSummary(const QDate &from, const QDate &to)
     list.sql = TransferListSql(QStringLiteral("s.StudentTransferred = 1 AND s.TransferDate BETWEEN ? AND ?"));
     list.binds = {from, to};
     list.title = QStringLiteral("TC Summary");
-    list.key = QStringLiteral("TC Summary From ") + shell::DateText(from) + QStringLiteral(" And ") + shell::DateText(to);
+    list.key = QStringLiteral("TC Summary From ") + shell::DateText(from) + QStringLiteral(" And ")
+        + shell::DateText(to);
     list.from = from;
     list.to = to;
     return list;

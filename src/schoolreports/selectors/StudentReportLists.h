@@ -155,8 +155,7 @@ inline const QList<double> CourseWiseWidths{0.05, 0.08, 0.2, 0.1, 0.2};
 inline const QString ClassStudentsFormat = QStringLiteral(
     "<SlNo|<AdmissionNo|<RegistrationNo|<StudentName|<Address|<Gender|<PhoneNo|<FatherName|<MotherName|"
     "<LocalGuardian|<Relegion|<Caste|<DOB");
-inline const QList<double> ClassStudentsWidths{0.05, 0.15, 0.15, 0.1, 0.2, 0.1, 0.15,
-                                               0.1,  0.15, 0.1,  0.1, 0.1, 0.1, 0};
+inline const QList<double> ClassStudentsWidths{0.05, 0.15, 0.15, 0.1, 0.2, 0.1, 0.15, 0.1, 0.15, 0.1, 0.1, 0.1, 0.1, 0};
 inline const QString ClassStudentsDates = QStringLiteral("12");
 inline const QList<double> TcSummaryWidths{0.05, 0.1, 0.2, 0.1, 0.1, 0.1, 0.1, 0.2, 0};
 inline const QList<double> DeactiveWidths{0.05, 0.1, 0.2, 0.1, 0.1, 0.1, 0, 0.2, 0};

@@ -91,8 +91,8 @@ void StudentReportRunner::AdmissionSummary(reports::frmAccDisplay &window, const
     schoolreports::AdmissionSummary(window, criteria, heading);
 }
 
-void StudentReportRunner::ClassWiseAttendanceSummary(reports::frmAccDisplay &window,
-                                                     const AttendanceCriteria &criteria, const QString &className)
+void StudentReportRunner::ClassWiseAttendanceSummary(reports::frmAccDisplay &window, const AttendanceCriteria &criteria,
+                                                     const QString &className)
 {
     schoolreports::ClassWiseAttendanceSummary(window, criteria, className);
 }
@@ -316,12 +316,8 @@ void frmStudentReport::showLeaf(const LeafCriteria &criteria)
         // The semesters were those of the class chosen before.
         cboSemester->clear();
         switch (criteria.course) {
-        case CourseBox::Courses:
-            fill(cboCourse, &students::Courses::CourseList);
-            break;
-        case CourseBox::ActiveClasses:
-            fill(cboCourse, &ActiveClassList);
-            break;
+        case CourseBox::Courses: fill(cboCourse, &students::Courses::CourseList); break;
+        case CourseBox::ActiveClasses: fill(cboCourse, &ActiveClassList); break;
         case CourseBox::ActiveClassesWithAll:
             fill(cboCourse, &ActiveClassList);
             putInFront(cboCourse, AllUpper);
@@ -330,8 +326,7 @@ void frmStudentReport::showLeaf(const LeafCriteria &criteria)
             fill(cboCourse, &students::DocumentTypes::DocumentTypeList);
             putInFront(cboCourse, AllMixed);
             break;
-        case CourseBox::Hidden:
-            break;
+        case CourseBox::Hidden: break;
         }
     }
 
@@ -395,8 +390,7 @@ void frmStudentReport::takePickedStudent()
 
 bool frmStudentReport::studentKey(QKeyEvent *event)
 {
-    const bool openPickList =
-        event->key() == Qt::Key_F12 || (cboStudent->count() == 0 && !event->text().isEmpty());
+    const bool openPickList = event->key() == Qt::Key_F12 || (cboStudent->count() == 0 && !event->text().isEmpty());
     if (!openPickList)
         return false;
     if (!students::ShowStudentPickList(cboStudent))
@@ -478,27 +472,22 @@ void frmStudentReport::runReport(const QString &key)
     } else {
         // Drawn first, then shown.
         if (key == NodeClassAttendanceSummary)
-            run.ClassWiseAttendanceSummary(*window,
-                                           {.from = from,
-                                            .to = to,
-                                            .classId = courseId,
-                                            .semesterId = semesterId,
-                                            .costCentres = costCentres},
-                                           courseText);
+            run.ClassWiseAttendanceSummary(
+                *window,
+                {.from = from, .to = to, .classId = courseId, .semesterId = semesterId, .costCentres = costCentres},
+                courseText);
         else if (key == NodeClassAttendanceDetail)
-            run.ClassWiseAttendanceDetail(*window,
-                                          {.from = from,
-                                           .to = to,
-                                           .classId = courseId,
-                                           .semesterId = semesterId,
-                                           .costCentres = costCentres},
-                                          courseText);
+            run.ClassWiseAttendanceDetail(
+                *window,
+                {.from = from, .to = to, .classId = courseId, .semesterId = semesterId, .costCentres = costCentres},
+                courseText);
         else if (key == NodeStudentAttendanceDetail)
             run.StudentWiseAttendanceDetail(
                 *window, {.from = from, .to = to, .studentId = studentId, .costCentres = costCentres}, studentText);
         else if (key == NodeMusterRoll)
             // The month of the to-date: the from-date is not passed.
-            run.MusterRoll(*window, {.to = to, .classId = courseId, .semesterId = semesterId, .costCentres = costCentres},
+            run.MusterRoll(*window,
+                           {.to = to, .classId = courseId, .semesterId = semesterId, .costCentres = costCentres},
                            courseText);
         else if (key == NodeStudentCertificateStock)
             run.StudentWiseCertificateStock(*window, {.studentId = studentId, .costCentres = costCentres});
@@ -548,8 +537,8 @@ void frmStudentReport::runList(const QString &key)
         const qint64 classId = oneClass ? chosenId(cboCourse) : 0;
         const qint64 semesterId = oneClass && pastFirst(cboSemester) ? chosenId(cboSemester) : 0;
         const QString gender = pastFirst(cboMOP) ? cboMOP->currentText() : QString();
-        StudentList list =
-            ClassStudents(classId, cboCourse->currentText(), semesterId, cboSemester->currentText(), gender);
+        StudentList list = ClassStudents(classId, cboCourse->currentText(), semesterId, cboSemester->currentText(),
+                                         gender);
         list.from = from;
         list.to = to;
         const bool drawn = run.FillList(*window, list);

@@ -85,15 +85,16 @@ print::ReportLayout rptStudentReport(db::Connection &company, const shell::Globa
         const char *caption;
         double left;
         double width;
-    } captions[] = {{"StudentName:", 0, 1440}, {"AdmissionNo:", 2356, 1388}, {"Feesgroup:", 3700, 1052},
-                    {"Period:", 5000, 760},    {"DueDate:", 5800, 1112},     {"VchDate:", 7056, 1020},
+    } captions[] = {{"StudentName:", 0, 1440},   {"AdmissionNo:", 2356, 1388}, {"Feesgroup:", 3700, 1052},
+                    {"Period:", 5000, 760},      {"DueDate:", 5800, 1112},     {"VchDate:", 7056, 1020},
                     {"TotalAmount:", 8352, 1440}};
     for (const auto &caption : captions) {
         const QString text = QString::fromLatin1(caption.caption);
         const bool amount = text == QLatin1String("TotalAmount:");
         const double height = text == QLatin1String("VchDate:") ? 300 : 240;
-        pageHeader << label(QStringLiteral("lbl") + text.chopped(1), text, QRectF(caption.left, 576, caption.width, height),
-                            tahoma(true), amount ? TextAlignment::Right : TextAlignment::Left);
+        pageHeader << label(QStringLiteral("lbl") + text.chopped(1), text,
+                            QRectF(caption.left, 576, caption.width, height), tahoma(true),
+                            amount ? TextAlignment::Right : TextAlignment::Left);
     }
     pageHeader << label(QStringLiteral("lblPageNumber"), QStringLiteral("%p of %P"), QRectF(9792, 576, 1440, 240),
                         {.name = QStringLiteral("Arial Narrow"), .size = 8.25}, TextAlignment::Right)
@@ -122,8 +123,8 @@ print::ReportLayout rptStudentReport(db::Connection &company, const shell::Globa
     total.font = tahoma(false);
     total.alignment = TextAlignment::Right;
     setBand(report, SectionKind::ReportFooter, 705,
-            {label(QStringLiteral("lblTotal"), QStringLiteral("Total:"), QRectF(7920, 0, 720, 285), tahoma(true)), total,
-             rule(QStringLiteral("linTotal"), 288)});
+            {label(QStringLiteral("lblTotal"), QStringLiteral("Total:"), QRectF(7920, 0, 720, 285), tahoma(true)),
+             total, rule(QStringLiteral("linTotal"), 288)});
 
     printing::ApplyReportSettings(report, company, settings);
     return report;
