@@ -146,7 +146,6 @@ StudentList CourseWiseStudents(qint64 courseId, const QString &courseName, qint6
                                const QDate &to)
 {
     StudentList list;
-    list.columns = 4;
     list.sql = QStringLiteral("SELECT s.AdmissionNo AS \"AdmissionNo\", ") + TitledName(QStringLiteral(" || "))
         + QStringLiteral(" AS \"StudentName\", cm.ClassName AS \"ClassName\", s.Address AS \"Address\" "
                          "FROM tblStudent s, tblClassStudents cs, tblClassMaster cm "
@@ -173,7 +172,6 @@ StudentList ClassStudents(qint64 classId, const QString &classText, qint64 semes
                           const QString &gender)
 {
     StudentList list;
-    list.columns = 13;
     list.sql = QStringLiteral("SELECT 0 AS \"Slno\", s.AdmissionNo AS \"AdmissionNo\", s.RegNo AS \"RegNo\", ")
         + TitledName(QStringLiteral(" || "))
         + QStringLiteral(" AS \"StudentName\", s.Address AS \"Address\", s.Sex AS \"Sex\", s.PhoneNo AS \"PhoneNo\", "
@@ -223,7 +221,6 @@ QString TransferListSql(const QString &where)
 StudentList TcSummary(const QDate &from, const QDate &to)
 {
     StudentList list;
-    list.columns = 8;
     list.sql = TransferListSql(QStringLiteral("s.StudentTransferred = 1 AND s.TransferDate BETWEEN ? AND ?"));
     list.binds = {from, to};
     list.title = QStringLiteral("TC Summary");
@@ -237,7 +234,6 @@ StudentList TcSummary(const QDate &from, const QDate &to)
 StudentList DeactivatedStudents()
 {
     StudentList list;
-    list.columns = 8;
     list.sql = TransferListSql(QStringLiteral("s.Deactive = 1"));
     list.title = QStringLiteral("Deactive");
     list.key = QStringLiteral("Deactive") + WindowName;

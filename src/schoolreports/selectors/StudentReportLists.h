@@ -118,8 +118,6 @@ struct StudentList
     QString key;
     QDate from;
     QDate to;
-    // The query's columns: the grid holds one more, empty, when the list was drawn.
-    int columns = 0;
 };
 
 // The class students of a course whose class started in the period, by first name; an

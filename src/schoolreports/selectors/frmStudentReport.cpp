@@ -128,9 +128,8 @@ void StudentReportRunner::DocumentWiseStock(reports::frmAccDisplay &window, cons
 
 bool StudentReportRunner::FillList(reports::frmAccDisplay &window, const StudentList &list)
 {
-    window.FillExcelReport(list.sql, list.binds, list.title, list.key, list.from, list.to);
     // A list that failed has been told, and left the grid and the caption as they were.
-    return window.windowTitle() == list.title && window.msgDetails->cols() == list.columns + 1;
+    return window.FillExcelReport(list.sql, list.binds, list.title, list.key, list.from, list.to);
 }
 
 // ---- The window -------------------------------------------------------------------------------
