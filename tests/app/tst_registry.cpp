@@ -35,7 +35,6 @@ const QStringList NotBuiltYet{
     // Windows the dispatcher opens by name.
     QStringLiteral("frmBusReport"),
     QStringLiteral("frmStudentReport"),
-    QStringLiteral("frmFeesReport"),
     QStringLiteral("frmExamReports"),
     // Master windows.
     QStringLiteral("frmSMSScheme"),
