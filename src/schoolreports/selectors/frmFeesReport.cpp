@@ -764,7 +764,8 @@ void frmFeesReport::run(const QString &key)
                              .feesId = 0,
                              .removeZeroRows = true,
                              .costCentres = costCentres});
-    } else if (IsUserWiseReceiptNode(key)) {
+    } else if (isOneOf(key, {"Consolidated User Wise Fees Receipt", "User Wise Fees Receipt",
+                             "User Wise Fees Receipt Due Date", "User Wise Fees Receipt Cancelled"})) {
         if (!chosen(cboCourse, QStringLiteral("user")))
             return;
         send(FeeReport::UserWiseReceipts,
@@ -774,7 +775,7 @@ void frmFeesReport::run(const QString &key)
                              .costCentres = costCentres,
                              .userName = cboCourse->currentIndex() >= 1 ? cboCourse->currentText() : QString(),
                              .listText = entryText(cboCourse)});
-    } else if (IsFeeHeadTotalsNode(key)) {
+    } else if (isOneOf(key, {"Fees Head wise Receipt", "Fees Head wise Receipt User Wise"})) {
         if (cboMOP->currentIndex() < 0) {
             ui::MsgBox(QStringLiteral("Please select an mop."), ui::MsgInformation);
             return;
