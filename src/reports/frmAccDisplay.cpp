@@ -369,7 +369,7 @@ void frmAccDisplay::exportReport()
     ExportReport();
 }
 
-void frmAccDisplay::FillExcelReport(const QString &query, const QVariantList &binds, const QString &title,
+bool frmAccDisplay::FillExcelReport(const QString &query, const QVariantList &binds, const QString &title,
                                     const QString &displayType, const QVariant &fromDate, const QVariant &toDate,
                                     const CostCentreFilter &costCentres, const QString &vchTypeFilter)
 {
@@ -407,12 +407,13 @@ void frmAccDisplay::FillExcelReport(const QString &query, const QVariantList &bi
     });
     showGrids();
     if (!drawn)
-        return;
+        return false;
     setWindowTitle(title);
     FillStyletoFlexGrid(*msgDetails);
     RestoreColumnWidths();
     if (isEnabled() && isVisible())
         msgDetails->setFocus();
+    return true;
 }
 
 void frmAccDisplay::DrawLineOnGrid(ui::FlexGrid &grid, int rowToLine, int startCol)

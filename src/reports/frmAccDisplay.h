@@ -87,8 +87,9 @@ public:
     // A list report: the caller's finished SELECT, its values bound, drawn in the report grid
     // with its column names as headings, square brackets taken out, and an empty column at the
     // right. The period only fills the (hidden) pickers: a null or non-date value gives today.
-    // A query that fails is told; the report grid keeps what it showed.
-    void FillExcelReport(const QString &query, const QVariantList &binds, const QString &title,
+    // A query that fails is told; the report grid keeps what it showed. True when the list was
+    // drawn, false when a failure was told.
+    bool FillExcelReport(const QString &query, const QVariantList &binds, const QString &title,
                          const QString &displayType, const QVariant &fromDate, const QVariant &toDate,
                          const CostCentreFilter &costCentres = {}, const QString &vchTypeFilter = {});
 

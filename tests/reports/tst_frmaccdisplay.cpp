@@ -501,11 +501,11 @@ private Q_SLOTS:
         frmAccDisplay *window = school->open();
         QVERIFY(activate(window));
         const QString title = QStringLiteral("Cost Centres\r\nAbove 1");
-        window->FillExcelReport(
+        QVERIFY(window->FillExcelReport(
             QStringLiteral(
                 "SELECT CCID AS \"[Centre No]\", CCName AS \"CCName\" FROM tblCostCentre WHERE CCID > ? ORDER BY CCID"),
             {qint64(1)}, title, QStringLiteral("CostCentreList"), QDate(2026, 4, 1), QDate(2026, 4, 15),
-            {.selected = {Hostel}}, QStringLiteral("3,7"));
+            {.selected = {Hostel}}, QStringLiteral("3,7")));
 
         const ui::FlexGrid &grid = *window->msgDetails;
         QCOMPARE(grid.cols(), 3);
@@ -577,8 +577,8 @@ private Q_SLOTS:
     {
         frmAccDisplay *window = school->open();
         drawSmallReport(*window, QStringLiteral("TrialBalance"));
-        window->FillExcelReport(QStringLiteral("SELECT NoSuchColumn FROM tblCostCentre"), {}, QStringLiteral("List"),
-                                QStringLiteral("List"), QVariant(), QVariant());
+        QVERIFY(!window->FillExcelReport(QStringLiteral("SELECT NoSuchColumn FROM tblCostCentre"), {},
+                                         QStringLiteral("List"), QStringLiteral("List"), QVariant(), QVariant()));
         const QList<test::ShownMessage> shown = messages().shown();
         QCOMPARE(shown.size(), 1);
         QVERIFY2(shown.first().text.contains(QLatin1String("NoSuchColumn"), Qt::CaseInsensitive),

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QVariantList>
 
 #include <functional>
 
@@ -30,6 +31,28 @@ struct FeeListCriteria {
 bool IsUserWiseReceiptNode(const QString &nodeKey);
 bool IsFeeHeadTotalsNode(const QString &nodeKey);
 inline constexpr char PendingByDueDateNode[] = "FeesPendingReportDueDate";
+
+// The node keys of the lists built here.
+inline constexpr char UserWiseReceiptNode[] = "User Wise Fees Receipt";
+inline constexpr char UserWiseReceiptDueDateNode[] = "User Wise Fees Receipt Due Date";
+inline constexpr char UserWiseReceiptCancelledNode[] = "User Wise Fees Receipt Cancelled";
+inline constexpr char UserWiseReceiptConsolidatedNode[] = "Consolidated User Wise Fees Receipt";
+inline constexpr char FeeHeadTotalsNode[] = "Fees Head wise Receipt";
+inline constexpr char FeeHeadTotalsUserWiseNode[] = "Fees Head wise Receipt User Wise";
+
+// A list's SELECT with the values it binds, in their order.
+struct FeeListQuery
+{
+    QString sql;
+    QVariantList binds;
+};
+
+// The queries the lists run; a node that is none of the user-wise lists gives an empty query.
+FeeListQuery UserWiseReceiptQuery(const QString &nodeKey, const FeeListCriteria &c);
+FeeListQuery FeeHeadTotalsQuery(const QString &nodeKey, const FeeListCriteria &c);
+FeeListQuery PendingByDueDateQuery(const FeeListCriteria &c);
+// The fee-head totals' title, in capitals, as the report window and the layout give it.
+QString FeeHeadTotalsTitle(const FeeListCriteria &c);
 
 // Each fills the (not yet shown) window; false when its query failed: the window has told
 // the user, and the caller closes the window without showing it.
