@@ -10,6 +10,7 @@
 #include "students/frmStudentSubWindow.h"
 
 #include "platform/db/Connection.h"
+#include "platform/print/ReportLayout.h"
 #include "platform/sys/UserSettings.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/Messages.h"
@@ -256,6 +257,7 @@ class FrmFeesReportTest : public tavrin::test::TestCase
         delete window.data();
         closeReportWindows();
         students::StudentPickList::PickedStudent().clear();
+        print::setReportPreviewer({});
         school.reset();
     }
 
@@ -749,6 +751,45 @@ private Q_SLOTS:
         show();
         QCOMPARE(reportWindows().size(), 0);
         QCOMPARE(messages().takeTexts(), QStringList());
+    }
+
+    // The fee-head totals: No draws them on a report window kept under the selector's key; Yes
+    // previews the plain-paper layout alone, and the tree has the focus once the preview closes.
+    void feeHeadTotalsOnWindowOrPaper()
+    {
+        int previews = 0;
+        print::setReportPreviewer([&](const print::ReportLayout &, QWidget *) { ++previews; });
+        open(false);
+        choose("Fees Head wise Receipt");
+        messages().answer(ui::MsgResult::No);
+        show();
+        QCOMPARE(previews, 0);
+        QCOMPARE(reportWindows().size(), 1);
+        QCOMPARE(reportWindows().first()->DisplayType, QStringLiteral("FeesReportFees Head wise Receipt"));
+        QVERIFY(gridRows(*reportWindows().first()->msgDetails).join(u'\n').contains(u"TUITION"));
+        closeReportWindows();
+
+        messages().answer(ui::MsgResult::Yes);
+        window->cmdShow->setFocus();
+        show();
+        QCOMPARE(previews, 1);
+        QCOMPARE(reportWindows().size(), 0);
+        QVERIFY(window->trvMain->hasFocus());
+        QCOMPARE(messages().takeTexts(), QStringList({"Press Yes for Plain Paper and No for excel.",
+                                                      "Press Yes for Plain Paper and No for excel."}));
+    }
+
+    // A list whose query fails says why and opens no report window.
+    void aFailedListOpensNoWindow()
+    {
+        company().execute(QStringLiteral("DROP VIEW vwfeespending"));
+        open(false);
+        choose("FeesPendingReportDueDate");
+        show();
+        const QStringList shown = messages().takeTexts();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown.first().contains(QLatin1String("vwfeespending"), Qt::CaseInsensitive), qPrintable(shown.first()));
+        QCOMPARE(reportWindows().size(), 0);
     }
 
     void aRootRunsNothing()
