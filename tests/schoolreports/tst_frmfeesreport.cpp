@@ -792,6 +792,19 @@ private Q_SLOTS:
         QCOMPARE(reportWindows().size(), 0);
     }
 
+    // A list that cannot be read is told, and the node's other lists are still set up.
+    void aListThatCannotBeReadIsTold()
+    {
+        company().execute(QStringLiteral("ALTER TABLE tblCarrier RENAME TO tblCarrierGone"));
+        open();
+        choose("Bus Fee Pending Month Wise");
+        const QStringList shown = messages().takeTexts();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown.first().contains(QLatin1String("tblCarrier"), Qt::CaseInsensitive), qPrintable(shown.first()));
+        QCOMPARE(entries(*window->cboCourse), QStringList({"<All>"}));
+        QCOMPARE(entries(*window->cboStudent), QStringList({"<All>", "BCom(21/22)", "BSc(21/22)"}));
+    }
+
     void aRootRunsNothing()
     {
         open();
@@ -818,6 +831,11 @@ private Q_SLOTS:
         window->cboStudent->setFocus();
         QTest::keyClick(window->cboStudent, Qt::Key_F9);
         QVERIFY(window->trvMain->hasFocus());
+        window->dtpFrom->setFocus();
+        QTest::keyClick(window->dtpFrom, Qt::Key_Return);
+        QVERIFY(window->dtpTo->hasFocus());
+        QTest::keyClick(window->dtpTo, Qt::Key_Return, Qt::ShiftModifier);
+        QVERIFY(window->dtpFrom->hasFocus());
 
         const auto pickList = [&] {
             return qobject_cast<students::frmStudentSubWindow *>(
@@ -834,6 +852,8 @@ private Q_SLOTS:
         window->cboStudent->setFocus();
         QTest::keyClick(window->cboStudent, Qt::Key_1);
         QVERIFY(!pickList()->isVisible());
+        // Admission numbers are not completed as they are typed; the other lists of the box are.
+        QCOMPARE(window->cboStudent->currentText(), QStringLiteral("1"));
         window->cboStudent->clear();
         QTest::keyClick(window->cboStudent, Qt::Key_1);
         QVERIFY(pickList()->isVisible());
@@ -841,6 +861,17 @@ private Q_SLOTS:
 
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window));
+        window->SelectNode("Bus Fee Pending Month Wise");
+        window->cboStudent->setFocus();
+        QTest::keyClicks(window->cboStudent, "BS");
+        QCOMPARE(window->cboStudent->currentText(), QStringLiteral("BSc(21/22)"));
+        // A student picked is no class: a box of classes keeps its entry.
+        pick(window->cboStudent, "<All>");
+        students::StudentPickList::PickedStudent().set(QStringLiteral("StudentID"), BComClass);
+        window->trvMain->setFocus();
+        window->cboStudent->setFocus();
+        QCOMPARE(window->cboStudent->currentText(), QStringLiteral("<All>"));
+
         window->trvMain->setFocus();
         window->SelectNode("Student Wise Pending");
         students::StudentPickList::PickedStudent().set(QStringLiteral("StudentID"), Bindu);

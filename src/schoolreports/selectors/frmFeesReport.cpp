@@ -821,10 +821,13 @@ void frmFeesReport::run(const QString &key)
 void frmFeesReport::takePickedStudent()
 {
     vouchertypes::PickedRecord &picked = students::StudentPickList::PickedStudent();
-    if (picked.isEmpty() || !isStudentNode(CurrentNodeKey()))
+    if (picked.isEmpty())
         return;
     const qint64 studentId = picked.value(QStringLiteral("StudentID")).toLongLong();
     picked.clear();
+    // A box of fee heads or classes has no student to choose.
+    if (!isStudentNode(CurrentNodeKey()))
+        return;
     const int index = cboStudent->findData(studentId);
     if (index >= 0)
         cboStudent->setCurrentIndex(index);
