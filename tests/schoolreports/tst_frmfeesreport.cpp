@@ -115,7 +115,8 @@ QString describe(const FeeReportRequest &r)
                     .arg(yesNo(c.byDueMonth))
                     .arg(c.period);
             else if constexpr (std::is_same_v<T, schoolreports::PaymentListCriteria>)
-                return QStringLiteral("class=%1 sem=%2 course=%3 fees=%4 student=%5 summary=%6 division=%7 mop=%8 cc=%9")
+                return QStringLiteral(
+                           "class=%1 sem=%2 course=%3 fees=%4 student=%5 summary=%6 division=%7 mop=%8 cc=%9")
                     .arg(c.classId)
                     .arg(c.semesterId)
                     .arg(c.courseId)
@@ -154,9 +155,9 @@ QString describe(const FeeReportRequest &r)
                     .arg(c.semesterId)
                     .arg(ids(c.feeHeads))
                     .arg(yesNo(c.showZeroAndNegative))
-                    .arg(c.dueFrom.isValid() ? c.dueFrom.toString(u"dd.MM") + QStringLiteral("..")
-                                                   + c.dueTo.toString(u"dd.MM")
-                                             : QString());
+                    .arg(c.dueFrom.isValid()
+                             ? c.dueFrom.toString(u"dd.MM") + QStringLiteral("..") + c.dueTo.toString(u"dd.MM")
+                             : QString());
         },
         r.criteria);
     QString text = reportName(r.report) + u' ' + values;
@@ -344,10 +345,10 @@ private Q_SLOTS:
         for (int i = 0; i < window->trvMain->topLevelItemCount(); ++i) {
             const QTreeWidgetItem *root = window->trvMain->topLevelItem(i);
             roots << root->data(0, Qt::UserRole).toString() + u'=' + root->text(0) + u'/'
-                         + QString::number(root->childCount());
+                    + QString::number(root->childCount());
         }
-        QCOMPARE(roots, QStringList({"FeesJoining=FeesJoining/5", "FeesPayment=FeesReceipt/17",
-                                     "FeesPending=FeesPending/5"}));
+        QCOMPARE(roots,
+                 QStringList({"FeesJoining=FeesJoining/5", "FeesPayment=FeesReceipt/17", "FeesPending=FeesPending/5"}));
         QCOMPARE(nodeOfKey(*window->trvMain, "Class Student Wise Fees Receipt")->text(0),
                  QStringLiteral("Fees Paid Students list class head wise"));
         QCOMPARE(nodeOfKey(*window->trvMain, "Course Student Wise Fees Receipt")->text(0),
@@ -361,9 +362,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("shown");
         QTest::newRow("missing") << QString() << "VchDate";
-        QTest::newRow("fees date") << "1" << "FeesDate";
-        QTest::newRow("above the last") << "5" << "VchDate";
-        QTest::newRow("not a number") << "x" << "VchDate";
+        QTest::newRow("fees date") << "1"
+                                   << "FeesDate";
+        QTest::newRow("above the last") << "5"
+                                        << "VchDate";
+        QTest::newRow("not a number") << "x"
+                                      << "VchDate";
     }
 
     // The date type comes back as stored, or as "VchDate" when it names no entry; closing keeps it.
@@ -394,8 +398,7 @@ private Q_SLOTS:
         QVERIFY(window->cboDivision->isVisible());
         QVERIFY(window->chkDosPrint->isVisible());
         QCOMPARE(window->chkDosPrint->text(), QStringLiteral("Show zeor and negative"));
-        QCOMPARE(entries(*window->lstFeeHead),
-                 QStringList({"ADMISSION", "BUS FEES", "LAB", "LIBRARY", "TUITION"}));
+        QCOMPARE(entries(*window->lstFeeHead), QStringList({"ADMISSION", "BUS FEES", "LAB", "LIBRARY", "TUITION"}));
 
         choose("FeesPending");
         QVERIFY(window->dtpDueDateFrom->isVisible());
@@ -439,7 +442,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QStringList>("picks");
         QTest::addColumn<QStringList>("divisions");
-        QTest::newRow("members in two semesters") << QStringList{"BSc(21/22)"} << QStringList({"<All>", "SEM 1", "SEM 2"});
+        QTest::newRow("members in two semesters")
+            << QStringList{"BSc(21/22)"} << QStringList({"<All>", "SEM 1", "SEM 2"});
         QTest::newRow("no members") << QStringList{"MCom(21/22)"} << QStringList({"<All>"});
         QTest::newRow("back to every class") << QStringList{"BSc(21/22)", "<All>"} << QStringList({"<All>"});
     }
@@ -526,6 +530,20 @@ private Q_SLOTS:
                      .arg(passed));
     }
 
+    // A user kept from every cost centre has none to report on: Show says so and runs nothing.
+    void aUserBarredFromEveryCostCentreRunsNothing()
+    {
+        test::logIn({.name = QStringLiteral("CLERK"),
+                     .rights = test::everyActionOn({QStringLiteral("Fees Reports")}),
+                     .costCentreFilter = QStringLiteral(" where CCID not in (1,2)")});
+        open();
+        QCOMPARE(window->cboCostCenter->count(), 0);
+        choose("Course Wise Fees Joined");
+        show();
+        QCOMPARE(messages().takeTexts(), QStringList{"There is no cost centre you may report on."});
+        QCOMPARE(calls.size(), 0);
+    }
+
     // Chitra's one receipt was taken in ANNEXE: a user barred from it finds none of it.
     void aBarredUserGetsNoLineOfTheBarredCostCentre()
     {
@@ -536,7 +554,8 @@ private Q_SLOTS:
             show();
             const QList<frmAccDisplay *> shown = reportWindows();
             [&] { QCOMPARE(shown.size(), 1); }();
-            const bool found = shown.isEmpty() ? false : gridRows(*shown.first()->msgDetails).join(u'\n').contains(u"400.00");
+            const bool found = shown.isEmpty() ? false
+                                               : gridRows(*shown.first()->msgDetails).join(u'\n').contains(u"400.00");
             closeReportWindows();
             return found;
         };
@@ -583,10 +602,10 @@ private Q_SLOTS:
                                     << "FeeConcessionStudents student=0 course=0 class=1 sem=0 fees=2 concession=0 "
                                        "cc=[] | LIST OF THE STUDENTS APPLIED FOR FEE CONCESSION, Class : BSc(21/22) "
                                        "Fees Head : TUITION For the A.Y 2021 2021";
-        QTest::newRow("student receipts") << "Student Wise Fees Receipt"
-                                          << QStringList{"cboStudent=103", "cboMOP=CASH"} << none
-                                          << "StudentWiseFeesPayment class=0 sem=0 course=0 fees=0 student=3 "
-                                             "summary=false division= mop=CASH cc=[]";
+        QTest::newRow("student receipts")
+            << "Student Wise Fees Receipt" << QStringList{"cboStudent=103", "cboMOP=CASH"} << none
+            << "StudentWiseFeesPayment class=0 sem=0 course=0 fees=0 student=3 "
+               "summary=false division= mop=CASH cc=[]";
         QTest::newRow("student category receipts")
             << "Student Category Wise Fees Receipt" << QStringList{"cboStudent=102"} << none
             << "StudentCategoryWiseFeesReceipt student=2 mop=All cc=[]";
@@ -706,12 +725,20 @@ private Q_SLOTS:
         QTest::addColumn<QString>("node");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("focused");
-        QTest::newRow("no division") << "Class Wise Fees Joined" << "Please select the division properly." << "";
-        QTest::newRow("no student") << "Student Wise Pending" << "Please select student properly." << "cboStudent";
-        QTest::newRow("no mode of payment") << "Fees Head wise Receipt" << "Please select an mop." << "";
-        QTest::newRow("division never picked") << "NewPendingReportClassWise" << "Please select the division."
+        QTest::newRow("no division") << "Class Wise Fees Joined"
+                                     << "Please select the division properly."
+                                     << "";
+        QTest::newRow("no student") << "Student Wise Pending"
+                                    << "Please select student properly."
+                                    << "cboStudent";
+        QTest::newRow("no mode of payment") << "Fees Head wise Receipt"
+                                            << "Please select an mop."
+                                            << "";
+        QTest::newRow("division never picked") << "NewPendingReportClassWise"
+                                               << "Please select the division."
                                                << "cboDivision";
-        QTest::newRow("no period entry") << "Fees Head wise Receipt Summary" << "Please select the division."
+        QTest::newRow("no period entry") << "Fees Head wise Receipt Summary"
+                                         << "Please select the division."
                                          << "cboDivision";
     }
 
@@ -775,8 +802,9 @@ private Q_SLOTS:
         QCOMPARE(previews, 1);
         QCOMPARE(reportWindows().size(), 0);
         QVERIFY(window->trvMain->hasFocus());
-        QCOMPARE(messages().takeTexts(), QStringList({"Press Yes for Plain Paper and No for excel.",
-                                                      "Press Yes for Plain Paper and No for excel."}));
+        QCOMPARE(messages().takeTexts(),
+                 QStringList(
+                     {"Press Yes for Plain Paper and No for excel.", "Press Yes for Plain Paper and No for excel."}));
     }
 
     // A list whose query fails says why and opens no report window.
@@ -788,7 +816,8 @@ private Q_SLOTS:
         show();
         const QStringList shown = messages().takeTexts();
         QCOMPARE(shown.size(), 1);
-        QVERIFY2(shown.first().contains(QLatin1String("vwfeespending"), Qt::CaseInsensitive), qPrintable(shown.first()));
+        QVERIFY2(shown.first().contains(QLatin1String("vwfeespending"), Qt::CaseInsensitive),
+                 qPrintable(shown.first()));
         QCOMPARE(reportWindows().size(), 0);
     }
 

@@ -41,9 +41,9 @@ enum class FeeReport {
     PendingByDueDate,
 };
 
-using FeeReportCriteria = std::variant<FeesJoinedCriteria, ReceiptLineCriteria, PaymentListCriteria,
-                                       CategoryCollectionCriteria, FeeGroupCriteria, StudentPendingCriteria,
-                                       PendingCriteria, BusFeeCriteria, FeeListCriteria>;
+using FeeReportCriteria =
+    std::variant<FeesJoinedCriteria, ReceiptLineCriteria, PaymentListCriteria, CategoryCollectionCriteria,
+                 FeeGroupCriteria, StudentPendingCriteria, PendingCriteria, BusFeeCriteria, FeeListCriteria>;
 
 struct FeeReportRequest
 {

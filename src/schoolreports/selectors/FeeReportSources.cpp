@@ -28,8 +28,9 @@ QString CostCentreSettingText(const QList<qint64> &ticked)
 
 QList<shell::PickEntry> ActiveClasses(db::Connection &company)
 {
-    return entries(company, "SELECT DISTINCT ClassID, ClassName FROM tblClassMaster "
-                            "WHERE COALESCE(Deactive, 0) = 0 ORDER BY ClassName");
+    return entries(company,
+                   "SELECT DISTINCT ClassID, ClassName FROM tblClassMaster "
+                   "WHERE COALESCE(Deactive, 0) = 0 ORDER BY ClassName");
 }
 
 QList<shell::PickEntry> Courses(db::Connection &company)
@@ -39,8 +40,9 @@ QList<shell::PickEntry> Courses(db::Connection &company)
 
 QList<shell::PickEntry> CourseCategories(db::Connection &company)
 {
-    return entries(company, "SELECT DISTINCT CourseCategoryID, CourseCategoryName FROM tblCourseCategory "
-                            "ORDER BY CourseCategoryName");
+    return entries(company,
+                   "SELECT DISTINCT CourseCategoryID, CourseCategoryName FROM tblCourseCategory "
+                   "ORDER BY CourseCategoryName");
 }
 
 QList<shell::PickEntry> ReceiptUsers(db::Connection &company)
@@ -72,8 +74,9 @@ QList<shell::PickEntry> ReceiptPeriods(db::Connection &company)
 
 QList<shell::PickEntry> ConcessionTemplates(db::Connection &company)
 {
-    return entries(company, "SELECT DISTINCT ConcessionID, ConcessionName FROM tblConcessionTemplate "
-                            "ORDER BY ConcessionName");
+    return entries(company,
+                   "SELECT DISTINCT ConcessionID, ConcessionName FROM tblConcessionTemplate "
+                   "ORDER BY ConcessionName");
 }
 
 QList<shell::PickEntry> Carriers(db::Connection &company)

@@ -108,8 +108,9 @@ bool isOneOf(const QString &key, std::initializer_list<const char *> keys)
 // The nodes whose student box holds students, where typing searches nothing.
 bool isStudentNode(const QString &key)
 {
-    return isOneOf(key, {"Student Wise Fees Joined", "Student Wise Fees Receipt", "Student Category Wise Fees Receipt",
-                         "Student Wise Pending"});
+    return isOneOf(key,
+                   {"Student Wise Fees Joined", "Student Wise Fees Receipt", "Student Category Wise Fees Receipt",
+                    "Student Wise Pending"});
 }
 
 // A list filled from the database, its first entry chosen (none when it is empty). A failed
@@ -464,15 +465,17 @@ void frmFeesReport::setUpNode(const QString &key)
         monthlyFeeHeads(false);
         fill(cboCourse, sources::ActiveClasses);
         lblCourse->setText(QStringLiteral("Class:"));
-    } else if (isOneOf(key, {"Consolidated User Wise Fees Receipt", "User Wise Fees Receipt",
-                             "User Wise Fees Receipt Cancelled", "User Wise Fees Receipt Due Date",
-                             "Fees Head wise Receipt User Wise"})) {
+    } else if (isOneOf(key,
+                       {"Consolidated User Wise Fees Receipt", "User Wise Fees Receipt",
+                        "User Wise Fees Receipt Cancelled", "User Wise Fees Receipt Due Date",
+                        "Fees Head wise Receipt User Wise"})) {
         ShowFeeCriteria(false, true, false, true, true, false, false);
         fill(cboCourse, sources::ReceiptUsers);
         putInFront(cboCourse, AllUsers, false);
         lblCourse->setText(QStringLiteral("Users:"));
-    } else if (isOneOf(key, {"Student Wise Fees Receipt Summary", "Fees Head wise Receipt Detailed",
-                             "Fees Head wise Receipt Summary", "Fees Head wise Receipt Detailed Due Date"})) {
+    } else if (isOneOf(key,
+                       {"Student Wise Fees Receipt Summary", "Fees Head wise Receipt Detailed",
+                        "Fees Head wise Receipt Summary", "Fees Head wise Receipt Detailed Due Date"})) {
         ShowFeeCriteria(true, true, true, true, true, false, false);
         showDivision();
         monthlyFeeHeads(true);
@@ -535,9 +538,8 @@ void frmFeesReport::cboCourse_Click()
 {
     cboDivision->clear();
     const qint64 classId = idOf(cboCourse);
-    shell::FillControl(cboDivision, shell::CompanyConnection(), [classId](db::Connection &company) {
-        return sources::SemestersWithMembers(company, classId);
-    });
+    shell::FillControl(cboDivision, shell::CompanyConnection(),
+                       [classId](db::Connection &company) { return sources::SemestersWithMembers(company, classId); });
     putInFront(cboDivision, All, true);
 }
 
@@ -655,37 +657,36 @@ void frmFeesReport::run(const QString &key)
     } else if (key == QLatin1String("Student Wise Fees Receipt")) {
         if (!chosen(cboStudent, QStringLiteral("student")))
             return;
-        send(FeeReport::StudentWiseFeesPayment, PaymentListCriteria{.from = from,
-                                                                    .to = to,
-                                                                    .studentId = idOf(cboStudent),
-                                                                    .costCentres = costCentres,
-                                                                    .mop = mop});
+        send(FeeReport::StudentWiseFeesPayment,
+             PaymentListCriteria{
+                 .from = from, .to = to, .studentId = idOf(cboStudent), .costCentres = costCentres, .mop = mop});
     } else if (key == QLatin1String("Student Category Wise Fees Receipt")) {
         if (!chosen(cboStudent, QStringLiteral("student")))
             return;
         send(FeeReport::StudentCategoryWiseFeesReceipt,
              FeeGroupCriteria{
                  .from = from, .to = to, .studentId = idOf(cboStudent), .costCentres = costCentres, .mop = mop});
-    } else if (isOneOf(key, {"Student Wise Fees Receipt Summary", "Fees Head wise Receipt Summary",
-                             "Fees Head wise Receipt Detailed", "Fees Head wise Receipt Detailed Due Date"})) {
+    } else if (isOneOf(key,
+                       {"Student Wise Fees Receipt Summary", "Fees Head wise Receipt Summary",
+                        "Fees Head wise Receipt Detailed", "Fees Head wise Receipt Detailed Due Date"})) {
         if (cboCategory->currentIndex() < 0 && cboCategory->count() > 0)
             cboCategory->setCurrentIndex(0);
         if (!chosen(cboStudent, QStringLiteral("fee head")) || !chosen(cboCourse, QStringLiteral("class"))
             || !chosen(cboDivision, QStringLiteral("division")) || !chosen(cboCategory, QStringLiteral("period")))
             return;
         const FeeReport report = key == QLatin1String("Student Wise Fees Receipt Summary")
-                                     ? FeeReport::StudentwiseReceiptSummary
-                                 : key == QLatin1String("Fees Head wise Receipt Summary")
-                                     ? FeeReport::FeesHeadwiseReceiptSummary
-                                     : FeeReport::FeesHeadwiseReceiptDetailed;
-        send(report, ReceiptLineCriteria{.from = from,
-                                         .to = to,
-                                         .feesId = idOf(cboStudent),
-                                         .classId = idOf(cboCourse),
-                                         .semesterId = idOf(cboDivision),
-                                         .mop = mop,
-                                         .byDueMonth = key == QLatin1String("Fees Head wise Receipt Detailed Due Date"),
-                                         .period = entryText(cboCategory)});
+            ? FeeReport::StudentwiseReceiptSummary
+            : key == QLatin1String("Fees Head wise Receipt Summary") ? FeeReport::FeesHeadwiseReceiptSummary
+                                                                     : FeeReport::FeesHeadwiseReceiptDetailed;
+        send(report,
+             ReceiptLineCriteria{.from = from,
+                                 .to = to,
+                                 .feesId = idOf(cboStudent),
+                                 .classId = idOf(cboCourse),
+                                 .semesterId = idOf(cboDivision),
+                                 .mop = mop,
+                                 .byDueMonth = key == QLatin1String("Fees Head wise Receipt Detailed Due Date"),
+                                 .period = entryText(cboCategory)});
     } else if (key == QLatin1String("Course Category wise Receipt")) {
         if (!chosen(cboCourse, QStringLiteral("course category")))
             return;
@@ -699,26 +700,28 @@ void frmFeesReport::run(const QString &key)
         request.dateType = cboDateType->currentText();
         request.className = cboCourse->currentText();
         request.feesName = cboStudent->currentText();
-        send(FeeReport::ClassStudentWiseFeesPayment, PaymentListCriteria{.from = from,
-                                                                         .to = to,
-                                                                         .classId = idOf(cboCourse),
-                                                                         .semesterId = idOf(cboDivision),
-                                                                         .feesId = idOf(cboStudent),
-                                                                         .summary = chkDosPrint->isChecked(),
-                                                                         .costCentres = costCentres,
-                                                                         .mop = mop});
+        send(FeeReport::ClassStudentWiseFeesPayment,
+             PaymentListCriteria{.from = from,
+                                 .to = to,
+                                 .classId = idOf(cboCourse),
+                                 .semesterId = idOf(cboDivision),
+                                 .feesId = idOf(cboStudent),
+                                 .summary = chkDosPrint->isChecked(),
+                                 .costCentres = costCentres,
+                                 .mop = mop});
     } else if (key == QLatin1String("Course Student Wise Fees Receipt")) {
         if (!chosen(cboCourse, QStringLiteral("course")))
             return;
         request.dateType = cboDateType->currentText();
         // The division list is hidden for this node: no division is asked for.
-        send(FeeReport::CourseStudentWiseFeesPayment, PaymentListCriteria{.from = from,
-                                                                          .to = to,
-                                                                          .courseId = idOf(cboCourse),
-                                                                          .summary = chkDosPrint->isChecked(),
-                                                                          .division = QString(),
-                                                                          .costCentres = costCentres,
-                                                                          .mop = mop});
+        send(FeeReport::CourseStudentWiseFeesPayment,
+             PaymentListCriteria{.from = from,
+                                 .to = to,
+                                 .courseId = idOf(cboCourse),
+                                 .summary = chkDosPrint->isChecked(),
+                                 .division = QString(),
+                                 .costCentres = costCentres,
+                                 .mop = mop});
     } else if (key == QLatin1String("Bus Fee Payment Month Wise")) {
         if (!chosen(cboCourse, QStringLiteral("carrier")))
             return;
@@ -745,10 +748,8 @@ void frmFeesReport::run(const QString &key)
                 cboStudent->setFocus(Qt::OtherFocusReason);
             return;
         }
-        send(FeeReport::StudentWisePending, StudentPendingCriteria{.from = from,
-                                                                    .to = to,
-                                                                    .studentId = idOf(cboStudent),
-                                                                    .costCentres = costCentres});
+        send(FeeReport::StudentWisePending,
+             StudentPendingCriteria{.from = from, .to = to, .studentId = idOf(cboStudent), .costCentres = costCentres});
     } else if (isOneOf(key, {"NewPendingReportFeesHistoryWise", "NewPendingReportClassWise"})) {
         if (!chosen(cboCourse, QStringLiteral("class")) || !chosen(cboDivision, QStringLiteral("division")))
             return;
@@ -764,8 +765,9 @@ void frmFeesReport::run(const QString &key)
                              .feesId = 0,
                              .removeZeroRows = true,
                              .costCentres = costCentres});
-    } else if (isOneOf(key, {"Consolidated User Wise Fees Receipt", "User Wise Fees Receipt",
-                             "User Wise Fees Receipt Due Date", "User Wise Fees Receipt Cancelled"})) {
+    } else if (isOneOf(key,
+                       {"Consolidated User Wise Fees Receipt", "User Wise Fees Receipt",
+                        "User Wise Fees Receipt Due Date", "User Wise Fees Receipt Cancelled"})) {
         if (!chosen(cboCourse, QStringLiteral("user")))
             return;
         send(FeeReport::UserWiseReceipts,
@@ -783,16 +785,16 @@ void frmFeesReport::run(const QString &key)
         const bool userWise = key == QLatin1String("Fees Head wise Receipt User Wise");
         if (userWise && !chosen(cboCourse, QStringLiteral("user")))
             return;
-        const FeeListCriteria criteria{
-            .fromDate = from,
-            .toDate = to,
-            .mop = mop,
-            .costCentres = costCentres,
-            .userName = userWise && cboCourse->currentIndex() >= 1 ? cboCourse->currentText() : QString(),
-            .listText = userWise ? entryText(cboCourse) : QString()};
+        const FeeListCriteria criteria{.fromDate = from,
+                                       .toDate = to,
+                                       .mop = mop,
+                                       .costCentres = costCentres,
+                                       .userName = userWise && cboCourse->currentIndex() >= 1 ? cboCourse->currentText()
+                                                                                              : QString(),
+                                       .listText = userWise ? entryText(cboCourse) : QString()};
         const bool onPaper = ui::MsgBox(QStringLiteral("Press Yes for Plain Paper and No for excel."),
                                         ui::MsgYesNo | ui::MsgInformation)
-                             == ui::MsgResult::Yes;
+            == ui::MsgResult::Yes;
         if (onPaper) {
             // The tree takes the focus back when the layout's preview closes.
             QPointer<QTreeWidget> tree = trvMain;

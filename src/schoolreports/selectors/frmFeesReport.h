@@ -74,8 +74,7 @@ protected:
 
 private:
     void buildControls();
-    void ShowFeeCriteria(bool category, bool dates, bool student, bool course, bool mop, bool dueDates,
-                         bool feeHeads);
+    void ShowFeeCriteria(bool category, bool dates, bool student, bool course, bool mop, bool dueDates, bool feeHeads);
     void chooseNode(QTreeWidgetItem *node);
     void setUpNode(const QString &key);
     void cboCourse_Click();
