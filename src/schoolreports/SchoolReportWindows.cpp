@@ -2,6 +2,7 @@
 
 #include "reportdisplay/frmReportDisplay.h"
 #include "selectors/frmBusReport.h"
+#include "selectors/frmFeesReport.h"
 #include "selectors/frmStudentReport.h"
 
 namespace tavrin::schoolreports {
@@ -9,6 +10,7 @@ namespace tavrin::schoolreports {
 void registerWindows()
 {
     registerReportDisplayWindow();
+    registerFeesReportWindow();
     registerBusReportWindow();
     registerStudentReport();
 }

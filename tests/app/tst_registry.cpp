@@ -33,7 +33,6 @@ const QStringList NotBuiltYet{
     QStringLiteral("FrmEndofPeriod"),
     QStringLiteral("frmImportExport"),
     // Windows the dispatcher opens by name.
-    QStringLiteral("frmFeesReport"),
     QStringLiteral("frmExamReports"),
     // Master windows.
     QStringLiteral("frmSMSScheme"),
