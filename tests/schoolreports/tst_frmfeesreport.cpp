@@ -4,6 +4,7 @@
 #include "Users.h"
 
 #include "schoolreports/selectors/FeeReportSources.h"
+#include "schoolreports/selectors/SelectorCostCentres.h"
 #include "schoolreports/selectors/frmFeesReport.h"
 #include "students/StudentPickList.h"
 #include "students/StudentWindows.h"
@@ -228,7 +229,8 @@ QString storedCostCentres()
 {
     QListWidget scratch;
     QString value;
-    shell::ListSelectionSetting(scratch, sources::CostCentreSettingWindow, sources::CostCentreSettingKey, false, value);
+    shell::ListSelectionSetting(scratch, QString::fromLatin1(schoolreports::CostCentreSettingsWindow),
+                                QString::fromLatin1(schoolreports::CostCentreSettingsKey), false, value);
     return value;
 }
 

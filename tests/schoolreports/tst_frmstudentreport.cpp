@@ -699,6 +699,21 @@ private Q_SLOTS:
         QVERIFY(messages().takeTexts().isEmpty());
     }
 
+    // Kept from every cost centre, a user has nothing to report on; an empty list would read
+    // them all.
+    void aUserBarredFromEveryCostCentreRunsNothing()
+    {
+        test::logIn({.name = QStringLiteral("CLERK"),
+                     .rights = test::everyActionOn({QStringLiteral("Student Reports")}),
+                     .costCentreFilter = QStringLiteral(" where CCID not in (1,2)")});
+        frmStudentReport &selector = open();
+        QCOMPARE(selector.cboCostCenter->count(), 0);
+        choose(sr::NodeStudentCertificateStock);
+        show();
+        QCOMPARE(messages().takeTexts(), QStringList{"There is no cost centre you may report on."});
+        QVERIFY(runner->log.isEmpty());
+    }
+
     // The reports themselves: drawn on their own new windows, shown to the user.
     void theReportsAreDrawnForTheUser()
     {

@@ -16,16 +16,6 @@ QList<shell::PickEntry> entries(db::Connection &company, const char *sql, const 
 
 } // namespace
 
-QString CostCentreSettingText(const QList<qint64> &ticked)
-{
-    if (ticked.isEmpty())
-        return QStringLiteral("-1");
-    QString text;
-    for (const qint64 id : ticked)
-        text += QString::number(id) + u',';
-    return text + u'0';
-}
-
 QList<shell::PickEntry> ActiveClasses(db::Connection &company)
 {
     return entries(company,

@@ -14,16 +14,9 @@ class Connection;
 // fails.
 namespace tavrin::schoolreports::feereportsources {
 
-// The cost centres ticked in the fee selector, kept per user as "3,5,0" (each id followed by a
-// comma, then 0) or "-1" for none; the student report selector reads the same value.
-inline const QString CostCentreSettingWindow = QStringLiteral("StockReport");
-inline const QString CostCentreSettingKey = QStringLiteral("CostCenter");
 // The date type ("VchDate" 0, "FeesDate" 1) as its index, written as text.
 inline const QString DateTypeSection = QStringLiteral("GeneralReport");
 inline const QString DateTypeKey = QStringLiteral("DateType");
-
-// The stored form of ticked cost centres: "3,5,0", or "-1" when none is ticked.
-QString CostCentreSettingText(const QList<qint64> &ticked);
 
 // Classes still in use, by name.
 QList<shell::PickEntry> ActiveClasses(db::Connection &company);

@@ -98,6 +98,11 @@ QList<qint64> SelectorCostCentres::ReportIds() const
     return ReportCostCentres(Ticked(), Listed(), m_restricted);
 }
 
+bool SelectorCostCentres::NothingToReport() const
+{
+    return m_restricted && ReportIds().isEmpty();
+}
+
 void SelectorCostCentres::ticksChanged()
 {
     if (m_filling)

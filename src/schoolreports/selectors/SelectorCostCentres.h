@@ -22,6 +22,8 @@ namespace tavrin::schoolreports {
 // Where the ticked cost centres are kept: section "Settings\" + this, and the key.
 inline constexpr char CostCentreSettingsWindow[] = "StockReport";
 inline constexpr char CostCentreSettingsKey[] = "CostCenter";
+// What a selector tells a user kept from every cost centre instead of running a report.
+inline constexpr char NoCostCentreToReport[] = "There is no cost centre you may report on.";
 
 // The stored value for the ticked ids: "3,7,0", or "-1" for none.
 QString CostCentreSettingValue(const QList<qint64> &ticked);
@@ -51,6 +53,9 @@ public:
     QList<qint64> Listed() const;
     // What a report is given now (ReportCostCentres).
     QList<qint64> ReportIds() const;
+    // A user kept from every cost centre has none to report on: an empty list would read them
+    // all, so the selector runs nothing.
+    bool NothingToReport() const;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

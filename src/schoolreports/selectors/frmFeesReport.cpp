@@ -6,7 +6,6 @@
 #include "platform/ui/Messages.h"
 #include "shell/AppContext.h"
 #include "shell/GlobalSettings.h"
-#include "shell/LoginAccounts.h"
 #include "shell/Registry.h"
 #include "shell/UserAction.h"
 #include "shell/WindowNames.h"
@@ -17,7 +16,6 @@
 #include "shell/helpers/ListHelpers.h"
 #include "students/StudentPickList.h"
 #include "students/frmStudentSubWindow.h"
-#include "vouchertypes/CostCentres.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -28,7 +26,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
-#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -148,14 +145,6 @@ QList<qint64> selectedIds(const QListWidget &list)
     return ids;
 }
 
-QList<qint64> listedIds(const QListWidget &list)
-{
-    QList<qint64> ids;
-    for (int i = 0; i < list.count(); ++i)
-        ids << list.item(i)->data(Qt::UserRole).toLongLong();
-    return ids;
-}
-
 } // namespace
 
 frmFeesReport::frmFeesReport(QWidget *parent)
@@ -226,7 +215,6 @@ void frmFeesReport::buildControls()
     cboDateType->addItems({QStringLiteral("VchDate"), QStringLiteral("FeesDate")});
     // Ticked entries are the selected ones: a click ticks or clears one.
     lstFeeHead->setSelectionMode(QAbstractItemView::MultiSelection);
-    cboCostCenter->setSelectionMode(QAbstractItemView::MultiSelection);
     LBLfrom->setBuddy(dtpFrom);
     lblTO->setBuddy(dtpTo);
     lblDueDateFrom->setBuddy(dtpDueDateFrom);
@@ -290,7 +278,6 @@ void frmFeesReport::buildControls()
             [this](QTreeWidgetItem *node) { shell::RunUserAction([&] { chooseNode(node); }); });
     // Only the user's own pick of an entry fills the division list, never a fill by the window.
     connect(cboCourse, &QComboBox::activated, this, [this] { cboCourse_Click(); });
-    connect(cboCostCenter, &QListWidget::itemSelectionChanged, this, [this] { costCentresTicked(); });
     connect(cmdShow, &QPushButton::clicked, this, [this] { cmdShow_Click(); });
     connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
     setReportList(trvMain);
@@ -299,7 +286,7 @@ void frmFeesReport::buildControls()
              trvMain, dtpFrom, dtpTo, dtpDueDateFrom, dtpDueDateTo, cboCourse, cboDivision, cboStudent, cboCategory,
              cboMOP, lstFeeHead, cboCostCenter, cboDateType, chkDosPrint, cmdShow, cmdClose})
         control->installEventFilter(this);
-    cboCostCenter->viewport()->installEventFilter(this);
+    m_costCentres = new SelectorCostCentres(*cboCostCenter);
 
     ShowFeeCriteria(false, false, false, false, false, false, false);
     lblDivision->hide();
@@ -326,17 +313,7 @@ void frmFeesReport::loadReport()
         sys::GetSetting(settings.SettingsAppName, sources::DateTypeSection, sources::DateTypeKey).toInt(&isNumber);
     cboDateType->setCurrentIndex(isNumber && dateType >= 0 && dateType < cboDateType->count() ? dateType : 0);
 
-    m_filling = true;
-    cboCostCenter->clear();
-    shell::FillControl(cboCostCenter, shell::CompanyConnection(), [&](db::Connection &company) {
-        return vouchertypes::CostCentres::CostCentreList(
-            company, {.barred = shell::BarredCostCentres(settings.CostCentreFilter)});
-    });
-    cboCostCenter->clearSelection();
-    QString saved;
-    shell::ListSelectionSetting(*cboCostCenter, sources::CostCentreSettingWindow, sources::CostCentreSettingKey, false,
-                                saved);
-    m_filling = false;
+    m_costCentres->Fill(shell::CompanyConnection(), settings);
 
     trvMain->clear();
     for (const TreeRoot &root : ReportTree()) {
@@ -543,25 +520,6 @@ void frmFeesReport::cboCourse_Click()
     putInFront(cboDivision, All, true);
 }
 
-void frmFeesReport::costCentresTicked()
-{
-    if (m_filling)
-        return;
-    QString value = sources::CostCentreSettingText(selectedIds(*cboCostCenter));
-    shell::ListSelectionSetting(*cboCostCenter, sources::CostCentreSettingWindow, sources::CostCentreSettingKey, true,
-                                value);
-}
-
-QList<qint64> frmFeesReport::chosenCostCentres() const
-{
-    const QList<qint64> ticked = selectedIds(*cboCostCenter);
-    // A user kept from some cost centres reports on those listed when none is ticked, never on
-    // every cost centre.
-    if (ticked.isEmpty() && !shell::BarredCostCentres(shell::globalSettings().CostCentreFilter).isEmpty())
-        return listedIds(*cboCostCenter);
-    return ticked;
-}
-
 void frmFeesReport::cmdShow_Click()
 {
     shell::RunUserAction([this] { run(CurrentNodeKey()); }, ui::MsgOkOnly);
@@ -582,11 +540,11 @@ void frmFeesReport::run(const QString &key)
         return false;
     };
 
-    const QList<qint64> costCentres = chosenCostCentres();
-    if (costCentres.isEmpty() && !shell::BarredCostCentres(shell::globalSettings().CostCentreFilter).isEmpty()) {
-        ui::MsgBox(QStringLiteral("There is no cost centre you may report on."), ui::MsgInformation);
+    if (m_costCentres->NothingToReport()) {
+        ui::MsgBox(QString::fromLatin1(NoCostCentreToReport), ui::MsgInformation);
         return;
     }
+    const QList<qint64> costCentres = m_costCentres->ReportIds();
 
     const QDate from = dtpFrom->date();
     const QDate to = dtpTo->date();
@@ -860,12 +818,6 @@ bool frmFeesReport::eventFilter(QObject *watched, QEvent *event)
         }
         if (watched == cboStudent && studentKey(key))
             return true;
-    } else if (event->type() == QEvent::MouseButtonPress && watched == cboCostCenter->viewport()) {
-        // A right click ticks every cost centre.
-        if (static_cast<QMouseEvent *>(event)->button() == Qt::RightButton) {
-            cboCostCenter->selectAll();
-            return true;
-        }
     } else if (event->type() == QEvent::FocusIn && watched == cboStudent) {
         takePickedStudent();
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FeeReportRequest.h"
+#include "SelectorCostCentres.h"
 
 #include "shell/ReportWindow.h"
 
@@ -78,16 +79,13 @@ private:
     void chooseNode(QTreeWidgetItem *node);
     void setUpNode(const QString &key);
     void cboCourse_Click();
-    void costCentresTicked();
     void takePickedStudent();
     bool studentKey(QKeyEvent *event);
 
     void run(const QString &key);
-    QList<qint64> chosenCostCentres() const;
 
     FeeReportRunner m_runner;
-    // Set while the window fills or restores the cost-centre list itself: nothing is stored then.
-    bool m_filling = false;
+    SelectorCostCentres *m_costCentres = nullptr;
 };
 
 // Registers the window under its name for the dispatcher's "Fees Reports" row.

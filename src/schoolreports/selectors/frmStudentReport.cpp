@@ -450,6 +450,10 @@ void frmStudentReport::runReport(const QString &key)
 
     const QDate from = dtpFrom->date();
     const QDate to = dtpTo->date();
+    if (m_costCentres->NothingToReport()) {
+        ui::MsgBox(QString::fromLatin1(NoCostCentreToReport), ui::MsgInformation);
+        return;
+    }
     const QList<qint64> costCentres = m_costCentres->ReportIds();
     const qint64 courseId = chosenId(cboCourse);
     const QString courseText = cboCourse->currentText();
