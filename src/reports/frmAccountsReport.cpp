@@ -21,6 +21,7 @@
 #include "shell/WindowNames.h"
 #include "shell/frmMDIMain.h"
 #include "shell/helpers/CategoryTree.h"
+#include "shell/helpers/CheckTrees.h"
 #include "shell/helpers/FormControls.h"
 #include "shell/helpers/FormStyle.h"
 #include "shell/helpers/KeyFilters.h"
@@ -43,7 +44,6 @@
 #include <QRegularExpression>
 #include <QTimer>
 #include <QTreeWidget>
-#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
 #include <stdexcept>
@@ -265,21 +265,14 @@ void frmAccountsReport::fillCostCentres()
 
 QString frmAccountsReport::CurrentNodeKey() const
 {
-    const QTreeWidgetItem *node = trvMain->currentItem();
-    return node ? node->data(0, Qt::UserRole).toString() : QString();
+    return shell::CurrentNodeKey(trvMain);
 }
 
 bool frmAccountsReport::SelectNode(const QString &key)
 {
-    for (QTreeWidgetItemIterator it(trvMain); *it; ++it)
-        if ((*it)->data(0, Qt::UserRole).toString() == key) {
-            if (trvMain->currentItem() == *it)
-                shell::RunUserAction([&] { chooseNode(*it); }, ui::MsgInformation);
-            else
-                trvMain->setCurrentItem(*it);
-            return true;
-        }
-    return false;
+    return shell::SelectNodeByKey(trvMain, key, [this](QTreeWidgetItem *node) {
+        shell::RunUserAction([&] { chooseNode(node); }, ui::MsgInformation);
+    });
 }
 
 void frmAccountsReport::showCriteria(bool combo, bool dates, bool item, bool select, bool category, bool vchTypes)

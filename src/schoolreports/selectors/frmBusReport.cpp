@@ -14,6 +14,7 @@
 #include "shell/UserAction.h"
 #include "shell/WindowNames.h"
 #include "shell/frmMDIMain.h"
+#include "shell/helpers/CheckTrees.h"
 #include "shell/helpers/FormControls.h"
 #include "shell/helpers/FormStyle.h"
 #include "shell/helpers/KeyFilters.h"
@@ -242,8 +243,7 @@ void frmBusReport::loadReport()
 
 QString frmBusReport::CurrentNodeKey() const
 {
-    const QTreeWidgetItem *node = trvMain->currentItem();
-    return node ? node->data(0, Qt::UserRole).toString() : QString();
+    return shell::CurrentNodeKey(trvMain);
 }
 
 void frmBusReport::ShowBusCriteria(bool category, bool dates, bool student, bool course, bool semester)

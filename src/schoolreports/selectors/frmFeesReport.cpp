@@ -9,6 +9,7 @@
 #include "shell/Registry.h"
 #include "shell/UserAction.h"
 #include "shell/WindowNames.h"
+#include "shell/helpers/CheckTrees.h"
 #include "shell/helpers/FieldFocus.h"
 #include "shell/helpers/FormControls.h"
 #include "shell/helpers/FormStyle.h"
@@ -29,7 +30,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTreeWidget>
-#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
 namespace tavrin::schoolreports {
@@ -330,21 +330,14 @@ void frmFeesReport::loadReport()
 
 QString frmFeesReport::CurrentNodeKey() const
 {
-    const QTreeWidgetItem *node = trvMain->currentItem();
-    return node ? node->data(0, Qt::UserRole).toString() : QString();
+    return shell::CurrentNodeKey(trvMain);
 }
 
 bool frmFeesReport::SelectNode(const QString &key)
 {
-    for (QTreeWidgetItemIterator it(trvMain); *it; ++it)
-        if ((*it)->data(0, Qt::UserRole).toString() == key) {
-            if (trvMain->currentItem() == *it)
-                shell::RunUserAction([&] { chooseNode(*it); });
-            else
-                trvMain->setCurrentItem(*it);
-            return true;
-        }
-    return false;
+    return shell::SelectNodeByKey(trvMain, key, [this](QTreeWidgetItem *node) {
+        shell::RunUserAction([&] { chooseNode(node); });
+    });
 }
 
 void frmFeesReport::ShowFeeCriteria(bool category, bool dates, bool student, bool course, bool mop, bool dueDates,

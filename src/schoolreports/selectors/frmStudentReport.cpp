@@ -17,6 +17,7 @@
 #include "shell/UserAction.h"
 #include "shell/WindowNames.h"
 #include "shell/frmMDIMain.h"
+#include "shell/helpers/CheckTrees.h"
 #include "shell/helpers/FormControls.h"
 #include "shell/helpers/FormStyle.h"
 #include "shell/helpers/ListHelpers.h"
@@ -32,7 +33,6 @@
 #include <QPushButton>
 #include <QToolBar>
 #include <QTreeWidget>
-#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
 namespace tavrin::schoolreports {
@@ -262,21 +262,14 @@ void frmStudentReport::loadReport()
 
 QString frmStudentReport::CurrentNodeKey() const
 {
-    const QTreeWidgetItem *node = trvMain->currentItem();
-    return node ? node->data(0, Qt::UserRole).toString() : QString();
+    return shell::CurrentNodeKey(trvMain);
 }
 
 bool frmStudentReport::SelectNode(const QString &key)
 {
-    for (QTreeWidgetItemIterator it(trvMain); *it; ++it)
-        if ((*it)->data(0, Qt::UserRole).toString() == key) {
-            if (trvMain->currentItem() == *it)
-                shell::RunUserAction([&] { chooseNode(*it); });
-            else
-                trvMain->setCurrentItem(*it);
-            return true;
-        }
-    return false;
+    return shell::SelectNodeByKey(trvMain, key, [this](QTreeWidgetItem *node) {
+        shell::RunUserAction([&] { chooseNode(node); });
+    });
 }
 
 void frmStudentReport::chooseNode(QTreeWidgetItem *node)

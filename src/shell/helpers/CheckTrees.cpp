@@ -38,6 +38,24 @@ QString NodeKey(const QTreeWidgetItem *node)
     return node ? node->data(0, NodeKeyRole).toString() : QString();
 }
 
+QString CurrentNodeKey(const QTreeWidget *tree)
+{
+    return NodeKey(tree->currentItem());
+}
+
+bool SelectNodeByKey(QTreeWidget *tree, const QString &key, const std::function<void(QTreeWidgetItem *)> &rechoose)
+{
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
+        if (NodeKey(*it) == key) {
+            if (tree->currentItem() == *it)
+                rechoose(*it);
+            else
+                tree->setCurrentItem(*it);
+            return true;
+        }
+    return false;
+}
+
 void SetNodeKey(QTreeWidgetItem *node, const QString &key)
 {
     if (node)

@@ -3,6 +3,8 @@
 #include <QString>
 #include <Qt>
 
+#include <functional>
+
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -16,6 +18,11 @@ namespace tavrin::shell {
 inline constexpr int NodeKeyRole = Qt::UserRole;
 QString NodeKey(const QTreeWidgetItem *node);
 void SetNodeKey(QTreeWidgetItem *node, const QString &key);
+// The key of the tree's current node; empty when no node is current.
+QString CurrentNodeKey(const QTreeWidget *tree);
+// Makes the node of the key current, as a click would; a node current already is chosen again
+// through rechoose, since the tree tells no change for it. False when no node has the key.
+bool SelectNodeByKey(QTreeWidget *tree, const QString &key, const std::function<void(QTreeWidgetItem *)> &rechoose);
 
 // Every node below the node takes its check mark.
 void CheckChildNodes(QTreeWidgetItem *node);
