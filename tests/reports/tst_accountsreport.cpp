@@ -1,4 +1,5 @@
 #include "BillWiseBooks.h"
+#include "Controls.h"
 #include "OutstandingBooks.h"
 #include "ReportSchool.h"
 #include "StatementBooks.h"
@@ -66,13 +67,7 @@ void saveSelection(const QString &key, QString value)
     shell::ListSelectionSetting(scratch, criteria::SettingsWindow, key, true, value);
 }
 
-QStringList entries(const QListWidget &list)
-{
-    QStringList texts;
-    for (int i = 0; i < list.count(); ++i)
-        texts << list.item(i)->text();
-    return texts;
-}
+using test::entries;
 
 QList<qint64> checkedIds(const QListWidget &list)
 {
@@ -119,11 +114,7 @@ void clickNode(QTreeWidget &tree, QTreeWidgetItem *node)
 // The report windows open now, the selector's own aside.
 QList<frmAccDisplay *> reportWindows()
 {
-    QList<frmAccDisplay *> windows;
-    for (QWidget *widget : QApplication::topLevelWidgets())
-        if (auto *window = qobject_cast<frmAccDisplay *>(widget); window && window->isVisible())
-            windows << window;
-    return windows;
+    return test::shownWindows<frmAccDisplay>();
 }
 
 void setGroupName(db::Connection &company, qint64 ledgerId, const char *groupName)

@@ -1,4 +1,5 @@
 #include "BusSelectorSchool.h"
+#include "Controls.h"
 #include "TestCase.h"
 #include "TestMain.h"
 
@@ -54,31 +55,16 @@ QStringList numbered(const QString &heading, const QStringList &rows)
     return all;
 }
 
-QStringList entries(const QComboBox &combo)
-{
-    QStringList texts;
-    for (int i = 0; i < combo.count(); ++i)
-        texts << combo.itemText(i);
-    return texts;
-}
+using test::entries;
 
 QList<frmAccDisplay *> reportWindows()
 {
-    QList<frmAccDisplay *> windows;
-    for (QWidget *widget : QApplication::topLevelWidgets())
-        if (auto *window = qobject_cast<frmAccDisplay *>(widget); window && window->isVisible())
-            windows << window;
-    return windows;
+    return test::shownWindows<frmAccDisplay>();
 }
 
 void closeReportWindows()
 {
-    QList<QPointer<frmAccDisplay>> windows;
-    for (QWidget *widget : QApplication::topLevelWidgets())
-        if (auto *window = qobject_cast<frmAccDisplay *>(widget))
-            windows << window;
-    for (const QPointer<frmAccDisplay> &window : std::as_const(windows))
-        delete window.data();
+    test::deleteWindows<frmAccDisplay>();
 }
 
 // What a boarding-point report was handed.

@@ -1,4 +1,5 @@
 #include "FeeReportSchool.h"
+#include "Controls.h"
 #include "TestCase.h"
 #include "TestMain.h"
 #include "Users.h"
@@ -181,21 +182,7 @@ std::pair<QDate, QDate> periodOf(const FeeReportRequest &r)
         r.criteria);
 }
 
-QStringList entries(const QComboBox &box)
-{
-    QStringList texts;
-    for (int i = 0; i < box.count(); ++i)
-        texts << box.itemText(i);
-    return texts;
-}
-
-QStringList entries(const QListWidget &list)
-{
-    QStringList texts;
-    for (int i = 0; i < list.count(); ++i)
-        texts << list.item(i)->text();
-    return texts;
-}
+using test::entries;
 
 QTreeWidgetItem *nodeOfKey(QTreeWidget &tree, const QString &key)
 {
@@ -208,21 +195,12 @@ QTreeWidgetItem *nodeOfKey(QTreeWidget &tree, const QString &key)
 // The report windows shown now.
 QList<frmAccDisplay *> reportWindows()
 {
-    QList<frmAccDisplay *> windows;
-    for (QWidget *widget : QApplication::topLevelWidgets())
-        if (auto *window = qobject_cast<frmAccDisplay *>(widget); window && window->isVisible())
-            windows << window;
-    return windows;
+    return test::shownWindows<frmAccDisplay>();
 }
 
 void closeReportWindows()
 {
-    QList<QPointer<frmAccDisplay>> windows;
-    for (QWidget *widget : QApplication::topLevelWidgets())
-        if (auto *window = qobject_cast<frmAccDisplay *>(widget))
-            windows << window;
-    for (const QPointer<frmAccDisplay> &window : std::as_const(windows))
-        delete window.data();
+    test::deleteWindows<frmAccDisplay>();
 }
 
 QString storedCostCentres()

@@ -1,4 +1,5 @@
 #include "StudentReportSchool.h"
+#include "Controls.h"
 #include "TestCase.h"
 #include "TestMain.h"
 #include "Users.h"
@@ -126,21 +127,7 @@ private:
     }
 };
 
-QStringList entries(const QComboBox &box)
-{
-    QStringList texts;
-    for (int i = 0; i < box.count(); ++i)
-        texts << box.itemText(i);
-    return texts;
-}
-
-QStringList entries(const QListWidget &list)
-{
-    QStringList texts;
-    for (int i = 0; i < list.count(); ++i)
-        texts << list.item(i)->text();
-    return texts;
-}
+using test::entries;
 
 // A choice from a box's list, dropped open and picked with Enter, as the user makes it.
 void pick(QComboBox *box, const QString &text)

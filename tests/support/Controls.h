@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QApplication>
+#include <QList>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QTest>
@@ -7,7 +10,9 @@
 
 #include <memory>
 
+class QComboBox;
 class QLineEdit;
+class QListWidget;
 
 namespace tavrin::test {
 
@@ -35,5 +40,32 @@ std::unique_ptr<Window> openRecordWindow(qint64 id = 0)
 
 // Types over the whole text of a box, as a user does: the box never goes through empty.
 void typeOver(QLineEdit *box, const QString &text);
+
+// The texts of a list's entries, in order.
+QStringList entries(const QComboBox &box);
+QStringList entries(const QListWidget &list);
+
+// The top-level windows of a class shown now.
+template <class Window>
+QList<Window *> shownWindows()
+{
+    QList<Window *> windows;
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (auto *window = qobject_cast<Window *>(widget); window && window->isVisible())
+            windows << window;
+    return windows;
+}
+
+// Deletes every top-level window of a class, shown or not.
+template <class Window>
+void deleteWindows()
+{
+    QList<QPointer<Window>> windows;
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (auto *window = qobject_cast<Window *>(widget))
+            windows << window;
+    for (const QPointer<Window> &window : std::as_const(windows))
+        delete window.data();
+}
 
 } // namespace tavrin::test

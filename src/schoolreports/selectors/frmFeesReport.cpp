@@ -335,9 +335,8 @@ QString frmFeesReport::CurrentNodeKey() const
 
 bool frmFeesReport::SelectNode(const QString &key)
 {
-    return shell::SelectNodeByKey(trvMain, key, [this](QTreeWidgetItem *node) {
-        shell::RunUserAction([&] { chooseNode(node); });
-    });
+    return shell::SelectNodeByKey(trvMain, key,
+                                  [this](QTreeWidgetItem *node) { shell::RunUserAction([&] { chooseNode(node); }); });
 }
 
 void frmFeesReport::ShowFeeCriteria(bool category, bool dates, bool student, bool course, bool mop, bool dueDates,

@@ -267,9 +267,8 @@ QString frmStudentReport::CurrentNodeKey() const
 
 bool frmStudentReport::SelectNode(const QString &key)
 {
-    return shell::SelectNodeByKey(trvMain, key, [this](QTreeWidgetItem *node) {
-        shell::RunUserAction([&] { chooseNode(node); });
-    });
+    return shell::SelectNodeByKey(trvMain, key,
+                                  [this](QTreeWidgetItem *node) { shell::RunUserAction([&] { chooseNode(node); }); });
 }
 
 void frmStudentReport::chooseNode(QTreeWidgetItem *node)
