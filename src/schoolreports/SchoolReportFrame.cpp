@@ -81,6 +81,11 @@ QList<qint64> CostCentreIds(const QString &commaList)
 
 Condition CostCentreCondition(const QList<qint64> &ids, const QString &column)
 {
+    return IdListCondition(ids, column);
+}
+
+Condition IdListCondition(const QList<qint64> &ids, const QString &column)
+{
     if (ids.isEmpty())
         return {};
     Condition condition{QStringLiteral(" AND ") + column + QStringLiteral(" IN (") + db::placeholders(ids.size())

@@ -58,6 +58,8 @@ Condition MopCondition(const QString &mop, const QString &column);
 // no whole number are dropped.
 QList<qint64> CostCentreIds(const QString &commaList);
 // None for an empty list; else the column must be one of the ids.
+Condition IdListCondition(const QList<qint64> &ids, const QString &column);
+// The cost centres chosen, where none chosen is every cost centre (IdListCondition).
 Condition CostCentreCondition(const QList<qint64> &ids, const QString &column);
 
 // An id above 0 keeps the rows whose column equals it; 0 or less adds nothing.

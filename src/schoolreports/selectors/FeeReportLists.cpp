@@ -262,7 +262,7 @@ FeeListQuery PendingByDueDateQuery(const FeeListCriteria &c)
                        "WHERE 1 = 1"));
     add(query, IdCondition(c.classId, QStringLiteral("fp.classid")));
     add(query, IdCondition(c.semesterId, QStringLiteral("fp.semesterid")));
-    add(query, CostCentreCondition(c.feeHeads, QStringLiteral("f.FeesID")));
+    add(query, IdListCondition(c.feeHeads, QStringLiteral("f.FeesID")));
     add(query, PeriodCondition(QStringLiteral("fp.vchdate"), c.fromDate, c.toDate));
     add(query, PeriodCondition(QStringLiteral("fp.feesduedate"), c.dueFrom, c.dueTo));
     add(query,
