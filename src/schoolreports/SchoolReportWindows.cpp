@@ -2,6 +2,7 @@
 
 #include "reportdisplay/frmReportDisplay.h"
 #include "selectors/frmBusReport.h"
+#include "selectors/frmExamReports.h"
 
 namespace tavrin::schoolreports {
 
@@ -9,6 +10,7 @@ void registerWindows()
 {
     registerReportDisplayWindow();
     registerBusReportWindow();
+    registerExamReportsWindow();
 }
 
 } // namespace tavrin::schoolreports

@@ -35,7 +35,6 @@ const QStringList NotBuiltYet{
     // Windows the dispatcher opens by name.
     QStringLiteral("frmStudentReport"),
     QStringLiteral("frmFeesReport"),
-    QStringLiteral("frmExamReports"),
     // Master windows.
     QStringLiteral("frmSMSScheme"),
     // Transaction windows, by the voucher kinds they take.
