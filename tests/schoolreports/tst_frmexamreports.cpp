@@ -12,6 +12,7 @@
 #include "shell/GlobalSettings.h"
 #include "shell/Registry.h"
 #include "shell/WindowNames.h"
+#include "shell/frmMDIMain.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -465,13 +466,18 @@ private Q_SLOTS:
     // class "12", a template "2") and the window held a report whose rows open windows.
     void doubleClickOpensNothing()
     {
+        // A stock history opens only inside the main window.
+        shell::frmMDIMain main;
+        main.resize(1366, 768);
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
         company().execute(QStringLiteral("UPDATE tblClassMaster SET ClassName = ? WHERE ClassID = ?"),
                           {QStringLiteral("12"), BScClass});
         company().execute(QStringLiteral("UPDATE tblExamTemplate SET ExamTemplate = ? WHERE VchID = ?"),
                           {QStringLiteral("2"), Term1});
-        frmReportDisplay *display = frmReportDisplay::Shared();
+        QPointer<frmReportDisplay> display = frmReportDisplay::Shared();
         QVERIFY(display);
-        display->show();
+        main.AddChild(display);
         display->LoadExcelReport(QStringLiteral("SELECT 'Stock' AS C0, '7' AS C1, '0' AS C2, '' AS C3, '' AS C4,"
                                                 " 'Blue Ink' AS Name FROM tblClassMaster WHERE ClassID = ?"),
                                  {BScClass}, QStringLiteral("Drill"), QStringLiteral("Stock"), QString(), {}, {});
@@ -491,12 +497,16 @@ private Q_SLOTS:
 
         for (int col = 0; col < grid.cols(); ++col)
             grid.setColWidth(col, 80);
+        grid.scrollTo(grid.model()->index(1 - grid.fixedRows(), 3));
         const QPoint cell = grid.visualRect(grid.model()->index(1 - grid.fixedRows(), 3)).center();
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cell);
         QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, cell);
         QTest::qWait(0);
         QCOMPARE(messages().takeTexts(), QStringList());
-        for (QWidget *widget : QApplication::topLevelWidgets())
+        for (QWidget *widget : main.ChildWindows())
             QVERIFY(!qobject_cast<accounting::frmStockHistory *>(widget));
+        delete window.data();
+        delete display.data();
     }
 
     // F9 from any box goes to the tree.
