@@ -13,6 +13,7 @@
 #include "shell/Registry.h"
 #include "shell/WindowNames.h"
 #include "shell/frmMDIMain.h"
+#include "students/StudentPickList.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -22,6 +23,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QToolBar>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
@@ -507,6 +509,90 @@ private Q_SLOTS:
             QVERIFY(!qobject_cast<accounting::frmStockHistory *>(widget));
         delete window.data();
         delete display.data();
+    }
+
+    // The columnar mark list of the cost centres asked for, on paper or in a workbook, with no
+    // row to open.
+    void markListKeepsPrint()
+    {
+        QPointer<frmReportDisplay> display = frmReportDisplay::Shared();
+        QVERIFY(display);
+        display->show();
+        display->MarkList(QDate(2021, 4, 1), QDate(2021, 9, 30), BComClass, BComName, {ThirdCostCentre});
+        QCOMPARE(messages().takeTexts(), QStringList());
+        QCOMPARE(display->windowTitle(), QStringLiteral("MarkList Details of BCom(21/22)"));
+        QVERIFY(display->tlbMain->widgetForAction(display->ToolButton(QStringLiteral("Print")))->isVisible());
+        QVERIFY(display->tlbMain->widgetForAction(display->ToolButton(QStringLiteral("Excel")))->isVisible());
+        QVERIFY(!display->HasCarrierColumns());
+
+        schoolreports::ExamReportCriteria expected{.from = QDate(2021, 4, 1),
+                                                   .to = QDate(2021, 9, 30),
+                                                   .classId = BComClass,
+                                                   .className = BComName,
+                                                   .costCentres = {ThirdCostCentre}};
+        ui::FlexGrid grid;
+        grid.resize(1000, 600);
+        schoolreports::MarkList(company(), grid, expected);
+        QVERIFY(grid.rows() > 3);
+        QCOMPARE(shownRows(*display->msgDetails), shownRows(grid));
+    }
+
+    // A failing report is told with what it drew before left in place.
+    void failureIsTold()
+    {
+        company().execute(QStringLiteral("DROP TABLE tblMarkListDetails"));
+        frmExamReports &selector = open();
+        choose(Ranking);
+        pick(selector.cboCourse, BScName);
+        pick(selector.cboStudent, QStringLiteral("TERM 1"));
+        show();
+        const QStringList said = messages().takeTexts();
+        QCOMPARE(said.size(), 1);
+        QVERIFY2(said.first().contains(QStringLiteral("tblMarkListDetails"), Qt::CaseInsensitive),
+                 qPrintable(said.first()));
+        QCOMPARE(reportWindows().size(), 1);
+        QCOMPARE(reportWindows().first()->windowTitle(), QStringLiteral("Reports Display"));
+    }
+
+    // F12, or a key typed while the box lists nobody, asks for the student pick list; a
+    // student picked there is the one chosen.
+    void studentPickList_data()
+    {
+        QTest::addColumn<bool>("nobodyListed");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("F12") << false << int(Qt::Key_F12) << true;
+        QTest::newRow("a letter, nobody listed") << true << int(Qt::Key_B) << true;
+        QTest::newRow("a letter, students listed") << false << int(Qt::Key_B) << false;
+    }
+
+    void studentPickList()
+    {
+        QFETCH(bool, nobodyListed);
+        QFETCH(int, key);
+        QFETCH(bool, opens);
+        if (nobodyListed)
+            company().execute(QStringLiteral("UPDATE tblStudent SET StudentTransferred = ?"), {1});
+        frmExamReports &selector = open();
+        choose(StudentWise);
+        selector.cboStudent->setFocus();
+        QTRY_VERIFY(selector.cboStudent->lineEdit()->hasFocus());
+        QTest::keyClick(selector.cboStudent->lineEdit(), Qt::Key(key));
+        // No main window here to show the pick list in.
+        QCOMPARE(messages().takeTexts(),
+                 opens ? QStringList{shell::NothingRegisteredText(QString::fromLatin1(shell::WindowStudentSubWindow))}
+                       : QStringList());
+
+        vouchertypes::PickedRecord &picked = students::StudentPickList::PickedStudent();
+        picked.set(QStringLiteral("StudentID"), Bindu);
+        picked.set(QStringLiteral("StudentName"), QStringLiteral("Bindu  Menon"));
+        selector.trvMain->setFocus();
+        QTRY_VERIFY(selector.trvMain->hasFocus());
+        selector.cboStudent->setFocus();
+        QTRY_VERIFY(selector.cboStudent->lineEdit()->hasFocus());
+        QVERIFY(picked.isEmpty());
+        QCOMPARE(selector.cboStudent->currentText(), QStringLiteral("Bindu  Menon"));
+        QCOMPARE(selector.cboStudent->currentData().toLongLong(), Bindu);
     }
 
     // F9 from any box goes to the tree.
