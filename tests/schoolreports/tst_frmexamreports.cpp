@@ -8,6 +8,7 @@
 
 #include "accounting/frmStockHistory.h"
 #include "platform/ui/FlexGrid.h"
+#include "platform/ui/Messages.h"
 #include "reports/ReportDrawing.h"
 #include "shell/GlobalSettings.h"
 #include "shell/Registry.h"
@@ -537,7 +538,7 @@ private Q_SLOTS:
         QCOMPARE(shownRows(*display->msgDetails), shownRows(grid));
     }
 
-    // A failing report is told with what it drew before left in place.
+    // A failing report is told, as information, with what it drew before left in place.
     void failureIsTold()
     {
         company().execute(QStringLiteral("DROP TABLE tblMarkListDetails"));
@@ -546,6 +547,8 @@ private Q_SLOTS:
         pick(selector.cboCourse, BScName);
         pick(selector.cboStudent, QStringLiteral("TERM 1"));
         show();
+        QVERIFY(!messages().shown().isEmpty());
+        QCOMPARE(messages().shown().last().icon(), int(ui::MsgInformation));
         const QStringList said = messages().takeTexts();
         QCOMPARE(said.size(), 1);
         QVERIFY2(said.first().contains(QStringLiteral("tblMarkListDetails"), Qt::CaseInsensitive),
