@@ -2,6 +2,7 @@
 
 #include "reportdisplay/frmReportDisplay.h"
 #include "selectors/frmBusReport.h"
+#include "selectors/frmExamReports.h"
 #include "selectors/frmFeesReport.h"
 #include "selectors/frmStudentReport.h"
 
@@ -12,7 +13,8 @@ void registerWindows()
     registerReportDisplayWindow();
     registerFeesReportWindow();
     registerBusReportWindow();
-    registerStudentReport();
+    registerStudentReportWindow();
+    registerExamReportsWindow();
 }
 
 } // namespace tavrin::schoolreports

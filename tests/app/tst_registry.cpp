@@ -32,8 +32,6 @@ const QStringList NotBuiltYet{
     // Windows opened by name.
     QStringLiteral("FrmEndofPeriod"),
     QStringLiteral("frmImportExport"),
-    // Windows the dispatcher opens by name.
-    QStringLiteral("frmExamReports"),
     // Master windows.
     QStringLiteral("frmSMSScheme"),
     // Transaction windows, by the voucher kinds they take.

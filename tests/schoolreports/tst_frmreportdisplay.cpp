@@ -5,6 +5,7 @@
 #include "TestInstall.h"
 #include "TestMain.h"
 #include "Users.h"
+#include "ClassSchool.h"
 #include "ZipEntry.h"
 
 #include "schoolreports/reportdisplay/SavedLayouts.h"
@@ -592,6 +593,84 @@ private Q_SLOTS:
         QTest::qWait(0);
         QCOMPARE(messages().takeTexts(), QStringList());
         QCOMPARE(RecordedVoucherWindow::loads(), QStringList());
+        QVERIFY(childWindows<accounting::frmStockHistory>().isEmpty());
+    }
+
+    // An exam report draws its own rows over whatever the window held: even where a row reads
+    // like a stock row (a student named "7", a class "12", a template "2"), a double-click on
+    // it opens nothing.
+    void examReportRowsOpenNothing_data()
+    {
+        QTest::addColumn<QString>("report");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("opening");
+        QTest::newRow("ranking") << "ClassWiseRanking" << 1 << "1|101|7";
+        QTest::newRow("class-wise mark list") << "ClassWiseMarkList" << 1 << "1|101|7";
+        QTest::newRow("student-wise mark list") << "StudentWiseMarkList" << 1 << "1|12|2";
+        // Under the subjects' "Mark" and "Max Mark" row.
+        QTest::newRow("columnar mark list") << "MarkList" << 2 << "1|101|7";
+    }
+
+    void examReportRowsOpenNothing()
+    {
+        QFETCH(QString, report);
+        QFETCH(int, row);
+        QFETCH(QString, opening);
+        using namespace test::classschool;
+        fill(company());
+        company().execute(
+            QStringLiteral("UPDATE tblStudent SET StudentName = ?, MiddleName = ?, LastName = ? WHERE StudentID = ?"),
+            {QStringLiteral("7"), QString(), QString(), 1});
+        company().execute(QStringLiteral("UPDATE tblClassMaster SET ClassName = ? WHERE ClassID = ?"),
+                          {QStringLiteral("12"), BScClass});
+        insert(company(), "tblClassStudents",
+               {{"ClassID", BScClass},
+                {"StudentID", 1},
+                {"SemesterID", Sem1},
+                {"SemStartDate", QDate(2021, 6, 1)},
+                {"SemEndDate", QDate(2021, 11, 30)},
+                {"Deactive", 0}});
+        insert(company(), "tblExamTemplate",
+               {{"ID", 1}, {"VchID", 2}, {"ExamTemplate", "2"}, {"SubjectID", Physics}, {"VchtypeID", 39}});
+        insert(company(), "tblMarkList",
+               {{"VchID", 1},
+                {"VchNo", 1},
+                {"VchDate", QDate(2021, 9, 1)},
+                {"CourseID", BScClass},
+                {"ETID", 2},
+                {"CCID", costCentre},
+                {"VchtypeID", 40}});
+        insert(company(), "tblMarkListDetails",
+               {{"VchID", 1}, {"StudentID", 1}, {"SubjectID", Physics}, {"Marks", 50}, {"MaximumMark", 100},
+                {"PassMark", 35}});
+
+        frmReportDisplay &display = open();
+        load({QStringLiteral("Name")}, {{QStringLiteral("NoDrillDown"), {}, {}, {QStringLiteral("Asha")}}},
+             QStringLiteral("Drill"));
+        QVERIFY(display.HasCarrierColumns());
+        const QDate from(2021, 4, 1);
+        const QDate to(2021, 9, 30);
+        if (report == QLatin1String("ClassWiseRanking"))
+            display.ClassWiseRanking(from, to, BScClass, QStringLiteral("12"), 2);
+        else if (report == QLatin1String("ClassWiseMarkList"))
+            display.ClassWiseMarkList(from, to, BScClass, QStringLiteral("12"), 2);
+        else if (report == QLatin1String("StudentWiseMarkList"))
+            display.StudentWiseMarkList(from, to, BScClass, QStringLiteral("12"), 2, 1, QStringLiteral("7"));
+        else
+            display.MarkList(from, to, BScClass, QStringLiteral("12"), {});
+        QCOMPARE(messages().takeTexts(), QStringList());
+        ui::FlexGrid &grid = *display.msgDetails;
+        QCOMPARE(QStringList({grid.textMatrix(row, 0), grid.textMatrix(row, 1).trimmed(),
+                              grid.textMatrix(row, 2).trimmed()})
+                     .join(u'|'),
+                 opening);
+        QVERIFY(!display.HasCarrierColumns());
+
+        for (int col = 0; col < grid.cols(); ++col)
+            grid.setColWidth(col, 80);
+        doubleClick(row, 0);
+        QTest::qWait(0);
+        QCOMPARE(messages().takeTexts(), QStringList());
         QVERIFY(childWindows<accounting::frmStockHistory>().isEmpty());
     }
 

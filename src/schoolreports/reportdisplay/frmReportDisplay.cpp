@@ -3,6 +3,8 @@
 #include "ReportGridOps.h"
 #include "SavedLayouts.h"
 
+#include "schoolreports/SchoolReportFrame.h"
+
 #include "accounting/frmStockHistory.h"
 #include "platform/db/Connection.h"
 #include "platform/office/GridExport.h"
@@ -721,6 +723,63 @@ void frmReportDisplay::RemoveDuplicates(int remDupCol, const QList<int> &RemoveC
     ++m_ownGridChange;
     shell::RunUserAction([&] { schoolreports::RemoveDuplicates(*msgDetails, remDupCol, RemoveColIDs); });
     --m_ownGridChange;
+}
+
+// ---- Exam reports ---------------------------------------------------------------------------
+
+void frmReportDisplay::drawExamReport(ExamReport report, const ExamReportCriteria &criteria)
+{
+    // The rows start with a serial number where a loaded report keeps what a double-click
+    // opens: whatever the grid held before, nothing of it may be followed from these rows.
+    m_carrierColumns = false;
+    RunReport([&] { setWindowTitle(report(shell::CompanyConnection(), *msgDetails, criteria)); });
+    m_carrierColumns = false;
+}
+
+void frmReportDisplay::ClassWiseRanking(const QDate &FromDate, const QDate &todate, qint64 ClassID,
+                                        const QString &ClassName, qint64 ExamTemplateID)
+{
+    drawExamReport(schoolreports::ClassWiseRanking, {.from = FromDate,
+                                                     .to = todate,
+                                                     .classId = ClassID,
+                                                     .className = ClassName,
+                                                     .examTemplateId = ExamTemplateID});
+}
+
+void frmReportDisplay::ClassWiseMarkList(const QDate &FromDate, const QDate &todate, qint64 ClassID,
+                                         const QString &ClassName, qint64 ExamTemplateID)
+{
+    drawExamReport(schoolreports::ClassWiseMarkList, {.from = FromDate,
+                                                      .to = todate,
+                                                      .classId = ClassID,
+                                                      .className = ClassName,
+                                                      .examTemplateId = ExamTemplateID});
+}
+
+void frmReportDisplay::StudentWiseMarkList(const QDate &FromDate, const QDate &todate, qint64 ClassID,
+                                           const QString &ClassName, qint64 ExamTemplateID, qint64 StudentID,
+                                           const QString &StudentName)
+{
+    drawExamReport(schoolreports::StudentWiseMarkList, {.from = FromDate,
+                                                        .to = todate,
+                                                        .classId = ClassID,
+                                                        .className = ClassName,
+                                                        .examTemplateId = ExamTemplateID,
+                                                        .studentId = StudentID,
+                                                        .studentName = StudentName});
+}
+
+void frmReportDisplay::MarkList(const QDate &FromDate, const QDate &todate, qint64 ClassID, const QString &ClassName,
+                                const QList<qint64> &costCentres)
+{
+    // A mark list is as often wanted on paper as in a workbook: both stay offered.
+    ToolButton(QStringLiteral("Print"))->setVisible(true);
+    ToolButton(QStringLiteral("Excel"))->setVisible(true);
+    drawExamReport(schoolreports::MarkList, {.from = FromDate,
+                                             .to = todate,
+                                             .classId = ClassID,
+                                             .className = ClassName,
+                                             .costCentres = costCentres});
 }
 
 // ---- Drill-down -----------------------------------------------------------------------------

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ExamReports.h"
+
 #include "shell/ReportWindow.h"
 
 #include <QDate>
@@ -78,6 +80,22 @@ public:
     void FormatDateinGrid(ui::FlexGrid &msg, int StartRow, const QString &strCols);
     void RemoveDuplicates(int remDupCol, const QList<int> &RemoveColIDs);
 
+    // ---- Exam reports (ExamReports.h) ----------------------------------------------------------
+    // Each draws its report into the grid and takes its caption; a failure is told with what
+    // was drawn before it left in the grid. The grid then carries nothing a double-click
+    // follows. The dates only go into the caption.
+    void ClassWiseRanking(const QDate &FromDate, const QDate &todate, qint64 ClassID, const QString &ClassName,
+                          qint64 ExamTemplateID);
+    void ClassWiseMarkList(const QDate &FromDate, const QDate &todate, qint64 ClassID, const QString &ClassName,
+                           qint64 ExamTemplateID);
+    // A ClassID or ExamTemplateID of 0 is every class or template.
+    void StudentWiseMarkList(const QDate &FromDate, const QDate &todate, qint64 ClassID, const QString &ClassName,
+                             qint64 ExamTemplateID, qint64 StudentID, const QString &StudentName);
+    // The marks of mark lists in costCentres (every one when empty); the window offers both
+    // printing and the workbook for it.
+    void MarkList(const QDate &FromDate, const QDate &todate, qint64 ClassID, const QString &ClassName,
+                  const QList<qint64> &costCentres = {});
+
     // The double-click on a row of the report grid.
     void DrillDown(int row);
     // Whether the grid holds a report loaded through LoadExcelReport, whose carrier columns a
@@ -155,6 +173,9 @@ private:
     void hideAllColumns();
 
     void drillIntoStockHistory(int row);
+
+    using ExamReport = QString (*)(db::Connection &, ui::FlexGrid &, const ExamReportCriteria &);
+    void drawExamReport(ExamReport report, const ExamReportCriteria &criteria);
 
     QList<QAction *> m_buttons;
     QString m_rptNameTag;

@@ -568,7 +568,7 @@ void frmStudentReport::runList(const QString &key)
     focus();
 }
 
-void registerStudentReport()
+void registerStudentReportWindow()
 {
     shell::registerWindow(
         QString::fromLatin1(shell::WindowStudentReport), [] { return new frmStudentReport; },

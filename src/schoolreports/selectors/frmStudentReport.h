@@ -117,6 +117,6 @@ private:
 };
 
 // Registers the window under its name for the dispatcher's "Student Reports" row.
-void registerStudentReport();
+void registerStudentReportWindow();
 
 } // namespace tavrin::schoolreports
