@@ -1,3 +1,4 @@
+#include "Controls.h"
 #include "FeeReportSchool.h"
 #include "TestCase.h"
 #include "TestMain.h"
@@ -132,32 +133,11 @@ QStringList shownRows(const ui::FlexGrid &grid)
     return rows;
 }
 
-QStringList entries(const QComboBox &combo)
-{
-    QStringList texts;
-    for (int i = 0; i < combo.count(); ++i)
-        texts << combo.itemText(i);
-    return texts;
-}
+using test::entries;
 
 QList<frmReportDisplay *> reportWindows()
 {
-    QList<frmReportDisplay *> windows;
-    for (QWidget *widget : QApplication::topLevelWidgets())
-        if (auto *window = qobject_cast<frmReportDisplay *>(widget); window && window->isVisible())
-            windows << window;
-    return windows;
-}
-
-template <typename W>
-void deleteAll()
-{
-    QList<QPointer<W>> windows;
-    for (QWidget *widget : QApplication::topLevelWidgets())
-        if (auto *window = qobject_cast<W *>(widget))
-            windows << window;
-    for (const QPointer<W> &window : std::as_const(windows))
-        delete window.data();
+    return test::shownWindows<frmReportDisplay>();
 }
 
 const QString ClassWise = QStringLiteral("Class Wise");
@@ -192,8 +172,8 @@ class FrmExamReportsTest : public test::TestCase
     void tearDown() override
     {
         delete window.data();
-        deleteAll<frmReportDisplay>();
-        deleteAll<accounting::frmStockHistory>();
+        test::deleteWindows<frmReportDisplay>();
+        test::deleteWindows<accounting::frmStockHistory>();
         school.reset();
     }
 

@@ -5,6 +5,7 @@
 #include "schoolreports/reportdisplay/frmReportDisplay.h"
 
 #include "platform/ui/Messages.h"
+#include "shell/helpers/CheckTrees.h"
 #include "shell/AppContext.h"
 #include "shell/GlobalSettings.h"
 #include "shell/Registry.h"
@@ -209,8 +210,7 @@ void frmExamReports::loadReport()
 
 QString frmExamReports::CurrentNodeKey() const
 {
-    const QTreeWidgetItem *node = trvMain->currentItem();
-    return node ? node->data(0, Qt::UserRole).toString() : QString();
+    return shell::CurrentNodeKey(trvMain);
 }
 
 void frmExamReports::showCriteria(bool course, bool student, bool division)
