@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -431,6 +432,24 @@ private Q_SLOTS:
                               "||||||175|500|320",
                               "||||-|-|-|-|-",
                               "||||||||"}));
+    }
+
+    // The reports give no widths: every column takes its widest text, so no name is cut.
+    void columnsFitTheirText()
+    {
+        frmExamReports &selector = open();
+        choose(StudentWise);
+        pick(selector.cboCourse, QStringLiteral("<All>"));
+        pick(selector.cboDivision, QStringLiteral("<All>"));
+        pick(selector.cboStudent, QStringLiteral("Arun K Nair"));
+        show();
+        QCOMPARE(reportWindows().size(), 1);
+        const ui::FlexGrid &grid = *reportWindows().first()->msgDetails;
+        QFont bold = grid.font();
+        bold.setBold(true);
+        const QFontMetrics metrics(bold);
+        for (const auto &[col, text] : {std::pair{1, "BCom(21/22)"}, {4, "Arun K Nair"}, {8, "Mark Scored"}})
+            QVERIFY2(grid.colWidth(col) > metrics.horizontalAdvance(QString::fromLatin1(text)), text);
     }
 
     // The root, or no node, does nothing.

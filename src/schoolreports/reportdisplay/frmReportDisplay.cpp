@@ -32,6 +32,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -63,7 +64,7 @@ constexpr int ShownColumnTwips = 1000;
 // A column narrower than this counts as hidden when the report's widths are taken.
 constexpr int NarrowestShownTwips = 20;
 // The chooser's width in design mode.
-constexpr int ChooserPixels = 260;
+constexpr int ChooserPixels = 300;
 
 const QString NoDataText = QStringLiteral("No data available to show reports . Please redefine the criteria");
 const QString NoParentText = QStringLiteral("Uanble to get Parent report");
@@ -734,6 +735,30 @@ void frmReportDisplay::drawExamReport(ExamReport report, const ExamReportCriteri
     m_carrierColumns = false;
     RunReport([&] { setWindowTitle(report(shell::CompanyConnection(), *msgDetails, criteria)); });
     m_carrierColumns = false;
+    fitColumnsToText();
+}
+
+void frmReportDisplay::fitColumnsToText()
+{
+    // The exam reports give no widths of their own: each column takes its widest text, names
+    // included, up to a width that leaves room for the others.
+    constexpr int Padding = 16;
+    constexpr int WidestPixels = 360;
+    QFont bold = msgDetails->font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    for (int col = 0; col < msgDetails->cols(); ++col) {
+        if (msgDetails->colWidth(col) == 0)
+            continue;
+        int widest = 0;
+        for (int row = 0; row < msgDetails->rows(); ++row) {
+            const QString text = msgDetails->textMatrix(row, col);
+            // Line rows are drawn to the column's width, whatever it is.
+            if (!text.startsWith(u'_'))
+                widest = std::max(widest, metrics.horizontalAdvance(text));
+        }
+        msgDetails->setColWidth(col, std::min(widest + Padding, WidestPixels));
+    }
 }
 
 void frmReportDisplay::ClassWiseRanking(const QDate &FromDate, const QDate &todate, qint64 ClassID,

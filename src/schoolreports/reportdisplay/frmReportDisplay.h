@@ -173,6 +173,7 @@ private:
     void hideAllColumns();
 
     void drillIntoStockHistory(int row);
+    void fitColumnsToText();
 
     using ExamReport = QString (*)(db::Connection &, ui::FlexGrid &, const ExamReportCriteria &);
     void drawExamReport(ExamReport report, const ExamReportCriteria &criteria);
