@@ -36,25 +36,52 @@ option(TAVRIN_USE_CCACHE "Compile through ccache when the machine has it" ON)
 find_program(TAVRIN_CCACHE ccache)
 if(TAVRIN_USE_CCACHE AND TAVRIN_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
   # ccache takes a precompiled header only when told that its defines and times may differ.
+  # Paths are hashed relative to the checkout and the working directory is left out, so a clone
+  # in another folder (CI's, right after a session built the same commit) is served from the
+  # cache that build filled. A whole build with its precompiled headers outgrows ccache's
+  # default 5 GB, and a cache that evicts half of it serves nothing.
+  if(DEFINED ENV{CCACHE_MAXSIZE})
+    set(tavrin_ccache_size $ENV{CCACHE_MAXSIZE})
+  else()
+    set(tavrin_ccache_size 25G)
+  endif()
   set(CMAKE_CXX_COMPILER_LAUNCHER ${CMAKE_COMMAND} -E env
-      CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime ${TAVRIN_CCACHE})
+      CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+      CCACHE_BASEDIR=${PROJECT_SOURCE_DIR} CCACHE_NOHASHDIR=1 CCACHE_MAXSIZE=${tavrin_ccache_size}
+      ${TAVRIN_CCACHE})
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-fpch-preprocess>)
   endif()
   message(STATUS "Compiling through ${TAVRIN_CCACHE}")
 endif()
 
-# tavrin_precompile_library_headers(<folder>...): every library of these folders of src/ with
-# more than a few sources precompiles the common headers; for one or two files it would cost
-# more than it saves.
-function(tavrin_precompile_library_headers)
+# The libraries are compiled in batches of a few files each (a unity build): nearly all of an
+# optimised compile of one of our files went into the Qt headers it shares with the others, and
+# the platform library took a quarter of the processor time in batches of eight. A file whose
+# file-local names (in an unnamed namespace, or static) meet those of another file of its library
+# is left out of the batches by its folder's CMakeLists.txt, as it compiles alone; the compiler
+# names such a file as a redefinition the first time the two meet. Checked files of a batch are
+# still compiled each with its own warnings. -DTAVRIN_UNITY_BUILD=OFF compiles every file alone.
+option(TAVRIN_UNITY_BUILD "Compile the libraries' files in batches" ON)
+set(TAVRIN_UNITY_BATCH_SIZE 8)
+
+# tavrin_speed_up_libraries(<folder>...): every library of these folders of src/ is built in
+# batches, and, with more than a few sources, precompiles the common headers; for one or two
+# files a precompiled header would cost more than it saves.
+function(tavrin_speed_up_libraries)
   foreach(folder IN LISTS ARGN)
     get_directory_property(targets DIRECTORY ${PROJECT_SOURCE_DIR}/src/${folder} BUILDSYSTEM_TARGETS)
     foreach(target IN LISTS targets)
       get_target_property(type ${target} TYPE)
       get_target_property(sources ${target} SOURCES)
       list(LENGTH sources count)
-      if(TAVRIN_PRECOMPILE_HEADERS AND type MATCHES "LIBRARY$" AND count GREATER 2)
+      if(NOT type MATCHES "LIBRARY$")
+        continue()
+      endif()
+      if(TAVRIN_UNITY_BUILD)
+        set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TAVRIN_UNITY_BATCH_SIZE})
+      endif()
+      if(TAVRIN_PRECOMPILE_HEADERS AND count GREATER 2)
         target_precompile_headers(${target} PRIVATE ${TAVRIN_PRECOMPILED_HEADERS})
       endif()
     endforeach()

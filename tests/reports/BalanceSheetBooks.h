@@ -21,6 +21,10 @@
 
 namespace tavrin::test::reports {
 
+// The test files of this folder share one executable: another fixture header's helper of the
+// same name (rowsText, sheetText) would otherwise be taken for this one's.
+inline namespace balancesheet {
+
 // Ledgers of the books below, besides the model company's fixed ones.
 inline constexpr qint64 ParentLedger = 201; // a parent paying by bill, under the customers
 inline constexpr qint64 FeesLedger = 202;   // directly under direct income
@@ -131,4 +135,5 @@ inline QStringList rowsWithTabs(const ui::GridRows &rows)
     return all;
 }
 
+} // namespace balancesheet
 } // namespace tavrin::test::reports

@@ -16,6 +16,10 @@
 
 namespace tavrin::test::reports {
 
+// The test files of this folder share one executable: another fixture header's helper of the
+// same name (rowsText, sheetText) would otherwise be taken for this one's.
+inline namespace billwise {
+
 inline constexpr qint64 SalesLedger = 59; // the counter side of the parties' postings
 
 // A bill: the reference row its own voucher writes (window ids equal to the bill's), amount
@@ -152,4 +156,5 @@ inline QStringList rowsText(const ui::FlexGrid &grid, int fromRow = 0)
     return text;
 }
 
+} // namespace billwise
 } // namespace tavrin::test::reports

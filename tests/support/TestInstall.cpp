@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTest>
@@ -119,38 +120,93 @@ std::unique_ptr<db::Connection> TestInstall::createCompany(const QString &catalo
 
 namespace {
 
-// The model, made once per test program: on SQLite a file kept in a folder of its own, on
-// PostgreSQL a database under a prefix of its own, copied by the server for every company.
+// Where CTest's first test made the model for the whole run (TAVRIN_TEST_MODEL_DIR, set by
+// CTest for every test): a folder, with a marker per engine naming the server that holds it.
+QString sharedModelMarker()
+{
+    const QString folder = qEnvironmentVariable("TAVRIN_TEST_MODEL_DIR");
+    if (folder.isEmpty())
+        return {};
+    return folder + (onPostgres() ? QStringLiteral("/postgresql.ready") : QStringLiteral("/sqlite.ready"));
+}
+
+// The server that holds the run's model: on SQLite a data folder beside the marker, on
+// PostgreSQL a database prefix of its own on the server under test.
+QString sharedModelServerName()
+{
+    if (!onPostgres())
+        return QStringLiteral("MODELCACHE\\TAVRIN");
+    const QString url = qEnvironmentVariable("TAVRIN_TEST_PG");
+    return url + (url.contains(u'?') ? u'&' : u'?') + QStringLiteral("dbprefix=sharedmodel_");
+}
+
+QString sharedModelDriveC()
+{
+    return qEnvironmentVariable("TAVRIN_TEST_MODEL_DIR") + QStringLiteral("/sqlite");
+}
+
+std::unique_ptr<db::DatabaseServer> modelServer(const QString &name, const QString &driveC)
+{
+    // The embedded server finds its data folder under drive C when it is made.
+    const QByteArray programDriveC = qgetenv("TAVRIN_DRIVE_C");
+    qputenv("TAVRIN_DRIVE_C", driveC.toUtf8());
+    const db::ServerAddress address = db::ServerAddress::parse(name);
+    auto server = std::make_unique<db::DatabaseServer>(
+        address, db::Credentials{address.user, qEnvironmentVariable("TAVRIN_TEST_PG_PASSWORD")});
+    qputenv("TAVRIN_DRIVE_C", programDriveC);
+    return server;
+}
+
+void makeModel(db::DatabaseServer &server, const QString &driveC)
+{
+    const QByteArray programDriveC = qgetenv("TAVRIN_DRIVE_C");
+    qputenv("TAVRIN_DRIVE_C", driveC.toUtf8());
+    // The machine's day: the model outlives the clock any one test sets.
+    companydb::createFirstRunDatabases(server, sys::machineNow().date());
+    qputenv("TAVRIN_DRIVE_C", programDriveC);
+}
+
+void dropAll(db::DatabaseServer &server)
+{
+    for (const QString &catalog : server.list())
+        server.drop(catalog);
+}
+
+// The model every company of a test is copied from: the run's, when CTest made one for this
+// engine and server; otherwise one made for this program alone (a program started by hand), on
+// SQLite a file kept in a folder of its own, on PostgreSQL a database under a prefix of its own.
+// Making the model is most of what a short test costs on PostgreSQL.
 struct ModelCache
 {
     QTemporaryDir folder;
     std::unique_ptr<db::DatabaseServer> server;
+    bool ownModel = true;
 
     ModelCache()
     {
-        const QString driveC = qEnvironmentVariable("TAVRIN_DRIVE_C");
-        qputenv("TAVRIN_DRIVE_C", folder.path().toUtf8());
+        QFile marker(sharedModelMarker());
+        if (!marker.fileName().isEmpty() && marker.open(QIODevice::ReadOnly)
+            && QString::fromUtf8(marker.readAll()) == sharedModelServerName()) {
+            server = modelServer(sharedModelServerName(), sharedModelDriveC());
+            ownModel = false;
+            return;
+        }
         QString name = QStringLiteral("MODELCACHE\\TAVRIN");
         if (onPostgres()) {
             const QString url = qEnvironmentVariable("TAVRIN_TEST_PG");
             name = url + (url.contains(u'?') ? u'&' : u'?')
                 + QStringLiteral("dbprefix=m%1_").arg(QCoreApplication::applicationPid());
         }
-        const db::ServerAddress address = db::ServerAddress::parse(name);
-        server = std::make_unique<db::DatabaseServer>(
-            address, db::Credentials{address.user, qEnvironmentVariable("TAVRIN_TEST_PG_PASSWORD")});
-        // The machine's day: the cached model outlives the clock any one test sets.
-        companydb::createFirstRunDatabases(*server, sys::machineNow().date());
-        qputenv("TAVRIN_DRIVE_C", driveC.toUtf8());
+        server = modelServer(name, folder.path());
+        makeModel(*server, folder.path());
     }
 
     ~ModelCache()
     {
-        if (!onPostgres())
+        if (!onPostgres() || !ownModel)
             return;
         try {
-            for (const QString &catalog : server->list())
-                server->drop(catalog);
+            dropAll(*server);
         } catch (const db::DbError &error) {
             qWarning("Could not drop the model database: %s", qPrintable(error.message()));
         }
@@ -189,6 +245,45 @@ bool copiedFileByFile(const db::ServerAddress &from, const QString &fromCatalog,
 }
 
 } // namespace
+
+bool makeSharedModel()
+{
+    const QString markerName = sharedModelMarker();
+    if (markerName.isEmpty()) {
+        qCritical("TAVRIN_TEST_MODEL_DIR is not set");
+        return false;
+    }
+    try {
+        // The environment a test program makes its model in: an install of the test kind, whose
+        // Install.ini sets the hash cost of the users the model is seeded with.
+        const TestInstall install;
+        dropSharedModel();
+        QDir().mkpath(sharedModelDriveC());
+        const auto server = modelServer(sharedModelServerName(), sharedModelDriveC());
+        makeModel(*server, sharedModelDriveC());
+        // Written whole or not at all: a test never takes a half-written marker for a model.
+        QSaveFile marker(markerName);
+        if (!marker.open(QIODevice::WriteOnly)
+            || marker.write(sharedModelServerName().toUtf8()) < 0 || !marker.commit())
+            return false;
+    } catch (const std::exception &error) {
+        qCritical("Could not make the model: %s", error.what());
+        return false;
+    }
+    return true;
+}
+
+void dropSharedModel()
+{
+    const QString markerName = sharedModelMarker();
+    if (markerName.isEmpty())
+        return;
+    QFile::remove(markerName);
+    if (onPostgres())
+        dropAll(*modelServer(sharedModelServerName(), sharedModelDriveC()));
+    else
+        QDir(sharedModelDriveC()).removeRecursively();
+}
 
 std::unique_ptr<db::Connection> TestInstall::createModelCompany(const QString &catalog)
 {

@@ -61,6 +61,12 @@ private:
     std::unique_ptr<db::DatabaseServer> m_server;
 };
 
+// The model a whole test run copies its companies from, made for the engine under test before
+// the first test starts (CTest runs the program make_test_model first), in the folder
+// TAVRIN_TEST_MODEL_DIR names. A test program run without it makes a model of its own.
+bool makeSharedModel();
+void dropSharedModel();
+
 // A model company on an install of its own: opened in initTestCase and closed in
 // cleanupTestCase for a whole test class whose checks only read or add rows of their own, or
 // opened in setUp and closed in tearDown for a fresh company per test.

@@ -3,6 +3,7 @@
 #include "TestCase.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QScopeGuard>
 #include <QStringList>
 #include <QTest>
@@ -14,9 +15,18 @@ namespace tavrin::test {
 
 namespace {
 
-std::vector<std::pair<const char *, TestFactory>> &registry()
+struct RegisteredTest
 {
-    static std::vector<std::pair<const char *, TestFactory>> tests;
+    const char *name;
+    // The test file the class is in (tst_frmledger for tst_frmledger.cpp): the test program
+    // CTest knows it by.
+    QString program;
+    TestFactory factory;
+};
+
+std::vector<RegisteredTest> &registry()
+{
+    static std::vector<RegisteredTest> tests;
     return tests;
 }
 
@@ -47,9 +57,9 @@ void failOutsideTest(const QString &failure)
     ++strayFailures();
 }
 
-bool registerTest(const char *name, TestFactory factory)
+bool registerTest(const char *name, const char *sourceFile, TestFactory factory)
 {
-    registry().emplace_back(name, std::move(factory));
+    registry().push_back({name, QFileInfo(QString::fromLocal8Bit(sourceFile)).completeBaseName(), std::move(factory)});
     return true;
 }
 
@@ -62,14 +72,21 @@ int runRegisteredTests(int argc, char *argv[])
     QApplication application(argc, argv);
     // TAVRIN_TEST_CLASS=SomeTest runs one class, so its functions can be named on the command line.
     const QByteArray only = qgetenv("TAVRIN_TEST_CLASS");
+    // The test files of one folder share an executable; TAVRIN_TEST_PROGRAM=tst_frmledger runs
+    // the classes of that file alone, as CTest does for each.
+    const QString program = qEnvironmentVariable("TAVRIN_TEST_PROGRAM");
     int failed = 0;
-    for (const auto &entry : registry()) {
-        if (!only.isEmpty() && only != entry.first)
+    int ran = 0;
+    for (const RegisteredTest &entry : registry()) {
+        if (!only.isEmpty() && only != entry.name)
             continue;
-        const std::unique_ptr<QObject> test = entry.second();
+        if (!program.isEmpty() && program != entry.program)
+            continue;
+        ++ran;
+        const std::unique_ptr<QObject> test = entry.factory();
         if (const QString hidden = hiddenFixture(*test); !hidden.isEmpty()) {
             failOutsideTest(QStringLiteral("%1 declares %2; it overrides setUp() and tearDown() instead")
-                                .arg(QLatin1String(entry.first), hidden));
+                                .arg(QLatin1String(entry.name), hidden));
             continue;
         }
         // What a class's initTestCase sets up is its own: the class as a whole starts and ends clean too.
@@ -79,10 +96,14 @@ int runRegisteredTests(int argc, char *argv[])
             failed += QTest::qExec(test.get(), argc, argv);
         } catch (const std::exception &error) {
             // QtTest has already failed the function; go on with the next class.
-            qWarning("%s ended with an exception: %s", entry.first, error.what());
+            qWarning("%s ended with an exception: %s", entry.name, error.what());
             ++failed;
         }
     }
+    // A renamed file or class would otherwise pass by running nothing.
+    if (ran == 0)
+        failOutsideTest(QStringLiteral("no test class matches TAVRIN_TEST_PROGRAM=%1 TAVRIN_TEST_CLASS=%2")
+                            .arg(program, QString::fromLocal8Bit(only)));
     return failed == 0 && strayFailures() == 0 ? 0 : 1;
 }
 

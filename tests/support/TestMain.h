@@ -11,10 +11,10 @@
 
 namespace tavrin::test {
 
-// Every test class of one test executable registers itself; the executable's main runs
-// them in turn, windows drawn offscreen.
+// Every test class of one test executable registers itself, with the file it is in; the
+// executable's main runs them in turn (or those of one file), windows drawn offscreen.
 using TestFactory = std::function<std::unique_ptr<QObject>()>;
-bool registerTest(const char *name, TestFactory factory);
+bool registerTest(const char *name, const char *sourceFile, TestFactory factory);
 int runRegisteredTests(int argc, char *argv[]);
 // A failure found outside any test function (a fixture of a whole class going away): it is
 // printed and makes the executable fail.
@@ -27,4 +27,4 @@ void failOutsideTest(const QString &failure);
     static_assert(std::is_base_of_v<tavrin::test::TestCase, Class>,                                                    \
                   #Class " must derive from tavrin::test::TestCase");                                                  \
     static const bool Class##Registered = tavrin::test::registerTest(                                                  \
-        #Class, [] { return std::unique_ptr<QObject>(new Class); });
+        #Class, __FILE__, [] { return std::unique_ptr<QObject>(new Class); });
