@@ -38,7 +38,9 @@ if(TAVRIN_USE_CCACHE AND TAVRIN_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
   # ccache takes a precompiled header only when told that its defines and times may differ.
   # Paths are hashed relative to the checkout and the working directory is left out, so a clone
   # in another folder (CI's, right after a session built the same commit) is served from the
-  # cache that build filled. A whole build with its precompiled headers outgrows ccache's
+  # cache that build filled. The test library names the test's source and build folders in two
+  # defines, which only QFINDTESTDATA reads: no test does, so they are left out of the hash. A
+  # whole build with its precompiled headers outgrows ccache's
   # default 5 GB, and a cache that evicts half of it serves nothing.
   if(DEFINED ENV{CCACHE_MAXSIZE})
     set(tavrin_ccache_size $ENV{CCACHE_MAXSIZE})
@@ -48,6 +50,7 @@ if(TAVRIN_USE_CCACHE AND TAVRIN_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
   set(CMAKE_CXX_COMPILER_LAUNCHER ${CMAKE_COMMAND} -E env
       CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
       CCACHE_BASEDIR=${PROJECT_SOURCE_DIR} CCACHE_NOHASHDIR=1 CCACHE_MAXSIZE=${tavrin_ccache_size}
+      "CCACHE_IGNOREOPTIONS=-DQT_TESTCASE_SOURCEDIR=* -DQT_TESTCASE_BUILDDIR=*"
       ${TAVRIN_CCACHE})
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-fpch-preprocess>)
@@ -59,11 +62,66 @@ endif()
 # optimised compile of one of our files went into the Qt headers it shares with the others, and
 # the platform library took a quarter of the processor time in batches of eight. A file whose
 # file-local names (in an unnamed namespace, or static) meet those of another file of its library
-# is left out of the batches by its folder's CMakeLists.txt, as it compiles alone; the compiler
-# names such a file as a redefinition the first time the two meet. Checked files of a batch are
-# still compiled each with its own warnings. -DTAVRIN_UNITY_BUILD=OFF compiles every file alone.
+# is left out of the batches by its folder's CMakeLists.txt (SKIP_UNITY_BUILD_INCLUSION) and
+# compiles alone; the compiler names such a file as a redefinition or an ambiguous call the first
+# time the two meet. -DTAVRIN_UNITY_BUILD=OFF compiles every file alone.
+#
+# The batch files are our own rather than CMake's: CMake's name each file by its absolute path,
+# which the compiler cache then meets in every line of the output, so a clone in another folder
+# (CI's) recompiled every batch. Ours include each file by its path under src/, found through the
+# include path the cache rewrites.
 option(TAVRIN_UNITY_BUILD "Compile the libraries' files in batches" ON)
 set(TAVRIN_UNITY_BATCH_SIZE 8)
+
+# tavrin_batch_sources(<target>): the target's own .cpp files, but those left out, compiled in
+# batches of TAVRIN_UNITY_BATCH_SIZE in the order they are listed.
+function(tavrin_batch_sources target)
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(source_dir ${target} SOURCE_DIR)
+  set(batched "")
+  foreach(source IN LISTS sources)
+    if(NOT source MATCHES "\\.cpp$")
+      continue()
+    endif()
+    # Looked up by absolute path: a relative one would name a file of the calling folder.
+    cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${source_dir} OUTPUT_VARIABLE absolute)
+    get_source_file_property(skip ${absolute} DIRECTORY ${source_dir} SKIP_UNITY_BUILD_INCLUSION)
+    get_source_file_property(generated ${absolute} DIRECTORY ${source_dir} GENERATED)
+    if(skip OR generated)
+      continue()
+    endif()
+    list(APPEND batched ${absolute})
+  endforeach()
+  list(LENGTH batched count)
+  if(count LESS 2)
+    return()
+  endif()
+  set(batch_files "")
+  set(content "")
+  set(in_batch 0)
+  set(batch 0)
+  foreach(absolute IN LISTS batched)
+    file(RELATIVE_PATH under_src ${PROJECT_SOURCE_DIR}/src ${absolute})
+    string(APPEND content "#include \"${under_src}\"\n")
+    math(EXPR in_batch "${in_batch} + 1")
+    if(in_batch EQUAL TAVRIN_UNITY_BATCH_SIZE)
+      set(file ${CMAKE_BINARY_DIR}/batches/${target}_${batch}.cpp)
+      file(CONFIGURE OUTPUT ${file} CONTENT "${content}" @ONLY)
+      list(APPEND batch_files ${file})
+      set(content "")
+      set(in_batch 0)
+      math(EXPR batch "${batch} + 1")
+    endif()
+  endforeach()
+  if(in_batch GREATER 0)
+    set(file ${CMAKE_BINARY_DIR}/batches/${target}_${batch}.cpp)
+    file(CONFIGURE OUTPUT ${file} CONTENT "${content}" @ONLY)
+    list(APPEND batch_files ${file})
+  endif()
+  # Still listed, so the moc step finds their headers, but compiled only through their batch.
+  set_source_files_properties(${batched} DIRECTORY ${source_dir} PROPERTIES HEADER_FILE_ONLY ON)
+  target_sources(${target} PRIVATE ${batch_files})
+endfunction()
 
 # tavrin_speed_up_libraries(<folder>...): every library of these folders of src/ is built in
 # batches, and, with more than a few sources, precompiles the common headers; for one or two
@@ -79,7 +137,7 @@ function(tavrin_speed_up_libraries)
         continue()
       endif()
       if(TAVRIN_UNITY_BUILD)
-        set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TAVRIN_UNITY_BATCH_SIZE})
+        tavrin_batch_sources(${target})
       endif()
       if(TAVRIN_PRECOMPILE_HEADERS AND count GREATER 2)
         target_precompile_headers(${target} PRIVATE ${TAVRIN_PRECOMPILED_HEADERS})
