@@ -39,17 +39,10 @@ if(TAVRIN_USE_CCACHE AND TAVRIN_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
   # Paths are hashed relative to the checkout and the working directory is left out, so a clone
   # in another folder (CI's, right after a session built the same commit) is served from the
   # cache that build filled. The test library names the test's source and build folders in two
-  # defines, which only QFINDTESTDATA reads: no test does, so they are left out of the hash. A
-  # whole build with its precompiled headers outgrows ccache's
-  # default 5 GB, and a cache that evicts half of it serves nothing.
-  if(DEFINED ENV{CCACHE_MAXSIZE})
-    set(tavrin_ccache_size $ENV{CCACHE_MAXSIZE})
-  else()
-    set(tavrin_ccache_size 25G)
-  endif()
+  # defines, which only QFINDTESTDATA reads: no test does, so they are left out of the hash.
   set(CMAKE_CXX_COMPILER_LAUNCHER ${CMAKE_COMMAND} -E env
       CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
-      CCACHE_BASEDIR=${PROJECT_SOURCE_DIR} CCACHE_NOHASHDIR=1 CCACHE_MAXSIZE=${tavrin_ccache_size}
+      CCACHE_BASEDIR=${PROJECT_SOURCE_DIR} CCACHE_NOHASHDIR=1
       "CCACHE_IGNOREOPTIONS=-DQT_TESTCASE_SOURCEDIR=* -DQT_TESTCASE_BUILDDIR=*"
       ${TAVRIN_CCACHE})
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
