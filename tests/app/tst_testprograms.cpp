@@ -1,4 +1,5 @@
 #include "TestCase.h"
+#include "TestInstall.h"
 #include "TestMain.h"
 
 #include <QCoreApplication>
@@ -68,6 +69,16 @@ private Q_SLOTS:
         const Run run = runFiltered(QStringLiteral("tst_nosuchfile"), QString());
         QCOMPARE(run.exitCode, 1);
         QVERIFY(run.output.contains(QStringLiteral("no test class matches TAVRIN_TEST_PROGRAM=tst_nosuchfile")));
+    }
+
+    // A program that made a model of its own still passes, only slower: nothing else would
+    // notice that CTest's model went unused.
+    void underCTestCompaniesAreCopiesOfTheRunsModel()
+    {
+        if (qEnvironmentVariableIsEmpty("TAVRIN_TEST_PROGRAM"))
+            QSKIP("Run by hand: the program makes a model of its own");
+        QVERIFY2(!qEnvironmentVariableIsEmpty("TAVRIN_TEST_MODEL_DIR"), "CTest did not say where the run's model is");
+        QVERIFY(tavrin::test::copiesTheRunsModel());
     }
 };
 

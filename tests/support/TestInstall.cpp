@@ -273,6 +273,11 @@ bool makeSharedModel()
     return true;
 }
 
+bool copiesTheRunsModel()
+{
+    return !modelCache().ownModel;
+}
+
 void dropSharedModel()
 {
     const QString markerName = sharedModelMarker();
