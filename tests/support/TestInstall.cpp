@@ -21,6 +21,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTest>
+#include <QThread>
 
 namespace tavrin::test {
 
@@ -140,6 +141,22 @@ QString sharedModelServerName()
     return url + (url.contains(u'?') ? u'&' : u'?') + QStringLiteral("dbprefix=sharedmodel_");
 }
 
+// On PostgreSQL the run also keeps an empty system database, which a test's is copied from:
+// made by the program, a system database is a database made, renamed and connected to three
+// times, and the suite makes one in most test functions that start the program.
+QString sharedSystemServerName()
+{
+    const QString url = qEnvironmentVariable("TAVRIN_TEST_PG");
+    return url + (url.contains(u'?') ? u'&' : u'?') + QStringLiteral("dbprefix=sharedsystem_");
+}
+
+bool sharedModelIsReady()
+{
+    QFile marker(sharedModelMarker());
+    return !marker.fileName().isEmpty() && marker.open(QIODevice::ReadOnly)
+        && QString::fromUtf8(marker.readAll()) == sharedModelServerName();
+}
+
 QString sharedModelDriveC()
 {
     return qEnvironmentVariable("TAVRIN_TEST_MODEL_DIR") + QStringLiteral("/sqlite");
@@ -184,9 +201,7 @@ struct ModelCache
 
     ModelCache()
     {
-        QFile marker(sharedModelMarker());
-        if (!marker.fileName().isEmpty() && marker.open(QIODevice::ReadOnly)
-            && QString::fromUtf8(marker.readAll()) == sharedModelServerName()) {
+        if (sharedModelIsReady()) {
             server = modelServer(sharedModelServerName(), sharedModelDriveC());
             ownModel = false;
             return;
@@ -222,26 +237,36 @@ ModelCache &modelCache()
 // Since version 15 the server copies a database through its write-ahead log unless told to copy
 // its files: for a database as small as the model that takes twice as long, and tests make
 // hundreds. False when the server cannot (an older one); the caller then copies as the program does.
+// One connection per thread serves every copy: a connection costs the server a process of its
+// own, dearer than the copy on a small machine.
 bool copiedFileByFile(const db::ServerAddress &from, const QString &fromCatalog, const db::ServerAddress &to,
                       const QString &toCatalog)
 {
-    const QString name = QStringLiteral("modelcopy");
-    bool copied = false;
-    {
-        QSqlDatabase admin = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+    const QString name = QStringLiteral("modelcopy_%1").arg(reinterpret_cast<quintptr>(QThread::currentThreadId()));
+    QSqlDatabase admin = QSqlDatabase::database(name, false);
+    if (!admin.isValid() || admin.hostName() != to.host || admin.port() != to.port || admin.userName() != to.user) {
+        admin = {};
+        QSqlDatabase::removeDatabase(name);
+        admin = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
         admin.setHostName(to.host);
         admin.setPort(to.port);
         admin.setDatabaseName(QStringLiteral("postgres"));
         admin.setUserName(to.user);
         admin.setPassword(qEnvironmentVariable("TAVRIN_TEST_PG_PASSWORD"));
-        if (admin.open()) {
-            QSqlQuery create(admin);
-            copied = create.exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2 STRATEGY FILE_COPY")
-                                     .arg(to.databaseName(toCatalog), from.databaseName(fromCatalog)));
-        }
     }
-    QSqlDatabase::removeDatabase(name);
-    return copied;
+    if (!admin.isOpen() && !admin.open())
+        return false;
+    QSqlQuery create(admin);
+    return create.exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2 STRATEGY FILE_COPY")
+                           .arg(to.databaseName(toCatalog), from.databaseName(fromCatalog)));
+}
+
+// The server holding the run's empty system database, when it has one.
+const db::DatabaseServer *emptySystemServer()
+{
+    static const std::unique_ptr<db::DatabaseServer> server =
+        onPostgres() && sharedModelIsReady() ? modelServer(sharedSystemServerName(), sharedModelDriveC()) : nullptr;
+    return server.get();
 }
 
 } // namespace
@@ -261,6 +286,8 @@ bool makeSharedModel()
         QDir().mkpath(sharedModelDriveC());
         const auto server = modelServer(sharedModelServerName(), sharedModelDriveC());
         makeModel(*server, sharedModelDriveC());
+        if (onPostgres())
+            companydb::createSystemDatabase(*modelServer(sharedSystemServerName(), sharedModelDriveC()));
         // Written whole or not at all: a test never takes a half-written marker for a model.
         QSaveFile marker(markerName);
         if (!marker.open(QIODevice::WriteOnly)
@@ -275,7 +302,7 @@ bool makeSharedModel()
 
 bool copiesTheRunsModel()
 {
-    return !modelCache().ownModel;
+    return !modelCache().ownModel && (!onPostgres() || emptySystemServer());
 }
 
 void dropSharedModel()
@@ -284,9 +311,10 @@ void dropSharedModel()
     if (markerName.isEmpty())
         return;
     QFile::remove(markerName);
-    if (onPostgres())
+    if (onPostgres()) {
         dropAll(*modelServer(sharedModelServerName(), sharedModelDriveC()));
-    else
+        dropAll(*modelServer(sharedSystemServerName(), sharedModelDriveC()));
+    } else
         QDir(sharedModelDriveC()).removeRecursively();
 }
 
@@ -301,8 +329,11 @@ std::unique_ptr<db::Connection> TestInstall::createModelCompany(const QString &c
 
 std::unique_ptr<db::Connection> TestInstall::createSystemDatabase()
 {
-    companydb::createSystemDatabase(*m_server);
-    return m_server->open(QString::fromLatin1(companydb::SystemCatalog));
+    const QString system = QString::fromLatin1(companydb::SystemCatalog);
+    const db::DatabaseServer *emptySystem = emptySystemServer();
+    if (!emptySystem || !copiedFileByFile(emptySystem->address(), system, address(), system))
+        companydb::createSystemDatabase(*m_server);
+    return m_server->open(system);
 }
 
 TestInstall &ReadOnlyCompany::install()

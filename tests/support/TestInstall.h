@@ -66,7 +66,8 @@ private:
 // TAVRIN_TEST_MODEL_DIR names. A test program run without it makes a model of its own.
 bool makeSharedModel();
 void dropSharedModel();
-// Whether this program copies its companies from the run's model rather than one of its own.
+// Whether this program copies its companies (and on PostgreSQL its system databases) from the
+// run's model rather than making its own.
 bool copiesTheRunsModel();
 
 // A model company on an install of its own: opened in initTestCase and closed in
