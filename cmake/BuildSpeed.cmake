@@ -63,7 +63,7 @@ endif()
 # which the compiler cache then meets in every line of the output, so a clone in another folder
 # (CI's) recompiled every batch. Ours include each file by its path under src/, found through the
 # include path the cache rewrites.
-option(TAVRIN_UNITY_BUILD "Compile the libraries' files in batches" ON)
+option(TAVRIN_UNITY_BUILD "Compile the files of the libraries and of each test folder in batches" ON)
 set(TAVRIN_UNITY_BATCH_SIZE 8)
 
 # tavrin_batch_sources(<target> <base folder>): the target's own .cpp files, but those left out,
