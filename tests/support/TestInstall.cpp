@@ -36,6 +36,17 @@ bool onPostgres()
     return !qEnvironmentVariableIsEmpty("TAVRIN_TEST_PG");
 }
 
+namespace {
+
+// The server under test, its databases named with a prefix of their own.
+QString postgresWithPrefix(const QString &prefix)
+{
+    const QString url = qEnvironmentVariable("TAVRIN_TEST_PG");
+    return url + (url.contains(u'?') ? u'&' : u'?') + QStringLiteral("dbprefix=") + prefix;
+}
+
+} // namespace
+
 TestInstall::TestInstall()
 {
     if (!m_dir.isValid())
@@ -52,9 +63,8 @@ TestInstall::TestInstall()
                           .arg(lowest.operations)
                           .arg(lowest.memoryKiB);
     if (onPostgres()) {
-        const QString url = qEnvironmentVariable("TAVRIN_TEST_PG");
-        const QString prefix = QStringLiteral("t%1_%2_").arg(QCoreApplication::applicationPid()).arg(++installCounter);
-        m_serverName = url + (url.contains(u'?') ? u'&' : u'?') + QStringLiteral("dbprefix=") + prefix;
+        m_serverName =
+            postgresWithPrefix(QStringLiteral("t%1_%2_").arg(QCoreApplication::applicationPid()).arg(++installCounter));
         const db::Credentials login = credentials();
         secrets += QStringLiteral("[Database]\nUser=%1\nPassword=%2\n").arg(login.user, login.password);
     } else {
@@ -137,8 +147,7 @@ QString sharedModelServerName()
 {
     if (!onPostgres())
         return QStringLiteral("MODELCACHE\\TAVRIN");
-    const QString url = qEnvironmentVariable("TAVRIN_TEST_PG");
-    return url + (url.contains(u'?') ? u'&' : u'?') + QStringLiteral("dbprefix=sharedmodel_");
+    return postgresWithPrefix(QStringLiteral("sharedmodel_"));
 }
 
 // On PostgreSQL the run also keeps an empty system database, which a test's is copied from:
@@ -146,8 +155,7 @@ QString sharedModelServerName()
 // times, and the suite makes one in most test functions that start the program.
 QString sharedSystemServerName()
 {
-    const QString url = qEnvironmentVariable("TAVRIN_TEST_PG");
-    return url + (url.contains(u'?') ? u'&' : u'?') + QStringLiteral("dbprefix=sharedsystem_");
+    return postgresWithPrefix(QStringLiteral("sharedsystem_"));
 }
 
 bool sharedModelIsReady()
@@ -206,12 +214,9 @@ struct ModelCache
             ownModel = false;
             return;
         }
-        QString name = QStringLiteral("MODELCACHE\\TAVRIN");
-        if (onPostgres()) {
-            const QString url = qEnvironmentVariable("TAVRIN_TEST_PG");
-            name = url + (url.contains(u'?') ? u'&' : u'?')
-                + QStringLiteral("dbprefix=m%1_").arg(QCoreApplication::applicationPid());
-        }
+        const QString name = onPostgres()
+            ? postgresWithPrefix(QStringLiteral("m%1_").arg(QCoreApplication::applicationPid()))
+            : QStringLiteral("MODELCACHE\\TAVRIN");
         server = modelServer(name, folder.path());
         makeModel(*server, folder.path());
     }
@@ -302,7 +307,19 @@ bool makeSharedModel()
 
 bool copiesTheRunsModel()
 {
-    return !modelCache().ownModel && (!onPostgres() || emptySystemServer());
+    if (modelCache().ownModel)
+        return false;
+    if (!onPostgres())
+        return true;
+    // Copied, not only found: a copy that fails falls back to making the database, unseen.
+    const db::DatabaseServer *emptySystem = emptySystemServer();
+    if (!emptySystem)
+        return false;
+    const TestInstall probe;
+    const QString model = QString::fromLatin1(companydb::ModelCatalog);
+    const QString system = QString::fromLatin1(companydb::SystemCatalog);
+    return copiedFileByFile(modelCache().server->address(), model, probe.address(), QStringLiteral("PROBE"))
+        && copiedFileByFile(emptySystem->address(), system, probe.address(), system);
 }
 
 void dropSharedModel()
