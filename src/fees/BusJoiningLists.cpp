@@ -182,7 +182,7 @@ bool StudentHasBusReceipt(db::Connection &company, qint64 vchId, qint64 studentI
 {
     return !company
                 .query(QStringLiteral("SELECT d.VchID FROM tblFeesReceiptDetails d JOIN tblFeesReceipt r"
-                                      " ON r.VchID = d.VchID WHERE d.FeesID = ? AND d.FeesJID = ? AND d.StudentID = ?")
+                                      " ON r.VchID = d.VchID WHERE d.FeesID = ? AND d.FeesJID = ? AND r.StudentID = ?")
                            + company.dialect().limit(1),
                        {BusFeesId, vchId, studentId})
                 .isEmpty();
@@ -194,7 +194,7 @@ bool BusReceiptInPeriod(db::Connection &company, qint64 vchId, qint64 studentId,
         return false;
     const db::Recordset lines = company.query(
         QStringLiteral("SELECT DISTINCT d.DueDate FROM tblFeesReceiptDetails d JOIN tblFeesReceipt r"
-                       " ON r.VchID = d.VchID WHERE d.FeesID = ? AND d.FeesJID = ? AND d.StudentID = ?"),
+                       " ON r.VchID = d.VchID WHERE d.FeesID = ? AND d.FeesJID = ? AND r.StudentID = ?"),
         {BusFeesId, vchId, studentId});
     for (int i = 0; i < lines.recordCount(); ++i) {
         // Due months read "January/2022"; the month's first day is built here, never in SQL.
@@ -214,7 +214,7 @@ bool StudentHasReceipt(db::Connection &company, qint64 vchTypeId, qint64 vchId, 
     return !company
                 .query(QStringLiteral("SELECT d.VchID FROM tblFeesReceiptDetails d JOIN tblFeesReceipt r"
                                       " ON r.VchID = d.VchID WHERE d.FJVchtypeID = ? AND d.FeesJID = ?"
-                                      " AND d.StudentID = ?")
+                                      " AND r.StudentID = ?")
                            + company.dialect().limit(1),
                        {vchTypeId, vchId, studentId})
                 .isEmpty();

@@ -85,6 +85,9 @@ struct OtherMember
 QList<OtherMember> OtherMembers(db::Connection &company, qint64 classId, qint64 semesterId,
                                 const QList<qint64> &joined);
 
+// The student of a receipt line is its receipt's (tblFeesReceipt.StudentID): the receipt save
+// writes none on the line.
+//
 // A receipt line of the bus fee, cancelled or not, settles a month of the joining for the
 // student: his row may not pass to another student.
 bool StudentHasBusReceipt(db::Connection &company, qint64 vchId, qint64 studentId);

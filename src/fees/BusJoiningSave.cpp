@@ -9,6 +9,7 @@
 #include "shell/helpers/FieldValues.h"
 #include "shell/helpers/Money.h"
 #include "students/BusJoinings.h"
+#include "students/DueConcession.h"
 #include "students/FeeLink.h"
 #include "vouchertypes/CompanyAmounts.h"
 
@@ -50,9 +51,9 @@ double monthlyDue(const Row &row)
 {
     const int places = decimals();
     const double fee = shell::roundAmount(row.fee, places);
-    const double less = shell::isZeroAmount(row.concessionPer, places) ? shell::roundAmount(row.concessionAmt, places)
-                                                                       : fee * row.concessionPer / 100.0;
-    return shell::roundAmount(std::max(fee - less, 0.0), places);
+    const double off =
+        students::ConcessionOn(fee, row.concessionPer, shell::roundAmount(row.concessionAmt, places), places);
+    return shell::roundAmount(std::max(fee - off, 0.0), places);
 }
 
 // The rows the first pass keeps: a row with no stop and no bus leaves the joining.
@@ -66,13 +67,14 @@ QList<int> keptRows(const Joining &joining)
 }
 
 // The due months of this joining's bus fee that receipts settled for the student; cancelled
-// receipts count, since their lines still name the months.
+// receipts count, since their lines still name the months. The student is the receipt's: the
+// receipt save writes none on its lines.
 QSet<QDate> settledMonths(db::Connection &company, qint64 vchId, qint64 studentId)
 {
     const db::Recordset lines = company.query(
         QStringLiteral("SELECT DISTINCT d.DueDate FROM tblFeesReceiptDetails d"
                        " JOIN tblFeesReceipt r ON r.VchID = d.VchID"
-                       " WHERE d.FeesID = ? AND d.FeesJID = ? AND d.StudentID = ?"),
+                       " WHERE d.FeesID = ? AND d.FeesJID = ? AND r.StudentID = ?"),
         {Bus::BusFeesId, vchId, studentId});
     QSet<QDate> months;
     for (int i = 0; i < lines.recordCount(); ++i) {

@@ -1,5 +1,7 @@
 #include "FeesJoinings.h"
 
+#include "students/DueConcession.h"
+
 #include "shell/helpers/Money.h"
 #include "vouchertypes/CompanyAmounts.h"
 
@@ -170,11 +172,7 @@ void removeRowsAndDues(db::Transaction &transaction, qint64 vchId, qint64 vchTyp
 // than nothing on one head to be taken off his others.
 double concessionOn(double amount, const JoinedHead &head, int decimals)
 {
-    double concession = shell::isZeroAmount(head.concessionPer, decimals) ? head.concessionAmt
-                                                                          : amount * head.concessionPer / 100.0;
-    if (shell::compareAmount(amount, 0, decimals) > 0 && shell::compareAmount(concession, amount, decimals) > 0)
-        concession = amount;
-    return concession;
+    return students::ConcessionOn(amount, head.concessionPer, head.concessionAmt, decimals);
 }
 
 // One non-zero, non-fine line of the joining's structure.

@@ -1,5 +1,6 @@
 #include "BusJoinings.h"
 
+#include "DueConcession.h"
 #include "FeeLink.h"
 
 #include "shell/helpers/Money.h"
@@ -153,12 +154,10 @@ WrittenLine WriteBusLine(db::Transaction &transaction, const Voucher &voucher, c
 
     // A percentage, when the template gives one, takes the place of its amount; a concession
     // larger than the fee leaves nothing owed rather than a credit.
-    const double less = shell::isZeroAmount(concession.percentage, decimals)
-        ? fee - concessionAmount
-        : fee - fee * concession.percentage / 100.0;
-    WrittenLine written{.monthlyDue = shell::roundAmount(std::max(less, 0.0), decimals)};
+    const double off = ConcessionOn(fee, concession.percentage, concessionAmount, decimals);
+    WrittenLine written{.monthlyDue = shell::roundAmount(std::max(fee - off, 0.0), decimals)};
     // A line's own concession is recorded on each due as what the month was let off.
-    const double dueConcession = line.concession ? shell::roundAmount(fee - less, decimals) : concessionAmount;
+    const double dueConcession = line.concession ? shell::roundAmount(off, decimals) : concessionAmount;
     const QString vchNo = QString::number(voucher.vchNo);
     for (QDate month = firstOfMonth(line.fromDate); month <= line.toDate; month = month.addMonths(1)) {
         FeesHistoryEntry due;

@@ -1,6 +1,7 @@
 #include "ClassJoining.h"
 
 #include "BusJoinings.h"
+#include "DueConcession.h"
 #include "FeeLink.h"
 
 #include "shell/AuditLog.h"
@@ -77,13 +78,12 @@ Concession concessionOf(db::Connection &company, qint64 templateId, qint64 feesI
     return BusJoinings::TemplateConcession(company, templateId, feesId);
 }
 
-// A percentage, when the template gives one, takes the place of its amount.
+// A percentage, when the template gives one, takes the place of its amount; a concession above
+// the line leaves nothing owed, never a credit.
 double lessConcession(double amount, const Concession &concession, int decimals)
 {
-    const double due = shell::isZeroAmount(concession.percentage, decimals)
-        ? amount - concession.amount
-        : amount - amount * concession.percentage / 100.0;
-    return shell::roundAmount(due, decimals);
+    return shell::roundAmount(amount - ConcessionOn(amount, concession.percentage, concession.amount, decimals),
+                              decimals);
 }
 
 // One default, non-Fine line of the chosen structure.

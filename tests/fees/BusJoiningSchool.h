@@ -3,7 +3,10 @@
 #include "ClassSchool.h"
 #include "Rows.h"
 
+#include "ReceiptFixture.h"
+
 #include "fees/BusJoiningSave.h"
+#include "fees/FeesReceiptSave.h"
 
 #include "platform/db/Connection.h"
 #include "platform/db/Transaction.h"
@@ -12,9 +15,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <stdexcept>
+
 // The small school (ClassSchool.h) with buses, for the bus-joining save.
 //
-// The bus fee head (1) has cost centre 3. Route NORTH (4) with the stops MARKET (6, 600 a
+// The bus fee head (1) has cost centre 3 and the model company's income ledger BUS FEES. Route NORTH (4) with the stops MARKET (6, 600 a
 // month) and TEMPLE (7, 700); buses BUS A (8) and BUS B (9). Arun (1, "101"), Bindu (2, "102")
 // and Chitra (3, "103") are members of BSc(21/22) SEM 1; Deepak (4, "104") is in no class.
 // No bus joining is stored.
@@ -150,30 +155,42 @@ inline fees::BusJoiningSave::Saved saveJoining(db::Connection &company, const fe
     return saved;
 }
 
-// A receipt (cancelled or not) of the student paying a bus-fee month of the joining.
-inline void busReceipt(db::Connection &company, qint64 receiptId, qint64 studentId, qint64 joiningId,
-                       const QString &dueDate, int cancelled = 0)
+// A cash receipt of the student paying in full one bus-fee month of the joining, as the fee
+// counter lists it, saved through the receipt's own save (and then cancelled through its
+// cancellation when asked); its id. The class and semester are the student's dues'.
+inline qint64 busReceipt(db::Connection &company, qint64 studentId, qint64 joiningId, const QString &dueDate,
+                         bool cancelled = false)
 {
-    insert(company, "tblFeesReceipt",
-           {{"VchID", receiptId},
-            {"VchNO", receiptId},
-            {"VchDate", QDate(2022, 2, 5)},
-            {"StudentID", studentId},
-            {"ClassID", BScClass},
-            {"SemesterID", Sem1},
-            {"Cancelled", cancelled},
-            {"MOP", "Cash"},
-            {"VchtypeID", 28}});
-    insert(company, "tblFeesReceiptDetails",
-           {{"VchID", receiptId},
-            {"StudentID", studentId},
-            {"FeesID", BusFees},
-            {"FJClassID", BScClass},
-            {"FeesJID", joiningId},
-            {"FJVchtypeID", BusJoiningType},
-            {"DueDate", dueDate},
-            {"CCID", BusCostCentre},
-            {"Amount", 600}});
+    const QDate vchDate(2022, 2, 5);
+    fees::FeesReceiptEntry entry;
+    entry.vchTypeId = receipts::FeesReceiptType;
+    entry.vchType = QStringLiteral("Fees Receipt");
+    entry.feesDate = QDate(2022, 12, 31);
+    entry.vchDate = vchDate;
+    entry.studentId = studentId;
+    entry.admissionNo = QString::number(100 + studentId);
+    entry.staffId = Clerk;
+    entry.chequeDate = vchDate;
+    entry.collectedDate = vchDate;
+    for (const fees::mdlFees::PendingFeeLine &pending :
+         receipts::pendingLines(company, studentId, entry.feesDate, vchDate))
+        if (pending.feesId == BusFees && pending.fjId == joiningId && pending.dueDate == dueDate) {
+            entry.lines.append(receipts::receiptLine(pending));
+            entry.classId = pending.classId;
+            entry.semesterId = pending.semesterId;
+        }
+    if (entry.lines.size() != 1)
+        throw std::logic_error("busReceipt: the month is not pending once under the joining");
+    db::Transaction transaction(company);
+    const fees::SavedFeesReceipt saved = fees::SaveFeesReceipt(transaction, entry);
+    if (cancelled)
+        fees::RemoveFeesReceipt(transaction, fees::FeesReceiptRemoval::Cancel,
+                                {.vchTypeId = entry.vchTypeId,
+                                 .vchType = entry.vchType,
+                                 .vchId = saved.vchId,
+                                 .vchNo = QString::number(saved.vchNo)});
+    transaction.commit();
+    return saved.vchId;
 }
 
 // The joining's rows, each as one text, without their own ID.
@@ -198,12 +215,13 @@ inline QStringList busDues(db::Connection &company)
                        " FROM tblFeesHistory ORDER BY RefNO, StudentID, FeesDate"));
 }
 
-// The student's dues as "DueDate FeesDate Amountd", by month.
+// The student's dues as "DueDate FeesDate Amountd", by month; the credits of his receipts left
+// out.
 inline QStringList duesOf(db::Connection &company, qint64 studentId)
 {
     return rowTexts(company,
                     QStringLiteral("SELECT DueDate, FeesDate, Amountd FROM tblFeesHistory WHERE StudentID = ?"
-                                   " ORDER BY FeesDate"),
+                                   " AND COALESCE(Amountc, 0) = 0 ORDER BY FeesDate"),
                     {studentId});
 }
 

@@ -215,7 +215,7 @@ private Q_SLOTS:
                                       busRow(Bindu, QDate(2022, 1, 1), QDate(2022, 3, 31))});
         if (faults & PaidFeeCleared) {
             const Saved saved = saveJoining(*m_company, joining);
-            busReceipt(*m_company, 70, Arun, saved.vchId, u"February/2022"_qs);
+            busReceipt(*m_company, Arun, saved.vchId, u"February/2022"_qs);
             joining = Read(*m_company, saved.vchId);
             joining.rows[0].fee = 0;
         }
@@ -335,7 +335,7 @@ private Q_SLOTS:
         QTest::newRow("to April, January paid")
             << u"to April"_qs << u"January/2022"_qs << 0 << false << all + QStringList{u"April/2022:2022-04-01:600"_qs};
         QTest::newRow("dropped, paid under another joining")
-            << u"drop"_qs << u"other joining"_qs << 0 << false << QStringList{};
+            << u"drop"_qs << u"other joining"_qs << 0 << false << QStringList{u"April/2022:2022-04-01:600"_qs};
     }
     void editAgainstReceipts()
     {
@@ -348,10 +348,12 @@ private Q_SLOTS:
         const Saved saved = saveJoining(*m_company,
                                         newJoining({busRow(Arun, QDate(2022, 1, 15), QDate(2022, 3, 31)),
                                                     busRow(Bindu, QDate(2022, 1, 1), QDate(2022, 3, 31))}));
-        if (paid == u"other joining"_qs)
-            busReceipt(*m_company, 70, Arun, saved.vchId + 1, u"January/2022"_qs);
-        else
-            busReceipt(*m_company, 70, Arun, saved.vchId, paid, cancelled);
+        if (paid == u"other joining"_qs) {
+            const Saved other =
+                saveJoining(*m_company, newJoining({busRow(Arun, QDate(2022, 4, 1), QDate(2022, 4, 30))}));
+            busReceipt(*m_company, Arun, other.vchId, u"April/2022"_qs);
+        } else
+            busReceipt(*m_company, Arun, saved.vchId, paid, cancelled);
         const QStringList rowsBefore = busJoiningRows(*m_company);
         const QStringList duesBefore = busDues(*m_company);
 

@@ -43,6 +43,8 @@ namespace {
 const QString StudentInUse = QStringLiteral("Cannot change student. Student is associated with transactions.");
 const QString RowSettled = QStringLiteral(
     "Cannot Delete FeesJoiningDetails. FeesJoiningDetails is associated with fees receipt.");
+const QString RowReceipted =
+    QStringLiteral("Cannot Delete FeesJoiningDetails. FeesJoiningDetails is associated with receipt.");
 const QString UsedByReceipt = QStringLiteral("Cannot Delete Bus Joining. Bus Joining is associated with transactions.");
 const QString DeleteQuestion = QStringLiteral("Do you want to delete the bus joining.");
 const QDate SemStart(2021, 6, 1);
@@ -517,12 +519,14 @@ private Q_SLOTS:
                  u"VchNo 1 VchDate 01-Jan-2022 Class BSc(21/22) Concession Template HALF BUS Fine Day 5 Fine 10"_qs);
     }
 
-    // A student whose bus fee of this joining a receipt took keeps his row: it passes to no other
-    // student and is not taken out; a row nobody paid for may take another student.
+    // A student whose bus fee of this joining a receipt took (the receipt saved by the counter's
+    // own save, which names the student on the receipt, not on its lines) keeps his row: it
+    // passes to no other student and is not taken out from any of its cells; a row nobody paid
+    // for may take another student.
     void studentAgainstReceipts()
     {
         const fees::BusJoiningSave::Saved saved = storedJoining();
-        busReceipt(company(), 1, Arun, saved.vchId, u"February/2022"_qs, 1);
+        busReceipt(company(), Arun, saved.vchId, u"February/2022"_qs, true);
         frmBusJoining *window = open(saved.vchId);
         QVERIFY(window);
 
@@ -534,6 +538,10 @@ private Q_SLOTS:
 
         QTest::keyClick(window->cbo, Qt::Key_Delete, Qt::AltModifier);
         QCOMPARE(said(), QStringList{RowSettled});
+        QCOMPARE(window->msg->rowData(1), Arun);
+        enterCell(*window, 1, Col::ColRoute);
+        QTest::keyClick(window->cboRoute, Qt::Key_Delete, Qt::AltModifier);
+        QCOMPARE(said(), QStringList{RowReceipted});
         QCOMPARE(window->msg->rowData(1), Arun);
 
         pick(Chitra, u"103"_qs, u"Chitra"_qs);
@@ -555,7 +563,7 @@ private Q_SLOTS:
     {
         QFETCH(bool, takenOut);
         const fees::BusJoiningSave::Saved saved = storedJoining();
-        busReceipt(company(), 1, Arun, saved.vchId, u"January/2022"_qs);
+        busReceipt(company(), Arun, saved.vchId, u"January/2022"_qs);
         const QStringList before = everythingWritten(company());
         frmBusJoining *window = open(saved.vchId);
         QVERIFY(window);
@@ -648,8 +656,9 @@ private Q_SLOTS:
     {
         QFETCH(int, cancelled);
         const fees::BusJoiningSave::Saved saved = storedJoining();
-        busReceipt(company(), 1, Arun, saved.vchId, u"January/2022"_qs, cancelled);
+        busReceipt(company(), Arun, saved.vchId, u"January/2022"_qs, cancelled);
         const QStringList before = everythingWritten(company());
+        const qsizetype audited = test::auditActions(company()).size();
         frmBusJoining *window = open(saved.vchId);
         QVERIFY(window);
 
@@ -669,7 +678,7 @@ private Q_SLOTS:
         QCOMPARE(test::rowCount(company(), u"tblBusJoining"_qs), qint64(0));
         QCOMPARE(test::rowCount(company(), u"tblFeesHistory"_qs), qint64(0));
         QVERIFY(!window->isVisible());
-        QCOMPARE(test::auditActions(company()),
+        QCOMPARE(test::auditActions(company()).mid(audited),
                  QStringList{u"Deleted Bus Joining Of VchtypeID 26 and Vchtype Bus Joining"_qs});
     }
 

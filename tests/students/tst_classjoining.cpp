@@ -37,6 +37,8 @@ constexpr qint64 BusFees = 1;
 // TUITION 12.5 per cent off, ADMISSION 1,000 off, no row for LIBRARY; the bus half price.
 constexpr qint64 FeeTemplate = 9;
 constexpr qint64 BusTemplate = 10;
+// TUITION 150 per cent off, LIBRARY 600 off: more than either line.
+constexpr qint64 BeyondTemplate = 11;
 
 JoinResult joined(db::Connection &company, const JoinRequest &request)
 {
@@ -147,11 +149,12 @@ private Q_SLOTS:
             double percentage;
             double amount;
         } concessions[] = {
-            {FeeTemplate, Tuition, 12.5, 0}, {FeeTemplate, Admission, 0, 1000}, {BusTemplate, BusFees, 50, 0}};
+            {FeeTemplate, Tuition, 12.5, 0},  {FeeTemplate, Admission, 0, 1000}, {BusTemplate, BusFees, 50, 0},
+            {BeyondTemplate, Tuition, 150, 0}, {BeyondTemplate, Library, 0, 600}};
         for (const auto &c : concessions)
             insert(*m_company, "tblConcessionTemplate",
                    {{"ConcessionID", c.id},
-                    {"ConcessionName", c.id == FeeTemplate ? "SIBLING" : "BUS HALF"},
+                    {"ConcessionName", c.id == FeeTemplate ? "SIBLING" : c.id == BusTemplate ? "BUS HALF" : "BEYOND"},
                     {"FeesID", c.head},
                     {"ConcessionPer", c.percentage},
                     {"ConcessionAmt", c.amount}});
@@ -185,6 +188,11 @@ private Q_SLOTS:
         QTest::newRow("percentage, amount and no row of a template")
             << YearStart << QDate() << FeeTemplate << monthly(Tuition, YearStart, 12, 875) + yearly(4000, 500)
             << QStringList{u"2:12.5:0:9"_qs, u"3:0:1000:9"_qs, u"4:0:0:9"_qs};
+        // As the fees joining has it: a concession above the line lets the whole line off and
+        // leaves no credit to be taken off the student's other dues.
+        QTest::newRow("a concession above the line: nothing owed, no credit")
+            << YearStart << QDate() << BeyondTemplate << monthly(Tuition, YearStart, 12, 0) + yearly(5000, 0)
+            << QStringList{u"2:150:0:11"_qs, u"3:0:0:11"_qs, u"4:0:600:11"_qs};
     }
     void duesFollowTheDatesAndTheConcession()
     {
