@@ -214,6 +214,7 @@ private:
                 + sourceRows + QStringLiteral(" ORDER BY ID"),
             insertParams);
         m_company.execute(QStringLiteral("DELETE") + sourceRows, params);
+        const qint64 busVchTypeId = destinationVoucherType();
 
         // Students grouped by the source voucher (VchID, VchtypeID) their bus rows were in.
         QMap<QPair<qint64, qint64>, QVariantList> byVoucher;
@@ -230,9 +231,48 @@ private:
             if (!byVoucher[key].contains(student))
                 byVoucher[key].append(student);
         }
-        for (auto group = byVoucher.cbegin(); group != byVoucher.cend(); ++group)
+        for (auto group = byVoucher.cbegin(); group != byVoucher.cend(); ++group) {
+            moveBusDues(group.key().first, group.key().second, busVchTypeId, group.value());
             relinkBusPayments(group.key().first, group.key().second, group.value());
+        }
         return m_busVchId;
+    }
+
+    // The voucher type a save of the destination joining posts and removes its dues under: that
+    // of its first row, as the joining is read back for an edit.
+    qint64 destinationVoucherType()
+    {
+        return m_company
+            .scalar(QStringLiteral("SELECT VchtypeID FROM tblBusJoining WHERE VchID = ? ORDER BY SlNo, ID")
+                        + m_company.dialect().limit(1),
+                    {m_busVchId})
+            .toLongLong();
+    }
+
+    // The dues the students' bus rows posted go with the rows into the destination voucher.
+    // Left under the source voucher they would be posted a second time by the next save of the
+    // destination joining (which posts every row it holds) and taken away by the next save of
+    // the source one (which no longer holds the students), and the receipts re-linked below would
+    // settle no due of theirs.
+    void moveBusDues(qint64 oldVchId, qint64 oldVchTypeId, qint64 newVchTypeId, const QVariantList &students)
+    {
+        QVariantList params{newVchTypeId,
+                            QString::number(m_busVchId),
+                            m_busVchId,
+                            m_busVchId,
+                            m_busVchId,
+                            QString::number(m_busVchNo.toLongLong()),
+                            BusFeesId,
+                            oldVchTypeId,
+                            QString::number(oldVchId),
+                            m_request.sourceClassId,
+                            m_request.sourceSemesterId};
+        params.append(students);
+        m_company.execute(QStringLiteral("UPDATE tblFeesHistory SET VchTypeID = ?, RefNO = ?, FJID = ?, FSID = ?,"
+                                         " FineFSID = ?, VchNo = ? WHERE FeesID = ? AND VchTypeID = ? AND RefNO = ?"
+                                         " AND ClassID = ? AND SemesterID = ? AND StudentID")
+                              + inList(students.size()),
+                          params);
     }
 
     // The receipt lines and fee-history credits of the students' receipts in the source class

@@ -14,7 +14,8 @@ class Transaction;
 // Moving chosen members of one class semester (the source) into another (the destination):
 // each is logged (tblClassShifting), his old membership kept (tblShiftedStudents), his fee,
 // receipt, certificate, document, opening-due, attendance and extra-fee rows moved, his bus
-// rows re-created in the destination's bus-joining voucher, and his membership replaced.
+// rows re-created in the destination's bus-joining voucher with their dues and the receipts
+// that paid them, and his membership replaced.
 namespace tavrin::students::ClassShifting {
 
 // One current member of the source class semester, as the shifting window lists him.

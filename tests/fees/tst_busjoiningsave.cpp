@@ -11,6 +11,8 @@
 #include "fees/BusJoiningSave.h"
 #include "fees/FeeLinkRegistration.h"
 #include "shell/AppContext.h"
+#include "shell/helpers/Money.h"
+#include "students/ClassShifting.h"
 
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
@@ -381,6 +383,82 @@ private Q_SLOTS:
         }
         QCOMPARE(duesOf(*m_company, Arun), dues);
         QCOMPARE(duesOf(*m_company, Bindu).size(), 3);
+    }
+
+    void shiftedStudentsMonthsArePostedOnce_data()
+    {
+        QTest::addColumn<bool>("destinationHasJoining");
+        QTest::newRow("into the destination's joining, saved again unchanged") << true;
+        QTest::newRow("into a new joining, saved again with a student added") << false;
+    }
+    // Arun owes the bus fee January to March (1,800) and paid January when he is shifted to
+    // BCom(21/22) SEM 1. His months go with his row: saving the destination's joining again
+    // posts them once, saving the source's again (without him) leaves them, and the counter
+    // asks February and March.
+    void shiftedStudentsMonthsArePostedOnce()
+    {
+        QFETCH(bool, destinationHasJoining);
+        namespace Shifting = students::ClassShifting;
+        db::Connection &company = *m_company;
+        const QDate from(2022, 1, 1);
+        const QDate to(2022, 3, 31);
+        const Saved source = saveJoining(company, newJoining({busRow(Arun, from, to), busRow(Bindu, from, to)}));
+        busReceipt(company, Arun, source.vchId, u"January/2022"_qs);
+        joinClass(company, {Chitra}, BComClass, Sem1, QDate(2021, 6, 1), QDate(2022, 5, 31));
+        Joining chitrasJoining = newJoining({busRow(Chitra, from, to)});
+        chitrasJoining.classId = BComClass;
+        chitrasJoining.className = u"BCom(21/22)"_qs;
+        if (destinationHasJoining)
+            saveJoining(company, chitrasJoining);
+
+        const Shifting::ShiftRequest request{
+            .sourceClassId = BScClass,
+            .sourceSemesterId = Sem1,
+            .destClassId = BComClass,
+            .destSemesterId = Sem1,
+            .shiftingDate = QDate(2022, 2, 10),
+            .classTeacherId = Anil,
+            .semStartDate = QDate(2021, 6, 1),
+            .semEndDate = QDate(2022, 5, 31),
+            .students = Shifting::StudentsToShift(Shifting::ReadSourceMembers(company, BScClass, Sem1),
+                                                  {{.studentId = Arun, .shifted = u"YES"_qs, .oldClassId = BScClass}})};
+        QCOMPARE(request.students.size(), 1);
+        db::Transaction shift(company);
+        const Shifting::ShiftResult shifted = Shifting::Shift(shift, request);
+        shift.commit();
+
+        const QStringList months{u"January/2022:2022-01-01:600"_qs, u"February/2022:2022-02-01:600"_qs,
+                                 u"March/2022:2022-03-01:600"_qs};
+        const auto postedOnce = [&] {
+            QCOMPARE(duesOf(company, Arun), months);
+            QCOMPARE(duesOf(company, Chitra), destinationHasJoining ? months : QStringList{});
+            QCOMPARE(duesOf(company, Bindu), months);
+            QStringList asked;
+            double pending = 0;
+            for (const fees::mdlFees::PendingFeeLine &line :
+                 test::receipts::pendingLines(company, Arun, QDate(2022, 12, 31), QDate(2022, 2, 15)))
+                if (line.feesId == BusFees) {
+                    asked.append(line.dueDate);
+                    pending += line.feesPayable;
+                }
+            QCOMPARE(asked, (QStringList{u"February/2022"_qs, u"March/2022"_qs}));
+            QCOMPARE(shell::compareAmount(pending, 1200), 0);
+        };
+        postedOnce();
+        if (QTest::currentTestFailed())
+            return;
+
+        Joining destination = Read(company, shifted.busVchId);
+        if (!destinationHasJoining)
+            destination.rows.append(chitrasJoining.rows.first());
+        saveJoining(company, destination);
+        destinationHasJoining = true; // Chitra now owes her months either way
+        postedOnce();
+        if (QTest::currentTestFailed())
+            return;
+
+        saveJoining(company, Read(company, source.vchId));
+        postedOnce();
     }
 
     // The re-creation of a stored joining: loaded and saved again with no question to answer,

@@ -478,8 +478,9 @@ private Q_SLOTS:
                  qint64(10));
     }
 
-    // Every source bus row lands in one destination voucher with SlNo 1; the bus lines and
-    // credits of each source voucher name it; the bus dues keep their links.
+    // Every source bus row lands in one destination voucher with SlNo 1; the bus lines, credits
+    // and dues of each source voucher name it (dues left under the source voucher would be
+    // posted again by the destination's next save), the staying student's keep theirs.
     void busRowsMoveIntoOneVoucher_data()
     {
         QTest::addColumn<bool>("destinationHasVoucher");
@@ -525,9 +526,10 @@ private Q_SLOTS:
                   u"SELECT StudentID, VchTypeID, RefNO, FSID, FJID, ClassID, SemesterID"
                   " FROM tblFeesHistory WHERE FeesID = ? ORDER BY StudentID, VchTypeID, RefNO, FSID"_qs,
                   {BusFees}),
-            (QStringList{u"23:30:523:%1:%1:2:2"_qs.arg(newVchId), u"23:40:70:70:70:2:2"_qs, u"25:30:525:70:70:1:1"_qs,
-                         u"25:40:70:70:70:1:1"_qs, u"27:30:527:%1:%1:2:2"_qs.arg(newVchId),
-                         u"27:30:527:%1:%1:2:2"_qs.arg(newVchId), u"27:40:70:70:70:2:2"_qs, u"27:40:71:71:71:2:2"_qs}));
+            (QStringList{u"23:30:523:%1:%1:2:2"_qs.arg(newVchId), u"23:40:%1:%1:%1:2:2"_qs.arg(newVchId),
+                         u"25:30:525:70:70:1:1"_qs, u"25:40:70:70:70:1:1"_qs, u"27:30:527:%1:%1:2:2"_qs.arg(newVchId),
+                         u"27:30:527:%1:%1:2:2"_qs.arg(newVchId), u"27:40:%1:%1:%1:2:2"_qs.arg(newVchId),
+                         u"27:40:%1:%1:%1:2:2"_qs.arg(newVchId)}));
     }
 
     // A shift that fails leaves every table as it was: a destination that is the source is
