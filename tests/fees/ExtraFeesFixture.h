@@ -110,13 +110,12 @@ inline qint64 addReceipt(db::Connection &company, qint64 studentId, qint64 vchTy
                          {"VchtypeID", joinings::FeesReceiptType}});
     classschool::insert(company, "tblFeesReceiptDetails",
                         {{"VchID", receiptId},
-                         {"StudentID", studentId},
                          {"FeesID", feesId},
                          {"FeesJID", vchId},
                          {"FJVchtypeID", vchTypeId},
                          {"FSID", vchId},
-                         {"ClassID", BScClass},
-                         {"SemesterID", Sem1},
+                         {"FJClassID", BScClass},
+                         {"FJSemID", Sem1},
                          {"DueDate", "August/2021"},
                          {"Amount", 100}});
     return receiptId;

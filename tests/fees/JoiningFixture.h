@@ -101,13 +101,12 @@ inline qint64 addReceipt(db::Connection &company, qint64 studentId, qint64 joini
                          {"VchtypeID", FeesReceiptType}});
     classschool::insert(company, "tblFeesReceiptDetails",
                         {{"VchID", vchId},
-                         {"StudentID", studentId},
                          {"FeesID", feesId},
                          {"FeesJID", joiningId},
                          {"FJVchtypeID", fees::FeesJoinings::FeesJoiningKind},
                          {"FSID", classschool::GeneralStructure},
-                         {"ClassID", classschool::BScClass},
-                         {"SemesterID", classschool::Sem1},
+                         {"FJClassID", classschool::BScClass},
+                         {"FJSemID", classschool::Sem1},
                          {"DueDate", "August/2021"},
                          {"Amount", amount}});
     return vchId;

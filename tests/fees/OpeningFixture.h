@@ -133,13 +133,12 @@ inline qint64 addReceipt(db::Connection &company, qint64 studentId, qint64 docum
             {"VchtypeID", FeesReceiptType}});
     insert(company, "tblFeesReceiptDetails",
            {{"VchID", vchId},
-            {"StudentID", studentId},
             {"FeesID", feesId},
             {"FeesJID", documentId},
             {"FJVchtypeID", documentType},
             {"FSID", documentId},
-            {"ClassID", BScClass},
-            {"SemesterID", Sem1},
+            {"FJClassID", BScClass},
+            {"FJSemID", Sem1},
             {"DueDate", "March/2021"},
             {"Amount", 100}});
     return vchId;

@@ -109,7 +109,6 @@ inline void receipt(db::Connection &company, qint64 vchId, int vchNo, const QDat
             {"VchtypeID", 28}});
     insert(company, "tblFeesReceiptDetails",
            {{"VchID", vchId},
-            {"StudentID", Arun},
             {"FeesID", feesId},
             {"FJClassID", BScClass},
             {"FeesJID", ArunJoining},

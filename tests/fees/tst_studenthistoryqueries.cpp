@@ -347,7 +347,6 @@ private Q_SLOTS:
             == 1) {
             insert(*m_company, "tblFeesReceiptDetails",
                    {{"VchID", 50},
-                    {"StudentID", Arun},
                     {"FeesID", Tuition},
                     {"FJClassID", BScClass},
                     {"FeesJID", ArunJoining},

@@ -144,9 +144,8 @@ inline void receipt(db::Connection &company, qint64 id, const QDate &date, qint6
                 {"Period", "Monthly"},
                 {"DueDate", line.dueDate},
                 {"FeesDate", date},
-                {"StudentID", student},
-                {"ClassID", classId},
-                {"SemesterID", Sem1}});
+                {"FJClassID", classId},
+                {"FJSemID", Sem1}});
 }
 
 inline void fillFees(db::Connection &company)
