@@ -12,6 +12,7 @@
 #include "students/DueConcession.h"
 #include "students/FeeLink.h"
 #include "vouchertypes/CompanyAmounts.h"
+#include "vouchertypes/VoucherLines.h"
 
 #include <QSet>
 
@@ -209,6 +210,9 @@ QList<Question> Check(db::Connection &company, const Joining &joining)
 Saved Save(db::Transaction &transaction, const Joining &joining)
 {
     db::Connection &company = transaction.connection();
+    // The receipts' lock, taken as the receipt save takes it, before the months a receipt
+    // settled are read again: a receipt of a month this edit takes away waits for it.
+    vouchertypes::mdlAccounts::LockBooks(transaction);
     const QList<int> toWrite = refuse(company, joining);
 
     Bus::Voucher voucher{
@@ -300,6 +304,7 @@ QString DeleteRefusal(db::Connection &company, qint64 vchTypeId, qint64 vchId)
 void Delete(db::Transaction &transaction, qint64 vchTypeId, qint64 vchId)
 {
     db::Connection &company = transaction.connection();
+    vouchertypes::mdlAccounts::LockBooks(transaction);
     if (const QString refusal = DeleteRefusal(company, vchTypeId, vchId); !refusal.isEmpty())
         throw shell::UserError(refusal, ui::MsgInformation);
     company.execute(QStringLiteral("DELETE FROM tblBusJoining WHERE VchID = ?"), {vchId});
