@@ -152,24 +152,23 @@ private Q_SLOTS:
     // type and the next id of all joinings, read at save time.
     void newJoiningNumberedAtSaveTime()
     {
-        for (const auto &[vchId, vchNo, type] : {std::tuple{30, 4, BusJoiningType}, std::tuple{35, 9, qint64(126)}})
-            insert(*m_company, "tblBusJoining",
-                   {{"VchID", vchId},
-                    {"VchNo", vchNo},
-                    {"VchtypeID", type},
-                    {"StudentID", Deepak},
-                    {"FromDate", QDate(2020, 1, 1)},
-                    {"ToDate", QDate(2020, 1, 31)}});
+        // Joinings 1 and 3 are of another voucher type of the kind, 2 of this one.
+        for (const qint64 type : {qint64(126), BusJoiningType, qint64(126)}) {
+            Joining stored = newJoining({busRow(Chitra, QDate(2022, 1, 1), QDate(2022, 1, 31))});
+            stored.vchTypeId = type;
+            saveJoining(*m_company, stored);
+        }
         Joining joining = newJoining({busRow(Arun, QDate(2022, 1, 1), QDate(2022, 1, 31))});
-        joining.vchNo = 2;
+        joining.vchNo = 5;
         const Saved saved = saveJoining(*m_company, joining);
 
-        QCOMPARE(saved.vchId, qint64(36));
-        QCOMPARE(saved.vchNo, qint64(5));
-        QCOMPARE(test::rowTexts(*m_company, u"SELECT VchNo FROM tblBusJoining WHERE VchID = ?"_qs, {36}),
-                 QStringList{u"5"_qs});
-        QCOMPARE(test::rowTexts(*m_company, u"SELECT DISTINCT VchNo, FJID FROM tblFeesHistory"_qs),
-                 QStringList{u"5:36"_qs});
+        QCOMPARE(saved.vchId, qint64(4));
+        QCOMPARE(saved.vchNo, qint64(2));
+        QCOMPARE(test::rowTexts(*m_company, u"SELECT VchNo FROM tblBusJoining WHERE VchID = ?"_qs, {4}),
+                 QStringList{u"2"_qs});
+        QCOMPARE(test::rowTexts(*m_company, u"SELECT DISTINCT VchNo, FJID FROM tblFeesHistory WHERE StudentID = ?"_qs,
+                                {Arun}),
+                 QStringList{u"2:4"_qs});
     }
 
     // Each joining carries the faults of its row and some checked after them: the first in the
