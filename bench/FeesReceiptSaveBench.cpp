@@ -3,8 +3,8 @@
 // and number, its master and detail rows, a fee-history credit per line, a posting per fee
 // head, the balance check and the audit row), beside the same statements run through the bare
 // Qt driver; both read the student's dues again under the locks through the pending-dues module,
-// as the save checks them against the lines. On the books of a school's year: the 3,000 students' fee history, a year of
-// receipts and a million voucher lines.
+// as the save checks them against the lines. On the books of a school's year: the 3,000
+// students' fee history, a year of receipts and a million voucher lines.
 
 #include "BenchDatabase.h"
 #include "BulkInsert.h"
@@ -148,11 +148,12 @@ double rounded(double amount);
 
 QList<fees::mdlFees::PendingFeeLine> pendingOf(db::Connection &cn, const FeesReceiptEntry &entry)
 {
-    return fees::mdlFees::PendingFees(cn, {.students = fees::mdlFees::StudentScope::one(entry.studentId),
-                                           .feesDate = entry.feesDate,
-                                           .voucherDate = entry.vchDate,
-                                           .costCentres = {},
-                                           .avoidNegativeBalance = shell::globalSettings().AvoidNegativeBalance});
+    return fees::mdlFees::PendingFees(cn,
+                                      {.students = fees::mdlFees::StudentScope::one(entry.studentId),
+                                       .feesDate = entry.feesDate,
+                                       .voucherDate = entry.vchDate,
+                                       .costCentres = {},
+                                       .avoidNegativeBalance = shell::globalSettings().AvoidNegativeBalance});
 }
 
 // The run's receipts as the counter lists them: each line's actual fee is what the student owed on

@@ -113,11 +113,12 @@ inline constexpr char ExtraFeesChangedText[] =
 
 // Writes the voucher inside the caller's transaction, under the books' locks taken first (what
 // receipts settle is read under the lock a receipt saves under): an edit whose stored voucher is
-// gone is refused (FeeDocumentChanged); a stored one's rows and dues are removed first, then each line with a fee head gets its row and its due, amounts rounded to the
-// company's decimals. Sets vchId for a new voucher. A stored voucher whose fee head settled by
-// an uncancelled receipt of its student is left out (a line removed or given another head,
-// or the voucher given to another student) is refused with ExtraFeesRefused before anything is
-// written; the amount of such a line may change. Throws students::FeesPostingRefused or
+// gone is refused (FeeDocumentChanged); a stored one's rows and dues are removed first, then
+// each line with a fee head gets its row and its due, amounts rounded to the company's decimals.
+// Sets vchId for a new voucher. A stored voucher whose fee head settled by an uncancelled receipt
+// of its student is left out (a line removed or given another head, or the voucher given to
+// another student) is refused with ExtraFeesRefused before anything is written; the amount of
+// such a line may change. Throws students::FeesPostingRefused or
 // db::DbError as well; the caller's transaction then rolls everything back.
 void SaveExtraFees(db::Transaction &transaction, Voucher &voucher);
 

@@ -179,8 +179,8 @@ void refuseChangedSource(db::Connection &company, const FeeTransfer &transfer, b
     const FeeTransferSide &source = transfer.source;
     const std::optional<FeeTransferLists::Due> now = FeeTransferLists::FirstDue(
         company, FeeTransferLists::Side::Source,
-        {.studentId = transfer.studentId, .classId = transfer.classId, .semesterId = source.semesterId},
-        source.feesId, source.dueDate);
+        {.studentId = transfer.studentId, .classId = transfer.classId, .semesterId = source.semesterId}, source.feesId,
+        source.dueDate);
     const bool sameDue = now && now->fsId == source.fsId && now->fjId == source.fjId
         && now->fjVchtypeId == source.fjVchtypeId;
     const bool holds = sameDue

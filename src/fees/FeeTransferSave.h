@@ -137,8 +137,8 @@ QString FeeTransferDescription(const FeeTransfer &transfer);
 // gone is refused (FeeDocumentChanged), a new transfer's id taken, a stored one's row, postings
 // and history removed, the source due read again and the save refused (SourceChanged) when a new
 // transfer finds it no longer holding the balance the window read, or an edit finds it no longer
-// covering the amount, the row, the two history rows, the two postings, the
-// balance check and the audit row. Every amount is rounded to the company's decimals. Throws
+// covering the amount; then the row, the two history rows, the two postings, the balance check
+// and the audit row. Every amount is rounded to the company's decimals. Throws
 // FeeTransferRefused, students::FeesPostingRefused, vouchertypes::PostingRefused or db::DbError
 // (a voucher number already used is a unique violation); the caller's transaction then rolls
 // all of it back.

@@ -119,9 +119,9 @@ std::optional<Joining> ReadJoining(db::Connection &company, qint64 vchId);
 // The heads of the joining that receipt lines refer to (cancelled receipts included).
 QSet<qint64> HeadsWithReceipts(db::Connection &company, qint64 vchId);
 
-// Under the same locks as the save: refuses (FeeDocumentChanged) a joining loaded for editing that is
-// gone, and (JoiningHasReceipts) while an uncancelled receipt of the student or a credit of
-// another voucher type refers to the joining; otherwise removes its rows and dues inside the
+// Under the same locks as the save: refuses (FeeDocumentChanged) a joining loaded for editing
+// that is gone, and (JoiningHasReceipts) while an uncancelled receipt of the student or a credit
+// of another voucher type refers to the joining; otherwise removes its rows and dues inside the
 // transaction.
 void DeleteJoining(db::Transaction &transaction, const Joining &joining);
 

@@ -377,8 +377,8 @@ void refuseChangedDues(db::Connection &company, const FeesReceiptEntry &entry)
         const FeesReceiptLine &line = entry.lines.at(i);
         if (!isReceiptLine(line))
             continue;
-        const DueOfLine due = dueOf(line.feesId, line.dueDate, line.feesDueDate, line.fsId, line.fjId,
-                                    line.fjVchtypeId, line.classId, line.semesterId);
+        const DueOfLine due = dueOf(line.feesId, line.dueDate, line.feesDueDate, line.fsId, line.fjId, line.fjVchtypeId,
+                                    line.classId, line.semesterId);
         listed[due] = shell::roundAmount(listed[due] + rounded(line.actualFee), decimals);
         firstLine.try_emplace(due, int(i));
     }
@@ -387,11 +387,12 @@ void refuseChangedDues(db::Connection &company, const FeesReceiptEntry &entry)
 
     std::map<DueOfLine, double> owed;
     for (const mdlFees::PendingFeeLine &pending :
-         mdlFees::PendingFees(company, {.students = mdlFees::StudentScope::one(entry.studentId),
-                                        .feesDate = entry.feesDate,
-                                        .voucherDate = entry.vchDate,
-                                        .costCentres = {},
-                                        .avoidNegativeBalance = shell::globalSettings().AvoidNegativeBalance})) {
+         mdlFees::PendingFees(company,
+                              {.students = mdlFees::StudentScope::one(entry.studentId),
+                              .feesDate = entry.feesDate,
+                              .voucherDate = entry.vchDate,
+                              .costCentres = {},
+                              .avoidNegativeBalance = shell::globalSettings().AvoidNegativeBalance})) {
         const DueOfLine due = dueOf(pending.feesId, pending.dueDate, pending.feesDueDate, pending.fsId, pending.fjId,
                                     pending.fjVchtypeId, pending.classId, pending.semesterId);
         if (listed.contains(due))
@@ -405,8 +406,7 @@ void refuseChangedDues(db::Connection &company, const FeesReceiptEntry &entry)
             first = firstLine.at(due);
     }
     if (first >= 0)
-        throw FeesReceiptRefused(FeesReceiptRefused::Reason::DuesChanged, QString::fromLatin1(DuesChangedText),
-                                 first);
+        throw FeesReceiptRefused(FeesReceiptRefused::Reason::DuesChanged, QString::fromLatin1(DuesChangedText), first);
 }
 
 // A stored receipt is written over, cancelled or deleted only as it was loaded: one cancelled,

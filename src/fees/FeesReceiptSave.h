@@ -82,9 +82,9 @@ inline constexpr char ReceiptChangedText[] =
 // receipt, each line's due read again and the save refused (DuesChanged) when what it owes is no
 // longer what the line was listed with, and for an edit the stored receipt read again and the
 // save refused (StoredReceiptChanged) unless it is still as it was loaded and not cancelled;
-// then for a new receipt its id and number (the next free ones, under those locks); a stored one's rows, credits and
-// postings removed and written again under its id and creator (with accountsOnly only its
-// postings); each line's detail row and fee-history credit; one posting per fee head; the
+// then for a new receipt its id and number (the next free ones, under those locks); a stored
+// one's rows, credits and postings removed and written again under its id and creator (with
+// accountsOnly only its postings); each line's detail row and fee-history credit; one posting per fee head; the
 // balance check; the audit row. Every amount is rounded to the company's decimals. Traces its
 // steps from "Save started" up to the last posting.
 //
@@ -118,8 +118,8 @@ enum class FeesReceiptRemoval {
 // Takes the receipt's credits out of the fee history and its lines out of the books, marks it
 // cancelled or deletes its rows, and writes the audit row, all inside the transaction (the
 // books' locks first, as the save takes them). Throws FeesReceiptRefused (ReferenceOnly or
-// StoredReceiptChanged, before writing anything), students::FeesPostingRefused or db::DbError; the caller's transaction then
-// rolls all of it back.
+// StoredReceiptChanged, before writing anything), students::FeesPostingRefused or db::DbError;
+// the caller's transaction then rolls all of it back.
 void RemoveFeesReceipt(db::Transaction &transaction, FeesReceiptRemoval removal, const StoredFeesReceipt &receipt);
 
 } // namespace tavrin::fees

@@ -106,8 +106,8 @@ qint64 joiningOf(db::Connection &company, qint64 studentId)
 // The student's joining as the joining window loads it, with LAB set to "NO".
 fees::FeesJoinings::Joining withoutLab(db::Connection &company, qint64 studentId)
 {
-    std::optional<fees::FeesJoinings::Joining> joining =
-        fees::FeesJoinings::ReadJoining(company, joiningOf(company, studentId));
+    std::optional<fees::FeesJoinings::Joining> joining = fees::FeesJoinings::ReadJoining(company,
+                                                                                         joiningOf(company, studentId));
     if (!joining)
         qFatal("student %lld has no joining", studentId);
     for (fees::FeesJoinings::JoinedHead &head : joining->heads)
@@ -352,13 +352,13 @@ private Q_SLOTS:
         QCOMPARE(linesOnDroppedHeads(company()), QStringList());
         for (const qint64 student : {Arun, Bindu}) {
             const qint64 lab = test::countOf(
-                company(), u"SELECT COUNT(*) FROM tblFeesJoining WHERE StudentID = ? AND FeesID = ?"_qs, {student, Lab});
-            const qint64 paid = test::countOf(
-                company(), u"SELECT COUNT(*) FROM tblFeesReceipt WHERE StudentID = ?"_qs, {student});
-            QVERIFY2(lab == paid, qPrintable(QStringLiteral("student %1: LAB joined %2, receipts %3")
-                                                     .arg(student)
-                                                     .arg(lab)
-                                                     .arg(paid)));
+                company(), u"SELECT COUNT(*) FROM tblFeesJoining WHERE StudentID = ? AND FeesID = ?"_qs,
+                {student, Lab});
+            const qint64 paid = test::countOf(company(), u"SELECT COUNT(*) FROM tblFeesReceipt WHERE StudentID = ?"_qs,
+                                              {student});
+            QVERIFY2(
+                lab == paid,
+                qPrintable(QStringLiteral("student %1: LAB joined %2, receipts %3").arg(student).arg(lab).arg(paid)));
         }
     }
 
@@ -420,8 +420,8 @@ private Q_SLOTS:
         QCOMPARE(test::booksDifference(company()), 0.0);
 
         // Read afresh, what is left moves: nothing of June, so June offers no due any more.
-        const fees::FeeTransfers::FeeTransfer again =
-            test::transfers::transferOf(company(), 3, Tuition, June, Tuition, September, 1000);
+        const fees::FeeTransfers::FeeTransfer again = test::transfers::transferOf(company(), 3, Tuition, June, Tuition,
+                                                                                  September, 1000);
         QVERIFY(!again.source.dueChosen());
     }
 
@@ -462,8 +462,9 @@ private Q_SLOTS:
                 transaction.commit();
             }
             if (idTaken) {
-                QCOMPARE(saveJoining(*other, test::joinings::generalJoining(test::joinings::Chitra, JoiningDate,
-                                                                            {test::joinings::head(Tuition, JoiningDate)})),
+                QCOMPARE(saveJoining(*other,
+                                     test::joinings::generalJoining(test::joinings::Chitra, JoiningDate,
+                                                                    {test::joinings::head(Tuition, JoiningDate)})),
                          loaded.vchId);
             }
             saveHere = [this, loaded] { saveJoining(company(), loaded); };
@@ -496,8 +497,8 @@ private Q_SLOTS:
         case Document::Opening: {
             namespace opening = test::openings;
             const auto store = [](db::Connection &company, qint64 studentId) {
-                fees::OpeningDues::Voucher voucher =
-                    opening::voucherOf(studentId, {opening::line(Tuition, QDate(2021, 3, 1), 800)});
+                fees::OpeningDues::Voucher voucher = opening::voucherOf(
+                    studentId, {opening::line(Tuition, QDate(2021, 3, 1), 800)});
                 db::Transaction transaction(company);
                 fees::OpeningDues::SaveOpening(transaction, voucher);
                 transaction.commit();

@@ -167,9 +167,9 @@ private Q_SLOTS:
 
         QCOMPARE(messages().takeTexts(), QStringList{QString::fromLatin1(fees::ReceiptCancelledText)});
         QCOMPARE(test::feeBooksSnapshot(company()), before);
-        QCOMPARE(test::rowTexts(company(), u"SELECT Cancelled, Narration FROM tblFeesReceipt WHERE VchID = ?"_qs,
-                                {vchId}),
-                 QStringList{"1:Fees to August"});
+        QCOMPARE(
+            test::rowTexts(company(), u"SELECT Cancelled, Narration FROM tblFeesReceipt WHERE VchID = ?"_qs, {vchId}),
+            QStringList{"1:Fees to August"});
     }
 
     // June's TUITION money chosen to move here and moved at another workstation meanwhile: F5
@@ -206,8 +206,7 @@ private Q_SLOTS:
         QVERIFY(window);
         {
             db::Transaction transaction(otherWorkstation());
-            fees::FeesJoinings::DeleteJoining(transaction,
-                                              *fees::FeesJoinings::ReadJoining(otherWorkstation(), vchId));
+            fees::FeesJoinings::DeleteJoining(transaction, *fees::FeesJoinings::ReadJoining(otherWorkstation(), vchId));
             transaction.commit();
         }
         const QString before = test::feeBooksSnapshot(company());
