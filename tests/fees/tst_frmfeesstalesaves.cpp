@@ -7,14 +7,18 @@
 #include "TransferFixture.h"
 #include "Users.h"
 
+#include "fees/ExtraFees.h"
 #include "fees/FeeLinkRegistration.h"
 #include "fees/FeeTransferSave.h"
 #include "fees/FeesJoinings.h"
 #include "fees/FeesReceiptRead.h"
 #include "fees/FeesReceiptSave.h"
+#include "fees/OpeningDues.h"
 #include "fees/frmFeeTransfer.h"
 #include "fees/frmFeesJoining.h"
+#include "fees/frmExtraFees.h"
 #include "fees/frmFeesReceipt.h"
+#include "fees/frmOpening.h"
 #include "students/StudentPickList.h"
 
 #include "platform/db/Connection.h"
@@ -216,6 +220,62 @@ private Q_SLOTS:
         QCOMPARE(messages().takeTexts(), QStringList{QString::fromLatin1(fees::FeesJoinings::JoiningChangedText)});
         QCOMPARE(test::feeBooksSnapshot(company()), before);
         QCOMPARE(test::countOf(company(), u"SELECT COUNT(*) FROM tblFeesJoining WHERE VchID = ?"_qs, {vchId}), 0);
+    }
+
+    // An extra-fees voucher and an opening voucher of Arun's open for editing here and deleted at
+    // another workstation: Save tells the clerk, and the voucher and its dues stay deleted.
+    void theExtraFeesAndOpeningWindowsDoNotBringBackADeletedVoucher()
+    {
+        fees::ExtraFees::Voucher extra{.vchTypeId = fees::ExtraFees::ExtraFeesKind,
+                                       .vchDate = TransferDate,
+                                       .studentId = Arun,
+                                       .classId = BScClass,
+                                       .semesterId = Sem1,
+                                       .staffId = Anil,
+                                       .userName = QStringLiteral("ADMIN"),
+                                       .lines = {{.feesId = Library, .amount = 300, .ccId = 1}}};
+        fees::OpeningDues::Voucher opening{.vchTypeId = fees::OpeningDues::OpeningKind,
+                                           .vchDate = TransferDate,
+                                           .studentId = Arun,
+                                           .classId = BScClass,
+                                           .semesterId = Sem1,
+                                           .staffId = Anil,
+                                           .lines = {{.feesId = Tuition,
+                                                      .feesName = QStringLiteral("TUITION"),
+                                                      .dueDate = QStringLiteral("Mar-2021"),
+                                                      .feesDueDate = QDate(2021, 3, 1),
+                                                      .amount = 800,
+                                                      .ccId = 1,
+                                                      .period = QStringLiteral("Monthly")}}};
+        {
+            db::Transaction transaction(company());
+            fees::ExtraFees::SaveExtraFees(transaction, extra);
+            fees::OpeningDues::SaveOpening(transaction, opening);
+            transaction.commit();
+        }
+
+        auto extraWindow = opened<fees::frmExtraFees>("ExtraFees", fees::ExtraFees::ExtraFeesKind, extra.vchId);
+        QVERIFY(extraWindow);
+        auto openingWindow = opened<fees::frmOpening>("OpeningFees", fees::OpeningDues::OpeningKind, opening.vchId);
+        QVERIFY(openingWindow);
+        QCOMPARE(messages().takeTexts(), QStringList());
+        {
+            db::Transaction transaction(otherWorkstation());
+            fees::ExtraFees::DeleteExtraFees(transaction, extra.vchId, Arun);
+            fees::OpeningDues::DeleteOpening(
+                transaction, fees::OpeningDues::ReadOpening(otherWorkstation(), opening.vchId)->voucher);
+            transaction.commit();
+        }
+        const QString before = test::feeBooksSnapshot(company());
+
+        QTest::mouseClick(extraWindow->cmdSave, Qt::LeftButton);
+        QCOMPARE(messages().takeTexts(), QStringList{QString::fromLatin1(fees::ExtraFees::ExtraFeesChangedText)});
+        QTest::mouseClick(openingWindow->cmdSave, Qt::LeftButton);
+        QCOMPARE(messages().takeTexts(), QStringList{QString::fromLatin1(fees::OpeningDues::OpeningChangedText)});
+
+        QCOMPARE(test::feeBooksSnapshot(company()), before);
+        QCOMPARE(test::rowCount(company(), u"tblExtraFees"_qs), 0);
+        QCOMPARE(test::rowCount(company(), u"tblOpening"_qs), 0);
     }
 };
 
