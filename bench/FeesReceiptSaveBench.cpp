@@ -2,8 +2,9 @@
 // through the receipt module, each in its own transaction (the books' locks, the receipt's id
 // and number, its master and detail rows, a fee-history credit per line, a posting per fee
 // head, the balance check and the audit row), beside the same statements run through the bare
-// Qt driver. On the books of a school's year: the 3,000 students' fee history, a year of
-// receipts and a million voucher lines.
+// Qt driver; both read the student's dues again under the locks through the pending-dues module,
+// as the save checks them against the lines. On the books of a school's year: the 3,000
+// students' fee history, a year of receipts and a million voucher lines.
 
 #include "BenchDatabase.h"
 #include "BulkInsert.h"
@@ -14,6 +15,7 @@
 #include "companydb/CompanySchema.h"
 #include "fees/FeeLinkRegistration.h"
 #include "fees/FeesReceiptSave.h"
+#include "fees/PendingDues.h"
 #include "shell/AppContext.h"
 #include "shell/GlobalSettings.h"
 #include "students/FeeLink.h"
@@ -142,11 +144,46 @@ FeesReceiptEntry entryOf(int receipt)
     return entry;
 }
 
-void saveThroughModule(db::Connection &cn)
+double rounded(double amount);
+
+QList<fees::mdlFees::PendingFeeLine> pendingOf(db::Connection &cn, const FeesReceiptEntry &entry)
 {
+    return fees::mdlFees::PendingFees(cn,
+                                      {.students = fees::mdlFees::StudentScope::one(entry.studentId),
+                                       .feesDate = entry.feesDate,
+                                       .voucherDate = entry.vchDate,
+                                       .costCentres = {},
+                                       .avoidNegativeBalance = shell::globalSettings().AvoidNegativeBalance});
+}
+
+// The run's receipts as the counter lists them: each line's actual fee is what the student owed on
+// its due when his dues were read (nothing for a due he does not owe), which the save finds again.
+// Every receipt of a run is another student's, and each run starts from the same books.
+QList<FeesReceiptEntry> listedEntries(db::Connection &cn)
+{
+    QList<FeesReceiptEntry> entries;
     for (int r = 0; r < Receipts; ++r) {
+        FeesReceiptEntry entry = entryOf(r);
+        const QList<fees::mdlFees::PendingFeeLine> pending = pendingOf(cn, entry);
+        for (FeesReceiptLine &line : entry.lines) {
+            line.actualFee = 0;
+            for (const fees::mdlFees::PendingFeeLine &due : pending)
+                if (due.feesId == line.feesId && due.dueDate.compare(line.dueDate, Qt::CaseInsensitive) == 0
+                    && due.feesDueDate == line.feesDueDate && due.fsId == line.fsId && due.fjId == line.fjId
+                    && due.fjVchtypeId == line.fjVchtypeId && due.classId == line.classId
+                    && due.semesterId == line.semesterId)
+                    line.actualFee = rounded(line.actualFee + due.netDue);
+        }
+        entries.append(entry);
+    }
+    return entries;
+}
+
+void saveThroughModule(db::Connection &cn, const QList<FeesReceiptEntry> &entries)
+{
+    for (const FeesReceiptEntry &entry : entries) {
         db::Transaction transaction(cn);
-        fees::SaveFeesReceipt(transaction, entryOf(r));
+        fees::SaveFeesReceipt(transaction, entry);
         transaction.commit();
     }
 }
@@ -196,7 +233,8 @@ QVariant nullDate()
 struct RawSave
 {
     explicit RawSave(db::Connection &cn)
-        : postgres(cn.engine() == db::Engine::Postgres)
+        : cn(cn)
+        , postgres(cn.engine() == db::Engine::Postgres)
         , control(cn.database())
         , lock(cn.database())
         , nextVchId(cn.database())
@@ -305,6 +343,7 @@ struct RawSave
             fail(control);
         takeLock("tblvoucher");
         takeLock("tblbillwise");
+        pendingOf(cn, entry);
         takeLock("tblfeesreceipt");
         const qint64 vchId = next(nextVchId);
         const qint64 vchNo = next(nextVchNo, {entry.vchTypeId});
@@ -429,17 +468,18 @@ struct RawSave
             fail(control);
     }
 
-    void saveAll(db::Connection &cn)
+    void saveAll(const QList<FeesReceiptEntry> &entries)
     {
         try {
-            for (int r = 0; r < Receipts; ++r)
-                saveOne(entryOf(r));
+            for (const FeesReceiptEntry &entry : entries)
+                saveOne(entry);
         } catch (const db::DbError &) {
             QSqlQuery(cn.database()).exec(u"ROLLBACK"_qs);
             throw;
         }
     }
 
+    db::Connection &cn;
     bool postgres;
     QSqlQuery control, lock, nextVchId, nextVchNo, master, detail, credit, nextTr, nextMain, line, sums, audit;
 };
@@ -623,14 +663,19 @@ void saveReceipts(benchmark::State &state)
         cn.execute(u"DELETE FROM tbluserlog"_qs);
         const Marks marks = marksOf(cn);
         RawSave raw(cn);
+        clearRun(cn, marks);
+        const QList<FeesReceiptEntry> entries = listedEntries(cn);
         runInterleaved(state,
                        {.prepare = [&] { clearRun(cn, marks); },
-                        .layer = [&] { saveThroughModule(cn); },
-                        .raw = [&] { raw.saveAll(cn); },
+                        .layer = [&] { saveThroughModule(cn, entries); },
+                        .raw = [&] { raw.saveAll(entries); },
                         .check = [&] { checkSaved(cn, marks); }});
         clearRun(cn, marks);
     } catch (const db::DbError &error) {
         state.SkipWithError(qPrintable(error.message()));
+        return;
+    } catch (const fees::FeesReceiptRefused &refused) {
+        state.SkipWithError(qPrintable(refused.text()));
         return;
     }
     state.SetItemsProcessed(state.iterations() * Receipts * 2);

@@ -4,6 +4,7 @@
 
 #include "shell/helpers/Money.h"
 #include "vouchertypes/CompanyAmounts.h"
+#include "vouchertypes/VoucherLines.h"
 
 #include "platform/db/Connection.h"
 #include "platform/db/NextId.h"
@@ -60,6 +61,15 @@ QSet<qint64> settledHeads(db::Connection &company, qint64 vchId, const Stored &s
     return FeeDocumentReceipts::SettledHeads(
         company, {.vchTypeId = stored.vchTypeId, .vchId = vchId, .studentId = stored.studentId},
         FeeDocumentReceipts::Receipts::Uncancelled);
+}
+
+// A voucher loaded for editing is written over or removed only while it is still stored for the
+// student it was loaded for: one deleted on another workstation is not brought back, and another
+// voucher that took its id is not touched.
+void refuseStale(qint64 loadedStudentId, const Stored &stored)
+{
+    if (loadedStudentId > 0 && (!stored.exists || stored.studentId != loadedStudentId))
+        throw FeeDocumentChanged(QString::fromLatin1(ExtraFeesChangedText));
 }
 
 void removeRowsAndDues(db::Transaction &transaction, qint64 vchId, qint64 vchTypeId)
@@ -130,6 +140,7 @@ std::optional<StoredVoucher> ReadExtraFees(db::Connection &company, qint64 vchId
     voucher.vchTypeId = id(0, "VchtypeID");
     voucher.vchDate = db::toDate(rows.value(0, QStringLiteral("VchDate")));
     voucher.studentId = id(0, "StudentID");
+    voucher.loadedStudentId = voucher.studentId;
     voucher.classId = id(0, "ClassID");
     voucher.semesterId = id(0, "SemesterID");
     voucher.division = text("Division");
@@ -191,7 +202,9 @@ QList<FeesHistoryEntry> ExtraFeesDues(const Voucher &voucher)
 void SaveExtraFees(db::Transaction &transaction, Voucher &voucher)
 {
     db::Connection &company = transaction.connection();
+    vouchertypes::mdlAccounts::LockBooks(transaction);
     const Stored stored = storedVoucher(company, voucher.vchId);
+    refuseStale(voucher.loadedStudentId, stored);
     if (stored.exists) {
         // Every line is written again; a head that loses its line loses its due, and money a
         // receipt took against that due would be left crediting nothing. A line that stays
@@ -231,10 +244,12 @@ void SaveExtraFees(db::Transaction &transaction, Voucher &voucher)
         students::FeeLink::postFeesHistory(transaction, due, FeesPosting::Insert);
 }
 
-void DeleteExtraFees(db::Transaction &transaction, qint64 vchId)
+void DeleteExtraFees(db::Transaction &transaction, qint64 vchId, qint64 loadedStudentId)
 {
     db::Connection &company = transaction.connection();
+    vouchertypes::mdlAccounts::LockBooks(transaction);
     const Stored stored = storedVoucher(company, vchId);
+    refuseStale(loadedStudentId, stored);
     if (!stored.exists)
         return;
     if (!settledHeads(company, vchId, stored).isEmpty())

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FeeDocumentChanged.h"
+
 #include "students/FeeLink.h"
 
 #include <QDate>
@@ -54,6 +56,10 @@ struct Voucher
     QString userName;
     // Lines without a fee head are not stored.
     QList<Line> lines;
+    // The student of the stored voucher as it was loaded for this edit (ReadExtraFees sets it);
+    // 0 for a new voucher. The edit is saved only while the voucher is still stored under its id
+    // for that student.
+    qint64 loadedStudentId = 0;
 };
 
 // A stored voucher with the names the window shows beside it.
@@ -102,17 +108,24 @@ std::optional<StoredVoucher> ReadExtraFees(db::Connection &company, qint64 vchId
 // The dues the voucher posts, one per line with a fee head, in line order.
 QList<students::FeesHistoryEntry> ExtraFeesDues(const Voucher &voucher);
 
-// Writes the voucher inside the caller's transaction: a stored one's rows and dues are removed
-// first, then each line with a fee head gets its row and its due, amounts rounded to the
-// company's decimals. Sets vchId for a new voucher. A stored voucher whose fee head settled by
-// an uncancelled receipt of its student is left out (a line removed or given another head,
-// or the voucher given to another student) is refused with ExtraFeesRefused before anything is
-// written; the amount of such a line may change. Throws students::FeesPostingRefused or
+inline constexpr char ExtraFeesChangedText[] =
+    "This voucher was deleted or changed on another workstation after it was opened here. It has not been saved.";
+
+// Writes the voucher inside the caller's transaction, under the books' locks taken first (what
+// receipts settle is read under the lock a receipt saves under): an edit whose stored voucher is
+// gone is refused (FeeDocumentChanged); a stored one's rows and dues are removed first, then
+// each line with a fee head gets its row and its due, amounts rounded to the company's decimals.
+// Sets vchId for a new voucher. A stored voucher whose fee head settled by an uncancelled receipt
+// of its student is left out (a line removed or given another head, or the voucher given to
+// another student) is refused with ExtraFeesRefused before anything is written; the amount of
+// such a line may change. Throws students::FeesPostingRefused or
 // db::DbError as well; the caller's transaction then rolls everything back.
 void SaveExtraFees(db::Transaction &transaction, Voucher &voucher);
 
-// Removes the stored voucher's rows and dues inside the transaction; refused with
-// ExtraFeesRefused while an uncancelled receipt of its student settles any of its heads.
-void DeleteExtraFees(db::Transaction &transaction, qint64 vchId);
+// Removes the stored voucher's rows and dues inside the transaction, under the same locks as the
+// save; refused with ExtraFeesRefused while an uncancelled receipt of its student settles any of
+// its heads, and with FeeDocumentChanged when a voucher loaded for that student (loadedStudentId
+// not 0) is no longer stored for him.
+void DeleteExtraFees(db::Transaction &transaction, qint64 vchId, qint64 loadedStudentId = 0);
 
 } // namespace tavrin::fees::ExtraFees

@@ -1,5 +1,7 @@
 #include "FeeTransferSave.h"
 
+#include "FeeTransferLists.h"
+
 #include "platform/db/Connection.h"
 #include "platform/db/NextId.h"
 #include "platform/db/Query.h"
@@ -154,6 +156,40 @@ void removeStored(db::Transaction &transaction, qint64 vchTypeId, qint64 vchId, 
     students::FeeLink::postFeesHistory(transaction, document, students::FeesPosting::Remove);
 }
 
+// A transfer loaded for editing is written over or removed only while it is still stored for the
+// student it was loaded for: one deleted on another workstation is not brought back, and another
+// transfer that took its id is not touched.
+void refuseStale(db::Connection &company, const FeeTransfer &transfer)
+{
+    if (transfer.loadedStudentId <= 0)
+        return;
+    const QVariant student = company.scalar(QStringLiteral("SELECT StudentID FROM tblFeeTransfer WHERE VchID = ?"),
+                                            {transfer.vchId});
+    if (student.isNull() || student.toLongLong() != transfer.loadedStudentId)
+        throw FeeDocumentChanged(QString::fromLatin1(TransferChangedText));
+}
+
+// The money on the source due, read again under the books' locks once a stored transfer's own rows
+// are gone: the due the window would choose now must be the same due, holding what the window read
+// of it for a new transfer (another transfer or receipt since would move or settle the same
+// money twice), and at least the amount for an edit (whose window may show the balance it was
+// first saved with).
+void refuseChangedSource(db::Connection &company, const FeeTransfer &transfer, bool editing)
+{
+    const FeeTransferSide &source = transfer.source;
+    const std::optional<FeeTransferLists::Due> now = FeeTransferLists::FirstDue(
+        company, FeeTransferLists::Side::Source,
+        {.studentId = transfer.studentId, .classId = transfer.classId, .semesterId = source.semesterId}, source.feesId,
+        source.dueDate);
+    const bool sameDue = now && now->fsId == source.fsId && now->fjId == source.fjId
+        && now->fjVchtypeId == source.fjVchtypeId;
+    const bool holds = sameDue
+        && (editing ? shell::compareAmount(now->amount, transfer.amount, decimals()) >= 0
+                    : shell::compareAmount(now->amount, transfer.sourceBalance, decimals()) == 0);
+    if (!holds)
+        throw FeeTransferRefused(FeeTransferRefused::Reason::SourceChanged, QString::fromLatin1(SourceChangedText));
+}
+
 } // namespace
 
 double FeeTransfer::destinationBalance() const
@@ -199,9 +235,12 @@ qint64 SaveFeeTransfer(db::Transaction &transaction, const FeeTransfer &transfer
     RefuseUnsafe(transfer);
     mdl::LockBooks(transaction);
     const bool stored = transfer.vchId != 0;
+    if (stored)
+        refuseStale(transaction.connection(), transfer);
     const qint64 vchId = stored ? transfer.vchId : db::NextId(transaction, TransferTable, QStringLiteral("VchID"));
     if (stored)
         removeStored(transaction, transfer.vchTypeId, vchId, true);
+    refuseChangedSource(transaction.connection(), transfer, stored);
 
     db::insertRow(transaction.connection(), TransferTable, transferRow(transfer, vchId));
     students::FeeLink::postFeesHistory(transaction, historyRow(transfer, vchId, transfer.source, true),
@@ -291,12 +330,14 @@ std::optional<FeeTransfer> ReadFeeTransfer(db::Connection &company, qint64 vchId
                        .sourceBalance = row.number(QStringLiteral("SourceAmount")),
                        .destinationDue = row.number(QStringLiteral("DestAmountDue")),
                        .amount = row.number(QStringLiteral("DestTransfer")),
-                       .loadedDescription = {}};
+                       .loadedDescription = {},
+                       .loadedStudentId = row.integer(QStringLiteral("StudentID"))};
 }
 
 void DeleteFeeTransfer(db::Transaction &transaction, const FeeTransfer &transfer)
 {
     mdl::LockBooks(transaction);
+    refuseStale(transaction.connection(), transfer);
     removeStored(transaction, transfer.vchTypeId, transfer.vchId, false);
     shell::InsertUserLog(transaction.connection(), shell::UserLogDelete,
                          QStringLiteral("Deleted Feetransfer ") + QString::number(transfer.vchNo),

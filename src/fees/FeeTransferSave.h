@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FeeDocumentChanged.h"
+
 #include <QDate>
 #include <QString>
 
@@ -76,6 +78,10 @@ struct FeeTransfer
     double amount = 0;
     // The transfer as it was loaded: the old data of the audit rows of its edit or deletion.
     QString loadedDescription;
+    // The student of the stored transfer as it was loaded for this edit (ReadFeeTransfer sets
+    // it); 0 for a new transfer. The edit or deletion goes through only while the transfer is
+    // still stored under its id for that student.
+    qint64 loadedStudentId = 0;
 
     // The destination due after the transfer; below zero when more moves than was owed.
     double destinationBalance() const;
@@ -94,6 +100,10 @@ public:
         // A side's fee head has no ledger, so the transfer could not reach the books.
         SourceWithoutLedger,
         DestinationWithoutLedger,
+        // Read again under the books' locks, the source due no longer holds what the window read
+        // of it (another transfer or a receipt changed it meanwhile): the clerk reloads the
+        // student.
+        SourceChanged,
     };
     FeeTransferRefused(Reason reason, const QString &text);
     Reason reason() const { return m_reason; }
@@ -107,6 +117,11 @@ private:
 inline constexpr char NegativeAmountText[] = "The amount to transfer cannot be negative.";
 inline constexpr char NoSourceDueText[] = "Please select the due month to transfer from.";
 inline constexpr char NoDestinationDueText[] = "Please select the due month to transfer to.";
+inline constexpr char SourceChangedText[] =
+    "The amount paid on the source due was changed on another workstation after it was read. Please load the "
+    "student again and save.";
+inline constexpr char TransferChangedText[] =
+    "This transfer was deleted or changed on another workstation after it was opened here. It has not been saved.";
 inline constexpr char NoLedgerText[] =
     "The fee head has no ledger. Please edit and save the fees head to create it's ledger.";
 
@@ -118,9 +133,12 @@ void RefuseUnsafe(const FeeTransfer &transfer);
 QString FeeTransferDescription(const FeeTransfer &transfer);
 
 // Saves the transfer inside the transaction and returns its VchID: the refusals of RefuseUnsafe
-// before anything is written, then the books' locks, a new transfer's id (under them), a stored
-// one's row, postings and history removed, the row, the two history rows, the two postings, the
-// balance check and the audit row. Every amount is rounded to the company's decimals. Throws
+// before anything is written, then the books' locks; under them an edit whose stored transfer is
+// gone is refused (FeeDocumentChanged), a new transfer's id taken, a stored one's row, postings
+// and history removed, the source due read again and the save refused (SourceChanged) when a new
+// transfer finds it no longer holding the balance the window read, or an edit finds it no longer
+// covering the amount; then the row, the two history rows, the two postings, the balance check
+// and the audit row. Every amount is rounded to the company's decimals. Throws
 // FeeTransferRefused, students::FeesPostingRefused, vouchertypes::PostingRefused or db::DbError
 // (a voucher number already used is a unique violation); the caller's transaction then rolls
 // all of it back.
@@ -132,7 +150,8 @@ qint64 SaveFeeTransfer(db::Transaction &transaction, const FeeTransfer &transfer
 std::optional<FeeTransfer> ReadFeeTransfer(db::Connection &company, qint64 vchId);
 
 // Removes the stored transfer's row, history rows and postings and writes the audit row (old
-// data the loaded description, new data the transfer as given), inside the transaction.
+// data the loaded description, new data the transfer as given), inside the transaction; refused
+// (FeeDocumentChanged) when a transfer loaded for a student is no longer stored for him.
 void DeleteFeeTransfer(db::Transaction &transaction, const FeeTransfer &transfer);
 
 } // namespace tavrin::fees::FeeTransfers

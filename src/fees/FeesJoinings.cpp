@@ -4,6 +4,7 @@
 
 #include "shell/helpers/Money.h"
 #include "vouchertypes/CompanyAmounts.h"
+#include "vouchertypes/VoucherLines.h"
 
 #include "platform/db/Connection.h"
 #include "platform/db/NextId.h"
@@ -158,6 +159,25 @@ bool settledByReceipts(db::Connection &company, qint64 vchId, qint64 vchTypeId, 
     return false;
 }
 
+// The joinings' lock in the order every writer of them takes it (memberships, fees joinings,
+// bus joinings), then the books' locks as a receipt takes them: whatever a receipt settles of the
+// joining is read under them, so no receipt commits between the look and the removal.
+void lockForJoining(db::Transaction &transaction)
+{
+    transaction.lock(JoiningTable);
+    vouchertypes::mdlAccounts::LockBooks(transaction);
+}
+
+// An edit is written only over the joining it was loaded from: one deleted on another
+// workstation meanwhile (its id perhaps taken by another joining since) is not brought back.
+void refuseStaleEdit(const Joining &joining, const Stored &stored)
+{
+    if (joining.loadedStudentId <= 0)
+        return;
+    if (!stored.exists || stored.studentId != joining.loadedStudentId)
+        throw FeeDocumentChanged(QString::fromLatin1(JoiningChangedText));
+}
+
 void removeRowsAndDues(db::Transaction &transaction, qint64 vchId, qint64 vchTypeId)
 {
     transaction.connection().execute(QStringLiteral("DELETE FROM tblFeesJoining WHERE VchID = ?"), {vchId});
@@ -305,7 +325,9 @@ void SaveJoining(db::Transaction &transaction, Joining &joining, const SaveOptio
         if (!head->fromDate.isValid())
             throw students::FeesPostingRefused(QString::fromLatin1(InvalidFromDateText));
 
+    lockForJoining(transaction);
     const Stored stored = storedJoining(company, joining.vchId);
+    refuseStaleEdit(joining, stored);
     if (stored.exists) {
         // A head that loses its row loses its dues; receipts that settled them would be left
         // crediting dues that no longer exist.
@@ -392,6 +414,7 @@ std::optional<Joining> ReadJoining(db::Connection &company, qint64 vchId)
     Joining joining;
     joining.vchId = vchId;
     joining.vchNo = idOf(rows, 0, "VchNo");
+    joining.loadedStudentId = idOf(rows, 0, "StudentID");
     joining.vchDate = db::toDate(rows.value(0, QStringLiteral("VchDate")));
     joining.vchTypeId = idOf(rows, 0, "VchtypeID");
     joining.studentId = idOf(rows, 0, "StudentID");
@@ -438,7 +461,9 @@ void DeleteJoining(db::Transaction &transaction, const Joining &joining)
     if (joining.vchId <= 0)
         return;
     db::Connection &company = transaction.connection();
+    lockForJoining(transaction);
     const Stored stored = storedJoining(company, joining.vchId);
+    refuseStaleEdit(joining, stored);
     const qint64 studentId = stored.exists ? stored.studentId : joining.studentId;
     if (settledByReceipts(company, joining.vchId, joining.vchTypeId, studentId, {}))
         throw JoiningHasReceipts();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FeeDocumentChanged.h"
+
 #include "students/FeeLink.h"
 
 #include <QDate>
@@ -68,6 +70,10 @@ struct Joining
     // The login user, stored on the rows.
     QString userName;
     QList<JoinedHead> heads;
+    // The student of the stored joining as it was loaded for this edit (ReadJoining sets it);
+    // 0 for a new joining. The edit is saved or deleted only while the joining is still stored
+    // under its id for that student.
+    qint64 loadedStudentId = 0;
 };
 
 // The joining's rows and dues could not be rewritten: receipts or another voucher type's
@@ -81,6 +87,9 @@ public:
 inline constexpr char HasReceiptsText[] =
     "Cannot Delete FeesJoiningDetails. FeesJoiningDetails is associated with fees receipt.";
 
+inline constexpr char JoiningChangedText[] =
+    "This joining was deleted or changed on another workstation after it was opened here. It has not been saved.";
+
 struct SaveOptions
 {
     // The student history window also fills the identity columns of older joinings (FeesJID,
@@ -88,7 +97,9 @@ struct SaveOptions
     bool alsoOlderColumns = false;
 };
 
-// Writes the joining inside the caller's transaction: an edited joining's rows and dues are
+// Writes the joining inside the caller's transaction: the joinings' and the books' locks first,
+// so that what receipts settle is read under the lock a receipt saves under; an edit whose
+// stored joining is gone is refused (FeeDocumentChanged); an edited joining's rows and dues are
 // removed first, each head joined "YES" gets its row, the class semester's membership is
 // linked when it names no joining yet, and each due is posted through the fee link with its
 // amount rounded to the company's decimals. Sets the joining's vchId and vchNo when they were
@@ -108,8 +119,9 @@ std::optional<Joining> ReadJoining(db::Connection &company, qint64 vchId);
 // The heads of the joining that receipt lines refer to (cancelled receipts included).
 QSet<qint64> HeadsWithReceipts(db::Connection &company, qint64 vchId);
 
-// Refuses (JoiningHasReceipts) while an uncancelled receipt of the student or a credit of
-// another voucher type refers to the joining; otherwise removes its rows and dues inside the
+// Under the same locks as the save: refuses (FeeDocumentChanged) a joining loaded for editing
+// that is gone, and (JoiningHasReceipts) while an uncancelled receipt of the student or a credit
+// of another voucher type refers to the joining; otherwise removes its rows and dues inside the
 // transaction.
 void DeleteJoining(db::Transaction &transaction, const Joining &joining);
 

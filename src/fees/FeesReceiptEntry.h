@@ -4,6 +4,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 // A fee receipt as the fee counter holds it: the plain record the receipt window gathers and
 // the save, the cancellation and the print read. Nothing here reads a control.
 namespace tavrin::fees {
@@ -47,6 +49,22 @@ inline constexpr char MopCheque[] = "CHEQUE";
 inline constexpr char MopOthers[] = "OTHERS";
 // The cheque status under which a cheque is in the books.
 inline constexpr char ChequeCollected[] = "Collected";
+
+// A stored receipt as one workstation read it: what an edit of it may be saved over. A
+// cancellation, a deletion (and a new receipt under the freed id) or another save of it on
+// another workstation changes it.
+struct StoredReceiptState
+{
+    qint64 vchNo = 0;
+    qint64 vchTypeId = 0;
+    qint64 studentId = 0;
+    QDate vchDate;
+    double totalAmount = 0;
+    QString userName;
+    bool cancelled = false;
+
+    bool operator==(const StoredReceiptState &) const = default;
+};
 
 struct FeesReceiptEntry
 {
@@ -92,6 +110,10 @@ struct FeesReceiptEntry
 
     // The receipt as it was loaded (the old data of an edit's audit row); empty for a new one.
     QString loadedDescription;
+    // The stored receipt as it was loaded for this edit: the save writes over it only while it
+    // is still so. Nothing for a new receipt (and for an edit nobody loaded, which only checks
+    // that the stored receipt is not cancelled).
+    std::optional<StoredReceiptState> loaded;
 
     QList<FeesReceiptLine> lines;
 

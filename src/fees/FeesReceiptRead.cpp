@@ -65,6 +65,18 @@ void readLines(db::Connection &company, qint64 vchId, StoredReceipt &receipt)
     }
 }
 
+// The receipt's state from its master row, read the same way at loading and at saving.
+StoredReceiptState stateOf(const db::Recordset &rows)
+{
+    return {.vchNo = rows.integer(QStringLiteral("VchNO")),
+            .vchTypeId = rows.integer(QStringLiteral("VchtypeID")),
+            .studentId = rows.integer(QStringLiteral("StudentID")),
+            .vchDate = rows.date(QStringLiteral("VchDate")),
+            .totalAmount = rows.number(QStringLiteral("TotalAmount")),
+            .userName = rows.text(QStringLiteral("UserName")),
+            .cancelled = rows.integer(QStringLiteral("Cancelled")) == 1};
+}
+
 } // namespace
 
 QList<shell::PickEntry> LedgerAliasList(db::Connection &company)
@@ -92,6 +104,18 @@ qint64 ProposedReceiptNumber(db::Connection &company, qint64 vchTypeId)
     const QVariant last = company.scalar(QStringLiteral("SELECT MAX(VchNO) FROM tblFeesReceipt WHERE VchtypeID = ?"),
                                          {vchTypeId});
     return (last.isNull() ? 0 : last.toLongLong()) + 1;
+}
+
+std::optional<StoredReceiptState> ReadStoredReceiptState(db::Connection &company, qint64 vchId)
+{
+    db::Recordset rows = company.query(
+        QStringLiteral("SELECT VchNO, VchtypeID, StudentID, VchDate, TotalAmount, UserName, Cancelled "
+                       "FROM tblFeesReceipt WHERE VchID = ?"),
+        {vchId});
+    if (rows.isEmpty())
+        return std::nullopt;
+    rows.moveFirst();
+    return stateOf(rows);
 }
 
 std::optional<StoredReceipt> ReadFeesReceipt(db::Connection &company, qint64 vchId)
@@ -141,6 +165,7 @@ std::optional<StoredReceipt> ReadFeesReceipt(db::Connection &company, qint64 vch
     entry.narration = rows.text(QStringLiteral("Narration"));
     entry.primaryCostCentres = rows.text(QStringLiteral("CCIDs"));
     receipt.cancelled = rows.integer(QStringLiteral("Cancelled")) == 1;
+    entry.loaded = stateOf(rows);
     receipt.totDiscount = rows.number(QStringLiteral("TotDiscount"));
     receipt.totalAmount = rows.number(QStringLiteral("TotalAmount"));
     receipt.studentName = joinedName(rows);

@@ -48,6 +48,10 @@ struct StoredReceipt
     QList<double> lineBalances;
 };
 
+// The stored receipt under exactly this id as an edit of it is checked against; nothing when
+// there is none.
+std::optional<StoredReceiptState> ReadStoredReceiptState(db::Connection &company, qint64 vchId);
+
 // The receipt whose id has this absolute value, with its lines in the order they were written;
 // nothing when there is none.
 std::optional<StoredReceipt> ReadFeesReceipt(db::Connection &company, qint64 vchId);

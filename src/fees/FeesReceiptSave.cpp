@@ -1,5 +1,8 @@
 #include "FeesReceiptSave.h"
 
+#include "FeesReceiptRead.h"
+#include "PendingDues.h"
+
 #include "platform/db/Connection.h"
 #include "platform/db/NextId.h"
 #include "platform/db/Query.h"
@@ -15,6 +18,9 @@
 
 #include <QDir>
 #include <QVariantMap>
+
+#include <map>
+#include <tuple>
 
 namespace tavrin::fees {
 
@@ -348,6 +354,83 @@ void removeStored(db::Transaction &transaction, const FeesReceiptEntry &entry, q
         removeCredits(transaction, entry.vchTypeId, vchId);
 }
 
+// A due as a receipt line names it and the pending dues list it: its head and month, and the
+// joining, class and semester that posted it.
+using DueOfLine = std::tuple<qint64, QString, QDate, qint64, qint64, qint64, qint64, qint64>;
+
+DueOfLine dueOf(qint64 feesId, const QString &dueDate, const QDate &feesDueDate, qint64 fsId, qint64 fjId,
+                qint64 fjVchtypeId, qint64 classId, qint64 semesterId)
+{
+    return {feesId, dueDate.trimmed().toLower(), feesDueDate, fsId, fjId, fjVchtypeId, classId, semesterId};
+}
+
+// A new receipt settles what the window listed as owed on each line (the line's actual fee). Read
+// again under the books' locks, in one reading of the student's dues whatever the number of
+// lines, each due must still owe exactly that: had another workstation taken a receipt or
+// changed his dues since, the lines would settle money already paid or no longer owed.
+void refuseChangedDues(db::Connection &company, const FeesReceiptEntry &entry)
+{
+    const int decimals = vouchertypes::amountDecimals();
+    std::map<DueOfLine, double> listed;
+    std::map<DueOfLine, int> firstLine;
+    for (qsizetype i = 0; i < entry.lines.size(); ++i) {
+        const FeesReceiptLine &line = entry.lines.at(i);
+        if (!isReceiptLine(line))
+            continue;
+        const DueOfLine due = dueOf(line.feesId, line.dueDate, line.feesDueDate, line.fsId, line.fjId, line.fjVchtypeId,
+                                    line.classId, line.semesterId);
+        listed[due] = shell::roundAmount(listed[due] + rounded(line.actualFee), decimals);
+        firstLine.try_emplace(due, int(i));
+    }
+    if (listed.empty())
+        return;
+
+    std::map<DueOfLine, double> owed;
+    for (const mdlFees::PendingFeeLine &pending :
+         mdlFees::PendingFees(company,
+                              {.students = mdlFees::StudentScope::one(entry.studentId),
+                              .feesDate = entry.feesDate,
+                              .voucherDate = entry.vchDate,
+                              .costCentres = {},
+                              .avoidNegativeBalance = shell::globalSettings().AvoidNegativeBalance})) {
+        const DueOfLine due = dueOf(pending.feesId, pending.dueDate, pending.feesDueDate, pending.fsId, pending.fjId,
+                                    pending.fjVchtypeId, pending.classId, pending.semesterId);
+        if (listed.contains(due))
+            owed[due] = shell::roundAmount(owed[due] + pending.netDue, decimals);
+    }
+    int first = -1;
+    for (const auto &[due, amount] : listed) {
+        const auto now = owed.find(due);
+        if (shell::compareAmount(amount, now == owed.end() ? 0 : now->second, decimals) != 0
+            && (first < 0 || firstLine.at(due) < first))
+            first = firstLine.at(due);
+    }
+    if (first >= 0)
+        throw FeesReceiptRefused(FeesReceiptRefused::Reason::DuesChanged, QString::fromLatin1(DuesChangedText), first);
+}
+
+// A stored receipt is written over, cancelled or deleted only as it was loaded: one cancelled,
+// deleted (its id perhaps taken by a new receipt since) or saved again on another workstation
+// meanwhile is no longer the receipt the clerk is looking at. A cancelled receipt is never
+// written back. Without a loaded state only the cancellation is checked.
+void refuseStaleReceipt(db::Connection &company, qint64 vchId, const std::optional<StoredReceiptState> &loaded,
+                        bool cancelledMayStay)
+{
+    using Reason = FeesReceiptRefused::Reason;
+    const std::optional<StoredReceiptState> now = FeesReceiptRead::ReadStoredReceiptState(company, vchId);
+    if (!loaded) {
+        if (now && now->cancelled && !cancelledMayStay)
+            throw FeesReceiptRefused(Reason::StoredReceiptChanged, QString::fromLatin1(ReceiptCancelledText), -1);
+        return;
+    }
+    if (!now)
+        throw FeesReceiptRefused(Reason::StoredReceiptChanged, QString::fromLatin1(ReceiptDeletedText), -1);
+    if (now->cancelled && !(cancelledMayStay && loaded->cancelled))
+        throw FeesReceiptRefused(Reason::StoredReceiptChanged, QString::fromLatin1(ReceiptCancelledText), -1);
+    if (*now != *loaded)
+        throw FeesReceiptRefused(Reason::StoredReceiptChanged, QString::fromLatin1(ReceiptChangedText), -1);
+}
+
 QString typeTail(qint64 vchNo, qint64 vchTypeId, const QString &vchType)
 {
     return QString::number(vchNo) + QStringLiteral(" Of VchtypeID ") + QString::number(vchTypeId)
@@ -388,6 +471,10 @@ SavedFeesReceipt SaveFeesReceipt(db::Transaction &transaction, const FeesReceipt
 
     mdl::LockBooks(transaction);
     const bool stored = entry.editMode && entry.vchId != 0;
+    if (stored)
+        refuseStaleReceipt(company, entry.vchId, entry.loaded, false);
+    else
+        refuseChangedDues(company, entry);
     Receipt receipt;
     if (stored) {
         receipt.vchId = entry.vchId;
@@ -456,6 +543,8 @@ void RemoveFeesReceipt(db::Transaction &transaction, FeesReceiptRemoval removal,
             QStringLiteral("This receipt cannot be cancelled. This is only for reference purpose."), -1);
     db::Connection &company = transaction.connection();
     mdl::LockBooks(transaction);
+    // A cancelled receipt as loaded may be deleted; one cancelled since may not be cancelled again.
+    refuseStaleReceipt(company, receipt.vchId, receipt.loaded, removal == FeesReceiptRemoval::Delete);
     if (removal == FeesReceiptRemoval::Cancel) {
         db::updateRow(company, ReceiptTable, {{QStringLiteral("Cancelled"), 1}},
                       db::Where().eq(QStringLiteral("VchID"), receipt.vchId));

@@ -36,6 +36,13 @@ public:
         // A receipt with a negative id, kept for reference only: it is never cancelled or
         // deleted. line() is -1.
         ReferenceOnly,
+        // What a line of a new receipt settles is no longer what the student owed when his dues
+        // were listed: another workstation took a receipt or changed his dues meanwhile. line()
+        // is the first such line; the clerk loads the student again.
+        DuesChanged,
+        // The stored receipt an edit was to be saved over was cancelled, deleted or saved again
+        // on another workstation after it was opened. line() is -1.
+        StoredReceiptChanged,
     };
     FeesReceiptRefused(Reason reason, const QString &text, int line);
     Reason reason() const { return m_reason; }
@@ -61,10 +68,23 @@ struct SavedFeesReceipt
     qint64 vchNo = 0;
 };
 
-// Saves the receipt inside the transaction: the books' locks first, then for a new receipt its
-// id and number (the next free ones, under those locks); a stored one's rows, credits and
-// postings removed and written again under its id and creator (with accountsOnly only its
-// postings); each line's detail row and fee-history credit; one posting per fee head; the
+inline constexpr char DuesChangedText[] =
+    "The dues of this student were changed on another workstation after they were listed. Please load the "
+    "student again and save.";
+inline constexpr char ReceiptDeletedText[] =
+    "This receipt was deleted on another workstation after it was opened here. It has not been saved.";
+inline constexpr char ReceiptCancelledText[] =
+    "This receipt was cancelled after it was opened here. It has not been saved.";
+inline constexpr char ReceiptChangedText[] =
+    "This receipt was changed on another workstation after it was opened here. Please open it again.";
+
+// Saves the receipt inside the transaction: the books' locks first; under them, for a new
+// receipt, each line's due read again and the save refused (DuesChanged) when what it owes is no
+// longer what the line was listed with, and for an edit the stored receipt read again and the
+// save refused (StoredReceiptChanged) unless it is still as it was loaded and not cancelled;
+// then for a new receipt its id and number (the next free ones, under those locks); a stored
+// one's rows, credits and postings removed and written again under its id and creator (with
+// accountsOnly only its postings); each line's detail row and fee-history credit; one posting per fee head; the
 // balance check; the audit row. Every amount is rounded to the company's decimals. Traces its
 // steps from "Save started" up to the last posting.
 //
@@ -83,6 +103,9 @@ struct StoredFeesReceipt
     QString vchNo;
     // The receipt as it was loaded: the old data of the audit row.
     QString loadedDescription;
+    // The stored receipt as it was loaded: a removal refuses (StoredReceiptChanged) when it was
+    // deleted or saved again since. Nothing skips the check.
+    std::optional<StoredReceiptState> loaded;
 };
 
 enum class FeesReceiptRemoval {
@@ -94,9 +117,9 @@ enum class FeesReceiptRemoval {
 
 // Takes the receipt's credits out of the fee history and its lines out of the books, marks it
 // cancelled or deletes its rows, and writes the audit row, all inside the transaction (the
-// books' locks first, as the save takes them). Throws FeesReceiptRefused (ReferenceOnly, before
-// writing anything), students::FeesPostingRefused or db::DbError; the caller's transaction then
-// rolls all of it back.
+// books' locks first, as the save takes them). Throws FeesReceiptRefused (ReferenceOnly or
+// StoredReceiptChanged, before writing anything), students::FeesPostingRefused or db::DbError;
+// the caller's transaction then rolls all of it back.
 void RemoveFeesReceipt(db::Transaction &transaction, FeesReceiptRemoval removal, const StoredFeesReceipt &receipt);
 
 } // namespace tavrin::fees

@@ -5,6 +5,7 @@
 #include "shell/helpers/Money.h"
 #include "students/FeeLink.h"
 #include "vouchertypes/CompanyAmounts.h"
+#include "vouchertypes/VoucherLines.h"
 
 #include "platform/db/Connection.h"
 #include "platform/db/NextId.h"
@@ -46,6 +47,19 @@ QString textOf(const db::Recordset &rows, int row, const char *column)
 {
     const QVariant value = rows.value(row, QLatin1String(column));
     return value.isNull() ? QString() : value.toString().trimmed();
+}
+
+// A voucher loaded for editing is written over or removed only while it is still stored for the
+// student it was loaded for: one deleted on another workstation is not brought back, and another
+// voucher that took its id is not touched. Read under the books' locks.
+void refuseStale(db::Transaction &transaction, const Voucher &voucher)
+{
+    if (voucher.loadedStudentId <= 0)
+        return;
+    const QVariant student = transaction.connection().scalar(
+        QStringLiteral("SELECT MIN(StudentID) FROM tblOpening WHERE VchID = ?"), {voucher.vchId});
+    if (student.isNull() || student.toLongLong() != voucher.loadedStudentId)
+        throw FeeDocumentChanged(QString::fromLatin1(OpeningChangedText));
 }
 
 void removeRowsAndDues(db::Transaction &transaction, qint64 vchId, qint64 vchTypeId)
@@ -128,6 +142,7 @@ std::optional<StoredVoucher> ReadOpening(db::Connection &company, qint64 vchId)
     voucher.vchTypeId = rows.value(0, QStringLiteral("VchtypeID")).toLongLong();
     voucher.vchDate = db::toDate(rows.value(0, QStringLiteral("VchDate")));
     voucher.studentId = rows.value(0, QStringLiteral("StudentID")).toLongLong();
+    voucher.loadedStudentId = voucher.studentId;
     voucher.classId = rows.value(0, QStringLiteral("ClassID")).toLongLong();
     voucher.semesterId = voucher.classId > 0 ? rows.value(0, QStringLiteral("SemesterID")).toLongLong() : 0;
     voucher.division = voucher.classId > 0 ? textOf(rows, 0, "Division") : QString();
@@ -209,6 +224,9 @@ void SaveOpening(db::Transaction &transaction, Voucher &voucher)
             throw OpeningRefused(OpeningRefused::Reason::NoDueMonth, QString::fromLatin1(NoDueMonthText), i);
     }
 
+    vouchertypes::mdlAccounts::LockBooks(transaction);
+    if (voucher.vchId > 0)
+        refuseStale(transaction, voucher);
     if (voucher.vchId > 0)
         removeRowsAndDues(transaction, voucher.vchId, voucher.vchTypeId);
     else
@@ -240,6 +258,8 @@ void DeleteOpening(db::Transaction &transaction, const Voucher &voucher)
 {
     if (voucher.vchId <= 0)
         return;
+    vouchertypes::mdlAccounts::LockBooks(transaction);
+    refuseStale(transaction, voucher);
     const QSet<qint64> settled = FeeDocumentReceipts::SettledHeads(
         transaction.connection(), {.vchTypeId = voucher.vchTypeId, .vchId = voucher.vchId},
         FeeDocumentReceipts::Receipts::Uncancelled);

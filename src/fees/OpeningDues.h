@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FeeDocumentChanged.h"
+
 #include "shell/PickLists.h"
 #include "vouchertypes/VoucherTypeSettings.h"
 
@@ -63,6 +65,10 @@ struct Voucher
     qint64 staffId = 0;
     // Lines without a fee head are not stored.
     QList<Line> lines;
+    // The student of the stored voucher as it was loaded for this edit (ReadOpening sets it); 0
+    // for a new voucher. The edit is saved or deleted only while the voucher is still stored
+    // under its id for that student.
+    qint64 loadedStudentId = 0;
 };
 
 // A stored voucher with the names the window shows.
@@ -99,6 +105,8 @@ private:
     int m_line;
 };
 
+inline constexpr char OpeningChangedText[] =
+    "This voucher was deleted or changed on another workstation after it was opened here. It has not been saved.";
 inline constexpr char NoDueMonthText[] = "Please enter duedate to continue.";
 inline constexpr char SettledByReceiptText[] =
     "Cannot Delete Fees Details. Fees Details is associated with fees receipt.";
@@ -128,16 +136,18 @@ struct HeadDefaults
 };
 std::optional<HeadDefaults> ReadHeadDefaults(db::Connection &company, qint64 feesId);
 
-// Writes the voucher inside the caller's transaction: a stored voucher's rows and dues are
-// removed first; each line with a fee head gets its row (its amount rounded to the company's
+// Writes the voucher inside the caller's transaction, under the books' locks taken first: an edit
+// whose stored voucher is gone is refused (FeeDocumentChanged); a stored voucher's rows and dues
+// are removed first; each line with a fee head gets its row (its amount rounded to the company's
 // decimals, 0 included) and its due through the fee link (a line of amount 0 posts none). Sets
 // vchId and vchNo when they were 0. Throws OpeningRefused (NoDueMonth, before writing
 // anything), students::FeesPostingRefused (a due the fee history refuses, e.g. without a class)
 // or db::DbError; the caller's transaction then rolls everything back.
 void SaveOpening(db::Transaction &transaction, Voucher &voucher);
 
-// Refuses (OpeningRefused, SettledByReceipt) while an uncancelled receipt settles the voucher;
-// otherwise removes its rows and dues inside the transaction.
+// Under the same locks as the save: refuses (FeeDocumentChanged) a voucher loaded for editing
+// that is no longer stored for its student, and (OpeningRefused, SettledByReceipt) while an
+// uncancelled receipt settles the voucher; otherwise removes its rows and dues inside the transaction.
 void DeleteOpening(db::Transaction &transaction, const Voucher &voucher);
 
 } // namespace tavrin::fees::OpeningDues

@@ -252,6 +252,7 @@ void frmExtraFees::clearEntry()
     }
     txtfloat->clear();
     m_loadedDescription.clear();
+    m_loadedStudentId = 0;
     cmdCancel->setEnabled(false);
     resetGrid();
     RecalcExtraFeesTotal();
@@ -263,6 +264,7 @@ bool frmExtraFees::loadEntry(qint64 refID)
     if (!stored)
         return false;
     const ExtraFees::Voucher &voucher = stored->voucher;
+    m_loadedStudentId = voucher.loadedStudentId;
     m_editing->cancelEditor();
     txtVchNo->setText(QString::number(voucher.vchNo));
     dtpVchDate->setDate(voucher.vchDate);
@@ -491,6 +493,7 @@ ExtraFees::Voucher frmExtraFees::voucher() const
                                .division = student.division,
                                .staffId = shell::ChosenId(cboStaff),
                                .userName = shell::globalSettings().UserName};
+    voucher.loadedStudentId = RecordId() > 0 ? m_loadedStudentId : 0;
     for (int row = 1; row < msg->rows(); ++row) {
         if (msg->rowData(row) <= 0)
             continue;
@@ -551,7 +554,7 @@ void frmExtraFees::cmdCancel_Click()
 void frmExtraFees::deleteEntry(db::Transaction &transaction)
 {
     m_deleting = true;
-    ExtraFees::DeleteExtraFees(transaction, RecordId());
+    ExtraFees::DeleteExtraFees(transaction, RecordId(), m_loadedStudentId);
 }
 
 void frmExtraFees::auditDelete(db::Transaction &transaction)
@@ -571,6 +574,10 @@ void frmExtraFees::showSaveError(const std::exception &error)
     m_deleting = false;
     if (const auto *refused = dynamic_cast<const ExtraFees::ExtraFeesRefused *>(&error)) {
         ui::MsgBox(refused->text(), ui::MsgInformation);
+        return;
+    }
+    if (const auto *changed = dynamic_cast<const FeeDocumentChanged *>(&error)) {
+        ui::MsgBox(changed->text(), ui::MsgExclamation);
         return;
     }
     if (const auto *refused = dynamic_cast<const students::FeesPostingRefused *>(&error)) {

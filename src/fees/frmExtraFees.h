@@ -109,6 +109,8 @@ private:
     QHash<qint64, qint64> m_headCostCentres;
     // The voucher as loaded: the old data of the edit's and the deletion's audit rows.
     QString m_loadedDescription;
+    // The student of the voucher as it was loaded; 0 for a new voucher.
+    qint64 m_loadedStudentId = 0;
     bool m_deleting = false;
 };
 

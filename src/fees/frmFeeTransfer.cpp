@@ -266,6 +266,7 @@ void frmFeeTransfer::clearEntry()
     txtDestTransfer->clear();
     lblDestBalance->clear();
     m_loadedDescription.clear();
+    m_loadedStudentId = 0;
     lockChoices(false);
 }
 
@@ -275,6 +276,7 @@ bool frmFeeTransfer::loadEntry(qint64 refID)
     const std::optional<FeeTransfer> stored = FeeTransfers::ReadFeeTransfer(company, refID);
     if (!stored)
         return false;
+    m_loadedStudentId = stored->loadedStudentId;
     m_loading = true;
     const auto loadingDone = qScopeGuard([this] { m_loading = false; });
 
@@ -501,7 +503,8 @@ FeeTransfer frmFeeTransfer::transfer() const
                        .sourceBalance = m_sourceBalance,
                        .destinationDue = m_destinationDue,
                        .amount = shell::roundAmount(shell::NumberIn(txtDestTransfer->text()), decimals()),
-                       .loadedDescription = m_loadedDescription};
+                       .loadedDescription = m_loadedDescription,
+                       .loadedStudentId = RecordId() != 0 ? m_loadedStudentId : 0};
 }
 
 bool frmFeeTransfer::validate()
@@ -600,6 +603,10 @@ QWidget *frmFeeTransfer::keyField() const
 
 void frmFeeTransfer::showSaveError(const std::exception &error)
 {
+    if (const auto *changed = dynamic_cast<const FeeDocumentChanged *>(&error)) {
+        ui::MsgBox(changed->text(), ui::MsgExclamation);
+        return;
+    }
     if (const auto *refused = dynamic_cast<const FeeTransferRefused *>(&error)) {
         ui::MsgBox(refused->text(), ui::MsgInformation);
         return;

@@ -121,6 +121,8 @@ private:
     double m_sourceBalance = 0;
     double m_destinationDue = 0;
     QString m_loadedDescription;
+    // The student of the transfer as it was loaded; 0 for a new transfer.
+    qint64 m_loadedStudentId = 0;
     // While a saved transfer is shown, the student found fills no list.
     bool m_loading = false;
 };

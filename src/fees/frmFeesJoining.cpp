@@ -318,6 +318,7 @@ void frmFeesJoining::clearEntry()
         cboFeesStructure->setCurrentIndex(0);
     }
     m_savedFsId = 0;
+    m_loadedStudentId = 0;
     m_loadedDescription.clear();
     cmdCancel->setEnabled(false);
     resetGrid();
@@ -350,6 +351,7 @@ bool frmFeesJoining::loadEntry(qint64 refID)
                     .semester = student ? student->semester : QString()});
 
     m_savedFsId = stored->fsId;
+    m_loadedStudentId = stored->loadedStudentId;
     {
         const QSignalBlocker quiet(cboFeesStructure);
         if (!shell::SelectByItemData(cboFeesStructure, stored->fsId))
@@ -750,7 +752,9 @@ Joining frmFeesJoining::joining() const
                         ? cboConcessionTemplate->currentData().toLongLong()
                         : 0,
                     .closingDate = closingDate(),
-                    .userName = shell::globalSettings().UserName};
+                    .userName = shell::globalSettings().UserName,
+                    .heads = {},
+                    .loadedStudentId = RecordId() > 0 ? m_loadedStudentId : 0};
     for (int row = 1; row < msg->rows(); ++row) {
         if (msg->rowData(row) <= 0)
             continue;
@@ -839,6 +843,10 @@ QWidget *frmFeesJoining::keyField() const
 
 void frmFeesJoining::showSaveError(const std::exception &error)
 {
+    if (const auto *changed = dynamic_cast<const FeeDocumentChanged *>(&error)) {
+        ui::MsgBox(changed->text(), ui::MsgExclamation);
+        return;
+    }
     if (dynamic_cast<const FeesJoinings::JoiningHasReceipts *>(&error)) {
         ui::MsgBox(QString::fromLatin1(FeesJoinings::HasReceiptsText), ui::MsgExclamation);
         return;

@@ -147,6 +147,8 @@ private:
     StructureChange m_structureChange = StructureChange::NotAsked;
     // The edit's structure, brought back by a No.
     qint64 m_savedFsId = 0;
+    // The student of the joining as it was loaded; 0 for a new joining.
+    qint64 m_loadedStudentId = 0;
     bool m_deleting = false;
 };
 

@@ -187,6 +187,9 @@ private:
     ReceiptTrace m_trace;
     // The loaded receipt's id as stored (negative for a receipt kept for reference); 0 for a new one.
     qint64 m_vchId = 0;
+    // The stored receipt as it was loaded: its edit, cancellation or deletion goes through only
+    // while it is still so. Nothing for a new receipt.
+    std::optional<StoredReceiptState> m_loadedState;
     // While a date change refills the grid, the lookup's finding refills nothing more.
     bool m_refilling = false;
     // A cancellation or deletion is running: its failures read otherwise than a save's.

@@ -138,6 +138,7 @@ void frmFeesReceipt::newEntry()
         m_lookup->clear();
         m_loadedStudentId = 0;
         m_vchId = 0;
+        m_loadedState.reset();
         dtpdate->setDate(today);
         dtpVchDate->setDate(today);
         txtRecieptNo->setEnabled(false);
@@ -194,6 +195,7 @@ bool frmFeesReceipt::loadEntry(qint64 refID)
 
     m_creator = entry.creator;
     m_vchId = entry.vchId;
+    m_loadedState = entry.loaded;
     m_loadedStudentId = entry.studentId;
     m_lookup->show({.studentId = entry.studentId,
                     .admissionNo = entry.admissionNo,

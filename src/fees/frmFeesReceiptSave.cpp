@@ -162,6 +162,8 @@ FeesReceiptEntry frmFeesReceipt::gatherEntry() const
     entry.narration = txtNarration->text();
     entry.primaryCostCentres = m_primaryCostCentresText;
     entry.loadedDescription = m_loadedDescription;
+    if (entry.editMode)
+        entry.loaded = m_loadedState;
     const auto text = [this](int row, int col) { return msg->textMatrix(row, col); };
     for (int row : lineRows()) {
         FeesReceiptLine line;
@@ -288,7 +290,8 @@ StoredFeesReceipt frmFeesReceipt::storedReceipt() const
             .vchType = m_settings.VchType,
             .vchId = m_vchId,
             .vchNo = txtRecieptNo->text(),
-            .loadedDescription = m_loadedDescription};
+            .loadedDescription = m_loadedDescription,
+            .loaded = m_loadedState};
 }
 
 bool frmFeesReceipt::DeleteEntry(bool blnCancelOnly)

@@ -232,6 +232,7 @@ void frmOpening::clearEntry()
     // The student stays for his next voucher.
     txtAdmissionNo->setEnabled(true);
     m_loadedDescription.clear();
+    m_loadedStudentId = 0;
     cmdDelete->setEnabled(false);
     resetGrid();
 }
@@ -243,6 +244,7 @@ bool frmOpening::loadEntry(qint64 refID)
     if (!stored)
         return false;
     const Voucher &voucher = stored->voucher;
+    m_loadedStudentId = voucher.loadedStudentId;
     m_editing->cancelEditor();
     txtVchNo->setText(QString::number(voucher.vchNo));
     m_vchDate = voucher.vchDate;
@@ -509,6 +511,7 @@ Voucher frmOpening::voucher() const
                     .semesterId = student.semesterId,
                     .division = student.division,
                     .staffId = shell::ChosenId(cboStaff)};
+    voucher.loadedStudentId = RecordId() > 0 ? m_loadedStudentId : 0;
     for (int row = 1; row < msg->rows(); ++row) {
         if (msg->rowData(row) <= 0)
             continue;
@@ -591,6 +594,10 @@ void frmOpening::showSaveError(const std::exception &error)
 {
     if (const auto *refused = dynamic_cast<const OpeningDues::OpeningRefused *>(&error)) {
         ui::MsgBox(refused->text(), ui::MsgInformation);
+        return;
+    }
+    if (const auto *changed = dynamic_cast<const FeeDocumentChanged *>(&error)) {
+        ui::MsgBox(changed->text(), ui::MsgExclamation);
         return;
     }
     if (m_deleting) {

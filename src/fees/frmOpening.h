@@ -119,6 +119,8 @@ private:
     ui::FormHelper *m_editing = nullptr;
     QDate m_vchDate;
     QString m_loadedDescription;
+    // The student of the voucher as it was loaded; 0 for a new voucher.
+    qint64 m_loadedStudentId = 0;
     // The line the month picker is open on; -1 while it is closed.
     int m_pickerRow = -1;
     bool m_deleting = false;

@@ -19,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <stdexcept>
 
 using namespace tavrin;
 using namespace tavrin::test::receipts;
@@ -86,29 +87,41 @@ private Q_SLOTS:
                                            {FeesReceiptType})
                                    .toLongLong();
         // Arun's six pending lines (TUITION and LAB, June to August), each part-paid with an
-        // amount that tells the workstation, the save and the line apart.
-        const FeesReceiptEntry pending = receiptFor(company());
-        QCOMPARE(pending.lines.size(), 6);
+        // amount that tells the workstation, the save and the line apart, all of them together
+        // far short of any month's due, so every month stays listed.
+        QCOMPARE(receiptFor(company()).lines.size(), 6);
 
         QMutex mutex;
         std::map<qint64, Sent> sent;
         const QStringList errors = test::RunAtOnce(Workstations, [&](int number) {
             const std::unique_ptr<db::Connection> workstation = m_company.connectAgain();
             for (int s = 0; s < SavesEach; ++s) {
-                FeesReceiptEntry entry = pending;
-                Sent mine{number, 0, 0, 0, 0};
-                for (int l = 0; l < entry.lines.size(); ++l) {
-                    FeesReceiptLine &line = entry.lines[l];
-                    line.amount = number * 10 + s + l;
-                    mine.total += line.amount;
-                    (line.feesId == Tuition ? mine.tuition : mine.lab) += line.amount;
+                // The dues as listed a moment ago; a receipt another workstation took since is
+                // told, and the clerk lists them again and saves once more.
+                for (;;) {
+                    FeesReceiptEntry entry = receiptFor(*workstation);
+                    if (entry.lines.size() != 6)
+                        throw std::runtime_error("a month is no longer listed");
+                    Sent mine{number, 0, 0, 0, 0};
+                    for (int l = 0; l < entry.lines.size(); ++l) {
+                        FeesReceiptLine &line = entry.lines[l];
+                        line.amount = number + s * 0.1 + l * 0.01;
+                        mine.total += line.amount;
+                        (line.feesId == Tuition ? mine.tuition : mine.lab) += line.amount;
+                    }
+                    try {
+                        db::Transaction transaction(*workstation);
+                        const SavedFeesReceipt saved = fees::SaveFeesReceipt(transaction, entry);
+                        transaction.commit();
+                        mine.vchNo = saved.vchNo;
+                        const QMutexLocker lock(&mutex);
+                        sent.emplace(saved.vchId, mine);
+                        break;
+                    } catch (const fees::FeesReceiptRefused &refused) {
+                        if (refused.reason() != fees::FeesReceiptRefused::Reason::DuesChanged)
+                            throw;
+                    }
                 }
-                db::Transaction transaction(*workstation);
-                const SavedFeesReceipt saved = fees::SaveFeesReceipt(transaction, entry);
-                transaction.commit();
-                mine.vchNo = saved.vchNo;
-                const QMutexLocker lock(&mutex);
-                sent.emplace(saved.vchId, mine);
             }
         });
         QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u"; ")));

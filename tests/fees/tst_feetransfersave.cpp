@@ -404,19 +404,29 @@ private Q_SLOTS:
     {
         constexpr int Workstations = 4;
         constexpr int SavesEach = 3;
-        const FeeTransfer pattern = transferOf(company(), 0, Tuition, June, Tuition, September, 0);
         QMutex mutex;
         std::map<qint64, qint64> sent; // VchID -> the number (and amount) it was sent with
         const QStringList errors = test::RunAtOnce(Workstations, [&](int number) {
             const std::unique_ptr<db::Connection> workstation = m_shared.connectAgain();
             for (int s = 1; s <= SavesEach; ++s) {
-                FeeTransfer transfer = pattern;
-                transfer.vchNo = number * 10 + s;
-                transfer.amount = double(transfer.vchNo);
-                const qint64 vchId = saveTransfer(*workstation, transfer);
-                const QMutexLocker lock(&mutex);
-                if (!sent.emplace(vchId, transfer.vchNo).second)
-                    throw std::runtime_error("VchID " + std::to_string(vchId) + " given twice");
+                // June's paid balance as read a moment ago; a transfer another workstation saved
+                // since is told, and the clerk reads it again and saves once more. All of them
+                // together move far less than June's 1,000.
+                for (;;) {
+                    FeeTransfer transfer = transferOf(*workstation, 0, Tuition, June, Tuition, September, 0);
+                    transfer.vchNo = number * 10 + s;
+                    transfer.amount = double(transfer.vchNo);
+                    try {
+                        const qint64 vchId = saveTransfer(*workstation, transfer);
+                        const QMutexLocker lock(&mutex);
+                        if (!sent.emplace(vchId, transfer.vchNo).second)
+                            throw std::runtime_error("VchID " + std::to_string(vchId) + " given twice");
+                        break;
+                    } catch (const FeeTransferRefused &refused) {
+                        if (refused.reason() != Reason::SourceChanged)
+                            throw;
+                    }
+                }
             }
         });
         QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u"; ")));
