@@ -4,6 +4,8 @@
 
 #include "platform/db/Connection.h"
 #include "platform/db/ReadOnlyTransaction.h"
+#include "platform/db/ReportReader.h"
+#include "platform/db/DatabaseServer.h"
 #include "platform/db/Transaction.h"
 
 #include <QFileInfo>
@@ -300,6 +302,45 @@ private Q_SLOTS:
         QCOMPARE(contents(), QStringLiteral("1=a,2=b,3=c"));
         insertRow(4);
         QCOMPARE(contents(), QStringLiteral("1=a,2=b,3=c,4=new"));
+    }
+
+    // The report reader reads nothing of a database it was given no grant on; once given, it
+    // reads every table and view, those made later too, and those of the database restored from
+    // a backup (which comes without the grants of the server it was made on). A second grant
+    // changes nothing in the catalogue.
+    void theReportReaderReadsWhatItWasGranted()
+    {
+        if (!test::onPostgres())
+            QSKIP("the embedded engine has no roles");
+        const auto readAsReader = [](Connection &on, const QString &table) {
+            ReadOnlyTransaction guard(on, ReadOnlyTransaction::ReadAs::ReportReader);
+            return guard.query(QStringLiteral("SELECT COUNT(*) FROM ") + table).row(0).value(0).toInt();
+        };
+        grantReportReader(*cn);
+        QCOMPARE(readAsReader(*cn, QStringLiteral("tblGuard")), 3);
+        const auto ungranted = install->createCompany(QStringLiteral("Ungranted"));
+        ungranted->execute(QStringLiteral("CREATE TABLE tblGuard (A INTEGER)"));
+        const auto refusal = failure([&] { readAsReader(*ungranted, QStringLiteral("tblGuard")); });
+        QVERIFY(refusal);
+        QCOMPARE(errorKindName(refusal->kind()), errorKindName(ErrorKind::PermissionDenied));
+        cn->execute(QStringLiteral("CREATE TABLE tblLater (A INTEGER)"));
+        cn->execute(QStringLiteral("CREATE VIEW vwLater AS SELECT A FROM tblGuard WHERE A > 1"));
+        QCOMPARE(readAsReader(*cn, QStringLiteral("tblLater")), 0);
+        QCOMPARE(readAsReader(*cn, QStringLiteral("vwLater")), 2);
+
+        const QString grants = QStringLiteral(
+            "SELECT COALESCE(string_agg(CAST(relacl AS TEXT), ';' ORDER BY relname), '') || '|' || (SELECT "
+            "COALESCE(string_agg(CAST(defaclacl AS TEXT), ';'), '') FROM pg_default_acl) FROM pg_class WHERE "
+            "relnamespace = CAST(current_schema() AS regnamespace)");
+        const QString before = cn->scalar(grants).toString();
+        grantReportReader(*cn);
+        QCOMPARE(cn->scalar(grants).toString(), before);
+
+        const QString backup = install->folder() + QStringLiteral("/Guarded.bak");
+        install->server().backup(QStringLiteral("Guarded"), backup);
+        install->server().restore(backup, QStringLiteral("Restored"));
+        const auto restored = install->server().open(QStringLiteral("Restored"));
+        QCOMPARE(readAsReader(*restored, QStringLiteral("vwLater")), 2);
     }
 };
 
