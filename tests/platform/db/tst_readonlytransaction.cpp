@@ -8,7 +8,9 @@
 #include "platform/db/DatabaseServer.h"
 #include "platform/db/Transaction.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <functional>
@@ -341,6 +343,58 @@ private Q_SLOTS:
         install->server().restore(backup, QStringLiteral("Restored"));
         const auto restored = install->server().open(QStringLiteral("Restored"));
         QCOMPARE(readAsReader(*restored, QStringLiteral("vwLater")), 2);
+    }
+
+    // A login that is no superuser and may not create roles: without its reader the grant says
+    // what the server lacks and names the role; a reader it is not a member of is refused the
+    // same way; once the server's administrator made the reader and let the login take it, the
+    // login's company is read as the reader.
+    void aLoginThatIsNoSuperuserNeedsItsReaderMade()
+    {
+        if (!test::onPostgres())
+            QSKIP("the embedded engine has no roles");
+        const QString login = QStringLiteral("tavrinclerk%1").arg(QCoreApplication::applicationPid());
+        const QString reader = login + QStringLiteral("_reports");
+        const auto asAdministrator = [&](const QString &statement, const QStringList &names) {
+            QVariantList params{statement};
+            QString placeholders;
+            for (const QString &name : names) {
+                params << name;
+                placeholders += QStringLiteral(", CAST(? AS TEXT)");
+            }
+            cn->execute(
+                cn->scalar(QStringLiteral("SELECT format(CAST(? AS TEXT)%1)").arg(placeholders), params).toString());
+        };
+        asAdministrator(QStringLiteral("CREATE ROLE %I LOGIN CREATEDB NOSUPERUSER NOCREATEROLE"), {login});
+        ServerAddress clerkServer = install->address();
+        clerkServer.user = login;
+        auto server = std::make_unique<DatabaseServer>(clerkServer, Credentials{login, QString()});
+        const auto cleanUp = qScopeGuard([&] {
+            server.reset();
+            install->server().drop(QStringLiteral("Clerks"));
+            for (const QString &role : {reader, login})
+                asAdministrator(QStringLiteral("DROP ROLE IF EXISTS %I"), {role});
+        });
+        server->create(QStringLiteral("Clerks"));
+        const auto clerks = server->open(QStringLiteral("Clerks"));
+        clerks->execute(QStringLiteral("CREATE TABLE tblGuard (A INTEGER)"));
+
+        const auto missing = failure([&] { grantReportReader(*clerks); });
+        QVERIFY(missing);
+        QVERIFY2(missing->message().contains(QStringLiteral("CREATE ROLE %1 NOLOGIN").arg(reader)),
+                 qPrintable(missing->message()));
+
+        asAdministrator(QStringLiteral("CREATE ROLE %I NOLOGIN"), {reader});
+        const auto notMember = failure([&] { grantReportReader(*clerks); });
+        QVERIFY(notMember);
+        QVERIFY2(notMember->message().contains(QStringLiteral("GRANT %1 TO").arg(reader)),
+                 qPrintable(notMember->message()));
+
+        asAdministrator(QStringLiteral("GRANT %I TO %I"), {reader, login});
+        grantReportReader(*clerks);
+        ReadOnlyTransaction guard(*clerks, ReadOnlyTransaction::ReadAs::ReportReader);
+        QCOMPARE(guard.query(QStringLiteral("SELECT current_user")).row(0).value(0).toString(), reader);
+        QCOMPARE(guard.query(QStringLiteral("SELECT COUNT(*) FROM tblGuard")).row(0).value(0).toInt(), 0);
     }
 };
 
