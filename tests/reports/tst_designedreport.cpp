@@ -453,14 +453,14 @@ private Q_SLOTS:
         QVERIFY(school->fixture.messages.texts().isEmpty());
     }
 
-    // A query edited so that it changes data fails with the engine's own error, told with the
+    // A query edited so that it changes data is refused before it runs, told with the
     // information icon once the progress window is gone; no row changes and the window keeps
     // the report it showed.
     void aQueryThatWritesIsRefused_data()
     {
         QTest::addColumn<QString>("sql");
         QTest::addColumn<QString>("told");
-        // Each engine words it its own way; both speak of reading only.
+        // The refusal speaks of reading only.
         QTest::newRow("delete") << u"DELETE FROM tblVoucher"_qs << u"read"_qs;
         QTest::newRow("update") << u"UPDATE tblVoucher SET AmountD = 0"_qs << u"read"_qs;
         QTest::newRow("insert") << u"INSERT INTO tblCostCentre (CCID, CCName) VALUES (9, 'X')"_qs << u"read"_qs;

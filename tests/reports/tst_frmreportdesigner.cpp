@@ -708,8 +708,8 @@ private Q_SLOTS:
         QVERIFY(dialogs().allAnswersUsed());
     }
 
-    // The query parts on the last page are the user's to edit, but a designed report only
-    // reads: a part turned into a DELETE fails with the engine's refusal and removes nothing.
+    // The query parts on the last page are an administrator's to edit, but a designed report
+    // only reads: a part turned into a DELETE is refused and removes nothing.
     void editedQueryCannotChangeData()
     {
         withSales();
