@@ -160,8 +160,9 @@ void frmCommandWindow::cmdCorrectDatabase_Click()
 {
     if (!administratorConfirms(UpdateDatabaseQuestion()))
         return;
-    if (!RunUserAction(
-            [] { InsertUserLog(CompanyConnection(), shell::UserLogUpdate, QStringLiteral("User updated the database")); }))
+    if (!RunUserAction([] {
+            InsertUserLog(CompanyConnection(), shell::UserLogUpdate, QStringLiteral("User updated the database"));
+        }))
         return;
     const QString company = shell::globalSettings().SettingsAppName;
     // The marker says whether the upgrade has run; cleared, the whole step list runs again,

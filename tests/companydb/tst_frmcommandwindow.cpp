@@ -89,8 +89,11 @@ bool quotationViewBack(db::Connection &cn)
 GuardedTool guardedTool(const QString &button)
 {
     if (button == QLatin1String("CmdDbCheck"))
-        return {{}, QStringLiteral("User checked the database"), QStringLiteral("Check db completed "),
-                [](db::Connection &) {}, {}};
+        return {{},
+                QStringLiteral("User checked the database"),
+                QStringLiteral("Check db completed "),
+                [](db::Connection &) {},
+                {}};
     // The marker says the company is current: only the button's own run brings the view back.
     if (button == QLatin1String("cmdCorrectDatabase"))
         return {UpdateDatabaseQuestion(), QStringLiteral("User updated the database"), QStringLiteral("updated"),
@@ -104,8 +107,11 @@ GuardedTool guardedTool(const QString &button)
         return {CreateViewsQuestion(), QStringLiteral("User recreated the report views"), QStringLiteral("Done"),
                 dropQuotationView, quotationViewBack};
     if (button == QLatin1String("cmdCollation"))
-        return {CollationQuestion(), QStringLiteral("User corrected the collation"), NothingToCollate,
-                [](db::Connection &) {}, {}};
+        return {CollationQuestion(),
+                QStringLiteral("User corrected the collation"),
+                NothingToCollate,
+                [](db::Connection &) {},
+                {}};
     if (button == QLatin1String("CMDcLEARTEMPrEPORTS"))
         return {ClearTempQuestion,
                 QStringLiteral("User Revoved Report temp tables"),
@@ -203,9 +209,9 @@ private Q_SLOTS:
         QTest::addColumn<bool>("yes");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<bool>("runs");
-        for (const char *name : {"cmdCorrectDatabase", "cmdCreateView", "cmdCollation", "CmdDbCheck",
-                                 "CMDcLEARTEMPrEPORTS", "Command2", "cmdVersionHistory", "cmdUpdateOldUpdations",
-                                 "cmdMigrationIssue"}) {
+        for (const char *name :
+             {"cmdCorrectDatabase", "cmdCreateView", "cmdCollation", "CmdDbCheck", "CMDcLEARTEMPrEPORTS", "Command2",
+              "cmdVersionHistory", "cmdUpdateOldUpdations", "cmdMigrationIssue"}) {
             const QString b = QString::fromLatin1(name);
             QTest::addRow("%s, not an administrator", name) << b << false << true << QString() << false;
             if (!guardedTool(b).question.isEmpty())

@@ -183,7 +183,8 @@ void refuseRoleEscapes(const QString &statement)
 {
     const QString word = leadingWord(statement);
     if (word != u"SELECT" && word != u"WITH" && word != u"VALUES" && word != u"TABLE")
-        throw DbError(ErrorKind::PermissionDenied, QStringLiteral("A designed report only reads: its text must be a query."));
+        throw DbError(ErrorKind::PermissionDenied,
+                      QStringLiteral("A designed report only reads: its text must be a query."));
     for (const char *barred :
          {"set_config", "query_to_xml", "cursor_to_xml", "ts_stat", "ts_rewrite", "dblink", "advisory", "u&"}) {
         if (statement.contains(QLatin1String(barred), Qt::CaseInsensitive))
@@ -200,7 +201,8 @@ void warnEndFailed(const char *step, const std::exception &error)
 } // namespace
 
 ReadOnlyTransaction::ReadOnlyTransaction(Connection &connection, ReadAs readAs)
-    : m_connection(connection), m_readAs(readAs)
+    : m_connection(connection)
+    , m_readAs(readAs)
 {
     if (m_connection.inTransaction())
         throw DbError(ErrorKind::InvalidArgument,
@@ -234,8 +236,8 @@ ReadOnlyTransaction::ReadOnlyTransaction(Connection &connection, ReadAs readAs)
             } catch (const DbError &error) {
                 throw DbError(error.kind(),
                               QStringLiteral("Designed reports read the company as the role %1, which the program's "
-                                             "login cannot take on this server (Update Database (Recent) makes it, "
-                                             "or the server's administrator): %2")
+                                             "login cannot take on this server (the company's upgrade makes it, or "
+                                             "the server's administrator): %2")
                                   .arg(role, error.message()),
                               error.nativeCode());
             }

@@ -49,19 +49,21 @@ void makeRole(Connection &cn, const QString &role)
     } catch (const DbError &error) {
         cn.execute(QStringLiteral("ROLLBACK TO SAVEPOINT tavrin_report_reader"));
         if (!roleExists(cn, role))
-            throw DbError(error.kind(), serverLacks(role, QStringLiteral("which this server does not have and the "
-                                                                         "program's login may not create"),
-                                                    error));
+            throw DbError(error.kind(),
+                          serverLacks(role,
+                                      QStringLiteral("which this server does not have and the "
+                                                     "program's login may not create"),
+                                      error));
     }
 }
 
 // A superuser takes any role; anyone else only one it is a member of.
 void letLoginTake(Connection &cn, const QString &role)
 {
-    const Recordset login = cn.query(QStringLiteral(
-                                         "SELECT rolsuper, pg_has_role(session_user, CAST(? AS TEXT), 'MEMBER') FROM "
-                                         "pg_roles WHERE rolname = session_user"),
-                                     {role});
+    const Recordset login = cn.query(
+        QStringLiteral("SELECT rolsuper, pg_has_role(session_user, CAST(? AS TEXT), 'MEMBER') FROM "
+                       "pg_roles WHERE rolname = session_user"),
+        {role});
     if (login.recordCount() == 0 || login.row(0).value(0).toBool() || login.row(0).value(1).toBool())
         return;
     try {
