@@ -56,6 +56,24 @@ QString AdministratorsOnlyToolText()
     return QStringLiteral("Only an administrator may use this tool of the Command Window.");
 }
 
+QString UpdateDatabaseQuestion()
+{
+    return QStringLiteral("Do you want to update the database\nThe whole upgrade of this company runs again, even "
+                          "where it has run before.");
+}
+
+QString CreateViewsQuestion()
+{
+    return QStringLiteral("Do you want to create the views\nEvery report view of this company is dropped and made "
+                          "again; make sure no client is running reports.");
+}
+
+QString CollationQuestion()
+{
+    return QStringLiteral("Do you want to correct the collation conflict\nThe text columns of this company are "
+                          "brought to one collation.");
+}
+
 QString OldUpdationsQuestion()
 {
     return QStringLiteral("Do you want to Run old Updations\nThis gives the voucher types of this company the keys "
@@ -140,6 +158,12 @@ bool frmCommandWindow::administratorConfirms(const QString &question)
 
 void frmCommandWindow::cmdCorrectDatabase_Click()
 {
+    if (!administratorConfirms(UpdateDatabaseQuestion()))
+        return;
+    if (!RunUserAction([] {
+            InsertUserLog(CompanyConnection(), shell::UserLogUpdate, QStringLiteral("User updated the database"));
+        }))
+        return;
     const QString company = shell::globalSettings().SettingsAppName;
     // The marker says whether the upgrade has run; cleared, the whole step list runs again,
     // and a run that failed earlier in this session is tried again too.
@@ -164,7 +188,10 @@ void frmCommandWindow::cmdCorrectDatabase_Click()
 
 void frmCommandWindow::cmdCreateView_Click()
 {
+    if (!administratorConfirms(CreateViewsQuestion()))
+        return;
     RunUserAction([] {
+        InsertUserLog(CompanyConnection(), shell::UserLogUpdate, QStringLiteral("User recreated the report views"));
         const QStringList missing = CreateReportViews(CompanyConnection(), shell::globalSettings().BatchCodeEnabled);
         if (missing.isEmpty())
             ui::MsgBox(QStringLiteral("Done"));
@@ -176,7 +203,10 @@ void frmCommandWindow::cmdCreateView_Click()
 
 void frmCommandWindow::AlterCollation()
 {
+    if (!administratorConfirms(CollationQuestion()))
+        return;
     RunUserAction([] {
+        InsertUserLog(CompanyConnection(), shell::UserLogUpdate, QStringLiteral("User corrected the collation"));
         const QStringList columns = companydb::AlterCollation(CompanyConnection());
         QString text = QStringLiteral("Text columns of this company already compare without regard to case, as "
                                       "this program makes them: there is no collation to change.");

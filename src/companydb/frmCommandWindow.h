@@ -60,6 +60,11 @@ private:
 
 // What a user who is not an administrator is told by the tools that change data.
 QString AdministratorsOnlyToolText();
+// The questions of the schema tools that run again what the program runs by itself: the upgrade,
+// the report views, the collation.
+QString UpdateDatabaseQuestion();
+QString CreateViewsQuestion();
+QString CollationQuestion();
 // The questions of the two older scripts, which rewrite stored data in bulk: what each changes.
 QString OldUpdationsQuestion();
 QString MigrationIssuesQuestion();

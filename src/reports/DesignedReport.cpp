@@ -81,10 +81,11 @@ void drawRows(ui::FlexGrid &grid, DesignedRows designed)
 std::optional<DesignedRows> BuildDesignedReport(db::Connection &company, const DesignedReport &report,
                                                 const QString &amountFormat, const DesignedReportProgress &progress)
 {
-    // The query is what a user or a file wrote: it runs where it can change nothing, and the
-    // transaction ends before the rows are built.
+    // The query is what a user or a file wrote: it runs where it can change nothing, as a role
+    // that can read the company's tables and nothing more, and the transaction ends before the
+    // rows are built.
     const db::Recordset records = [&] {
-        db::ReadOnlyTransaction readOnly(company);
+        db::ReadOnlyTransaction readOnly(company, db::ReadOnlyTransaction::ReadAs::ReportReader);
         return readOnly.query(report.query.sql, report.query.binds);
     }();
     return DesignedRowsOf(records, report, amountFormat, progress);

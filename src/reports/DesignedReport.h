@@ -56,7 +56,8 @@ struct DesignedReportProgress
     std::function<bool()> formatting;
 };
 
-// Runs the query inside a read-only transaction, as one prepared statement, and builds the
+// Runs the query inside a read-only transaction, on PostgreSQL as the report reader
+// (platform/db/ReportReader.h), as one prepared statement, and builds the
 // rows: serial numbers, the sub-total passes, the dates cut to dd-MMM-yyyy, the grand total.
 // Returns nothing when the progress abandons it. A failing query throws db::DbError.
 std::optional<DesignedRows> BuildDesignedReport(db::Connection &company, const DesignedReport &report,

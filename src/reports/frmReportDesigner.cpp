@@ -243,7 +243,12 @@ frmReportDesigner::frmReportDesigner(QWidget *parent)
     txtReportName->setValidator(new QRegularExpressionValidator(plain, txtReportName));
     txtHeading->setValidator(new QRegularExpressionValidator(plain, txtHeading));
 
-    // Page 4: the query parts, which the user may edit before a Show.
+    // Page 4: the query parts. An administrator may edit them before a Show; anyone else reads
+    // what the field grid builds, and a Show runs exactly that: text typed there would reach
+    // every table of the company (salaries, the users' password hashes), past what the designer
+    // offers and the rights of the user.
+    for (QTextEdit *box : {txtQuery, txtSubQuery, txtTable, txtGroupBy, txtOrderBy})
+        box->setReadOnly(!shell::globalSettings().IsAdmin);
     auto *queryPage = shell::Named(new QWidget, "pageQuery");
     auto *queryLayout = new QVBoxLayout(queryPage);
     const std::pair<const char *, QTextEdit *> queryRows[] = {{"Select Fields Query:", txtQuery},
@@ -812,12 +817,13 @@ void frmReportDesigner::cmdShow_Click()
             return;
         }
         const shell::WaitCursor wait;
-        if (txtQuery->toPlainText().trimmed().isEmpty())
-            buildQuery();
-        const QString type = chosenType();
         const shell::GlobalSettings &settings = shell::globalSettings();
+        // Parts edited by hand run for an administrator only; anyone else runs the grid's.
+        const bool asTyped = settings.IsAdmin && !txtQuery->toPlainText().trimmed().isEmpty();
+        const QueryParts parts = asTyped ? partsAsTyped() : buildQuery();
+        const QString type = chosenType();
         ShowRequest request{
-            .parts = partsAsTyped(),
+            .parts = parts,
             .reportType = type,
             .heading = txtHeading->text(),
             .conditions = conditionsAsEntered(),

@@ -82,7 +82,7 @@ public:
     // Pages 2 "Field Selection" and 3 "Sub Total"
     FieldSelectionPage *fieldPage;
     SubTotalPage *subTotalPage;
-    // Page 4 "Report Heading"
+    // Page 4 "Report Heading": the query parts, read-only unless the user is an administrator
     QTextEdit *txtQuery;
     QTextEdit *txtSubQuery;
     QTextEdit *txtTable;

@@ -68,8 +68,23 @@ struct GuardedTool
     QString audit;
     QString doneMessage;
     std::function<void(db::Connection &)> prepare;
+    // Empty where a run leaves nothing to see.
     std::function<bool(db::Connection &)> ran;
 };
+
+const QString NothingToCollate = QStringLiteral(
+    "Text columns of this company already compare without regard to case, as this program makes them: there is no "
+    "collation to change.");
+
+// A report view gone, which the upgrade and Create Views make again.
+void dropQuotationView(db::Connection &cn)
+{
+    cn.execute(QStringLiteral("DROP VIEW Quotation"));
+}
+bool quotationViewBack(db::Connection &cn)
+{
+    return cn.isView(QStringLiteral("Quotation"));
+}
 
 GuardedTool guardedTool(const QString &button)
 {
@@ -78,7 +93,25 @@ GuardedTool guardedTool(const QString &button)
                 QStringLiteral("User checked the database"),
                 QStringLiteral("Check db completed "),
                 [](db::Connection &) {},
-                [](db::Connection &) { return false; }};
+                {}};
+    // The marker says the company is current: only the button's own run brings the view back.
+    if (button == QLatin1String("cmdCorrectDatabase"))
+        return {UpdateDatabaseQuestion(), QStringLiteral("User updated the database"), QStringLiteral("updated"),
+                [](db::Connection &cn) {
+                    QVERIFY(sys::SaveSetting(globalSettings().SettingsAppName, QStringLiteral("Settings"),
+                                             QStringLiteral("UPDATEINFO"), QLatin1String(UpgradeMarker)));
+                    dropQuotationView(cn);
+                },
+                quotationViewBack};
+    if (button == QLatin1String("cmdCreateView"))
+        return {CreateViewsQuestion(), QStringLiteral("User recreated the report views"), QStringLiteral("Done"),
+                dropQuotationView, quotationViewBack};
+    if (button == QLatin1String("cmdCollation"))
+        return {CollationQuestion(),
+                QStringLiteral("User corrected the collation"),
+                NothingToCollate,
+                [](db::Connection &) {},
+                {}};
     if (button == QLatin1String("CMDcLEARTEMPrEPORTS"))
         return {ClearTempQuestion,
                 QStringLiteral("User Revoved Report temp tables"),
@@ -164,10 +197,11 @@ private Q_SLOTS:
         delete again;
     }
 
-    // Check DB, Clear Temp Reports, Remove Nulls, Version History and the two older scripts
-    // change or rebuild the company's data: anyone but an administrator is refused before any
-    // question, a No or a wrong or withheld password does nothing and writes nothing; the
-    // administrator who confirms gets the tool and one audit row.
+    // The upgrade run again, Create Views, the collation, Check DB, Clear Temp Reports, Remove
+    // Nulls, Version History and the two older scripts change or rebuild the company's data:
+    // anyone but an administrator is refused before any question, a No or a wrong or withheld
+    // password does nothing and writes nothing; the administrator who confirms gets the tool
+    // and one audit row.
     void toolsThatChangeDataNeedAnAdministratorsPassword_data()
     {
         QTest::addColumn<QString>("button");
@@ -175,8 +209,9 @@ private Q_SLOTS:
         QTest::addColumn<bool>("yes");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<bool>("runs");
-        for (const char *name : {"CmdDbCheck", "CMDcLEARTEMPrEPORTS", "Command2", "cmdVersionHistory",
-                                 "cmdUpdateOldUpdations", "cmdMigrationIssue"}) {
+        for (const char *name :
+             {"cmdCorrectDatabase", "cmdCreateView", "cmdCollation", "CmdDbCheck", "CMDcLEARTEMPrEPORTS", "Command2",
+              "cmdVersionHistory", "cmdUpdateOldUpdations", "cmdMigrationIssue"}) {
             const QString b = QString::fromLatin1(name);
             QTest::addRow("%s, not an administrator", name) << b << false << true << QString() << false;
             if (!guardedTool(b).question.isEmpty())
@@ -224,7 +259,7 @@ private Q_SLOTS:
             expected << tool.doneMessage;
         QCOMPARE(fixture.messages.texts(), expected);
         QCOMPARE(test::auditRowCount(company, tool.audit), runs ? 1 : 0);
-        if (button != QLatin1String("CmdDbCheck"))
+        if (tool.ran)
             QCOMPARE(tool.ran(company), runs);
         if (runs)
             QCOMPARE(company.scalar(QStringLiteral("SELECT LoginName FROM tbluserlog WHERE Action = ?"), {tool.audit})
@@ -362,7 +397,8 @@ private Q_SLOTS:
     {
         test::ShellFixture fixture;
         db::Connection &company = fixture.company();
-        test::logIn({.name = QStringLiteral("SALES")});
+        test::logInAsAdmin();
+        shell::SetUserPassword(company, QStringLiteral("ADMIN"), Password);
         const QString app = globalSettings().SettingsAppName;
         const std::vector<upgrade::Step> failing{
             {1, [](upgrade::Context &) { throw db::DbError(db::ErrorKind::Unknown, QStringLiteral("refused")); }}};
@@ -374,37 +410,48 @@ private Q_SLOTS:
         company.execute(QStringLiteral("DROP VIEW Quotation"));
 
         frmCommandWindow window;
+        fixture.messages.answer(ui::MsgResult::Yes);
+        bool asked = false;
+        typePasswordWhenAsked(Password, asked);
         window.cmdCorrectDatabase->click();
 
-        QCOMPARE(fixture.messages.texts(), QStringList{QStringLiteral("updated")});
+        QVERIFY(asked);
+        QCOMPARE(fixture.messages.texts(), (QStringList{UpdateDatabaseQuestion(), QStringLiteral("updated")}));
         QVERIFY(company.isView(QStringLiteral("Quotation")));
         QCOMPARE(sys::GetSetting(app, QStringLiteral("Settings"), QStringLiteral("UPDATEINFO")),
                  QLatin1String(UpgradeMarker));
         QVERIFY(window.cmdCorrectDatabase->isEnabled());
     }
 
-    // The tools that only make what is missing run for anyone, and say what they did: the views
-    // are back; the collation has nothing to do on these engines.
-    void viewsAndCollationForAnyone()
+    // Once confirmed, the views are all back, and the collation says it has nothing to do on
+    // these engines.
+    void viewsAndCollation()
     {
         test::ShellFixture fixture;
         db::Connection &company = fixture.company();
-        test::logIn({.name = QStringLiteral("SALES")});
+        test::logInAsAdmin();
+        shell::SetUserPassword(company, QStringLiteral("ADMIN"), Password);
         company.execute(QStringLiteral("DROP VIEW Quotation"));
 
         frmCommandWindow window;
         window.sstMain->setCurrentIndex(1);
+        fixture.messages.answer(ui::MsgResult::Yes);
+        bool asked = false;
+        typePasswordWhenAsked(Password, asked);
         window.cmdCreateView->click();
-        QCOMPARE(fixture.messages.texts(), QStringList{QStringLiteral("Done")});
+        QVERIFY(asked);
+        QCOMPARE(fixture.messages.texts(), (QStringList{CreateViewsQuestion(), QStringLiteral("Done")}));
         for (const QString &view : test::reportViewNames())
             QVERIFY2(company.isView(view), qPrintable(view));
 
         fixture.messages.clear();
+        fixture.messages.answer(ui::MsgResult::Yes);
+        asked = false;
+        typePasswordWhenAsked(Password, asked);
         window.cmdCollation->click();
-        QCOMPARE(fixture.messages.texts(),
-                 QStringList{QStringLiteral("Text columns of this company already compare without regard to case, "
-                                            "as this program makes them: there is no collation to change.")});
-        QCOMPARE(fixture.messages.shown().constFirst().icon(), int(ui::MsgInformation));
+        QVERIFY(asked);
+        QCOMPARE(fixture.messages.texts(), (QStringList{CollationQuestion(), NothingToCollate}));
+        QCOMPARE(fixture.messages.shown().constLast().icon(), int(ui::MsgInformation));
     }
     // The migration script after a confirmation: a missing table of the later versions is made
     // again, beside the dates it moves.

@@ -384,7 +384,7 @@ private Q_SLOTS:
             QCOMPARE(step.number, previous + 1);
             previous = step.number;
         }
-        QCOMPARE(previous, 449);
+        QCOMPARE(previous, 450);
     }
 
     // A company made before an index was described gets it: the posting and balance indexes

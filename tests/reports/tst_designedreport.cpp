@@ -453,14 +453,14 @@ private Q_SLOTS:
         QVERIFY(school->fixture.messages.texts().isEmpty());
     }
 
-    // A query edited so that it changes data fails with the engine's own error, told with the
+    // A query edited so that it changes data is refused before it runs, told with the
     // information icon once the progress window is gone; no row changes and the window keeps
     // the report it showed.
     void aQueryThatWritesIsRefused_data()
     {
         QTest::addColumn<QString>("sql");
         QTest::addColumn<QString>("told");
-        // Each engine words it its own way; both speak of reading only.
+        // The refusal speaks of reading only.
         QTest::newRow("delete") << u"DELETE FROM tblVoucher"_qs << u"read"_qs;
         QTest::newRow("update") << u"UPDATE tblVoucher SET AmountD = 0"_qs << u"read"_qs;
         QTest::newRow("insert") << u"INSERT INTO tblCostCentre (CCID, CCName) VALUES (9, 'X')"_qs << u"read"_qs;
@@ -511,6 +511,47 @@ private Q_SLOTS:
         QCOMPARE(messages.first().icon(), int(ui::MsgInformation));
         QCOMPARE(shownRows(*window->msgDetails), shown);
         QVERIFY(!visibleProgress());
+    }
+
+    // On a server a designed report reads as the report reader, not as the program's login
+    // (which the tests' server makes a superuser, able to do each of these): the server's files,
+    // another workstation's session, and the login's role taken back inside the statement to
+    // run SQL text of its own, are all refused and told; nothing is drawn and the other
+    // workstation goes on working.
+    void aReportReadsNothingButTheCompany_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::newRow("a server file") << u"SELECT pg_read_file('PG_VERSION') AS \"Version\""_qs;
+        QTest::newRow("another workstation's session") << u"SELECT pg_terminate_backend(?) AS \"Ended\""_qs;
+        QTest::newRow("the login's role taken back")
+            << u"SELECT set_config('role', 'none', true) AS \"Role\", query_to_xml('SELECT "
+               "pg_read_file(''PG_VERSION'') AS v', false, false, '') AS \"Version\""_qs;
+    }
+
+    void aReportReadsNothingButTheCompany()
+    {
+        if (!test::onPostgres())
+            QSKIP("the embedded engine has no server files or sessions, and its connection confines a report");
+        QFETCH(QString, sql);
+        test::TestInstall &install = school->fixture.install;
+        db::Connection otherWorkstation(install.address(), company().catalog(), install.credentials());
+        otherWorkstation.open();
+        const QVariant otherSession = otherWorkstation.scalar(u"SELECT pg_backend_pid()"_qs);
+        frmAccDisplay *window = reportWindow();
+        const QStringList shown = shownRows(*window->msgDetails);
+        reports::DesignedReport report = feeReport({});
+        report.query.sql = sql;
+        if (sql.contains(u'?'))
+            report.query.binds = {otherSession};
+
+        reports::FillQueryReport(*window, report);
+
+        const QList<test::ShownMessage> &messages = school->fixture.messages.shown();
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages.first().icon(), int(ui::MsgInformation));
+        QVERIFY2(!messages.first().text.contains(u"<row>"_qs), qPrintable(messages.first().text));
+        QCOMPARE(shownRows(*window->msgDetails), shown);
+        QCOMPARE(otherWorkstation.scalar(u"SELECT 1"_qs).toInt(), 1);
     }
 };
 

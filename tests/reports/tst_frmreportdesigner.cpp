@@ -708,8 +708,8 @@ private Q_SLOTS:
         QVERIFY(dialogs().allAnswersUsed());
     }
 
-    // The query parts on the last page are the user's to edit, but a designed report only
-    // reads: a part turned into a DELETE fails with the engine's refusal and removes nothing.
+    // The query parts on the last page are an administrator's to edit, but a designed report
+    // only reads: a part turned into a DELETE is refused and removes nothing.
     void editedQueryCannotChangeData()
     {
         withSales();
@@ -727,6 +727,63 @@ private Q_SLOTS:
         QCOMPARE(shown.size(), 1);
         QVERIFY2(shown.first().contains(QStringLiteral("read"), Qt::CaseInsensitive), qPrintable(shown.first()));
         QCOMPARE(test::rowCount(company(), QStringLiteral("tblSales")), 4);
+    }
+
+    // The query parts are an administrator's to edit. Anyone else, though allowed the designer,
+    // finds them read-only, and Show runs what the field grid builds whatever the boxes were
+    // made to hold: the users' names and password hashes stay out of the report. The
+    // administrator's edit runs as typed.
+    void onlyAnAdministratorRunsEditedParts_data()
+    {
+        QTest::addColumn<bool>("administrator");
+        QTest::newRow("administrator") << true;
+        QTest::newRow("clerk with the designer's rights") << false;
+    }
+
+    void onlyAnAdministratorRunsEditedParts()
+    {
+        QFETCH(bool, administrator);
+        withSales();
+        storeDefinition(company(), QStringLiteral("Fee Dues"));
+        if (!administrator)
+            test::logInAsClerkHolding({Designer});
+        frmReportDesigner &designer = open();
+        clickNode(designer, definitionNode(designer, QStringLiteral("Fee Dues")));
+        designer.tabMain->setCurrentIndex(4);
+        const QString built = designer.txtQuery->toPlainText();
+        const std::pair<QTextEdit *, QString> edits[] = {{designer.txtQuery, QStringLiteral(" Select UserName, pwd")},
+                                                         {designer.txtTable, QStringLiteral(" from tblUserMaster")},
+                                                         {designer.txtGroupBy, QString()},
+                                                         {designer.txtOrderBy, QString()}};
+        for (const auto &[box, text] : edits) {
+            QCOMPARE(box->isReadOnly(), !administrator);
+            box->setFocus();
+            QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(box, Qt::Key_Delete);
+            QTest::keyClicks(box, text);
+        }
+        QCOMPARE(designer.txtQuery->toPlainText(), administrator ? QStringLiteral(" Select UserName, pwd") : built);
+        if (!administrator) {
+            // However the text got there, it is not what runs.
+            for (const auto &[box, text] : edits)
+                box->setPlainText(text);
+        }
+        designer.tabMain->setCurrentIndex(0);
+        QTest::mouseClick(designer.cmdShow, Qt::LeftButton);
+
+        QCOMPARE(messages().takeTexts(), QStringList());
+        const ui::FlexGrid &report = *frmAccDisplay::Shared()->msgDetails;
+        // The server folds the names of an edited select to its own case.
+        const QStringList headings{report.textMatrix(0, 1).toUpper(), report.textMatrix(0, 2).toUpper()};
+        if (administrator) {
+            QCOMPARE(headings, (QStringList{QStringLiteral("USERNAME"), QStringLiteral("PWD")}));
+            QVERIFY(reportRow(report, {QStringLiteral("ADMIN")}) > 0);
+        } else {
+            QCOMPARE(headings, (QStringList{QStringLiteral("INVNO"), QStringLiteral("PARTY")}));
+            QCOMPARE(reportRow(report, {QStringLiteral("ADMIN")}), -1);
+            QVERIFY(reportRow(report, {QStringLiteral("S-2"), QStringLiteral("O'BRIEN")}) > 0);
+            QCOMPARE(designer.txtQuery->toPlainText(), built);
+        }
     }
 
     // Edit replaces the loaded definition under its own id: its own name passes the name check,

@@ -7,6 +7,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/ReportReader.h"
 #include "platform/db/Schema.h"
 
 namespace tavrin::companydb::upgrade {
@@ -295,6 +296,11 @@ std::vector<Step> stepsKeysAndViews()
         {448, keyAsDescribed(QStringLiteral("tblTimeTable"))},
         // The passport's expiry is kept as the text "dd/MMM/yyyy", as the licence's is.
         {449, changeColumn(QStringLiteral("tblEmployee"), QStringLiteral("PassportExpiry"))},
+        // A designed report on a PostgreSQL server reads as a role that may read the company's
+        // tables and nothing else: not the server's files nor the other workstations' sessions,
+        // which the shared login reaches. The role, and its reading of every table and view made
+        // now or later, come with the company.
+        {450, [](Context &context) { db::grantReportReader(context.company); }},
     };
 }
 

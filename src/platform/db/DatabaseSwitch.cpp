@@ -2,6 +2,7 @@
 
 #include "Connection.h"
 #include "DbError.h"
+#include "ReportReader.h"
 #include "ServerFiles.h"
 #include "Steps.h"
 
@@ -309,13 +310,23 @@ void DatabaseServer::restoreInto(const QString &catalog, const QString &file)
     maintenance().execute(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0").arg(name));
     passStep(u"created");
     try {
+        // Without the grants the dump holds: they name roles of the server it was made on
+        // (the report reader is named after that server's login), which this one may lack.
         runTool(QStringLiteral("pg_restore"),
-                {QStringLiteral("--no-owner"), QStringLiteral("--exit-on-error"),
+                {QStringLiteral("--no-owner"), QStringLiteral("--no-acl"), QStringLiteral("--exit-on-error"),
                  QStringLiteral("--single-transaction"), QStringLiteral("--dbname"), name, file});
     } catch (const DbError &error) {
         tryQuietly([&] { dropServerDatabaseIfExists(name); });
         throw DbError(ErrorKind::CorruptFile,
                       QStringLiteral("%1 is not a usable backup: %2").arg(file, error.message()));
+    }
+    // This server's own reader reads the database as it reads every company. A server that
+    // lacks it still gets its data back: only designed reports wait for it, and tell so.
+    try {
+        grantReportReader(*open(catalog));
+    } catch (const DbError &error) {
+        qWarning("The restored database %s is not readable by designed reports yet: %s", qPrintable(catalog),
+                 qPrintable(error.message()));
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "Connection.h"
 #include "DbError.h"
+#include "ReportReader.h"
 
 #include <QSqlDriver>
 #include <QSqlQuery>
@@ -148,6 +149,50 @@ int refuseEscapes(void *, int action, const char *first, const char *, const cha
     }
 }
 
+// The first word of the statement, past blanks, comments and opening parentheses.
+QString leadingWord(const QString &sql)
+{
+    qsizetype i = 0;
+    const qsizetype size = sql.size();
+    while (i < size) {
+        const QChar c = sql.at(i);
+        if (isBlank(c) || c == u'(') {
+            ++i;
+        } else if (sql.mid(i, 2) == QLatin1String("--")) {
+            const qsizetype end = sql.indexOf(u'\n', i);
+            i = end < 0 ? size : end + 1;
+        } else if (sql.mid(i, 2) == QLatin1String("/*")) {
+            const qsizetype end = sql.indexOf(QLatin1String("*/"), i + 2);
+            i = end < 0 ? size : end + 2;
+        } else {
+            break;
+        }
+    }
+    qsizetype end = i;
+    while (end < size && sql.at(end).isLetter())
+        ++end;
+    return sql.mid(i, end - i).toUpper();
+}
+
+// The reader's role holds only while the statement cannot set it back: set_config('role', ...)
+// is checked against the login, not against the reader, and a routine that runs SQL text of its
+// own (query_to_xml, ts_stat, ts_rewrite, dblink) hides such a call in a string; U& names can
+// spell any of these in escapes. Session-wide advisory locks outlive the report and would stop
+// every workstation's saves. A designed report needs none of them.
+void refuseRoleEscapes(const QString &statement)
+{
+    const QString word = leadingWord(statement);
+    if (word != u"SELECT" && word != u"WITH" && word != u"VALUES" && word != u"TABLE")
+        throw DbError(ErrorKind::PermissionDenied,
+                      QStringLiteral("A designed report only reads: its text must be a query."));
+    for (const char *barred :
+         {"set_config", "query_to_xml", "cursor_to_xml", "ts_stat", "ts_rewrite", "dblink", "advisory", "u&"}) {
+        if (statement.contains(QLatin1String(barred), Qt::CaseInsensitive))
+            throw DbError(ErrorKind::PermissionDenied,
+                          QStringLiteral("A designed report cannot use %1.").arg(QLatin1String(barred)));
+    }
+}
+
 void warnEndFailed(const char *step, const std::exception &error)
 {
     qWarning("Ending a read-only transaction, %s failed: %s", step, error.what());
@@ -155,7 +200,9 @@ void warnEndFailed(const char *step, const std::exception &error)
 
 } // namespace
 
-ReadOnlyTransaction::ReadOnlyTransaction(Connection &connection) : m_connection(connection)
+ReadOnlyTransaction::ReadOnlyTransaction(Connection &connection, ReadAs readAs)
+    : m_connection(connection)
+    , m_readAs(readAs)
 {
     if (m_connection.inTransaction())
         throw DbError(ErrorKind::InvalidArgument,
@@ -181,6 +228,20 @@ ReadOnlyTransaction::ReadOnlyTransaction(Connection &connection) : m_connection(
     m_connection.noteBegun();
     try {
         m_connection.execute(QStringLiteral("SET TRANSACTION READ ONLY"));
+        if (m_readAs == ReadAs::ReportReader) {
+            // SET LOCAL ROLE with the name bound: it ends with the transaction.
+            const QString role = reportReaderRole(m_connection);
+            try {
+                m_connection.scalar(QStringLiteral("SELECT set_config('role', CAST(? AS TEXT), true)"), {role});
+            } catch (const DbError &error) {
+                throw DbError(error.kind(),
+                              QStringLiteral("Designed reports read the company as the role %1, which the program's "
+                                             "login cannot take on this server (the company's upgrade makes it, or "
+                                             "the server's administrator): %2")
+                                  .arg(role, error.message()),
+                              error.nativeCode());
+            }
+        }
     } catch (const DbError &) {
         try {
             m_connection.rollback();
@@ -223,6 +284,8 @@ ReadOnlyTransaction::~ReadOnlyTransaction()
 Recordset ReadOnlyTransaction::query(const QString &sql, const QVariantList &params)
 {
     const QString statement = singleStatement(sql);
+    if (m_readAs == ReadAs::ReportReader)
+        refuseRoleEscapes(statement);
     // A connection reopened meanwhile is in no transaction, and on the embedded engine no longer
     // in query-only mode: nothing runs there.
     if (!m_connection.inTransaction())

@@ -4,9 +4,13 @@
 
 #include "platform/db/Connection.h"
 #include "platform/db/ReadOnlyTransaction.h"
+#include "platform/db/ReportReader.h"
+#include "platform/db/DatabaseServer.h"
 #include "platform/db/Transaction.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <functional>
@@ -300,6 +304,97 @@ private Q_SLOTS:
         QCOMPARE(contents(), QStringLiteral("1=a,2=b,3=c"));
         insertRow(4);
         QCOMPARE(contents(), QStringLiteral("1=a,2=b,3=c,4=new"));
+    }
+
+    // The report reader reads nothing of a database it was given no grant on; once given, it
+    // reads every table and view, those made later too, and those of the database restored from
+    // a backup (which comes without the grants of the server it was made on). A second grant
+    // changes nothing in the catalogue.
+    void theReportReaderReadsWhatItWasGranted()
+    {
+        if (!test::onPostgres())
+            QSKIP("the embedded engine has no roles");
+        const auto readAsReader = [](Connection &on, const QString &table) {
+            ReadOnlyTransaction guard(on, ReadOnlyTransaction::ReadAs::ReportReader);
+            return guard.query(QStringLiteral("SELECT COUNT(*) FROM ") + table).row(0).value(0).toInt();
+        };
+        grantReportReader(*cn);
+        QCOMPARE(readAsReader(*cn, QStringLiteral("tblGuard")), 3);
+        const auto ungranted = install->createCompany(QStringLiteral("Ungranted"));
+        ungranted->execute(QStringLiteral("CREATE TABLE tblGuard (A INTEGER)"));
+        const auto refusal = failure([&] { readAsReader(*ungranted, QStringLiteral("tblGuard")); });
+        QVERIFY(refusal);
+        QCOMPARE(errorKindName(refusal->kind()), errorKindName(ErrorKind::PermissionDenied));
+        cn->execute(QStringLiteral("CREATE TABLE tblLater (A INTEGER)"));
+        cn->execute(QStringLiteral("CREATE VIEW vwLater AS SELECT A FROM tblGuard WHERE A > 1"));
+        QCOMPARE(readAsReader(*cn, QStringLiteral("tblLater")), 0);
+        QCOMPARE(readAsReader(*cn, QStringLiteral("vwLater")), 2);
+
+        const QString grants = QStringLiteral(
+            "SELECT COALESCE(string_agg(CAST(relacl AS TEXT), ';' ORDER BY relname), '') || '|' || (SELECT "
+            "COALESCE(string_agg(CAST(defaclacl AS TEXT), ';'), '') FROM pg_default_acl) FROM pg_class WHERE "
+            "relnamespace = CAST(current_schema() AS regnamespace)");
+        const QString before = cn->scalar(grants).toString();
+        grantReportReader(*cn);
+        QCOMPARE(cn->scalar(grants).toString(), before);
+
+        const QString backup = install->folder() + QStringLiteral("/Guarded.bak");
+        install->server().backup(QStringLiteral("Guarded"), backup);
+        install->server().restore(backup, QStringLiteral("Restored"));
+        const auto restored = install->server().open(QStringLiteral("Restored"));
+        QCOMPARE(readAsReader(*restored, QStringLiteral("vwLater")), 2);
+    }
+
+    // A login that is no superuser and may not create roles: without its reader the grant says
+    // what the server lacks and names the role; a reader it is not a member of is refused the
+    // same way; once the server's administrator made the reader and let the login take it, the
+    // login's company is read as the reader.
+    void aLoginThatIsNoSuperuserNeedsItsReaderMade()
+    {
+        if (!test::onPostgres())
+            QSKIP("the embedded engine has no roles");
+        const QString login = QStringLiteral("tavrinclerk%1").arg(QCoreApplication::applicationPid());
+        const QString reader = login + QStringLiteral("_reports");
+        const auto asAdministrator = [&](const QString &statement, const QStringList &names) {
+            QVariantList params{statement};
+            QString placeholders;
+            for (const QString &name : names) {
+                params << name;
+                placeholders += QStringLiteral(", CAST(? AS TEXT)");
+            }
+            cn->execute(
+                cn->scalar(QStringLiteral("SELECT format(CAST(? AS TEXT)%1)").arg(placeholders), params).toString());
+        };
+        asAdministrator(QStringLiteral("CREATE ROLE %I LOGIN CREATEDB NOSUPERUSER NOCREATEROLE"), {login});
+        ServerAddress clerkServer = install->address();
+        clerkServer.user = login;
+        auto server = std::make_unique<DatabaseServer>(clerkServer, Credentials{login, QString()});
+        const auto cleanUp = qScopeGuard([&] {
+            server.reset();
+            install->server().drop(QStringLiteral("Clerks"));
+            for (const QString &role : {reader, login})
+                asAdministrator(QStringLiteral("DROP ROLE IF EXISTS %I"), {role});
+        });
+        server->create(QStringLiteral("Clerks"));
+        const auto clerks = server->open(QStringLiteral("Clerks"));
+        clerks->execute(QStringLiteral("CREATE TABLE tblGuard (A INTEGER)"));
+
+        const auto missing = failure([&] { grantReportReader(*clerks); });
+        QVERIFY(missing);
+        QVERIFY2(missing->message().contains(QStringLiteral("CREATE ROLE %1 NOLOGIN").arg(reader)),
+                 qPrintable(missing->message()));
+
+        asAdministrator(QStringLiteral("CREATE ROLE %I NOLOGIN"), {reader});
+        const auto notMember = failure([&] { grantReportReader(*clerks); });
+        QVERIFY(notMember);
+        QVERIFY2(notMember->message().contains(QStringLiteral("GRANT %1 TO").arg(reader)),
+                 qPrintable(notMember->message()));
+
+        asAdministrator(QStringLiteral("GRANT %I TO %I"), {reader, login});
+        grantReportReader(*clerks);
+        ReadOnlyTransaction guard(*clerks, ReadOnlyTransaction::ReadAs::ReportReader);
+        QCOMPARE(guard.query(QStringLiteral("SELECT current_user")).row(0).value(0).toString(), reader);
+        QCOMPARE(guard.query(QStringLiteral("SELECT COUNT(*) FROM tblGuard")).row(0).value(0).toInt(), 0);
     }
 };
 
