@@ -1,6 +1,7 @@
 #include "frmBankReconciliation.h"
 
 #include "platform/office/GridExport.h"
+#include "platform/ui/DateBox.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/FormHelper.h"
 #include "platform/ui/Messages.h"
@@ -60,8 +61,8 @@ frmBankReconciliation::frmBankReconciliation(QWidget *parent)
                    parent)
     , cboLedger(shell::Named(new QComboBox(this), "cboLedger"))
     , cboSelection(shell::Named(new QComboBox(this), "cboSelection"))
-    , dtpFrom(shell::Named(new QDateEdit(this), "dtpFrom"))
-    , dtpTo(shell::Named(new QDateEdit(this), "dtpTo"))
+    , dtpFrom(shell::Named(new ui::DateBox(this), "dtpFrom"))
+    , dtpTo(shell::Named(new ui::DateBox(this), "dtpTo"))
     , msgDetails(shell::Named(new ui::FlexGrid(this), "msgDetails"))
     , txtFloat(shell::Named(new QLineEdit(msgDetails->viewport()), "txtFloat"))
     , txtReconciled(shell::Named(new QLabel(this), "txtReconciled"))

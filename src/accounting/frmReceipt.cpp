@@ -5,6 +5,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "platform/sys/UserSettings.h"
+#include "platform/ui/DateBox.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/FormHelper.h"
 #include "platform/ui/Messages.h"
@@ -162,7 +163,7 @@ QLabel *caption(QWidget *parent, const QString &text, QWidget *buddy)
 frmReceipt::frmReceipt(QWidget *parent)
     : RecordWindow(Options{}, parent, Qt::Window)
     , tblmain(Named(new QToolBar(this), "tblmain"))
-    , dtpVchDate(Named(new QDateEdit(this), "dtpVchDate"))
+    , dtpVchDate(Named(new ui::DateBox(this), "dtpVchDate"))
     , txtVchNo(Named(new QLineEdit(this), "txtVchNo"))
     , UpDInvoice(Named(new QSpinBox(this), "UpDInvoice"))
     , lstBillNos(Named(new QListWidget(this), "lstBillNos"))
@@ -185,7 +186,7 @@ frmReceipt::frmReceipt(QWidget *parent)
     , txtChequeNo(Named(new QLineEdit(this), "txtChequeNo"))
     , cboBank(Named(new QComboBox(this), "cboBank"))
     , cboStatus(Named(new QComboBox(this), "cboStatus"))
-    , dtpChequeDate(Named(new QDateEdit(this), "dtpChequeDate"))
+    , dtpChequeDate(Named(new ui::DateBox(this), "dtpChequeDate"))
     , txtColDate(Named(new QLabel(this), "txtColDate"))
     , lblHelp(Named(new QLabel(this), "lblHelp"))
     , txtNotes(Named(new QPlainTextEdit(this), "txtNotes"))

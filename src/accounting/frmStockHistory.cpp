@@ -4,6 +4,7 @@
 
 #include "platform/db/Connection.h"
 #include "platform/sys/UserSettings.h"
+#include "platform/ui/DateBox.h"
 #include "platform/ui/Messages.h"
 #include "shell/helpers/FieldValues.h"
 #include "shell/AppContext.h"
@@ -101,8 +102,8 @@ frmStockHistory::frmStockHistory(QWidget *parent)
     , lblitem(shell::Named(new QLabel(QStringLiteral("&Item"), this), "lblitem"))
     , txtItem(shell::Named(new QLineEdit(this), "txtItem"))
     , cboVchType(shell::Named(new QComboBox(this), "cboVchType"))
-    , dtpFrom(shell::Named(new QDateEdit(this), "dtpFrom"))
-    , dtpTo(shell::Named(new QDateEdit(this), "dtpTo"))
+    , dtpFrom(shell::Named(new ui::DateBox(this), "dtpFrom"))
+    , dtpTo(shell::Named(new ui::DateBox(this), "dtpTo"))
     , lblBatch(shell::Named(new QLabel(QStringLiteral("&Batch:"), this), "lblBatch"))
     , cboBatch(shell::Named(new QComboBox(this), "cboBatch"))
     , lblSerialNo(shell::Named(new QLabel(QStringLiteral("&Serial No:"), this), "lblSerialNo"))

@@ -11,6 +11,7 @@
 
 #include "platform/db/Connection.h"
 #include "platform/db/Transaction.h"
+#include "platform/ui/DateBox.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/FormHelper.h"
 #include "platform/ui/Messages.h"
@@ -213,8 +214,8 @@ QWidget *FrmStudentHistory::buildJoiningPage()
     tabMain = shell::Named(new QTabWidget(page), "tabMain");
     cboFeesStructures = shell::Named(new QComboBox(page), "cboFeesStructures");
     cboConcessionTemplate = shell::Named(new QComboBox(page), "cboConcessionTemplate");
-    dtpFjDate = shell::Named(new QDateEdit(page), "dtpFjDate");
-    dtpClosingDate = shell::Named(new QDateEdit(page), "dtpClosingDate");
+    dtpFjDate = shell::Named(new ui::DateBox(page), "dtpFjDate");
+    dtpClosingDate = shell::Named(new ui::DateBox(page), "dtpClosingDate");
     cmdEditFeeJoining = shell::NamedButton(page, "cmdEditFeeJoining", QStringLiteral("Edit"));
     for (QDateEdit *picker : {dtpFjDate, dtpClosingDate})
         setDatePicker(picker);
@@ -254,8 +255,8 @@ QWidget *FrmStudentHistory::buildBusPage()
     cboBusFN = shell::Named(new QComboBox(page), "cboBusFN");
     cboBusAN = shell::Named(new QComboBox(page), "cboBusAN");
     txtFees = shell::Named(new QLineEdit(page), "txtFees");
-    dtpFromDate = shell::Named(new QDateEdit(page), "dtpFromDate");
-    dtpToDate = shell::Named(new QDateEdit(page), "dtpToDate");
+    dtpFromDate = shell::Named(new ui::DateBox(page), "dtpFromDate");
+    dtpToDate = shell::Named(new ui::DateBox(page), "dtpToDate");
     cmdAdd = shell::NamedButton(page, "cmdAdd", QStringLiteral("Add"));
     msgBusFee = shell::Named(new ui::FlexGrid(page), "msgBusFee");
     msgBusFee->setEditTriggers(QAbstractItemView::NoEditTriggers);

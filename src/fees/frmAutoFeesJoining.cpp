@@ -12,6 +12,7 @@
 
 #include "platform/db/Transaction.h"
 #include "platform/sys/Clock.h"
+#include "platform/ui/DateBox.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/FormHelper.h"
 #include "platform/ui/Messages.h"
@@ -106,8 +107,8 @@ void frmAutoFeesJoining::buildControls()
     cboSemesterName = shell::Named(new QComboBox(this), "cboSemesterName");
     lblClassStart = shell::Named(new QLabel(QStringLiteral("Class Start Date"), this), "lblClassStart");
     lblClassEnd = shell::Named(new QLabel(QStringLiteral("Class End Date"), this), "lblClassEnd");
-    dtpSemStart = shell::Named(new QDateEdit(this), "dtpSemStart");
-    dtpSemEnd = shell::Named(new QDateEdit(this), "dtpSemEnd");
+    dtpSemStart = shell::Named(new ui::DateBox(this), "dtpSemStart");
+    dtpSemEnd = shell::Named(new ui::DateBox(this), "dtpSemEnd");
     chkDeactiveSemester = shell::Named(new QCheckBox(QStringLiteral("Deactive"), this), "chkDeactiveSemester");
     chkCategoryFeesJoining = shell::Named(new QCheckBox(QStringLiteral("AutoCreate Fee Joining Category Wise"), this),
                                           "chkCategoryFeesJoining");

@@ -3,6 +3,7 @@
 #include "BusFeeChanges.h"
 
 #include "platform/db/Transaction.h"
+#include "platform/ui/DateBox.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/FormHelper.h"
 #include "platform/ui/GridShares.h"
@@ -108,7 +109,7 @@ frmBusFeesChanging::frmBusFeesChanging(QWidget *parent)
     : QWidget(parent)
     , cboClass(shell::Named(new QComboBox(this), "cboClass"))
     , cboSemester(shell::Named(new QComboBox(this), "cboSemester"))
-    , dtpShiftingDate(shell::Named(new QDateEdit(this), "dtpShiftingDate"))
+    , dtpShiftingDate(shell::Named(new ui::DateBox(this), "dtpShiftingDate"))
     , chkUpdateExisting(
           shell::Named(new QRadioButton(QStringLiteral("Update Bus Fees in Same Class"), this), "chkUpdateExisting"))
     , chkUpgradeNewClass(
@@ -116,8 +117,8 @@ frmBusFeesChanging::frmBusFeesChanging(QWidget *parent)
     , fraNewClass(shell::Named(new QGroupBox(this), "fraNewClass"))
     , cboNewClass(shell::Named(new QComboBox(fraNewClass), "cboNewClass"))
     , cboNewSemester(shell::Named(new QComboBox(fraNewClass), "cboNewSemester"))
-    , dtpFrom(shell::Named(new QDateEdit(fraNewClass), "dtpFrom"))
-    , dtpTo(shell::Named(new QDateEdit(fraNewClass), "dtpTo"))
+    , dtpFrom(shell::Named(new ui::DateBox(fraNewClass), "dtpFrom"))
+    , dtpTo(shell::Named(new ui::DateBox(fraNewClass), "dtpTo"))
     , cmdFill(shell::NamedButton(this, "cmdFill", QStringLiteral("Fill Details")))
     , cmdSave(shell::NamedButton(this, "cmdSave", QStringLiteral("Save[F5]")))
     , cmdClose(shell::NamedButton(this, "cmdClose", QStringLiteral("&Close")))
@@ -125,7 +126,7 @@ frmBusFeesChanging::frmBusFeesChanging(QWidget *parent)
     , cboRoute(shell::Named(new QComboBox(msg->viewport()), "cboRoute"))
     , cboBusStop(shell::Named(new QComboBox(msg->viewport()), "cboBusStop"))
     , cboBus(shell::Named(new QComboBox(msg->viewport()), "cboBus"))
-    , dtp(shell::Named(new QDateEdit(msg->viewport()), "dtp"))
+    , dtp(shell::Named(new ui::DateBox(msg->viewport()), "dtp"))
     , txtFloat(shell::Named(new QLineEdit(msg->viewport()), "txtFloat"))
 {
     setObjectName(QString::fromLatin1(shell::WindowBusFeesChanging));

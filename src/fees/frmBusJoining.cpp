@@ -6,6 +6,7 @@
 
 #include "platform/db/Connection.h"
 #include "platform/db/Transaction.h"
+#include "platform/ui/DateBox.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/FormHelper.h"
 #include "platform/ui/GridShares.h"
@@ -113,20 +114,20 @@ QString nameIn(const QComboBox *combo, qint64 id)
 frmBusJoining::frmBusJoining(QWidget *parent)
     : RecordWindow(Options{.refusesMissingRecord = true}, parent, Qt::Window)
     , txtVchNo(Named(new QLineEdit(this), "txtVchNo"))
-    , dtpVchDate(Named(new QDateEdit(this), "dtpVchDate"))
+    , dtpVchDate(Named(new ui::DateBox(this), "dtpVchDate"))
     , cboClass(Named(new QComboBox(this), "cboClass"))
     , cboSemester(Named(new QComboBox(this), "cboSemester"))
     , cboConcessionTemplate(Named(new QComboBox(this), "cboConcessionTemplate"))
     , txtFineDate(Named(new QLineEdit(this), "txtFineDate"))
     , txtFine(Named(new QLineEdit(this), "txtFine"))
-    , dtpFromDate(Named(new QDateEdit(this), "dtpFromDate"))
-    , dtpToDate(Named(new QDateEdit(this), "dtpToDate"))
+    , dtpFromDate(Named(new ui::DateBox(this), "dtpFromDate"))
+    , dtpToDate(Named(new ui::DateBox(this), "dtpToDate"))
     , chkMigrated(Named(new QCheckBox(QStringLiteral("Take 3.6 Migrated Route Details"), this), "chkMigrated"))
     , cmdFill(shell::NamedButton(this, "cmdFill", QStringLiteral("&Show")))
     , cmdDateFill(shell::NamedButton(this, "cmdDateFill", QStringLiteral("&Update")))
     , msg(Named(new ui::FlexGrid(this), "msg"))
     , cbo(Named(new QLineEdit(msg->viewport()), "cbo"))
-    , dtp(Named(new QDateEdit(msg->viewport()), "dtp"))
+    , dtp(Named(new ui::DateBox(msg->viewport()), "dtp"))
     , cboRoute(Named(new QComboBox(msg->viewport()), "cboRoute"))
     , cboBusStop(Named(new QComboBox(msg->viewport()), "cboBusStop"))
     , cboBus(Named(new QComboBox(msg->viewport()), "cboBus"))

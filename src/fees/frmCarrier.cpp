@@ -15,6 +15,7 @@
 #include "shell/helpers/ListHelpers.h"
 #include "students/MasterWindowSize.h"
 
+#include "platform/ui/DateBox.h"
 #include "platform/ui/Messages.h"
 
 #include <QComboBox>
@@ -65,14 +66,14 @@ frmCarrier::frmCarrier(QWidget *parent)
     , txtCarrierNo(shell::Named(new QLineEdit(this), "txtCarrierNo"))
     , txtCarrierName(shell::Named(new QLineEdit(this), "txtCarrierName"))
     , txtSeatingCapacity(shell::Named(new QLineEdit(this), "txtSeatingCapacity"))
-    , dtpRentedFrom(shell::Named(new QDateEdit(this), "dtpRentedFrom"))
-    , dtpRentedTo(shell::Named(new QDateEdit(this), "dtpRentedTo"))
+    , dtpRentedFrom(shell::Named(new ui::DateBox(this), "dtpRentedFrom"))
+    , dtpRentedTo(shell::Named(new ui::DateBox(this), "dtpRentedTo"))
     , txtModel(shell::Named(new QLineEdit(this), "txtModel"))
     , txtChassisNo(shell::Named(new QLineEdit(this), "txtChassisNo"))
     , txtEngineNo(shell::Named(new QLineEdit(this), "txtEngineNo"))
     , txtInsuranceNo(shell::Named(new QLineEdit(this), "txtInsuranceNo"))
-    , dtpInsuranceExpiry(shell::Named(new QDateEdit(this), "dtpInsuranceExpiry"))
-    , dtpTaxExpiry(shell::Named(new QDateEdit(this), "dtpTaxExpiry"))
+    , dtpInsuranceExpiry(shell::Named(new ui::DateBox(this), "dtpInsuranceExpiry"))
+    , dtpTaxExpiry(shell::Named(new ui::DateBox(this), "dtpTaxExpiry"))
     , txtBusInCharge(shell::Named(new QLineEdit(this), "txtBusInCharge"))
     , txtOwnerName(shell::Named(new QLineEdit(this), "txtOwnerName"))
     , txtOwnerAddress(shell::Named(new QPlainTextEdit(this), "txtOwnerAddress"))

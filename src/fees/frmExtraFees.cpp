@@ -7,6 +7,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Transaction.h"
+#include "platform/ui/DateBox.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/FormHelper.h"
 #include "platform/ui/GridShares.h"
@@ -74,7 +75,7 @@ bool isEnter(const QKeyEvent *key)
 frmExtraFees::frmExtraFees(QWidget *parent)
     : RecordWindow(Options{.refusesMissingRecord = true}, parent, Qt::Window)
     , txtVchNo(Named(new QLineEdit(this), "txtVchNo"))
-    , dtpVchDate(Named(new QDateEdit(this), "dtpVchDate"))
+    , dtpVchDate(Named(new ui::DateBox(this), "dtpVchDate"))
     , txtAdmissionNo(Named(new QLineEdit(this), "txtAdmissionNo"))
     , txtStudentName(Named(new QLabel(this), "txtStudentName"))
     , txtClass(Named(new QLabel(this), "txtClass"))

@@ -18,6 +18,7 @@
 #include "shell/helpers/ScreenHelpers.h"
 
 #include "platform/sys/Clock.h"
+#include "platform/ui/DateBox.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/FormHelper.h"
 #include "platform/ui/Messages.h"
@@ -131,8 +132,8 @@ QList<FeeStructures::HeadAmount> headAmounts(const ui::FlexGrid *grid)
 frmFeeStructure::frmFeeStructure(QWidget *parent)
     : RecordWindow({.rightsKey = RightsKeyName, .escCloses = true, .loadAsksSaveRight = true}, parent)
     , txtFSName(shell::Named(new QLineEdit(this), "txtFSName"))
-    , dtpFromDate(shell::Named(new QDateEdit(this), "dtpFromDate"))
-    , dtpToDate(shell::Named(new QDateEdit(this), "dtpToDate"))
+    , dtpFromDate(shell::Named(new ui::DateBox(this), "dtpFromDate"))
+    , dtpToDate(shell::Named(new ui::DateBox(this), "dtpToDate"))
     , chkDeactivate(shell::Named(new QCheckBox(QStringLiteral("Deactivate"), this), "chkDeactivate"))
     , SSFees(shell::Named(new QTabWidget(this), "SSFees"))
     , msg(shell::Named(new ui::FlexGrid, "msg"))

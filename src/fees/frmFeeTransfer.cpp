@@ -7,6 +7,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Transaction.h"
+#include "platform/ui/DateBox.h"
 #include "platform/ui/Messages.h"
 #include "shell/AppContext.h"
 #include "shell/ErrorText.h"
@@ -95,7 +96,7 @@ QLabel *shownValue(QLabel *label)
 frmFeeTransfer::frmFeeTransfer(QWidget *parent)
     : RecordWindow(Options{.refusesMissingRecord = true}, parent, Qt::Window)
     , txtVchNo(Named(new QLineEdit(this), "txtVchNo"))
-    , dtpVchDate(Named(new QDateEdit(this), "dtpVchDate"))
+    , dtpVchDate(Named(new ui::DateBox(this), "dtpVchDate"))
     , txtAdmissionNo(Named(new QLineEdit(this), "txtAdmissionNo"))
     , txtStudentName(Named(new QLabel(this), "txtStudentName"))
     , txtClass(Named(new QLabel(this), "txtClass"))

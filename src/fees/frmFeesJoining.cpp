@@ -8,6 +8,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Transaction.h"
+#include "platform/ui/DateBox.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/FormHelper.h"
 #include "platform/ui/GridShares.h"
@@ -135,8 +136,8 @@ void fillList(QComboBox *combo, const QList<shell::PickEntry> &entries, bool lea
 frmFeesJoining::frmFeesJoining(QWidget *parent)
     : RecordWindow(Options{.refusesMissingRecord = true}, parent, Qt::Window)
     , txtRecieptNo(Named(new QLineEdit(this), "txtRecieptNo"))
-    , dtpVchDate(Named(new QDateEdit(this), "dtpVchDate"))
-    , dtpClosingDate(Named(new QDateEdit(this), "dtpClosingDate"))
+    , dtpVchDate(Named(new ui::DateBox(this), "dtpVchDate"))
+    , dtpClosingDate(Named(new ui::DateBox(this), "dtpClosingDate"))
     , txtAdmissionNo(Named(new QLineEdit(this), "txtAdmissionNo"))
     , txtStudentName(Named(new QLabel(this), "txtStudentName"))
     , txtClass(Named(new QLabel(this), "txtClass"))

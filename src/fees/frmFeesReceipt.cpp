@@ -5,6 +5,7 @@
 #include "FeesReceiptAmounts.h"
 #include "PendingDues.h"
 
+#include "platform/ui/DateBox.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/FormHelper.h"
 #include "platform/ui/Messages.h"
@@ -58,7 +59,7 @@ constexpr int MinimumRowHeight = 20;
 
 QDateEdit *datePicker(QWidget *parent, const char *name)
 {
-    auto *picker = Named(new QDateEdit(parent), name);
+    auto *picker = Named(new ui::DateBox(parent), name);
     picker->setDisplayFormat(QStringLiteral("dd-MMM-yyyy"));
     picker->setCalendarPopup(true);
     return picker;

@@ -7,6 +7,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Transaction.h"
+#include "platform/ui/DateBox.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/FormHelper.h"
 #include "platform/ui/GridShares.h"
@@ -85,7 +86,7 @@ frmOpening::frmOpening(QWidget *parent)
     , cboStaff(Named(new QComboBox(this), "cboStaff"))
     , msg(Named(new ui::FlexGrid(this), "msg"))
     , cboFeeName(Named(new QComboBox(msg->viewport()), "cboFeeName"))
-    , dtp(Named(new QDateEdit(msg->viewport()), "dtp"))
+    , dtp(Named(new ui::DateBox(msg->viewport()), "dtp"))
     , txtfloat(Named(new QLineEdit(msg->viewport()), "txtfloat"))
     , cmdSave(shell::NamedButton(this, "cmdSave", QStringLiteral("Save [F5]")))
     , cmdDelete(shell::NamedButton(this, "cmdDelete", QStringLiteral("Delete [F7]")))

@@ -7,6 +7,7 @@
 
 #include "platform/db/Connection.h"
 #include "platform/sys/Clock.h"
+#include "platform/ui/DateBox.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/Messages.h"
 #include "shell/AppContext.h"
@@ -141,9 +142,9 @@ void frmAccDisplay::buildControls()
     }
     tlbMain->addSeparator();
     lblFrom = shell::Named(new QLabel(QStringLiteral("From:"), this), "lblFrom");
-    dtpFrom = shell::Named(new QDateEdit(this), "dtpFrom");
+    dtpFrom = shell::Named(new ui::DateBox(this), "dtpFrom");
     lblTo = shell::Named(new QLabel(QStringLiteral("To:"), this), "lblTo");
-    dtpTo = shell::Named(new QDateEdit(this), "dtpTo");
+    dtpTo = shell::Named(new ui::DateBox(this), "dtpTo");
     for (QDateEdit *date : {dtpFrom, dtpTo}) {
         date->setCalendarPopup(true);
         date->setDisplayFormat(QStringLiteral("dd-MMM-yyyy"));

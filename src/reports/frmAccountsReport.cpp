@@ -9,6 +9,7 @@
 #include "frmAccDisplay.h"
 
 #include "platform/db/Connection.h"
+#include "platform/ui/DateBox.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/FormHelper.h"
 #include "platform/ui/Messages.h"
@@ -114,9 +115,9 @@ frmAccountsReport::frmAccountsReport(QWidget *parent)
                           parent)
     , trvMain(shell::Named(new QTreeWidget(this), "trvMain"))
     , lblFrom(shell::Named(new QLabel(QStringLiteral("&From:"), this), "lblFrom"))
-    , dtpFrom(shell::Named(new QDateEdit(this), "dtpFrom"))
+    , dtpFrom(shell::Named(new ui::DateBox(this), "dtpFrom"))
     , lblTo(shell::Named(new QLabel(QStringLiteral("&To:"), this), "lblTo"))
-    , dtpTo(shell::Named(new QDateEdit(this), "dtpTo"))
+    , dtpTo(shell::Named(new ui::DateBox(this), "dtpTo"))
     , lblVchType(shell::Named(new QLabel(QStringLiteral("Ledger:"), this), "lblVchType"))
     , cboVchType(shell::Named(new QComboBox(this), "cboVchType"))
     , lstVchType(shell::Named(new QListWidget(this), "lstVchType"))

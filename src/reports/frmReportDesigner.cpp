@@ -12,6 +12,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Transaction.h"
 #include "platform/sys/Paths.h"
+#include "platform/ui/DateBox.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/Messages.h"
@@ -130,8 +131,8 @@ frmReportDesigner::frmReportDesigner(QWidget *parent)
     , lblFilters(shell::Named(new QLabel(QStringLiteral("Filters:"), this), "lblFilters"))
     , msgwhere(shell::Named(new ui::FlexGrid(this), "msgwhere"))
     , cboValue(shell::Named(new QComboBox, "cboValue"))
-    , dtpFrom(shell::Named(new QDateEdit, "dtpFrom"))
-    , dtpTo(shell::Named(new QDateEdit, "dtpTo"))
+    , dtpFrom(shell::Named(new ui::DateBox, "dtpFrom"))
+    , dtpTo(shell::Named(new ui::DateBox, "dtpTo"))
     , lblVchType(shell::Named(new QLabel(QStringLiteral("Voucher Type:"), this), "lblVchType"))
     , lstVchType(shell::Named(new QListWidget(this), "lstVchType"))
     , lblCostCentre(shell::Named(new QLabel(QStringLiteral("Cost Centre:"), this), "lblCostCentre"))

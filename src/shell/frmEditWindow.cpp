@@ -18,6 +18,7 @@
 #include "helpers/WaitCursor.h"
 
 #include "platform/office/GridExport.h"
+#include "platform/ui/DateBox.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/Messages.h"
 
@@ -105,8 +106,8 @@ frmEditWindow::frmEditWindow(QWidget *parent)
     lsvMain->setSelectionMode(QAbstractItemView::ExtendedSelection);
     lsvMain->installEventFilter(this);
     lsvMain->viewport()->installEventFilter(this);
-    dtpFrom = Named(new QDateEdit(this), "dtpFrom");
-    dtpTo = Named(new QDateEdit(this), "dtpTo");
+    dtpFrom = Named(new ui::DateBox(this), "dtpFrom");
+    dtpTo = Named(new ui::DateBox(this), "dtpTo");
     for (QDateEdit *date : {dtpFrom, dtpTo}) {
         date->setDisplayFormat(QStringLiteral("dd-MMM-yyyy"));
         date->setCalendarPopup(true);

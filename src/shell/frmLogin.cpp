@@ -36,6 +36,7 @@
 #include "platform/sys/Paths.h"
 #include "platform/sys/TextFiles.h"
 #include "platform/sys/UserSettings.h"
+#include "platform/ui/DateBox.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Messages.h"
 
@@ -141,7 +142,7 @@ frmLogin::frmLogin(QWidget *parent)
     , lblCompanyCode(Named(new QLabel(this), "lblCompanyCode"))
     , txtUserName(Named(new QComboBox(this), "txtUserName"))
     , txtPassword(PasswordBox(this, "txtPassword"))
-    , dtpAppDate(Named(new QDateEdit(sys::today(), this), "dtpAppDate"))
+    , dtpAppDate(Named(new ui::DateBox(sys::today(), this), "dtpAppDate"))
     , chkpwd(Named(new QCheckBox(QStringLiteral("Save Password"), this), "chkpwd"))
     , lblSqlDetails(Named(new QLabel(QStringLiteral("SQL SERVER DETAILS"), this), "lblSqlDetails"))
     , CmdOK(NamedButton(this, "CmdOK", QStringLiteral("OK")))

@@ -22,6 +22,7 @@
 #include "platform/sys/Paths.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
+#include "platform/ui/DateBox.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Messages.h"
 
@@ -155,8 +156,8 @@ frmOptions::frmOptions(QWidget *parent)
     txtEmail = Named(new QLineEdit, "txtEmail");
     txtCst = Named(new QLineEdit, "txtCst");
     txtKgst = Named(new QLineEdit, "txtKgst");
-    dtpFystart = Named(new QDateEdit, "dtpFystart");
-    dtpFyEnd = Named(new QDateEdit, "dtpFyEnd");
+    dtpFystart = Named(new ui::DateBox, "dtpFystart");
+    dtpFyEnd = Named(new ui::DateBox, "dtpFyEnd");
     for (QDateEdit *picker : {dtpFystart, dtpFyEnd}) {
         picker->setDisplayFormat(QStringLiteral("dd-MMM-yyyy"));
         picker->setCalendarPopup(true);

@@ -20,6 +20,7 @@
 
 #include "platform/db/Transaction.h"
 #include "platform/sys/Clock.h"
+#include "platform/ui/DateBox.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/FormHelper.h"
 #include "platform/ui/Messages.h"
@@ -146,8 +147,8 @@ ClassSemesterFrame::ClassSemesterFrame(QWidget *parent)
     , cboClassName(shell::Named(new QComboBox(this), "cboClassName"))
     , cboSemesterName(shell::Named(new QComboBox(this), "cboSemesterName"))
     , cboClassTEacher(shell::Named(new QComboBox(this), "cboClassTEacher"))
-    , dtpSemStart(shell::Named(new QDateEdit(this), "dtpSemStart"))
-    , dtpSemEnd(shell::Named(new QDateEdit(this), "dtpSemEnd"))
+    , dtpSemStart(shell::Named(new ui::DateBox(this), "dtpSemStart"))
+    , dtpSemEnd(shell::Named(new ui::DateBox(this), "dtpSemEnd"))
     , lblClassStart(shell::Named(new QLabel(this), "lblClassStart"))
     , lblClassEnd(shell::Named(new QLabel(this), "lblClassEnd"))
     , chkDeactiveSemester(shell::Named(new QCheckBox(QStringLiteral("Deactive"), this), "chkDeactiveSemester"))
@@ -158,8 +159,8 @@ ClassSemesterFrame::ClassSemesterFrame(QWidget *parent)
     , optClass(shell::Named(new QRadioButton(QStringLiteral("Class"), Frame1), "optClass"))
     , optAdmission(shell::Named(new QRadioButton(QStringLiteral("Admission"), Frame1), "optAdmission"))
     , cboLoadCourse(shell::Named(new QComboBox(Frame1), "cboLoadCourse"))
-    , dtpAdmFrom(shell::Named(new QDateEdit(Frame1), "dtpAdmFrom"))
-    , dtpAdmTo(shell::Named(new QDateEdit(Frame1), "dtpAdmTo"))
+    , dtpAdmFrom(shell::Named(new ui::DateBox(Frame1), "dtpAdmFrom"))
+    , dtpAdmTo(shell::Named(new ui::DateBox(Frame1), "dtpAdmTo"))
     , cboLoadClass(shell::Named(new QComboBox(Frame1), "cboLoadClass"))
     , cboSemester(shell::Named(new QComboBox(Frame1), "cboSemester"))
     , fraAdmission(shell::Named(new QGroupBox(Frame1), "fraAdmission"))

@@ -13,6 +13,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Transaction.h"
+#include "platform/ui/DateBox.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/Messages.h"
@@ -101,8 +102,8 @@ void setDateQuietly(QDateEdit *picker, const QDate &date)
 frmCertificate::frmCertificate(QWidget *parent)
     : RecordWindow(Options{.escCloses = true}, parent)
     , txtVchNo(shell::Named(new QLineEdit(this), "txtVchNo"))
-    , dtpIssueDate(shell::Named(new QDateEdit(this), "dtpIssueDate"))
-    , dtpApplyDate(shell::Named(new QDateEdit(this), "dtpApplyDate"))
+    , dtpIssueDate(shell::Named(new ui::DateBox(this), "dtpIssueDate"))
+    , dtpApplyDate(shell::Named(new ui::DateBox(this), "dtpApplyDate"))
     , txtAdmissionNo(shell::Named(new QLineEdit(this), "txtAdmissionNo"))
     , txtStudentName(shell::Named(new QLabel(this), "txtStudentName"))
     , txtClass(shell::Named(new QLabel(this), "txtClass"))

@@ -10,6 +10,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Transaction.h"
 #include "platform/sys/Clock.h"
+#include "platform/ui/DateBox.h"
 #include "platform/ui/FormHelper.h"
 #include "platform/ui/Messages.h"
 #include "shell/helpers/FieldFocus.h"
@@ -138,8 +139,8 @@ frmClass::frmClass(QWidget *parent)
     , fraClass(shell::Named(new QGroupBox(QStringLiteral("Class"), this), "fraClass"))
     , txtClassName(shell::Named(new QLineEdit(fraClass), "txtClassName"))
     , cboCourse(shell::Named(new QComboBox(fraClass), "cboCourse"))
-    , dtpFrom(shell::Named(new QDateEdit(fraClass), "dtpFrom"))
-    , dtpTo(shell::Named(new QDateEdit(fraClass), "dtpTo"))
+    , dtpFrom(shell::Named(new ui::DateBox(fraClass), "dtpFrom"))
+    , dtpTo(shell::Named(new ui::DateBox(fraClass), "dtpTo"))
     , chkDeactive(shell::Named(new QCheckBox(QStringLiteral("Deactive"), fraClass), "chkDeactive"))
     , cmdSaveClass(shell::NamedButton(fraClass, "cmdSaveClass", QStringLiteral("Save [F5]")))
     , cmdCloseClass(shell::NamedButton(fraClass, "cmdCloseClass", QStringLiteral("&Close")))

@@ -8,6 +8,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Transaction.h"
 #include "platform/db/Recordset.h"
+#include "platform/ui/DateBox.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/Messages.h"
 #include "shell/helpers/FieldValues.h"
@@ -137,7 +138,7 @@ frmClassShifting::frmClassShifting(QWidget *parent) : QWidget(parent)
 
 void frmClassShifting::buildControls()
 {
-    dtpShiftingDate = shell::Named(new QDateEdit(this), "dtpShiftingDate");
+    dtpShiftingDate = shell::Named(new ui::DateBox(this), "dtpShiftingDate");
     lblShiftingDate = caption(this, QStringLiteral("Date of Shifting:"), dtpShiftingDate, "lblShiftingDate");
     Frame1 = shell::Named(new QGroupBox(QStringLiteral("Search Students for the class"), this), "Frame1");
     cboLoadClass = shell::Named(new QComboBox(Frame1), "cboLoadClass");
@@ -153,9 +154,9 @@ void frmClassShifting::buildControls()
     lblShiftSemester = caption(this, QStringLiteral("Semester:"), cboShiftSemeseter, "lblShiftSemester");
     cboClassTEacher = shell::Named(new QComboBox(this), "cboClassTEacher");
     lblClassTeacher = caption(this, QStringLiteral("Class Teacher :"), cboClassTEacher, "lblClassTeacher");
-    dtpSemStart = shell::Named(new QDateEdit(this), "dtpSemStart");
+    dtpSemStart = shell::Named(new ui::DateBox(this), "dtpSemStart");
     lblSemStart = caption(this, QStringLiteral("StartDate:"), dtpSemStart, "lblSemStart");
-    dtpSemEnd = shell::Named(new QDateEdit(this), "dtpSemEnd");
+    dtpSemEnd = shell::Named(new ui::DateBox(this), "dtpSemEnd");
     lblSemEnd = caption(this, QStringLiteral("EndDate:"), dtpSemEnd, "lblSemEnd");
     msgStudents = shell::Named(new ui::FlexGrid(this), "msgStudents");
     cmdSave = shell::NamedButton(this, "cmdSave", QStringLiteral("Shift[F5]"));

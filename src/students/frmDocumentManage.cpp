@@ -9,6 +9,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Transaction.h"
 #include "platform/sys/UserSettings.h"
+#include "platform/ui/DateBox.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/FormHelper.h"
 #include "platform/ui/GridShares.h"
@@ -118,7 +119,7 @@ void fillList(QComboBox *combo, const QList<shell::PickEntry> &entries)
 frmDocumentManage::frmDocumentManage(QWidget *parent)
     : RecordWindow(Options{}, parent, Qt::Window)
     , txtVchNo(Named(new QLineEdit(this), "txtVchNo"))
-    , dtpVchDate(Named(new QDateEdit(this), "dtpVchDate"))
+    , dtpVchDate(Named(new ui::DateBox(this), "dtpVchDate"))
     , txtAdmissionNo(Named(new QLineEdit(this), "txtAdmissionNo"))
     , txtStudentName(Named(new QLabel(this), "txtStudentName"))
     , txtClass(Named(new QLabel(this), "txtClass"))

@@ -7,6 +7,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
+#include "platform/ui/DateBox.h"
 #include "platform/ui/Messages.h"
 #include "shell/AppContext.h"
 #include "shell/ErrorText.h"
@@ -49,7 +50,7 @@ void setDateQuietly(QDateEdit *picker, const QDate &date)
 
 QDateEdit *datePicker(QWidget *parent, const char *name)
 {
-    auto *picker = shell::Named(new QDateEdit(parent), name);
+    auto *picker = shell::Named(new ui::DateBox(parent), name);
     picker->setDisplayFormat(QStringLiteral("dd-MMM-yyyy"));
     picker->setCalendarPopup(true);
     return picker;

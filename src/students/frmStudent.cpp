@@ -27,6 +27,7 @@
 
 #include "platform/db/Connection.h"
 #include "platform/db/Transaction.h"
+#include "platform/ui/DateBox.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Messages.h"
 
@@ -102,7 +103,7 @@ QComboBox *listCombo(QWidget *parent, const char *name)
 
 QDateEdit *datePicker(QWidget *parent, const char *name)
 {
-    auto *picker = shell::Named(new QDateEdit(parent), name);
+    auto *picker = shell::Named(new ui::DateBox(parent), name);
     picker->setCalendarPopup(true);
     return picker;
 }

@@ -16,8 +16,10 @@
 #include "shell/frmMDIMain.h"
 
 #include "platform/sys/Clock.h"
+#include "platform/ui/DateBox.h"
 
 #include <QAction>
+#include <QDateTimeEdit>
 #include <QMap>
 #include <QTest>
 
@@ -108,6 +110,18 @@ QList<QWidget *> childrenNamed(const frmMDIMain &main, const QString &name)
 
 // A key pressed where the user's typing goes in the window: its field with the focus, from
 // which what the field leaves goes up to the window.
+// The date boxes of a window that are not the program's own DateBox, which reads a typed date
+// whole and refuses one that does not exist; a box that shows only a time is no date box.
+QStringList plainDateBoxes(const QWidget *window)
+{
+    QStringList names;
+    for (const QDateTimeEdit *box : window->findChildren<QDateTimeEdit *>()) {
+        if ((box->displayedSections() & QDateTimeEdit::DateSections_Mask) && !qobject_cast<const ui::DateBox *>(box))
+            names.append(box->objectName());
+    }
+    return names;
+}
+
 void press(QWidget *window, Qt::Key key)
 {
     QWidget *field = window->focusWidget();
@@ -185,6 +199,7 @@ private Q_SLOTS:
             const std::unique_ptr<QWidget> made(hasRecordWindow(name) ? recordWindowFactory(name)()
                                                                       : createRegisteredWindow(name));
             QCOMPARE(test::unnamedControls(made.get()), QStringList());
+            QCOMPARE(plainDateBoxes(made.get()), QStringList());
             return;
         }
         open(main, name);
@@ -199,6 +214,7 @@ private Q_SLOTS:
         fixture.messages.shown();
         const QStringList unnamed = test::unnamedControls(window);
         QVERIFY2(unnamed.isEmpty(), qPrintable(QStringLiteral("controls without a name: ") + unnamed.join(u',')));
+        QCOMPARE(plainDateBoxes(window), QStringList());
 
         const auto *record = qobject_cast<RecordWindow *>(window);
         if (!record)

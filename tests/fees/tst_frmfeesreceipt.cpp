@@ -290,8 +290,7 @@ private Q_SLOTS:
         QCOMPARE(linesOf(*window).size(), 3);
         window->activateWindow();
         window->dtpdate->setFocus();
-        window->dtpdate->setSelectedSection(QDateTimeEdit::MonthSection);
-        QTest::keyClicks(window->dtpdate, QStringLiteral("Jul"));
+        QTest::keyClicks(window->dtpdate, QStringLiteral("31-Jul-2021"));
         QCOMPARE(window->dtpdate->text(), QStringLiteral("31-Jul-2021"));
         QCOMPARE(linesOf(*window).size(), 3);
         QTest::keyClick(window->dtpdate, Qt::Key_Return);

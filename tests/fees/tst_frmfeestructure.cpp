@@ -18,6 +18,7 @@
 #include "platform/ui/FlexGrid.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -208,6 +209,53 @@ private Q_SLOTS:
         QCOMPARE(window->dtpFromDate->date(), QDate(2022, 1, 31));
         QCOMPARE(headings(window->msg).first(), QStringLiteral("January/2022"));
         QCOMPARE(headings(window->msg).last(), QStringLiteral("December/2022"));
+    }
+
+    // The clerk types the From date (each date follows once it is typed through, not at each
+    // key), then the To date, and saves: the structure keeps the months typed. A 30 February
+    // is refused and moves neither date.
+    void typedDatesAreKeptAndSaved()
+    {
+        db::Connection &company = m_fixture->company();
+        auto window = test::openRecordWindow<frmFeeStructure>();
+        QVERIFY(window);
+        test::typeOver(window->txtFSName, QStringLiteral("Typed"));
+        QTest::keyClick(window->txtFSName, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), window->dtpFromDate);
+
+        QTest::keyClicks(window->dtpFromDate, QStringLiteral("30-02-2022"));
+        QTest::keyClick(window->dtpFromDate, Qt::Key_Return);
+        QCOMPARE(m_fixture->messages.takeTexts(),
+                 QStringList{QStringLiteral("30-02-2022 is not a date. Type the day, the month and the year, as "
+                                            "31-03-2027 or 31-Mar-2027.")});
+        QCOMPARE(window->dtpFromDate->date(), WorkingDate);
+        QCOMPARE(window->dtpToDate->date(), QDate(2022, 7, 15));
+        QCOMPARE(QApplication::focusWidget(), window->dtpFromDate);
+
+        QTest::keyClicks(window->dtpFromDate, QStringLiteral("01/04/2022"));
+        QCOMPARE(window->dtpToDate->date(), QDate(2022, 7, 15));
+        QTest::keyClick(window->dtpFromDate, Qt::Key_Tab);
+        QCOMPARE(window->dtpFromDate->date(), QDate(2022, 4, 1));
+        QCOMPARE(window->dtpToDate->date(), QDate(2023, 3, 1));
+        QCOMPARE(headings(window->msg).first(), QStringLiteral("April/2022"));
+        QCOMPARE(QApplication::focusWidget(), window->dtpToDate);
+
+        QTest::keyClicks(window->dtpToDate, QStringLiteral("31Mar2023"));
+        QTest::keyClick(window->dtpToDate, Qt::Key_Return);
+        QCOMPARE(window->dtpToDate->date(), QDate(2023, 3, 31));
+        QCOMPARE(window->dtpFromDate->date(), QDate(2022, 4, 30));
+
+        typeAmount(window->msg, window->txtfloat, TuitionRow, August, QStringLiteral("700"));
+        QTest::keyClick(window->txtfloat, Qt::Key_F5);
+        QCOMPARE(m_fixture->messages.texts(), QStringList());
+        const qint64 id = structureNamed(company, QStringLiteral("Typed"));
+        QVERIFY(id > 0);
+        const db::Recordset stored = company.query(
+            QStringLiteral("SELECT FromDate, ToDate FROM tblFeesStructure WHERE FSID = ?"), {id});
+        QCOMPARE(stored.recordCount(), 1);
+        QCOMPARE(stored.value(QStringLiteral("FromDate")).toDate(), QDate(2022, 4, 30));
+        QCOMPARE(stored.value(QStringLiteral("ToDate")).toDate(), QDate(2023, 3, 31));
+        QCOMPARE(test::storedStructureLines(company, id), QStringList{QStringLiteral("Monthly:21:April:2022::700")});
     }
 
     // The monthly editor opening on an empty month proposes the month before's amount, which

@@ -6,6 +6,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Transaction.h"
+#include "platform/ui/DateBox.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/FormHelper.h"
 #include "platform/ui/GridShares.h"
@@ -86,7 +87,7 @@ bool missed(const QString &mark)
 frmAttendance::frmAttendance(QWidget *parent)
     : RecordWindow(Options{.escCloses = true, .refusesMissingRecord = true}, parent)
     , txtVchNo(Named(new QLineEdit(this), "txtVchNo"))
-    , dtpDate(Named(new QDateEdit(this), "dtpDate"))
+    , dtpDate(Named(new ui::DateBox(this), "dtpDate"))
     , cboClass(Named(new QComboBox(this), "cboClass"))
     , cboSemester(Named(new QComboBox(this), "cboSemester"))
     , cboSubject(Named(new QComboBox(this), "cboSubject"))

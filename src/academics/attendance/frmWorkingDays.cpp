@@ -4,6 +4,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Transaction.h"
+#include "platform/ui/DateBox.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/FormHelper.h"
 #include "platform/ui/GridShares.h"
@@ -89,9 +90,9 @@ bool isEnterKey(int key)
 frmWorkingDays::frmWorkingDays(QWidget *parent)
     : RecordWindow(Options{.escCloses = true, .refusesMissingRecord = true}, parent)
     , txtVchNo(Named(new QLineEdit(this), "txtVchNo"))
-    , dtpVchDate(Named(new QDateEdit(this), "dtpVchDate"))
+    , dtpVchDate(Named(new ui::DateBox(this), "dtpVchDate"))
     , cboCostCentre(Named(new QComboBox(this), "cboCostCentre"))
-    , dtpDate(Named(new QDateEdit(this), "dtpDate"))
+    , dtpDate(Named(new ui::DateBox(this), "dtpDate"))
     , txtDay(Named(new QLineEdit(this), "txtDay"))
     , cmdFill(shell::NamedButton(this, "cmdFill", QStringLiteral("Fill")))
     , msgDays(Named(new ui::FlexGrid(this), "msgDays"))

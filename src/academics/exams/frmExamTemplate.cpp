@@ -8,6 +8,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Transaction.h"
+#include "platform/ui/DateBox.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/FormHelper.h"
 #include "platform/ui/GridShares.h"
@@ -116,14 +117,14 @@ bool leftByUser(const QEvent *event)
 frmExamTemplate::frmExamTemplate(QWidget *parent)
     : RecordWindow(Options{.escCloses = true}, parent, Qt::Window)
     , txtVchNo(Named(new QLineEdit(this), "txtVchNo"))
-    , dtpVchDate(Named(new QDateEdit(this), "dtpVchDate"))
+    , dtpVchDate(Named(new ui::DateBox(this), "dtpVchDate"))
     , txtETName(Named(new QLineEdit(this), "txtETName"))
     , cboClass(Named(new QComboBox(this), "cboClass"))
     , cboSemester(Named(new QComboBox(this), "cboSemester"))
     , cboCostCentre(Named(new QComboBox(this), "cboCostCentre"))
     , msg(Named(new ui::FlexGrid(this), "msg"))
     , cboSubject(Named(new QComboBox(msg->viewport()), "cboSubject"))
-    , DTPFloatDate(Named(new QDateEdit(msg->viewport()), "DTPFloatDate"))
+    , DTPFloatDate(Named(new ui::DateBox(msg->viewport()), "DTPFloatDate"))
     , DTPFloatTime(Named(new QTimeEdit(msg->viewport()), "DTPFloatTime"))
     , txtFloat(Named(new QLineEdit(msg->viewport()), "txtFloat"))
     , cmdSave(shell::NamedButton(this, "cmdSave", QStringLiteral("Save [F5]")))

@@ -5,6 +5,7 @@
 #include "fees/FeeVoucherType.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Transaction.h"
+#include "platform/ui/DateBox.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/GridShares.h"
 #include "platform/ui/Messages.h"
@@ -107,7 +108,7 @@ QString markText(double value)
 frmMarkList::frmMarkList(QWidget *parent)
     : RecordWindow(Options{.escCloses = true}, parent)
     , txtVchNo(Named(new QLineEdit(this), "txtVchNo"))
-    , dtpVchDate(Named(new QDateEdit(this), "dtpVchDate"))
+    , dtpVchDate(Named(new ui::DateBox(this), "dtpVchDate"))
     , cboCourse(Named(new QComboBox(this), "cboCourse"))
     , cboSemester(Named(new QComboBox(this), "cboSemester"))
     , cboExamTemplate(Named(new QComboBox(this), "cboExamTemplate"))

@@ -7,6 +7,7 @@
 #include "fees/FeeVoucherType.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Transaction.h"
+#include "platform/ui/DateBox.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/FormHelper.h"
 #include "platform/ui/Messages.h"
@@ -87,7 +88,7 @@ bool isEnter(const QKeyEvent *key)
 frmPromotion::frmPromotion(QWidget *parent)
     : RecordWindow(Options{.escCloses = true, .refusesMissingRecord = true}, parent, Qt::Window)
     , txtVchNo(Named(new QLineEdit(this), "txtVchNo"))
-    , dtpVchDate(Named(new QDateEdit(this), "dtpVchDate"))
+    , dtpVchDate(Named(new ui::DateBox(this), "dtpVchDate"))
     , cboClass(Named(new QComboBox(this), "cboClass"))
     , cboSemester(Named(new QComboBox(this), "cboSemester"))
     , lblFrom(Named(new QLabel(this), "lblFrom"))

@@ -11,6 +11,7 @@
 
 #include "platform/db/Connection.h"
 #include "platform/db/Transaction.h"
+#include "platform/ui/DateBox.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/FormHelper.h"
@@ -112,7 +113,7 @@ frmQuestionPaper::frmQuestionPaper(QWidget *parent)
     , cboSubject(Named(new QComboBox(this), "cboSubject"))
     , lstChapter(Named(new QListWidget(this), "lstChapter"))
     , cboCostCentre(Named(new QComboBox(this), "cboCostCentre"))
-    , dtpDate(Named(new QDateEdit(this), "dtpDate"))
+    , dtpDate(Named(new ui::DateBox(this), "dtpDate"))
     , txtQuestionNo(Named(new QLineEdit(this), "txtQuestionNo"))
     , txtExamName(Named(new QLineEdit(this), "txtExamName"))
     , txtDuration(Named(new QLineEdit(this), "txtDuration"))

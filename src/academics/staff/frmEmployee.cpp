@@ -8,6 +8,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/sys/Clock.h"
+#include "platform/ui/DateBox.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Messages.h"
 #include "shell/AppContext.h"
@@ -71,7 +72,7 @@ RecordWindow::Options windowOptions()
 
 QDateEdit *datePicker(QWidget *parent, const char *name)
 {
-    auto *picker = Named(new QDateEdit(parent), name);
+    auto *picker = Named(new ui::DateBox(parent), name);
     picker->setDisplayFormat(PickerFormat);
     picker->setCalendarPopup(true);
     picker->setMinimumDate(NoDate);

@@ -5,6 +5,7 @@
 #include "schoolreports/SchoolReportFrame.h"
 
 #include "platform/db/Connection.h"
+#include "platform/ui/DateBox.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/Messages.h"
 #include "reports/frmAccDisplay.h"
@@ -133,9 +134,9 @@ frmBusReport::frmBusReport(QWidget *parent)
                           parent)
     , trvMain(shell::Named(new QTreeWidget(this), "trvMain"))
     , LBLfrom(shell::Named(new QLabel(QStringLiteral("&From:"), this), "LBLfrom"))
-    , dtpFrom(shell::Named(new QDateEdit(this), "dtpFrom"))
+    , dtpFrom(shell::Named(new ui::DateBox(this), "dtpFrom"))
     , lblTO(shell::Named(new QLabel(QStringLiteral("&To:"), this), "lblTO"))
-    , dtpTo(shell::Named(new QDateEdit(this), "dtpTo"))
+    , dtpTo(shell::Named(new ui::DateBox(this), "dtpTo"))
     , lblCourse(shell::Named(new QLabel(QStringLiteral("Class:"), this), "lblCourse"))
     , cboCourse(shell::Named(new QComboBox(this), "cboCourse"))
     , lblSemester(shell::Named(new QLabel(QStringLiteral("Semester:"), this), "lblSemester"))

@@ -4,6 +4,7 @@
 
 #include "schoolreports/reportdisplay/frmReportDisplay.h"
 
+#include "platform/ui/DateBox.h"
 #include "platform/ui/Messages.h"
 #include "shell/helpers/CheckTrees.h"
 #include "shell/AppContext.h"
@@ -101,9 +102,9 @@ frmExamReports::frmExamReports(QWidget *parent)
                           parent)
     , trvMain(shell::Named(new QTreeWidget(this), "trvMain"))
     , LBLfrom(shell::Named(new QLabel(QStringLiteral("&From:"), this), "LBLfrom"))
-    , dtpFrom(shell::Named(new QDateEdit(this), "dtpFrom"))
+    , dtpFrom(shell::Named(new ui::DateBox(this), "dtpFrom"))
     , lblTO(shell::Named(new QLabel(QStringLiteral("&To:"), this), "lblTO"))
-    , dtpTo(shell::Named(new QDateEdit(this), "dtpTo"))
+    , dtpTo(shell::Named(new ui::DateBox(this), "dtpTo"))
     , lblCourse(shell::Named(new QLabel(QStringLiteral("Course:"), this), "lblCourse"))
     , cboCourse(shell::Named(new QComboBox(this), "cboCourse"))
     , lblAdmissionNo(shell::Named(new QLabel(QStringLiteral("Student:"), this), "lblAdmissionNo"))

@@ -3,6 +3,7 @@
 #include "FeeReportSources.h"
 
 #include "platform/sys/UserSettings.h"
+#include "platform/ui/DateBox.h"
 #include "platform/ui/Messages.h"
 #include "shell/AppContext.h"
 #include "shell/GlobalSettings.h"
@@ -156,13 +157,13 @@ frmFeesReport::frmFeesReport(QWidget *parent)
                           parent)
     , trvMain(shell::Named(new QTreeWidget(this), "trvMain"))
     , LBLfrom(shell::Named(new QLabel(QStringLiteral("From:"), this), "LBLfrom"))
-    , dtpFrom(shell::Named(new QDateEdit(this), "dtpFrom"))
+    , dtpFrom(shell::Named(new ui::DateBox(this), "dtpFrom"))
     , lblTO(shell::Named(new QLabel(QStringLiteral("To:"), this), "lblTO"))
-    , dtpTo(shell::Named(new QDateEdit(this), "dtpTo"))
+    , dtpTo(shell::Named(new ui::DateBox(this), "dtpTo"))
     , lblDueDateFrom(shell::Named(new QLabel(QStringLiteral("DueDate From:"), this), "lblDueDateFrom"))
-    , dtpDueDateFrom(shell::Named(new QDateEdit(this), "dtpDueDateFrom"))
+    , dtpDueDateFrom(shell::Named(new ui::DateBox(this), "dtpDueDateFrom"))
     , lblDueDateTo(shell::Named(new QLabel(QStringLiteral("DueDate To:"), this), "lblDueDateTo"))
-    , dtpDueDateTo(shell::Named(new QDateEdit(this), "dtpDueDateTo"))
+    , dtpDueDateTo(shell::Named(new ui::DateBox(this), "dtpDueDateTo"))
     , lblCourse(shell::Named(new QLabel(QStringLiteral("Course:"), this), "lblCourse"))
     , cboCourse(shell::Named(new QComboBox(this), "cboCourse"))
     , lblDivision(shell::Named(new QLabel(QStringLiteral("&Division:"), this), "lblDivision"))

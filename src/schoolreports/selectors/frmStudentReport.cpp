@@ -9,6 +9,7 @@
 #include "students/StudentPickList.h"
 #include "students/frmStudentSubWindow.h"
 
+#include "platform/ui/DateBox.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/Messages.h"
 #include "shell/AppContext.h"
@@ -153,9 +154,9 @@ frmStudentReport::frmStudentReport(QWidget *parent)
     , lblCostCenter(shell::Named(new QLabel(QStringLiteral("&CostCenter:"), this), "lblCostCenter"))
     , cboCostCenter(shell::Named(new QListWidget(this), "cboCostCenter"))
     , LBLfrom(shell::Named(new QLabel(QStringLiteral("&From:"), this), "LBLfrom"))
-    , dtpFrom(shell::Named(new QDateEdit(this), "dtpFrom"))
+    , dtpFrom(shell::Named(new ui::DateBox(this), "dtpFrom"))
     , lblTO(shell::Named(new QLabel(QStringLiteral("&To:"), this), "lblTO"))
-    , dtpTo(shell::Named(new QDateEdit(this), "dtpTo"))
+    , dtpTo(shell::Named(new ui::DateBox(this), "dtpTo"))
     , cmdShow(shell::NamedButton(this, "cmdShow", QStringLiteral("&Show")))
     , cmdClose(shell::NamedButton(this, "cmdClose", QStringLiteral("&Close")))
     , m_runner(std::make_shared<StudentReportRunner>())
