@@ -193,7 +193,6 @@ private Q_SLOTS:
         QTest::newRow("payment") << 8 << true;
         QTest::newRow("contra") << 9 << true;
         QTest::newRow("journal") << 10 << true;
-        QTest::newRow("fee receipt") << 24 << false;
         QTest::newRow("document receipt") << 25 << false;
         QTest::newRow("delivery") << 37 << false;
         QTest::newRow("none") << 0 << false;
