@@ -105,7 +105,7 @@ QString feesReceiptLayout()
         record("ItemDetails", "Tahoma", "8", "0", "4", "2", "0.2", "7.65", "0.2", "1", ""),
         record("SlNo", "Tahoma", "8", "0", "1", "0", "0.2", "0.4", "0.2", "1", "No"),
         record("FeesHead", "Tahoma", "8", "0", "4", "0", "0.6", "2.6", "0.2", "1", "Fee Head"),
-        record("Period", "Tahoma", "8", "0", "4", "0", "3.2", "1.5", "0.2", "1", "Period"),
+        record("DueDate", "Tahoma", "8", "0", "4", "0", "3.2", "1.5", "0.2", "1", "Month"),
         record("Fees", "Tahoma", "8", "0", "2", "0", "4.7", "1", "0.2", "1", "Fees"),
         record("FeeDiscount", "Tahoma", "8", "0", "2", "0", "5.7", "1", "0.2", "1", "Discount"),
         record("Amount", "Tahoma", "8", "0", "2", "0", "6.7", "1.15", "0.2", "1", "Amount"),

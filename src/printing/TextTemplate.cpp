@@ -82,10 +82,10 @@ QString feesReceiptTemplate()
         QStringLiteral("Adm No     : <AdmissionNo>") + blanks(6) + QStringLiteral("] Class : <Class>") + blanks(12)
             + QStringLiteral("]"),
         repeated('_', 61) + blanks(1),
-        QStringLiteral("SlNo Fee Head") + blanks(21) + QStringLiteral("Period") + blanks(14) + QStringLiteral("Amount")
+        QStringLiteral("SlNo Fee Head") + blanks(21) + QStringLiteral("Month") + blanks(15) + QStringLiteral("Amount")
             + blanks(1),
         repeated('_', 61) + QStringLiteral("<TABLE>"),
-        QStringLiteral("SlNo >FeesHead") + blanks(21) + QStringLiteral(">Period") + blanks(9) + QStringLiteral(">")
+        QStringLiteral("SlNo >FeesHead") + blanks(21) + QStringLiteral(">DueDate") + blanks(8) + QStringLiteral(">")
             + blanks(5) + QStringLiteral("Amount>"),
         repeated('_', 61) + blanks(1),
         blanks(36) + QStringLiteral("Total : <BIG><BillAmount>") + blanks(4) + QStringLiteral("]</BIG>"),

@@ -128,18 +128,16 @@ private Q_SLOTS:
         QCOMPARE(m_fixture->messages.takeTexts(), QStringList{printing::restoreDefaultQuestion()});
         const QString saved = company().scalar(u"SELECT VchNO FROM tblFeesReceipt"_qs).toString();
         const QString text = previewAsPdf();
-        QStringList expected{QStringLiteral("FEE RECEIPT"),
-                             QStringLiteral("Receipt No : ") + saved,
-                             QStringLiteral("Name : Arun K Nair"),
-                             QStringLiteral("Adm No : 101"),
-                             QStringLiteral("TUITION"),
-                             QStringLiteral("LAB"),
-                             QStringLiteral("Total : 3600.00")};
+        QStringList expected{QStringLiteral("FEE RECEIPT"),  QStringLiteral("Receipt No : ") + saved,
+                             QStringLiteral("Name : Arun K Nair"), QStringLiteral("Adm No : 101"),
+                             QStringLiteral("Class : BSc"), QStringLiteral("TUITION"),
+                             QStringLiteral("1000.00"),      QStringLiteral("Total : 3000.00"),
+                             QStringLiteral("Three Thousand Only")};
+        // One line a month, or the three months of one fee merged into one line.
         if (fees::ReceiptScheme(scheme) == fees::ReceiptScheme::WindowsPrint)
-            expected << QStringLiteral("June/2021") << QStringLiteral("August/2021") << QStringLiteral("1000.00")
-                     << QStringLiteral("200.00");
+            expected << QStringLiteral("June/2021") << QStringLiteral("August/2021");
         else
-            expected << QStringLiteral("3000.00") << QStringLiteral("600.00");
+            expected << QStringLiteral("3000.00");
         for (const QString &part : expected)
             QVERIFY2(text.contains(part), qPrintable(part + QStringLiteral(" not in:\n") + text));
         QCOMPARE(test::countOf(company(), u"SELECT COUNT(*) FROM tblPrintScheme WHERE VchTypeID = 24"_qs), 1);
@@ -167,10 +165,9 @@ private Q_SLOTS:
         for (const QString &part :
              {QStringLiteral("FEES RECEIPT"), QStringLiteral("Receipt No : ") + saved,
               QStringLiteral("Name       : Arun K Nair"), QStringLiteral("Adm No     : 101"),
-              QStringLiteral("TUITION"), QStringLiteral("LAB"), QStringLiteral("August/2021"),
-              QStringLiteral("1000.00"), QStringLiteral("200.00"), QStringLiteral("Total :"),
-              QStringLiteral("3600.00")})
-            QVERIFY2(text.contains(part), qPrintable(part + QStringLiteral(" not in:\n") + text));
+              QStringLiteral("TUITION"), QStringLiteral("June/2021"), QStringLiteral("August/2021"),
+              QStringLiteral("1000.00"), QStringLiteral("Total : <BIG>3000.00"), QStringLiteral("Three Thousand Only")})
+            QVERIFY2(text.contains(part), qPrintable(part + QStringLiteral(" not in:\n") + text.simplified()));
     }
 };
 

@@ -224,7 +224,7 @@ private Q_SLOTS:
 
     void emptyDefaultLeavesTheTreeUndesignedAndNew()
     {
-        const WindowsTemplate model = loadedDefault(QStringLiteral("FeesReceipt"), 24, QStringLiteral("Default"), 30);
+        const WindowsTemplate model = loadedDefault(QStringLiteral("DocumentReceipt"), 37, QStringLiteral("Default"), 32);
         QVERIFY(model.newTemplate);
         for (int i = 0; i < model.nodeCount(); ++i)
             QVERIFY(model.record(i).isEmpty());

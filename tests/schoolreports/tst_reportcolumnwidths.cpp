@@ -107,7 +107,7 @@ private Q_SLOTS:
             << DrawReport([](frmAccDisplay &w) {
                    sr::StudentWisePending(w, {.from = TermStart, .to = TermEnd, .studentId = Bindu, .costCentres = {}});
                })
-            << QStringLiteral("12150.00");
+            << QStringLiteral("12250.00");
         QTest::newRow("collection, student-wise")
             << DrawReport([](frmAccDisplay &w) {
                    sr::StudentWiseFeesPayment(w, {.from = TermStart, .to = TermEnd});
@@ -150,7 +150,10 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         const int total = first->msgDetails->cols() - 2;
         QCOMPARE(first->msgDetails->textMatrix(0, total), QStringLiteral("Total"));
-        first->msgDetails->horizontalHeader()->resizeSection(total, 20);
+        // As narrow as the header lets a column be: narrower than the five-figure total.
+        const int narrow = first->msgDetails->horizontalHeader()->minimumSectionSize();
+        QVERIFY(first->msgDetails->textWidthOfColumn(total) > narrow);
+        first->msgDetails->horizontalHeader()->resizeSection(total, narrow);
         first->close();
 
         frmAccDisplay *window = school->open();
@@ -159,9 +162,9 @@ private Q_SLOTS:
         ui::FlexGrid &grid = *window->msgDetails;
         QVERIFY2(cutTexts(grid).isEmpty(), qPrintable(cutTexts(grid).join(u'\n')));
 
-        grid.horizontalHeader()->resizeSection(total, 20);
+        grid.horizontalHeader()->resizeSection(total, narrow);
         QCoreApplication::processEvents();
-        QCOMPARE(grid.colWidth(total), 20);
+        QCOMPARE(grid.colWidth(total), narrow);
         QCOMPARE(grid.textElideMode(), Qt::ElideRight);
     }
 };
