@@ -64,8 +64,10 @@ QString KeptOutputBaseName(const QString &name, const QString &kind)
     QString plain = name;
     plain.replace(unsafe, QStringLiteral(" "));
     plain = plain.simplified().left(KeptNameLength).trimmed();
-    // A name of dots alone would name the folder itself or its parent.
-    if (plain.isEmpty() || plain.count(u'.') == plain.size())
+    // A leading dot would hide the file from the clerk's file manager.
+    while (plain.startsWith(u'.'))
+        plain = plain.mid(1).trimmed();
+    if (plain.isEmpty())
         plain = kind.simplified();
     return plain + u' ' + QLocale::c().toString(sys::today(), QStringLiteral("dd-MMM-yyyy"));
 }

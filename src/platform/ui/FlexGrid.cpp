@@ -629,8 +629,6 @@ void FlexGrid::setMergeCol(int col, bool merge)
     scheduleMerges();
 }
 
-// Merged cells follow the texts, and a report writes thousands of them one by one: the spans
-// are worked out once, after the changes in hand, rather than after each one.
 // ---- columns that show their texts whole
 
 void FlexGrid::setColumnsFitText(bool fit)
@@ -710,6 +708,8 @@ void FlexGrid::fitColumnsToText()
     }
 }
 
+// Merged cells follow the texts, and a report writes thousands of them one by one: the spans
+// are worked out once, after the changes in hand, rather than after each one.
 void FlexGrid::scheduleMerges()
 {
     if (m_mergeCells == MergeNever || m_mergesPending)
