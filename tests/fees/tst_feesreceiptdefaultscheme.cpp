@@ -11,8 +11,10 @@
 #include "fees/frmFeesReceipt.h"
 #include "printing/PrintData.h"
 #include "printing/PrintDocument.h"
+#include "printing/PrintSchemeStore.h"
 #include "printing/TextModePrint.h"
 #include "printing/WindowsPrintOutput.h"
+#include "printing/WindowsTemplate.h"
 #include "printing/frmPrintDesigner.h"
 #include "printing/frmWindowsPrint.h"
 
@@ -109,16 +111,27 @@ private Q_SLOTS:
     // whether the default scheme may be loaded, and Yes prints the receipt on it: the school's
     // heading, the receipt's number, the student, each head with its months and amounts, and
     // the total. The scheme is kept, so the next receipt prints on it without the question.
+    // A company that took the empty default before keeps a scheme without a single element:
+    // it is offered the default the same way.
     void theFirstReceiptPrintsWholeOnTheDefaultScheme_data()
     {
         QTest::addColumn<int>("scheme");
-        QTest::newRow("line per due") << int(fees::ReceiptScheme::WindowsPrint);
-        QTest::newRow("consolidated") << int(fees::ReceiptScheme::WindowsPrintConsolidated);
+        QTest::addColumn<bool>("storedEmpty");
+        QTest::newRow("line per due") << int(fees::ReceiptScheme::WindowsPrint) << false;
+        QTest::newRow("consolidated") << int(fees::ReceiptScheme::WindowsPrintConsolidated) << false;
+        QTest::newRow("stored empty") << int(fees::ReceiptScheme::WindowsPrint) << true;
     }
     void theFirstReceiptPrintsWholeOnTheDefaultScheme()
     {
         QFETCH(int, scheme);
-        QCOMPARE(test::countOf(company(), u"SELECT COUNT(*) FROM tblPrintScheme WHERE VchTypeID = 24"_qs), 0);
+        QFETCH(bool, storedEmpty);
+        if (storedEmpty) {
+            const printing::WindowsTemplate nothingDesigned(QStringLiteral("FeesReceipt"));
+            printing::SavePrintTemplate(company(), FeesReceiptType, fees::ReceiptSchemeNames().at(scheme),
+                                        nothingDesigned.text(), nothingDesigned.columns());
+        }
+        QCOMPARE(test::countOf(company(), u"SELECT COUNT(*) FROM tblPrintScheme WHERE VchTypeID = 24"_qs),
+                 storedEmpty ? 1 : 0);
         fees::frmFeesReceipt *window = arunsReceipt(fees::ReceiptScheme(scheme));
         QVERIFY(window);
         m_fixture->messages.answer(ui::MsgResult::Yes);
@@ -133,13 +146,12 @@ private Q_SLOTS:
                              QStringLiteral("Class : BSc"), QStringLiteral("TUITION"),
                              QStringLiteral("1000.00"),      QStringLiteral("Total : 3000.00"),
                              QStringLiteral("Three Thousand Only")};
-        // One line a month, or the three months of one fee merged into one line.
-        if (fees::ReceiptScheme(scheme) == fees::ReceiptScheme::WindowsPrint)
-            expected << QStringLiteral("June/2021") << QStringLiteral("August/2021");
-        else
-            expected << QStringLiteral("3000.00");
+        // One line a month, or the three months of one fee merged into the line of the first.
+        const bool merged = fees::ReceiptScheme(scheme) == fees::ReceiptScheme::WindowsPrintConsolidated;
+        expected << QStringLiteral("June/2021");
         for (const QString &part : expected)
             QVERIFY2(text.contains(part), qPrintable(part + QStringLiteral(" not in:\n") + text));
+        QCOMPARE(text.contains(QStringLiteral("August/2021")), !merged);
         QCOMPARE(test::countOf(company(), u"SELECT COUNT(*) FROM tblPrintScheme WHERE VchTypeID = 24"_qs), 1);
 
         // The next look at the scheme asks nothing.
