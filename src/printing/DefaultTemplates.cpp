@@ -84,6 +84,51 @@ QString voucherLayout()
                         "ITEMHEIGHT=.2", "ITEMTOP=2", "BLNPRINTSELECTION=0", "BLNHIDEBORDER=0"});
 }
 
+// The fee receipt on a half sheet: the school, the receipt's number and date, the student,
+// one line a due with its fee, discount and amount, and the total with its words. Without it a
+// new company's first receipt printed a framed empty page, and the restore stored that
+// emptiness as the scheme, so every receipt after it came out blank too.
+QString feesReceiptLayout()
+{
+    const QStringList records = {
+        record("CompanyName", "Times New Roman", "16", "1", "1", "0.3", "0.2", "7.85", "0.3", "1", "<DEFAULT>"),
+        record("CompanyAddress", "Tahoma", "9", "0", "1", "0.62", "0.2", "7.85", "0.22", "1", "<DEFAULT>"),
+        record("InvoiceHeader", "Tahoma", "12", "1", "1", "0.88", "0.2", "7.85", "0.25", "1", "FEE RECEIPT"),
+        record("PageNo", "Tahoma", "7", "0", "2", "0.25", "6.2", "1.6", "0.2", "1", "Page"),
+        record("RecNo", "Tahoma", "9", "1", "4", "1.2", "0.3", "3", "0.22", "1", "Receipt No : "),
+        record("RecDate", "Tahoma", "9", "0", "4", "1.2", "5.4", "2.4", "0.22", "1", "Date : "),
+        record("StudentName", "Tahoma", "9", "1", "4", "1.42", "0.3", "5", "0.22", "1", "Name : "),
+        record("AdmissionNo", "Tahoma", "9", "0", "4", "1.42", "5.4", "2.4", "0.22", "1", "Adm No : "),
+        record("Class", "Tahoma", "9", "0", "4", "1.64", "0.3", "2.9", "0.22", "1", "Class : "),
+        record("Semester", "Tahoma", "9", "0", "4", "1.64", "3.2", "2.1", "0.22", "1", "Semester : "),
+        record("CashBill", "Tahoma", "9", "0", "4", "1.64", "5.4", "2.4", "0.22", "1", "Mode : "),
+        record("ItemDetails", "Tahoma", "8", "0", "4", "2", "0.2", "7.65", "0.2", "1", ""),
+        record("SlNo", "Tahoma", "8", "0", "1", "0", "0.2", "0.4", "0.2", "1", "No"),
+        record("FeesHead", "Tahoma", "8", "0", "4", "0", "0.6", "2.6", "0.2", "1", "Fee Head"),
+        record("DueDate", "Tahoma", "8", "0", "4", "0", "3.2", "1.5", "0.2", "1", "Month"),
+        record("Fees", "Tahoma", "8", "0", "2", "0", "4.7", "1", "0.2", "1", "Fees"),
+        record("FeeDiscount", "Tahoma", "8", "0", "2", "0", "5.7", "1", "0.2", "1", "Discount"),
+        record("Amount", "Tahoma", "8", "0", "2", "0", "6.7", "1.15", "0.2", "1", "Amount"),
+        record("TotalAmount", "Tahoma", "10", "1", "2", "4.5", "5.2", "2.6", "0.25", "1", "Total : "),
+        record("Inwords", "Tahoma", "8", "0", "4", "4.5", "0.3", "4.8", "0.4", "1", ""),
+        record("Narration", "Tahoma", "8", "0", "4", "4.95", "0.3", "4.8", "0.2", "1", "Narration : "),
+        record("FChequeNo", "Tahoma", "8", "0", "4", "5.15", "0.3", "2.4", "0.2", "1", "Cheque No : "),
+        record("FIssuingBank", "Tahoma", "8", "0", "4", "5.15", "2.7", "2.5", "0.2", "1", "Bank : "),
+        record("User", "Tahoma", "8", "0", "4", "5.5", "0.3", "3", "0.2", "1", "Cashier : "),
+        record("AuthorisedSignature", "Tahoma", "8", "0", "2", "5.5", "5.2", "2.6", "0.2", "1", "Authorised Signatory"),
+    };
+    return objectsPart(records) + QStringLiteral("^|^")
+        + settingsPart({"LINETHICKNESS=1", "BLNDescription=0", "BLNSLNOUNDER=0", "WINPRINTPAPERLEFTMARGIN=0",
+                        "WINPRINTLOGOPATH=", "height=6", "WIDTH=8.25", "NoOfItems=10", "WINPRINTBLNLANDSCAPE=0",
+                        "ITEMHEIGHT=.2", "ITEMTOP=2", "BLNPRINTSELECTION=0", "BLNHIDEBORDER=0", "BLNVARIABLE=0",
+                        "BLNPAPERTEAR=0", "COPY=1"});
+}
+
+bool isFeesReceiptKind(int kind)
+{
+    return kind == 24;
+}
+
 // The invoice kinds come first in the choice: they take their own layout (left empty here,
 // as nothing prints on it) even under a name holding "CHEQUE".
 bool isInvoiceKind(int kind)
@@ -114,6 +159,8 @@ QString fillTemplateStrValue(TemplateSettings &settings, int parentKind, const Q
         return chequeLayout();
     if (isVoucherKind(parentKind))
         return voucherLayout();
+    if (isFeesReceiptKind(parentKind))
+        return feesReceiptLayout();
     return {};
 }
 

@@ -69,6 +69,43 @@ QString voucherTemplate()
         + settings.join(TextSettingSeparator);
 }
 
+// The default of the fee receipts: the number, date and student above the table of dues, the
+// total, its words and the narration below. Each value's field runs to its "]", so a long
+// name is not cut to the width of its tag.
+QString feesReceiptTemplate()
+{
+    const QStringList lines{
+        blanks(20) + QStringLiteral("<BIG><InvoiceHeader>") + blanks(6) + QStringLiteral("]</BIG>"),
+        QStringLiteral("Receipt No : <RecNo>") + blanks(12) + QStringLiteral("] Date : <RecDate>") + blanks(3)
+            + QStringLiteral("]"),
+        QStringLiteral("Name       : <StudentName>") + blanks(30) + QStringLiteral("]"),
+        QStringLiteral("Adm No     : <AdmissionNo>") + blanks(6) + QStringLiteral("] Class : <Class>") + blanks(12)
+            + QStringLiteral("]"),
+        repeated('_', 61) + blanks(1),
+        QStringLiteral("SlNo Fee Head") + blanks(21) + QStringLiteral("Month") + blanks(15) + QStringLiteral("Amount")
+            + blanks(1),
+        repeated('_', 61) + QStringLiteral("<TABLE>"),
+        QStringLiteral("SlNo >FeesHead") + blanks(21) + QStringLiteral(">DueDate") + blanks(8) + QStringLiteral(">")
+            + blanks(5) + QStringLiteral("Amount>"),
+        repeated('_', 61) + blanks(1),
+        blanks(36) + QStringLiteral("Total : <BIG><BillAmount>") + blanks(4) + QStringLiteral("]</BIG>"),
+        repeated('=', 61) + blanks(1),
+        QStringLiteral("<Inwords>") + blanks(51) + QStringLiteral("]"),
+        QStringLiteral("Narration : <Narration>") + blanks(26) + QStringLiteral("]"),
+        blanks(41) + QStringLiteral("Authorised Signatory") + blanks(1),
+    };
+    QString design;
+    for (const QString &line : lines)
+        design += line + CrLf;
+    const QStringList settings{
+        QStringLiteral("CharWidth=81"),  QStringLiteral("Condensed=0"),    QStringLiteral("Left=11"),
+        QStringLiteral("ItemLines=10"),  QStringLiteral("ForwardFeed=10"), QStringLiteral("ReverseFeed=10"),
+        QStringLiteral("Printer="),      QStringLiteral("FontName=DRAFT"), QStringLiteral("FontSize=10"),
+        QStringLiteral("FooterLines=3"), QStringLiteral("PrinterType=0")};
+    return QString(35, QChar(u'\u00DC')) + TextPartSeparator + design + TextPartSeparator
+        + settings.join(TextSettingSeparator);
+}
+
 // The keys in the order an item is tested against them: "PrinterType" before "Printer", which
 // it contains.
 enum class Key {
@@ -339,6 +376,8 @@ QString FillTemplateStrValue(int parentVchType, const QString &templateName)
     Q_UNUSED(templateName)
     if (parentVchType >= 7 && parentVchType <= 10)
         return voucherTemplate();
+    if (parentVchType == 24)
+        return feesReceiptTemplate();
     return {};
 }
 

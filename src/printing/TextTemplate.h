@@ -147,7 +147,8 @@ public:
 };
 
 // The default template text of a parent kind: the voucher template for receipts, payments,
-// contras and journals (7 to 10) whatever the name; an empty text for every other kind.
+// contras and journals (7 to 10) and the receipt template for fee receipts (24), whatever the
+// name; an empty text for every other kind.
 QString FillTemplateStrValue(int parentVchType, const QString &templateName);
 
 // The ".dps" file name the export and import dialogs propose.

@@ -8,6 +8,7 @@
 #include "shell/AppContext.h"
 #include "shell/UserAction.h"
 
+#include "platform/sys/Paths.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Messages.h"
 
@@ -19,7 +20,6 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QScopeGuard>
-#include <QStandardPaths>
 #include <QStringList>
 
 #include <algorithm>
@@ -205,7 +205,7 @@ void frmWindowsPrint::cmdPrint_Click()
 }
 void frmWindowsPrint::cmdAdobe_Click()
 {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString folder = sys::documentsFolder();
     const QString proposed = QDir(folder).filePath(fileNameFromCaption(windowTitle()) + QStringLiteral(".pdf"));
     const std::optional<QString> file = ui::dialogs().saveFileName(QStringLiteral("Export to PDF"), proposed,
                                                                    QStringLiteral("PDF Files (*.pdf)"));

@@ -6,6 +6,8 @@
 #include <QLocale>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace tavrin::printing {
 
 namespace {
@@ -251,6 +253,10 @@ void WindowsTemplate::load(const QString &storedText, const PlaceholderValues &v
     if (fileText)
         text = *fileText;
     applyText(text);
+    // A stored scheme without a single element is as undesigned as a missing one: a company
+    // that took the empty receipt default once stored it so, and printed blank pages since.
+    if (!fileText && std::all_of(m_records.cbegin(), m_records.cend(), [](const QString &r) { return r.isEmpty(); }))
+        newTemplate = true;
 }
 
 void WindowsTemplate::loadScheme(const std::optional<StoredScheme> &row, const PlaceholderValues &values,

@@ -145,8 +145,8 @@ public:
     TemplateSettings settings;
     // Travels with the scheme's row, never in its text.
     int charWidthSerialNo = 43;
-    // Set by a load whose template text was blank: the printing window then restores the
-    // default template and saves it.
+    // Set by a load whose template text was blank or held no element at all: the printing
+    // window then offers the default template and saves it.
     bool newTemplate = false;
 
     // The template text as the save builds it: every node's record followed by "||" in tree

@@ -158,10 +158,11 @@ void frmAccDisplay::buildControls()
         grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
         grid->setSelectionBehavior(QAbstractItemView::SelectRows);
         grid->setSelectionMode(QAbstractItemView::SingleSelection);
-        // A report's cells are cut at their edge, as printed: a separator's underscores fill
-        // the cell rather than ending in an ellipsis.
-        grid->setTextElideMode(Qt::ElideNone);
     }
+    // Every figure of a report shows whole: a column is as wide as its widest text, whatever
+    // width the report or a saved layout gave it; one the user narrows shows its cut texts
+    // with an ellipsis, while a separator still fills its cell.
+    msgDetails->setColumnsFitText(true);
     connect(msgDetails, &ui::FlexGrid::cellDoubleClicked, this, [this](int row, int) { drillDown(*msgDetails, row); });
     connect(msgDummy, &ui::FlexGrid::cellDoubleClicked, this, [this](int row, int) { drillDown(*msgDummy, row); });
 

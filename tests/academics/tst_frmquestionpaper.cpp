@@ -15,6 +15,8 @@
 
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
+#include "platform/sys/Clock.h"
+#include "platform/sys/Paths.h"
 #include "platform/ui/FlexGrid.h"
 #include "shell/AppContext.h"
 #include "shell/GlobalSettings.h"
@@ -28,6 +30,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
 #include <QPointer>
 #include <QPushButton>
 #include <QSet>
@@ -517,6 +520,35 @@ private Q_SLOTS:
               QStringLiteral("Question text 2"), QStringLiteral("Question text 3")})
             QVERIFY2(content.contains(text), qPrintable(text));
         QVERIFY(QFile::exists(opened.at(0).chopped(4) + QStringLiteral(".pdf")));
+    }
+
+    // A desktop with no program for the paper: it is not left unseen in a temporary folder but
+    // kept in the user's documents folder, the .odt and its PDF under the exam, the subject
+    // and the date, and the clerk is told where.
+    void aPaperNoProgramOpensIsKeptAndTold()
+    {
+        m_fixture->dialogs.setNoProgramOpensDocuments();
+        frmQuestionPaper *window = open();
+        QVERIFY(window);
+        chooseCourseAndSubject(*window);
+        test::typeOver(window->txtExamName, QStringLiteral("Term Test"));
+        typeLine(*window, 1, {QStringLiteral("Short answer"), QStringLiteral("Optics"), "2", "2", "1"});
+        messages().answer(ui::MsgResult::Yes);
+        QTest::keyClick(window, Qt::Key_F5);
+
+        const QString kept = QDir(sys::documentsFolder())
+                                 .filePath(QStringLiteral("Question Paper Term Test Physics ")
+                                           + QLocale::c().toString(sys::today(), QStringLiteral("dd-MMM-yyyy")));
+        QCOMPARE(messages().takeTexts(),
+                 (QStringList{PrintQuestion,
+                              QStringLiteral("No program on this computer opens the question paper. It was saved as:\n")
+                                  + QDir::toNativeSeparators(kept + QStringLiteral(".odt"))}));
+        QCOMPARE(m_fixture->dialogs.openedDocuments().size(), 1);
+        QVERIFY(!QFile::exists(m_fixture->dialogs.openedDocuments().at(0)));
+        const QString content =
+            QString::fromUtf8(test::zipEntry(kept + QStringLiteral(".odt"), QStringLiteral("content.xml")));
+        QVERIFY2(content.contains(QStringLiteral("Term Test")), qPrintable(content));
+        QVERIFY(QFile::exists(kept + QStringLiteral(".pdf")));
     }
 
     // Preview on an opened paper: refused while a line's chapter differs from its draw's, and

@@ -10,7 +10,7 @@ using namespace tavrin::printing;
 
 namespace {
 
-enum class Layout { Empty, Cheque, Voucher };
+enum class Layout { Empty, Cheque, Voucher, FeesReceipt };
 
 Layout layoutOf(const QString &text)
 {
@@ -20,6 +20,8 @@ Layout layoutOf(const QString &text)
         return Layout::Cheque;
     if (text.contains(QStringLiteral("CrLedger")))
         return Layout::Voucher;
+    if (text.contains(QStringLiteral("FeesHead")))
+        return Layout::FeesReceipt;
     return Layout::Empty;
 }
 
@@ -54,7 +56,7 @@ private Q_SLOTS:
         QTest::newRow("cheque by name") << 8 << "Payment cheque" << 13 << Layout::Cheque;
         QTest::newRow("cheque by negative id") << 8 << "HDFC leaf" << -13 << Layout::Cheque;
         QTest::newRow("cheque id, fee kind") << 24 << "Default" << -30 << Layout::Cheque;
-        QTest::newRow("fee receipt") << 24 << "Default" << 30 << Layout::Empty;
+        QTest::newRow("fee receipt") << 24 << "Default" << 30 << Layout::FeesReceipt;
         QTest::newRow("document delivered") << 25 << "Default" << 31 << Layout::Empty;
         QTest::newRow("document received") << 37 << "Default" << 32 << Layout::Empty;
         QTest::newRow("fee receipt named cheque") << 24 << "Cheque receipt" << 30 << Layout::Cheque;
@@ -222,7 +224,7 @@ private Q_SLOTS:
 
     void emptyDefaultLeavesTheTreeUndesignedAndNew()
     {
-        const WindowsTemplate model = loadedDefault(QStringLiteral("FeesReceipt"), 24, QStringLiteral("Default"), 30);
+        const WindowsTemplate model = loadedDefault(QStringLiteral("DocumentReceipt"), 37, QStringLiteral("Default"), 32);
         QVERIFY(model.newTemplate);
         for (int i = 0; i < model.nodeCount(); ++i)
             QVERIFY(model.record(i).isEmpty());

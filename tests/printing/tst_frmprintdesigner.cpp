@@ -46,8 +46,9 @@ namespace {
 
 constexpr qint64 ReceiptType = 20;
 constexpr int ReceiptKind = 7;
-constexpr qint64 FeeType = 30;
-constexpr int FeeKind = 24;
+// Documents received: a kind with no text-mode default design.
+constexpr qint64 DocumentType = 32;
+constexpr int DocumentKind = 37;
 const QString Bill = QStringLiteral("Bill");
 
 const QString CrLf = QStringLiteral("\r\n");
@@ -346,7 +347,7 @@ private Q_SLOTS:
         QCOMPARE(schemeRows(fixture.company()), 0);
     }
 
-    void aFeeReceiptSchemeWithNoRowKeepsTheSampleDesign()
+    void aDocumentSchemeWithNoRowKeepsTheSampleDesign()
     {
         test::ShellFixture fixture;
         OpenDesigner designer;
@@ -354,7 +355,8 @@ private Q_SLOTS:
         QCOMPARE(sample, TextTemplate::sampleDesign());
         // The sample has no table: the preview offers the default, and the user declines.
         fixture.messages.answer(ui::MsgResult::No);
-        designer->setFormType(QStringLiteral("FeesReceipt"), QStringLiteral("Fee"), FeeType, FeeKind);
+        designer->setFormType(QStringLiteral("DocumentReceipt"), QStringLiteral("Document"), DocumentType,
+                              DocumentKind);
 
         QCOMPARE(fixture.messages.texts(),
                  (QStringList{"Failed to get Print formats", "Please specify Table Tag <TABLE>",

@@ -177,13 +177,15 @@ class PrintDocumentTest : public tavrin::test::TestCase
         QTest::keyClicks(box, text);
     }
 
-    // Ticks the element with the space bar and types its place and caption, as the office does.
+    // Ticks the element with the space bar, unless the default layout ticked it already, and
+    // types its place and caption, as the office does.
     static void placeElement(frmWindowsPrint &window, const QString &key, const QString &caption, const QString &top,
                              const QString &left, const QString &width)
     {
         clickNode(window, key);
         window.trvPrint->setFocus();
-        QTest::keyClick(window.trvPrint, Qt::Key_Space);
+        if (!window.tpl.isChecked(key))
+            QTest::keyClick(window.trvPrint, Qt::Key_Space);
         QVERIFY2(window.tpl.isChecked(key), qPrintable(key));
         type(window.txtCaption, caption);
         type(window.txtTop, top);

@@ -26,7 +26,8 @@ namespace {
 
 constexpr qint64 Receipt = 31;
 constexpr int ReceiptKind = 7;
-constexpr int FeeReceiptKind = 24;
+// Documents received: a kind with no text-mode default.
+constexpr int DocumentKind = 37;
 
 const QString Cent(u'\u00A2');
 const QString Florin(u'\u0192');
@@ -193,7 +194,6 @@ private Q_SLOTS:
         QTest::newRow("payment") << 8 << true;
         QTest::newRow("contra") << 9 << true;
         QTest::newRow("journal") << 10 << true;
-        QTest::newRow("fee receipt") << 24 << false;
         QTest::newRow("document receipt") << 25 << false;
         QTest::newRow("delivery") << 37 << false;
         QTest::newRow("none") << 0 << false;
@@ -412,7 +412,7 @@ private Q_SLOTS:
     }
 
     // A scheme without a row, or with an empty text, opens with its kind's default: the
-    // voucher template for a voucher kind; for a fee receipt "Failed to get Print formats"
+    // voucher template for a voucher kind; for a document kind "Failed to get Print formats"
     // and the sample design stays. A row's null columns leave their boxes alone.
     void schemesWithoutAText()
     {
@@ -426,13 +426,14 @@ private Q_SLOTS:
         QCOMPARE(voucher.schemeName, QStringLiteral("None yet"));
 
         storeRow(company, QStringLiteral("Blank"), QStringLiteral("   "));
-        TextTemplate fees;
-        fees.columns = {true, true, 12};
+        TextTemplate documents;
+        documents.columns = {true, true, 12};
         QVERIFY(test::thrown<NoPrintFormats>(
-            [&] { fees.load(company, QStringLiteral("Blank"), FeeReceiptKind, QString(), Receipt); }));
-        QCOMPARE(fees.design, TextTemplate::sampleDesign());
-        QVERIFY(!fees.design.contains(QStringLiteral("<TABLE>")));
-        QCOMPARE((QList<int>{fees.columns.showSerialNo, fees.columns.showDescription, fees.columns.charWidthSerialNo}),
+            [&] { documents.load(company, QStringLiteral("Blank"), DocumentKind, QString(), Receipt); }));
+        QCOMPARE(documents.design, TextTemplate::sampleDesign());
+        QVERIFY(!documents.design.contains(QStringLiteral("<TABLE>")));
+        QCOMPARE((QList<int>{documents.columns.showSerialNo, documents.columns.showDescription,
+                             documents.columns.charWidthSerialNo}),
                  (QList<int>{1, 1, 12}));
     }
 
@@ -546,11 +547,11 @@ private Q_SLOTS:
         QVERIFY(t.settings.condensed); // Condensed=0 leaves the choice
         QCOMPARE(test::rowCount(fixture->company(), QStringLiteral("tblPrintScheme")), 0);
 
-        TextTemplate fees = customTemplate();
-        fees.parentVchTypeId = FeeReceiptKind;
-        const QString design = fees.design;
-        QVERIFY(test::thrown<NoPrintFormats>([&] { fees.restore(); }));
-        QCOMPARE(fees.design, design);
+        TextTemplate documents = customTemplate();
+        documents.parentVchTypeId = DocumentKind;
+        const QString design = documents.design;
+        QVERIFY(test::thrown<NoPrintFormats>([&] { documents.restore(); }));
+        QCOMPARE(documents.design, design);
     }
 
     // Export writes the saved text in code page 1252, "¢" as 0xA2 and "ƒ" as 0x83, nothing
@@ -631,14 +632,14 @@ private Q_SLOTS:
     }
 
     // An import file that is empty or cannot be read keeps the window's parent kind: a
-    // voucher scheme finds the voucher default, a fee-receipt one says the formats failed.
+    // voucher scheme finds the voucher default, a document one says the formats failed.
     void importOfNothingFindsTheKindsDefault_data()
     {
         QTest::addColumn<bool>("fileExists");
         QTest::addColumn<int>("kind");
         QTest::newRow("empty file, voucher") << true << ReceiptKind;
         QTest::newRow("missing file, voucher") << false << ReceiptKind;
-        QTest::newRow("empty file, fee receipt") << true << FeeReceiptKind;
+        QTest::newRow("empty file, document") << true << DocumentKind;
     }
     void importOfNothingFindsTheKindsDefault()
     {

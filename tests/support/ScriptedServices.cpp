@@ -149,7 +149,7 @@ bool ScriptedDialogs::printer(QPrinter &)
 bool ScriptedDialogs::openDocument(const QString &path)
 {
     m_opened.append(path);
-    return true;
+    return !m_noProgram;
 }
 
 } // namespace tavrin::test

@@ -77,13 +77,17 @@ public:
     std::optional<QColor> color(const QColor &initial) override;
     std::optional<QFont> font(const QFont &initial) override;
     bool printer(QPrinter &printer) override;
-    // Records the document and opens nothing.
+    // Records the document and opens nothing; says it was opened unless the desktop was
+    // made to have no program for documents.
     bool openDocument(const QString &path) override;
     const QStringList &openedDocuments() const { return m_opened; }
+    // A desktop with no program for any document: openDocument records it and says so.
+    void setNoProgramOpensDocuments(bool none = true) { m_noProgram = none; }
 
 private:
     std::optional<QVariant> next(const QString &caption);
     QStringList m_opened;
+    bool m_noProgram = false;
     std::deque<QVariant> m_answers;
     QStringList m_captions;
 };

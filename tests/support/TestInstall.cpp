@@ -85,6 +85,7 @@ void TestInstall::enter() const
     qputenv("TAVRIN_HOME", home.toUtf8());
     qputenv("TAVRIN_DRIVE_C", (home + QStringLiteral("/drive_c")).toUtf8());
     qputenv("TAVRIN_CONFIG", (home + QStringLiteral("/config")).toUtf8());
+    qputenv("TAVRIN_DOCUMENTS", (home + QStringLiteral("/documents")).toUtf8());
     qputenv("TAVRIN_COMPUTERNAME", TestComputer);
 }
 

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <exception>
@@ -70,6 +71,10 @@ int runRegisteredTests(int argc, char *argv[])
     // A crashing test should end at once, not wait on a debugger the crash handler starts.
     qputenv("QTEST_DISABLE_STACK_DUMP", "1");
     QApplication application(argc, argv);
+    // What the program keeps for the user goes into a folder of the run's own, never into the
+    // documents of whoever runs the tests; a test install names one of its own.
+    const QTemporaryDir documents;
+    qputenv("TAVRIN_DOCUMENTS", documents.path().toUtf8());
     // TAVRIN_TEST_CLASS=SomeTest runs one class, so its functions can be named on the command line.
     const QByteArray only = qgetenv("TAVRIN_TEST_CLASS");
     // The test files of one folder share an executable; TAVRIN_TEST_PROGRAM=tst_frmledger runs

@@ -20,6 +20,7 @@
 #include "shell/helpers/ScreenHelpers.h"
 
 #include "platform/db/Transaction.h"
+#include "platform/office/Outputs.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Messages.h"
 
@@ -452,11 +453,17 @@ void frmQuestion::cmdOk_Click()
             progress.prg->setMaximum(total);
             progress.ShowProgress(QStringLiteral("Loading questions %1 of %2").arg(done).arg(total), done);
         });
-        // The desktop shows the files after this window is done with them: they stay.
+        // The desktop shows the files after this window is done with them: they stay, and
+        // where no program shows them they are kept where the clerk finds them.
         QTemporaryDir out(QDir::temp().filePath(QStringLiteral("tavrin-questions-XXXXXX")));
         out.setAutoRemove(false);
         const QStringList files = Q::WriteDocumentFiles(document, out.path(), QStringLiteral("Questions"));
-        ui::dialogs().openDocument(files.first());
+        office::ShowOutput({.file = files.first(),
+                            .companions = files.mid(1),
+                            .name = QStringLiteral("Questions"),
+                            .kind = QStringLiteral("document"),
+                            .temporary = true});
+        QDir().rmdir(out.path());
     });
 }
 

@@ -11,6 +11,7 @@
 
 #include "platform/db/Connection.h"
 #include "platform/db/Transaction.h"
+#include "platform/office/Outputs.h"
 #include "platform/ui/DateBox.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/FlexGrid.h"
@@ -670,11 +671,17 @@ void frmQuestionPaper::preview()
                                              .maxMarks = lblTotal->text()};
         QTextDocument document;
         PaperDocument::Build(document, heading, shown.lines, texts);
-        // The desktop shows the files after this window is done with them: they stay.
+        // The desktop shows the files after this window is done with them: they stay, and
+        // where no program shows them they are kept where the clerk finds them.
         QTemporaryDir out(QDir::temp().filePath(QStringLiteral("tavrin-paper-XXXXXX")));
         out.setAutoRemove(false);
         const QStringList files = Questions::WriteDocumentFiles(document, out.path(), QStringLiteral("QuestionPaper"));
-        ui::dialogs().openDocument(files.first());
+        office::ShowOutput({.file = files.first(),
+                            .companions = files.mid(1),
+                            .name = QStringLiteral("Question Paper %1 %2").arg(heading.examName, heading.subjectName),
+                            .kind = QStringLiteral("question paper"),
+                            .temporary = true});
+        QDir().rmdir(out.path());
     });
 }
 

@@ -1,5 +1,7 @@
 #include "GridExport.h"
 
+#include "Outputs.h"
+
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/Messages.h"
@@ -593,13 +595,18 @@ QString ExportGridToExcel(ui::FlexGrid &grid, const QString &title, const QStrin
         if (column.wasDefault)
             grid.setColWidth(column.gridCol, GridExportDefaultColumnTwips / TwipsPerPixel);
     }
-    // With no program to open it the workbook would lie unseen in a temporary folder: the
-    // clerk is told where it is.
-    if (!ui::dialogs().openDocument(file))
-        ui::MsgBox(QStringLiteral("No program on this computer opens the workbook. It was saved as:\n%1")
-                       .arg(QDir::toNativeSeparators(file)),
-                   ui::MsgInformation);
-    return file;
+    // Named after the report the grid shows: its caption, else the first line of the extra
+    // (a report window's caption goes there), else the title.
+    QString name = caption.trimmed();
+    if (name.isEmpty())
+        name = extra.toString().section(u'\n', 0, 0).trimmed();
+    if (name.isEmpty())
+        name = title;
+    return ShowOutput({.file = file,
+                       .companions = {},
+                       .name = name,
+                       .kind = QStringLiteral("workbook"),
+                       .temporary = path.isEmpty()});
 }
 
 } // namespace tavrin::office

@@ -33,8 +33,10 @@ inline constexpr int GridExportDefaultColumnTwips = 300;
 // written as 300 twips wide; the grid keeps its number of columns.
 //
 // The workbook goes to path, or to a new temporary file when path is empty; it is kept after
-// the call and handed to the desktop; when no program takes it, the file's place is shown.
-// Returns the file written. When it cannot be written the
+// the call and handed to the desktop (ShowOutput, Outputs.h): when no program takes it, a
+// temporary workbook is moved into the user's documents folder under the caption (else the
+// first line of the extra, else the title) and the date, and its place is shown.
+// Returns where the workbook is. When it cannot be written the
 // reason is shown, the grid is left as it was and an empty text is returned.
 QString ExportGridToExcel(ui::FlexGrid &grid, const QString &title, const QString &caption, const QVariant &extra = {},
                           const QString &path = {});

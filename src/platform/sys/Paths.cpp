@@ -72,6 +72,15 @@ QString configFolder()
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/TavrinERP");
 }
 
+QString documentsFolder()
+{
+    const QString documents = fromEnvironment("TAVRIN_DOCUMENTS");
+    if (!documents.isEmpty())
+        return documents;
+    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return desktop.isEmpty() ? QDir::homePath() : desktop;
+}
+
 QString computerName()
 {
     // Tests give the program a computer name of their own, so what it writes does not

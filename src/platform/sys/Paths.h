@@ -7,6 +7,8 @@
 //   TAVRIN_HOME     the program folder (default: the folder of the executable)
 //   TAVRIN_DRIVE_C  the folder that stands for the root of drive C (default: <program folder>/drive_c)
 //   TAVRIN_CONFIG   the per-user settings folder (default: the user's configuration folder)
+//   TAVRIN_DOCUMENTS the user's documents folder, where outputs no program opened are kept
+//                   (default: the desktop's documents folder)
 namespace tavrin::sys {
 
 QString programFolder();
@@ -24,6 +26,9 @@ QString driveCPath(const QString &windowsPath);
 QString embeddedDataFolder(const QString &serverName);
 
 QString configFolder();
+
+// The user's documents folder: where a clerk looks for what the program wrote for him.
+QString documentsFolder();
 
 // This computer's network name.
 QString computerName();

@@ -13,7 +13,7 @@ namespace tavrin::ui {
 
 namespace {
 
-DialogService *installed = nullptr;
+DialogService *installedDialogs = nullptr;
 
 std::optional<QString> chosen(const QString &path)
 {
@@ -27,12 +27,12 @@ std::optional<QString> chosen(const QString &path)
 DialogService &dialogs()
 {
     static DesktopDialogs desktop;
-    return installed ? *installed : desktop;
+    return installedDialogs ? *installedDialogs : desktop;
 }
 
 void setDialogService(DialogService *service)
 {
-    installed = service;
+    installedDialogs = service;
 }
 
 std::optional<QString> DesktopDialogs::openFileName(const QString &caption, const QString &folder,

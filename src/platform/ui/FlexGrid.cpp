@@ -3,6 +3,7 @@
 #include "FlexModel.h"
 
 #include <QFontMetrics>
+#include <QHash>
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -40,6 +41,13 @@ Qt::Alignment resolvedAlignment(Qt::Alignment alignment, const QString &text)
     return alignment;
 }
 
+// A report's separator: underscores, dashes or equals signs only, drawn as far as its cell goes.
+bool isRule(const QString &text)
+{
+    return !text.isEmpty()
+        && std::all_of(text.cbegin(), text.cend(), [](QChar ch) { return ch == u'_' || ch == u'-' || ch == u'='; });
+}
+
 // Draws column alignments and fixed cells without touching the cells themselves, so cells
 // that were never created look right too.
 class FlexDelegate : public QStyledItemDelegate
@@ -54,7 +62,11 @@ protected:
         const QVariant own = index.data(Qt::TextAlignmentRole);
         const Qt::Alignment alignment = own.isValid() ? Qt::Alignment(own.toInt())
                                                       : m_grid->colAlignment(index.column());
-        option->displayAlignment = resolvedAlignment(alignment, index.data(Qt::DisplayRole).toString());
+        const QString text = index.data(Qt::DisplayRole).toString();
+        option->displayAlignment = resolvedAlignment(alignment, text);
+        // A rule fills its cell however wide the cell is; only a cut text ends in an ellipsis.
+        if (isRule(text))
+            option->textElideMode = Qt::ElideNone;
         if (m_grid->isFixedTableCell(index.row(), index.column())) {
             if (!index.data(Qt::BackgroundRole).isValid())
                 option->backgroundBrush = m_grid->palette().button();
@@ -96,6 +108,13 @@ FlexGrid::FlexGrid(QWidget *parent) : QTableView(parent), m_model(new FlexModel(
     connect(m_model, &QAbstractItemModel::columnsInserted, this, &FlexGrid::scheduleMerges);
     connect(m_model, &QAbstractItemModel::columnsRemoved, this, &FlexGrid::scheduleMerges);
     connect(m_model, &QAbstractItemModel::layoutChanged, this, &FlexGrid::scheduleMerges);
+
+    connect(m_model, &QAbstractItemModel::dataChanged, this, &FlexGrid::scheduleFit);
+    connect(m_model, &QAbstractItemModel::headerDataChanged, this, &FlexGrid::scheduleFit);
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, &FlexGrid::scheduleFit);
+    connect(m_model, &QAbstractItemModel::columnsInserted, this, &FlexGrid::scheduleFit);
+    connect(m_model, &QAbstractItemModel::layoutChanged, this, &FlexGrid::scheduleFit);
+    connect(m_model, &QAbstractItemModel::modelReset, this, &FlexGrid::scheduleFit);
 }
 
 // ---- shape
@@ -253,6 +272,8 @@ void FlexGrid::setColWidth(int col, int width)
     if (width != 0)
         setColumnWidth(col, width < 0 ? horizontalHeader()->defaultSectionSize() : width);
     scheduleMerges();
+    // A width a report sets in twips or shares still shows its figures whole.
+    scheduleFit();
 }
 
 int FlexGrid::rowHeight(int row) const
@@ -606,6 +627,85 @@ void FlexGrid::setMergeCol(int col, bool merge)
         return;
     m_mergeCols[col] = merge;
     scheduleMerges();
+}
+
+// ---- columns that show their texts whole
+
+void FlexGrid::setColumnsFitText(bool fit)
+{
+    m_fitText = fit;
+    scheduleFit();
+}
+
+void FlexGrid::scheduleFit()
+{
+    if (!m_fitText || m_fitPending)
+        return;
+    m_fitPending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_fitPending = false;
+            if (m_fitText)
+                fitColumnsToText();
+        },
+        Qt::QueuedConnection);
+}
+
+int FlexGrid::textWidthOfColumn(int col) const
+{
+    if (col < 0 || col >= cols() || isColumnHidden(col))
+        return 0;
+    const QHeaderView *header = horizontalHeader();
+    // As the header and the item delegate lay a text out in its cell: the style's margins on
+    // both sides, and the grid line the cell gives up.
+    const int headerMargins = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 2;
+    const int cellMargins = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1)
+        + (showGrid() ? 1 : 0) + 1;
+    int widest = 0;
+    if (headerRows() == 1 && !header->isHidden())
+        widest = QFontMetrics(header->font()).horizontalAdvance(textMatrix(0, col)) + headerMargins;
+
+    // A text of n characters is never wider than n of the font's widest character: most cells
+    // of a long report are passed over on their length alone.
+    struct Measure
+    {
+        QFontMetrics metrics;
+        int widestChar;
+    };
+    QHash<int, Measure> measures;
+    const bool merged = m_mergeCells != MergeNever;
+    for (int row = headerRows(); row < rows(); ++row) {
+        const QString text = m_model->text(row, col);
+        if (text.isEmpty() || isRule(text))
+            continue;
+        const int look = m_model->fontNumber(row, col);
+        auto found = measures.find(look);
+        if (found == measures.end()) {
+            const QFontMetrics metrics(m_model->fontOfNumber(look, font()));
+            found = measures.insert(look, {metrics, qMax(1, metrics.maxWidth())});
+        }
+        if (qint64(text.size()) * found->widestChar + cellMargins <= widest)
+            continue;
+        if (merged && columnSpan(tableRow(row), col) > 1)
+            continue;
+        widest = qMax(widest, found->metrics.horizontalAdvance(text) + cellMargins);
+    }
+    return widest;
+}
+
+void FlexGrid::fitColumnsToText()
+{
+    // Merged cells are known before they are passed over.
+    if (m_mergesPending)
+        applyMerges();
+    for (int col = 0; col < cols(); ++col) {
+        if (isColumnHidden(col))
+            continue;
+        const int needed = textWidthOfColumn(col);
+        if (columnWidth(col) < needed)
+            setColumnWidth(col, needed);
+    }
 }
 
 // Merged cells follow the texts, and a report writes thousands of them one by one: the spans

@@ -180,6 +180,19 @@ public:
     // A table cell (not a grid row) of a fixed row or column, painted as a heading.
     bool isFixedTableCell(int tableRow, int col) const;
 
+    // A report's grid: every shown column at least as wide as its widest text, the heading
+    // and the cells, so that no figure is cut where the reader cannot see it (a rule of
+    // underscores, dashes or equals signs fills its cell and does not count, nor does a cell
+    // merged over several columns). Kept after every change of the cells, once the event loop
+    // is back, and by fitColumnsToText(). A width set later (a saved layout, the user's drag)
+    // may still cut a text; a cut text then ends in an ellipsis. Off for a new grid.
+    bool columnsFitText() const { return m_fitText; }
+    void setColumnsFitText(bool fit);
+    // Widens now every shown column that is narrower than its widest text; narrows none.
+    void fitColumnsToText();
+    // The width a column needs to show its widest text whole; 0 for a hidden column.
+    int textWidthOfColumn(int col) const;
+
 Q_SIGNALS:
     // The current cell moved, by code or by the user: read row() and col().
     void rowColChange();
@@ -210,6 +223,7 @@ private:
 
     void scheduleMerges();
     void applyMerges();
+    void scheduleFit();
     void mergeColumnRuns(QList<bool> &covered);
     void mergeRowRuns(const QList<bool> &covered);
 
@@ -221,6 +235,8 @@ private:
     QList<bool> m_mergeCols;
     MergeSetting m_mergeCells = MergeNever;
     bool m_mergesPending = false;
+    bool m_fitText = false;
+    bool m_fitPending = false;
 };
 
 } // namespace tavrin::ui

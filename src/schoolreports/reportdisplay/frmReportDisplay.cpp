@@ -159,8 +159,9 @@ void frmReportDisplay::buildControls()
         grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
         grid->setSelectionBehavior(QAbstractItemView::SelectRows);
         grid->setSelectionMode(QAbstractItemView::SingleSelection);
-        grid->setTextElideMode(Qt::ElideNone);
     }
+    // As in every report window: no figure is cut where the reader cannot see it.
+    msgDetails->setColumnsFitText(true);
     connect(msgDetails, &ui::FlexGrid::cellDoubleClicked, this, [this](int row, int) { DrillDown(row); });
     // A report drawn into the grid by a routine of its own writes its columns or its headings:
     // from then on the grid carries nothing a double-click could follow.

@@ -12,6 +12,7 @@
 
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
+#include "platform/office/Outputs.h"
 #include "platform/office/XlsxWriter.h"
 #include "platform/sys/UserSettings.h"
 #include "platform/ui/Dialogs.h"
@@ -666,8 +667,8 @@ QString ListViewToExcel(const QTreeWidget &list, const QString &title, const QDa
         ui::MsgBox(ErrorText(error), ui::MsgInformation);
         return QString();
     }
-    ui::dialogs().openDocument(file);
-    return file;
+    return office::ShowOutput(
+        {.file = file, .companions = {}, .name = title, .kind = QStringLiteral("workbook"), .temporary = path.isEmpty()});
 }
 
 void FitGridColumns(ui::FlexGrid &grid)

@@ -59,8 +59,10 @@ void SortNumericColumn(QTreeWidget &list, int index);
 void SortDateColumn(QTreeWidget &list, int index);
 
 // Writes the list view into a new workbook (path, or a new temporary file when empty) under
-// a title with the period, then hands it to the desktop. Returns the file written, empty when
-// the list has no columns or the export failed (the reason is shown).
+// a title with the period, then hands it to the desktop (ShowOutput: with no program for it, a
+// temporary workbook is kept in the user's documents folder under the title and the date, and
+// its place is told). Returns where the workbook is, empty when the list has no columns or the
+// export failed (the reason is shown).
 QString ListViewToExcel(const QTreeWidget &list, const QString &title, const QDate &fromDate, const QDate &toDate,
                         const QString &path = {});
 

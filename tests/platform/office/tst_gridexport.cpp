@@ -4,6 +4,8 @@
 #include "ZipEntry.h"
 
 #include "platform/office/GridExport.h"
+#include "platform/sys/Clock.h"
+#include "platform/sys/Paths.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/Messages.h"
 
@@ -11,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
+#include <QLocale>
 #include <QMap>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -649,33 +652,41 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(file(relative)));
     }
 
-    // A desktop with no program for the workbook: the export still stands, and the clerk is
-    // told where it was saved.
-    void noProgramToOpenTheWorkbookTellsWhereItIs()
+    // A desktop with no program for the workbook: the export still stands, not in the
+    // temporary folder the next start empties but in the user's documents folder, under the
+    // report's caption (its title without one) and the date, " (2)" for the same report again
+    // that day; the clerk is told where. A workbook written to a path of the caller's stays there.
+    void noProgramToOpenTheWorkbookKeepsItAndTellsWhere()
     {
-        struct NoSpreadsheetProgram : test::ScriptedDialogs
-        {
-            bool openDocument(const QString &path) override
-            {
-                test::ScriptedDialogs::openDocument(path);
-                return false;
-            }
-        };
-        m_dialogs.reset();
-        m_dialogs = std::make_unique<NoSpreadsheetProgram>();
+        m_dialogs->setNoProgramOpensDocuments();
         FlexGrid grid;
         grid.setFormatString(QStringLiteral("Name"));
+        grid.setTextMatrix(1, 0, QStringLiteral("Arun"));
+        const QString date = QLocale::c().toString(sys::today(), QStringLiteral("dd-MMM-yyyy"));
+        const QDir documents(sys::documentsFolder());
+        const auto told = [](const QString &path) {
+            return QStringLiteral("No program on this computer opens the workbook. It was saved as:\n")
+                + QDir::toNativeSeparators(path);
+        };
 
-        const QString written = office::ExportGridToExcel(grid, QStringLiteral("T"), QString());
+        const QString first = office::ExportGridToExcel(grid, QStringLiteral("Green Valley"),
+                                                        QStringLiteral("Fees Pending: 01/06/2021 To 30/09/2021"));
+        const QString second = office::ExportGridToExcel(grid, QStringLiteral("Green Valley"),
+                                                         QStringLiteral("Fees Pending: 01/06/2021 To 30/09/2021"));
+        const QString untitled = office::ExportGridToExcel(grid, QStringLiteral("Green Valley"), QString());
+        const QString chosen = file(QStringLiteral("chosen.xlsx"));
+        QCOMPARE(office::ExportGridToExcel(grid, QStringLiteral("Green Valley"), QStringLiteral("Any"), {}, chosen),
+                 chosen);
 
-        QVERIFY(!written.isEmpty());
-        QVERIFY(QFile::exists(written));
-        QCOMPARE(m_messages->shown().size(), 1);
-        QCOMPARE(ui::msgIcon(m_messages->shown().first().icon()), int(ui::MsgInformation));
-        QCOMPARE(m_messages->shown().first().text,
-                 QStringLiteral("No program on this computer opens the workbook. It was saved as:\n")
-                     + QDir::toNativeSeparators(written));
-        QFile::remove(written);
+        const QString kept = documents.filePath(QStringLiteral("Fees Pending 01 06 2021 To 30 09 2021 ") + date);
+        QCOMPARE(first, kept + QStringLiteral(".xlsx"));
+        QCOMPARE(second, kept + QStringLiteral(" (2).xlsx"));
+        QCOMPARE(untitled, documents.filePath(QStringLiteral("Green Valley ") + date + QStringLiteral(".xlsx")));
+        QCOMPARE(m_messages->takeTexts(), (QStringList{told(first), told(second), told(untitled), told(chosen)}));
+        for (const QString &path : {first, second, untitled, chosen})
+            QCOMPARE(Workbook(path).cells(1).value("A6").text, QStringLiteral("Arun"));
+        for (const QString &opened : m_dialogs->openedDocuments().mid(0, 3))
+            QVERIFY2(!QFile::exists(opened), qPrintable(opened));
     }
 
     // Without a path the workbook is a new file of its own, kept for the desktop to open.
