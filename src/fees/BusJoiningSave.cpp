@@ -1,5 +1,7 @@
 #include "BusJoiningSave.h"
 
+#include "FeeAmounts.h"
+
 #include "platform/db/Connection.h"
 #include "platform/db/NextId.h"
 #include "platform/db/Query.h"
@@ -206,6 +208,7 @@ QList<Question> Check(db::Connection &company, const Joining &joining)
 
 Saved Save(db::Transaction &transaction, const Joining &joining)
 {
+    CheckAmounts(joining);
     db::Connection &company = transaction.connection();
     const QList<int> toWrite = refuse(company, joining);
 

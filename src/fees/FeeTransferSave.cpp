@@ -1,5 +1,7 @@
 #include "FeeTransferSave.h"
 
+#include "FeeAmounts.h"
+
 #include "platform/db/Connection.h"
 #include "platform/db/NextId.h"
 #include "platform/db/Query.h"
@@ -196,6 +198,7 @@ QString FeeTransferDescription(const FeeTransfer &transfer)
 
 qint64 SaveFeeTransfer(db::Transaction &transaction, const FeeTransfer &transfer)
 {
+    CheckAmounts(transfer);
     RefuseUnsafe(transfer);
     mdl::LockBooks(transaction);
     const bool stored = transfer.vchId != 0;

@@ -133,6 +133,11 @@ Voucher ClassSemesterVoucher(db::Transaction &transaction, qint64 classId, qint6
 
 void WriteBusRow(db::Transaction &transaction, const Voucher &voucher, const BusLine &line)
 {
+    shell::checkAmounts({{QStringLiteral("Fee"), line.fee},
+                         {QStringLiteral("Fine"), line.fine},
+                         {QStringLiteral("Concession"), line.concession ? line.concession->amount : 0},
+                         {QStringLiteral("Concession per cent"), line.concession ? line.concession->percentage : 0}},
+                        vouchertypes::amountDecimals());
     db::Connection &company = transaction.connection();
     const Concession concession = line.concession ? *line.concession
                                                   : TemplateConcession(company, line.concessionId, BusFeesId);
@@ -141,6 +146,11 @@ void WriteBusRow(db::Transaction &transaction, const Voucher &voucher, const Bus
 
 WrittenLine WriteBusLine(db::Transaction &transaction, const Voucher &voucher, const BusLine &line)
 {
+    shell::checkAmounts({{QStringLiteral("Fee"), line.fee},
+                         {QStringLiteral("Fine"), line.fine},
+                         {QStringLiteral("Concession"), line.concession ? line.concession->amount : 0},
+                         {QStringLiteral("Concession per cent"), line.concession ? line.concession->percentage : 0}},
+                        vouchertypes::amountDecimals());
     db::Connection &company = transaction.connection();
     const int decimals = vouchertypes::amountDecimals();
     const Concession concession = line.concession ? *line.concession
