@@ -63,9 +63,9 @@ void CheckAmounts(const FeesJoinings::Joining &joining)
     const int decimals = vouchertypes::amountDecimals();
     for (qsizetype i = 0; i < joining.heads.size(); ++i) {
         const FeesJoinings::JoinedHead &head = joining.heads.at(i);
-        shell::checkAmounts({{ofLine("Concession per cent", i), head.concessionPer},
-                             {ofLine("Concession", i), head.concessionAmt}},
-                            decimals);
+        shell::checkAmounts(
+            {{ofLine("Concession per cent", i), head.concessionPer}, {ofLine("Concession", i), head.concessionAmt}},
+            decimals);
     }
 }
 
@@ -73,9 +73,9 @@ void CheckAmounts(const OpeningDues::Voucher &voucher)
 {
     const int decimals = vouchertypes::amountDecimals();
     for (qsizetype i = 0; i < voucher.lines.size(); ++i)
-        shell::checkAmounts({{ofLine("Amount", i), voucher.lines.at(i).amount},
-                             {ofLine("Fine", i), voucher.lines.at(i).fine}},
-                            decimals);
+        shell::checkAmounts(
+            {{ofLine("Amount", i), voucher.lines.at(i).amount}, {ofLine("Fine", i), voucher.lines.at(i).fine}},
+            decimals);
 }
 
 void CheckAmounts(const ExtraFees::Voucher &voucher)

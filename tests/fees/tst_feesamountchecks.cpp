@@ -141,19 +141,17 @@ private Q_SLOTS:
         QTest::newRow("receipt fees minus infinity") << receiptFees << -Infinite;
 
         QTest::newRow("transfer") << BadSave([](db::Transaction &transaction, db::Connection &company, double bad) {
-            fees::FeeTransfers::SaveFeeTransfer(
-                transaction, transferOf(company, 1, Tuition, QStringLiteral("June/2021"), Lab,
-                                        QStringLiteral("September/2021"), bad));
+            fees::FeeTransfers::SaveFeeTransfer(transaction,
+                                                transferOf(company, 1, Tuition, QStringLiteral("June/2021"), Lab,
+                                                           QStringLiteral("September/2021"), bad));
         }) << Infinite;
-        QTest::newRow("joining concession")
-            << BadSave([](db::Transaction &transaction, db::Connection &, double bad) {
-                   fees::FeesJoinings::JoinedHead head = test::joinings::head(Library, JoiningDate);
-                   head.concessionAmt = bad;
-                   fees::FeesJoinings::Joining joining = test::joinings::generalJoining(Arun, JoiningDate, {head});
-                   joining.fsId = GeneralStructure;
-                   fees::FeesJoinings::SaveJoining(transaction, joining);
-               })
-            << NotANumber;
+        QTest::newRow("joining concession") << BadSave([](db::Transaction &transaction, db::Connection &, double bad) {
+            fees::FeesJoinings::JoinedHead head = test::joinings::head(Library, JoiningDate);
+            head.concessionAmt = bad;
+            fees::FeesJoinings::Joining joining = test::joinings::generalJoining(Arun, JoiningDate, {head});
+            joining.fsId = GeneralStructure;
+            fees::FeesJoinings::SaveJoining(transaction, joining);
+        }) << NotANumber;
         QTest::newRow("opening") << BadSave([](db::Transaction &transaction, db::Connection &, double bad) {
             fees::OpeningDues::Voucher voucher = test::openings::voucherOf(
                 Arun, {test::openings::line(Tuition, QDate(2021, 5, 1), bad)});
@@ -192,23 +190,24 @@ private Q_SLOTS:
                                                  .fine = bad});
         }) << NotANumber;
         QTest::newRow("class join's bus") << BadSave([](db::Transaction &transaction, db::Connection &, double bad) {
-            students::ClassJoining::JoinStudent(transaction, {.studentId = test::joinings::Chitra,
-                                                              .admissionNo = QStringLiteral("103"),
-                                                              .studentName = QStringLiteral("Chitra"),
-                                                              .admissionDate = JoiningDate,
-                                                              .classId = BScClass,
-                                                              .className = QStringLiteral("BSc(21/22)"),
-                                                              .semesterId = Sem1,
-                                                              .semesterName = QStringLiteral("SEM 1"),
-                                                              .joiningDate = JoiningDate,
-                                                              .bus = true,
-                                                              .routeId = 1,
-                                                              .busStopId = 1,
-                                                              .carrierId = 1,
-                                                              .busFee = bad,
-                                                              .busFromDate = JoiningDate,
-                                                              .busToDate = AugustEnd,
-                                                              .userName = QStringLiteral("ADMIN")});
+            students::ClassJoining::JoinStudent(transaction,
+                                                {.studentId = test::joinings::Chitra,
+                                                 .admissionNo = QStringLiteral("103"),
+                                                 .studentName = QStringLiteral("Chitra"),
+                                                 .admissionDate = JoiningDate,
+                                                 .classId = BScClass,
+                                                 .className = QStringLiteral("BSc(21/22)"),
+                                                 .semesterId = Sem1,
+                                                 .semesterName = QStringLiteral("SEM 1"),
+                                                 .joiningDate = JoiningDate,
+                                                 .bus = true,
+                                                 .routeId = 1,
+                                                 .busStopId = 1,
+                                                 .carrierId = 1,
+                                                 .busFee = bad,
+                                                 .busFromDate = JoiningDate,
+                                                 .busToDate = AugustEnd,
+                                                 .userName = QStringLiteral("ADMIN")});
         }) << Infinite;
         QTest::newRow("posting") << BadSave([](db::Transaction &transaction, db::Connection &, double bad) {
             vouchertypes::mdlAccounts::VoucherPosting posting;
@@ -279,12 +278,13 @@ private Q_SLOTS:
                              {FeesReceiptType, QString::number(saved.vchId), Tuition, QStringLiteral("September/2021")})
                      .toDouble(),
                  0.0);
-        QCOMPARE(company()
-                     .scalar(QStringLiteral("SELECT SUM(Amountd) - SUM(Amountc) FROM tblFeesHistory WHERE StudentID = ? "
-                                            "AND FeesID = ? AND DueDate = ?"),
-                             {Arun, Tuition, QStringLiteral("September/2021")})
-                     .toDouble(),
-                 1000.0);
+        QCOMPARE(
+            company()
+                .scalar(QStringLiteral("SELECT SUM(Amountd) - SUM(Amountc) FROM tblFeesHistory WHERE StudentID = ? "
+                                       "AND FeesID = ? AND DueDate = ?"),
+                        {Arun, Tuition, QStringLiteral("September/2021")})
+                .toDouble(),
+            1000.0);
     }
 };
 

@@ -99,7 +99,9 @@ protected:
 
     QString ledgerName(qint64 ledgerId)
     {
-        return company().scalar(QStringLiteral("SELECT LAliasName FROM tblLedger WHERE LID = ?"), {ledgerId}).toString();
+        return company()
+            .scalar(QStringLiteral("SELECT LAliasName FROM tblLedger WHERE LID = ?"), {ledgerId})
+            .toString();
     }
 
     std::unique_ptr<test::ShellFixture> m_fixture;

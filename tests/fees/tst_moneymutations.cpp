@@ -173,18 +173,19 @@ private Q_SLOTS:
         const auto join = [this](qint64 studentId, const QString &admissionNo) {
             db::Transaction transaction(company());
             const students::ClassJoining::JoinResult result = students::ClassJoining::JoinStudent(
-                transaction, {.studentId = studentId,
-                              .admissionNo = admissionNo,
-                              .studentName = admissionNo,
-                              .admissionDate = QDate(2021, 5, 20),
-                              .classId = BComClass,
-                              .className = QStringLiteral("BCom(21/22)"),
-                              .semesterId = Sem1,
-                              .semesterName = QStringLiteral("SEM 1"),
-                              .joiningDate = JoiningDate,
-                              .semStartDate = JoiningDate,
-                              .semEndDate = QDate(2022, 5, 31),
-                              .userName = QStringLiteral("ADMIN")});
+                transaction,
+                {.studentId = studentId,
+                 .admissionNo = admissionNo,
+                 .studentName = admissionNo,
+                 .admissionDate = QDate(2021, 5, 20),
+                 .classId = BComClass,
+                 .className = QStringLiteral("BCom(21/22)"),
+                 .semesterId = Sem1,
+                 .semesterName = QStringLiteral("SEM 1"),
+                 .joiningDate = JoiningDate,
+                 .semStartDate = JoiningDate,
+                 .semEndDate = QDate(2022, 5, 31),
+                 .userName = QStringLiteral("ADMIN")});
             transaction.commit();
             return result.rollNumber;
         };

@@ -52,11 +52,12 @@ protected:
     // The receipts whose lines the day's book lists, by the voucher id its rows carry.
     QSet<QString> receiptsListed()
     {
-        const reports::DayBook book = reports::DayBookRows(company(), {.from = ReceiptDate,
-                                                                       .to = ReceiptDate,
-                                                                       .detail = true,
-                                                                       .finYearStart = QDate(2021, 4, 1),
-                                                                       .classes = reports::ReadVoucherClasses(company())});
+        const reports::DayBook book = reports::DayBookRows(company(),
+                                                           {.from = ReceiptDate,
+                                                            .to = ReceiptDate,
+                                                            .detail = true,
+                                                            .finYearStart = QDate(2021, 4, 1),
+                                                            .classes = reports::ReadVoucherClasses(company())});
         QSet<QString> listed;
         for (int row = 0; row < book.rows.count(); ++row)
             if (book.rows.text(row, col::VchTypeId) == QString::number(FeesReceiptType))

@@ -126,10 +126,10 @@ private Q_SLOTS:
             transaction.commit();
         }
         const QDate periodStart(2021, 8, 1);
-        const double lines = columnSum(
-            schoolreports::ReceiptLineRows(company(), schoolreports::ReceiptLineForm::Summary,
-                                           {.from = periodStart, .to = periodEnd}),
-            schoolreports::ReceiptLineColumn::Amount);
+        const double lines = columnSum(schoolreports::ReceiptLineRows(company(),
+                                                                      schoolreports::ReceiptLineForm::Summary,
+                                                                      {.from = periodStart, .to = periodEnd}),
+                                       schoolreports::ReceiptLineColumn::Amount);
         QCOMPARE(!shell::isZeroAmount(lines), collected);
         const double byHead = columnSum(
             schoolreports::FeeHeadWisePaymentRows(company(), {.from = periodStart, .to = periodEnd}), 7);
