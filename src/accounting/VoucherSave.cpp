@@ -240,6 +240,11 @@ QList<SharedReferenceQuestion> SharedReferenceQuestions(db::Connection &company,
 
 SavedVoucher SaveVoucher(db::Transaction &transaction, const VoucherEntry &entry)
 {
+    const int decimals = vouchertypes::amountDecimals();
+    shell::checkAmounts({{QStringLiteral("TDS amount"), entry.tdsAmount}, {QStringLiteral("TDS rate"), entry.tdsRate}},
+                        decimals);
+    for (const VoucherLine &line : entry.lines)
+        shell::checkAmount(line.amount, QStringLiteral("Amount"), decimals);
     db::Connection &company = transaction.connection();
     for (const VoucherLine &line : entry.lines)
         if (line.ledgerId == 0 || line.ledgerId == entry.headerLedgerId)

@@ -1,5 +1,7 @@
 #include "BusJoiningSave.h"
 
+#include "FeeAmounts.h"
+
 #include "platform/db/Connection.h"
 #include "platform/db/NextId.h"
 #include "platform/db/Query.h"
@@ -209,6 +211,7 @@ QList<Question> Check(db::Connection &company, const Joining &joining)
 
 Saved Save(db::Transaction &transaction, const Joining &joining)
 {
+    CheckAmounts(joining);
     db::Connection &company = transaction.connection();
     // The receipts' lock, taken as the receipt save takes it, before the months a receipt
     // settled are read again: a receipt of a month this edit takes away waits for it.

@@ -1,5 +1,6 @@
 #include "ExtraFees.h"
 
+#include "FeeAmounts.h"
 #include "FeeDocumentReceipts.h"
 
 #include "shell/helpers/Money.h"
@@ -201,6 +202,7 @@ QList<FeesHistoryEntry> ExtraFeesDues(const Voucher &voucher)
 
 void SaveExtraFees(db::Transaction &transaction, Voucher &voucher)
 {
+    CheckAmounts(voucher);
     db::Connection &company = transaction.connection();
     vouchertypes::mdlAccounts::LockBooks(transaction);
     const Stored stored = storedVoucher(company, voucher.vchId);

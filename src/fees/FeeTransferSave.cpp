@@ -1,5 +1,6 @@
 #include "FeeTransferSave.h"
 
+#include "FeeAmounts.h"
 #include "FeeTransferLists.h"
 
 #include "platform/db/Connection.h"
@@ -232,6 +233,7 @@ QString FeeTransferDescription(const FeeTransfer &transfer)
 
 qint64 SaveFeeTransfer(db::Transaction &transaction, const FeeTransfer &transfer)
 {
+    CheckAmounts(transfer);
     RefuseUnsafe(transfer);
     mdl::LockBooks(transaction);
     const bool stored = transfer.vchId != 0;

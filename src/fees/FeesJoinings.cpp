@@ -1,5 +1,7 @@
 #include "FeesJoinings.h"
 
+#include "FeeAmounts.h"
+
 #include "students/DueConcession.h"
 
 #include "shell/helpers/Money.h"
@@ -319,6 +321,7 @@ QList<FeesHistoryEntry> JoiningDues(db::Connection &company, const Joining &join
 
 void SaveJoining(db::Transaction &transaction, Joining &joining, const SaveOptions &options)
 {
+    CheckAmounts(joining);
     db::Connection &company = transaction.connection();
     const QList<const JoinedHead *> heads = joinedHeads(joining);
     for (const JoinedHead *head : heads)

@@ -40,6 +40,13 @@ struct FeesReceiptLine
     qint64 fineFsId = 0;      // (25)
     double actualFee = 0;     // (26) the fee pending when the line was listed
 
+    // What the line credits in the fee history: the fee it settles (the amount received with
+    // its discount, less the fine paid beside it) while its payable is above 0. A line that
+    // pays nothing credits 0, however far below zero it was typed; only a due the history
+    // listed below zero (an overpayment carried forward) is credited below zero, down to what
+    // was listed, so the overpayment is used up once and not taken off the next receipt again.
+    double credit() const;
+
     bool operator==(const FeesReceiptLine &) const = default;
 };
 
@@ -47,6 +54,8 @@ struct FeesReceiptLine
 inline constexpr char MopCash[] = "CASH";
 inline constexpr char MopCheque[] = "CHEQUE";
 inline constexpr char MopOthers[] = "OTHERS";
+// The ledger a receipt is debited to when nothing else is chosen.
+inline constexpr qint64 ReceiptCashLedger = 3;
 // The cheque status under which a cheque is in the books.
 inline constexpr char ChequeCollected[] = "Collected";
 
@@ -122,6 +131,9 @@ struct FeesReceiptEntry
     double totalDiscount() const;
     // The sum of (actual fee - fees) over the lines where the two differ: what stays owed.
     double outstanding() const;
+    // The ledger the receipt is debited to: the cash ledger for "CASH", the collecting bank for
+    // "CHEQUE", the other ledger for "OTHERS"; the cash ledger whenever the choice gives none.
+    qint64 debitLedger() const;
 };
 
 } // namespace tavrin::fees

@@ -1,5 +1,6 @@
 #include "FeesReceiptSave.h"
 
+#include "FeeAmounts.h"
 #include "FeesReceiptRead.h"
 #include "PendingDues.h"
 
@@ -31,8 +32,6 @@ namespace {
 const QString ReceiptTable = QStringLiteral("tblFeesReceipt");
 const QString DetailTable = QStringLiteral("tblFeesReceiptDetails");
 const QString LineBreak = QStringLiteral("\r\n");
-// The ledger a receipt is debited to when nothing else is chosen.
-constexpr qint64 CashLedger = 3;
 
 double rounded(double amount)
 {
@@ -76,16 +75,6 @@ bool isOptional(const FeesReceiptEntry &entry)
 QDate postingDate(const FeesReceiptEntry &entry)
 {
     return sameWord(entry.mop, MopCheque) && hasCheque(entry) ? collectedDate(entry) : entry.vchDate;
-}
-
-qint64 debitLedger(const FeesReceiptEntry &entry)
-{
-    qint64 ledger = CashLedger;
-    if (sameWord(entry.mop, MopCheque))
-        ledger = entry.collectedBank;
-    else if (sameWord(entry.mop, MopOthers))
-        ledger = entry.otherLedgerId;
-    return ledger > 0 ? ledger : CashLedger;
 }
 
 // Trace values as the statements carry them: dates as the office reads them, numbers with no
@@ -252,10 +241,7 @@ QString detailTrace(const FeesReceiptEntry &entry, qint64 vchId, const FeesRecei
     return u'(' + values.join(u',') + u')' + LineBreak;
 }
 
-// The line's credit in the fee history. It settles what the receipt took for the line: the
-// amount received with its discount, less the fine paid beside it. An overpaid month listed
-// below zero is credited below zero too, so the history uses up the overpayment the receipt
-// used up and it is not taken off the next receipt again.
+// The line's credit in the fee history (FeesReceiptLine::credit).
 students::FeesHistoryEntry credit(const FeesReceiptEntry &entry, const Receipt &receipt, const FeesReceiptLine &line)
 {
     students::FeesHistoryEntry history;
@@ -267,7 +253,7 @@ students::FeesHistoryEntry credit(const FeesReceiptEntry &entry, const Receipt &
     history.CCID = line.ccId;
     history.ClassID = line.classId;
     history.FeesID = line.feesId;
-    history.Amountc = rounded(rounded(line.amount) + rounded(line.discount) - rounded(line.finePaid));
+    history.Amountc = line.credit();
     history.Amountd = 0;
     history.VchDate = entry.vchDate;
     history.DueDate = line.dueDate;
@@ -325,7 +311,7 @@ void postHead(db::Transaction &transaction, const FeesReceiptEntry &entry, const
     mdl::VoucherPosting posting;
     posting.vchTypeId = entry.vchTypeId;
     posting.date = postingDate(entry);
-    posting.drLid = debitLedger(entry);
+    posting.drLid = entry.debitLedger();
     posting.crLid = line.ledgerId;
     posting.particulars = QString::number(receipt.vchId);
     posting.narration = QString::number(receipt.vchNo);
@@ -466,6 +452,7 @@ QString FeesReceiptDescription(const FeesReceiptEntry &entry, qint64 vchNo)
 
 SavedFeesReceipt SaveFeesReceipt(db::Transaction &transaction, const FeesReceiptEntry &entry, const ReceiptTrace &trace)
 {
+    CheckAmounts(entry);
     db::Connection &company = transaction.connection();
     traced(trace, LineBreak + QStringLiteral("Save started") + LineBreak);
 

@@ -1,5 +1,6 @@
 #include "OpeningDues.h"
 
+#include "FeeAmounts.h"
 #include "FeeDocumentReceipts.h"
 
 #include "shell/helpers/Money.h"
@@ -213,6 +214,7 @@ std::optional<HeadDefaults> ReadHeadDefaults(db::Connection &company, qint64 fee
 
 void SaveOpening(db::Transaction &transaction, Voucher &voucher)
 {
+    CheckAmounts(voucher);
     db::Connection &company = transaction.connection();
     QList<QDate> months(voucher.lines.size());
     for (int i = 0; i < voucher.lines.size(); ++i) {

@@ -43,6 +43,8 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QSignalBlocker>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -138,6 +140,12 @@ void frmFeesReceipt::buildControls()
     shell::InstallNumericFilter(txtRecieptNo, true);
     txtRecieptNo->setMaxLength(50);
     txtfloat->setMaxLength(EditorWidth);
+    // Only an amount is typed into the amount cells: a key that would make the editor's text no
+    // number is refused as it is typed, so a cell never holds "abc" beside an amount worked out
+    // from the number it held before. An empty text, a lone sign or point stay possible on the
+    // way to a number; grouping commas stay for the cells the amount format writes them into.
+    txtfloat->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[+-]?[0-9,]*\\.?[0-9]*")), txtfloat));
     txtfloat->hide();
     cboMOP->addItems({QString::fromLatin1(MopCash), QString::fromLatin1(MopCheque), QString::fromLatin1(MopOthers)});
     cboBank->setEditable(true);
@@ -271,6 +279,10 @@ void frmFeesReceipt::connectControls()
     connect(dtpVchDate, &QDateEdit::dateChanged, this, [this] { datesChanged(); });
     connect(cboMOP, &QComboBox::currentIndexChanged, this, [this] { mopChosen(); });
     connect(cboStatus, &QComboBox::currentIndexChanged, this, [this] { statusChosen(); });
+    connect(cboCollectedBank, &QComboBox::currentIndexChanged, this, [this] {
+        if (cboMOP->currentIndex() != 2)
+            showDebitLedger();
+    });
 
     connect(cmdCancel, &QPushButton::clicked, this, &frmFeesReceipt::cmdCancel_Click);
     connect(cmdPrint, &QPushButton::clicked, this, &frmFeesReceipt::cmdPrint_Click);
@@ -421,7 +433,22 @@ void frmFeesReceipt::datesChanged()
 
 void frmFeesReceipt::mopChosen()
 {
-    cboLedger->setEnabled(cboMOP->currentIndex() == 2);
+    const bool others = cboMOP->currentIndex() == 2;
+    cboLedger->setEnabled(others);
+    if (!others)
+        showDebitLedger();
+}
+
+// Outside "OTHERS" the ledger box shows the ledger the receipt will be debited to (the cash
+// ledger, or the bank collecting the cheque), never a ledger the clerk cannot choose and the
+// receipt does not touch.
+void frmFeesReceipt::showDebitLedger()
+{
+    FeesReceiptEntry debit;
+    debit.mop = cboMOP->currentText();
+    debit.collectedBank = shell::ChosenId(cboCollectedBank);
+    if (!shell::SelectByItemData(cboLedger, debit.debitLedger()))
+        cboLedger->setCurrentIndex(-1);
 }
 
 void frmFeesReceipt::statusChosen()

@@ -148,6 +148,7 @@ private:
     void studentFound();
     void datesChanged();
     void mopChosen();
+    void showDebitLedger();
     void statusChosen();
     bool ledgerKey(QKeyEvent *event);
     void openLedgerWindow(qint64 ledgerId, bool editMode);

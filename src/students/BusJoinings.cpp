@@ -80,6 +80,16 @@ void insertBusRow(db::Connection &company, const Voucher &voucher, const BusLine
     db::insertRow(company, BusJoiningTable, row);
 }
 
+// Refuses a line whose fee, fine or own concession is no amount, before anything is written.
+void checkAmounts(const BusLine &line)
+{
+    shell::checkAmounts({{QStringLiteral("Fee"), line.fee},
+                         {QStringLiteral("Fine"), line.fine},
+                         {QStringLiteral("Concession"), line.concession ? line.concession->amount : 0},
+                         {QStringLiteral("Concession per cent"), line.concession ? line.concession->percentage : 0}},
+                        vouchertypes::amountDecimals());
+}
+
 } // namespace
 
 qint64 BusFeesCostCentre(db::Connection &company)
@@ -134,6 +144,7 @@ Voucher ClassSemesterVoucher(db::Transaction &transaction, qint64 classId, qint6
 
 void WriteBusRow(db::Transaction &transaction, const Voucher &voucher, const BusLine &line)
 {
+    checkAmounts(line);
     db::Connection &company = transaction.connection();
     const Concession concession = line.concession ? *line.concession
                                                   : TemplateConcession(company, line.concessionId, BusFeesId);
@@ -142,6 +153,7 @@ void WriteBusRow(db::Transaction &transaction, const Voucher &voucher, const Bus
 
 WrittenLine WriteBusLine(db::Transaction &transaction, const Voucher &voucher, const BusLine &line)
 {
+    checkAmounts(line);
     db::Connection &company = transaction.connection();
     const int decimals = vouchertypes::amountDecimals();
     const Concession concession = line.concession ? *line.concession

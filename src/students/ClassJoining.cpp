@@ -373,6 +373,7 @@ std::optional<ClassPeriod> ReadClassPeriod(db::Connection &company, qint64 class
 
 JoinResult JoinStudent(db::Transaction &transaction, const JoinRequest &request)
 {
+    shell::checkAmount(request.busFee, QStringLiteral("Bus fee"), vouchertypes::amountDecimals());
     db::Connection &company = transaction.connection();
     // The order every writer of these tables takes: memberships, fees joinings, bus joinings.
     // The roll number and the vouchers' ids are the highest plus one, so each lock comes before

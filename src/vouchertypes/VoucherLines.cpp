@@ -74,6 +74,9 @@ std::optional<qint64> PostVoucher(db::Transaction &transaction, const VoucherPos
     // decimals still posts, as two lines of zero.
     if (posting.amount == 0)
         return std::nullopt;
+    // The books' one writer: no save puts an amount into them that would make every total of
+    // theirs infinite or not a number.
+    shell::checkAmount(posting.amount, QStringLiteral("Amount"), amountDecimals());
     if (posting.vchTypeId == 0)
         throw PostingRefused(NoVoucherType);
     if (!isDocumentId(posting.particulars))

@@ -1,5 +1,6 @@
 #include "Money.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
@@ -33,6 +34,43 @@ int compareAmount(double a, double b, int decimals)
 {
     const double difference = roundAmount(roundAmount(a, decimals) - roundAmount(b, decimals), decimals);
     return difference < 0 ? -1 : difference > 0 ? 1 : 0;
+}
+
+double maxAmount(int decimals)
+{
+    constexpr int KeptDigits = 13;
+    return std::pow(10.0, KeptDigits - std::clamp(decimals, 0, KeptDigits));
+}
+
+bool isValidAmount(double amount, int decimals)
+{
+    if (!std::isfinite(amount))
+        return false;
+    const double rounded = roundAmount(amount, decimals);
+    return std::isfinite(rounded) && std::fabs(rounded) < maxAmount(decimals);
+}
+
+AmountOutOfRange::AmountOutOfRange(const QString &name, double value)
+    : std::runtime_error(QStringLiteral("%1 is not an amount that can be saved.").arg(name).toStdString())
+    , m_name(name)
+    , m_value(value)
+{}
+
+QString AmountOutOfRange::text() const
+{
+    return QString::fromStdString(what());
+}
+
+void checkAmount(double amount, const QString &name, int decimals)
+{
+    if (!isValidAmount(amount, decimals))
+        throw AmountOutOfRange(name, amount);
+}
+
+void checkAmounts(std::initializer_list<NamedAmount> amounts, int decimals)
+{
+    for (const NamedAmount &amount : amounts)
+        checkAmount(amount.value, amount.name, decimals);
 }
 
 QString formatWithMask(double value, const QString &mask)
