@@ -25,6 +25,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QStyle>
+#include <QFontMetrics>
 #include <QDateEdit>
 #include <QFocusEvent>
 #include <QFormLayout>
@@ -56,6 +58,29 @@ constexpr int LastMonthCol = 12;
 constexpr int ColAmount = 1;
 // The fine grid.
 enum FineColumn { ColFineSlno = 0, ColFineHead = 1, ColFineMonth = 2, ColFineDays = 3, ColFineAmount = 4 };
+
+// Each fine column as wide as its widest text: the heading, the cells, and what its list
+// editor may put there (a head's name, a month), so that no name is cut to a few letters. A
+// column never narrows while the window is open.
+void sizeFineColumns(ui::FlexGrid &grid, const QComboBox &heads, const QComboBox &months)
+{
+    const QFontMetrics metrics(grid.font());
+    // The cell's own margins, as the grid draws text, and room for a list's drop-down arrow.
+    const int margin = 2 * (grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1) + 4;
+    const int arrow = grid.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &grid);
+    for (int col = 0; col < grid.cols(); ++col) {
+        int widest = 0;
+        for (int row = 0; row < grid.rows(); ++row)
+            widest = qMax(widest, metrics.horizontalAdvance(grid.textMatrix(row, col)));
+        const QComboBox *list = col == ColFineHead ? &heads : col == ColFineMonth ? &months : nullptr;
+        if (list) {
+            for (int item = 0; item < list->count(); ++item)
+                widest = qMax(widest, metrics.horizontalAdvance(list->itemText(item)) + arrow);
+        }
+        if (widest + margin > grid.colWidth(col))
+            grid.setColWidth(col, widest + margin);
+    }
+}
 
 constexpr double HeadWidthTwips = 1500;
 constexpr double MonthWidthTwips = 1100;
@@ -269,9 +294,13 @@ void frmFeeStructure::connectEditors()
     connect(cboFeesFloat, &QComboBox::activated, this, &frmFeeStructure::headChosen);
     connect(cboMonth, &QComboBox::activated, this, &frmFeeStructure::monthChosen);
     connect(SSFees, &QTabWidget::currentChanged, this, [this](int index) {
-        if (index == TabFine)
+        if (index == TabFine) {
             fillMonthList();
+            sizeFineColumns(*msgFine, *cboFeesFloat, *cboMonth);
+        }
     });
+    connect(msgFine, &ui::FlexGrid::cellChanged, this,
+            [this] { sizeFineColumns(*msgFine, *cboFeesFloat, *cboMonth); });
 }
 
 void frmFeeStructure::connectDates()

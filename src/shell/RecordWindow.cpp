@@ -80,6 +80,7 @@ bool RecordWindow::cmdSave_Click()
         showSaveError(error);
         return false;
     }
+    Q_EMIT saved();
     handBackSaved();
     afterSave(wasNew);
     // The caller asked for one record; a later save of this window is its own.

@@ -111,6 +111,13 @@ public:
     // True while a caller waits for the record this window saves.
     bool HandsBack() const { return m_handBack.waiting(); }
 
+Q_SIGNALS:
+    // A save was committed, before the window goes on to its next state (a list that shows
+    // the record reads it again).
+    void saved();
+
+public:
+
 protected:
     explicit RecordWindow(Options options, QWidget *parent = nullptr, Qt::WindowFlags flags = {});
 

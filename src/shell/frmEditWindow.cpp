@@ -23,6 +23,9 @@
 #include "platform/ui/Messages.h"
 
 #include <QAction>
+#include <QPointer>
+#include <QTimer>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
@@ -415,6 +418,8 @@ void frmEditWindow::tbToolBar_ButtonClick(const QString &key)
             }
             if (!opened)
                 ui::MsgBox(QStringLiteral("Window could not be opened. Please try again."), ui::MsgInformation);
+            else if (key == QLatin1String("Edit"))
+                refreshWhenSaved(record);
             ShowMainStatus(QStringLiteral("%1 Fetched in %2 Seconds").arg(m_currentKind).arg(timer.elapsed() / 1000));
         } else if (key == QLatin1String("Delete")) {
             const QString keys = selectedKeys();
@@ -457,6 +462,22 @@ void frmEditWindow::tbToolBar_ButtonClick(const QString &key)
             setAdvanced(advanced());
         }
     });
+}
+
+// The list shows the record as saved once the window opened on it saves it, as Refresh would.
+void frmEditWindow::refreshWhenSaved(qint64 record)
+{
+    for (QWidget *widget : QApplication::allWidgets()) {
+        auto *window = qobject_cast<RecordWindow *>(widget);
+        if (window && window->EditMode() && window->RecordId() == record)
+            connect(window, &RecordWindow::saved, this, &frmEditWindow::editSaved, Qt::UniqueConnection);
+    }
+}
+
+// After the saving window is done with its own steps (it may close itself).
+void frmEditWindow::editSaved()
+{
+    QTimer::singleShot(0, this, [this] { tbToolBar_ButtonClick(QStringLiteral("Refresh")); });
 }
 
 void frmEditWindow::setAdvanced(bool pressed)

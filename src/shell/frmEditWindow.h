@@ -78,6 +78,8 @@ private:
     void treeItemClicked(QTreeWidgetItem *item);
     void selectorActivated(int index);
     void openNewOfKind(QTreeWidgetItem *item);
+    void refreshWhenSaved(qint64 record);
+    void editSaved();
     void selectTreeNode(const QString &key);
     QString selectedKeys() const;
     bool advanced() const;

@@ -33,6 +33,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include "platform/ui/FlexGrid.h"
 #include <QDateEdit>
 #include <QFocusEvent>
 #include <QFormLayout>
@@ -616,6 +617,14 @@ void frmClass::startNewClassSemester(const Node &node)
 void frmClass::openNewClassSemester()
 {
     startNewClassSemester(Node{});
+    // The window was opened from another one: its first box took the focus and dropped its
+    // list while the user was still over there. Left dropped, that list holds the mouse, and
+    // the first click on the window's Close or its frame's X only folds the list away. The
+    // user goes on with the students handed over.
+    for (QComboBox *box : findChildren<QComboBox *>())
+        box->hidePopup();
+    if (shell::CanTakeFocus(fraSemester->msgStudents))
+        fraSemester->msgStudents->setFocus(Qt::OtherFocusReason);
 }
 
 void frmClass::editSelected()

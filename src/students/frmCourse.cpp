@@ -182,6 +182,10 @@ void frmCourse::connectEditors()
     // the save skips the rows that name no subject or document.
     m_subjectEditing->setAddRowAtEnd(true);
     m_documentEditing->setAddRowAtEnd(true);
+    // Tab goes along the row as Enter does: leaving the grid from a middle cell would send the
+    // next letters typed into the course name.
+    m_subjectEditing->setTabMovesBetweenCells(true);
+    m_documentEditing->setTabMovesBetweenCells(true);
 
     // Connected after the helpers, so that the number is written once the editor has moved.
     for (ui::FlexGrid *grid : {msg, msgDocument}) {

@@ -752,9 +752,11 @@ void frmStudent::timerTick()
     m_existingLoaded = true;
 }
 
+// The list lies over the address, phone and e-mail boxes: with the lookup turned off it would
+// only swallow the clicks meant for them, so it is never shown.
 void frmStudent::showExistingStudents(bool show)
 {
-    lsvStudent->setVisible(show);
+    lsvStudent->setVisible(show && shell::globalSettings().ShowExistingStudents);
     if (show)
         lsvStudent->raise();
 }
@@ -1043,6 +1045,8 @@ void frmStudent::resetFields(Carry carry)
     lblphotopath->clear();
     lsvStudent->clear();
     m_existingLoaded = false;
+    // The next admission starts without the last one's list over its fields.
+    showExistingStudents(false);
 }
 
 bool frmStudent::loadEntry(qint64 refID)

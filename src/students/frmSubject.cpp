@@ -1,5 +1,7 @@
 #include "frmSubject.h"
 
+#include <QTimer>
+
 #include "AcademicMasters.h"
 #include "MasterWindowSize.h"
 
@@ -101,8 +103,15 @@ QWidget *frmSubject::keyField() const
 bool frmSubject::eventFilter(QObject *watched, QEvent *event)
 {
     // Most subjects are known by their name: a blank code box offers it to be kept or changed.
-    if (watched == txtSubjectCode && event->type() == QEvent::FocusIn && txtSubjectCode->text().trimmed().isEmpty())
+    // The proposal is selected, so that a code typed replaces it rather than running on after
+    // the name ("MathematicsMAT").
+    if (watched == txtSubjectCode && event->type() == QEvent::FocusIn && txtSubjectCode->text().trimmed().isEmpty()) {
         txtSubjectCode->setText(txtSubjectName->text());
+        txtSubjectCode->selectAll();
+        // A click into the box places the caret after it has the focus: selected again once
+        // the click is done.
+        QTimer::singleShot(0, txtSubjectCode, [box = txtSubjectCode] { box->selectAll(); });
+    }
     return RecordWindow::eventFilter(watched, event);
 }
 

@@ -8,6 +8,7 @@
 #include "Users.h"
 
 #include "academics/AcademicWindows.h"
+#include "academics/exams/MarkLists.h"
 #include "academics/exams/frmExamTemplate.h"
 #include "students/StudentWindows.h"
 #include "students/frmCourse.h"
@@ -228,8 +229,9 @@ private Q_SLOTS:
     }
 
     // A new template as a user types it: the course's subjects of the semester by priority, the
-    // date and time picked, an empty time cell taking the time last left in its column, a
-    // subject typed but never picked left out. F5 stores every value as typed, quotes and all,
+    // date and time picked, a date cell passed with Enter taking the date its picker shows, an
+    // empty time cell taking the time last left in its column, a subject typed by its name taken
+    // as that subject. F5 stores every value as typed, quotes and all,
     // with its audit row; the next template starts with the next number. Opened again, it
     // shows what was typed and keeps its subjects.
     void aNewTemplateIsSavedAndOpenedAgain()
@@ -260,7 +262,7 @@ private Q_SLOTS:
         QTest::keyClick(window->txtFloat, Qt::Key_Return);
         typeInto(window->txtFloat, QStringLiteral("100"));
         QTest::keyClick(window->txtFloat, Qt::Key_Return);
-        // Chemistry: no date; the time cell takes the time last left.
+        // Chemistry: Enter keeps the date shown; the time cell takes the time last left.
         QVERIFY(window->cboSubject->isVisible());
         QCOMPARE(window->msg->row(), 2);
         QTest::keyClick(window->cboSubject, Qt::Key_Return);
@@ -268,21 +270,29 @@ private Q_SLOTS:
         QVERIFY(window->DTPFloatTime->isVisible());
         QCOMPARE(window->msg->textMatrix(2, Col::ColExamTime), QStringLiteral("10:30"));
         QTest::keyClick(window->DTPFloatTime, Qt::Key_Return);
-        // Maths typed into the last row, never picked.
+        // Maths typed into the last row, never dropped open: the name is the subject.
         enterCell(*window, 3, Col::ColSubjectName);
         QVERIFY(window->cboSubject->isVisible());
         window->cboSubject->lineEdit()->selectAll();
         QTest::keyClicks(window->cboSubject, QStringLiteral("Maths"));
         QCOMPARE(gridOf(*window),
-                 (QStringList{"1|Physics|05-Oct-2021|10:30|Writ'n|35|100#5", "2|Chemistry||10:30|||#51", "3||||||#0"}));
+                 (QStringList{"1|Physics|05-Oct-2021|10:30|Writ'n|35|100#5", "2|Chemistry|05-Oct-2021|10:30|||#51",
+                              "3||||||#56"}));
 
         QTest::keyClick(window, Qt::Key_F5);
 
         QCOMPARE(messages().takeTexts(), QStringList());
         QCOMPARE(rowsOf(company(), 1),
                  (QStringList{"1:1:2021-10-01:Mid-term 'A':1:1:2:5:2021-10-05:10:30:Writ'n:35:100:33",
-                              "1:1:2021-10-01:Mid-term 'A':1:1:2:51:-:10:30::0:0:33"}));
-        QCOMPARE(test::rowCount(company(), u"tblExamTemplate"_qs), qint64(2));
+                              "1:1:2021-10-01:Mid-term 'A':1:1:2:51:2021-10-05:10:30::0:0:33",
+                              "1:1:2021-10-01:Mid-term 'A':1:1:2:56:-:-::0:0:33"}));
+        QCOMPARE(test::rowCount(company(), u"tblExamTemplate"_qs), qint64(3));
+        // The mark list of the template offers the typed subject with the others.
+        QStringList offered;
+        for (const academics::MarkLists::TemplateSubject &subject : academics::MarkLists::TemplateSubjects(company(), 1))
+            offered << subject.name;
+        offered.sort();
+        QCOMPARE(offered, (QStringList{"Chemistry", "Maths", "Physics"}));
         const QList<test::AuditRow> audit = test::auditRows(company());
         QCOMPARE(audit.size(), 1);
         QCOMPARE(audit.first().action, QStringLiteral("Created ExamTemplate 1"));
@@ -305,7 +315,8 @@ private Q_SLOTS:
         QCOMPARE(window->cboCostCentre->currentText(), QStringLiteral("ANNEXE"));
         QCOMPARE(
             gridOf(*window),
-            (QStringList{"1|Physics|05-Oct-2021|10:30|Writ'n|35|100#5", "2|Chemistry||10:30||0|0#51", "||||||#0"}));
+            (QStringList{"1|Physics|05-Oct-2021|10:30|Writ'n|35|100#5", "2|Chemistry|05-Oct-2021|10:30||0|0#51",
+                         "3|Maths||||0|0#56", "||||||#0"}));
         // A stored template's subjects stay as they are.
         enterCell(*window, 1, Col::ColSubjectName);
         QVERIFY(!window->cboSubject->isVisible());
@@ -584,9 +595,10 @@ private Q_SLOTS:
                  QStringList{QStringLiteral("%1:%2:Entrance").arg(msc).arg(zoology)});
     }
 
-    // A subject is taken only when picked from the list: a picked one names the row's subject,
-    // a name typed over it none, and a name not in the list keeps the user in the editor.
-    void aSubjectIsPickedFromTheList()
+    // A subject is named by picking it from the list or by typing a name the list holds, in any
+    // case; a name not in the list keeps the user in the editor with "Select from the list",
+    // and F5 refuses it the same way, saving nothing.
+    void aSubjectIsPickedOrTypedFromTheList()
     {
         frmExamTemplate *window = open();
         QVERIFY(window);
@@ -596,22 +608,47 @@ private Q_SLOTS:
         QVERIFY(window->cboSubject->isVisible());
         QTest::keyClick(window->cboSubject, Qt::Key_Return);
         QVERIFY(window->DTPFloatDate->isVisible());
+        QTest::keyClick(window->DTPFloatDate, Qt::Key_Escape);
         QCOMPARE(gridOf(*window), QStringList{"1|Maths|||||#56"});
 
-        // A listed name typed over the picked one names no subject.
+        // A listed name typed over the picked one names that subject, spelt as the list spells it.
         enterCell(*window, 1, Col::ColSubjectName);
         window->cboSubject->lineEdit()->selectAll();
-        QTest::keyClicks(window->cboSubject, QStringLiteral("Physics"));
+        QTest::keyClicks(window->cboSubject, QStringLiteral("physics"));
         QTest::keyClick(window->cboSubject, Qt::Key_Return);
-        QCOMPARE(gridOf(*window), QStringList{"1|Physics|||||#0"});
+        QCOMPARE(messages().takeTexts(), QStringList());
+        QTest::keyClick(window->DTPFloatDate, Qt::Key_Escape);
+        QCOMPARE(gridOf(*window), QStringList{"1|Physics|||||#5"});
 
-        enterCell(*window, 1, Col::ColSubjectName);
-        window->cboSubject->lineEdit()->selectAll();
-        QTest::keyClicks(window->cboSubject, QStringLiteral("Zoology"));
-        QTest::keyClick(window->cboSubject, Qt::Key_Return);
-        QCOMPARE(messages().takeTexts(), QStringList{"Select from the list"});
-        QVERIFY(window->cboSubject->isVisible());
-        QCOMPARE(window->msg->col(), int(Col::ColSubjectName));
+        for (const bool bySave : {false, true}) {
+            enterCell(*window, 1, Col::ColSubjectName);
+            window->cboSubject->lineEdit()->selectAll();
+            QTest::keyClicks(window->cboSubject, QStringLiteral("Zoology"));
+            QTest::keyClick(window->cboSubject, bySave ? Qt::Key_F5 : Qt::Key_Return);
+            QCOMPARE(messages().takeTexts(), QStringList{"Select from the list"});
+            QVERIFY(window->cboSubject->isVisible());
+            QCOMPARE(window->msg->col(), int(Col::ColSubjectName));
+            QCOMPARE(window->msg->rowData(1), qint64(0));
+        }
+        QCOMPARE(test::rowCount(company(), u"tblExamTemplate"_qs), qint64(0));
+    }
+
+    // Enter on a date or time cell writes what its picker shows, though the clerk never changed
+    // it: the working date, 09:00 the first time, then the time last left.
+    void enterKeepsWhatThePickerShows()
+    {
+        frmExamTemplate *window = open();
+        QVERIFY(window);
+        chooseCourse(*window, QStringLiteral("BSc"));
+        enterCell(*window, 1, Col::ColExamDate);
+        QVERIFY(window->DTPFloatDate->isVisible());
+        QCOMPARE(window->DTPFloatDate->date(), WorkingDate);
+        QTest::keyClick(window->DTPFloatDate, Qt::Key_Return);
+        QVERIFY(window->DTPFloatTime->isVisible());
+        QCOMPARE(window->DTPFloatTime->time(), QTime(9, 0));
+        QTest::keyClick(window->DTPFloatTime, Qt::Key_Return);
+        QCOMPARE(window->msg->textMatrix(1, Col::ColExamDate), QStringLiteral("01-Oct-2021"));
+        QCOMPARE(window->msg->textMatrix(1, Col::ColExamTime), QStringLiteral("09:00"));
     }
 
     // The voucher type's own key lets a user open the window and change its date; without it

@@ -25,6 +25,13 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QApplication>
+#include <QPointer>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QToolBar>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
 
 #include <memory>
 
@@ -165,6 +172,58 @@ private Q_SLOTS:
         QVERIFY(classWindow->fraSemester->isVisible());
         QCOMPARE(gridRows(*classWindow->fraSemester->msgStudents),
                  (QStringList{"1|1|101|Arun K Nair|1|#1", "|||||#0"}));
+    }
+
+    // The class window the hand-over opened closes at the first click, by its Close buttons (the
+    // frame's, which puts the frame away, then the toolbar's) or by the X of its frame.
+    void theHandedOverClassWindowCloses_data()
+    {
+        QTest::addColumn<bool>("byTitleBar");
+        QTest::newRow("Close buttons") << false;
+        QTest::newRow("title bar") << true;
+    }
+    void theHandedOverClassWindowCloses()
+    {
+        QFETCH(bool, byTitleBar);
+        frmPromotion *window = open();
+        QVERIFY(window);
+        compile(*window, BScClass);
+        QTest::mouseClick(window->cmdLoadClass, Qt::LeftButton);
+        QPointer<students::frmClass> classWindow = qobject_cast<students::frmClass *>(
+            shell::SharedWindow(*m_main, QString::fromLatin1(shell::WindowClass)));
+        QVERIFY(classWindow);
+        auto *frame = qobject_cast<QMdiSubWindow *>(classWindow->parentWidget());
+        QVERIFY(frame);
+        QVERIFY(classWindow->fraSemester->isVisible());
+        // The window takes its place in the main window once shown.
+        QTest::qWait(50);
+        // No list of the class window is left dropped to take the first click.
+        QCOMPARE(QApplication::activePopupWidget(), nullptr);
+
+        if (byTitleBar) {
+            QStyleOptionTitleBar bar;
+            bar.initFrom(frame);
+            bar.subControls = QStyle::SC_All;
+            bar.titleBarFlags = frame->windowFlags();
+            bar.titleBarState = frame->windowState() | QStyle::State_Active;
+            bar.state |= QStyle::State_Active;
+            bar.rect = QRect(0, 0, frame->width(), frame->style()->pixelMetric(QStyle::PM_TitleBarHeight, &bar, frame));
+            const QRect close =
+                frame->style()->subControlRect(QStyle::CC_TitleBar, &bar, QStyle::SC_TitleBarCloseButton, frame);
+            QVERIFY(close.isValid());
+            // The frame finds its button under the mouse as it moves there, as a user's does.
+            QTest::mouseMove(frame, close.center());
+            QTest::mouseClick(frame, Qt::LeftButton, {}, close.center());
+        } else {
+            QTest::mouseClick(classWindow->fraSemester->cmdCloseSemester, Qt::LeftButton);
+            QVERIFY(!classWindow->fraSemester->isVisible());
+            QWidget *toolbarClose = classWindow->tbToolBar->widgetForAction(
+                classWindow->tbToolBar->findChild<QAction *>(QStringLiteral("Close")));
+            QVERIFY(toolbarClose);
+            QTest::mouseClick(toolbarClose, Qt::LeftButton);
+        }
+        QTRY_VERIFY(!classWindow || !classWindow->isVisible());
+        QCOMPARE(messages().texts(), QStringList());
     }
 
 private:

@@ -27,6 +27,9 @@
 #include <QLocale>
 #include <QTabWidget>
 #include <QTest>
+#include <QFontMetrics>
+#include <QStyle>
+#include <QTabBar>
 
 #include <memory>
 
@@ -339,6 +342,39 @@ private Q_SLOTS:
         for (int i = 0; i < window->cboMonth->count(); ++i)
             months.append(window->cboMonth->itemText(i));
         QCOMPARE(months, (QStringList{"September", "August"}));
+    }
+
+    // The fine tab's columns are as wide as their texts: a head's name and a month are shown
+    // whole, in the grid and in the editor that drops over the cell.
+    void theFineColumnsShowTheirTextsWhole()
+    {
+        auto window = test::openRecordWindow<frmFeeStructure>();
+        QVERIFY(window);
+        typeAmount(window->msg, window->txtfloat, TuitionRow, August + 4, QStringLiteral("900"));
+        QCOMPARE(window->msg->textMatrix(0, August + 4), QStringLiteral("December"));
+        QTabBar *tabs = window->SSFees->tabBar();
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(3).center());
+        QCOMPARE(window->SSFees->currentIndex(), 3);
+        clickCell(window->msgFine, 1, 1);
+        pick(window->cboFeesFloat, QStringLiteral("Tuition"));
+        QTest::keyClick(window->cboFeesFloat, Qt::Key_Return);
+        pick(window->cboMonth, QStringLiteral("December"));
+        QTest::keyClick(window->cboMonth, Qt::Key_Return);
+
+        ui::FlexGrid *grid = window->msgFine;
+        const QFontMetrics metrics(grid->font());
+        const int margins = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1);
+        for (int col = 0; col < grid->cols(); ++col) {
+            for (int row = 0; row < grid->rows(); ++row) {
+                const QString text = grid->textMatrix(row, col);
+                QVERIFY2(grid->colWidth(col) >= metrics.horizontalAdvance(text) + margins, qPrintable(text));
+            }
+        }
+        QCOMPARE(grid->textMatrix(1, 1), QStringLiteral("Tuition"));
+        QCOMPARE(grid->textMatrix(1, 2), QStringLiteral("December"));
+        // Every head the editor offers fits its column.
+        for (int item = 0; item < window->cboFeesFloat->count(); ++item)
+            QVERIFY(grid->colWidth(1) >= metrics.horizontalAdvance(window->cboFeesFloat->itemText(item)) + margins);
     }
 
     // The checks in their order, nothing written: a name first, then some monthly cell of a

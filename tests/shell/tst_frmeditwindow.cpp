@@ -24,6 +24,7 @@
 
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
 
 #include <QAction>
 #include <QApplication>
@@ -124,6 +125,25 @@ protected:
     }
     bool validate() override { return true; }
     void saveEntry(db::Transaction &) override {}
+    QWidget *keyField() const override { return nullptr; }
+};
+
+// A master window whose save renames the head it was opened on.
+class RenamingFeeHead : public RecordWindow
+{
+public:
+    RenamingFeeHead() : RecordWindow({.rightsKey = QStringLiteral("Fees Head")}) { setObjectName(WindowFeeHead); }
+    using RecordWindow::cmdSave_Click;
+
+protected:
+    void clearEntry() override {}
+    bool loadEntry(qint64) override { return true; }
+    bool validate() override { return true; }
+    void saveEntry(db::Transaction &transaction) override
+    {
+        transaction.connection().execute(QStringLiteral("UPDATE tblFees SET FeesName = 'Tuition Fee' WHERE FeesID = ?"),
+                                         {RecordId()});
+    }
     QWidget *keyField() const override { return nullptr; }
 };
 
@@ -479,6 +499,26 @@ private Q_SLOTS:
         QTest::keyClick(&window, Qt::Key_F2);
         QTest::keyClick(&window, Qt::Key_N, Qt::ControlModifier);
         QCOMPARE(FakeFeeHead::loaded, (QList<qint64>{41, 0}));
+        QVERIFY(fixture->messages.texts().isEmpty());
+    }
+
+    // A record edited from the list shows as saved once its window saves it, without F8.
+    void anEditSavedShowsInTheList()
+    {
+        db::insertRow(company(), QStringLiteral("tblFees"), {{"FeesID", 41}, {"FeesName", "Tuition"}});
+        registerRecordWindow(WindowFeeHead, [] { return new RenamingFeeHead; });
+        frmMDIMain main;
+        frmEditWindow window;
+        window.DisplayEditData(QStringLiteral("Fees Head"), 0);
+        window.lsvMain->setCurrentItem(window.lsvMain->topLevelItem(0));
+        QTest::keyClick(&window, Qt::Key_F2);
+        RenamingFeeHead *opened = nullptr;
+        for (QWidget *widget : QApplication::allWidgets())
+            if (auto *record = dynamic_cast<RenamingFeeHead *>(widget); record && record->RecordId() == 41)
+                opened = record;
+        QVERIFY(opened);
+        QVERIFY(opened->cmdSave_Click());
+        QTRY_COMPARE(column(*window.lsvMain, 0), QStringList{"Tuition Fee"});
         QVERIFY(fixture->messages.texts().isEmpty());
     }
 

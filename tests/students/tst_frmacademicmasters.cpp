@@ -464,6 +464,24 @@ private Q_SLOTS:
                  QStringLiteral("PHY"));
         QCOMPARE(company.scalar(QStringLiteral("SELECT SubjectPriority FROM tblSubject WHERE SubjectID = 5")).toInt(),
                  0);
+
+        // The name offered is typed over, not added to, by Enter or by a click into the box.
+        for (const bool byClick : {false, true}) {
+            window.txtSubjectName->setFocus();
+            type(window.txtSubjectName, QStringLiteral("Mathematics"));
+            window.txtSubjectCode->clear();
+            if (byClick) {
+                QTest::mouseClick(window.txtSubjectCode, Qt::LeftButton, {},
+                                  QPoint(window.txtSubjectCode->width() - 4, window.txtSubjectCode->height() / 2));
+                QCoreApplication::processEvents();
+            } else {
+                QTest::keyClick(window.txtSubjectName, Qt::Key_Return);
+            }
+            QVERIFY(window.txtSubjectCode->hasFocus());
+            QCOMPARE(window.txtSubjectCode->selectedText(), QStringLiteral("Mathematics"));
+            QTest::keyClicks(window.txtSubjectCode, QStringLiteral("MAT"));
+            QCOMPARE(window.txtSubjectCode->text(), QStringLiteral("MAT"));
+        }
         QVERIFY(fixture.messages.texts().isEmpty());
     }
 

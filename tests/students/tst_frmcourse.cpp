@@ -511,6 +511,45 @@ private Q_SLOTS:
         QCOMPARE(window->cboSemester->currentText(), QStringLiteral("Sem1"));
     }
 
+    // Tab in the subjects grid goes along the row as Enter does, Shift+Tab back, so the letters
+    // typed next land in the grid, never in the course name; from the grid's last cell it leaves
+    // for the buttons.
+    void tabMovesAlongTheSubjectsGrid()
+    {
+        test::ShellFixture fixture;
+        test::logInAsAdmin();
+        seed(fixture.company());
+        auto window = openWindow();
+        QVERIFY(window);
+        type(window->txtCourseName, QStringLiteral("BSc"));
+        ui::FlexGrid *grid = window->msg;
+        clickCell(grid, 1, 1);
+        pick(window->cboSemester, QStringLiteral("Sem1"));
+        QTest::keyClick(window->cboSemester, Qt::Key_Tab);
+        QVERIFY(window->cbofloat->hasFocus());
+        QCOMPARE(grid->col(), 2);
+        pick(window->cbofloat, QStringLiteral("PHY1"));
+        QTest::keyClick(window->cbofloat, Qt::Key_Tab);
+        QVERIFY(window->txtfloat->hasFocus());
+        QCOMPARE(grid->col(), 4);
+        QTest::keyClicks(window->txtfloat, QStringLiteral("6"));
+        QTest::keyClick(window->txtfloat, Qt::Key_Backtab, Qt::ShiftModifier);
+        QVERIFY(window->cbofloat->hasFocus());
+        QCOMPARE(grid->col(), 2);
+        QCOMPARE(window->txtCourseName->text(), QStringLiteral("BSc"));
+        QCOMPARE(grid->textMatrix(1, 1), QStringLiteral("Sem1"));
+        QCOMPARE(grid->textMatrix(1, 3), QStringLiteral("Physics"));
+        QCOMPARE(grid->textMatrix(1, 4), QStringLiteral("6"));
+
+        clickCell(grid, 1, 6);
+        QTest::keyClicks(window->txtfloat, QStringLiteral("4"));
+        QTest::keyClick(window->txtfloat, Qt::Key_Tab);
+        QVERIFY(!window->txtfloat->isVisible());
+        QCOMPARE(grid->textMatrix(1, 6), QStringLiteral("4"));
+        QVERIFY(!window->txtCourseName->hasFocus());
+        QVERIFY(!grid->isAncestorOf(QApplication::focusWidget()));
+    }
+
     void aCourseThatIsNotThereIsSaid()
     {
         test::ShellFixture fixture;

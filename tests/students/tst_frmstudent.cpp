@@ -32,6 +32,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -495,6 +496,39 @@ private Q_SLOTS:
         // Leaving the names for another field hides the list.
         window->txtMotherName->setFocus();
         QVERIFY(!window->lsvStudent->isVisible());
+    }
+
+    // With the lookup of existing students off, the next admission after a save has no list
+    // over its fields: typing a name and clicking the address box puts the caret there.
+    void theNextAdmissionHasNoListOverItsFields()
+    {
+        test::ShellFixture fixture;
+        test::logInAsAdmin();
+        db::Connection &company = fixture.company();
+        seed(company);
+        shell::globalSettings().ShowExistingStudents = false;
+
+        auto window = openWindow();
+        QVERIFY(window);
+        type(window->txtStudentName, QStringLiteral("Asha"));
+        fixture.messages.answer(ui::MsgResult::No);
+        QTest::keyClick(window->txtStudentName, Qt::Key_F5);
+        QCOMPARE(fixture.messages.takeTexts(), QStringList{JoinQuestion});
+        QCOMPARE(test::rowCount(company, QStringLiteral("tblStudent")), 1);
+        QCOMPARE(window->txtAdmissionNo->text(), QStringLiteral("2"));
+        QVERIFY(!window->lsvStudent->isVisible());
+
+        type(window->txtStudentName, QStringLiteral("Bala"));
+        QVERIFY(!window->lsvStudent->isVisible());
+        for (QWidget *box : QList<QWidget *>{window->txtAddress, window->txtPhoneNo, window->txtEmail}) {
+            window->txtStudentName->setFocus();
+            const QPoint centre = box->mapTo(window.get(), box->rect().center());
+            QWidget *under = window->childAt(centre);
+            QVERIFY(under);
+            QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFrom(window.get(), centre));
+            QVERIFY2(box->hasFocus() || box->isAncestorOf(QApplication::focusWidget()), qPrintable(box->objectName()));
+            QVERIFY(!window->lsvStudent->isVisible());
+        }
     }
 
     // A save that fails at the ledger, the document rows or the picture leaves nothing of the

@@ -158,7 +158,7 @@ void frmExamTemplate::buildControls()
     // The floating editors of the grid.
     cboSubject->setEditable(true);
     cboSubject->setInsertPolicy(QComboBox::NoInsert);
-    // A subject is named by picking it from the list, never by typing its name out.
+    // The name typed is matched whole against the list (below), not completed as typed.
     cboSubject->setCompleter(nullptr);
     {
         QPalette palette = cboSubject->palette();
@@ -170,6 +170,10 @@ void frmExamTemplate::buildControls()
     DTPFloatDate->setCalendarPopup(true);
     DTPFloatTime->setDisplayFormat(TimeFormat);
     DTPFloatTime->setTime(QTime(9, 0));
+    // Enter on a date or time cell keeps what its picker shows: the working date, the time
+    // last left, 09:00 the first time.
+    ui::WriteShownValue(DTPFloatDate);
+    ui::WriteShownValue(DTPFloatTime);
     txtFloat->setMaxLength(50);
     for (QWidget *editor : std::initializer_list<QWidget *>{cboSubject, DTPFloatDate, DTPFloatTime, txtFloat})
         editor->hide();
@@ -250,11 +254,14 @@ void frmExamTemplate::connectGrid()
             msg->setTextMatrix(msg->row(), ColExamTime, time.toString(TimeFormat));
     });
     connect(cboSubject, &QComboBox::activated, this, &frmExamTemplate::subjectPicked);
-    // A subject typed over a picked one is no longer that subject: only picking names one.
-    connect(cboSubject->lineEdit(), &QLineEdit::textEdited, this, [this] {
+    // A name typed is the subject of the list it names, whatever its case; any other text names
+    // none, and leaving the editor with it is refused.
+    connect(cboSubject->lineEdit(), &QLineEdit::textEdited, this, [this](const QString &text) {
         m_subjectListOpened = false;
-        if (cboSubject->isVisible() && msg->row() >= 1 && msg->col() == ColSubjectName)
-            msg->setRowData(msg->row(), 0);
+        if (!cboSubject->isVisible() || msg->row() < 1 || msg->col() != ColSubjectName)
+            return;
+        const int listed = text.trimmed().isEmpty() ? -1 : cboSubject->findText(text, Qt::MatchFixedString);
+        msg->setRowData(msg->row(), listed >= 0 ? cboSubject->itemData(listed).toLongLong() : 0);
     });
     DTPFloatTime->installEventFilter(this);
     msg->installEventFilter(this);
@@ -661,6 +668,17 @@ bool frmExamTemplate::validate()
     m_deleting = false;
     // What the open editor holds is part of its row.
     m_editing->closeEditor();
+    // A subject typed and not in the list is refused as leaving the editor refuses it, never
+    // dropped from the template unseen.
+    for (int row = 1; row < msg->rows(); ++row) {
+        if (msg->rowData(row) > 0 || msg->textMatrix(row, ColSubjectName).trimmed().isEmpty())
+            continue;
+        ui::MsgBox(NotInList, ui::MsgExclamation);
+        msg->setFocus();
+        msg->setRowCol(row, ColSubjectName);
+        m_editing->openEditor();
+        return false;
+    }
     const auto refuse = [](const QString &text, QWidget *focus) {
         ui::MsgBox(text, ui::MsgInformation);
         if (focus && shell::CanTakeFocus(focus))

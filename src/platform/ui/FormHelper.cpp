@@ -28,6 +28,8 @@ constexpr auto OriginalProperty = "tavrinCellEditorOriginal";
 // keeps its own text, even an empty one.
 constexpr auto PickedProperty = "tavrinCellEditorPicked";
 constexpr auto WatchedProperty = "tavrinCellEditorWatched";
+// Set on a picker whose cell takes the value it shows, picked or not.
+constexpr auto WritesShownProperty = "tavrinCellEditorWritesShown";
 
 struct Cell
 {
@@ -98,7 +100,7 @@ QString editorText(const QWidget *editor)
     if (auto *combo = qobject_cast<const QComboBox *>(editor))
         return combo->currentText();
     if (auto *picker = qobject_cast<const QDateTimeEdit *>(editor)) {
-        if (!editor->property(PickedProperty).toBool())
+        if (!editor->property(PickedProperty).toBool() && !editor->property(WritesShownProperty).toBool())
             return editor->property(OriginalProperty).toString();
         if (qobject_cast<const QDateEdit *>(editor))
             return picker->date().toString(picker->displayFormat());
@@ -360,6 +362,11 @@ bool ValidateComboText(QComboBox *combo, const QString &message)
     return false;
 }
 
+void WriteShownValue(QWidget *picker)
+{
+    picker->setProperty(WritesShownProperty, true);
+}
+
 int DaysInMonth(int month, int year)
 {
     return QDate(year, month, 1).daysInMonth();
@@ -420,8 +427,42 @@ bool FormHelper::eventFilter(QObject *watched, QEvent *event)
     return false;
 }
 
+// A control Tab may stop at, outside the grid and its editors.
+static bool takesTab(const QWidget *control, const FlexGrid *grid)
+{
+    return control->isVisible() && control->isEnabled() && (control->focusPolicy() & Qt::TabFocus)
+        && control != grid && !grid->isAncestorOf(control);
+}
+
+bool FormHelper::tabBetweenCells(bool forward)
+{
+    QWidget *editor = openEditorOf(m_editors);
+    const Cell from = editor ? cellOf(editor) : Cell{m_grid->row(), m_grid->col()};
+    if (from.row < firstLine(m_grid))
+        return false;
+    const Cell to = nextEditableCell(m_grid, m_editors, from, forward, false);
+    if (to != from) {
+        moveToCell(m_grid, m_editors, editor, from, to);
+        return true;
+    }
+    // Past the grid's last cell: the cell is written and the next control of the window's
+    // order takes the focus, never one that comes before the grid.
+    leaveCell(m_grid, m_editors);
+    QWidget *next = m_grid;
+    do
+        next = forward ? next->nextInFocusChain() : next->previousInFocusChain();
+    while (next && next != m_grid && !takesTab(next, m_grid));
+    if (next && next != m_grid)
+        next->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+}
+
 bool FormHelper::editorKeyPress(QKeyEvent *event)
 {
+    const bool plainTab = (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab)
+        && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    if (m_tabMoves && plainTab)
+        return tabBetweenCells(event->key() == Qt::Key_Tab && !event->modifiers().testFlag(Qt::ShiftModifier));
     const bool removing = event->key() == Qt::Key_Delete && event->modifiers().testFlag(Qt::AltModifier);
     const bool taken = CellEditorKeyDown(m_grid, event->key(), event->modifiers(), m_editors, m_addRowAtEnd);
     if (taken && removing)

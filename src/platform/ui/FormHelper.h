@@ -59,6 +59,11 @@ bool CellEditorKeyDown(FlexGrid *grid, int key, Qt::KeyboardModifiers modifiers,
 // text selected, and returns false: the caller then keeps the user in the combo.
 bool ValidateComboText(QComboBox *combo, const QString &message);
 
+// A date or time picker named here writes into its cell the value it shows whenever the cell
+// is left (Esc excepted), also when the user passed through without picking: what the clerk
+// saw in the editor is what the cell holds.
+void WriteShownValue(QWidget *picker);
+
 // The number of days of a month, leap years counted; 0 for a month outside 1..12.
 int DaysInMonth(int month, int year);
 int DaysInMonth(const QDate &date);
@@ -79,6 +84,11 @@ public:
     void setAddRowAtEnd(bool add) { m_addRowAtEnd = add; }
     bool addRowAtEnd() const { return m_addRowAtEnd; }
 
+    // Tab and Shift+Tab in an editor move to the next or previous cell that has an editor, as
+    // Enter does, writing the cell left; from the last such cell (the first, backwards) they
+    // leave the grid for the control after (before) it. Off until set: Tab then leaves the grid.
+    void setTabMovesBetweenCells(bool moves) { m_tabMoves = moves; }
+
     const CellEditorSet &editors() const { return m_editors; }
 
     void openEditor();
@@ -94,12 +104,14 @@ protected:
 
 private:
     bool editorKeyPress(QKeyEvent *event);
+    bool tabBetweenCells(bool forward);
     bool gridKeyPress(QKeyEvent *event);
     void editorFocusOut(QWidget *editor, QFocusEvent *event);
 
     FlexGrid *m_grid;
     CellEditorSet m_editors;
     bool m_addRowAtEnd = false;
+    bool m_tabMoves = false;
 };
 
 } // namespace tavrin::ui
