@@ -9,8 +9,10 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -259,6 +261,32 @@ private Q_SLOTS:
         QCOMPARE(messages.takeTexts(), QStringList{NotADate.arg(u"30/02/2027"_qs)});
         QCOMPARE(window.savedDates.size(), 1);
         QCOMPARE(window.box->date(), QDate(2027, 3, 31));
+    }
+
+    // In a dialog, Enter on a date the box accepts goes on to the default button (the login's
+    // OK), as it does from any box; after a refused date the next Enter still does.
+    void enterInADialogPressesItsDefaultButton()
+    {
+        test::ScriptedMessages messages;
+        QDialog dialog;
+        auto *layout = new QVBoxLayout(&dialog);
+        auto *box = new DateBox;
+        auto *ok = new QPushButton(u"OK"_qs);
+        layout->addWidget(box);
+        layout->addWidget(ok);
+        box->setDate(JuneDate);
+        ok->setDefault(true);
+        QSignalSpy pressed(ok, &QPushButton::clicked);
+        QVERIFY(showAndFocus(dialog, box));
+
+        QTest::keyClicks(QApplication::focusWidget(), u"30-02-2027"_qs);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(messages.takeTexts(), QStringList{NotADate.arg(u"30-02-2027"_qs)});
+        QCOMPARE(pressed.size(), 0);
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(pressed.size(), 1);
+        QCOMPARE(box->date(), JuneDate);
     }
 
     // A month box reads a month as its first day and shows it in its own format.
