@@ -29,6 +29,7 @@
 #include <QPointer>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMouseEvent>
 #include <QToolBar>
 #include <QStyle>
 #include <QStyleOptionTitleBar>
@@ -211,8 +212,18 @@ private Q_SLOTS:
             const QRect close =
                 frame->style()->subControlRect(QStyle::CC_TitleBar, &bar, QStyle::SC_TitleBarCloseButton, frame);
             QVERIFY(close.isValid());
-            // The frame finds its button under the mouse as it moves there, as a user's does.
-            QTest::mouseMove(frame, close.center());
+            // The frame finds its button under the mouse as it moves there, as a user's does. The
+            // move goes to the frame itself (QTest::mouseMove only sets the cursor), and again
+            // until the frame offers no drag there: on a busy machine it can still hold the
+            // title bar's drag area of before it took its place, and would take the press for
+            // a drag.
+            const auto pointerRestsOnClose = [&] {
+                QMouseEvent move(QEvent::MouseMove, close.center(), frame->mapToGlobal(close.center()),
+                                 Qt::NoButton, Qt::NoButton, {}, QPointingDevice::primaryPointingDevice());
+                QApplication::sendEvent(frame, &move);
+                return !frame->testAttribute(Qt::WA_SetCursor);
+            };
+            QTRY_VERIFY(pointerRestsOnClose());
             QTest::mouseClick(frame, Qt::LeftButton, {}, close.center());
         } else {
             QTest::mouseClick(classWindow->fraSemester->cmdCloseSemester, Qt::LeftButton);
