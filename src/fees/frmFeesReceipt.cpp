@@ -265,7 +265,11 @@ void frmFeesReceipt::connectControls()
         const int col = msg->col();
         if (row < 1 || (col != ColFine && col != ColDiscount && col != ColFees && col != ColFinePaid))
             return;
-        msg->setTextMatrix(row, col, text);
+        // A cell erased, or left at a lone sign or point, counts as nothing received: the totals
+        // would otherwise skip the row and keep the amount worked out from the number before it,
+        // beside a fee stored as 0.
+        static const QRegularExpression digit(QStringLiteral("[0-9]"));
+        msg->setTextMatrix(row, col, text.contains(digit) ? text : QStringLiteral("0"));
         RecalcReceiptTotals();
     });
 

@@ -122,6 +122,14 @@ private Q_SLOTS:
         QTest::newRow("letters among digits") << "6x0y0"
                                               << "600"
                                               << "600:600:600";
+        // Erased, or left at a lone sign: nothing received on the line, never the old amount
+        // beside a fee of 0.
+        QTest::newRow("erased") << "\b"
+                                << ""
+                                << "0:0:0";
+        QTest::newRow("a lone minus") << "-"
+                                      << "-"
+                                      << "0:0:0";
     }
     void anAmountCellTakesOnlyANumber()
     {
@@ -139,7 +147,10 @@ private Q_SLOTS:
         QVERIFY(window->txtfloat->isVisible() && window->txtfloat->hasFocus());
         QCOMPARE(window->txtfloat->selectedText(), QStringLiteral("1000.00"));
 
-        QTest::keyClicks(window->txtfloat, typed);
+        if (typed == u"\b")
+            QTest::keyClick(window->txtfloat, Qt::Key_Backspace);
+        else
+            QTest::keyClicks(window->txtfloat, typed);
         QCOMPARE(window->txtfloat->text(), cell);
         QTest::keyClick(window->txtfloat, Qt::Key_Return);
         QCOMPARE(window->msg->textMatrix(row, Col::ColFees), cell);
