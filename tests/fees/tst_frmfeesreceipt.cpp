@@ -301,7 +301,7 @@ private Q_SLOTS:
 
     // What the amount editor makes of a line: payable = fee + fine paid - concession, amount =
     // payable - discount; a fee lowered below the fee listed leaves the difference outstanding;
-    // a fee that is no number leaves the line's figures as they were.
+    // a fee erased (letters are refused as they are typed) is a fee of 0.
     void theEditorWorksOutTheLine_data()
     {
         QTest::addColumn<QString>("fees");
@@ -314,9 +314,9 @@ private Q_SLOTS:
         QTest::newRow("part of it") << "600"
                                     << "550.00"
                                     << "520.00" << 400.0;
-        QTest::newRow("no number") << "x"
-                                   << "950.00"
-                                   << "920.00" << 1000.0;
+        QTest::newRow("erased") << "x"
+                                << "-50.00"
+                                << "-80.00" << 1000.0;
     }
     void theEditorWorksOutTheLine()
     {
