@@ -71,6 +71,10 @@ struct StoredReceiptState
     double totalAmount = 0;
     QString userName;
     bool cancelled = false;
+    // Every stored value of the receipt and its lines, as text: another workstation's save that
+    // changes only the narration, the cheque or how the amount is spread over the heads changes
+    // this.
+    QStringList stored;
 
     bool operator==(const StoredReceiptState &) const = default;
 };

@@ -77,6 +77,18 @@ StoredReceiptState stateOf(const db::Recordset &rows)
             .cancelled = rows.integer(QStringLiteral("Cancelled")) == 1};
 }
 
+// One row's values in column order, each as text, after what is there.
+void storedValues(const db::Recordset &rows, QStringList &into)
+{
+    QString row;
+    for (int field = 0; field < rows.fieldCount(); ++field) {
+        const QVariant value = rows.value(field);
+        row += value.isNull() ? QStringLiteral("\\N") : value.toString();
+        row += QLatin1Char('\t');
+    }
+    into.append(row);
+}
+
 } // namespace
 
 QList<shell::PickEntry> LedgerAliasList(db::Connection &company)
@@ -108,14 +120,17 @@ qint64 ProposedReceiptNumber(db::Connection &company, qint64 vchTypeId)
 
 std::optional<StoredReceiptState> ReadStoredReceiptState(db::Connection &company, qint64 vchId)
 {
-    db::Recordset rows = company.query(
-        QStringLiteral("SELECT VchNO, VchtypeID, StudentID, VchDate, TotalAmount, UserName, Cancelled "
-                       "FROM tblFeesReceipt WHERE VchID = ?"),
-        {vchId});
+    db::Recordset rows = company.query(QStringLiteral("SELECT * FROM tblFeesReceipt WHERE VchID = ?"), {vchId});
     if (rows.isEmpty())
         return std::nullopt;
     rows.moveFirst();
-    return stateOf(rows);
+    StoredReceiptState state = stateOf(rows);
+    storedValues(rows, state.stored);
+    db::Recordset lines =
+        company.query(QStringLiteral("SELECT * FROM tblFeesReceiptDetails WHERE VchID = ? ORDER BY ID"), {vchId});
+    for (lines.moveFirst(); !lines.eof(); lines.moveNext())
+        storedValues(lines, state.stored);
+    return state;
 }
 
 std::optional<StoredReceipt> ReadFeesReceipt(db::Connection &company, qint64 vchId)
@@ -165,7 +180,8 @@ std::optional<StoredReceipt> ReadFeesReceipt(db::Connection &company, qint64 vch
     entry.narration = rows.text(QStringLiteral("Narration"));
     entry.primaryCostCentres = rows.text(QStringLiteral("CCIDs"));
     receipt.cancelled = rows.integer(QStringLiteral("Cancelled")) == 1;
-    entry.loaded = stateOf(rows);
+    // Read as the save reads it again, so that only another workstation's change tells them apart.
+    entry.loaded = ReadStoredReceiptState(company, entry.vchId);
     receipt.totDiscount = rows.number(QStringLiteral("TotDiscount"));
     receipt.totalAmount = rows.number(QStringLiteral("TotalAmount"));
     receipt.studentName = joinedName(rows);

@@ -147,7 +147,7 @@ double juneLeftPaid(db::Connection &company)
 enum class Change { JunePartPaid, JulyPaid, PartPaymentCancelled };
 
 // The other workstation's part in a stale receipt edit.
-enum class Meanwhile { Cancelled, Deleted, DeletedAndIdTaken, SavedAgain };
+enum class Meanwhile { Cancelled, Deleted, DeletedAndIdTaken, SavedAgain, NarrationChanged };
 enum class Then { Save, Cancel };
 
 // The money documents edited in place besides the receipt.
@@ -280,6 +280,8 @@ private Q_SLOTS:
         QTest::newRow("deleted, then saved") << Meanwhile::Deleted << Then::Save << deleted;
         QTest::newRow("id taken, then saved") << Meanwhile::DeletedAndIdTaken << Then::Save << changed;
         QTest::newRow("saved again, then saved") << Meanwhile::SavedAgain << Then::Save << changed;
+        // Its total and lines as they were: only the words differ.
+        QTest::newRow("narration changed, then saved") << Meanwhile::NarrationChanged << Then::Save << changed;
         QTest::newRow("cancelled, then cancelled") << Meanwhile::Cancelled << Then::Cancel << cancelled;
         QTest::newRow("id taken, then cancelled") << Meanwhile::DeletedAndIdTaken << Then::Cancel << changed;
     }
@@ -308,6 +310,12 @@ private Q_SLOTS:
         case Meanwhile::SavedAgain: {
             FeesReceiptEntry edited = otherLoaded;
             edited.lines.removeLast();
+            saveReceipt(*other, edited);
+            break;
+        }
+        case Meanwhile::NarrationChanged: {
+            FeesReceiptEntry edited = otherLoaded;
+            edited.narration = QStringLiteral("Corrected there");
             saveReceipt(*other, edited);
             break;
         }
