@@ -87,6 +87,15 @@ WindowsDocument ReadWindowsDocument(const PrintRequest &request)
                                                             request.schemeName);
     document.tpl.loadScheme(row, PlaceholderValues::fromGlobals(int(request.vchTypeId)));
     document.newScheme = document.tpl.newTemplate;
+    // A stored scheme as empty as its kind's default is the default already kept: the question
+    // would restore the same nothing at every print.
+    if (row && document.newScheme) {
+        TemplateSettings defaults = document.tpl.settings;
+        document.newScheme = !fillTemplateStrValue(defaults, document.parentVchTypeId, document.schemeName,
+                                                   int(document.vchTypeId))
+                                  .trimmed()
+                                  .isEmpty();
+    }
     return document;
 }
 

@@ -268,6 +268,25 @@ private Q_SLOTS:
         QCOMPARE(fixture->messages.texts(), QStringList{RestoreQuestion});
     }
 
+    // A kind with no default layout (a document receipt) asks once: its empty default, kept
+    // with Yes, is not offered again at the next print.
+    void anEmptyDefaultKeptIsNotAskedForAgain()
+    {
+        constexpr qint64 DocumentReceiptType = 25;
+        PrintRequest request = receiptRequest(QStringLiteral("Counter"));
+        request.formType = QStringLiteral("DocumentReceipt");
+        request.vchTypeId = DocumentReceiptType;
+        request.parentVchTypeId = int(DocumentReceiptType);
+        fixture->messages.answer(ui::MsgResult::Yes);
+        PrintOnWindowsTemplate(request, {.preview = true});
+        QCOMPARE(fixture->messages.takeTexts(), QStringList{RestoreQuestion});
+        QVERIFY(LoadPrintScheme(fixture->company(), DocumentReceiptType, QStringLiteral("Counter")));
+
+        PrintOnWindowsTemplate(request, {.preview = true});
+        QVERIFY(WindowsPrintWindow());
+        QCOMPARE(fixture->messages.takeTexts(), QStringList());
+    }
+
     // The outputs asked for are the outputs made: a print alone makes no window, and the
     // printer draws each page once; a preview shows the document view on the "Preview" tab,
     // the design pane put away. A print with the preview is made with the preview open.
