@@ -162,10 +162,9 @@ inline fees::BusJoiningSave::Saved saveJoining(db::Connection &company, const fe
 }
 
 // A cash receipt of the student paying in full one bus-fee month of the joining, as the fee
-// counter lists it, saved through the receipt's own save (and then cancelled through its
-// cancellation when asked); its id. The class and semester are the student's dues'.
-inline qint64 busReceipt(db::Connection &company, qint64 studentId, qint64 joiningId, const QString &dueDate,
-                         bool cancelled = false)
+// counter lists it. The class and semester are the student's dues'.
+inline fees::FeesReceiptEntry busReceiptEntry(db::Connection &company, qint64 studentId, qint64 joiningId,
+                                              const QString &dueDate)
 {
     const QDate vchDate(2022, 2, 5);
     fees::FeesReceiptEntry entry;
@@ -187,6 +186,15 @@ inline qint64 busReceipt(db::Connection &company, qint64 studentId, qint64 joini
         }
     if (entry.lines.size() != 1)
         throw std::logic_error("busReceipt: the month is not pending once under the joining");
+    return entry;
+}
+
+// That receipt saved through the receipt's own save (and then cancelled through its
+// cancellation when asked); its id.
+inline qint64 busReceipt(db::Connection &company, qint64 studentId, qint64 joiningId, const QString &dueDate,
+                         bool cancelled = false)
+{
+    const fees::FeesReceiptEntry entry = busReceiptEntry(company, studentId, joiningId, dueDate);
     db::Transaction transaction(company);
     const fees::SavedFeesReceipt saved = fees::SaveFeesReceipt(transaction, entry);
     if (cancelled)

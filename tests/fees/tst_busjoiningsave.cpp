@@ -19,6 +19,8 @@
 #include "platform/db/Transaction.h"
 
 #include <QMutex>
+#include <QSemaphore>
+#include <QThread>
 #include <QTest>
 
 #include <functional>
@@ -382,6 +384,42 @@ private Q_SLOTS:
         }
         QCOMPARE(duesOf(*m_company, Arun), dues);
         QCOMPARE(duesOf(*m_company, Bindu).size(), 3);
+    }
+
+    // A receipt of January being written on one workstation while another moves the student's
+    // period to start in February: the edit waits for the receipt's books and then sees January
+    // paid, so it is refused and the credit keeps its month.
+    void anEditWaitsForAReceiptBeingWritten()
+    {
+        const Saved saved =
+            saveJoining(*m_company, newJoining({busRow(Arun, QDate(2022, 1, 1), QDate(2022, 3, 31))}));
+        const fees::FeesReceiptEntry january = busReceiptEntry(*m_company, Arun, saved.vchId, u"January/2022"_qs);
+        Joining edit = Read(*m_company, saved.vchId);
+        edit.rows[0].fromDate = QDate(2022, 2, 1);
+
+        QSemaphore receiptWriting;
+        QSemaphore editStarted;
+        const QStringList errors = test::RunAtOnce(2, [&](int number) {
+            const std::unique_ptr<db::Connection> workstation = m_shared.connectAgain();
+            if (number == 1) {
+                db::Transaction transaction(*workstation);
+                fees::SaveFeesReceipt(transaction, january);
+                receiptWriting.release();
+                editStarted.acquire();
+                // Long enough for the edit to have gone past its look at the settled months, had
+                // it not waited for the books.
+                QThread::msleep(400);
+                transaction.commit();
+            } else {
+                receiptWriting.acquire();
+                editStarted.release();
+                saveJoining(*workstation, edit);
+            }
+        });
+        QCOMPARE(errors, QStringList{u"Cannot Delete FeesJoiningDetails of 101 / Arun. FeesJoiningDetails is "
+                                     "associated with fees receipt."_qs});
+        QCOMPARE(duesOf(*m_company, Arun).size(), 3);
+        QCOMPARE(duesOf(*m_company, Arun).first(), u"January/2022:2022-01-01:600"_qs);
     }
 
     void shiftedStudentsMonthsArePostedOnce_data()
