@@ -8,6 +8,7 @@
 #include "shell/helpers/Money.h"
 #include "vouchertypes/CompanyAmounts.h"
 #include "vouchertypes/VoucherLines.h"
+#include "shell/helpers/FieldValues.h"
 
 #include <QHash>
 #include <QLocale>
@@ -23,13 +24,7 @@ namespace tavrin::accounting {
 namespace {
 
 const QString VoucherTable = QStringLiteral("tblVoucher");
-const QString DateFormat = QStringLiteral("dd-MMM-yyyy");
 const QString TotalsMask = QStringLiteral("#0.00");
-
-QString dateText(const QDate &date)
-{
-    return QLocale::c().toString(date, DateFormat);
-}
 
 // A posting of the period as read, before it becomes a grid row.
 struct PostingRead
@@ -234,7 +229,7 @@ private:
         const auto found = m_dates.constFind(date.toJulianDay());
         if (found != m_dates.constEnd())
             return *found;
-        return *m_dates.insert(date.toJulianDay(), dateText(date));
+        return *m_dates.insert(date.toJulianDay(), shell::DateText(date));
     }
 
     Statement &m_out;

@@ -11,6 +11,7 @@
 #include "platform/db/RowReader.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/GridRows.h"
+#include "shell/helpers/FieldValues.h"
 
 #include <QHash>
 #include <QLocale>
@@ -148,11 +149,6 @@ QString dueMonthText(const QDate &month)
 {
     return QLocale::c().monthName(month.month(), QLocale::LongFormat) + QLatin1Char('/')
         + QString::number(month.year());
-}
-
-QString dateText(const QDate &date)
-{
-    return date.isValid() ? QLocale::c().toString(date, QStringLiteral("dd-MMM-yyyy")) : QString();
 }
 
 QString lower(const QString &text)
@@ -470,7 +466,7 @@ void Reckoning::write(const Row &row)
     cells[16] = row.col16;
     cells[17] = row.col17;
     cells[18] = QString::number(row.sortOrder);
-    cells[19] = dateText(row.col19);
+    cells[19] = shell::DateText(row.col19);
     cells[20] = row.col20;
     m_result.rows.append(due);
 }

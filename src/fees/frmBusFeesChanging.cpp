@@ -67,11 +67,6 @@ QDate firstOfMonth(const QDate &date)
     return QDate(date.year(), date.month(), 1);
 }
 
-QString dateText(const QDate &date)
-{
-    return QLocale::c().toString(date, DateFormat);
-}
-
 QDate dateIn(const QString &text)
 {
     return QLocale::c().toDate(text.trimmed(), DateFormat);
@@ -391,8 +386,8 @@ void frmBusFeesChanging::cmdFill_Click()
         set(ColSlNo, QString::number(row));
         set(ColAdmissionNo, listed.admissionNo);
         set(ColStudent, listed.studentName);
-        set(ColFrom, dateText(listed.fromDate));
-        set(ColTo, dateText(listed.toDate));
+        set(ColFrom, shell::DateText(listed.fromDate));
+        set(ColTo, shell::DateText(listed.toDate));
         set(ColRoute, listed.routeName);
         set(ColBusStop, listed.busStopName);
         set(ColBusFn, listed.carrierFnName);

@@ -1093,8 +1093,8 @@ void frmBusJoining::showSaveError(const std::exception &error)
         ui::MsgBox(deleting ? SaveAborted : PostingFailed, deleting ? ui::MsgInformation : ui::MsgCritical);
         return;
     }
-    if (const auto *refused = dynamic_cast<const shell::UserError *>(&error)) {
-        ui::MsgBox(QString::fromStdString(refused->what()), refused->style());
+    if (dynamic_cast<const shell::UserError *>(&error)) {
+        shell::ShowUserError(error);
         return;
     }
     if (deleting) {

@@ -6,6 +6,7 @@
 #include "shell/AppContext.h"
 #include "shell/ColumnLimits.h"
 #include "shell/Registry.h"
+#include "shell/UserAction.h"
 #include "shell/WindowNames.h"
 #include "shell/WindowOpener.h"
 #include "shell/helpers/FormControls.h"
@@ -273,7 +274,7 @@ QWidget *frmBusRoute::keyField() const
 void frmBusRoute::showSaveError(const std::exception &error)
 {
     if (dynamic_cast<const BusRoutes::RouteNameTaken *>(&error)) {
-        ui::MsgBox(QString::fromUtf8(error.what()), ui::MsgInformation);
+        shell::ShowUserError(error, ui::MsgInformation);
         txtRouteName->setFocus();
         return;
     }

@@ -8,9 +8,9 @@
 #include "platform/db/RowReader.h"
 #include "shell/helpers/Money.h"
 #include "vouchertypes/CompanyAmounts.h"
+#include "shell/helpers/FieldValues.h"
 
 #include <QHash>
-#include <QLocale>
 #include <QVariantList>
 
 #include <cmath>
@@ -114,11 +114,6 @@ std::vector<DayBookLine> readLines(db::Connection &connection, const DayBookQuer
     return lines;
 }
 
-QString dateText(const QDate &date)
-{
-    return QLocale::c().toString(date, QStringLiteral("dd-MMM-yyyy"));
-}
-
 // The rows as the day book lays them out, the last one always the blank row being written.
 class Layout
 {
@@ -215,7 +210,7 @@ DayBook DayBookRows(db::Connection &connection, const DayBookQuery &query, const
     const double opening = book.opening;
     if (!shell::isZeroAmount(opening, layout.decimals())) {
         int row = layout.current();
-        layout.text(row, col::Date, dateText(query.from));
+        layout.text(row, col::Date, shell::DateText(query.from));
         layout.text(row, col::Particulars, OpeningBalanceCaption);
         layout.text(row, col::VoucherId, QStringLiteral("0"));
         layout.amount(row, layout.positive(opening) ? col::Debit : col::Credit, std::abs(opening));
@@ -266,7 +261,7 @@ DayBook DayBookRows(db::Connection &connection, const DayBookQuery &query, const
         if (!day.isValid())
             day = line.date;
         int row = layout.current();
-        layout.text(row, col::Date, dateText(line.date));
+        layout.text(row, col::Date, shell::DateText(line.date));
         if (!shell::isZeroAmount(carried, layout.decimals())) {
             // The cash carried opens the day on a row of its own, counted in the day's totals
             // and the running balance; on the period's first day the opening block shows it.
@@ -284,7 +279,7 @@ DayBook DayBookRows(db::Connection &connection, const DayBookQuery &query, const
             dayCredit += layout.figure(row, col::Credit);
             if (line.date != query.from) {
                 row = layout.append();
-                layout.text(row, col::Date, dateText(line.date));
+                layout.text(row, col::Date, shell::DateText(line.date));
             }
             carried = 0;
         }

@@ -9,6 +9,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
+#include "platform/sys/Clock.h"
 #include "shell/ZipArchive.h"
 
 #include <QDateTime>
@@ -106,7 +107,7 @@ QString ExportDefinition(db::Connection &company, const ExportRequest &request)
     writeText(folder.filePath(FileListName), fileList);
     files.append(folder.filePath(FileListName));
 
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = sys::now();
     const QLocale c = QLocale::c();
     writeText(folder.filePath(LogName),
               QStringLiteral("Report exported on ") + c.toString(now.date(), QStringLiteral("dd-MMM-yyyy")) + u' '

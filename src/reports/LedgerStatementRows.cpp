@@ -9,8 +9,8 @@
 #include "platform/db/RowReader.h"
 #include "shell/helpers/Money.h"
 #include "vouchertypes/CompanyAmounts.h"
+#include "shell/helpers/FieldValues.h"
 
-#include <QLocale>
 
 #include <algorithm>
 #include <cmath>
@@ -22,11 +22,6 @@ namespace {
 
 // The totals and the closing balance are written in this mask whatever the company's.
 const QString PlainMask = QStringLiteral("#0.00");
-
-QString dateText(const QDate &date)
-{
-    return QLocale::c().toString(date, QStringLiteral("dd-MMM-yyyy"));
-}
 
 void bindIds(QVariantList &params, const QList<qint64> &ids)
 {
@@ -247,7 +242,7 @@ public:
     {
         ui::GridRows &rows = m_sheet.rows;
         const int row = last();
-        rows.setText(row, 0, dateText(from));
+        rows.setText(row, 0, shell::DateText(from));
         rows.setText(row, 1, QStringLiteral("Opening Balance"));
         const bool debit = shell::compareAmount(balance, 0, m_decimals) < 0;
         const double debitAmount = debit ? std::abs(balance) : 0;
@@ -271,7 +266,7 @@ public:
             completeVoucher();
         const int row = last();
         const qint64 vchTypeId = record.integer(line::VchTypeId);
-        rows.setText(row, 0, dateText(record.date(line::TrDate)));
+        rows.setText(row, 0, shell::DateText(record.date(line::TrDate)));
         rows.setText(row, VoucherTypeColumn, record.text(line::TrType));
         rows.setText(row, 3, record.text(line::VchNo));
         rows.setText(row, 4, record.text(line::TrId));

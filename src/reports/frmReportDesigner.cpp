@@ -30,6 +30,7 @@
 #include "shell/helpers/ListHelpers.h"
 #include "shell/helpers/WaitCursor.h"
 #include "vouchertypes/CostCentres.h"
+#include "shell/helpers/FieldValues.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -79,13 +80,6 @@ const QStringList ItemClasses = {QStringLiteral("STOCK ITEM"),       QStringLite
 
 // The node's id is kept in its data, never read back from its text.
 constexpr int ReportIdRole = Qt::UserRole;
-
-// Dates go into the condition cells as the pickers show them, in the same words whatever the
-// desktop's language, so that they read back the same.
-QString dateText(const QDate &date)
-{
-    return QLocale::c().toString(date, DateFormat);
-}
 
 QDate dateOf(const QString &text)
 {
@@ -308,7 +302,7 @@ frmReportDesigner::frmReportDesigner(QWidget *parent)
         connect(picker, &QDateEdit::dateChanged, this, [this, picker, column](const QDate &date) {
             const int row = m_editedConditionRow;
             if (row > 0 && row < msgwhere->rows() && picker->isVisible())
-                msgwhere->setTextMatrix(row, column, dateText(date));
+                msgwhere->setTextMatrix(row, column, shell::DateText(date));
         });
     }
 
@@ -705,8 +699,8 @@ void frmReportDesigner::buildConditionGrid()
         msgwhere->setTextMatrix(row, 6, condition.alias);
         msgwhere->setTextMatrix(row, 7, condition.view);
         if (condition.dataType == QLatin1String("Date")) {
-            msgwhere->setTextMatrix(row, ColInput1, dateText(condition.from));
-            msgwhere->setTextMatrix(row, ColInput2, dateText(condition.to));
+            msgwhere->setTextMatrix(row, ColInput1, shell::DateText(condition.from));
+            msgwhere->setTextMatrix(row, ColInput2, shell::DateText(condition.to));
         } else {
             msgwhere->setTextMatrix(row, ColInput1, condition.input1);
             msgwhere->setTextMatrix(row, ColInput2, condition.input2);

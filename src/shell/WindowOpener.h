@@ -71,7 +71,7 @@ void OpenRegisteredWindow(RecordWindowRequest request);
 // other name, of the transaction window of voucher type VchtypeID. Rights are asked before
 // any window is touched. False when nothing was opened because a selection was missing, a
 // right was refused or an error occurred (each told to the user); true otherwise, also when
-// the window itself refused to load, or no window of the kind is part of this program (told).
+// the window itself refused to load, or the voucher type's kind has no window (nothing opens).
 // blnFlag and strExtra are taken for the callers' sake and not used.
 bool OpenEntryWindow(const QString &strAction, bool blnFlag, qint64 VchtypeID, qint64 refID,
                      const QString &strWindowName, const QString &strExtra = {});

@@ -10,6 +10,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/db/Schema.h"
 #include "platform/text/AmountInWords.h"
+#include "shell/helpers/FieldValues.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -88,7 +89,7 @@ QString dateTimeText(const QVariant &value)
     const QDateTime moment = db::toDateTime(value);
     if (!moment.isValid())
         return value.toString();
-    QString text = DateText(moment.date());
+    QString text = shell::DateText(moment.date());
     if (moment.time() != QTime(0, 0))
         text += u' ' + QLocale::c().toString(moment.time(), QStringLiteral("hh:mm:ss AP"));
     return text;
@@ -130,8 +131,8 @@ void appendAllFields(FieldRecord &record, const db::Recordset &rows, const QStri
 
 void appendDates(FieldRecord &record, const CertificateValues &certificate)
 {
-    record.append({QStringLiteral("IssueDate"), DateText(certificate.issueDate)});
-    record.append({QStringLiteral("ApplyDate"), DateText(certificate.applyDate)});
+    record.append({QStringLiteral("IssueDate"), shell::DateText(certificate.issueDate)});
+    record.append({QStringLiteral("ApplyDate"), shell::DateText(certificate.applyDate)});
 }
 
 QString studentCondition(Students students)
@@ -395,11 +396,6 @@ std::optional<QString> FieldOf(const FieldRecord &record, const QString &name)
             return field.value;
     }
     return std::nullopt;
-}
-
-QString DateText(const QDate &date)
-{
-    return date.isValid() ? QLocale::c().toString(date, QStringLiteral("dd-MMM-yyyy")) : QString();
 }
 
 std::optional<StudentRecord> ReadStudentRecord(db::Connection &company, qint64 studentId, qint64 classId,

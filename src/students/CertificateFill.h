@@ -57,9 +57,6 @@ using FieldRecord = QList<FieldValue>;
 // The value of a field named name (ignoring case), or nothing when the record has none.
 std::optional<QString> FieldOf(const FieldRecord &record, const QString &name);
 
-// A date as the records give it: dd-MMM-yyyy, English month abbreviations; empty when invalid.
-QString DateText(const QDate &date);
-
 // The student record: every column of tblStudent, then CourseAdmitted (the course of the
 // class), SemAdmitted (the semester's name), VchNO (the certificate number as typed),
 // IssueDate and ApplyDate.

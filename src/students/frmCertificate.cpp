@@ -708,9 +708,8 @@ QWidget *frmCertificate::keyField() const
 
 QString frmCertificate::description() const
 {
-    using CertificateFill::DateText;
-    return QStringLiteral("Vchno ") + txtVchNo->text() + QStringLiteral(" ApplyDate ") + DateText(dtpApplyDate->date())
-        + QStringLiteral(" IssueDate ") + DateText(dtpIssueDate->date()) + QStringLiteral(" Student ")
+    return QStringLiteral("Vchno ") + txtVchNo->text() + QStringLiteral(" ApplyDate ") + shell::DateText(dtpApplyDate->date())
+        + QStringLiteral(" IssueDate ") + shell::DateText(dtpIssueDate->date()) + QStringLiteral(" Student ")
         + txtAdmissionNo->text() + QStringLiteral(" - ") + txtStudentName->text() + QStringLiteral(" Class ")
         + txtClass->text() + QStringLiteral(" Semeter ") + txtSemester->text() + QStringLiteral(" Template ")
         + shell::ChosenText(cboDocument) + QStringLiteral(" CostCentre ") + shell::ChosenText(cboCostCentre)

@@ -4,6 +4,7 @@
 #include "TestMain.h"
 
 #include "students/CertificateFill.h"
+#include "shell/helpers/FieldValues.h"
 
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
@@ -275,7 +276,7 @@ private Q_SLOTS:
         QCOMPARE(record->className, u"BSc(21/22)"_qs);
         QCOMPARE(record->semesterName, semesterId == Sem1 ? u"SEM 1"_qs : u"SEM 2"_qs);
         QCOMPARE(FieldOf(record->fields, u"semstartdate"_qs), std::optional<QString>(semStartDate));
-        QCOMPARE(FieldOf(record->fields, u"IssueDate"_qs), std::optional<QString>(DateText(issueDate)));
+        QCOMPARE(FieldOf(record->fields, u"IssueDate"_qs), std::optional<QString>(shell::DateText(issueDate)));
     }
 
     // Without the pick list the student is found by his admission number, in the class that
