@@ -45,7 +45,8 @@ inline void fillBusFeeChangesSchool(db::Connection &company)
     {
         db::Transaction transaction(company);
         company.execute(QStringLiteral("UPDATE tblBusJoining SET FineDate = NULL, Fine = NULL WHERE VchID = ?"), {2});
-        insert(company, "tblVchType", {{"VchTypeID", OtherBusJoiningType}, {"VchType", "BUS JOINING 2"}, {"ParentID", 26}});
+        insert(company, "tblVchType",
+               {{"VchTypeID", OtherBusJoiningType}, {"VchType", "BUS JOINING 2"}, {"ParentID", 26}});
         transaction.commit();
     }
     joinClass(company, {Arun, Chitra}, BComClass, Sem1, NewFrom, NewTo);

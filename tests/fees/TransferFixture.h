@@ -129,8 +129,8 @@ inline void holdTransferIds(db::Connection &company)
                                                  .staff = QStringLiteral("O1-Clerk"),
                                                  .userName = QStringLiteral("ADMIN"),
                                                  .amount = 5};
-        transfer.source = sideOf(company, Side::Source, Tuition, QStringLiteral("June/2021"),
-                                 &transfer.sourceBalance, Bindu);
+        transfer.source = sideOf(company, Side::Source, Tuition, QStringLiteral("June/2021"), &transfer.sourceBalance,
+                                 Bindu);
         transfer.destination = sideOf(company, Side::Destination, Lab, QStringLiteral("September/2021"),
                                       &transfer.destinationDue, Bindu);
         db::Transaction transaction(company);

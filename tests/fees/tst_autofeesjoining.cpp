@@ -1,6 +1,7 @@
 #include "ClassSchool.h"
 #include "JoiningFixture.h"
 #include "Rows.h"
+#include "SavedDocuments.h"
 #include "TestCase.h"
 #include "TestInstall.h"
 #include "TestMain.h"
@@ -398,14 +399,9 @@ private Q_SLOTS:
         fillClass(company());
         // Bindu's own joining of the TUITION of GENERAL 2021, saved by the fees-joining window
         // before the run; her membership then names it.
-        {
-            db::Transaction transaction(company());
-            fees::FeesJoinings::Joining joining =
-                test::joinings::generalJoining(Bindu, Sem1Start, {test::joinings::head(Tuition, Sem1Start)});
-            fees::FeesJoinings::SaveJoining(transaction, joining);
-            transaction.commit();
-            QCOMPARE(joining.vchId, qint64(1));
-        }
+        const qint64 bindusJoining = test::saved::feesJoining(
+            company(), test::joinings::generalJoining(Bindu, Sem1Start, {test::joinings::head(Tuition, Sem1Start)}));
+        QCOMPARE(bindusJoining, qint64(1));
         const QStringList bindusDues = duesOf(company(), Bindu);
         QCOMPARE(bindusDues.size(), 12);
         frmAutoFeesJoining *window = openOn(Sem1);
@@ -493,18 +489,14 @@ private Q_SLOTS:
         // A joining of student 4 in BCom(21/22) under another voucher type of the fees-joining
         // kind, saved under id 7 and number 40 so that the run's next id and number show which
         // column each continues.
-        {
-            db::Transaction transaction(company());
-            insert(company(), "tblVchType", {{"VchTypeID", 99}, {"VchType", "FEES JOINING 2"}, {"ParentID", 27}});
-            fees::FeesJoinings::Joining joining =
-                test::joinings::generalJoining(4, Sem1Start, {test::joinings::head(Tuition, Sem1Start)});
-            joining.vchId = 7;
-            joining.vchNo = 40;
-            joining.vchTypeId = 99;
-            joining.classId = BComClass;
-            fees::FeesJoinings::SaveJoining(transaction, joining);
-            transaction.commit();
-        }
+        insert(company(), "tblVchType", {{"VchTypeID", 99}, {"VchType", "FEES JOINING 2"}, {"ParentID", 27}});
+        fees::FeesJoinings::Joining joining = test::joinings::generalJoining(
+            4, Sem1Start, {test::joinings::head(Tuition, Sem1Start)});
+        joining.vchId = 7;
+        joining.vchNo = 40;
+        joining.vchTypeId = 99;
+        joining.classId = BComClass;
+        test::saved::feesJoining(company(), joining);
         frmAutoFeesJoining *window = openOn(Sem1);
         QVERIFY(window);
         run(window);

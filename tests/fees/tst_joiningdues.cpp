@@ -1,6 +1,7 @@
 #include "BusJoiningSchool.h"
 #include "ReceiptFixture.h"
 #include "Rows.h"
+#include "SavedDocuments.h"
 #include "TestCase.h"
 #include "TestInstall.h"
 #include "TestMain.h"
@@ -104,10 +105,7 @@ qint64 join(db::Connection &company, qint64 studentId, const QList<qint64> &head
     fees::FeesJoinings::Joining joining = joinings::generalJoining(studentId, JoiningDate, joined);
     joining.semesterId = semesterId;
     joining.closingDate = closing;
-    db::Transaction transaction(company);
-    fees::FeesJoinings::SaveJoining(transaction, joining);
-    transaction.commit();
-    return joining.vchId;
+    return test::saved::feesJoining(company, joining);
 }
 
 // A voucher of one line, as the opening-dues or extra-fees window saves it for the student in
@@ -116,10 +114,9 @@ qint64 join(db::Connection &company, qint64 studentId, const QList<qint64> &head
 qint64 documentLine(db::Connection &company, qint64 vchTypeId, qint64 studentId, qint64 feesId, double amount,
                     const QDate &month)
 {
-    db::Transaction transaction(company);
     if (vchTypeId == OpeningType) {
-        const std::optional<fees::OpeningDues::HeadDefaults> defaults =
-            fees::OpeningDues::ReadHeadDefaults(company, feesId);
+        const std::optional<fees::OpeningDues::HeadDefaults> defaults = fees::OpeningDues::ReadHeadDefaults(company,
+                                                                                                            feesId);
         fees::OpeningDues::Voucher voucher{.vchDate = month,
                                            .studentId = studentId,
                                            .classId = BScClass,
@@ -131,9 +128,7 @@ qint64 documentLine(db::Connection &company, qint64 vchTypeId, qint64 studentId,
                               .amount = amount,
                               .ccId = defaults ? defaults->ccId : 0,
                               .period = defaults ? defaults->period : QString()});
-        fees::OpeningDues::SaveOpening(transaction, voucher);
-        transaction.commit();
-        return voucher.vchId;
+        return test::saved::opening(company, voucher);
     }
     fees::ExtraFees::Voucher voucher{.vchDate = month,
                                      .studentId = studentId,
@@ -143,9 +138,7 @@ qint64 documentLine(db::Connection &company, qint64 vchTypeId, qint64 studentId,
                                      .staffId = Clerk,
                                      .userName = QStringLiteral("ADMIN")};
     voucher.lines.append({.feesId = feesId, .amount = amount, .ccId = 1});
-    fees::ExtraFees::SaveExtraFees(transaction, voucher);
-    transaction.commit();
-    return voucher.vchId;
+    return test::saved::extraFees(company, voucher);
 }
 
 qint64 opening(db::Connection &company, qint64 feesId, double amount, const QDate &month = QDate(2021, 3, 1),
@@ -340,9 +333,7 @@ protected:
             return Arun;
         }
         case School::ExtraFeeOfNoAmount: extraFee(c, Lab, 0); return Arun;
-        case School::ExtraFeePaidInFull:
-            pay(c, Arun, dueOf(ExtraFeesType, extraFee(c, Lab, 300), Lab));
-            return Arun;
+        case School::ExtraFeePaidInFull: pay(c, Arun, dueOf(ExtraFeesType, extraFee(c, Lab, 300), Lab)); return Arun;
         case School::ExtraFeeAfterTheCutOff: extraFee(c, Lab, 300, CutOff.addDays(1)); return Arun;
         case School::FirstTimeFeePaid: {
             const qint64 joining = join(c, Arun, {Admission});

@@ -1,3 +1,4 @@
+#include "SavedDocuments.h"
 #include "TestCase.h"
 #include "TestInstall.h"
 #include "TestMain.h"
@@ -226,9 +227,7 @@ void saveConcessionJoining(db::Connection &company, qint64 vchId, qint64 classId
                               .fromDate = QDate(2020, 6, 1),
                               .period = QStringLiteral("Monthly"),
                               .ccId = costCentreOf(head)});
-    db::Transaction transaction(company);
-    fees::FeesJoinings::SaveJoining(transaction, joining);
-    transaction.commit();
+    test::saved::feesJoining(company, joining);
 }
 
 // Arun on the bus in June 2020 under the bus template, saved as the bus-joining window saves it;

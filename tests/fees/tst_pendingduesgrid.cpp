@@ -137,11 +137,8 @@ void fillSchool(db::Connection &company)
     joining.semesterId = 1;
     joining.concessionId = TenPerCent;
     joining.userName = u"ADMIN"_qs;
-    joining.heads = {{.feesId = Tuition,
-                      .joined = u"YES"_qs,
-                      .fromDate = QDate(2020, 6, 1),
-                      .period = u"Monthly"_qs,
-                      .ccId = 1}};
+    joining.heads = {
+        {.feesId = Tuition, .joined = u"YES"_qs, .fromDate = QDate(2020, 6, 1), .period = u"Monthly"_qs, .ccId = 1}};
     fees::FeesJoinings::SaveJoining(transaction, joining);
 
     // The dues and credits go through the fee-history poster rather than the saves: they are a

@@ -3,6 +3,7 @@
 #include "JoiningFixture.h"
 #include "RecordingFeePoster.h"
 #include "Rows.h"
+#include "SavedDocuments.h"
 #include "TestCase.h"
 #include "TestInstall.h"
 #include "TestMain.h"
@@ -359,15 +360,11 @@ private Q_SLOTS:
         db::Connection &company = *m_company;
         test::RecordingFeePoster poster(&fees::mdlFees::PostFeesHistory);
         // Bindu's joining, saved under id 40 and number 6 so that the next id and number differ.
-        {
-            fees::FeesJoinings::Joining bindus =
-                test::joinings::generalJoining(Bindu, WorkingDate, {head(Tuition, WorkingDate)});
-            bindus.vchId = 40;
-            bindus.vchNo = 6;
-            db::Transaction transaction(company);
-            fees::FeesJoinings::SaveJoining(transaction, bindus);
-            transaction.commit();
-        }
+        fees::FeesJoinings::Joining bindus = test::joinings::generalJoining(Bindu, WorkingDate,
+                                                                            {head(Tuition, WorkingDate)});
+        bindus.vchId = 40;
+        bindus.vchNo = 6;
+        test::saved::feesJoining(company, bindus);
         HistorySave save = arunsSave();
         const qint64 busVoucher = saved(save);
 
