@@ -108,29 +108,32 @@ qint64 join(db::Connection &company, qint64 studentId, const QList<qint64> &head
     return test::saved::feesJoining(company, joining);
 }
 
-// A voucher of one line, as the opening-dues or extra-fees window saves it for the student in
-// BSc(21/22) SEM 1 (an opening line due in the month given, an extra fee dated the day given);
-// its VchID.
-qint64 documentLine(db::Connection &company, qint64 vchTypeId, qint64 studentId, qint64 feesId, double amount,
-                    const QDate &month)
+// An opening-dues voucher of one line due in the month, as its window saves it for the student
+// in BSc(21/22) SEM 1, the line taking its cost centre and period from the fee head; its VchID.
+qint64 opening(db::Connection &company, qint64 feesId, double amount, const QDate &month = QDate(2021, 3, 1),
+               qint64 studentId = Arun)
 {
-    if (vchTypeId == OpeningType) {
-        const std::optional<fees::OpeningDues::HeadDefaults> defaults = fees::OpeningDues::ReadHeadDefaults(company,
-                                                                                                            feesId);
-        fees::OpeningDues::Voucher voucher{.vchDate = month,
-                                           .studentId = studentId,
-                                           .classId = BScClass,
-                                           .semesterId = Sem1,
-                                           .division = QStringLiteral("A"),
-                                           .staffId = Clerk};
-        voucher.lines.append({.feesId = feesId,
-                              .dueDate = fees::OpeningDues::GridMonth(month),
-                              .amount = amount,
-                              .ccId = defaults ? defaults->ccId : 0,
-                              .period = defaults ? defaults->period : QString()});
-        return test::saved::opening(company, voucher);
-    }
-    fees::ExtraFees::Voucher voucher{.vchDate = month,
+    const std::optional<fees::OpeningDues::HeadDefaults> head = fees::OpeningDues::ReadHeadDefaults(company, feesId);
+    fees::OpeningDues::Voucher voucher{.vchDate = month,
+                                       .studentId = studentId,
+                                       .classId = BScClass,
+                                       .semesterId = Sem1,
+                                       .division = QStringLiteral("A"),
+                                       .staffId = Clerk};
+    voucher.lines.append({.feesId = feesId,
+                          .dueDate = fees::OpeningDues::GridMonth(month),
+                          .amount = amount,
+                          .ccId = head ? head->ccId : 0,
+                          .period = head ? head->period : QString()});
+    return test::saved::opening(company, voucher);
+}
+
+// An extra-fees voucher of one line dated the day, as its window saves it for the student in
+// BSc(21/22) SEM 1; its VchID.
+qint64 extraFee(db::Connection &company, qint64 feesId, double amount, const QDate &dated = QDate(2021, 8, 15),
+                qint64 studentId = Arun)
+{
+    fees::ExtraFees::Voucher voucher{.vchDate = dated,
                                      .studentId = studentId,
                                      .classId = BScClass,
                                      .semesterId = Sem1,
@@ -139,18 +142,6 @@ qint64 documentLine(db::Connection &company, qint64 vchTypeId, qint64 studentId,
                                      .userName = QStringLiteral("ADMIN")};
     voucher.lines.append({.feesId = feesId, .amount = amount, .ccId = 1});
     return test::saved::extraFees(company, voucher);
-}
-
-qint64 opening(db::Connection &company, qint64 feesId, double amount, const QDate &month = QDate(2021, 3, 1),
-               qint64 studentId = Arun)
-{
-    return documentLine(company, OpeningType, studentId, feesId, amount, month);
-}
-
-qint64 extraFee(db::Connection &company, qint64 feesId, double amount, const QDate &dated = QDate(2021, 8, 15),
-                qint64 studentId = Arun)
-{
-    return documentLine(company, ExtraFeesType, studentId, feesId, amount, dated);
 }
 
 // The student put on the bus for the period by the bus-joining save (MARKET on NORTH, BUS A and
