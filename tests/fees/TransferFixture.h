@@ -42,23 +42,25 @@ inline fees::FeeTransferLists::Membership arunInSem1()
     return {.studentId = Arun, .classId = BScClass, .semesterId = Sem1};
 }
 
-// One side of Arun's transfer as the window fills it from the history: the head's month and
-// its first due (nothing of a due when the month has none).
+// One side of the student's transfer (Arun's by default) as the window fills it from the
+// history: the head's month and its first due (nothing of a due when the month has none).
 inline fees::FeeTransfers::FeeTransferSide sideOf(db::Connection &company, Side side, qint64 feesId,
-                                                  const QString &month, double *amount = nullptr)
+                                                  const QString &month, double *amount = nullptr,
+                                                  qint64 studentId = Arun)
 {
     namespace lists = fees::FeeTransferLists;
+    const lists::Membership member{.studentId = studentId, .classId = BScClass, .semesterId = Sem1};
     fees::FeeTransfers::FeeTransferSide held{.semesterId = Sem1,
                                              .semester = QStringLiteral("SEM 1"),
                                              .feesId = feesId,
                                              .feesName = feesId == Tuition ? QStringLiteral("TUITION")
                                                                            : QStringLiteral("LAB")};
-    if (const auto months = lists::DueMonths(company, side, arunInSem1(), feesId)) {
+    if (const auto months = lists::DueMonths(company, side, member, feesId)) {
         held.ccId = months->ccId;
         held.period = months->period;
         held.ledgerId = months->ledgerId;
     }
-    if (const auto due = lists::FirstDue(company, side, arunInSem1(), feesId, month)) {
+    if (const auto due = lists::FirstDue(company, side, member, feesId, month)) {
         held.dueDate = due->dueDate;
         held.fsId = due->fsId;
         held.fjId = due->fjId;
@@ -100,15 +102,41 @@ inline fees::FeeTransfers::FeeTransfer transferOf(db::Connection &company, qint6
     return transfer;
 }
 
-// A transfer of Bindu's, numbered 40, holds the ids up to 40: a new transfer's id then differs
-// from every structure's and joining's, so a row written under the one in place of the other shows.
+// Bindu pays June to August and moves 5 of her June TUITION onto her September LAB forty times,
+// each transfer saved as the window saves it: transfers hold the ids and numbers up to 40, so a
+// new transfer's id differs from every structure's and joining's, and a row written under the
+// one in place of the other shows.
 inline void holdTransferIds(db::Connection &company)
 {
-    db::insertRow(company, QStringLiteral("tblFeeTransfer"),
-                  {{QStringLiteral("VchID"), 40},
-                   {QStringLiteral("VchNo"), 40},
-                   {QStringLiteral("VchtypeID"), TransferType},
-                   {QStringLiteral("StudentID"), Bindu}});
+    {
+        db::Transaction transaction(company);
+        fees::SaveFeesReceipt(transaction, receiptFor(company, Bindu));
+        transaction.commit();
+    }
+    for (qint64 vchNo = 1; vchNo <= 40; ++vchNo) {
+        fees::FeeTransfers::FeeTransfer transfer{.vchNo = vchNo,
+                                                 .vchDate = TransferDate,
+                                                 .vchTypeId = TransferType,
+                                                 .vchType = QStringLiteral("FeeTransfer"),
+                                                 .studentId = Bindu,
+                                                 .admissionNo = QStringLiteral("102"),
+                                                 .studentName = QStringLiteral("Bindu Menon"),
+                                                 .classId = BScClass,
+                                                 .className = QStringLiteral("BSc(21/22)"),
+                                                 .semesterId = Sem1,
+                                                 .semester = QStringLiteral("SEM 1"),
+                                                 .staffId = Clerk,
+                                                 .staff = QStringLiteral("O1-Clerk"),
+                                                 .userName = QStringLiteral("ADMIN"),
+                                                 .amount = 5};
+        transfer.source = sideOf(company, Side::Source, Tuition, QStringLiteral("June/2021"), &transfer.sourceBalance,
+                                 Bindu);
+        transfer.destination = sideOf(company, Side::Destination, Lab, QStringLiteral("September/2021"),
+                                      &transfer.destinationDue, Bindu);
+        db::Transaction transaction(company);
+        fees::FeeTransfers::SaveFeeTransfer(transaction, transfer);
+        transaction.commit();
+    }
 }
 
 // Saved in a transaction of its own; its VchID.

@@ -1,5 +1,7 @@
 #include "ClassSchool.h"
+#include "JoiningFixture.h"
 #include "Rows.h"
+#include "SavedDocuments.h"
 #include "TestCase.h"
 #include "TestInstall.h"
 #include "TestMain.h"
@@ -8,6 +10,7 @@
 #include "fees/AutoFeesJoining.h"
 #include "fees/FeeLinkRegistration.h"
 #include "fees/FeeWindows.h"
+#include "fees/FeesJoinings.h"
 #include "fees/frmAutoFeesJoining.h"
 #include "fees/frmFeesJoining.h"
 
@@ -394,36 +397,33 @@ private Q_SLOTS:
     void aMemberAlreadyJoinedIsToldOfAndPassedOver()
     {
         fillClass(company());
-        insert(company(), "tblFeesJoining",
-               {{"VchID", 1},
-                {"VchNo", 1},
-                {"VchDate", Sem1Start},
-                {"FromDate", Sem1Start},
-                {"StudentID", Bindu},
-                {"FSID", GeneralStructure},
-                {"Joined", "YES"},
-                {"FeesID", Tuition},
-                {"ClassID", BScClass},
-                {"SemesterID", Sem1},
-                {"VchtypeID", 27},
-                {"CCID", 1}});
+        // Bindu's own joining of the TUITION of GENERAL 2021, saved by the fees-joining window
+        // before the run; her membership then names it.
+        const qint64 bindusJoining = test::saved::feesJoining(
+            company(), test::joinings::generalJoining(Bindu, Sem1Start, {test::joinings::head(Tuition, Sem1Start)}));
+        QCOMPARE(bindusJoining, qint64(1));
+        const QStringList bindusDues = duesOf(company(), Bindu);
+        QCOMPARE(bindusDues.size(), 12);
         frmAutoFeesJoining *window = openOn(Sem1);
         QVERIFY(window);
+        QCOMPARE(gridRows(window->msgStudents).first(), QStringLiteral("1|1|102|Bindu Menon|2|1"));
         run(window);
         QCOMPARE(messages().texts(), (QStringList{alreadyJoined("102", "GENERAL 2021"), summary(2, 0)}));
         QCOMPARE(messages().shown().first().icon(), int(ui::MsgCritical));
         QCOMPARE(test::countOf(company(), u"SELECT COUNT(*) FROM tblFeesJoining WHERE StudentID = ?"_qs, {Bindu}),
                  qint64(1));
-        QCOMPARE(test::rowCount(company(), u"tblFeesHistory"_qs), qint64(14));
+        // Arun's eight dues and Chitra's six beside Bindu's own, which the run leaves alone.
+        QCOMPARE(duesOf(company(), Bindu), bindusDues);
+        QCOMPARE(test::rowCount(company(), u"tblFeesHistory"_qs), qint64(14 + bindusDues.size()));
         QCOMPARE(gridRows(window->msgStudents).mid(0, 3),
-                 (QStringList{"1|1|102|Bindu Menon|2|0", "2|2|101|Arun K Nair|1|2", "3|3|103|Chitra Das|3|3"}));
+                 (QStringList{"1|1|102|Bindu Menon|2|1", "2|2|101|Arun K Nair|1|2", "3|3|103|Chitra Das|3|3"}));
 
         messages().clear();
         run(window);
         QCOMPARE(messages().texts(),
                  (QStringList{alreadyJoined("102", "GENERAL 2021"), alreadyJoined("101", "GENERAL 2021"),
                               alreadyJoined("103", "STAFF 2021"), summary(0, 0)}));
-        QCOMPARE(test::rowCount(company(), u"tblFeesHistory"_qs), qint64(14));
+        QCOMPARE(test::rowCount(company(), u"tblFeesHistory"_qs), qint64(14 + bindusDues.size()));
     }
 
     // Dues run from the month of the semester's start to before its end, as the pickers hold
@@ -486,17 +486,17 @@ private Q_SLOTS:
     void numbersContinueTheWholeTable()
     {
         fillClass(company(), 0, StaffStructure);
-        insert(company(), "tblFeesJoining",
-               {{"VchID", 7},
-                {"VchNo", 40},
-                {"VchDate", Sem1Start},
-                {"StudentID", 4},
-                {"FSID", GeneralStructure},
-                {"FeesID", Tuition},
-                {"ClassID", BComClass},
-                {"SemesterID", Sem1},
-                {"VchtypeID", 99},
-                {"CCID", 1}});
+        // A joining of student 4 in BCom(21/22) under another voucher type of the fees-joining
+        // kind, saved under id 7 and number 40 so that the run's next id and number show which
+        // column each continues.
+        insert(company(), "tblVchType", {{"VchTypeID", 99}, {"VchType", "FEES JOINING 2"}, {"ParentID", 27}});
+        fees::FeesJoinings::Joining joining = test::joinings::generalJoining(
+            4, Sem1Start, {test::joinings::head(Tuition, Sem1Start)});
+        joining.vchId = 7;
+        joining.vchNo = 40;
+        joining.vchTypeId = 99;
+        joining.classId = BComClass;
+        test::saved::feesJoining(company(), joining);
         frmAutoFeesJoining *window = openOn(Sem1);
         QVERIFY(window);
         run(window);

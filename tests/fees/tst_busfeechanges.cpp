@@ -114,32 +114,21 @@ private Q_SLOTS:
         QCOMPARE(duesOf(*m_company, Bindu),
                  (QStringList{u"February/2022:2022-02-01:700.46"_qs, u"March/2022:2022-03-01:700.46"_qs,
                               u"April/2022:2022-04-01:700.46"_qs}));
+        // Arun's month of the other class semester's joining stays as it was.
         QCOMPARE(duesOf(*m_company, Arun),
-                 (QStringList{u"January/2022:2022-01-01:600"_qs, u"February/2022:2022-02-01:600"_qs,
-                              u"March/2022:2022-03-01:600"_qs}));
+                 (QStringList{u"June/2021:2021-06-01:600"_qs, u"January/2022:2022-01-01:600"_qs,
+                              u"February/2022:2022-02-01:600"_qs, u"March/2022:2022-03-01:600"_qs}));
     }
 
     // A student on two rows of one joining (two periods) keeps both: each listed row revises
     // the row it was read from.
     void eachRowRevisesItsOwnRow()
     {
-        insert(*m_company, "tblBusJoining",
-               {{"VchID", 1},
-                {"VchNo", 1},
-                {"VchDate", QDate(2022, 1, 1)},
-                {"ClassID", BScClass},
-                {"SemesterID", Sem1},
-                {"SlNo", 3},
-                {"StudentID", Bindu},
-                {"FromDate", QDate(2022, 4, 1)},
-                {"ToDate", QDate(2022, 5, 31)},
-                {"RouteID", North},
-                {"BusStopID", Temple},
-                {"CarrierIDFN", BusA},
-                {"CarrierIDAN", BusB},
-                {"Fees", 700},
-                {"VchtypeID", BusJoiningType},
-                {"FeesID", BusFees}});
+        fees::BusJoiningSave::Joining first = fees::BusJoiningSave::Read(*m_company, 1);
+        fees::BusJoiningSave::Row april = busRow(Bindu, QDate(2022, 4, 1), QDate(2022, 5, 31), 700);
+        april.busStopId = Temple;
+        first.rows.append(april);
+        saveJoining(*m_company, first);
         QList<Row> rows = ListRows(*m_company, BScClass, Sem1);
         QCOMPARE(rows.size(), 4);
         rows[1].toDate = QDate(2022, 2, 28);
@@ -172,12 +161,12 @@ private Q_SLOTS:
             transaction.commit();
         }
 
-        QCOMPARE(created.vchId, qint64(10));
+        QCOMPARE(created.vchId, qint64(4));
         QCOMPARE(created.vchNo, qint64(8));
         QCOMPARE(busJoiningRows(*m_company),
                  (rowsBefore
-                  + QStringList{u"10:8:2022-06-01:2:1:1:1:2022-06-01:2022-11-30:4:6:8:9:650:10:25:3:26:1:0:50:0"_qs,
-                                u"10:8:2022-06-01:2:1:2:3:2022-06-01:2022-11-30:4:7:8:9:700:0:0:3:26:1:0:0:0"_qs}));
+                  + QStringList{u"4:8:2022-06-01:2:1:1:1:2022-06-01:2022-11-30:4:6:8:9:650:10:25:3:26:1:0:50:0"_qs,
+                                u"4:8:2022-06-01:2:1:2:3:2022-06-01:2022-11-30:4:7:8:9:700:0:0:3:26:1:0:0:0"_qs}));
         QCOMPARE(busDues(*m_company), duesBefore);
     }
 

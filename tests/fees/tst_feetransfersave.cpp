@@ -168,7 +168,7 @@ private Q_SLOTS:
     void aTransferWritesItsRowHistoryAndPostings()
     {
         holdTransferIds(company());
-        const FeeTransfer transfer = transferOf(company(), 1, Tuition, June, Lab, September, 300);
+        const FeeTransfer transfer = transferOf(company(), 41, Tuition, June, Lab, September, 300);
         QCOMPARE(transfer.sourceBalance, 1000.0);
         QCOMPARE(transfer.destinationDue, 200.0);
         const qint64 vchId = saveTransfer(company(), transfer);
@@ -184,7 +184,7 @@ private Q_SLOTS:
                                     "DestFeesDueDate, DestDueDate, DestAmountDue, DestTransfer, DestBalance, "
                                     "StaffID, UserName FROM tblFeeTransfer WHERE VchID = ?"),
                      {vchId}),
-                 QStringList(QStringLiteral("1:FeeTransfer:50:2021-09-10:1:1:1:1:2:Monthly:1:1:%1:6001:01-Jun-2021:"
+                 QStringList(QStringLiteral("41:FeeTransfer:50:2021-09-10:1:1:1:1:2:Monthly:1:1:%1:6001:01-Jun-2021:"
                                             "June/2021:1000:1:5:Monthly:2:1:%1:6002:01-Sep-2021:September/2021:200:"
                                             "300:-100:3:ADMIN")
                                  .arg(joining)));
@@ -197,19 +197,19 @@ private Q_SLOTS:
                                               "ON d.FJID = t.FJID AND d.FJVchtypeID = t.FJVchtypeID AND "
                                               "d.FSID = t.FSID AND d.FeesID = t.FeesID AND d.DueDate = t.DueDate "
                                               "AND d.FeesDate = t.FeesDate AND d.FeesDueDate = t.FeesDueDate "
-                                              "WHERE t.VchTypeID = ? AND d.VchTypeID = d.FJVchtypeID"),
-                               {TransferType}),
+                                              "WHERE t.VchTypeID = ? AND t.RefNO = ? AND d.VchTypeID = d.FJVchtypeID"),
+                               {TransferType, QString::number(vchId)}),
                  qint64(2));
         QCOMPARE(linesOf(company(), vchId),
                  (QStringList{QStringLiteral("6001:52:300:0:1"), QStringLiteral("52:6001:0:300:1"),
                               QStringLiteral("52:6002:300:0:2"), QStringLiteral("6002:52:0:300:2")}));
         QCOMPARE(ledgerBalance(company(), TransferLedger), 0.0);
         QCOMPARE(test::booksDifference(company()), 0.0);
-        const std::optional<test::AuditRow> audit = auditRowOf(company(), QStringLiteral("Created Feetransfer 1"));
+        const std::optional<test::AuditRow> audit = auditRowOf(company(), QStringLiteral("Created Feetransfer 41"));
         QVERIFY(audit);
         QCOMPARE(audit->kind, QStringLiteral("New"));
         QCOMPARE(audit->newData,
-                 QStringLiteral("Vchno 1 Date 10-Sep-2021 Student 101 - Arun K Nair Class BSc(21/22) Semeter SEM 1 "
+                 QStringLiteral("Vchno 41 Date 10-Sep-2021 Student 101 - Arun K Nair Class BSc(21/22) Semeter SEM 1 "
                                 "Source SEM 1 Destination SEM 1 Staff O1-Clerk SourceFees TUITION / June/2021 "
                                 "DestFees LAB / September/2021 Amount 300"));
     }
@@ -225,13 +225,13 @@ private Q_SLOTS:
         const double total = pendingTotal(company());
         holdTransferIds(company());
 
-        saveTransfer(company(), transferOf(company(), 1, Tuition, June, Tuition, September, 300));
+        saveTransfer(company(), transferOf(company(), 41, Tuition, June, Tuition, September, 300));
         QCOMPARE(pendingOf(company()),
                  (QStringList{QStringLiteral("2:June/2021:300"), QStringLiteral("2:September/2021:700"),
                               QStringLiteral("5:September/2021:200")}));
         QCOMPARE(pendingTotal(company()), total);
 
-        const FeeTransfer again = transferOf(company(), 2, Tuition, June, Tuition, October, 700);
+        const FeeTransfer again = transferOf(company(), 42, Tuition, June, Tuition, October, 700);
         QCOMPARE(again.sourceBalance, 700.0);
         saveTransfer(company(), again);
         // What moved onto September and October is paid there now, and may move on in turn.

@@ -336,8 +336,8 @@ private Q_SLOTS:
         QCOMPARE(shownRows(window->msg), QStringList{EmptyRow});
         QCOMPARE(busJoiningRows(company()),
                  (rowsBefore
-                  + QStringList{u"10:8:2022-06-01:2:1:1:1:2022-06-01:2022-11-30:4:6:8:9:650:10:25:3:26:1:0:50:0"_qs,
-                                u"10:8:2022-06-01:2:1:2:3:2022-06-01:2022-11-30:4:7:8:9:700:0:0:3:26:1:0:0:0"_qs}));
+                  + QStringList{u"4:8:2022-06-01:2:1:1:1:2022-06-01:2022-11-30:4:6:8:9:650:10:25:3:26:1:0:50:0"_qs,
+                                u"4:8:2022-06-01:2:1:2:3:2022-06-01:2022-11-30:4:7:8:9:700:0:0:3:26:1:0:0:0"_qs}));
         QCOMPARE(busDues(company()), duesBefore);
     }
 

@@ -392,6 +392,7 @@ private Q_SLOTS:
     // refused before anything is written.
     void aVoucherWithoutAClassIsRefused()
     {
+        // Written by hand: the save refuses a voucher without a class, so only older books hold one.
         test::classschool::insert(company(), "tblExtraFees",
                                   {{"VchID", 9},
                                    {"VchNo", 9},

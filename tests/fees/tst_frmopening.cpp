@@ -193,8 +193,9 @@ protected:
         return store(company(), voucherOf(Arun, {line(Tuition, March2021, 800), line(Lab, March2021, 200)}));
     }
 
-    // A voucher's rows as older books and the year-end wrote them: the due month as text only,
-    // and the class as given (null for none).
+    // A voucher's rows as older books and the year-end wrote them, written by hand since the save
+    // always stores the due month as a date: the due month as text only, and the class as given
+    // (null for none).
     void insertOlderVoucher(qint64 vchId, const QVariant &classId)
     {
         const QVariant noDate(QMetaType(QMetaType::QDate));

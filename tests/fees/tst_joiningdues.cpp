@@ -1,15 +1,20 @@
+#include "BusJoiningSchool.h"
 #include "ReceiptFixture.h"
 #include "Rows.h"
+#include "SavedDocuments.h"
 #include "TestCase.h"
 #include "TestInstall.h"
 #include "TestMain.h"
 #include "Users.h"
 
+#include "fees/BusJoiningSave.h"
+#include "fees/ExtraFees.h"
 #include "fees/FeeLinkRegistration.h"
 #include "fees/FeesHistory.h"
 #include "fees/FeesJoinings.h"
 #include "fees/FeesReceiptSave.h"
 #include "fees/JoiningDues.h"
+#include "fees/OpeningDues.h"
 #include "students/CertificateTemplates.h"
 #include "students/Certificates.h"
 #include "students/FeeLink.h"
@@ -100,80 +105,67 @@ qint64 join(db::Connection &company, qint64 studentId, const QList<qint64> &head
     fees::FeesJoinings::Joining joining = joinings::generalJoining(studentId, JoiningDate, joined);
     joining.semesterId = semesterId;
     joining.closingDate = closing;
-    db::Transaction transaction(company);
-    fees::FeesJoinings::SaveJoining(transaction, joining);
-    transaction.commit();
-    return joining.vchId;
+    return test::saved::feesJoining(company, joining);
 }
 
-// A line of an opening-dues or extra-fees voucher as its window stores it, with the due it
-// posts: the windows themselves are built beside this reckoning.
-void documentLine(db::Connection &company, qint64 vchTypeId, qint64 vchId, qint64 studentId, qint64 feesId,
-                  double amount, const QDate &month)
+// An opening-dues voucher of one line due in the month, as its window saves it for the student
+// in BSc(21/22) SEM 1, the line taking its cost centre and period from the fee head; its VchID.
+qint64 opening(db::Connection &company, qint64 feesId, double amount, const QDate &month = QDate(2021, 3, 1),
+               qint64 studentId = Arun)
 {
-    const bool opening = vchTypeId == OpeningType;
-    const QString dueMonth = QLocale::c().monthName(month.month()) + u'/' + QString::number(month.year());
-    db::Transaction transaction(company);
-    QVariantMap row{{QStringLiteral("VchID"), vchId},         {QStringLiteral("VchNo"), vchId},
-                    {QStringLiteral("VchDate"), month},       {QStringLiteral("StudentID"), studentId},
-                    {QStringLiteral("FeesID"), feesId},       {QStringLiteral("Amount"), amount},
-                    {QStringLiteral("ClassID"), BScClass},    {QStringLiteral("SemesterID"), Sem1},
-                    {QStringLiteral("VchtypeID"), vchTypeId}, {QStringLiteral("CCID"), 1}};
-    if (opening) {
-        row.insert(QStringLiteral("Period"), QStringLiteral("Opening"));
-        row.insert(QStringLiteral("DueDate"), dueMonth);
-        row.insert(QStringLiteral("FeesDueDate"), month);
-    }
-    db::insertRow(company, opening ? QStringLiteral("tblOpening") : QStringLiteral("tblExtraFees"), row);
-    students::FeesHistoryEntry due;
-    due.VchTypeID = due.FJVchtypeID = vchTypeId;
-    due.RefNO = QString::number(vchId);
-    due.FJID = vchId;
-    due.StudentID = studentId;
-    due.CCID = 1;
-    due.ClassID = BScClass;
-    due.SemesterID = Sem1;
-    due.FSID = GeneralStructure;
-    due.FeesID = feesId;
-    due.Amountd = amount;
-    due.VchDate = month;
-    due.DueDate = dueMonth;
-    due.FeesDate = due.FeesDueDate = month;
-    due.Period = opening ? QStringLiteral("Opening") : QStringLiteral("ExtraFees");
-    fees::mdlFees::PostFeesHistory(transaction, due, students::FeesPosting::Insert);
-    transaction.commit();
+    const std::optional<fees::OpeningDues::HeadDefaults> head = fees::OpeningDues::ReadHeadDefaults(company, feesId);
+    fees::OpeningDues::Voucher voucher{.vchDate = month,
+                                       .studentId = studentId,
+                                       .classId = BScClass,
+                                       .semesterId = Sem1,
+                                       .division = QStringLiteral("A"),
+                                       .staffId = Clerk};
+    voucher.lines.append({.feesId = feesId,
+                          .dueDate = fees::OpeningDues::GridMonth(month),
+                          .amount = amount,
+                          .ccId = head ? head->ccId : 0,
+                          .period = head ? head->period : QString()});
+    return test::saved::opening(company, voucher);
 }
 
-void opening(db::Connection &company, qint64 vchId, qint64 feesId, double amount,
-             const QDate &month = QDate(2021, 3, 1), qint64 studentId = Arun)
+// An extra-fees voucher of one line dated the day, as its window saves it for the student in
+// BSc(21/22) SEM 1; its VchID.
+qint64 extraFee(db::Connection &company, qint64 feesId, double amount, const QDate &dated = QDate(2021, 8, 15),
+                qint64 studentId = Arun)
 {
-    documentLine(company, OpeningType, vchId, studentId, feesId, amount, month);
+    fees::ExtraFees::Voucher voucher{.vchDate = dated,
+                                     .studentId = studentId,
+                                     .classId = BScClass,
+                                     .semesterId = Sem1,
+                                     .division = QStringLiteral("A"),
+                                     .staffId = Clerk,
+                                     .userName = QStringLiteral("ADMIN")};
+    voucher.lines.append({.feesId = feesId, .amount = amount, .ccId = 1});
+    return test::saved::extraFees(company, voucher);
 }
 
-void extraFee(db::Connection &company, qint64 vchId, qint64 feesId, double amount,
-              const QDate &dated = QDate(2021, 8, 15), qint64 studentId = Arun)
-{
-    documentLine(company, ExtraFeesType, vchId, studentId, feesId, amount, dated);
-}
-
+// The student put on the bus for the period by the bus-joining save (MARKET on NORTH, BUS A and
+// BUS B); the fine day and fine as typed in the joining's header.
 void busJoining(db::Connection &company, qint64 studentId, const QDate &from, const QDate &to, double fees,
                 int fineDay = 0, double fine = 0)
 {
-    insert(company, "tblBusJoining",
-           {{"VchID", 1},
-            {"VchNo", 1},
-            {"VchDate", from},
-            {"StudentID", studentId},
-            {"ClassID", BScClass},
-            {"SemesterID", Sem1},
-            {"FromDate", from},
-            {"ToDate", to},
-            {"Fees", fees},
-            {"FineDate", fineDay},
-            {"Fine", fine},
-            {"FeesID", BusHead},
-            {"CCID", 1},
-            {"VchtypeID", 28}});
+    namespace bus = test::busjoining;
+    {
+        db::Transaction transaction(company);
+        company.execute(QStringLiteral("UPDATE tblFees SET CCID = ? WHERE FeesID = ?"), {1, BusHead});
+        insert(company, "tblBusStop", {{"StopID", bus::Market}, {"StopName", "MARKET"}, {"Fees", fees}});
+        insert(company, "tblBusRoute",
+               {{"RouteID", bus::North}, {"RouteName", "NORTH"}, {"StopID", bus::Market}, {"SlNo", 1}});
+        insert(company, "tblCarrier", {{"CarrierID", bus::BusA}, {"CarrierName", "BUS A"}});
+        insert(company, "tblCarrier", {{"CarrierID", bus::BusB}, {"CarrierName", "BUS B"}});
+        transaction.commit();
+    }
+    fees::BusJoiningSave::Row row = bus::busRow(studentId, from, to, fees);
+    fees::BusJoiningSave::Joining joining = bus::newJoining({row});
+    joining.vchDate = from;
+    joining.fineDay = QString::number(fineDay);
+    joining.fine = QString::number(fine);
+    bus::saveJoining(company, joining);
 }
 
 // A fee receipt of the student, saved by the receipt module, taking the dues the counter lists
@@ -312,31 +304,28 @@ protected:
         db::Connection &c = company();
         switch (school) {
         case School::JoinedToLowHeadsOnly: return Arun;
-        case School::OpeningOfNoAmount: opening(c, 1, Tuition, 0); return Arun;
+        case School::OpeningOfNoAmount: opening(c, Tuition, 0); return Arun;
         case School::OpeningPaidInFull:
-            opening(c, 1, Tuition, 800);
-            pay(c, Arun, dueOf(OpeningType, 1, Tuition));
+            pay(c, Arun, dueOf(OpeningType, opening(c, Tuition, 800), Tuition));
             return Arun;
         case School::OpeningPartlyPaid:
-            opening(c, 1, Tuition, 800);
-            pay(c, Arun, dueOf(OpeningType, 1, Tuition, 300));
+            pay(c, Arun, dueOf(OpeningType, opening(c, Tuition, 800), Tuition, 300));
             return Arun;
-        case School::OpeningOverpaidBeforeAnother:
-            opening(c, 1, Tuition, 500);
-            opening(c, 2, Lab, 400);
-            pay(c, Arun, dueOf(OpeningType, 1, Tuition, 800));
+        case School::OpeningOverpaidBeforeAnother: {
+            const qint64 tuition = opening(c, Tuition, 500);
+            opening(c, Lab, 400);
+            pay(c, Arun, dueOf(OpeningType, tuition, Tuition, 800));
             return Arun;
-        case School::OpeningOverpaidBeforeAnExtraFee:
-            opening(c, 1, Tuition, 500);
-            extraFee(c, 1, Lab, 400);
-            pay(c, Arun, dueOf(OpeningType, 1, Tuition, 800));
+        }
+        case School::OpeningOverpaidBeforeAnExtraFee: {
+            const qint64 tuition = opening(c, Tuition, 500);
+            extraFee(c, Lab, 400);
+            pay(c, Arun, dueOf(OpeningType, tuition, Tuition, 800));
             return Arun;
-        case School::ExtraFeeOfNoAmount: extraFee(c, 1, Lab, 0); return Arun;
-        case School::ExtraFeePaidInFull:
-            extraFee(c, 1, Lab, 300);
-            pay(c, Arun, dueOf(ExtraFeesType, 1, Lab));
-            return Arun;
-        case School::ExtraFeeAfterTheCutOff: extraFee(c, 1, Lab, 300, CutOff.addDays(1)); return Arun;
+        }
+        case School::ExtraFeeOfNoAmount: extraFee(c, Lab, 0); return Arun;
+        case School::ExtraFeePaidInFull: pay(c, Arun, dueOf(ExtraFeesType, extraFee(c, Lab, 300), Lab)); return Arun;
+        case School::ExtraFeeAfterTheCutOff: extraFee(c, Lab, 300, CutOff.addDays(1)); return Arun;
         case School::FirstTimeFeePaid: {
             const qint64 joining = join(c, Arun, {Admission});
             pay(c, Arun, dueOf(fees::FeesJoinings::FeesJoiningKind, joining, Admission));
@@ -366,8 +355,7 @@ protected:
         case School::HostelOpeningPaid:
             joinings::enrol(c, Chitra);
             join(c, Chitra, {Hostel});
-            opening(c, 1, Hostel, 1500, QDate(2021, 6, 1), Chitra);
-            pay(c, Chitra, dueOf(OpeningType, 1, Hostel));
+            pay(c, Chitra, dueOf(OpeningType, opening(c, Hostel, 1500, QDate(2021, 6, 1), Chitra), Hostel));
             return Chitra;
         case School::HostelJuneAYearOn:
             joinings::enrol(c, Chitra);
@@ -485,14 +473,14 @@ private Q_SLOTS:
     // "FirstTime": the payment is found by the document the line names.
     void aPaymentIsFoundByTheDocumentItSettles()
     {
-        opening(company(), 7, Tuition, 800);
-        pay(company(), Arun, dueOf(OpeningType, 7, Tuition));
+        const qint64 vchId = opening(company(), Tuition, 800);
+        pay(company(), Arun, dueOf(OpeningType, vchId, Tuition));
         QCOMPARE(test::rowTexts(company(), QStringLiteral("SELECT Period, FeesJID FROM tblFeesReceiptDetails")),
-                 QStringList{QStringLiteral("Monthly:7")});
+                 QStringList{QStringLiteral("Monthly:%1").arg(vchId)});
         QVERIFY(FillPendingFeesFromJoinings(company(), Arun, CutOff, CutOff).rows.isEmpty());
 
         // The same head and voucher number of another document is another document.
-        extraFee(company(), 7, Tuition, 300);
+        QCOMPARE(extraFee(company(), Tuition, 300), vchId);
         QCOMPARE(listed(FillPendingFeesFromJoinings(company(), Arun, CutOff, CutOff)),
                  QStringList{QStringLiteral("TUITION|ExtraFees|August/2021|0.00|300.00")});
     }
@@ -509,8 +497,8 @@ private Q_SLOTS:
     void theGridAndTheTotals()
     {
         company().execute(QStringLiteral("UPDATE tblFees SET ShowInPrint = 1 WHERE FeesID = ?"), {Tuition});
-        opening(company(), 1, Tuition, 500);
-        opening(company(), 2, Library, 250.25);
+        opening(company(), Tuition, 500);
+        opening(company(), Library, 250.25);
         const JoiningDues dues = FillPendingFeesFromJoinings(company(), Arun, CutOff, CutOff);
         QCOMPARE(dues.pendingTotal, 750.25);
         QCOMPARE(dues.printableTotal, 500.0);
@@ -540,7 +528,7 @@ private Q_SLOTS:
     // A reckoning that fails part-way is a failure, never a shorter list of dues.
     void aFailureReachesTheCaller()
     {
-        opening(company(), 1, Tuition, 800);
+        opening(company(), Tuition, 800);
         company().execute(QStringLiteral("ALTER TABLE tblBusJoining RENAME TO tblBusJoiningGone"));
         QVERIFY_THROWS_EXCEPTION(db::DbError, FillPendingFeesFromJoinings(company(), Arun, CutOff, CutOff));
         QVERIFY_THROWS_EXCEPTION(db::DbError, students::FeeLink::pendingDues(company(), Arun, CutOff));
@@ -550,7 +538,7 @@ private Q_SLOTS:
     // pending stops a fee-checking transfer certificate, and the clerk sees it; paid, it goes.
     void aPendingOpeningStopsAFeeCheckingCertificate()
     {
-        opening(company(), 1, Tuition, 800);
+        const qint64 vchId = opening(company(), Tuition, 800);
         students::frmCertificate *window = openCertificate();
         QVERIFY(window);
         chooseTemplate(*window);
@@ -564,7 +552,7 @@ private Q_SLOTS:
         QCOMPARE(messages().texts(), QStringList{FeesPending});
         QCOMPARE(test::rowCount(company(), QStringLiteral("tblTC")), qint64(0));
 
-        pay(company(), Arun, dueOf(OpeningType, 1, Tuition));
+        pay(company(), Arun, dueOf(OpeningType, vchId, Tuition));
         messages().clear();
         typeAdmissionNo(*window);
         showPreview(*window);
@@ -579,7 +567,7 @@ private Q_SLOTS:
     // A due whose head has no ledger is listed all the same, and the clerk is told.
     void aDueWithoutALedgerIsListedAndTold()
     {
-        opening(company(), 1, Library, 250);
+        opening(company(), Library, 250);
         students::frmCertificate *window = openCertificate();
         QVERIFY(window);
         chooseTemplate(*window);

@@ -1,8 +1,12 @@
+#include "SavedDocuments.h"
 #include "TestCase.h"
 #include "TestInstall.h"
 #include "TestMain.h"
 
+#include "fees/BusJoiningSave.h"
+#include "fees/FeeLinkRegistration.h"
 #include "fees/FeesHistory.h"
+#include "fees/FeesJoinings.h"
 #include "fees/PendingDues.h"
 #include "students/FeeLink.h"
 
@@ -50,7 +54,7 @@ constexpr qint64 Structure2 = 2;
 
 // Concession templates, each with the fees joining (or bus joining) that gives it:
 // 3: TUITION 10 % and 100 (joining 43); 4: TUITION 10 %, LAB 5 % (joining 44); 5: BUS 20 %
-// (bus joining 60); 6: TUITION 15 %, then a later line of 25 % (joining 46).
+// (bus joining 1); 6: TUITION 15 %, then a later line of 25 % (joining 46).
 constexpr qint64 BothTemplate = 3;
 constexpr qint64 PerCentTemplate = 4;
 constexpr qint64 BusTemplate = 5;
@@ -58,6 +62,7 @@ constexpr qint64 TwoLineTemplate = 6;
 constexpr qint64 SevenPerCent = 7;
 
 constexpr qint64 Joining = 40;
+constexpr qint64 BusJoining = 1;
 
 QDate monthStart(const QString &dueMonth)
 {
@@ -197,6 +202,69 @@ void insert(db::Connection &company, const char *table, const QVariantMap &row)
     db::insertRow(company, QString::fromLatin1(table), row);
 }
 
+// Arun's (or the student's) joining of the heads on GENERAL in a class's first semester under the
+// template, saved under the id as the joining window saves it (one class each, since a head of a
+// structure is joined once in a class semester). It only names the template to the cases: GENERAL has fine
+// lines alone, so the save posts no due, and each case's fee history is its own. Those
+// histories are written through the fee-history poster, not the saves, since they hold what no
+// save makes: dues falling due on the tenth, joinings with no rows, credits of no stored receipt.
+void saveConcessionJoining(db::Connection &company, qint64 vchId, qint64 classId, const QList<qint64> &heads,
+                           qint64 concessionId, qint64 studentId = Arun)
+{
+    fees::FeesJoinings::Joining joining;
+    joining.vchId = vchId;
+    joining.vchTypeId = FeesJoiningType;
+    joining.vchDate = QDate(2020, 6, 1);
+    joining.studentId = studentId;
+    joining.fsId = General;
+    joining.classId = classId;
+    joining.semesterId = 1;
+    joining.concessionId = concessionId;
+    joining.userName = QStringLiteral("ADMIN");
+    for (qint64 head : heads)
+        joining.heads.append({.feesId = head,
+                              .joined = QStringLiteral("YES"),
+                              .fromDate = QDate(2020, 6, 1),
+                              .period = QStringLiteral("Monthly"),
+                              .ccId = costCentreOf(head)});
+    test::saved::feesJoining(company, joining);
+}
+
+// Arun on the bus in June 2020 under the bus template, saved as the bus-joining window saves it;
+// its due goes with the history every case clears.
+void saveBusJoining(db::Connection &company)
+{
+    {
+        db::Transaction transaction(company);
+        insert(company, "tblClassStudents",
+               {{"ClassID", 1}, {"SemesterID", 1}, {"StudentID", Arun}, {"RollNUmber", 1}, {"SLNo", 1}});
+        transaction.commit();
+    }
+    fees::BusJoiningSave::Joining joining;
+    joining.vchNo = 1;
+    joining.vchDate = QDate(2020, 6, 1);
+    joining.vchTypeId = BusJoiningType;
+    joining.classId = 1;
+    joining.semesterId = 1;
+    joining.concessionId = BusTemplate;
+    joining.rows = {{.studentId = Arun,
+                     .admissionNo = QStringLiteral("101"),
+                     .studentName = QStringLiteral("Arun"),
+                     .fromDate = QDate(2020, 6, 1),
+                     .toDate = QDate(2020, 6, 30),
+                     .routeId = 1,
+                     .busStopId = 1,
+                     .carrierIdFn = 1,
+                     .carrierIdAn = 1,
+                     .fee = 600,
+                     .concessionPer = 20}};
+    fees::BusJoiningSave::Check(company, joining);
+    db::Transaction transaction(company);
+    const fees::BusJoiningSave::Saved saved = fees::BusJoiningSave::Save(transaction, joining);
+    transaction.commit();
+    QCOMPARE(saved.vchId, BusJoining);
+}
+
 void fillMasters(db::Connection &company)
 {
     db::Transaction transaction(company);
@@ -258,29 +326,11 @@ void fillMasters(db::Connection &company)
                 {"FeesID", line.head},
                 {"ConcessionPer", line.per},
                 {"ConcessionAmt", line.amount}});
-    const struct
-    {
-        qint64 joining;
-        qint64 head;
-        qint64 concession;
-    } joinings[] = {{43, Tuition, BothTemplate},
-                    {44, Tuition, PerCentTemplate},
-                    {44, Lab, PerCentTemplate},
-                    {46, Tuition, TwoLineTemplate}};
-    qint64 classId = 1;
-    for (const auto &j : joinings)
-        insert(company, "tblFeesJoining",
-               {{"VchID", j.joining},
-                {"VchtypeID", FeesJoiningType},
-                {"ClassID", classId++},
-                {"SemesterID", 1},
-                {"StudentID", Arun},
-                {"FeesID", j.head},
-                {"FSID", General},
-                {"ConcessionID", j.concession}});
-    insert(company, "tblBusJoining",
-           {{"VchID", 60}, {"VchtypeID", BusJoiningType}, {"StudentID", Arun}, {"ConcessionID", BusTemplate}});
     transaction.commit();
+    saveConcessionJoining(company, 43, 1, {Tuition}, BothTemplate);
+    saveConcessionJoining(company, 44, 2, {Tuition, Lab}, PerCentTemplate);
+    saveConcessionJoining(company, 46, 3, {Tuition}, TwoLineTemplate);
+    saveBusJoining(company);
 }
 
 using History = QList<FeesHistoryEntry>;
@@ -306,6 +356,7 @@ protected:
 private Q_SLOTS:
     void initTestCase()
     {
+        fees::registerFeeLink();
         m_company = &m_shared.open(QStringLiteral("PENDINGDUES"));
         fillMasters(*m_company);
     }
@@ -520,7 +571,7 @@ private:
             << arunsQuery(june30, QDate(2020, 6, 1))
             << QStringList{u"TUITION June/2020: due 850.00 fine 0.00 conc 127.50 fees 977.50 pay 850.00"_qs};
         QTest::newRow("the bus head takes its concession through the bus joining")
-            << History{withConcession(documentDue(BusJoiningType, 60, Bus, u"June/2020"_qs, 480), BusTemplate)}
+            << History{withConcession(documentDue(BusJoiningType, BusJoining, Bus, u"June/2020"_qs, 480), BusTemplate)}
             << arunsQuery(june30, july25)
             << QStringList{u"BUS FEES June/2020: due 480.00 fine 0.00 conc 96.00 fees 576.00 pay 480.00"_qs};
         QTest::newRow("lines come out by concession per cent, equal ones in the dues' order")
@@ -626,18 +677,11 @@ private:
             for (qint64 s = 10; s < 22; ++s) {
                 insert(company, "tblStudent",
                        {{"StudentID", s}, {"AdmissionNo", QString::number(100 + s)}, {"StudentName", "S"}});
-                insert(company, "tblFeesJoining",
-                       {{"VchID", 1000 + s},
-                        {"VchtypeID", FeesJoiningType},
-                        {"ClassID", 1},
-                        {"SemesterID", 1},
-                        {"StudentID", s},
-                        {"FeesID", Lab},
-                        {"FSID", General},
-                        {"ConcessionID", SevenPerCent}});
             }
             transaction.commit();
         }
+        for (qint64 s = 10; s < 22; ++s)
+            saveConcessionJoining(company, 1000 + s, 1, {Lab}, SevenPerCent, s);
         for (qint64 s = 10; s < 22; ++s) {
             school.append(s);
             const qint64 joining = 1000 + s;

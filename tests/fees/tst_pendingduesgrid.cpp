@@ -3,6 +3,7 @@
 #include "TestMain.h"
 
 #include "fees/FeesHistory.h"
+#include "fees/FeesJoinings.h"
 #include "fees/PendingDues.h"
 #include "shell/AppContext.h"
 #include "shell/GlobalSettings.h"
@@ -124,15 +125,25 @@ void fillSchool(db::Connection &company)
             {"FeesID", Tuition},
             {"ConcessionPer", 10},
             {"ConcessionAmt", 0}});
-    insert(company, "tblFeesJoining",
-           {{"VchID", 9},
-            {"VchtypeID", JoiningKind},
-            {"StudentID", WithConcession},
-            {"ClassID", 3},
-            {"SemesterID", 1},
-            {"FeesID", Tuition},
-            {"FSID", FineStructure},
-            {"ConcessionID", TenPerCent}});
+    // The TUITION joining 9 that gives student 1 the template, saved as the joining window saves
+    // it; the structure has a fine line alone, so the joining posts no due of its own.
+    fees::FeesJoinings::Joining joining;
+    joining.vchId = 9;
+    joining.vchTypeId = JoiningKind;
+    joining.vchDate = QDate(2020, 6, 1);
+    joining.studentId = WithConcession;
+    joining.fsId = FineStructure;
+    joining.classId = 3;
+    joining.semesterId = 1;
+    joining.concessionId = TenPerCent;
+    joining.userName = u"ADMIN"_qs;
+    joining.heads = {
+        {.feesId = Tuition, .joined = u"YES"_qs, .fromDate = QDate(2020, 6, 1), .period = u"Monthly"_qs, .ccId = 1}};
+    fees::FeesJoinings::SaveJoining(transaction, joining);
+
+    // The dues and credits go through the fee-history poster rather than the saves: they are a
+    // history made for the grid (dues falling due on the tenth, joinings 10 and 11 without rows,
+    // a credit of no stored receipt), which no save makes.
 
     const QDate june(2020, 6, 10);
     const QDate july(2020, 7, 10);

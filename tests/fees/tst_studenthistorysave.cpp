@@ -3,12 +3,15 @@
 #include "JoiningFixture.h"
 #include "RecordingFeePoster.h"
 #include "Rows.h"
+#include "SavedDocuments.h"
 #include "TestCase.h"
 #include "TestInstall.h"
 #include "TestMain.h"
 #include "Thrown.h"
 
+#include "fees/BusJoiningSave.h"
 #include "fees/FeesHistory.h"
+#include "fees/FeesJoinings.h"
 #include "fees/StudentHistorySave.h"
 #include "students/Admissions.h"
 #include "students/FeeLink.h"
@@ -39,6 +42,8 @@ constexpr qint64 BusHalf = 10;
 constexpr qint64 BusHundredOff = 11;
 constexpr qint64 BusFree = 12;
 constexpr qint64 TuitionOnly = 13;
+// A second voucher type of the bus-joining kind: its joinings are numbered apart.
+constexpr qint64 OtherBusJoiningType = 126;
 const QDate WorkingDate(2021, 9, 1);
 
 // Arun's save in BSc(21/22) SEM 1 on 1 September: remarks, a GENERAL 2021 joining of tuition
@@ -161,6 +166,8 @@ private Q_SLOTS:
                     {"ConcessionPer", c.percentage},
                     {"ConcessionAmt", c.amount}});
         m_company->execute(u"UPDATE tblFees SET CCID = ? WHERE FeesID = ?"_qs, {BusCostCentre, BusFees});
+        insert(*m_company, "tblVchType",
+               {{"VchTypeID", OtherBusJoiningType}, {"VchType", "BUS JOINING 2"}, {"ParentID", 26}});
         transaction.commit();
     }
     void cleanupTestCase() { m_shared.close(); }
@@ -352,16 +359,12 @@ private Q_SLOTS:
     {
         db::Connection &company = *m_company;
         test::RecordingFeePoster poster(&fees::mdlFees::PostFeesHistory);
-        insert(company, "tblFeesJoining",
-               {{"VchID", 40},
-                {"VchNo", 6},
-                {"VchtypeID", 27},
-                {"StudentID", Bindu},
-                {"FeesID", Tuition},
-                {"FSID", GeneralStructure},
-                {"ClassID", BScClass},
-                {"SemesterID", Sem1},
-                {"Joined", "YES"}});
+        // Bindu's joining, saved under id 40 and number 6 so that the next id and number differ.
+        fees::FeesJoinings::Joining bindus = test::joinings::generalJoining(Bindu, WorkingDate,
+                                                                            {head(Tuition, WorkingDate)});
+        bindus.vchId = 40;
+        bindus.vchNo = 6;
+        test::saved::feesJoining(company, bindus);
         HistorySave save = arunsSave();
         const qint64 busVoucher = saved(save);
 
@@ -414,40 +417,56 @@ private Q_SLOTS:
     {
         QTest::addColumn<bool>("semesterHasOne");
         QTest::addColumn<qint64>("expectedVoucher");
+        QTest::addColumn<qint64>("expectedNumber");
         QTest::addColumn<QDate>("expectedDate");
-        QTest::newRow("only another semester's voucher: a new one") << false << qint64(8) << WorkingDate;
-        QTest::newRow("the chosen semester's voucher") << true << qint64(5) << QDate(2021, 6, 10);
+        QTest::newRow("only another semester's voucher: a new one") << false << qint64(3) << qint64(2) << WorkingDate;
+        QTest::newRow("the chosen semester's voucher") << true << qint64(2) << qint64(1) << QDate(2021, 6, 10);
     }
     void busLinesJoinTheChosenSemestersVoucher()
     {
         QFETCH(bool, semesterHasOne);
         QFETCH(qint64, expectedVoucher);
+        QFETCH(qint64, expectedNumber);
         QFETCH(QDate, expectedDate);
         db::Connection &company = *m_company;
-        const auto bindusLine = [&](qint64 vchId, qint64 semesterId) {
-            insert(company, "tblBusJoining",
-                   {{"VchID", vchId},
-                    {"VchNo", vchId - 2},
-                    {"VchDate", QDate(2021, 6, 10)},
-                    {"VchtypeID", 26},
-                    {"StudentID", Bindu},
-                    {"ClassID", BScClass},
-                    {"SemesterID", semesterId},
-                    {"SlNo", 1},
-                    {"FromDate", QDate(2021, 6, 1)},
-                    {"ToDate", QDate(2021, 6, 30)},
-                    {"Fees", 500}});
+        // Bindu's June on the bus, saved by the bus-joining window for a class semester under a
+        // voucher type: ids run over the table, numbers by voucher type.
+        const auto bindusJoining = [&](qint64 classId, qint64 semesterId, qint64 vchTypeId) {
+            test::joinings::enrol(company, Bindu, classId, semesterId);
+            fees::BusJoiningSave::Joining joining;
+            joining.vchNo = 1;
+            joining.vchDate = QDate(2021, 6, 10);
+            joining.vchTypeId = vchTypeId;
+            joining.classId = classId;
+            joining.semesterId = semesterId;
+            joining.rows = {{.studentId = Bindu,
+                             .admissionNo = u"102"_qs,
+                             .studentName = u"Bindu"_qs,
+                             .fromDate = QDate(2021, 6, 1),
+                             .toDate = QDate(2021, 6, 30),
+                             .routeId = 4,
+                             .busStopId = 6,
+                             .carrierIdFn = 8,
+                             .carrierIdAn = 9,
+                             .fee = 500}};
+            test::RecordingFeePoster realPoster(&fees::mdlFees::PostFeesHistory);
+            fees::BusJoiningSave::Check(company, joining);
+            db::Transaction transaction(company);
+            const fees::BusJoiningSave::Saved saved = fees::BusJoiningSave::Save(transaction, joining);
+            transaction.commit();
+            return saved.vchId;
         };
-        bindusLine(7, Sem2);
+        QCOMPARE(bindusJoining(BComClass, Sem1, OtherBusJoiningType), qint64(1));
         if (semesterHasOne)
-            bindusLine(5, Sem1);
+            QCOMPARE(bindusJoining(BScClass, Sem1, 26), qint64(2));
+        QCOMPARE(bindusJoining(BScClass, Sem2, 26), semesterHasOne ? qint64(3) : qint64(2));
         test::RecordingFeePoster poster;
         HistorySave save = arunsSave();
         save.newJoining.reset();
         QCOMPARE(saved(save), expectedVoucher);
 
         QCOMPARE(test::rowTexts(company, u"SELECT VchID, VchNo FROM tblBusJoining WHERE StudentID = ?"_qs, {Arun}),
-                 (QStringList(2, QString::number(expectedVoucher) + u':' + QString::number(expectedVoucher - 2))));
+                 (QStringList(2, QString::number(expectedVoucher) + u':' + QString::number(expectedNumber))));
         for (const FeesHistoryEntry &due : poster.entries()) {
             QCOMPARE(due.FJID, expectedVoucher);
             QCOMPARE(due.VchDate, expectedDate);
