@@ -383,7 +383,9 @@ private Q_SLOTS:
         case Settled::CancelledReceipt: addReceipt(company, Arun, vchId, Tuition, true); break;
         case Settled::ReceiptCredit: addCredit(company, Arun, vchId, Tuition, 1000); break;
         case Settled::OwnTypeCredit: addCredit(company, Arun, vchId, Tuition, 1000, FeesJoiningKind); break;
-        case Settled::OtherStudentsReceipt: addReceipt(company, Bindu, vchId, Tuition, false); break;
+        // No save writes one student's receipt against another's joining; the look must still
+        // count only the joined student's.
+        case Settled::OtherStudentsReceipt: addForeignReceipt(company, Bindu, FeesJoiningKind, vchId, Tuition); break;
         case Settled::ReceiptOnLibrary: addReceipt(company, Arun, vchId, Library, false); break;
         }
         const QStringList before = everything(company);

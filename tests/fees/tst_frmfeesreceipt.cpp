@@ -205,10 +205,12 @@ private Q_SLOTS:
     // receipts and no other voucher type's.
     void theNextNumberCountsCancelledReceiptsOfTheType()
     {
-        test::joinings::addReceipt(company(), Arun, 1, Tuition, false);
+        // The cancelled one first: its cancellation lists the month again for the second.
         test::joinings::addReceipt(company(), Arun, 1, Tuition, true);
-        test::classschool::insert(company(), "tblFeesReceipt",
-                                  {{"VchID", 90}, {"VchNO", 90}, {"StudentID", Arun}, {"VchtypeID", 1024}});
+        test::joinings::addReceipt(company(), Arun, 1, Tuition, false);
+        // Another receipt type numbered past this one's: three receipts to this one's two.
+        test::receipts::ownReceiptType(company(), 1024, QStringLiteral("COUNTER 2"));
+        test::receipts::receiptsOfType(company(), 1024, QStringLiteral("COUNTER 2"), Bindu, 3);
         frmFeesReceipt *window = open();
         QVERIFY(window);
         QCOMPARE(window->txtRecieptNo->text(), QStringLiteral("3"));
