@@ -253,9 +253,9 @@ inline qint64 addForeignReceipt(db::Connection &company, qint64 studentId, qint6
 }
 
 // A credit of another voucher type (a receipt's, by default) against the joining's due of the
-// head, written by hand with no receipt line naming the joining: the joining's look at the fee
-// history's credits is tested apart from its look at the receipt lines, which a receipt save
-// would write beside the credit.
+// head, written by hand with no receipt line naming the joining, as rows older than the
+// receipts' identities stand (a receipt save writes the line beside the credit): the joining's
+// look at the fee history's credits is tested apart from its look at the receipt lines.
 inline void addCredit(db::Connection &company, qint64 studentId, qint64 joiningId, qint64 feesId, double amount,
                       qint64 vchTypeId = FeesReceiptType)
 {
