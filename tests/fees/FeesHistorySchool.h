@@ -12,8 +12,8 @@
 // teacher (99) who is none of the staff. Bindu's memberships name no teacher.
 // Opening vouchers of the opening save (voucher type 38): Arun's 1 (number 6) in BSc(21/22),
 // ADMISSION "May/2021" 300; Arun's 2 (number 4) in BSc(20/21), TUITION "March/2021" 800 and
-// LIBRARY "April/2021" 1250.456 (the amount as the original's float column holds it, past the
-// company's decimals); Bindu's 3 (number 5) in BSc(21/22), TUITION "March/2021" 400.
+// LIBRARY "April/2021" 1250.456 (the amount as an older version stored it, past the company's
+// decimals); Bindu's 3 (number 5) in BSc(21/22), TUITION "March/2021" 400.
 // Arun's receipts 1 and 2 (cancelled) of StudentHistorySchool.h; Bindu's receipt 3 (number 3,
 // 7-Jul-2021) pays her opening TUITION of 400.
 namespace tavrin::test::feeshistory {
@@ -79,8 +79,8 @@ inline void fillFeesHistory(db::Connection &company)
                  openingLine(Library, "LIBRARY", QDate(2021, 4, 1), 1250.456)});
     saveOpening(company, Bindu, BScClass, 5, {openingLine(Tuition, "TUITION", QDate(2021, 3, 1), 400)});
     {
-        // An amount past the company's decimals, as the original's float columns hold them: the
-        // listings round it when they read it.
+        // An amount past the company's decimals, as an older version stored it (no save writes
+        // one): the listings round it when they read it.
         db::Transaction older(company);
         company.execute(QStringLiteral("UPDATE tblOpening SET Amount = ? WHERE VchID = ? AND FeesID = ?"),
                         {1250.456, ArunOpening, Library});

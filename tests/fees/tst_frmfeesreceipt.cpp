@@ -205,9 +205,10 @@ private Q_SLOTS:
     // receipts and no other voucher type's.
     void theNextNumberCountsCancelledReceiptsOfTheType()
     {
-        // The cancelled one first: its cancellation lists the month again for the second.
+        // The cancelled receipt holds the largest number.
+        test::joinings::payDue(company(),
+                               {.studentId = Arun, .documentId = 1, .feesId = Tuition, .dueMonth = u"July/2021"_qs});
         test::joinings::addReceipt(company(), Arun, 1, Tuition, true);
-        test::joinings::addReceipt(company(), Arun, 1, Tuition, false);
         // Another receipt type numbered past this one's: three receipts to this one's two.
         test::receipts::ownReceiptType(company(), 1024, QStringLiteral("COUNTER 2"));
         test::receipts::receiptsOfType(company(), 1024, QStringLiteral("COUNTER 2"), Bindu, 3);
