@@ -92,33 +92,15 @@ inline qint64 storeLibraryAndLab(db::Connection &company)
     return store(company, voucherFor(Arun, {line(Library, 300), line(Lab, 200)}));
 }
 
-// A fee receipt of the student with one line settling the head of an extra-fees voucher (named
-// by its voucher type and VchID); the receipt's VchID. Only the receipt: no credit is posted.
+// A fee receipt of the student settling in full his due of the head under an extra-fees
+// voucher (named by its voucher type and VchID), saved through the receipt save and, when
+// asked, cancelled through its cancellation; the receipt's VchID.
 inline qint64 addReceipt(db::Connection &company, qint64 studentId, qint64 vchTypeId, qint64 vchId, qint64 feesId,
                          bool cancelled = false)
 {
-    const qint64 receiptId = company.scalar(QStringLiteral("SELECT MAX(VchID) FROM tblFeesReceipt")).toLongLong() + 1;
-    classschool::insert(company, "tblFeesReceipt",
-                        {{"VchID", receiptId},
-                         {"VchNO", receiptId},
-                         {"VchDate", QDate(2021, 9, 1)},
-                         {"StudentID", studentId},
-                         {"ClassID", BScClass},
-                         {"SemesterID", Sem1},
-                         {"TotalAmount", 100},
-                         {"Cancelled", cancelled ? 1 : 0},
-                         {"VchtypeID", joinings::FeesReceiptType}});
-    classschool::insert(company, "tblFeesReceiptDetails",
-                        {{"VchID", receiptId},
-                         {"FeesID", feesId},
-                         {"FeesJID", vchId},
-                         {"FJVchtypeID", vchTypeId},
-                         {"FSID", vchId},
-                         {"FJClassID", BScClass},
-                         {"FJSemID", Sem1},
-                         {"DueDate", "August/2021"},
-                         {"Amount", 100}});
-    return receiptId;
+    return joinings::payDue(
+        company, {.studentId = studentId, .documentType = vchTypeId, .documentId = vchId, .feesId = feesId},
+        cancelled);
 }
 
 // Everything a voucher wrote: its rows "head:amount:student:slno:ccid" and its dues

@@ -2,41 +2,57 @@
 
 #include "StudentHistorySchool.h"
 
+#include "fees/OpeningDues.h"
+
 // The student history school (StudentHistorySchool.h) with what the fees history window lists
 // besides: class teachers, opening dues, and the receipts under the fee-receipt voucher type.
 //
 // Arun was born on 29-Feb-2004 to Krishnan, and lives in Kochi.
 // Class teachers of Arun's memberships: BSc(21/22) Anil, BSc(22/23) Beena; BSc(20/21) names a
 // teacher (99) who is none of the staff. Bindu's memberships name no teacher.
-// Arun's opening voucher 60 (number 4, voucher type 38): TUITION "March/2021" 800 and LIBRARY
-// "April/2021" 1250.456 in BSc(20/21), and ADMISSION "May/2021" 300 in BSc(21/22). Bindu's
-// opening voucher 61 (number 5): TUITION "March/2021" 400.
-// Arun's receipts 50 (number 12) and 51 (number 13, cancelled) are of voucher type 24, with fees
-// dates, discounts, totals and narrations; Bindu has receipt 52 (number 14).
+// Opening vouchers of the opening save (voucher type 38): Arun's 1 (number 6) in BSc(21/22),
+// ADMISSION "May/2021" 300; Arun's 2 (number 4) in BSc(20/21), TUITION "March/2021" 800 and
+// LIBRARY "April/2021" 1250.456 (the amount as an older version stored it, past the company's
+// decimals); Bindu's 3 (number 5) in BSc(21/22), TUITION "March/2021" 400.
+// Arun's receipts 1 and 2 (cancelled) of StudentHistorySchool.h; Bindu's receipt 3 (number 3,
+// 7-Jul-2021) pays her opening TUITION of 400.
 namespace tavrin::test::feeshistory {
 
 using namespace studenthistory;
 
 inline constexpr qint64 NoStaff = 99;
-inline constexpr qint64 ArunOpening = 60;
-inline constexpr qint64 BinduOpening = 61;
+inline constexpr qint64 ArunOpening = 2;
+inline constexpr qint64 ArunsLaterOpening = 1;
+inline constexpr qint64 BinduOpening = 3;
+inline constexpr qint64 BindusReceipt = 3;
 
-inline void openingLine(db::Connection &company, qint64 vchId, int vchNo, qint64 studentId, int slNo, qint64 classId,
-                        qint64 feesId, const char *dueDate, double amount)
+// A line of the head for the month, as the opening window's grid holds it.
+inline fees::OpeningDues::Line openingLine(qint64 feesId, const char *name, const QDate &month, double amount)
 {
-    insert(company, "tblOpening",
-           {{"VchID", vchId},
-            {"VchNo", vchNo},
-            {"StudentID", studentId},
-            {"FeesID", feesId},
-            {"SlNo", slNo},
-            {"Amount", amount},
-            {"ClassID", classId},
-            {"SemesterID", Sem1},
-            {"VchDate", QDate(2021, 6, 1)},
-            {"Period", "Opening"},
-            {"DueDate", dueDate},
-            {"VchtypeID", 38}});
+    return {.feesId = feesId,
+            .feesName = QString::fromLatin1(name),
+            .dueDate = fees::OpeningDues::GridMonth(month),
+            .feesDueDate = month,
+            .amount = amount,
+            .ccId = 1,
+            .period = feesId == Library ? QStringLiteral("Yearly") : QStringLiteral("Monthly")};
+}
+
+// The voucher of the student in the class's first semester, numbered so, saved by the opening
+// save on 1-Jun-2021.
+inline void saveOpening(db::Connection &company, qint64 studentId, qint64 classId, qint64 vchNo,
+                        const QList<fees::OpeningDues::Line> &lines)
+{
+    fees::OpeningDues::Voucher voucher{.vchNo = vchNo,
+                                       .vchDate = QDate(2021, 6, 1),
+                                       .studentId = studentId,
+                                       .classId = classId,
+                                       .semesterId = Sem1,
+                                       .division = studentId == Bindu ? QStringLiteral("B") : QStringLiteral("A"),
+                                       .lines = lines};
+    db::Transaction transaction(company);
+    fees::OpeningDues::SaveOpening(transaction, voucher);
+    transaction.commit();
 }
 
 inline void fillFeesHistory(db::Connection &company)
@@ -54,29 +70,24 @@ inline void fillFeesHistory(db::Connection &company)
     company.execute(QStringLiteral("UPDATE tblStudent SET DOB = ?, NameOfFather = ?, Location = ? WHERE StudentID = ?"),
                     {QDate(2004, 2, 29), QStringLiteral("Krishnan"), QStringLiteral("Kochi"), Arun});
 
-    openingLine(company, ArunOpening, 4, Arun, 1, LastClass, Tuition, "March/2021", 800);
-    openingLine(company, ArunOpening, 4, Arun, 2, LastClass, Library, "April/2021", 1250.456);
-    openingLine(company, ArunOpening, 4, Arun, 3, BScClass, Admission, "May/2021", 300);
-    openingLine(company, BinduOpening, 5, Bindu, 1, BScClass, Tuition, "March/2021", 400);
-
-    company.execute(QStringLiteral("UPDATE tblFeesReceipt SET VchtypeID = 24, FeesDate = VchDate, TotDiscount = 5,"
-                                   " TotalAmount = 905.004, Narration = ? WHERE VchID = 50"),
-                    {QStringLiteral("July fees")});
-    company.execute(QStringLiteral("UPDATE tblFeesReceipt SET VchtypeID = 24, FeesDate = VchDate, TotDiscount = 0,"
-                                   " TotalAmount = 5000, Narration = ? WHERE VchID = 51"),
-                    {QStringLiteral("Admission")});
-    insert(company, "tblFeesReceipt",
-           {{"VchID", 52},
-            {"VchNO", 14},
-            {"VchDate", QDate(2021, 7, 7)},
-            {"FeesDate", QDate(2021, 7, 7)},
-            {"StudentID", Bindu},
-            {"ClassID", BScClass},
-            {"SemesterID", Sem1},
-            {"Cancelled", 0},
-            {"TotalAmount", 400},
-            {"VchtypeID", 24}});
     transaction.commit();
+
+    // Saved in this order so that the listing's order by class name shows apart from the ids'.
+    saveOpening(company, Arun, BScClass, 6, {openingLine(Admission, "ADMISSION", QDate(2021, 5, 1), 300)});
+    saveOpening(company, Arun, LastClass, 4,
+                {openingLine(Tuition, "TUITION", QDate(2021, 3, 1), 800),
+                 openingLine(Library, "LIBRARY", QDate(2021, 4, 1), 1250.456)});
+    saveOpening(company, Bindu, BScClass, 5, {openingLine(Tuition, "TUITION", QDate(2021, 3, 1), 400)});
+    {
+        // An amount past the company's decimals, as an older version stored it (no save writes
+        // one): the listings round it when they read it.
+        db::Transaction older(company);
+        company.execute(QStringLiteral("UPDATE tblOpening SET Amount = ? WHERE VchID = ? AND FeesID = ?"),
+                        {1250.456, ArunOpening, Library});
+        older.commit();
+    }
+    saveReceipt(company, Bindu, QDate(2021, 7, 7), fees::OpeningDues::OpeningKind, BinduOpening, Tuition,
+                QStringLiteral("March/2021"), 0, QString());
 }
 
 } // namespace tavrin::test::feeshistory

@@ -114,34 +114,16 @@ inline qint64 store(db::Connection &company, fees::OpeningDues::Voucher &&vouche
     return store(company, voucher);
 }
 
-// A fee receipt of the student with one line settling the head of the document (its voucher
-// type and VchID); the receipt's VchID.
+// A fee receipt of the student settling in full his due of the head under the opening voucher
+// (its voucher type and VchID), saved through the receipt save and, when asked, cancelled
+// through its cancellation; the receipt's VchID.
 inline qint64 addReceipt(db::Connection &company, qint64 studentId, qint64 documentType, qint64 documentId,
                          qint64 feesId, bool cancelled)
 {
-    const qint64 vchId =
-        company.scalar(QStringLiteral("SELECT COALESCE(MAX(VchID), 0) FROM tblFeesReceipt")).toLongLong() + 1;
-    insert(company, "tblFeesReceipt",
-           {{"VchID", vchId},
-            {"VchNO", vchId},
-            {"VchDate", QDate(2021, 9, 1)},
-            {"StudentID", studentId},
-            {"ClassID", BScClass},
-            {"SemesterID", Sem1},
-            {"TotalAmount", 100},
-            {"Cancelled", cancelled ? 1 : 0},
-            {"VchtypeID", FeesReceiptType}});
-    insert(company, "tblFeesReceiptDetails",
-           {{"VchID", vchId},
-            {"FeesID", feesId},
-            {"FeesJID", documentId},
-            {"FJVchtypeID", documentType},
-            {"FSID", documentId},
-            {"FJClassID", BScClass},
-            {"FJSemID", Sem1},
-            {"DueDate", "March/2021"},
-            {"Amount", 100}});
-    return vchId;
+    return joinings::payDue(
+        company,
+        {.studentId = studentId, .documentType = documentType, .documentId = documentId, .feesId = feesId},
+        cancelled);
 }
 
 } // namespace tavrin::test::openings

@@ -5,14 +5,17 @@
 
 #include "fees/FeesJoinings.h"
 #include "fees/FeesReceiptEntry.h"
+#include "fees/FeesReceiptSave.h"
 #include "fees/PendingDues.h"
 
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
+#include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
 
 #include <QDate>
 #include <QString>
+#include <QVariantMap>
 
 // The small school (ClassSchool.h) at its fee counter.
 //
@@ -106,37 +109,7 @@ inline QList<fees::mdlFees::PendingFeeLine> pendingLines(db::Connection &company
 }
 
 // A pending line as the grid takes it: the whole payable received, the whole fine paid.
-inline fees::FeesReceiptLine receiptLine(const fees::mdlFees::PendingFeeLine &pending)
-{
-    fees::FeesReceiptLine line;
-    line.feesId = pending.feesId;
-    line.feesName = pending.feesName;
-    line.period = pending.period;
-    line.dueDate = pending.dueDate;
-    line.fine = pending.fine;
-    line.discount = pending.discount;
-    line.concession = pending.concession;
-    line.fees = pending.fees;
-    line.feesPayable = pending.feesPayable;
-    line.finePaid = pending.fine;
-    line.amount = pending.feesPayable - pending.discount;
-    line.showInPrint = pending.showInPrint.trimmed() == QStringLiteral("1")
-        || pending.showInPrint.trimmed().compare(QStringLiteral("true"), Qt::CaseInsensitive) == 0;
-    line.ledgerId = pending.ledgerId.isNull() ? 0 : pending.ledgerId.toLongLong();
-    line.fsId = pending.fsId;
-    line.fjId = pending.fjId;
-    line.ccId = pending.ccId;
-    line.concessionPer = pending.concessionPer;
-    line.concessionId = pending.concessionId;
-    line.feesDueDate = pending.feesDueDate;
-    line.classId = pending.classId;
-    line.semesterId = pending.semesterId;
-    line.feesDate = pending.feesDate;
-    line.fjVchtypeId = pending.fjVchtypeId;
-    line.fineFsId = pending.fineFsId;
-    line.actualFee = pending.netDue;
-    return line;
-}
+using joinings::receiptLine;
 
 // A new cash receipt of the student (Arun by default) of the voucher type Fees Receipt,
 // taken by Clerk, with every pending line as of the fees date received in full.
@@ -162,6 +135,45 @@ inline fees::FeesReceiptEntry receiptFor(db::Connection &company, qint64 student
     for (const fees::mdlFees::PendingFeeLine &pending : pendingLines(company, studentId, feesDate, vchDate))
         entry.lines.append(receiptLine(pending));
     return entry;
+}
+
+// A voucher type of its own under the id and name, copied from the model company's Fees Receipt
+// (24) as the voucher-type window copies one, so that its settings read as a receipt type's do.
+inline void ownReceiptType(db::Connection &company, qint64 vchTypeId, const QString &name)
+{
+    const db::Recordset model =
+        company.query(QStringLiteral("SELECT * FROM tblVchType WHERE VchTypeID = ?"), {FeesReceiptType});
+    QVariantMap copy;
+    for (const QString &field : model.fieldNames()) {
+        QVariant value = model.value(0, field);
+        if (field.compare(QStringLiteral("VchTypeID"), Qt::CaseInsensitive) == 0)
+            value = vchTypeId;
+        else if (field.compare(QStringLiteral("VchType"), Qt::CaseInsensitive) == 0)
+            value = name;
+        else if (field.compare(QStringLiteral("ParentID"), Qt::CaseInsensitive) == 0)
+            value = FeesReceiptType;
+        copy.insert(field, value);
+    }
+    db::insertRow(company, QStringLiteral("tblVchType"), copy);
+}
+
+// Receipts of the voucher type, one for each of the student's first pending lines as of
+// August's end (count of them), saved through the receipt save; their ids.
+inline QList<qint64> receiptsOfType(db::Connection &company, qint64 vchTypeId, const QString &vchType,
+                                    qint64 studentId, int count)
+{
+    const fees::FeesReceiptEntry listed = receiptFor(company, studentId);
+    QList<qint64> ids;
+    for (int i = 0; i < count; ++i) {
+        fees::FeesReceiptEntry entry = listed;
+        entry.vchTypeId = vchTypeId;
+        entry.vchType = vchType;
+        entry.lines = {listed.lines.at(i)};
+        db::Transaction transaction(company);
+        ids.append(fees::SaveFeesReceipt(transaction, entry).vchId);
+        transaction.commit();
+    }
+    return ids;
 }
 
 // The entry's lines of one fee head, in grid order.

@@ -67,9 +67,14 @@ protected:
 
     void addReceiptAs(Receipt receipt, qint64 vchId)
     {
-        const bool otherType = receipt == Receipt::OfAnotherVoucherType;
-        addReceipt(company(), receipt == Receipt::BindusStanding ? Bindu : Arun,
-                   otherType ? ExamChargesType : ExtraFeesType, vchId, Library, receipt == Receipt::ArunsCancelled);
+        // No save writes a receipt of another student against Arun's voucher, nor one naming a
+        // voucher type the voucher is not of: those stay written by hand.
+        if (receipt == Receipt::BindusStanding)
+            test::joinings::addForeignReceipt(company(), Bindu, ExtraFeesType, vchId, Library);
+        else if (receipt == Receipt::OfAnotherVoucherType)
+            test::joinings::addForeignReceipt(company(), Arun, ExamChargesType, vchId, Library);
+        else
+            addReceipt(company(), Arun, ExtraFeesType, vchId, Library, receipt == Receipt::ArunsCancelled);
     }
 
 private Q_SLOTS:

@@ -3,6 +3,7 @@
 #include "TestInstall.h"
 #include "TestMain.h"
 
+#include "fees/FeeLinkRegistration.h"
 #include "fees/FeesHistoryListings.h"
 
 #include "platform/db/Connection.h"
@@ -85,6 +86,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         m_company = &m_shared.open(QStringLiteral("FEESHISTORY"));
+        fees::registerFeeLink();
         fillFeesHistory(*m_company);
     }
     void cleanupTestCase() { m_shared.close(); }
@@ -144,11 +146,11 @@ private Q_SLOTS:
     void eachOpeningLineOnce()
     {
         QCOMPARE(openingsOf(Openings(*m_company, Arun)),
-                 (QStringList{"60/4 BSc(20/21) TUITION March/2021 800 type 38",
-                              "60/4 BSc(20/21) LIBRARY April/2021 1250.46 type 38",
-                              "60/4 BSc(21/22) ADMISSION May/2021 300 type 38"}));
+                 (QStringList{"2/4 BSc(20/21) TUITION Mar-2021 800 type 38",
+                              "2/4 BSc(20/21) LIBRARY Apr-2021 1250.46 type 38",
+                              "1/6 BSc(21/22) ADMISSION May-2021 300 type 38"}));
         QCOMPARE(openingsOf(Openings(*m_company, Bindu)),
-                 QStringList{"61/5 BSc(21/22) TUITION March/2021 400 type 38"});
+                 QStringList{"3/5 BSc(21/22) TUITION Mar-2021 400 type 38"});
         QCOMPARE(openingsOf(Openings(*m_company, Chitra)), QStringList());
     }
 
@@ -158,9 +160,9 @@ private Q_SLOTS:
     void eachJoinedHeadWithItsOwnAverage()
     {
         QCOMPARE(joiningsOf(FeesJoinings(*m_company, Arun)),
-                 (QStringList{"7/3 BSc(21/22) GENERAL 2021 ADMISSION 2021-06-01 avg 5000 type 27",
-                              "7/3 BSc(21/22) GENERAL 2021 LIBRARY 2021-06-01 avg 500 type 27",
-                              "7/3 BSc(21/22) GENERAL 2021 TUITION 2021-06-01 avg 926.92 type 27"}));
+                 (QStringList{"1/3 BSc(21/22) GENERAL 2021 ADMISSION 2021-06-01 avg 5000 type 27",
+                              "1/3 BSc(21/22) GENERAL 2021 LIBRARY 2021-06-01 avg 500 type 27",
+                              "1/3 BSc(21/22) GENERAL 2021 TUITION 2021-06-01 avg 926.92 type 27"}));
         QCOMPARE(joiningsOf(FeesJoinings(*m_company, Bindu)), QStringList());
     }
 
@@ -168,12 +170,12 @@ private Q_SLOTS:
     void busJoiningsAndEveryReceipt()
     {
         QCOMPARE(busOf(BusJoinings(*m_company, Arun)),
-                 QStringList{"20/1 BSc(21/22) 2021-06-01 to 2022-03-31 at 600 type 26"});
+                 QStringList{"1/1 BSc(21/22) 2021-06-01 to 2022-03-31 at 600 type 26"});
         QCOMPARE(receiptsOf(FeeReceipts(*m_company, Arun)),
-                 (QStringList{"50/12 2021-07-05 2021-07-05 less 5 = 905 July fees type 24",
-                              "51/13 2021-07-06 2021-07-06 less 0 = 5000 Admission type 24"}));
+                 (QStringList{"1/1 2021-07-05 2021-07-05 less 5 = 895 July fees type 24",
+                              "2/2 2021-07-06 2021-07-06 less 0 = 5000 Admission type 24"}));
         QCOMPARE(receiptsOf(FeeReceipts(*m_company, Bindu)),
-                 QStringList{"52/14 2021-07-07 2021-07-07 less 0 = 400  type 24"});
+                 QStringList{"3/3 2021-07-07 2021-07-07 less 0 = 400  type 24"});
     }
 
 private:

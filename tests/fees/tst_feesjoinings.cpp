@@ -8,6 +8,8 @@
 #include "Workstations.h"
 
 #include "fees/FeeLinkRegistration.h"
+#include "fees/FeeTransferLists.h"
+#include "fees/FeeTransferSave.h"
 #include "fees/FeesJoinings.h"
 
 #include "platform/db/Connection.h"
@@ -18,6 +20,8 @@
 #include <QSet>
 #include <QTest>
 #include <QThread>
+
+#include <stdexcept>
 
 using namespace tavrin;
 using namespace tavrin::fees::FeesJoinings;
@@ -140,10 +144,69 @@ enum class Settled {
     UncancelledReceipt,
     CancelledReceipt,
     ReceiptCredit,
+    TransferCredit,
     OwnTypeCredit,
     OtherStudentsReceipt,
     ReceiptOnLibrary
 };
+
+// One side of Arun's transfer in BSc(21/22) SEM 1 as the transfer window fills it from the
+// history: the head's August 2021 due; the amount the side holds.
+fees::FeeTransfers::FeeTransferSide transferSide(db::Connection &company, fees::FeeTransferLists::Side side,
+                                                 qint64 feesId, double &amount)
+{
+    namespace lists = fees::FeeTransferLists;
+    const lists::Membership arun{.studentId = Arun, .classId = BScClass, .semesterId = Sem1};
+    fees::FeeTransfers::FeeTransferSide held{.semesterId = Sem1, .semester = u"SEM 1"_qs, .feesId = feesId};
+    if (const auto months = lists::DueMonths(company, side, arun, feesId)) {
+        held.ccId = months->ccId;
+        held.period = months->period;
+        held.ledgerId = months->ledgerId;
+    }
+    if (const auto due = lists::FirstDue(company, side, arun, feesId, u"August/2021"_qs)) {
+        held.dueDate = due->dueDate;
+        held.fsId = due->fsId;
+        held.fjId = due->fjId;
+        held.fjVchtypeId = due->fjVchtypeId;
+        held.feesDate = due->feesDate;
+        held.feesDueDate = due->feesDueDate;
+        held.concessionId = due->concessionId;
+        held.concessionPer = due->concessionPer;
+        held.concessionAmt = due->concession;
+        held.concessionPaid = due->concessionPaid;
+        amount = due->amount;
+    }
+    return held;
+}
+
+// Arun's August LAB paid by a receipt and moved whole by a fee transfer (the model company's
+// FeeTransfer, 50) onto his August TUITION, each through its own save: of TUITION only the
+// transfer's credit tells that it was paid.
+void moveLabPaymentOntoTuition(db::Connection &company, qint64 joiningId)
+{
+    addReceipt(company, Arun, joiningId, Lab, false);
+    incomeLedgerOf(company, Tuition);
+    fees::FeeTransfers::FeeTransfer transfer{.vchNo = 1,
+                                             .vchDate = QDate(2021, 9, 10),
+                                             .vchTypeId = 50,
+                                             .vchType = u"FeeTransfer"_qs,
+                                             .studentId = Arun,
+                                             .admissionNo = u"101"_qs,
+                                             .classId = BScClass,
+                                             .semesterId = Sem1,
+                                             .semester = u"SEM 1"_qs,
+                                             .staffId = Clerk,
+                                             .userName = u"ADMIN"_qs};
+    transfer.source = transferSide(company, fees::FeeTransferLists::Side::Source, Lab, transfer.sourceBalance);
+    transfer.destination =
+        transferSide(company, fees::FeeTransferLists::Side::Destination, Tuition, transfer.destinationDue);
+    transfer.amount = transfer.sourceBalance;
+    if (!transfer.source.dueChosen() || !transfer.destination.dueChosen() || transfer.amount <= 0)
+        throw std::logic_error("moveLabPaymentOntoTuition: no August due to move from or to");
+    db::Transaction transaction(company);
+    fees::FeeTransfers::SaveFeeTransfer(transaction, transfer);
+    transaction.commit();
+}
 
 } // namespace
 
@@ -365,6 +428,7 @@ private Q_SLOTS:
         QTest::newRow("uncancelled receipt") << Settled::UncancelledReceipt << true << true;
         QTest::newRow("cancelled receipt only") << Settled::CancelledReceipt << false << false;
         QTest::newRow("credit of a receipt") << Settled::ReceiptCredit << true << true;
+        QTest::newRow("credit of a transfer") << Settled::TransferCredit << true << true;
         QTest::newRow("credit of the joining's own type") << Settled::OwnTypeCredit << false << false;
         QTest::newRow("another student's receipt") << Settled::OtherStudentsReceipt << false << false;
         QTest::newRow("receipt on a head kept") << Settled::ReceiptOnLibrary << true << false;
@@ -382,8 +446,11 @@ private Q_SLOTS:
         case Settled::UncancelledReceipt: addReceipt(company, Arun, vchId, Tuition, false); break;
         case Settled::CancelledReceipt: addReceipt(company, Arun, vchId, Tuition, true); break;
         case Settled::ReceiptCredit: addCredit(company, Arun, vchId, Tuition, 1000); break;
+        case Settled::TransferCredit: moveLabPaymentOntoTuition(company, vchId); break;
         case Settled::OwnTypeCredit: addCredit(company, Arun, vchId, Tuition, 1000, FeesJoiningKind); break;
-        case Settled::OtherStudentsReceipt: addReceipt(company, Bindu, vchId, Tuition, false); break;
+        // No save writes one student's receipt against another's joining; the look must still
+        // count only the joined student's.
+        case Settled::OtherStudentsReceipt: addForeignReceipt(company, Bindu, FeesJoiningKind, vchId, Tuition); break;
         case Settled::ReceiptOnLibrary: addReceipt(company, Arun, vchId, Library, false); break;
         }
         const QStringList before = everything(company);

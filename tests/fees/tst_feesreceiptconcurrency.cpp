@@ -71,14 +71,10 @@ private Q_SLOTS:
         constexpr int Workstations = 8;
         constexpr int SavesEach = 3;
         constexpr int Saves = Workstations * SavesEach;
-        // A receipt of another voucher type already holds the ids up to 40, so a receipt's id
-        // and its number differ and a row written under the one in place of the other shows.
-        db::insertRow(company(), QStringLiteral("tblFeesReceipt"),
-                      {{QStringLiteral("VchID"), 40},
-                       {QStringLiteral("VchNO"), 7},
-                       {QStringLiteral("VchtypeID"), OtherReceiptType},
-                       {QStringLiteral("StudentID"), Bindu},
-                       {QStringLiteral("Cancelled"), 0}});
+        // Receipts of another voucher type already hold the first six ids, so a receipt's id and
+        // its number differ and a row written under the one in place of the other shows.
+        ownReceiptType(company(), OtherReceiptType, QStringLiteral("COUNTER 2"));
+        QCOMPARE(receiptsOfType(company(), OtherReceiptType, QStringLiteral("COUNTER 2"), Bindu, 6).size(), 6);
         const qint64 firstId =
             company().scalar(QStringLiteral("SELECT COALESCE(MAX(VchID), 0) + 1 FROM tblFeesReceipt")).toLongLong();
         const qint64 firstNo = company()

@@ -313,6 +313,8 @@ private Q_SLOTS:
         const qint64 vchId = storeLibraryAndLab(company());
         addReceipt(company(), Arun, ExtraFeesType, vchId, Library);
         const QStringList stored = writtenBy(company(), vchId);
+        // The receipt's own save is audited before the window opens.
+        const qint64 audited = test::auditRowCount(company());
         frmExtraFees *window = open(vchId);
         QVERIFY(window);
         openCell(*window, 1, Col::ColFeesName);
@@ -324,7 +326,7 @@ private Q_SLOTS:
 
         QCOMPARE(messages().takeTexts(), QStringList{Settled});
         QCOMPARE(writtenBy(company(), vchId), stored);
-        QCOMPARE(test::auditRowCount(company()), qint64(0));
+        QCOMPARE(test::auditRowCount(company()), audited);
         QVERIFY(window->isVisible());
         QCOMPARE(gridOf(*window), typed);
     }
@@ -351,6 +353,7 @@ private Q_SLOTS:
         if (receipt)
             addReceipt(company(), Arun, ExtraFeesType, vchId, Lab);
         const QStringList stored = writtenBy(company(), vchId);
+        const qsizetype audited = test::auditRows(company()).size();
         frmExtraFees *window = open(vchId);
         QVERIFY(window);
         messages().answer(yes ? ui::MsgResult::Yes : ui::MsgResult::No);
@@ -359,7 +362,7 @@ private Q_SLOTS:
 
         QCOMPARE(messages().takeTexts(), told);
         QCOMPARE(writtenBy(company(), vchId), deleted ? QStringList() : stored);
-        const QList<test::AuditRow> audit = test::auditRows(company());
+        const QList<test::AuditRow> audit = test::auditRows(company()).mid(audited);
         QCOMPARE(audit.size(), deleted ? 1 : 0);
         if (deleted) {
             QCOMPARE(audit.first().kind, QStringLiteral("Delete"));

@@ -6,6 +6,7 @@
 #include "TestMain.h"
 #include "Users.h"
 
+#include "fees/FeeLinkRegistration.h"
 #include "fees/frmFeesHistory.h"
 #include "students/StudentPickList.h"
 #include "students/StudentWindows.h"
@@ -107,6 +108,7 @@ protected:
         test::logInAsAdmin();
         shell::globalSettings().WorkingDate = WorkingDate;
         sys::setTodayForTests(WorkingDate);
+        fees::registerFeeLink();
         fillFeesHistory(company());
         FakeDocumentWindow::forget();
         FakeAdmissionWindow::loads.clear();
@@ -192,17 +194,17 @@ private Q_SLOTS:
 
         window->cmdShowDetails->click();
         QCOMPARE(rowsOf(window->msgOpening),
-                 (QStringList{"60|4|BSc(20/21)|TUITION|March/2021|800.00|38",
-                              "60|4|BSc(20/21)|LIBRARY|April/2021|1250.46|38",
-                              "60|4|BSc(21/22)|ADMISSION|May/2021|300.00|38"}));
+                 (QStringList{"2|4|BSc(20/21)|TUITION|Mar-2021|800.00|38",
+                              "2|4|BSc(20/21)|LIBRARY|Apr-2021|1250.46|38",
+                              "1|6|BSc(21/22)|ADMISSION|May-2021|300.00|38"}));
         QCOMPARE(rowsOf(window->msgFeeJoined),
-                 (QStringList{"7|3|BSc(21/22)|GENERAL 2021|ADMISSION|01-Jun-2021|5000.00|27",
-                              "7|3|BSc(21/22)|GENERAL 2021|LIBRARY|01-Jun-2021|500.00|27",
-                              "7|3|BSc(21/22)|GENERAL 2021|TUITION|01-Jun-2021|926.92|27"}));
-        QCOMPARE(rowsOf(window->msgBusFeeJoined), QStringList{"20|1|BSc(21/22)|01-Jun-2021|31-Mar-2022|600.00|26"});
+                 (QStringList{"1|3|BSc(21/22)|GENERAL 2021|ADMISSION|01-Jun-2021|5000.00|27",
+                              "1|3|BSc(21/22)|GENERAL 2021|LIBRARY|01-Jun-2021|500.00|27",
+                              "1|3|BSc(21/22)|GENERAL 2021|TUITION|01-Jun-2021|926.92|27"}));
+        QCOMPARE(rowsOf(window->msgBusFeeJoined), QStringList{"1|1|BSc(21/22)|01-Jun-2021|31-Mar-2022|600.00|26"});
         QCOMPARE(rowsOf(window->msgFeeReceipts),
-                 (QStringList{"50|12|05-Jul-2021|05-Jul-2021|5.00|905.00|July fees|24",
-                              "51|13|06-Jul-2021|06-Jul-2021|0.00|5000.00|Admission|24"}));
+                 (QStringList{"1|1|05-Jul-2021|05-Jul-2021|5.00|895.00|July fees|24",
+                              "2|2|06-Jul-2021|06-Jul-2021|0.00|5000.00|Admission|24"}));
         QCOMPARE(window->msgOpening->textMatrix(0, W::OpVchtypeID), QStringLiteral("ID"));
         QCOMPARE(messages().texts(), QStringList());
 
@@ -278,21 +280,21 @@ private Q_SLOTS:
         const QString joining = QString::fromLatin1(shell::WindowFeesJoining);
         const QString bus = QString::fromLatin1(shell::WindowBusJoining);
         const QString receipt = QString::fromLatin1(shell::WindowFeesReceipt);
-        QTest::newRow("opening, click") << "msgOpening" << 2 << Gesture::Click << opening << "OpeningFees 38 60 1";
+        QTest::newRow("opening, click") << "msgOpening" << 2 << Gesture::Click << opening << "OpeningFees 38 2 1";
         QTest::newRow("opening, Enter") << "msgOpening" << 2 << Gesture::Enter << ""
                                         << "";
         QTest::newRow("joining, double click")
-            << "msgFeeJoined" << 1 << Gesture::DoubleClick << joining << "Fees Joining 27 7 1";
-        QTest::newRow("joining, Enter") << "msgFeeJoined" << 3 << Gesture::Enter << joining << "Fees Joining 27 7 1";
+            << "msgFeeJoined" << 1 << Gesture::DoubleClick << joining << "Fees Joining 27 1 1";
+        QTest::newRow("joining, Enter") << "msgFeeJoined" << 3 << Gesture::Enter << joining << "Fees Joining 27 1 1";
         QTest::newRow("joining, click") << "msgFeeJoined" << 1 << Gesture::Click << ""
                                         << "";
         QTest::newRow("bus, double click")
-            << "msgBusFeeJoined" << 1 << Gesture::DoubleClick << bus << "Bus Joining 26 20 1";
-        QTest::newRow("bus, Enter") << "msgBusFeeJoined" << 1 << Gesture::Enter << bus << "Bus Joining 26 20 1";
+            << "msgBusFeeJoined" << 1 << Gesture::DoubleClick << bus << "Bus Joining 26 1 1";
+        QTest::newRow("bus, Enter") << "msgBusFeeJoined" << 1 << Gesture::Enter << bus << "Bus Joining 26 1 1";
         QTest::newRow("receipt, double click")
-            << "msgFeeReceipts" << 1 << Gesture::DoubleClick << receipt << "Fees Receipt 24 50 1";
+            << "msgFeeReceipts" << 1 << Gesture::DoubleClick << receipt << "Fees Receipt 24 1 1";
         QTest::newRow("cancelled receipt, Enter")
-            << "msgFeeReceipts" << 2 << Gesture::Enter << receipt << "Fees Receipt 24 51 1";
+            << "msgFeeReceipts" << 2 << Gesture::Enter << receipt << "Fees Receipt 24 2 1";
         QTest::newRow("receipt, Shift+Enter") << "msgFeeReceipts" << 1 << Gesture::ShiftEnter << ""
                                               << "";
         QTest::newRow("the empty last row") << "msgFeeReceipts" << 3 << Gesture::DoubleClick << ""

@@ -528,6 +528,8 @@ private Q_SLOTS:
         if (settled == u"credit"_qs)
             addCredit(company(), Arun, vchId, Tuition, 1000);
         const QStringList stored = writtenBy(company(), vchId);
+        // The receipt's own save and cancellation are audited before the window opens.
+        const qint64 auditedBefore = test::auditActions(company()).size();
         frmFeesJoining *window = open(vchId);
         QVERIFY(window);
         QVERIFY(window->cmdCancel->isEnabled());
@@ -543,7 +545,7 @@ private Q_SLOTS:
                  qint64(deleted ? 0 : 26));
         if (!deleted)
             QCOMPARE(writtenBy(company(), vchId), stored);
-        const QStringList actions = test::auditActions(company());
+        const QStringList actions = test::auditActions(company()).mid(auditedBefore);
         QCOMPARE(actions,
                  deleted ? QStringList{"Deleted Fees Joining  1 Of VchtypeID 27 and Vchtype Fees Joining"}
                          : QStringList());
@@ -572,7 +574,7 @@ private Q_SLOTS:
     void aSettledHeadOutOfTheStructureIsNotDropped()
     {
         const qint64 vchId = storeJoining();
-        addReceipt(company(), Arun, vchId, Lab, false, 200);
+        addReceipt(company(), Arun, vchId, Lab, false);
         company().execute(u"DELETE FROM tblFeesStructureDetails WHERE FSID = ? AND FeesID = ?"_qs,
                           {GeneralStructure, Lab});
         const QStringList stored = writtenBy(company(), vchId);

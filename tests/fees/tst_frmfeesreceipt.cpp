@@ -205,10 +205,13 @@ private Q_SLOTS:
     // receipts and no other voucher type's.
     void theNextNumberCountsCancelledReceiptsOfTheType()
     {
-        test::joinings::addReceipt(company(), Arun, 1, Tuition, false);
+        // The cancelled receipt holds the largest number.
+        test::joinings::payDue(company(),
+                               {.studentId = Arun, .documentId = 1, .feesId = Tuition, .dueMonth = u"July/2021"_qs});
         test::joinings::addReceipt(company(), Arun, 1, Tuition, true);
-        test::classschool::insert(company(), "tblFeesReceipt",
-                                  {{"VchID", 90}, {"VchNO", 90}, {"StudentID", Arun}, {"VchtypeID", 1024}});
+        // Another receipt type numbered past this one's: three receipts to this one's two.
+        test::receipts::ownReceiptType(company(), 1024, QStringLiteral("COUNTER 2"));
+        test::receipts::receiptsOfType(company(), 1024, QStringLiteral("COUNTER 2"), Bindu, 3);
         frmFeesReceipt *window = open();
         QVERIFY(window);
         QCOMPARE(window->txtRecieptNo->text(), QStringLiteral("3"));

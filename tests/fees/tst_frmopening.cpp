@@ -336,6 +336,8 @@ private Q_SLOTS:
     {
         const qint64 vchId = storeArunVoucher();
         addReceipt(company(), Arun, OpeningType, vchId, Tuition, true);
+        // The receipt's own save and cancellation are audited before the window opens.
+        const qsizetype audited = test::auditRows(company()).size();
         frmOpening *window = open(vchId);
         QVERIFY(window);
         QCOMPARE(
@@ -373,7 +375,7 @@ private Q_SLOTS:
         QCOMPARE(written(company()),
                  (QStringList{"1:1:2:Mar-2021:2021-03-01:800:1", "1:1:5:May-2021:2021-05-01:250:1",
                               "1:2:March/2021:2021-03-01:800:A", "1:5:May/2021:2021-05-01:250:A"}));
-        const QList<test::AuditRow> audit = test::auditRows(company());
+        const QList<test::AuditRow> audit = test::auditRows(company()).mid(audited);
         QCOMPARE(audit.size(), 1);
         QCOMPARE(audit.first().kind, QStringLiteral("Update"));
         QCOMPARE(audit.first().action, QStringLiteral("Edited Opening 1"));
@@ -404,6 +406,7 @@ private Q_SLOTS:
         if (!receipt.isEmpty())
             addReceipt(company(), Arun, OpeningType, vchId, Lab, receipt == u"cancelled"_qs);
         const QStringList before = written(company());
+        const qsizetype audited = test::auditRows(company()).size();
         frmOpening *window = open(vchId);
         QVERIFY(window);
         messages().answer(yes ? ui::MsgResult::Yes : ui::MsgResult::No);
@@ -412,7 +415,8 @@ private Q_SLOTS:
 
         QCOMPARE(messages().takeTexts(), told);
         QCOMPARE(written(company()), deleted ? QStringList() : before);
-        QCOMPARE(test::auditActions(company()), deleted ? QStringList{"Deleted Opening 1"} : QStringList());
+        QCOMPARE(test::auditActions(company()).mid(audited),
+                 deleted ? QStringList{"Deleted Opening 1"} : QStringList());
     }
 
     // A stored voucher whose class is unknown saves again only as far as its first due: the

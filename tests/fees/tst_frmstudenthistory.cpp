@@ -325,8 +325,8 @@ private Q_SLOTS:
         QCOMPARE(rowsOf(window->msgSMS), (QStringList{"1|01-Jul-2021|Holiday|98470", "2|02-Jul-2021|Fee due|98470"}));
         const QStringList receipts = rowsOf(window->msgFeeReceipt, 12);
         QCOMPARE(receipts.first(),
-                 QStringLiteral("1|12|05-Jul-2021|101|Arun|BSc(21/22)|SEM 1|TUITION|10.00|100.00|5.00|900.00"));
-        QCOMPARE(receipts.at(3), QStringLiteral("|||||||Total : |10.00|100.00|5.00|900.00"));
+                 QStringLiteral("1|1|05-Jul-2021|101|Arun|BSc(21/22)|SEM 1|TUITION|0.00|450.00|5.00|895.00"));
+        QCOMPARE(receipts.at(3), QStringLiteral("|||||||Total : |0.00|450.00|5.00|895.00"));
         QVERIFY(receipts.at(2).startsWith(QStringLiteral("____")));
     }
 
@@ -650,7 +650,8 @@ private Q_SLOTS:
                  QStringList{"Chess, Quiz"});
         QCOMPARE(test::rowTexts(company(),
                                 QStringLiteral("SELECT FeesID, Joined FROM tblFeesJoining WHERE StudentID = 1 AND"
-                                               " ClassID = 1 AND VchID <> 7 ORDER BY FeesID")),
+                                               " ClassID = 1 AND VchID <> ? ORDER BY FeesID"),
+                                {ArunJoining}),
                  QStringList{"2:YES"});
         QCOMPARE(
             test::countOf(company(),
@@ -659,7 +660,8 @@ private Q_SLOTS:
             qint64(2));
         const QString number = test::rowTexts(company(),
                                               QStringLiteral("SELECT DISTINCT VchNo FROM tblFeesJoining"
-                                                             " WHERE StudentID = 1 AND VchID <> 7"))
+                                                             " WHERE StudentID = 1 AND VchID <> ?"),
+                                              {ArunJoining})
                                    .value(0);
         m_main.reset();
         W *again = openOn(QStringLiteral("101"), QStringLiteral("BSc(21/22)"));
@@ -723,7 +725,7 @@ private Q_SLOTS:
         window->sstMain->setCurrentIndex(1);
         window->tabMain->setCurrentIndex(0);
         window->cmdEditFeeJoining->click();
-        QCOMPARE(FakeDocumentWindow::opened(), QStringList{"Fees Joining 27 7 1"});
+        QCOMPARE(FakeDocumentWindow::opened(), QStringList{"Fees Joining 27 1 1"});
         QCOMPARE(messages().texts(), QStringList());
     }
 

@@ -230,12 +230,14 @@ private Q_SLOTS:
         noFirstDay.dueDate = u"Apr-2021"_qs;
         const qint64 vchId = store(
             company(), voucherOf(Arun, {line(Tuition, March2021, 800), noFirstDay, line(Library, March2021, 500)}));
-        const qint64 otherId = store(company(), voucherOf(Bindu, {line(Lab, March2021, 200)}));
+        const qint64 otherId = store(company(), voucherOf(Arun, {line(Library, March2021, 500)}));
         addReceipt(company(), Arun, OpeningType, vchId, Tuition, true);
         // Another student's receipt, another document's and another voucher type's mark nothing.
-        addReceipt(company(), Bindu, OpeningType, vchId, Lab, false);
+        // No save writes the first and the last (a receipt against another student's voucher, or
+        // naming a voucher type the voucher is not of), so they are written by hand.
+        test::joinings::addForeignReceipt(company(), Bindu, OpeningType, vchId, Lab);
         addReceipt(company(), Arun, OpeningType, otherId, Library, false);
-        addReceipt(company(), Arun, OldBooksType, vchId, Library, false);
+        test::joinings::addForeignReceipt(company(), Arun, OldBooksType, vchId, Library);
 
         const std::optional<StoredVoucher> stored = ReadOpening(company(), vchId);
 
@@ -278,10 +280,14 @@ private Q_SLOTS:
         const qint64 other = store(company(), voucherOf(Bindu, {line(Tuition, March2021, 800)}));
         Voucher voucher = voucherOf(Arun, {line(Tuition, March2021, 800), line(Lab, March2021, 200)});
         voucher.vchId = store(company(), voucher);
-        if (!receipt.isEmpty())
-            addReceipt(company(), receipt == u"other student"_qs ? Bindu : Arun,
-                       receipt == u"other type"_qs ? OldBooksType : OpeningType, voucher.vchId, Lab,
-                       receipt == u"cancelled"_qs);
+        // No save writes a receipt against another student's voucher, nor one naming a voucher
+        // type the voucher is not of: those two are written by hand.
+        if (receipt == u"other student"_qs)
+            test::joinings::addForeignReceipt(company(), Bindu, OpeningType, voucher.vchId, Lab);
+        else if (receipt == u"other type"_qs)
+            test::joinings::addForeignReceipt(company(), Arun, OldBooksType, voucher.vchId, Lab);
+        else if (!receipt.isEmpty())
+            addReceipt(company(), Arun, OpeningType, voucher.vchId, Lab, receipt == u"cancelled"_qs);
         const QStringList before = everything(company());
 
         try {

@@ -84,6 +84,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         m_company = &m_shared.open(QStringLiteral("STUDENTHISTORY"));
+        fees::registerFeeLink();
         fillHistory(*m_company);
     }
     void cleanupTestCase() { m_shared.close(); }
@@ -311,8 +312,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<PaymentFilter>("filter");
         QTest::addColumn<QStringList>("expected");
-        const QString paid = QStringLiteral("12 2021-07-05 101 Arun BSc(21/22) SEM 1 TUITION fine 20 conc 200 disc 10 "
-                                            "= 1000.5");
+        const QString paid = QStringLiteral("1 2021-07-05 101 Arun BSc(21/22) SEM 1 TUITION fine 10 conc 550 disc 10 "
+                                            "= 995.5");
         const PaymentFilter all{.from = QDate(1899, 1, 1), .to = WorkingDate, .studentId = Arun, .classId = BScClass};
         QTest::newRow("every mode") << all << QStringList{paid};
         PaymentFilter filter = all;
@@ -342,11 +343,14 @@ private Q_SLOTS:
     {
         QFETCH(PaymentFilter, filter);
         QFETCH(QStringList, expected);
-        // A second line of the same head in the receipt is summed with the first.
-        if (m_company->scalar(QStringLiteral("SELECT COUNT(*) FROM tblFeesReceiptDetails WHERE VchID = 50")).toInt()
+        // A second line of the same head in the receipt is summed with the first, and the sum
+        // rounded when read: a line as an older version wrote it (an amount past the company's
+        // decimals, which no save writes), so it stays written by hand.
+        if (m_company->scalar(QStringLiteral("SELECT COUNT(*) FROM tblFeesReceiptDetails WHERE VchID = ?"), {ArunsReceipt})
+                .toInt()
             == 1) {
             insert(*m_company, "tblFeesReceiptDetails",
-                   {{"VchID", 50},
+                   {{"VchID", ArunsReceipt},
                     {"FeesID", Tuition},
                     {"FJClassID", BScClass},
                     {"FeesJID", ArunJoining},
