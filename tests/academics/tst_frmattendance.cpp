@@ -41,6 +41,7 @@ using academics::frmAttendance;
 namespace {
 
 using VoucherLoad = shell::RecordWindow::VoucherLoad;
+using tavrin::test::choose;
 
 const QDate WorkingDate(2021, 7, 5);
 
@@ -66,15 +67,6 @@ VoucherLoad attendanceLoad(bool editMode = false, qint64 refID = 0)
             .refID = refID,
             .vchTypeId = AttendanceType,
             .parentVchTypeId = AttendanceType};
-}
-
-// The user steps through a list with the arrow keys until the item is chosen.
-void choose(QComboBox *combo, const QString &text)
-{
-    combo->setFocus();
-    for (int i = 0; i <= combo->count() && combo->currentText() != text; ++i)
-        QTest::keyClick(combo, combo->currentIndex() < combo->findText(text) ? Qt::Key_Down : Qt::Key_Up);
-    QCOMPARE(combo->currentText(), text);
 }
 
 QStringList items(const QComboBox *combo)

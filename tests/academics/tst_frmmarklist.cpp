@@ -44,6 +44,7 @@ using academics::frmMarkList;
 namespace {
 
 using VoucherLoad = shell::RecordWindow::VoucherLoad;
+using tavrin::test::choose;
 
 const QDate WorkingDate(2021, 11, 1);
 
@@ -88,15 +89,6 @@ void fillSchool(db::Connection &company)
     addTemplate(
         company,
         {.vchId = ClassTest, .vchNo = 2, .name = QStringLiteral("Class test"), .subjects = {{Physics, 10, 25}}});
-}
-
-// The user steps through a list with the arrow keys until the item is chosen.
-void choose(QComboBox *combo, const QString &text)
-{
-    combo->setFocus();
-    for (int i = 0; i <= combo->count() && combo->currentText() != text; ++i)
-        QTest::keyClick(combo, combo->currentIndex() < combo->findText(text) ? Qt::Key_Down : Qt::Key_Up);
-    QCOMPARE(combo->currentText(), text);
 }
 
 QStringList items(const QComboBox *combo)

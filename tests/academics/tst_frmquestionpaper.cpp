@@ -47,6 +47,7 @@ namespace school = tavrin::test::classschool;
 namespace {
 
 using VoucherLoad = shell::RecordWindow::VoucherLoad;
+using tavrin::test::choose;
 
 constexpr qint64 PaperType = 32;
 constexpr qint64 Short = 1;
@@ -92,24 +93,6 @@ void addQuestion(db::Connection &company, qint64 id, qint64 classification, cons
 QSet<qint64> asSet(const QList<qint64> &ids)
 {
     return QSet<qint64>(ids.begin(), ids.end());
-}
-
-// The user picks a list's item from the keyboard: up or down until it is chosen.
-void choose(QComboBox *combo, const QString &text)
-{
-    combo->setFocus();
-    const int wanted = combo->findText(text);
-    QVERIFY2(wanted >= 0, qPrintable(text));
-    if (combo->currentIndex() < 0)
-        QTest::keyClick(combo, Qt::Key_Down);
-    for (int i = 0; i <= combo->count() && combo->currentIndex() != wanted; ++i)
-        QTest::keyClick(combo, combo->currentIndex() < wanted ? Qt::Key_Down : Qt::Key_Up);
-    QCOMPARE(combo->currentText(), text);
-    // The list dropped down as the box took the focus; the user closes it.
-    if (combo->view()->isVisible())
-        QTest::keyClick(combo->view(), Qt::Key_Escape);
-    combo->window()->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(combo->window()));
 }
 
 struct Line

@@ -36,6 +36,7 @@ using academics::frmWorkingDays;
 namespace {
 
 using VoucherLoad = shell::RecordWindow::VoucherLoad;
+using tavrin::test::choose;
 
 const QDate WorkingDate(2021, 11, 15);
 const QDate November(2021, 11, 1);
@@ -59,17 +60,6 @@ VoucherLoad workingDaysLoad(bool editMode = false, qint64 refID = 0)
             .refID = refID,
             .vchTypeId = WorkingDaysType,
             .parentVchTypeId = WorkingDaysType};
-}
-
-// The user steps through a list with the arrow keys until the item is chosen.
-void choose(QComboBox *combo, const QString &text)
-{
-    combo->setFocus();
-    if (combo->currentIndex() < 0)
-        QTest::keyClick(combo, Qt::Key_Down);
-    for (int i = 0; i <= combo->count() && combo->currentText() != text; ++i)
-        QTest::keyClick(combo, combo->currentIndex() < combo->findText(text) ? Qt::Key_Down : Qt::Key_Up);
-    QCOMPARE(combo->currentText(), text);
 }
 
 QStringList items(const QComboBox *combo)

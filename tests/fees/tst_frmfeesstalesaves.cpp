@@ -38,6 +38,7 @@
 // save is refused with a message that says so, and nothing is written.
 using namespace tavrin;
 using namespace tavrin::test::transfers;
+using tavrin::test::choose;
 
 namespace {
 
@@ -50,12 +51,6 @@ void enterStudent(QLineEdit *admissionNo, const QString &number)
     admissionNo->selectAll();
     QTest::keyClicks(admissionNo, number);
     QTest::keyClick(admissionNo, Qt::Key_Return);
-}
-
-void choose(QComboBox *list, const QString &text)
-{
-    list->setFocus();
-    list->setCurrentIndex(list->findText(text));
 }
 
 void pressF5(QWidget &window)

@@ -37,6 +37,7 @@
 using namespace tavrin;
 using namespace tavrin::test::transfers;
 using fees::frmFeeTransfer;
+using tavrin::test::choose;
 
 namespace {
 
@@ -117,12 +118,6 @@ protected:
         window.txtAdmissionNo->selectAll();
         QTest::keyClicks(window.txtAdmissionNo, admissionNo);
         QTest::keyClick(window.txtAdmissionNo, Qt::Key_Return);
-    }
-
-    static void choose(QComboBox *list, const QString &text)
-    {
-        list->setFocus();
-        list->setCurrentIndex(list->findText(text));
     }
 
     static void pressF5(frmFeeTransfer &window)

@@ -1,3 +1,4 @@
+#include "Controls.h"
 #include "TestCase.h"
 #include "TestInstall.h"
 #include "TestMain.h"
@@ -41,6 +42,7 @@
 
 using namespace tavrin;
 using namespace tavrin::printing;
+using tavrin::test::choose;
 
 namespace {
 
@@ -114,13 +116,6 @@ void type(QLineEdit *box, const QString &text)
 void click(QAbstractButton *button)
 {
     QTest::mouseClick(button, Qt::LeftButton);
-}
-
-void choose(QComboBox *box, const QString &entry)
-{
-    const int index = box->findText(entry);
-    QVERIFY2(index >= 0, qPrintable(entry));
-    box->setCurrentIndex(index);
 }
 
 void clickTab(QTabBar *tabs, int index)

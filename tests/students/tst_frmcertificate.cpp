@@ -49,6 +49,7 @@ using namespace tavrin::test::classschool;
 namespace {
 
 using VoucherLoad = shell::RecordWindow::VoucherLoad;
+using tavrin::test::choose;
 
 constexpr qint64 Arun = 1;
 constexpr qint64 Bindu = 2;
@@ -215,15 +216,6 @@ qint64 storeTransfer(db::Connection &company, qint64 student, bool checksFees = 
     const qint64 id = Certificates::SaveCertificate(transaction, record);
     transaction.commit();
     return id;
-}
-
-// The user steps through a list with the arrow keys until the item is chosen.
-void choose(QComboBox *combo, const QString &text)
-{
-    combo->setFocus();
-    for (int i = 0; i <= combo->count() && combo->currentText() != text; ++i)
-        QTest::keyClick(combo, combo->currentIndex() < combo->findText(text) ? Qt::Key_Down : Qt::Key_Up);
-    QCOMPARE(combo->currentText(), text);
 }
 
 void typeAdmissionNo(frmCertificate &window, const QString &text)

@@ -32,6 +32,7 @@
 using namespace tavrin;
 using namespace tavrin::students;
 using namespace tavrin::test::classschool;
+using tavrin::test::choose;
 
 namespace {
 
@@ -109,14 +110,6 @@ QStringList gridOf(const frmClassShifting &window)
     if (grid->rows() < 2 || !grid->textMatrix(grid->rows() - 1, frmClassShifting::GridStudentId).isEmpty())
         rows << QStringLiteral("(no empty last row)");
     return rows;
-}
-
-void choose(QComboBox *box, const QString &text)
-{
-    const int index = box->findText(text);
-    QVERIFY2(index >= 0, qPrintable(box->objectName() + u' ' + text));
-    box->setFocus();
-    box->setCurrentIndex(index);
 }
 
 void tick(frmClassShifting &window, const QString &admissionNo)

@@ -61,6 +61,24 @@ void typeOver(QLineEdit *box, const QString &text)
     QTest::keyClicks(box, text);
 }
 
+void choose(QComboBox *box, const QString &text)
+{
+    const int wanted = box->findText(text);
+    QVERIFY2(wanted >= 0, qPrintable(box->objectName() + u' ' + text));
+    box->setFocus();
+    if (box->currentIndex() < 0)
+        QTest::keyClick(box, Qt::Key_Down);
+    for (int step = 0; step <= box->count() && box->currentIndex() != wanted; ++step)
+        QTest::keyClick(box, box->currentIndex() < wanted ? Qt::Key_Down : Qt::Key_Up);
+    QCOMPARE(box->currentIndex(), wanted);
+    if (box->view()->isVisible()) {
+        QTest::keyClick(box->view(), Qt::Key_Escape);
+        // The dropped list had the window's activation; the user is back in the window.
+        box->window()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(box->window()));
+    }
+}
+
 QStringList entries(const QComboBox &box)
 {
     QStringList texts;

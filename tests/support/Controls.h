@@ -41,6 +41,10 @@ std::unique_ptr<Window> openRecordWindow(qint64 id = 0)
 // Types over the whole text of a box, as a user does: the box never goes through empty.
 void typeOver(QLineEdit *box, const QString &text);
 
+// Chooses a list's entry from the keyboard, as a user does: the arrow keys step to it, and a
+// list dropped as the box took the focus is closed. Fails the test when the list has no such entry.
+void choose(QComboBox *box, const QString &text);
+
 // The texts of a list's entries, in order.
 QStringList entries(const QComboBox &box);
 QStringList entries(const QListWidget &list);
