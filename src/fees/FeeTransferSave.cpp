@@ -2,6 +2,7 @@
 
 #include "FeeAmounts.h"
 #include "FeeTransferLists.h"
+#include "StoredDocumentRows.h"
 
 #include "platform/db/Connection.h"
 #include "platform/db/NextId.h"
@@ -158,8 +159,9 @@ void removeStored(db::Transaction &transaction, qint64 vchTypeId, qint64 vchId, 
 }
 
 // A transfer loaded for editing is written over or removed only while it is still stored for the
-// student it was loaded for: one deleted on another workstation is not brought back, and another
-// transfer that took its id is not touched.
+// student it was loaded for, as it was loaded: one deleted on another workstation is not brought
+// back, another transfer that took its id is not touched, and one saved there since is not
+// overwritten with what this workstation read before.
 void refuseStale(db::Connection &company, const FeeTransfer &transfer)
 {
     if (transfer.loadedStudentId <= 0)
@@ -168,6 +170,8 @@ void refuseStale(db::Connection &company, const FeeTransfer &transfer)
                                             {transfer.vchId});
     if (student.isNull() || student.toLongLong() != transfer.loadedStudentId)
         throw FeeDocumentChanged(QString::fromLatin1(TransferChangedText));
+    StoredDocumentRows::RefuseChangedRows(company, StoredDocumentRows::Document::Transfer, transfer.vchId,
+                                          transfer.loadedRows, TransferChangedText);
 }
 
 // The money on the source due, read again under the books' locks once a stored transfer's own rows
@@ -333,7 +337,9 @@ std::optional<FeeTransfer> ReadFeeTransfer(db::Connection &company, qint64 vchId
                        .destinationDue = row.number(QStringLiteral("DestAmountDue")),
                        .amount = row.number(QStringLiteral("DestTransfer")),
                        .loadedDescription = {},
-                       .loadedStudentId = row.integer(QStringLiteral("StudentID"))};
+                       .loadedStudentId = row.integer(QStringLiteral("StudentID")),
+                       .loadedRows = StoredDocumentRows::ReadStoredRows(
+                           company, StoredDocumentRows::Document::Transfer, vchId)};
 }
 
 void DeleteFeeTransfer(db::Transaction &transaction, const FeeTransfer &transfer)
