@@ -254,8 +254,7 @@ void SaveExtraFees(db::Transaction &transaction, Voucher &voucher)
         students::FeeLink::postFeesHistory(transaction, due, FeesPosting::Insert);
 }
 
-void DeleteExtraFees(db::Transaction &transaction, qint64 vchId, qint64 loadedStudentId,
-                     const QStringList &loadedRows)
+void DeleteExtraFees(db::Transaction &transaction, qint64 vchId, qint64 loadedStudentId, const QStringList &loadedRows)
 {
     db::Connection &company = transaction.connection();
     vouchertypes::mdlAccounts::LockBooks(transaction);

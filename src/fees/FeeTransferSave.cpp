@@ -316,30 +316,30 @@ std::optional<FeeTransfer> ReadFeeTransfer(db::Connection &company, qint64 vchId
     for (const char *part : {"StudentName", "MiddleName", "LastName"})
         if (const QString text = row.text(QLatin1String(part)).trimmed(); !text.isEmpty())
             name << text;
-    return FeeTransfer{.vchId = vchId,
-                       .vchNo = row.integer(QStringLiteral("VchNo")),
-                       .vchDate = row.date(QStringLiteral("VchDate")),
-                       .vchTypeId = row.integer(QStringLiteral("VchtypeID")),
-                       .vchType = row.text(QStringLiteral("VchType")),
-                       .studentId = row.integer(QStringLiteral("StudentID")),
-                       .admissionNo = row.text(QStringLiteral("AdmissionNo")),
-                       .studentName = name.join(u' '),
-                       .classId = row.integer(QStringLiteral("ClassID")),
-                       .className = row.text(QStringLiteral("ClassName")),
-                       .semesterId = row.integer(QStringLiteral("SemesterID")),
-                       .semester = row.text(QStringLiteral("Semester")),
-                       .staffId = row.integer(QStringLiteral("StaffID")),
-                       .staff = {},
-                       .userName = row.text(QStringLiteral("UserName")),
-                       .source = readSide(row, QStringLiteral("Source")),
-                       .destination = readSide(row, QStringLiteral("Dest")),
-                       .sourceBalance = row.number(QStringLiteral("SourceAmount")),
-                       .destinationDue = row.number(QStringLiteral("DestAmountDue")),
-                       .amount = row.number(QStringLiteral("DestTransfer")),
-                       .loadedDescription = {},
-                       .loadedStudentId = row.integer(QStringLiteral("StudentID")),
-                       .loadedRows = StoredDocumentRows::ReadStoredRows(
-                           company, StoredDocumentRows::Document::Transfer, vchId)};
+    FeeTransfer transfer{.vchId = vchId,
+                         .vchNo = row.integer(QStringLiteral("VchNo")),
+                         .vchDate = row.date(QStringLiteral("VchDate")),
+                         .vchTypeId = row.integer(QStringLiteral("VchtypeID")),
+                         .vchType = row.text(QStringLiteral("VchType")),
+                         .studentId = row.integer(QStringLiteral("StudentID")),
+                         .admissionNo = row.text(QStringLiteral("AdmissionNo")),
+                         .studentName = name.join(u' '),
+                         .classId = row.integer(QStringLiteral("ClassID")),
+                         .className = row.text(QStringLiteral("ClassName")),
+                         .semesterId = row.integer(QStringLiteral("SemesterID")),
+                         .semester = row.text(QStringLiteral("Semester")),
+                         .staffId = row.integer(QStringLiteral("StaffID")),
+                         .staff = {},
+                         .userName = row.text(QStringLiteral("UserName")),
+                         .source = readSide(row, QStringLiteral("Source")),
+                         .destination = readSide(row, QStringLiteral("Dest")),
+                         .sourceBalance = row.number(QStringLiteral("SourceAmount")),
+                         .destinationDue = row.number(QStringLiteral("DestAmountDue")),
+                         .amount = row.number(QStringLiteral("DestTransfer")),
+                         .loadedDescription = {},
+                         .loadedStudentId = row.integer(QStringLiteral("StudentID"))};
+    transfer.loadedRows = StoredDocumentRows::ReadStoredRows(company, StoredDocumentRows::Document::Transfer, vchId);
+    return transfer;
 }
 
 void DeleteFeeTransfer(db::Transaction &transaction, const FeeTransfer &transfer)
