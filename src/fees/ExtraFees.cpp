@@ -2,6 +2,7 @@
 
 #include "FeeAmounts.h"
 #include "FeeDocumentReceipts.h"
+#include "StoredDocumentRows.h"
 
 #include "shell/helpers/Money.h"
 #include "vouchertypes/CompanyAmounts.h"
@@ -65,12 +66,18 @@ QSet<qint64> settledHeads(db::Connection &company, qint64 vchId, const Stored &s
 }
 
 // A voucher loaded for editing is written over or removed only while it is still stored for the
-// student it was loaded for: one deleted on another workstation is not brought back, and another
-// voucher that took its id is not touched.
-void refuseStale(qint64 loadedStudentId, const Stored &stored)
+// student it was loaded for, as it was loaded: one deleted on another workstation is not brought
+// back, another voucher that took its id is not touched, and one saved there since is not
+// overwritten with what this workstation read before.
+void refuseStale(db::Connection &company, qint64 vchId, qint64 loadedStudentId, const QStringList &loadedRows,
+                 const Stored &stored)
 {
-    if (loadedStudentId > 0 && (!stored.exists || stored.studentId != loadedStudentId))
+    if (loadedStudentId <= 0)
+        return;
+    if (!stored.exists || stored.studentId != loadedStudentId)
         throw FeeDocumentChanged(QString::fromLatin1(ExtraFeesChangedText));
+    StoredDocumentRows::RefuseChangedRows(company, StoredDocumentRows::Document::ExtraFees, vchId, loadedRows,
+                                          ExtraFeesChangedText);
 }
 
 void removeRowsAndDues(db::Transaction &transaction, qint64 vchId, qint64 vchTypeId)
@@ -142,6 +149,7 @@ std::optional<StoredVoucher> ReadExtraFees(db::Connection &company, qint64 vchId
     voucher.vchDate = db::toDate(rows.value(0, QStringLiteral("VchDate")));
     voucher.studentId = id(0, "StudentID");
     voucher.loadedStudentId = voucher.studentId;
+    voucher.loadedRows = StoredDocumentRows::ReadStoredRows(company, StoredDocumentRows::Document::ExtraFees, vchId);
     voucher.classId = id(0, "ClassID");
     voucher.semesterId = id(0, "SemesterID");
     voucher.division = text("Division");
@@ -206,7 +214,7 @@ void SaveExtraFees(db::Transaction &transaction, Voucher &voucher)
     db::Connection &company = transaction.connection();
     vouchertypes::mdlAccounts::LockBooks(transaction);
     const Stored stored = storedVoucher(company, voucher.vchId);
-    refuseStale(voucher.loadedStudentId, stored);
+    refuseStale(company, voucher.vchId, voucher.loadedStudentId, voucher.loadedRows, stored);
     if (stored.exists) {
         // Every line is written again; a head that loses its line loses its due, and money a
         // receipt took against that due would be left crediting nothing. A line that stays
@@ -246,12 +254,12 @@ void SaveExtraFees(db::Transaction &transaction, Voucher &voucher)
         students::FeeLink::postFeesHistory(transaction, due, FeesPosting::Insert);
 }
 
-void DeleteExtraFees(db::Transaction &transaction, qint64 vchId, qint64 loadedStudentId)
+void DeleteExtraFees(db::Transaction &transaction, qint64 vchId, qint64 loadedStudentId, const QStringList &loadedRows)
 {
     db::Connection &company = transaction.connection();
     vouchertypes::mdlAccounts::LockBooks(transaction);
     const Stored stored = storedVoucher(company, vchId);
-    refuseStale(loadedStudentId, stored);
+    refuseStale(company, vchId, loadedStudentId, loadedRows, stored);
     if (!stored.exists)
         return;
     if (!settledHeads(company, vchId, stored).isEmpty())

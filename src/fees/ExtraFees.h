@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <stdexcept>
@@ -60,6 +61,10 @@ struct Voucher
     // 0 for a new voucher. The edit is saved only while the voucher is still stored under its id
     // for that student.
     qint64 loadedStudentId = 0;
+    // Every stored value of its rows as it was loaded (ReadExtraFees sets it; empty for a new
+    // voucher): the edit is saved or deleted only while they are still so, not over another
+    // workstation's change to its heads or amounts.
+    QStringList loadedRows;
 };
 
 // A stored voucher with the names the window shows beside it.
@@ -113,7 +118,7 @@ inline constexpr char ExtraFeesChangedText[] =
 
 // Writes the voucher inside the caller's transaction, under the books' locks taken first (what
 // receipts settle is read under the lock a receipt saves under): an edit whose stored voucher is
-// gone is refused (FeeDocumentChanged); a stored one's rows and dues are removed first, then
+// gone or was changed since it was loaded is refused (FeeDocumentChanged); a stored one's rows and dues are removed first, then
 // each line with a fee head gets its row and its due, amounts rounded to the company's decimals.
 // Sets vchId for a new voucher. A stored voucher whose fee head settled by an uncancelled receipt
 // of its student is left out (a line removed or given another head, or the voucher given to
@@ -125,7 +130,8 @@ void SaveExtraFees(db::Transaction &transaction, Voucher &voucher);
 // Removes the stored voucher's rows and dues inside the transaction, under the same locks as the
 // save; refused with ExtraFeesRefused while an uncancelled receipt of its student settles any of
 // its heads, and with FeeDocumentChanged when a voucher loaded for that student (loadedStudentId
-// not 0) is no longer stored for him.
-void DeleteExtraFees(db::Transaction &transaction, qint64 vchId, qint64 loadedStudentId = 0);
+// not 0) is no longer stored for him, or no longer as loadedRows (when given) hold it.
+void DeleteExtraFees(db::Transaction &transaction, qint64 vchId, qint64 loadedStudentId = 0,
+                     const QStringList &loadedRows = {});
 
 } // namespace tavrin::fees::ExtraFees

@@ -2,6 +2,7 @@
 
 #include "FeeAmounts.h"
 #include "FeeTransferLists.h"
+#include "StoredDocumentRows.h"
 
 #include "platform/db/Connection.h"
 #include "platform/db/NextId.h"
@@ -158,8 +159,9 @@ void removeStored(db::Transaction &transaction, qint64 vchTypeId, qint64 vchId, 
 }
 
 // A transfer loaded for editing is written over or removed only while it is still stored for the
-// student it was loaded for: one deleted on another workstation is not brought back, and another
-// transfer that took its id is not touched.
+// student it was loaded for, as it was loaded: one deleted on another workstation is not brought
+// back, another transfer that took its id is not touched, and one saved there since is not
+// overwritten with what this workstation read before.
 void refuseStale(db::Connection &company, const FeeTransfer &transfer)
 {
     if (transfer.loadedStudentId <= 0)
@@ -168,6 +170,8 @@ void refuseStale(db::Connection &company, const FeeTransfer &transfer)
                                             {transfer.vchId});
     if (student.isNull() || student.toLongLong() != transfer.loadedStudentId)
         throw FeeDocumentChanged(QString::fromLatin1(TransferChangedText));
+    StoredDocumentRows::RefuseChangedRows(company, StoredDocumentRows::Document::Transfer, transfer.vchId,
+                                          transfer.loadedRows, TransferChangedText);
 }
 
 // The money on the source due, read again under the books' locks once a stored transfer's own rows
@@ -312,28 +316,30 @@ std::optional<FeeTransfer> ReadFeeTransfer(db::Connection &company, qint64 vchId
     for (const char *part : {"StudentName", "MiddleName", "LastName"})
         if (const QString text = row.text(QLatin1String(part)).trimmed(); !text.isEmpty())
             name << text;
-    return FeeTransfer{.vchId = vchId,
-                       .vchNo = row.integer(QStringLiteral("VchNo")),
-                       .vchDate = row.date(QStringLiteral("VchDate")),
-                       .vchTypeId = row.integer(QStringLiteral("VchtypeID")),
-                       .vchType = row.text(QStringLiteral("VchType")),
-                       .studentId = row.integer(QStringLiteral("StudentID")),
-                       .admissionNo = row.text(QStringLiteral("AdmissionNo")),
-                       .studentName = name.join(u' '),
-                       .classId = row.integer(QStringLiteral("ClassID")),
-                       .className = row.text(QStringLiteral("ClassName")),
-                       .semesterId = row.integer(QStringLiteral("SemesterID")),
-                       .semester = row.text(QStringLiteral("Semester")),
-                       .staffId = row.integer(QStringLiteral("StaffID")),
-                       .staff = {},
-                       .userName = row.text(QStringLiteral("UserName")),
-                       .source = readSide(row, QStringLiteral("Source")),
-                       .destination = readSide(row, QStringLiteral("Dest")),
-                       .sourceBalance = row.number(QStringLiteral("SourceAmount")),
-                       .destinationDue = row.number(QStringLiteral("DestAmountDue")),
-                       .amount = row.number(QStringLiteral("DestTransfer")),
-                       .loadedDescription = {},
-                       .loadedStudentId = row.integer(QStringLiteral("StudentID"))};
+    FeeTransfer transfer{.vchId = vchId,
+                         .vchNo = row.integer(QStringLiteral("VchNo")),
+                         .vchDate = row.date(QStringLiteral("VchDate")),
+                         .vchTypeId = row.integer(QStringLiteral("VchtypeID")),
+                         .vchType = row.text(QStringLiteral("VchType")),
+                         .studentId = row.integer(QStringLiteral("StudentID")),
+                         .admissionNo = row.text(QStringLiteral("AdmissionNo")),
+                         .studentName = name.join(u' '),
+                         .classId = row.integer(QStringLiteral("ClassID")),
+                         .className = row.text(QStringLiteral("ClassName")),
+                         .semesterId = row.integer(QStringLiteral("SemesterID")),
+                         .semester = row.text(QStringLiteral("Semester")),
+                         .staffId = row.integer(QStringLiteral("StaffID")),
+                         .staff = {},
+                         .userName = row.text(QStringLiteral("UserName")),
+                         .source = readSide(row, QStringLiteral("Source")),
+                         .destination = readSide(row, QStringLiteral("Dest")),
+                         .sourceBalance = row.number(QStringLiteral("SourceAmount")),
+                         .destinationDue = row.number(QStringLiteral("DestAmountDue")),
+                         .amount = row.number(QStringLiteral("DestTransfer")),
+                         .loadedDescription = {},
+                         .loadedStudentId = row.integer(QStringLiteral("StudentID"))};
+    transfer.loadedRows = StoredDocumentRows::ReadStoredRows(company, StoredDocumentRows::Document::Transfer, vchId);
+    return transfer;
 }
 
 void DeleteFeeTransfer(db::Transaction &transaction, const FeeTransfer &transfer)

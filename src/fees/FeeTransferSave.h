@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <stdexcept>
@@ -82,6 +83,10 @@ struct FeeTransfer
     // it); 0 for a new transfer. The edit or deletion goes through only while the transfer is
     // still stored under its id for that student.
     qint64 loadedStudentId = 0;
+    // Every stored value of its row as it was loaded (ReadFeeTransfer sets it; empty for a new
+    // transfer): the edit or deletion goes through only while it is still so, not over another
+    // workstation's change to its dues or amount.
+    QStringList loadedRows;
 
     // The destination due after the transfer; below zero when more moves than was owed.
     double destinationBalance() const;
@@ -134,7 +139,7 @@ QString FeeTransferDescription(const FeeTransfer &transfer);
 
 // Saves the transfer inside the transaction and returns its VchID: the refusals of RefuseUnsafe
 // before anything is written, then the books' locks; under them an edit whose stored transfer is
-// gone is refused (FeeDocumentChanged), a new transfer's id taken, a stored one's row, postings
+// gone or changed since it was loaded is refused (FeeDocumentChanged), a new transfer's id taken, a stored one's row, postings
 // and history removed, the source due read again and the save refused (SourceChanged) when a new
 // transfer finds it no longer holding the balance the window read, or an edit finds it no longer
 // covering the amount; then the row, the two history rows, the two postings, the balance check
@@ -151,7 +156,8 @@ std::optional<FeeTransfer> ReadFeeTransfer(db::Connection &company, qint64 vchId
 
 // Removes the stored transfer's row, history rows and postings and writes the audit row (old
 // data the loaded description, new data the transfer as given), inside the transaction; refused
-// (FeeDocumentChanged) when a transfer loaded for a student is no longer stored for him.
+// (FeeDocumentChanged) when a transfer loaded for a student is no longer stored for him, or was
+// changed since it was loaded.
 void DeleteFeeTransfer(db::Transaction &transaction, const FeeTransfer &transfer);
 
 } // namespace tavrin::fees::FeeTransfers

@@ -1,6 +1,7 @@
 #include "FeesJoinings.h"
 
 #include "FeeAmounts.h"
+#include "StoredDocumentRows.h"
 
 #include "students/DueConcession.h"
 
@@ -171,13 +172,16 @@ void lockForJoining(db::Transaction &transaction)
 }
 
 // An edit is written only over the joining it was loaded from: one deleted on another
-// workstation meanwhile (its id perhaps taken by another joining since) is not brought back.
-void refuseStaleEdit(const Joining &joining, const Stored &stored)
+// workstation meanwhile (its id perhaps taken by another joining since) is not brought back, and
+// one saved there since is not overwritten with what this workstation read before.
+void refuseStaleEdit(db::Connection &company, const Joining &joining, const Stored &stored)
 {
     if (joining.loadedStudentId <= 0)
         return;
     if (!stored.exists || stored.studentId != joining.loadedStudentId)
         throw FeeDocumentChanged(QString::fromLatin1(JoiningChangedText));
+    StoredDocumentRows::RefuseChangedRows(company, StoredDocumentRows::Document::Joining, joining.vchId,
+                                          joining.loadedRows, JoiningChangedText);
 }
 
 void removeRowsAndDues(db::Transaction &transaction, qint64 vchId, qint64 vchTypeId)
@@ -330,7 +334,7 @@ void SaveJoining(db::Transaction &transaction, Joining &joining, const SaveOptio
 
     lockForJoining(transaction);
     const Stored stored = storedJoining(company, joining.vchId);
-    refuseStaleEdit(joining, stored);
+    refuseStaleEdit(company, joining, stored);
     if (stored.exists) {
         // A head that loses its row loses its dues; receipts that settled them would be left
         // crediting dues that no longer exist.
@@ -418,6 +422,7 @@ std::optional<Joining> ReadJoining(db::Connection &company, qint64 vchId)
     joining.vchId = vchId;
     joining.vchNo = idOf(rows, 0, "VchNo");
     joining.loadedStudentId = idOf(rows, 0, "StudentID");
+    joining.loadedRows = StoredDocumentRows::ReadStoredRows(company, StoredDocumentRows::Document::Joining, vchId);
     joining.vchDate = db::toDate(rows.value(0, QStringLiteral("VchDate")));
     joining.vchTypeId = idOf(rows, 0, "VchtypeID");
     joining.studentId = idOf(rows, 0, "StudentID");
@@ -466,7 +471,7 @@ void DeleteJoining(db::Transaction &transaction, const Joining &joining)
     db::Connection &company = transaction.connection();
     lockForJoining(transaction);
     const Stored stored = storedJoining(company, joining.vchId);
-    refuseStaleEdit(joining, stored);
+    refuseStaleEdit(company, joining, stored);
     const qint64 studentId = stored.exists ? stored.studentId : joining.studentId;
     if (settledByReceipts(company, joining.vchId, joining.vchTypeId, studentId, {}))
         throw JoiningHasReceipts();

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <stdexcept>
@@ -74,6 +75,10 @@ struct Joining
     // 0 for a new joining. The edit is saved or deleted only while the joining is still stored
     // under its id for that student.
     qint64 loadedStudentId = 0;
+    // Every stored value of its rows as it was loaded (ReadJoining sets it; empty for a new
+    // joining): the edit is saved or deleted only while they are still so, not over another
+    // workstation's change to its heads, dates or concessions.
+    QStringList loadedRows;
 };
 
 // The joining's rows and dues could not be rewritten: receipts or another voucher type's
@@ -99,7 +104,7 @@ struct SaveOptions
 
 // Writes the joining inside the caller's transaction: the joinings' and the books' locks first,
 // so that what receipts settle is read under the lock a receipt saves under; an edit whose
-// stored joining is gone is refused (FeeDocumentChanged); an edited joining's rows and dues are
+// stored joining is gone or was changed since it was loaded is refused (FeeDocumentChanged); an edited joining's rows and dues are
 // removed first, each head joined "YES" gets its row, the class semester's membership is
 // linked when it names no joining yet, and each due is posted through the fee link with its
 // amount rounded to the company's decimals. Sets the joining's vchId and vchNo when they were
@@ -120,7 +125,7 @@ std::optional<Joining> ReadJoining(db::Connection &company, qint64 vchId);
 QSet<qint64> HeadsWithReceipts(db::Connection &company, qint64 vchId);
 
 // Under the same locks as the save: refuses (FeeDocumentChanged) a joining loaded for editing
-// that is gone, and (JoiningHasReceipts) while an uncancelled receipt of the student or a credit
+// that is gone or was changed since, and (JoiningHasReceipts) while an uncancelled receipt of the student or a credit
 // of another voucher type refers to the joining; otherwise removes its rows and dues inside the
 // transaction.
 void DeleteJoining(db::Transaction &transaction, const Joining &joining);

@@ -1,5 +1,7 @@
 #include "FeesReceiptRead.h"
 
+#include "StoredDocumentRows.h"
+
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 
@@ -77,18 +79,6 @@ StoredReceiptState stateOf(const db::Recordset &rows)
             .cancelled = rows.integer(QStringLiteral("Cancelled")) == 1};
 }
 
-// One row's values in column order, each as text, after what is there.
-void storedValues(const db::Recordset &rows, QStringList &into)
-{
-    QString row;
-    for (int field = 0; field < rows.fieldCount(); ++field) {
-        const QVariant value = rows.value(field);
-        row += value.isNull() ? QStringLiteral("\\N") : value.toString();
-        row += QLatin1Char('\t');
-    }
-    into.append(row);
-}
-
 } // namespace
 
 QList<shell::PickEntry> LedgerAliasList(db::Connection &company)
@@ -125,11 +115,11 @@ std::optional<StoredReceiptState> ReadStoredReceiptState(db::Connection &company
         return std::nullopt;
     rows.moveFirst();
     StoredReceiptState state = stateOf(rows);
-    storedValues(rows, state.stored);
+    StoredDocumentRows::AppendRowText(rows, state.stored);
     db::Recordset lines =
         company.query(QStringLiteral("SELECT * FROM tblFeesReceiptDetails WHERE VchID = ? ORDER BY ID"), {vchId});
     for (lines.moveFirst(); !lines.eof(); lines.moveNext())
-        storedValues(lines, state.stored);
+        StoredDocumentRows::AppendRowText(lines, state.stored);
     return state;
 }
 

@@ -2,6 +2,7 @@
 
 #include "FeeAmounts.h"
 #include "FeeDocumentReceipts.h"
+#include "StoredDocumentRows.h"
 
 #include "shell/helpers/Money.h"
 #include "students/FeeLink.h"
@@ -51,8 +52,9 @@ QString textOf(const db::Recordset &rows, int row, const char *column)
 }
 
 // A voucher loaded for editing is written over or removed only while it is still stored for the
-// student it was loaded for: one deleted on another workstation is not brought back, and another
-// voucher that took its id is not touched. Read under the books' locks.
+// student it was loaded for, as it was loaded: one deleted on another workstation is not brought
+// back, another voucher that took its id is not touched, and one saved there since is not
+// overwritten with what this workstation read before. Read under the books' locks.
 void refuseStale(db::Transaction &transaction, const Voucher &voucher)
 {
     if (voucher.loadedStudentId <= 0)
@@ -61,6 +63,8 @@ void refuseStale(db::Transaction &transaction, const Voucher &voucher)
         QStringLiteral("SELECT MIN(StudentID) FROM tblOpening WHERE VchID = ?"), {voucher.vchId});
     if (student.isNull() || student.toLongLong() != voucher.loadedStudentId)
         throw FeeDocumentChanged(QString::fromLatin1(OpeningChangedText));
+    StoredDocumentRows::RefuseChangedRows(transaction.connection(), StoredDocumentRows::Document::Opening,
+                                          voucher.vchId, voucher.loadedRows, OpeningChangedText);
 }
 
 void removeRowsAndDues(db::Transaction &transaction, qint64 vchId, qint64 vchTypeId)
@@ -144,6 +148,7 @@ std::optional<StoredVoucher> ReadOpening(db::Connection &company, qint64 vchId)
     voucher.vchDate = db::toDate(rows.value(0, QStringLiteral("VchDate")));
     voucher.studentId = rows.value(0, QStringLiteral("StudentID")).toLongLong();
     voucher.loadedStudentId = voucher.studentId;
+    voucher.loadedRows = StoredDocumentRows::ReadStoredRows(company, StoredDocumentRows::Document::Opening, vchId);
     voucher.classId = rows.value(0, QStringLiteral("ClassID")).toLongLong();
     voucher.semesterId = voucher.classId > 0 ? rows.value(0, QStringLiteral("SemesterID")).toLongLong() : 0;
     voucher.division = voucher.classId > 0 ? textOf(rows, 0, "Division") : QString();

@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <stdexcept>
@@ -69,6 +70,10 @@ struct Voucher
     // for a new voucher. The edit is saved or deleted only while the voucher is still stored
     // under its id for that student.
     qint64 loadedStudentId = 0;
+    // Every stored value of its rows as it was loaded (ReadOpening sets it; empty for a new
+    // voucher): the edit is saved or deleted only while they are still so, not over another
+    // workstation's change to its heads, months or amounts.
+    QStringList loadedRows;
 };
 
 // A stored voucher with the names the window shows.
@@ -137,7 +142,7 @@ struct HeadDefaults
 std::optional<HeadDefaults> ReadHeadDefaults(db::Connection &company, qint64 feesId);
 
 // Writes the voucher inside the caller's transaction, under the books' locks taken first: an edit
-// whose stored voucher is gone is refused (FeeDocumentChanged); a stored voucher's rows and dues
+// whose stored voucher is gone or was changed since it was loaded is refused (FeeDocumentChanged); a stored voucher's rows and dues
 // are removed first; each line with a fee head gets its row (its amount rounded to the company's
 // decimals, 0 included) and its due through the fee link (a line of amount 0 posts none). Sets
 // vchId and vchNo when they were 0. Throws OpeningRefused (NoDueMonth, before writing
@@ -146,7 +151,7 @@ std::optional<HeadDefaults> ReadHeadDefaults(db::Connection &company, qint64 fee
 void SaveOpening(db::Transaction &transaction, Voucher &voucher);
 
 // Under the same locks as the save: refuses (FeeDocumentChanged) a voucher loaded for editing
-// that is no longer stored for its student, and (OpeningRefused, SettledByReceipt) while an
+// that is no longer stored for its student or was changed since, and (OpeningRefused, SettledByReceipt) while an
 // uncancelled receipt settles the voucher; otherwise removes its rows and dues inside the transaction.
 void DeleteOpening(db::Transaction &transaction, const Voucher &voucher);
 

@@ -254,6 +254,7 @@ void frmExtraFees::clearEntry()
     txtfloat->clear();
     m_loadedDescription.clear();
     m_loadedStudentId = 0;
+    m_loadedRows.clear();
     cmdCancel->setEnabled(false);
     resetGrid();
     RecalcExtraFeesTotal();
@@ -266,6 +267,7 @@ bool frmExtraFees::loadEntry(qint64 refID)
         return false;
     const ExtraFees::Voucher &voucher = stored->voucher;
     m_loadedStudentId = voucher.loadedStudentId;
+    m_loadedRows = voucher.loadedRows;
     m_editing->cancelEditor();
     txtVchNo->setText(QString::number(voucher.vchNo));
     dtpVchDate->setDate(voucher.vchDate);
@@ -495,6 +497,7 @@ ExtraFees::Voucher frmExtraFees::voucher() const
                                .staffId = shell::ChosenId(cboStaff),
                                .userName = shell::globalSettings().UserName};
     voucher.loadedStudentId = RecordId() > 0 ? m_loadedStudentId : 0;
+    voucher.loadedRows = RecordId() > 0 ? m_loadedRows : QStringList();
     for (int row = 1; row < msg->rows(); ++row) {
         if (msg->rowData(row) <= 0)
             continue;
@@ -555,7 +558,7 @@ void frmExtraFees::cmdCancel_Click()
 void frmExtraFees::deleteEntry(db::Transaction &transaction)
 {
     m_deleting = true;
-    ExtraFees::DeleteExtraFees(transaction, RecordId(), m_loadedStudentId);
+    ExtraFees::DeleteExtraFees(transaction, RecordId(), m_loadedStudentId, m_loadedRows);
 }
 
 void frmExtraFees::auditDelete(db::Transaction &transaction)

@@ -111,6 +111,9 @@ private:
     QString m_loadedDescription;
     // The student of the voucher as it was loaded; 0 for a new voucher.
     qint64 m_loadedStudentId = 0;
+    // Every stored value of its rows as it was loaded: the save and the deletion go over the
+    // document only while it is still so.
+    QStringList m_loadedRows;
     bool m_deleting = false;
 };
 

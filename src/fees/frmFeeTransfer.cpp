@@ -268,6 +268,7 @@ void frmFeeTransfer::clearEntry()
     lblDestBalance->clear();
     m_loadedDescription.clear();
     m_loadedStudentId = 0;
+    m_loadedRows.clear();
     lockChoices(false);
 }
 
@@ -278,6 +279,7 @@ bool frmFeeTransfer::loadEntry(qint64 refID)
     if (!stored)
         return false;
     m_loadedStudentId = stored->loadedStudentId;
+    m_loadedRows = stored->loadedRows;
     m_loading = true;
     const auto loadingDone = qScopeGuard([this] { m_loading = false; });
 
@@ -505,7 +507,8 @@ FeeTransfer frmFeeTransfer::transfer() const
                        .destinationDue = m_destinationDue,
                        .amount = shell::roundAmount(shell::NumberIn(txtDestTransfer->text()), decimals()),
                        .loadedDescription = m_loadedDescription,
-                       .loadedStudentId = RecordId() != 0 ? m_loadedStudentId : 0};
+                       .loadedStudentId = RecordId() != 0 ? m_loadedStudentId : 0,
+                       .loadedRows = RecordId() != 0 ? m_loadedRows : QStringList()};
 }
 
 bool frmFeeTransfer::validate()

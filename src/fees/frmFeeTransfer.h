@@ -123,6 +123,9 @@ private:
     QString m_loadedDescription;
     // The student of the transfer as it was loaded; 0 for a new transfer.
     qint64 m_loadedStudentId = 0;
+    // Every stored value of its rows as it was loaded: the save and the deletion go over the
+    // document only while it is still so.
+    QStringList m_loadedRows;
     // While a saved transfer is shown, the student found fills no list.
     bool m_loading = false;
 };

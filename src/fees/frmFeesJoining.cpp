@@ -320,6 +320,7 @@ void frmFeesJoining::clearEntry()
     }
     m_savedFsId = 0;
     m_loadedStudentId = 0;
+    m_loadedRows.clear();
     m_loadedDescription.clear();
     cmdCancel->setEnabled(false);
     resetGrid();
@@ -353,6 +354,7 @@ bool frmFeesJoining::loadEntry(qint64 refID)
 
     m_savedFsId = stored->fsId;
     m_loadedStudentId = stored->loadedStudentId;
+    m_loadedRows = stored->loadedRows;
     {
         const QSignalBlocker quiet(cboFeesStructure);
         if (!shell::SelectByItemData(cboFeesStructure, stored->fsId))
@@ -755,7 +757,8 @@ Joining frmFeesJoining::joining() const
                     .closingDate = closingDate(),
                     .userName = shell::globalSettings().UserName,
                     .heads = {},
-                    .loadedStudentId = RecordId() > 0 ? m_loadedStudentId : 0};
+                    .loadedStudentId = RecordId() > 0 ? m_loadedStudentId : 0,
+                    .loadedRows = RecordId() > 0 ? m_loadedRows : QStringList()};
     for (int row = 1; row < msg->rows(); ++row) {
         if (msg->rowData(row) <= 0)
             continue;

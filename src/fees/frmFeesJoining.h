@@ -149,6 +149,9 @@ private:
     qint64 m_savedFsId = 0;
     // The student of the joining as it was loaded; 0 for a new joining.
     qint64 m_loadedStudentId = 0;
+    // Every stored value of its rows as it was loaded: the save and the deletion go over the
+    // document only while it is still so.
+    QStringList m_loadedRows;
     bool m_deleting = false;
 };
 

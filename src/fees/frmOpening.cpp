@@ -234,6 +234,7 @@ void frmOpening::clearEntry()
     txtAdmissionNo->setEnabled(true);
     m_loadedDescription.clear();
     m_loadedStudentId = 0;
+    m_loadedRows.clear();
     cmdDelete->setEnabled(false);
     resetGrid();
 }
@@ -246,6 +247,7 @@ bool frmOpening::loadEntry(qint64 refID)
         return false;
     const Voucher &voucher = stored->voucher;
     m_loadedStudentId = voucher.loadedStudentId;
+    m_loadedRows = voucher.loadedRows;
     m_editing->cancelEditor();
     txtVchNo->setText(QString::number(voucher.vchNo));
     m_vchDate = voucher.vchDate;
@@ -513,6 +515,7 @@ Voucher frmOpening::voucher() const
                     .division = student.division,
                     .staffId = shell::ChosenId(cboStaff)};
     voucher.loadedStudentId = RecordId() > 0 ? m_loadedStudentId : 0;
+    voucher.loadedRows = RecordId() > 0 ? m_loadedRows : QStringList();
     for (int row = 1; row < msg->rows(); ++row) {
         if (msg->rowData(row) <= 0)
             continue;

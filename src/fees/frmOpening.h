@@ -121,6 +121,9 @@ private:
     QString m_loadedDescription;
     // The student of the voucher as it was loaded; 0 for a new voucher.
     qint64 m_loadedStudentId = 0;
+    // Every stored value of its rows as it was loaded: the save and the deletion go over the
+    // document only while it is still so.
+    QStringList m_loadedRows;
     // The line the month picker is open on; -1 while it is closed.
     int m_pickerRow = -1;
     bool m_deleting = false;

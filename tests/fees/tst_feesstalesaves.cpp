@@ -148,7 +148,7 @@ enum class Change { JunePartPaid, JulyPaid, PartPaymentCancelled };
 
 // The other workstation's part in a stale receipt edit.
 enum class Meanwhile { Cancelled, Deleted, DeletedAndIdTaken, SavedAgain, NarrationChanged };
-enum class Then { Save, Cancel };
+enum class Then { Save, Cancel, Delete };
 
 // The money documents edited in place besides the receipt.
 enum class Document { Joining, ExtraFees, Opening, Transfer };
@@ -433,29 +433,46 @@ private Q_SLOTS:
         QVERIFY(!again.source.dueChosen());
     }
 
-    // An edit of a joining, an extra-fees or opening voucher or a transfer whose document
-    // another workstation deleted meanwhile (and perhaps gave its id to another student's) is
-    // refused with its message: the deleted one does not come back and the other stays as it is.
+    // An edit or a deletion of a joining, an extra-fees or opening voucher or a transfer whose
+    // document another workstation deleted meanwhile (and perhaps gave its id to another
+    // student's), or saved with a change of its own, is refused with its message: the deleted one
+    // does not come back, the other's change is not overwritten or removed, and nothing changes.
     void aStaleDocumentIsNotWrittenBack_data()
     {
         QTest::addColumn<Document>("document");
-        QTest::addColumn<bool>("idTaken");
-        QTest::newRow("joining deleted") << Document::Joining << false;
-        QTest::newRow("joining's id taken") << Document::Joining << true;
-        QTest::newRow("extra fees deleted") << Document::ExtraFees << false;
-        QTest::newRow("extra fees' id taken") << Document::ExtraFees << true;
-        QTest::newRow("opening deleted") << Document::Opening << false;
-        QTest::newRow("opening's id taken") << Document::Opening << true;
-        QTest::newRow("transfer deleted") << Document::Transfer << false;
+        QTest::addColumn<Meanwhile>("meanwhile");
+        QTest::addColumn<Then>("then");
+        const struct
+        {
+            Document document;
+            const char *name;
+            const char *its;
+        } documents[] = {{Document::Joining, "joining", "joining's"},
+                         {Document::ExtraFees, "extra fees", "extra fees'"},
+                         {Document::Opening, "opening", "opening's"},
+                         {Document::Transfer, "transfer", "transfer's"}};
+        for (const auto &[document, name, its] : documents) {
+            QTest::addRow("%s deleted", name) << document << Meanwhile::Deleted << Then::Save;
+            if (document != Document::Transfer)
+                QTest::addRow("%s id taken", its) << document << Meanwhile::DeletedAndIdTaken << Then::Save;
+            QTest::addRow("%s changed on another workstation, then saved", name)
+                << document << Meanwhile::SavedAgain << Then::Save;
+            QTest::addRow("%s changed, then deleted", name) << document << Meanwhile::SavedAgain << Then::Delete;
+        }
     }
     void aStaleDocumentIsNotWrittenBack()
     {
         QFETCH(Document, document);
-        QFETCH(bool, idTaken);
+        QFETCH(Meanwhile, meanwhile);
+        QFETCH(Then, then);
+        const bool idTaken = meanwhile == Meanwhile::DeletedAndIdTaken;
+        const bool changedThere = meanwhile == Meanwhile::SavedAgain;
         const std::unique_ptr<db::Connection> other = m_company.connectAgain();
-        // Each kind: the document loaded here, deleted there, another student's made there, the
-        // stale edit saved here, and the tables that must not change by it.
+        // Each kind: the document loaded here, deleted there (another student's made there) or
+        // loaded, changed and saved there, the stale edit saved or deleted here, and the tables
+        // that must not change by it.
         std::function<void()> saveHere;
+        std::function<void()> deleteHere;
         QString told;
         QStringList tables;
         switch (document) {
@@ -464,7 +481,12 @@ private Q_SLOTS:
             fees::FeesJoinings::Joining loaded = withoutLab(company(), Bindu);
             QCOMPARE(loaded.loadedStudentId, Bindu);
             fees::FeesJoinings::Joining there = *fees::FeesJoinings::ReadJoining(*other, loaded.vchId);
-            {
+            if (changedThere) {
+                for (fees::FeesJoinings::JoinedHead &head : there.heads)
+                    if (head.feesId == Tuition)
+                        head.concessionAmt = 100;
+                saveJoining(*other, there);
+            } else {
                 db::Transaction transaction(*other);
                 fees::FeesJoinings::DeleteJoining(transaction, there);
                 transaction.commit();
@@ -476,6 +498,11 @@ private Q_SLOTS:
                          loaded.vchId);
             }
             saveHere = [this, loaded] { saveJoining(company(), loaded); };
+            deleteHere = [this, loaded] {
+                db::Transaction transaction(company());
+                fees::FeesJoinings::DeleteJoining(transaction, loaded);
+                transaction.commit();
+            };
             told = QString::fromLatin1(fees::FeesJoinings::JoiningChangedText);
             tables = {u"tblFeesJoining"_qs};
             break;
@@ -485,7 +512,13 @@ private Q_SLOTS:
             const qint64 vchId = extra::store(company(), extra::voucherFor(Arun, {extra::line(Library, 300)}));
             fees::ExtraFees::Voucher loaded = fees::ExtraFees::ReadExtraFees(company(), vchId)->voucher;
             QCOMPARE(loaded.loadedStudentId, Arun);
-            {
+            if (changedThere) {
+                fees::ExtraFees::Voucher there = fees::ExtraFees::ReadExtraFees(*other, vchId)->voucher;
+                there.lines[0].amount = 320;
+                db::Transaction transaction(*other);
+                fees::ExtraFees::SaveExtraFees(transaction, there);
+                transaction.commit();
+            } else {
                 db::Transaction transaction(*other);
                 fees::ExtraFees::DeleteExtraFees(transaction, vchId, Arun);
                 transaction.commit();
@@ -496,6 +529,11 @@ private Q_SLOTS:
             saveHere = [this, loaded]() mutable {
                 db::Transaction transaction(company());
                 fees::ExtraFees::SaveExtraFees(transaction, loaded);
+                transaction.commit();
+            };
+            deleteHere = [this, loaded] {
+                db::Transaction transaction(company());
+                fees::ExtraFees::DeleteExtraFees(transaction, loaded.vchId, loaded.loadedStudentId, loaded.loadedRows);
                 transaction.commit();
             };
             told = QString::fromLatin1(fees::ExtraFees::ExtraFeesChangedText);
@@ -516,8 +554,14 @@ private Q_SLOTS:
             fees::OpeningDues::Voucher loaded = fees::OpeningDues::ReadOpening(company(), vchId)->voucher;
             QCOMPARE(loaded.loadedStudentId, Arun);
             {
+                fees::OpeningDues::Voucher there = fees::OpeningDues::ReadOpening(*other, vchId)->voucher;
                 db::Transaction transaction(*other);
-                fees::OpeningDues::DeleteOpening(transaction, fees::OpeningDues::ReadOpening(*other, vchId)->voucher);
+                if (changedThere) {
+                    there.lines[0].amount = 850;
+                    fees::OpeningDues::SaveOpening(transaction, there);
+                } else {
+                    fees::OpeningDues::DeleteOpening(transaction, there);
+                }
                 transaction.commit();
             }
             if (idTaken)
@@ -526,6 +570,11 @@ private Q_SLOTS:
             saveHere = [this, loaded]() mutable {
                 db::Transaction transaction(company());
                 fees::OpeningDues::SaveOpening(transaction, loaded);
+                transaction.commit();
+            };
+            deleteHere = [this, loaded] {
+                db::Transaction transaction(company());
+                fees::OpeningDues::DeleteOpening(transaction, loaded);
                 transaction.commit();
             };
             told = QString::fromLatin1(fees::OpeningDues::OpeningChangedText);
@@ -538,13 +587,22 @@ private Q_SLOTS:
                 company(), test::transfers::transferOf(company(), 1, Tuition, June, Tuition, September, 400));
             fees::FeeTransfers::FeeTransfer loaded = *fees::FeeTransfers::ReadFeeTransfer(company(), vchId);
             QCOMPARE(loaded.loadedStudentId, Arun);
-            {
+            fees::FeeTransfers::FeeTransfer there = *fees::FeeTransfers::ReadFeeTransfer(*other, vchId);
+            if (changedThere) {
+                there.amount = 350;
+                test::transfers::saveTransfer(*other, there);
+            } else {
                 db::Transaction transaction(*other);
-                fees::FeeTransfers::DeleteFeeTransfer(transaction, *fees::FeeTransfers::ReadFeeTransfer(*other, vchId));
+                fees::FeeTransfers::DeleteFeeTransfer(transaction, there);
                 transaction.commit();
             }
             loaded.amount = 300;
             saveHere = [this, loaded] { test::transfers::saveTransfer(company(), loaded); };
+            deleteHere = [this, loaded] {
+                db::Transaction transaction(company());
+                fees::FeeTransfers::DeleteFeeTransfer(transaction, loaded);
+                transaction.commit();
+            };
             told = QString::fromLatin1(fees::FeeTransfers::TransferChangedText);
             tables = {u"tblFeeTransfer"_qs};
             break;
@@ -556,8 +614,11 @@ private Q_SLOTS:
         const QString before = test::feeBooksSnapshot(company()) + test::tablesSnapshot(company(), queries);
 
         try {
-            saveHere();
-            QFAIL("the stale document was saved");
+            if (then == Then::Save)
+                saveHere();
+            else
+                deleteHere();
+            QFAIL("the stale document was saved or deleted");
         } catch (const fees::FeeDocumentChanged &changed) {
             QCOMPARE(changed.text(), told);
         }

@@ -17,6 +17,7 @@
 #include "students/StudentPickList.h"
 
 #include "platform/db/Connection.h"
+#include "platform/db/Transaction.h"
 #include "platform/sys/Clock.h"
 #include "platform/ui/FlexGrid.h"
 #include "shell/AppContext.h"
@@ -543,6 +544,36 @@ private Q_SLOTS:
         QCOMPARE(messages().takeTexts().size(), deletes ? 0 : 1);
         QCOMPARE(test::countOf(company(), u"SELECT COUNT(*) FROM tblExtraFees WHERE VchID = ?"_qs, {vchId}),
                  qint64(deletes ? 0 : 2));
+    }
+
+    // The voucher open here and saved with another amount at another workstation meanwhile:
+    // Save and Delete here tell the clerk and leave the voucher as the other saved it.
+    void aVoucherChangedElsewhereIsNeitherSavedOverNorDeleted()
+    {
+        const qint64 vchId = storeLibraryAndLab(company());
+        frmExtraFees *window = open(vchId);
+        QVERIFY(window);
+        {
+            // The window holds no transaction between its reading and its save: what this
+            // connection commits meanwhile is what another workstation's save leaves.
+            fees::ExtraFees::Voucher there = fees::ExtraFees::ReadExtraFees(company(), vchId)->voucher;
+            there.lines[1].amount = 250;
+            db::Transaction transaction(company());
+            fees::ExtraFees::SaveExtraFees(transaction, there);
+            transaction.commit();
+        }
+        const QStringList stored = writtenBy(company(), vchId);
+        const QString changed = QString::fromLatin1(fees::ExtraFees::ExtraFeesChangedText);
+
+        QTest::mouseClick(window->cmdSave, Qt::LeftButton);
+        QCOMPARE(messages().takeTexts(), QStringList{changed});
+        QVERIFY(window->isVisible());
+        messages().answer(ui::MsgResult::Yes);
+        QTest::mouseClick(window->cmdCancel, Qt::LeftButton);
+        QCOMPARE(messages().takeTexts(), (QStringList{DeleteQuestion, changed}));
+
+        QCOMPARE(writtenBy(company(), vchId), stored);
+        QCOMPARE(test::auditRowCount(company()), qint64(0));
     }
 };
 

@@ -844,6 +844,38 @@ private Q_SLOTS:
         if (window)
             QCOMPARE(window->dtpVchDate->isEnabled(), dateOpen);
     }
+
+    // The joining open here and saved with a concession at another workstation meanwhile: Save
+    // and Delete here tell the clerk and leave the joining and its dues as the other saved them.
+    void aJoiningChangedElsewhereIsNeitherSavedOverNorDeleted()
+    {
+        const qint64 vchId = storeJoining();
+        frmFeesJoining *window = open(vchId);
+        QVERIFY(window);
+        {
+            // The window holds no transaction between its reading and its save: what this
+            // connection commits meanwhile is what another workstation's save leaves.
+            fees::FeesJoinings::Joining there = *fees::FeesJoinings::ReadJoining(company(), vchId);
+            for (fees::FeesJoinings::JoinedHead &head : there.heads)
+                if (head.feesId == Tuition)
+                    head.concessionAmt = 100;
+            db::Transaction transaction(company());
+            fees::FeesJoinings::SaveJoining(transaction, there);
+            transaction.commit();
+        }
+        const QStringList stored = writtenBy(company(), vchId);
+        const QString changed = QString::fromLatin1(fees::FeesJoinings::JoiningChangedText);
+
+        pressF5(*window);
+        QCOMPARE(messages().takeTexts(), QStringList{changed});
+        QVERIFY(window->isVisible());
+        messages().answer(ui::MsgResult::Yes);
+        QTest::mouseClick(window->cmdCancel, Qt::LeftButton);
+        QCOMPARE(messages().takeTexts(), (QStringList{DeleteQuestion, changed}));
+
+        QCOMPARE(writtenBy(company(), vchId), stored);
+        QCOMPARE(test::auditActions(company()), QStringList());
+    }
 };
 
 TAVRIN_REGISTER_TEST(FrmFeesJoiningTest)

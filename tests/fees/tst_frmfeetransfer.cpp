@@ -493,6 +493,48 @@ private Q_SLOTS:
         QCOMPARE(messages().takeTexts(), QStringList(DeleteQuestion));
         QCOMPARE(writtenFor(company(), vchId), qint64(0));
     }
+
+    // The transfer open here and saved with another amount at another workstation meanwhile:
+    // Save and Delete here tell the clerk and leave the transfer, its history and its postings
+    // as the other saved them.
+    void aTransferChangedElsewhereIsNeitherSavedOverNorDeleted()
+    {
+        const qint64 vchId = storedTransfer();
+        frmFeeTransfer *window = open(vchId);
+        QVERIFY(window);
+        // The window holds no transaction between its reading and its save: what this connection
+        // commits meanwhile is what another workstation's save leaves.
+        fees::FeeTransfers::FeeTransfer there = *fees::FeeTransfers::ReadFeeTransfer(company(), vchId);
+        there.amount = 250;
+        saveTransfer(company(), there);
+        const auto stored = [this, vchId] {
+            return test::rowTexts(company(), u"SELECT VchID, DestTransfer, DestBalance FROM tblFeeTransfer"_qs)
+                + test::rowTexts(company(),
+                                 u"SELECT Amountd, Amountc FROM tblFeesHistory WHERE VchTypeID = ? AND RefNO = ?"
+                                 " ORDER BY Amountd"_qs,
+                                 {TransferType, QString::number(vchId)})
+                + test::rowTexts(
+                       company(),
+                       u"SELECT DrLID, CrLID, AmountD, AmountC FROM tblVoucher WHERE VchTypeID = ? AND Particulars = ?"
+                       " ORDER BY DrLID, CrLID, AmountD"_qs,
+                       {TransferType, QString::number(vchId)});
+        };
+        const QStringList before = stored();
+        QCOMPARE(before.first(), QStringLiteral("%1:250:-50").arg(vchId));
+        const qint64 auditRows = test::auditRowCount(company());
+        const QString changed = QString::fromLatin1(fees::FeeTransfers::TransferChangedText);
+
+        test::typeOver(window->txtDestTransfer, QStringLiteral("400"));
+        pressF5(*window);
+        QCOMPARE(messages().takeTexts(), QStringList{changed});
+        QVERIFY(window->isVisible());
+        messages().answer(ui::MsgResult::Yes);
+        QVERIFY(!window->DeleteEntry());
+        QCOMPARE(messages().takeTexts(), (QStringList{DeleteQuestion, changed}));
+
+        QCOMPARE(stored(), before);
+        QCOMPARE(test::auditRowCount(company()), auditRows);
+    }
 };
 
 TAVRIN_REGISTER_TEST(FrmFeeTransferTest)

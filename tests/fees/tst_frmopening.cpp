@@ -14,6 +14,7 @@
 #include "students/StudentPickList.h"
 
 #include "platform/db/Connection.h"
+#include "platform/db/Transaction.h"
 #include "platform/sys/Clock.h"
 #include "platform/ui/FlexGrid.h"
 #include "shell/AppContext.h"
@@ -539,6 +540,36 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(window));
         pressKey(*window, Qt::Key_Escape);
         QVERIFY(!window->isVisible());
+    }
+
+    // The voucher open here and saved with another amount at another workstation meanwhile:
+    // Save and Delete here tell the clerk and leave the voucher as the other saved it.
+    void aVoucherChangedElsewhereIsNeitherSavedOverNorDeleted()
+    {
+        const qint64 vchId = storeArunVoucher();
+        frmOpening *window = open(vchId);
+        QVERIFY(window);
+        {
+            // The window holds no transaction between its reading and its save: what this
+            // connection commits meanwhile is what another workstation's save leaves.
+            fees::OpeningDues::Voucher there = fees::OpeningDues::ReadOpening(company(), vchId)->voucher;
+            there.lines[0].amount = 850;
+            db::Transaction transaction(company());
+            fees::OpeningDues::SaveOpening(transaction, there);
+            transaction.commit();
+        }
+        const QStringList stored = written(company());
+        const QString changed = QString::fromLatin1(fees::OpeningDues::OpeningChangedText);
+
+        QTest::mouseClick(window->cmdSave, Qt::LeftButton);
+        QCOMPARE(messages().takeTexts(), QStringList{changed});
+        QVERIFY(window->isVisible());
+        messages().answer(ui::MsgResult::Yes);
+        pressKey(*window, Qt::Key_F7);
+        QCOMPARE(messages().takeTexts(), (QStringList{DeleteQuestion, changed}));
+
+        QCOMPARE(written(company()), stored);
+        QCOMPARE(test::auditActions(company()), QStringList());
     }
 };
 
