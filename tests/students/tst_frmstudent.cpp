@@ -30,6 +30,7 @@
 #include <QDateEdit>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -224,6 +225,25 @@ QByteArray bytesOf(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// What a box of the window shows, as "name=text": a date as its ISO text, a tick as 1 or 0.
+QString shownIn(const QWidget *box)
+{
+    QString text;
+    if (const auto *line = qobject_cast<const QLineEdit *>(box))
+        text = line->text();
+    else if (const auto *lines = qobject_cast<const QPlainTextEdit *>(box))
+        text = lines->toPlainText();
+    else if (const auto *list = qobject_cast<const QComboBox *>(box))
+        text = list->currentText();
+    else if (const auto *picker = qobject_cast<const QDateEdit *>(box))
+        text = picker->date().toString(Qt::ISODate);
+    else if (const auto *tick = qobject_cast<const QCheckBox *>(box))
+        text = tick->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+    else if (const auto *label = qobject_cast<const QLabel *>(box))
+        text = label->text();
+    return box->objectName() + u'=' + text;
 }
 
 frmStudent *findAdmission(const shell::frmMDIMain &main, qint64 studentId)
@@ -833,6 +853,203 @@ private Q_SLOTS:
 
     // Optional subjects stored as ",4,7," show ticked and are saved back as they were; the
     // box "Optional Subjects:" opens the list to ticking.
+    // A student with every field set shows each field in its own box, and saved unchanged
+    // keeps his row as it was: no field shown in one box and gathered from another.
+    void everyFieldShowsInItsBoxAndAnUnchangedSaveKeepsTheRow()
+    {
+        test::ShellFixture fixture;
+        test::logInAsAdmin();
+        db::Connection &company = fixture.company();
+        seed(company);
+        shell::SetUserPassword(company, QStringLiteral("ADMIN"), AdminPassword);
+        shell::globalSettings().SmsEnabled = true;
+        shell::globalSettings().WorkingDate = QDate(2026, 7, 1);
+
+        Admissions::StudentRecord r;
+        r.admissionNo = QStringLiteral("41");
+        r.regNo = QStringLiteral("reg");
+        r.title = QStringLiteral("title");
+        r.studentName = QStringLiteral("Asha");
+        r.middleName = QStringLiteral("middle");
+        r.lastName = QStringLiteral("last");
+        r.admissionDate = QDate(2026, 6, 1);
+        r.studentCategoryId = Regular;
+        r.courseId = BSc;
+        r.semesterId = 2;
+        r.universityId = StateBoard;
+        r.programme = QStringLiteral("programme");
+        r.courseLevel = QStringLiteral("level");
+        r.classNo = QStringLiteral("17");
+        r.rankNumber = QStringLiteral("rank");
+        r.blnLateralEntry = true;
+        r.subscriptionDate = QDate(2026, 6, 2);
+        r.validDate = QDate(2027, 5, 31);
+        r.reserved = true;
+        r.reservationClass = QStringLiteral("OBC");
+        r.ph = true;
+        r.econba = true;
+        r.hostel = true;
+        r.studentRating = QStringLiteral("Fair");
+        r.optionalSubjects = true;
+        r.optionalSubjectIds = {Music};
+        r.documentIds = {Marksheet};
+        r.deactive = true;
+        r.studentTransferred = true;
+        r.transferNo = QStringLiteral("tcno");
+        r.transferDate = QDate(2026, 6, 3);
+        r.transferDetails = QStringLiteral("tcdetails");
+        r.transferCourseId = BCom;
+        r.leavesToSchool = QStringLiteral("leaves");
+        r.smsSchId = 3;
+        r.photoPath = QStringLiteral("photopath");
+        r.userName = QStringLiteral("ADMIN");
+        r.dob = QDate(2012, 3, 4);
+        r.sex = QStringLiteral("Female");
+        r.placeOfBirth = QStringLiteral("born");
+        r.nationality = QStringLiteral("nation");
+        r.religion = QStringLiteral("religion");
+        r.cast = QStringLiteral("caste");
+        r.motherTounge = QStringLiteral("tongue");
+        r.bloodGroup = QStringLiteral("blood");
+        r.identificationMarks = QStringLiteral("mark1");
+        r.admissionTo = QStringLiteral("mark2");
+        r.dobProof = QStringLiteral("dobproof");
+        r.aadhaarNo = QStringLiteral("aadhaar");
+        r.vaccinationDate = QDate(2013, 1, 5);
+        r.location = QStringLiteral("location");
+        r.nameOfFather = QStringLiteral("father");
+        r.occupation = QStringLiteral("occupation");
+        r.motherName = QStringLiteral("mother");
+        r.annualIncome = 125000.5;
+        r.localGuardian = QStringLiteral("guardian");
+        r.relationWithGuardian = QStringLiteral("relation");
+        r.guardianOccupation = QStringLiteral("guardianjob");
+        r.lgAddress = QStringLiteral("lgaddress");
+        r.addressPemanent = QStringLiteral("permanent");
+        r.address = QStringLiteral("present");
+        r.phoneNo = QStringLiteral("phone");
+        r.phoneNo1 = QStringLiteral("mobile1");
+        r.phoneNo2 = QStringLiteral("mobile2");
+        r.mobile = QStringLiteral("mobile");
+        r.email = QStringLiteral("email");
+        r.passportDetails = QStringLiteral("passport");
+        r.passportExpiry = QDate(2030, 1, 6);
+        r.visaDetails = QStringLiteral("visa");
+        r.visaExpiry = QDate(2030, 1, 7);
+        r.previousSchools = QStringLiteral("schools");
+        r.tcDetails = QStringLiteral("tcd");
+        r.qualification = QStringLiteral("qual");
+        r.qualBoard = QStringLiteral("qualboard");
+        r.qualPassDate = QDate(2025, 4, 8);
+        r.sslcSchool = QStringLiteral("sslcschool");
+        r.sslcCertRegNo = QStringLiteral("sslcreg");
+        r.sslcBoard = QStringLiteral("sslcboard");
+        r.sslcPassDate = QDate(2024, 4, 9);
+        r.medium = QStringLiteral("medium");
+        r.firstLanguage = QStringLiteral("lang1");
+        r.secondLanguage = QStringLiteral("lang2");
+        r.documentSubmitted = QStringLiteral("submitted");
+        r.extraCaricularActivities = QStringLiteral("extra");
+        r.awards = QStringLiteral("awards");
+        r.teacherRemark = QStringLiteral("teacher");
+        r.parentRemark = QStringLiteral("parent");
+        r.notes = QStringLiteral("notes");
+        r.transport = Admissions::NewTransportSnapshot(QDate(2026, 6, 1));
+        r.transport.sRouteId = 11;
+        r.transport.sFees = 150.25;
+        qint64 id = 0;
+        {
+            db::Transaction transaction(company);
+            id = Admissions::SaveAdmission(transaction, r).studentId;
+            transaction.commit();
+        }
+        const auto row = [&] {
+            return test::rowTexts(company, QStringLiteral("SELECT * FROM tblStudent WHERE StudentID = ?"), {id});
+        };
+        const QStringList stored = row();
+
+        auto window = openWindow(id);
+        QVERIFY(window);
+        QStringList shown;
+        for (const QWidget *box : std::initializer_list<const QWidget *>{
+                 window->txtAdmissionNo,     window->txtRegNo,
+                 window->txtTitle,           window->txtStudentName,
+                 window->txtMiddleName,      window->txtLastName,
+                 window->dtpAdmission,       window->cboStudentCategory,
+                 window->cboCourseName,      window->cboSemester,
+                 window->cboUniversity,      window->cboProgramme,
+                 window->cbolevel,           window->txtClassNo,
+                 window->txtRankNumber,      window->chkLateralEntry,
+                 window->dtpSubscriptionDate, window->dtpValidTill,
+                 window->chkReserve,         window->cboReservationClass,
+                 window->chkPH,              window->chkECONBA,
+                 window->chkHostel,          window->cboStudentRating,
+                 window->chkOptionalSubjects, window->chkDeactive,
+                 window->chkTransfer,        window->txtTransferNo,
+                 window->dtpTransferDate,    window->txtTrasferDetails,
+                 window->cboTransferCourse,  window->txtLeavesToSchool,
+                 window->cboSMSScheme,       window->lblphotopath,
+                 window->dtpDob,             window->cboSex,
+                 window->cboPlaceOfBirth,    window->txtNationality,
+                 window->txtReligion,        window->txtCast,
+                 window->txtMotherTounge,    window->txtBloodGroup,
+                 window->txtIdentificationMarks, window->txtAdmission,
+                 window->txtDOBProof,        window->txtAadhaar,
+                 window->dtpVaccinationDate, window->txtLocation,
+                 window->txtNameOfFather,    window->txtOccupation,
+                 window->txtMotherName,      window->txtAnnualIncome,
+                 window->txtLocalGuardian,   window->txtRelationWithGuardian,
+                 window->txtGuardianOccupation, window->txtLgAddress,
+                 window->txtPermanentAddress, window->txtAddress,
+                 window->txtPhoneNo,         window->txtPhoneNo1,
+                 window->txtPhoneNo2,        window->txtMobile,
+                 window->txtEmail,           window->txtPassport,
+                 window->dtpPassportExpiry,  window->txtVisaDetails,
+                 window->dtpVisaExpiry,      window->txtpreviousSchools,
+                 window->txtTCDetails,       window->cboQualification,
+                 window->cboQualBoard,       window->dtpQualPassDate,
+                 window->cboSSLCSchool,      window->txtSSLCCertRegNo,
+                 window->cboSSLCBoard,       window->dtpSSLCPass,
+                 window->cboMedium,          window->cboFirstLanguage,
+                 window->cboSecondLanguage,  window->txtDetailsSubmitted,
+                 window->txtExtraActivities, window->txtAwards,
+                 window->txtTeacherRemark,   window->txtParentRemark,
+                 window->txtNotes})
+            shown.append(shownIn(box));
+        QCOMPARE(shown, (QStringList{
+            "txtAdmissionNo=41", "txtRegNo=reg", "txtTitle=title", "txtStudentName=Asha",
+            "txtMiddleName=middle", "txtLastName=last", "dtpAdmission=2026-06-01", "cboStudentCategory=Regular",
+            "cboCourseName=BSc", "cboSemester=Sem2", "cboUniversity=StateBoard", "cboProgramme=programme",
+            "cbolevel=level", "txtClassNo=17", "txtRankNumber=rank", "chkLateralEntry=1",
+            "dtpSubscriptionDate=2026-06-02", "dtpValidTill=2027-05-31", "chkReserve=1",
+            "cboReservationClass=OBC", "chkPH=1", "chkECONBA=1", "chkHostel=1", "cboStudentRating=Fair",
+            "chkOptionalSubjects=1", "chkDeactive=1", "chkTransfer=1", "txtTransferNo=tcno",
+            "dtpTransferDate=2026-06-03", "txtTrasferDetails=tcdetails", "cboTransferCourse=BCom",
+            "txtLeavesToSchool=leaves", "cboSMSScheme=Dues", "lblphotopath=photopath", "dtpDob=2012-03-04",
+            "cboSex=Female", "cboPlaceOfBirth=born", "txtNationality=nation", "txtReligion=religion",
+            "txtCast=caste", "txtMotherTounge=tongue", "txtBloodGroup=blood", "txtIdentificationMarks=mark1",
+            "txtAdmission=mark2", "txtDOBProof=dobproof", "txtAadhaar=aadhaar",
+            "dtpVaccinationDate=2013-01-05", "txtLocation=location", "txtNameOfFather=father",
+            "txtOccupation=occupation", "txtMotherName=mother", "txtAnnualIncome=125000.5",
+            "txtLocalGuardian=guardian", "txtRelationWithGuardian=relation",
+            "txtGuardianOccupation=guardianjob", "txtLgAddress=lgaddress", "txtPermanentAddress=permanent",
+            "txtAddress=present", "txtPhoneNo=phone", "txtPhoneNo1=mobile1", "txtPhoneNo2=mobile2",
+            "txtMobile=mobile", "txtEmail=email", "txtPassport=passport", "dtpPassportExpiry=2030-01-06",
+            "txtVisaDetails=visa", "dtpVisaExpiry=2030-01-07", "txtpreviousSchools=schools",
+            "txtTCDetails=tcd", "cboQualification=qual", "cboQualBoard=qualboard",
+            "dtpQualPassDate=2025-04-08", "cboSSLCSchool=sslcschool", "txtSSLCCertRegNo=sslcreg",
+            "cboSSLCBoard=sslcboard", "dtpSSLCPass=2024-04-09", "cboMedium=medium", "cboFirstLanguage=lang1",
+            "cboSecondLanguage=lang2", "txtDetailsSubmitted=submitted", "txtExtraActivities=extra",
+            "txtAwards=awards", "txtTeacherRemark=teacher", "txtParentRemark=parent", "txtNotes=notes"}));
+        QCOMPARE(window->lstOptionalSubjects->item(1)->checkState(), Qt::Checked); // Music
+        QCOMPARE(window->TickedDocuments(), QList<qint64>{Marksheet});
+
+        answerPassword(AdminPassword);
+        window->cmdSave->click();
+        QCOMPARE(fixture.messages.texts(), QStringList());
+        QCOMPARE(row(), stored);
+    }
+
     void optionalSubjectsLoadAsTicksAndSaveBackUnchanged()
     {
         test::ShellFixture fixture;
