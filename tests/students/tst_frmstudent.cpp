@@ -867,7 +867,7 @@ private Q_SLOTS:
 
         Admissions::StudentRecord r;
         r.admissionNo = QStringLiteral("41");
-        r.regNo = QStringLiteral("reg");
+        r.regNo = QStringLiteral(" reg ");
         r.title = QStringLiteral("title");
         r.studentName = QStringLiteral("Asha");
         r.middleName = QStringLiteral("middle");
@@ -926,7 +926,7 @@ private Q_SLOTS:
         r.guardianOccupation = QStringLiteral("guardianjob");
         r.lgAddress = QStringLiteral("lgaddress");
         r.addressPemanent = QStringLiteral("permanent");
-        r.address = QStringLiteral("present");
+        r.address = QStringLiteral("12 Hill Road\nKochi "); // kept as typed, lines and blanks too
         r.phoneNo = QStringLiteral("phone");
         r.phoneNo1 = QStringLiteral("mobile1");
         r.phoneNo2 = QStringLiteral("mobile2");
@@ -1017,7 +1017,7 @@ private Q_SLOTS:
                  window->txtNotes})
             shown.append(shownIn(box));
         QCOMPARE(shown, (QStringList{
-            "txtAdmissionNo=41", "txtRegNo=reg", "txtTitle=title", "txtStudentName=Asha",
+            "txtAdmissionNo=41", "txtRegNo= reg ", "txtTitle=title", "txtStudentName=Asha",
             "txtMiddleName=middle", "txtLastName=last", "dtpAdmission=2026-06-01", "cboStudentCategory=Regular",
             "cboCourseName=BSc", "cboSemester=Sem2", "cboUniversity=StateBoard", "cboProgramme=programme",
             "cbolevel=level", "txtClassNo=17", "txtRankNumber=rank", "chkLateralEntry=1",
@@ -1033,7 +1033,7 @@ private Q_SLOTS:
             "txtOccupation=occupation", "txtMotherName=mother", "txtAnnualIncome=125000.5",
             "txtLocalGuardian=guardian", "txtRelationWithGuardian=relation",
             "txtGuardianOccupation=guardianjob", "txtLgAddress=lgaddress", "txtPermanentAddress=permanent",
-            "txtAddress=present", "txtPhoneNo=phone", "txtPhoneNo1=mobile1", "txtPhoneNo2=mobile2",
+            "txtAddress=12 Hill Road\nKochi ", "txtPhoneNo=phone", "txtPhoneNo1=mobile1", "txtPhoneNo2=mobile2",
             "txtMobile=mobile", "txtEmail=email", "txtPassport=passport", "dtpPassportExpiry=2030-01-06",
             "txtVisaDetails=visa", "dtpVisaExpiry=2030-01-07", "txtpreviousSchools=schools",
             "txtTCDetails=tcd", "cboQualification=qual", "cboQualBoard=qualboard",
