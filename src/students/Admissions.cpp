@@ -81,8 +81,7 @@ template <typename Record>
 struct Field
 {
     const char *column;
-    std::variant<QString Record::*, QDate Record::*, qint64 Record::*, int Record::*, double Record::*,
-                 bool Record::*>
+    std::variant<QString Record::*, QDate Record::*, qint64 Record::*, int Record::*, double Record::*, bool Record::*>
         member;
 };
 

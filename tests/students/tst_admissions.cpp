@@ -300,8 +300,7 @@ StudentRecord everyOptionalFieldEmpty()
 // another form all show.
 QStringList storedRow(db::Connection &company, qint64 studentId)
 {
-    db::Recordset row =
-        company.query(QStringLiteral("SELECT * FROM tblStudent WHERE StudentID = ?"), {studentId});
+    db::Recordset row = company.query(QStringLiteral("SELECT * FROM tblStudent WHERE StudentID = ?"), {studentId});
     if (row.isEmpty())
         return {QStringLiteral("<no row>")};
     row.moveFirst();
