@@ -10,6 +10,7 @@
 #include <QVariantMap>
 
 #include <cmath>
+#include <variant>
 
 namespace tavrin::students::Admissions {
 
@@ -73,56 +74,203 @@ int bit(bool ticked)
     return ticked ? 1 : 0;
 }
 
-TransportSnapshot readTransport(const db::Recordset &row)
+// One column of the student row and the member it is read into and written from. The member's
+// type says how: a text as it stands (never a null), a date or a null for none, an id or a
+// count as its number, a tick as 1 or 0, an amount as its number.
+template <typename Record>
+struct Field
 {
-    TransportSnapshot snapshot;
-    snapshot.sFromDate = row.date(QStringLiteral("sFromDate"));
-    snapshot.sToDate = row.date(QStringLiteral("stodate"));
-    snapshot.sRouteId = row.integer(QStringLiteral("srouteid"));
-    snapshot.sBusStopId = row.integer(QStringLiteral("sBusStopID"));
-    snapshot.sCarrierIdFN = row.integer(QStringLiteral("sCarrierIDFN"));
-    snapshot.sCarrierIdAN = row.integer(QStringLiteral("sCarrierIDAN"));
-    snapshot.sFees = row.number(QStringLiteral("sFees"));
-    snapshot.sFineDate = int(row.integer(QStringLiteral("sFineDate"))); // null is 0
-    snapshot.sFine = row.number(QStringLiteral("sFine"));
-    snapshot.sCcId = row.integer(QStringLiteral("sCCid"));
-    snapshot.sVchtypeId = row.integer(QStringLiteral("sVchtypeID"));
-    snapshot.sFeesId = row.integer(QStringLiteral("sFeesID"));
-    snapshot.sConcessionPer = row.number(QStringLiteral("sConcessionPer"));
-    snapshot.sConcessionAmt = row.number(QStringLiteral("sConcessionAmt"));
-    snapshot.sConcessionId = row.integer(QStringLiteral("sConcessionID"));
-    return snapshot;
+    const char *column;
+    std::variant<QString Record::*, QDate Record::*, qint64 Record::*, int Record::*, double Record::*, bool Record::*>
+        member;
+};
+
+// The columns that hold one field each. The others of the row are written beside these tables
+// in studentRow and read in ReadStudent: the numbers the save gives out, the values made of a
+// field (the admission number's value, the class number, the lists of ids, the trimmed picture
+// path) and the two columns the admission always clears.
+const Field<StudentRecord> StudentFields[] = {
+    {"RegNo", &StudentRecord::regNo},
+    {"title", &StudentRecord::title},
+    {"StudentName", &StudentRecord::studentName},
+    {"MiddleName", &StudentRecord::middleName},
+    {"LastName", &StudentRecord::lastName},
+    {"AdmissionDate", &StudentRecord::admissionDate},
+    {"StudentCategoryID", &StudentRecord::studentCategoryId},
+    {"CourseID", &StudentRecord::courseId},
+    {"SemesterID", &StudentRecord::semesterId},
+    {"UniversityID", &StudentRecord::universityId},
+    {"Programme", &StudentRecord::programme},
+    {"CourseLevel", &StudentRecord::courseLevel},
+    {"RankNumber", &StudentRecord::rankNumber},
+    {"blnLateralEntry", &StudentRecord::blnLateralEntry},
+    {"SubscriptionDate", &StudentRecord::subscriptionDate},
+    {"ValidDate", &StudentRecord::validDate},
+    {"Reserved", &StudentRecord::reserved},
+    {"ReservationClass", &StudentRecord::reservationClass},
+    {"PH", &StudentRecord::ph},
+    {"ECONBA", &StudentRecord::econba},
+    {"Hostel", &StudentRecord::hostel},
+    {"StudentRating", &StudentRecord::studentRating},
+    {"Deactive", &StudentRecord::deactive},
+    {"StudentTransferred", &StudentRecord::studentTransferred},
+    {"TransferNo", &StudentRecord::transferNo},
+    {"TransferDate", &StudentRecord::transferDate},
+    {"TransferDetails", &StudentRecord::transferDetails},
+    {"TransferCourseID", &StudentRecord::transferCourseId},
+    {"LeavesToSchool", &StudentRecord::leavesToSchool},
+    {"SMSSChID", &StudentRecord::smsSchId},
+    {"UserName", &StudentRecord::userName},
+
+    {"DOB", &StudentRecord::dob},
+    {"Sex", &StudentRecord::sex},
+    {"PlaceOfBirth", &StudentRecord::placeOfBirth},
+    {"Nationality", &StudentRecord::nationality},
+    {"Religion", &StudentRecord::religion},
+    {"Cast", &StudentRecord::cast},
+    {"MotherTounge", &StudentRecord::motherTounge},
+    {"BloodGroup", &StudentRecord::bloodGroup},
+    {"IdentificationMarks", &StudentRecord::identificationMarks},
+    {"AdmissionTo", &StudentRecord::admissionTo},
+    {"DOBProof", &StudentRecord::dobProof},
+    {"AAdhaarNo", &StudentRecord::aadhaarNo},
+    {"VaccinationDate", &StudentRecord::vaccinationDate},
+    {"Location", &StudentRecord::location},
+
+    {"NameOfFather", &StudentRecord::nameOfFather},
+    {"Occupation", &StudentRecord::occupation},
+    {"MotherName", &StudentRecord::motherName},
+    {"AnnualIncome", &StudentRecord::annualIncome},
+    {"LocalGuardian", &StudentRecord::localGuardian},
+    {"RelationWithGuardian", &StudentRecord::relationWithGuardian},
+    {"GuardianOccupation", &StudentRecord::guardianOccupation},
+    {"LGAddress", &StudentRecord::lgAddress},
+
+    {"AddressPemanent", &StudentRecord::addressPemanent},
+    {"Address", &StudentRecord::address},
+    {"PhoneNo", &StudentRecord::phoneNo},
+    {"PhoneNo1", &StudentRecord::phoneNo1},
+    {"PhoneNo2", &StudentRecord::phoneNo2},
+    {"Mobile", &StudentRecord::mobile},
+    {"Email", &StudentRecord::email},
+
+    {"PassportDetails", &StudentRecord::passportDetails},
+    {"PassportExpiry", &StudentRecord::passportExpiry},
+    {"VisaDetails", &StudentRecord::visaDetails},
+    {"VisaExpiry", &StudentRecord::visaExpiry},
+
+    {"PreviousSchools", &StudentRecord::previousSchools},
+    {"TCDetails", &StudentRecord::tcDetails},
+    {"Qualification", &StudentRecord::qualification},
+    {"QualBoard", &StudentRecord::qualBoard},
+    {"QualPassDate", &StudentRecord::qualPassDate},
+    {"SSLCSchool", &StudentRecord::sslcSchool},
+    {"SSLCCertRegNo", &StudentRecord::sslcCertRegNo},
+    {"SSLCBoard", &StudentRecord::sslcBoard},
+    {"SSLCPassDate", &StudentRecord::sslcPassDate},
+    {"Medium", &StudentRecord::medium},
+    {"FirstLanguage", &StudentRecord::firstLanguage},
+    {"SecondLanguage", &StudentRecord::secondLanguage},
+    {"DocumentSubmitted", &StudentRecord::documentSubmitted},
+    {"ExtraCaricularActivities", &StudentRecord::extraCaricularActivities},
+
+    {"Awards", &StudentRecord::awards},
+    {"TeacherRemark", &StudentRecord::teacherRemark},
+    {"ParentRemark", &StudentRecord::parentRemark},
+    {"Notes", &StudentRecord::notes},
+};
+
+// The last bus joining's copy, under the columns whose names start with "s".
+const Field<TransportSnapshot> TransportFields[] = {
+    {"sFromDate", &TransportSnapshot::sFromDate},
+    {"stodate", &TransportSnapshot::sToDate},
+    {"srouteid", &TransportSnapshot::sRouteId},
+    {"sBusStopID", &TransportSnapshot::sBusStopId},
+    {"sCarrierIDFN", &TransportSnapshot::sCarrierIdFN},
+    {"sCarrierIDAN", &TransportSnapshot::sCarrierIdAN},
+    {"sFees", &TransportSnapshot::sFees},
+    {"sFineDate", &TransportSnapshot::sFineDate},
+    {"sFine", &TransportSnapshot::sFine},
+    {"sCCid", &TransportSnapshot::sCcId},
+    {"sVchtypeID", &TransportSnapshot::sVchtypeId},
+    {"sFeesID", &TransportSnapshot::sFeesId},
+    {"sConcessionPer", &TransportSnapshot::sConcessionPer},
+    {"sConcessionAmt", &TransportSnapshot::sConcessionAmt},
+    {"sConcessionID", &TransportSnapshot::sConcessionId},
+};
+
+QVariant storedValue(const QString &text)
+{
+    return text;
+}
+QVariant storedValue(const QDate &date)
+{
+    return db::dateOrNull(date);
+}
+QVariant storedValue(qint64 number)
+{
+    return number;
+}
+QVariant storedValue(int number)
+{
+    return number;
+}
+QVariant storedValue(double amount)
+{
+    return amount;
+}
+QVariant storedValue(bool ticked)
+{
+    return bit(ticked);
+}
+
+void readValue(const db::Recordset &row, const QString &column, QString &text)
+{
+    text = textOf(row, column);
+}
+void readValue(const db::Recordset &row, const QString &column, QDate &date)
+{
+    date = row.date(column);
+}
+void readValue(const db::Recordset &row, const QString &column, qint64 &number)
+{
+    number = row.integer(column);
+}
+void readValue(const db::Recordset &row, const QString &column, int &number)
+{
+    number = int(row.integer(column)); // null is 0
+}
+void readValue(const db::Recordset &row, const QString &column, double &amount)
+{
+    amount = row.number(column);
+}
+void readValue(const db::Recordset &row, const QString &column, bool &ticked)
+{
+    ticked = tickedIn(row, column);
+}
+
+template <typename Record, std::size_t Count>
+void writeFields(const Record &record, const Field<Record> (&fields)[Count], QVariantMap &row)
+{
+    for (const Field<Record> &field : fields)
+        std::visit([&](auto member) { row.insert(QString::fromLatin1(field.column), storedValue(record.*member)); },
+                   field.member);
+}
+
+template <typename Record, std::size_t Count>
+void readFields(const db::Recordset &row, const Field<Record> (&fields)[Count], Record &record)
+{
+    for (const Field<Record> &field : fields)
+        std::visit([&](auto member) { readValue(row, QString::fromLatin1(field.column), record.*member); },
+                   field.member);
 }
 
 QVariantMap studentRow(const StudentRecord &r, qint64 ledgerId, qint64 docHisId, qint64 docHisVchno)
 {
-    const TransportSnapshot &t = r.transport;
-    return {
+    QVariantMap row{
         {QStringLiteral("AdmissionNo"), StoredAdmissionNo(r.admissionNo)},
-        {QStringLiteral("RegNo"), r.regNo},
-        {QStringLiteral("title"), r.title},
-        {QStringLiteral("StudentName"), r.studentName},
-        {QStringLiteral("MiddleName"), r.middleName},
-        {QStringLiteral("LastName"), r.lastName},
-        {QStringLiteral("AdmissionDate"), db::dateOrNull(r.admissionDate)},
-        {QStringLiteral("StudentCategoryID"), r.studentCategoryId},
-        {QStringLiteral("CourseID"), r.courseId},
-        {QStringLiteral("SemesterID"), r.semesterId},
-        {QStringLiteral("UniversityID"), r.universityId},
-        {QStringLiteral("Programme"), r.programme},
-        {QStringLiteral("CourseLevel"), r.courseLevel},
         {QStringLiteral("ClassNo"), qRound64(numberIn(r.classNo).value_or(0))},
         {QStringLiteral("RollNumber"), r.classNo},
-        {QStringLiteral("RankNumber"), r.rankNumber},
-        {QStringLiteral("blnLateralEntry"), bit(r.blnLateralEntry)},
-        {QStringLiteral("SubscriptionDate"), db::dateOrNull(r.subscriptionDate)},
-        {QStringLiteral("ValidDate"), db::dateOrNull(r.validDate)},
-        {QStringLiteral("Reserved"), bit(r.reserved)},
-        {QStringLiteral("ReservationClass"), r.reservationClass},
-        {QStringLiteral("PH"), bit(r.ph)},
-        {QStringLiteral("ECONBA"), bit(r.econba)},
-        {QStringLiteral("Hostel"), bit(r.hostel)},
-        {QStringLiteral("StudentRating"), r.studentRating},
         {QStringLiteral("OptionalSubjectIDs"),
          r.optionalSubjects ? QStringLiteral(",") + joinedIds(r.optionalSubjectIds) + QStringLiteral(",") : QString()},
         {QStringLiteral("DocumentIDs"), joinedIds(r.documentIds)},
@@ -130,91 +278,12 @@ QVariantMap studentRow(const StudentRecord &r, qint64 ledgerId, qint64 docHisId,
         {QStringLiteral("DocHisVchno"), docHisVchno},
         {QStringLiteral("Division"), QString()},
         {QStringLiteral("BusRouteID"), 0},
-        {QStringLiteral("Deactive"), bit(r.deactive)},
-        {QStringLiteral("StudentTransferred"), bit(r.studentTransferred)},
-        {QStringLiteral("TransferNo"), r.transferNo},
-        {QStringLiteral("TransferDate"), db::dateOrNull(r.transferDate)},
-        {QStringLiteral("TransferDetails"), r.transferDetails},
-        {QStringLiteral("TransferCourseID"), r.transferCourseId},
-        {QStringLiteral("LeavesToSchool"), r.leavesToSchool},
         {QStringLiteral("LedgerID"), ledgerId},
-        {QStringLiteral("SMSSChID"), r.smsSchId},
         {QStringLiteral("PhotoPath"), r.photoPath.trimmed()},
-        {QStringLiteral("UserName"), r.userName},
-
-        {QStringLiteral("DOB"), db::dateOrNull(r.dob)},
-        {QStringLiteral("Sex"), r.sex},
-        {QStringLiteral("PlaceOfBirth"), r.placeOfBirth},
-        {QStringLiteral("Nationality"), r.nationality},
-        {QStringLiteral("Religion"), r.religion},
-        {QStringLiteral("Cast"), r.cast},
-        {QStringLiteral("MotherTounge"), r.motherTounge},
-        {QStringLiteral("BloodGroup"), r.bloodGroup},
-        {QStringLiteral("IdentificationMarks"), r.identificationMarks},
-        {QStringLiteral("AdmissionTo"), r.admissionTo},
-        {QStringLiteral("DOBProof"), r.dobProof},
-        {QStringLiteral("AAdhaarNo"), r.aadhaarNo},
-        {QStringLiteral("VaccinationDate"), db::dateOrNull(r.vaccinationDate)},
-        {QStringLiteral("Location"), r.location},
-
-        {QStringLiteral("NameOfFather"), r.nameOfFather},
-        {QStringLiteral("Occupation"), r.occupation},
-        {QStringLiteral("MotherName"), r.motherName},
-        {QStringLiteral("AnnualIncome"), r.annualIncome},
-        {QStringLiteral("LocalGuardian"), r.localGuardian},
-        {QStringLiteral("RelationWithGuardian"), r.relationWithGuardian},
-        {QStringLiteral("GuardianOccupation"), r.guardianOccupation},
-        {QStringLiteral("LGAddress"), r.lgAddress},
-
-        {QStringLiteral("AddressPemanent"), r.addressPemanent},
-        {QStringLiteral("Address"), r.address},
-        {QStringLiteral("PhoneNo"), r.phoneNo},
-        {QStringLiteral("PhoneNo1"), r.phoneNo1},
-        {QStringLiteral("PhoneNo2"), r.phoneNo2},
-        {QStringLiteral("Mobile"), r.mobile},
-        {QStringLiteral("Email"), r.email},
-
-        {QStringLiteral("PassportDetails"), r.passportDetails},
-        {QStringLiteral("PassportExpiry"), db::dateOrNull(r.passportExpiry)},
-        {QStringLiteral("VisaDetails"), r.visaDetails},
-        {QStringLiteral("VisaExpiry"), db::dateOrNull(r.visaExpiry)},
-
-        {QStringLiteral("PreviousSchools"), r.previousSchools},
-        {QStringLiteral("TCDetails"), r.tcDetails},
-        {QStringLiteral("Qualification"), r.qualification},
-        {QStringLiteral("QualBoard"), r.qualBoard},
-        {QStringLiteral("QualPassDate"), db::dateOrNull(r.qualPassDate)},
-        {QStringLiteral("SSLCSchool"), r.sslcSchool},
-        {QStringLiteral("SSLCCertRegNo"), r.sslcCertRegNo},
-        {QStringLiteral("SSLCBoard"), r.sslcBoard},
-        {QStringLiteral("SSLCPassDate"), db::dateOrNull(r.sslcPassDate)},
-        {QStringLiteral("Medium"), r.medium},
-        {QStringLiteral("FirstLanguage"), r.firstLanguage},
-        {QStringLiteral("SecondLanguage"), r.secondLanguage},
-        {QStringLiteral("DocumentSubmitted"), r.documentSubmitted},
-        {QStringLiteral("ExtraCaricularActivities"), r.extraCaricularActivities},
-
-        {QStringLiteral("Awards"), r.awards},
-        {QStringLiteral("TeacherRemark"), r.teacherRemark},
-        {QStringLiteral("ParentRemark"), r.parentRemark},
-        {QStringLiteral("Notes"), r.notes},
-
-        {QStringLiteral("sFromDate"), db::dateOrNull(t.sFromDate)},
-        {QStringLiteral("stodate"), db::dateOrNull(t.sToDate)},
-        {QStringLiteral("srouteid"), t.sRouteId},
-        {QStringLiteral("sBusStopID"), t.sBusStopId},
-        {QStringLiteral("sCarrierIDFN"), t.sCarrierIdFN},
-        {QStringLiteral("sCarrierIDAN"), t.sCarrierIdAN},
-        {QStringLiteral("sFees"), t.sFees},
-        {QStringLiteral("sFineDate"), t.sFineDate},
-        {QStringLiteral("sFine"), t.sFine},
-        {QStringLiteral("sCCid"), t.sCcId},
-        {QStringLiteral("sVchtypeID"), t.sVchtypeId},
-        {QStringLiteral("sFeesID"), t.sFeesId},
-        {QStringLiteral("sConcessionPer"), t.sConcessionPer},
-        {QStringLiteral("sConcessionAmt"), t.sConcessionAmt},
-        {QStringLiteral("sConcessionID"), t.sConcessionId},
     };
+    writeFields(r, StudentFields, row);
+    writeFields(r.transport, TransportFields, row);
+    return row;
 }
 
 // What follows the student on his ledger whenever he is saved.
@@ -269,111 +338,23 @@ std::optional<StudentRecord> ReadStudent(db::Connection &company, qint64 student
         return std::nullopt;
     row.moveFirst();
     StudentRecord r;
+    readFields(row, StudentFields, r);
+    readFields(row, TransportFields, r.transport);
     r.studentId = row.integer(QStringLiteral("StudentID"));
     r.admissionNo = textOf(row, QStringLiteral("AdmissionNo"));
-    r.regNo = textOf(row, QStringLiteral("RegNo"));
-    r.title = textOf(row, QStringLiteral("title"));
-    r.studentName = textOf(row, QStringLiteral("StudentName"));
-    r.middleName = textOf(row, QStringLiteral("MiddleName"));
-    r.lastName = textOf(row, QStringLiteral("LastName"));
-    r.admissionDate = row.date(QStringLiteral("AdmissionDate"));
-    r.studentCategoryId = row.integer(QStringLiteral("StudentCategoryID"));
-    r.courseId = row.integer(QStringLiteral("CourseID"));
-    r.semesterId = row.integer(QStringLiteral("SemesterID"));
-    r.universityId = row.integer(QStringLiteral("UniversityID"));
-    r.programme = textOf(row, QStringLiteral("Programme"));
-    r.courseLevel = textOf(row, QStringLiteral("CourseLevel"));
     // One box shows both: the text as typed wins over its value.
     if (!row.isNull(QStringLiteral("RollNumber")))
         r.classNo = textOf(row, QStringLiteral("RollNumber"));
     else if (!row.isNull(QStringLiteral("ClassNo")))
         r.classNo = QString::number(row.integer(QStringLiteral("ClassNo")));
-    r.rankNumber = textOf(row, QStringLiteral("RankNumber"));
-    r.blnLateralEntry = tickedIn(row, QStringLiteral("blnLateralEntry"));
-    r.subscriptionDate = row.date(QStringLiteral("SubscriptionDate"));
-    r.validDate = row.date(QStringLiteral("ValidDate"));
-    r.reserved = tickedIn(row, QStringLiteral("Reserved"));
-    r.reservationClass = textOf(row, QStringLiteral("ReservationClass"));
-    r.ph = tickedIn(row, QStringLiteral("PH"));
-    r.econba = tickedIn(row, QStringLiteral("ECONBA"));
-    r.hostel = tickedIn(row, QStringLiteral("Hostel"));
-    r.studentRating = textOf(row, QStringLiteral("StudentRating"));
     const QString optional = textOf(row, QStringLiteral("OptionalSubjectIDs"));
     r.optionalSubjects = !optional.trimmed().isEmpty();
     r.optionalSubjectIds = idsIn(optional);
     r.documentIds = idsIn(textOf(row, QStringLiteral("DocumentIDs")));
     r.docHisId = row.integer(QStringLiteral("DocHisID"));
     r.docHisVchno = row.integer(QStringLiteral("DocHisVchno"));
-    r.deactive = tickedIn(row, QStringLiteral("Deactive"));
-    r.studentTransferred = tickedIn(row, QStringLiteral("StudentTransferred"));
-    r.transferNo = textOf(row, QStringLiteral("TransferNo"));
-    r.transferDate = row.date(QStringLiteral("TransferDate"));
-    r.transferDetails = textOf(row, QStringLiteral("TransferDetails"));
-    r.transferCourseId = row.integer(QStringLiteral("TransferCourseID"));
-    r.leavesToSchool = textOf(row, QStringLiteral("LeavesToSchool"));
     r.ledgerId = row.integer(QStringLiteral("LedgerID"));
-    r.smsSchId = row.integer(QStringLiteral("SMSSChID"));
     r.photoPath = textOf(row, QStringLiteral("PhotoPath"));
-    r.userName = textOf(row, QStringLiteral("UserName"));
-
-    r.dob = row.date(QStringLiteral("DOB"));
-    r.sex = textOf(row, QStringLiteral("Sex"));
-    r.placeOfBirth = textOf(row, QStringLiteral("PlaceOfBirth"));
-    r.nationality = textOf(row, QStringLiteral("Nationality"));
-    r.religion = textOf(row, QStringLiteral("Religion"));
-    r.cast = textOf(row, QStringLiteral("Cast"));
-    r.motherTounge = textOf(row, QStringLiteral("MotherTounge"));
-    r.bloodGroup = textOf(row, QStringLiteral("BloodGroup"));
-    r.identificationMarks = textOf(row, QStringLiteral("IdentificationMarks"));
-    r.admissionTo = textOf(row, QStringLiteral("AdmissionTo"));
-    r.dobProof = textOf(row, QStringLiteral("DOBProof"));
-    r.aadhaarNo = textOf(row, QStringLiteral("AAdhaarNo"));
-    r.vaccinationDate = row.date(QStringLiteral("VaccinationDate"));
-    r.location = textOf(row, QStringLiteral("Location"));
-
-    r.nameOfFather = textOf(row, QStringLiteral("NameOfFather"));
-    r.occupation = textOf(row, QStringLiteral("Occupation"));
-    r.motherName = textOf(row, QStringLiteral("MotherName"));
-    r.annualIncome = row.number(QStringLiteral("AnnualIncome"));
-    r.localGuardian = textOf(row, QStringLiteral("LocalGuardian"));
-    r.relationWithGuardian = textOf(row, QStringLiteral("RelationWithGuardian"));
-    r.guardianOccupation = textOf(row, QStringLiteral("GuardianOccupation"));
-    r.lgAddress = textOf(row, QStringLiteral("LGAddress"));
-
-    r.addressPemanent = textOf(row, QStringLiteral("AddressPemanent"));
-    r.address = textOf(row, QStringLiteral("Address"));
-    r.phoneNo = textOf(row, QStringLiteral("PhoneNo"));
-    r.phoneNo1 = textOf(row, QStringLiteral("PhoneNo1"));
-    r.phoneNo2 = textOf(row, QStringLiteral("PhoneNo2"));
-    r.mobile = textOf(row, QStringLiteral("Mobile"));
-    r.email = textOf(row, QStringLiteral("Email"));
-
-    r.passportDetails = textOf(row, QStringLiteral("PassportDetails"));
-    r.passportExpiry = row.date(QStringLiteral("PassportExpiry"));
-    r.visaDetails = textOf(row, QStringLiteral("VisaDetails"));
-    r.visaExpiry = row.date(QStringLiteral("VisaExpiry"));
-
-    r.previousSchools = textOf(row, QStringLiteral("PreviousSchools"));
-    r.tcDetails = textOf(row, QStringLiteral("TCDetails"));
-    r.qualification = textOf(row, QStringLiteral("Qualification"));
-    r.qualBoard = textOf(row, QStringLiteral("QualBoard"));
-    r.qualPassDate = row.date(QStringLiteral("QualPassDate"));
-    r.sslcSchool = textOf(row, QStringLiteral("SSLCSchool"));
-    r.sslcCertRegNo = textOf(row, QStringLiteral("SSLCCertRegNo"));
-    r.sslcBoard = textOf(row, QStringLiteral("SSLCBoard"));
-    r.sslcPassDate = row.date(QStringLiteral("SSLCPassDate"));
-    r.medium = textOf(row, QStringLiteral("Medium"));
-    r.firstLanguage = textOf(row, QStringLiteral("FirstLanguage"));
-    r.secondLanguage = textOf(row, QStringLiteral("SecondLanguage"));
-    r.documentSubmitted = textOf(row, QStringLiteral("DocumentSubmitted"));
-    r.extraCaricularActivities = textOf(row, QStringLiteral("ExtraCaricularActivities"));
-
-    r.awards = textOf(row, QStringLiteral("Awards"));
-    r.teacherRemark = textOf(row, QStringLiteral("TeacherRemark"));
-    r.parentRemark = textOf(row, QStringLiteral("ParentRemark"));
-    r.notes = textOf(row, QStringLiteral("Notes"));
-
-    r.transport = readTransport(row);
     r.photo = ReadStudentPhoto(company, r.studentId);
     return r;
 }

@@ -56,6 +56,9 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <variant>
+#include <vector>
+
 namespace tavrin::students {
 
 namespace {
@@ -187,6 +190,154 @@ bool masterAvailable(const QString &name)
         return true;
     ui::MsgBox(shell::NothingRegisteredText(name), ui::MsgInformation);
     return false;
+}
+
+using Admissions::StudentRecord;
+
+// A field of the student and the box that shows it; the kind of box says how it is shown and
+// read back. The fields that need more than their box (the lists of ids, the numbers the
+// window keeps, the lists chosen by id) are shown and gathered beside the table.
+template <typename Value, typename Box>
+struct FieldBox
+{
+    Value StudentRecord::*member;
+    Box *box;
+};
+using AnyFieldBox = std::variant<FieldBox<QString, QLineEdit>, FieldBox<QString, QPlainTextEdit>,
+                                 FieldBox<QString, QComboBox>, FieldBox<QDate, QDateEdit>, FieldBox<bool, QCheckBox>>;
+
+std::vector<AnyFieldBox> fieldBoxes(const frmStudent &w)
+{
+    using R = StudentRecord;
+    return {
+        FieldBox{&R::regNo, w.txtRegNo},
+        FieldBox{&R::title, w.txtTitle},
+        FieldBox{&R::studentName, w.txtStudentName},
+        FieldBox{&R::middleName, w.txtMiddleName},
+        FieldBox{&R::lastName, w.txtLastName},
+        FieldBox{&R::admissionDate, w.dtpAdmission},
+        FieldBox{&R::programme, w.cboProgramme},
+        FieldBox{&R::courseLevel, w.cbolevel},
+        FieldBox{&R::classNo, w.txtClassNo},
+        FieldBox{&R::rankNumber, w.txtRankNumber},
+        FieldBox{&R::blnLateralEntry, w.chkLateralEntry},
+        FieldBox{&R::subscriptionDate, w.dtpSubscriptionDate},
+        FieldBox{&R::validDate, w.dtpValidTill},
+        FieldBox{&R::reserved, w.chkReserve},
+        FieldBox{&R::reservationClass, w.cboReservationClass},
+        FieldBox{&R::ph, w.chkPH},
+        FieldBox{&R::econba, w.chkECONBA},
+        FieldBox{&R::hostel, w.chkHostel},
+        FieldBox{&R::studentRating, w.cboStudentRating},
+        FieldBox{&R::deactive, w.chkDeactive},
+        FieldBox{&R::studentTransferred, w.chkTransfer},
+        FieldBox{&R::transferNo, w.txtTransferNo},
+        FieldBox{&R::transferDate, w.dtpTransferDate},
+        FieldBox{&R::transferDetails, w.txtTrasferDetails},
+        FieldBox{&R::leavesToSchool, w.txtLeavesToSchool},
+
+        FieldBox{&R::dob, w.dtpDob},
+        FieldBox{&R::sex, w.cboSex},
+        FieldBox{&R::placeOfBirth, w.cboPlaceOfBirth},
+        FieldBox{&R::nationality, w.txtNationality},
+        FieldBox{&R::religion, w.txtReligion},
+        FieldBox{&R::cast, w.txtCast},
+        FieldBox{&R::motherTounge, w.txtMotherTounge},
+        FieldBox{&R::bloodGroup, w.txtBloodGroup},
+        FieldBox{&R::identificationMarks, w.txtIdentificationMarks},
+        FieldBox{&R::admissionTo, w.txtAdmission},
+        FieldBox{&R::dobProof, w.txtDOBProof},
+        FieldBox{&R::aadhaarNo, w.txtAadhaar},
+        FieldBox{&R::vaccinationDate, w.dtpVaccinationDate},
+        FieldBox{&R::location, w.txtLocation},
+
+        FieldBox{&R::nameOfFather, w.txtNameOfFather},
+        FieldBox{&R::occupation, w.txtOccupation},
+        FieldBox{&R::motherName, w.txtMotherName},
+        FieldBox{&R::localGuardian, w.txtLocalGuardian},
+        FieldBox{&R::relationWithGuardian, w.txtRelationWithGuardian},
+        FieldBox{&R::guardianOccupation, w.txtGuardianOccupation},
+        FieldBox{&R::lgAddress, w.txtLgAddress},
+
+        FieldBox{&R::addressPemanent, w.txtPermanentAddress},
+        FieldBox{&R::address, w.txtAddress},
+        FieldBox{&R::phoneNo, w.txtPhoneNo},
+        FieldBox{&R::phoneNo1, w.txtPhoneNo1},
+        FieldBox{&R::phoneNo2, w.txtPhoneNo2},
+        FieldBox{&R::mobile, w.txtMobile},
+        FieldBox{&R::email, w.txtEmail},
+
+        FieldBox{&R::passportDetails, w.txtPassport},
+        FieldBox{&R::passportExpiry, w.dtpPassportExpiry},
+        FieldBox{&R::visaDetails, w.txtVisaDetails},
+        FieldBox{&R::visaExpiry, w.dtpVisaExpiry},
+
+        FieldBox{&R::previousSchools, w.txtpreviousSchools},
+        FieldBox{&R::tcDetails, w.txtTCDetails},
+        FieldBox{&R::qualification, w.cboQualification},
+        FieldBox{&R::qualBoard, w.cboQualBoard},
+        FieldBox{&R::qualPassDate, w.dtpQualPassDate},
+        FieldBox{&R::sslcSchool, w.cboSSLCSchool},
+        FieldBox{&R::sslcCertRegNo, w.txtSSLCCertRegNo},
+        FieldBox{&R::sslcBoard, w.cboSSLCBoard},
+        FieldBox{&R::sslcPassDate, w.dtpSSLCPass},
+        FieldBox{&R::medium, w.cboMedium},
+        FieldBox{&R::firstLanguage, w.cboFirstLanguage},
+        FieldBox{&R::secondLanguage, w.cboSecondLanguage},
+        FieldBox{&R::documentSubmitted, w.txtDetailsSubmitted},
+        FieldBox{&R::extraCaricularActivities, w.txtExtraActivities},
+
+        FieldBox{&R::awards, w.txtAwards},
+        FieldBox{&R::teacherRemark, w.txtTeacherRemark},
+        FieldBox{&R::parentRemark, w.txtParentRemark},
+        FieldBox{&R::notes, w.txtNotes},
+    };
+}
+
+void showField(const FieldBox<QString, QLineEdit> &field, const StudentRecord &student)
+{
+    field.box->setText(student.*field.member);
+}
+void showField(const FieldBox<QString, QPlainTextEdit> &field, const StudentRecord &student)
+{
+    field.box->setPlainText(student.*field.member);
+}
+void showField(const FieldBox<QString, QComboBox> &field, const StudentRecord &student)
+{
+    // A list typed into shows the text as stored; a list of fixed entries the entry it names.
+    if (field.box->isEditable())
+        field.box->setEditText(student.*field.member);
+    else
+        chooseText(field.box, student.*field.member);
+}
+void showField(const FieldBox<QDate, QDateEdit> &field, const StudentRecord &student)
+{
+    showDate(field.box, student.*field.member);
+}
+void showField(const FieldBox<bool, QCheckBox> &field, const StudentRecord &student)
+{
+    field.box->setChecked(student.*field.member);
+}
+
+void gatherField(const FieldBox<QString, QLineEdit> &field, StudentRecord &student)
+{
+    student.*field.member = field.box->text();
+}
+void gatherField(const FieldBox<QString, QPlainTextEdit> &field, StudentRecord &student)
+{
+    student.*field.member = field.box->toPlainText();
+}
+void gatherField(const FieldBox<QString, QComboBox> &field, StudentRecord &student)
+{
+    student.*field.member = field.box->currentText();
+}
+void gatherField(const FieldBox<QDate, QDateEdit> &field, StudentRecord &student)
+{
+    student.*field.member = field.box->date();
+}
+void gatherField(const FieldBox<bool, QCheckBox> &field, StudentRecord &student)
+{
+    student.*field.member = field.box->isChecked();
 }
 
 } // namespace
@@ -1073,12 +1224,6 @@ void frmStudent::showRecord(const Admissions::StudentRecord &student)
 {
     const shell::GlobalSettings &settings = shell::globalSettings();
     txtAdmissionNo->setText(student.admissionNo);
-    txtRegNo->setText(student.regNo);
-    txtTitle->setText(student.title);
-    txtStudentName->setText(student.studentName);
-    txtMiddleName->setText(student.middleName);
-    txtLastName->setText(student.lastName);
-    showDate(dtpAdmission, student.admissionDate);
     shell::SelectByItemData(cboStudentCategory, student.studentCategoryId);
     // The course first: choosing it fills the semesters the student's semester is one of.
     if (!shell::SelectByItemData(cboCourseName, student.courseId))
@@ -1086,19 +1231,8 @@ void frmStudent::showRecord(const Admissions::StudentRecord &student)
     shell::SelectByItemData(cboSemester, student.semesterId);
     cboUniversity->setCurrentIndex(-1);
     shell::SelectByItemData(cboUniversity, student.universityId);
-    cboProgramme->setEditText(student.programme);
-    cbolevel->setEditText(student.courseLevel);
-    txtClassNo->setText(student.classNo);
-    txtRankNumber->setText(student.rankNumber);
-    chkLateralEntry->setChecked(student.blnLateralEntry);
-    showDate(dtpSubscriptionDate, student.subscriptionDate);
-    showDate(dtpValidTill, student.validDate);
-    chkReserve->setChecked(student.reserved);
-    chooseText(cboReservationClass, student.reservationClass);
-    chkPH->setChecked(student.ph);
-    chkECONBA->setChecked(student.econba);
-    chkHostel->setChecked(student.hostel);
-    chooseText(cboStudentRating, student.studentRating);
+    for (const AnyFieldBox &field : fieldBoxes(*this))
+        std::visit([&](const auto &bound) { showField(bound, student); }, field);
     if (student.optionalSubjects && !student.optionalSubjectIds.isEmpty()) {
         const QSignalBlocker quiet(lstOptionalSubjects);
         tickIds(lstOptionalSubjects, student.optionalSubjectIds);
@@ -1107,73 +1241,11 @@ void frmStudent::showRecord(const Admissions::StudentRecord &student)
     // The ids as stored, those of subjects no longer offered too: saved unchanged they stay.
     m_optionalIds = student.optionalSubjectIds;
     tickIds(lstDocuments, student.documentIds);
-    chkDeactive->setChecked(student.deactive);
-    chkTransfer->setChecked(student.studentTransferred);
-    txtTransferNo->setText(student.transferNo);
-    showDate(dtpTransferDate, student.transferDate);
-    txtTrasferDetails->setText(student.transferDetails);
     if (!shell::SelectByItemData(cboTransferCourse, student.transferCourseId))
         cboTransferCourse->setCurrentIndex(0);
-    txtLeavesToSchool->setText(student.leavesToSchool);
     if (!shell::SelectByItemData(cboSMSScheme, student.smsSchId))
         cboSMSScheme->setCurrentIndex(0);
-
-    showDate(dtpDob, student.dob);
-    chooseText(cboSex, student.sex);
-    cboPlaceOfBirth->setEditText(student.placeOfBirth);
-    txtNationality->setEditText(student.nationality);
-    txtReligion->setEditText(student.religion);
-    txtCast->setEditText(student.cast);
-    txtMotherTounge->setEditText(student.motherTounge);
-    txtBloodGroup->setText(student.bloodGroup);
-    txtIdentificationMarks->setText(student.identificationMarks);
-    txtAdmission->setText(student.admissionTo);
-    txtDOBProof->setText(student.dobProof);
-    txtAadhaar->setText(student.aadhaarNo);
-    showDate(dtpVaccinationDate, student.vaccinationDate);
-    txtLocation->setEditText(student.location);
-
-    txtNameOfFather->setText(student.nameOfFather);
-    txtOccupation->setText(student.occupation);
-    txtMotherName->setText(student.motherName);
     txtAnnualIncome->setText(QString::number(student.annualIncome, 'g', 15));
-    txtLocalGuardian->setText(student.localGuardian);
-    txtRelationWithGuardian->setText(student.relationWithGuardian);
-    txtGuardianOccupation->setText(student.guardianOccupation);
-    txtLgAddress->setPlainText(student.lgAddress);
-
-    txtPermanentAddress->setPlainText(student.addressPemanent);
-    txtAddress->setPlainText(student.address);
-    txtPhoneNo->setText(student.phoneNo);
-    txtPhoneNo1->setText(student.phoneNo1);
-    txtPhoneNo2->setText(student.phoneNo2);
-    txtMobile->setText(student.mobile);
-    txtEmail->setText(student.email);
-
-    txtPassport->setText(student.passportDetails);
-    showDate(dtpPassportExpiry, student.passportExpiry);
-    txtVisaDetails->setText(student.visaDetails);
-    showDate(dtpVisaExpiry, student.visaExpiry);
-
-    txtpreviousSchools->setText(student.previousSchools);
-    txtTCDetails->setText(student.tcDetails);
-    cboQualification->setEditText(student.qualification);
-    cboQualBoard->setEditText(student.qualBoard);
-    showDate(dtpQualPassDate, student.qualPassDate);
-    cboSSLCSchool->setEditText(student.sslcSchool);
-    txtSSLCCertRegNo->setText(student.sslcCertRegNo);
-    cboSSLCBoard->setEditText(student.sslcBoard);
-    showDate(dtpSSLCPass, student.sslcPassDate);
-    cboMedium->setEditText(student.medium);
-    cboFirstLanguage->setEditText(student.firstLanguage);
-    cboSecondLanguage->setEditText(student.secondLanguage);
-    txtDetailsSubmitted->setPlainText(student.documentSubmitted);
-    txtExtraActivities->setPlainText(student.extraCaricularActivities);
-
-    txtAwards->setText(student.awards);
-    txtTeacherRemark->setText(student.teacherRemark);
-    txtParentRemark->setText(student.parentRemark);
-    txtNotes->setPlainText(student.notes);
 
     // The picture file named on the row shows while it is there; the stored picture, where
     // masters keep pictures, takes its place, and only that one is saved again.
@@ -1270,100 +1342,20 @@ Admissions::StudentRecord frmStudent::record() const
     Admissions::StudentRecord student = *m_kept;
     student.studentId = RecordId();
     student.admissionNo = txtAdmissionNo->text().trimmed();
-    student.regNo = txtRegNo->text();
-    student.title = txtTitle->text();
-    student.studentName = txtStudentName->text();
-    student.middleName = txtMiddleName->text();
-    student.lastName = txtLastName->text();
-    student.admissionDate = dtpAdmission->date();
     student.studentCategoryId = cboStudentCategory->currentData().toLongLong();
     student.courseId = cboCourseName->currentData().toLongLong();
     student.semesterId = cboSemester->currentData().toLongLong();
     student.universityId = cboUniversity->currentData().toLongLong();
-    student.programme = cboProgramme->currentText();
-    student.courseLevel = cbolevel->currentText();
-    student.classNo = txtClassNo->text();
-    student.rankNumber = txtRankNumber->text();
-    student.blnLateralEntry = chkLateralEntry->isChecked();
-    student.subscriptionDate = dtpSubscriptionDate->date();
-    student.validDate = dtpValidTill->date();
-    student.reserved = chkReserve->isChecked();
-    student.reservationClass = cboReservationClass->currentText();
-    student.ph = chkPH->isChecked();
-    student.econba = chkECONBA->isChecked();
-    student.hostel = chkHostel->isChecked();
-    student.studentRating = cboStudentRating->currentText();
+    for (const AnyFieldBox &field : fieldBoxes(*this))
+        std::visit([&](const auto &bound) { gatherField(bound, student); }, field);
     student.optionalSubjects = chkOptionalSubjects->isChecked();
     student.optionalSubjectIds = m_optionalIds;
     student.documentIds = TickedDocuments();
-    student.deactive = chkDeactive->isChecked();
-    student.studentTransferred = chkTransfer->isChecked();
-    student.transferNo = txtTransferNo->text();
-    student.transferDate = dtpTransferDate->date();
-    student.transferDetails = txtTrasferDetails->text();
     student.transferCourseId = cboTransferCourse->currentData().toLongLong();
-    student.leavesToSchool = txtLeavesToSchool->text();
     student.smsSchId = cboSMSScheme->currentData().toLongLong();
+    student.annualIncome = shell::NumberIn(txtAnnualIncome->text());
     student.photoPath = lblphotopath->text().trimmed();
     student.userName = settings.UserName;
-
-    student.dob = dtpDob->date();
-    student.sex = cboSex->currentText();
-    student.placeOfBirth = cboPlaceOfBirth->currentText();
-    student.nationality = txtNationality->currentText();
-    student.religion = txtReligion->currentText();
-    student.cast = txtCast->currentText();
-    student.motherTounge = txtMotherTounge->currentText();
-    student.bloodGroup = txtBloodGroup->text();
-    student.identificationMarks = txtIdentificationMarks->text();
-    student.admissionTo = txtAdmission->text();
-    student.dobProof = txtDOBProof->text();
-    student.aadhaarNo = txtAadhaar->text();
-    student.vaccinationDate = dtpVaccinationDate->date();
-    student.location = txtLocation->currentText();
-
-    student.nameOfFather = txtNameOfFather->text();
-    student.occupation = txtOccupation->text();
-    student.motherName = txtMotherName->text();
-    student.annualIncome = shell::NumberIn(txtAnnualIncome->text());
-    student.localGuardian = txtLocalGuardian->text();
-    student.relationWithGuardian = txtRelationWithGuardian->text();
-    student.guardianOccupation = txtGuardianOccupation->text();
-    student.lgAddress = txtLgAddress->toPlainText();
-
-    student.addressPemanent = txtPermanentAddress->toPlainText();
-    student.address = txtAddress->toPlainText();
-    student.phoneNo = txtPhoneNo->text();
-    student.phoneNo1 = txtPhoneNo1->text();
-    student.phoneNo2 = txtPhoneNo2->text();
-    student.mobile = txtMobile->text();
-    student.email = txtEmail->text();
-
-    student.passportDetails = txtPassport->text();
-    student.passportExpiry = dtpPassportExpiry->date();
-    student.visaDetails = txtVisaDetails->text();
-    student.visaExpiry = dtpVisaExpiry->date();
-
-    student.previousSchools = txtpreviousSchools->text();
-    student.tcDetails = txtTCDetails->text();
-    student.qualification = cboQualification->currentText();
-    student.qualBoard = cboQualBoard->currentText();
-    student.qualPassDate = dtpQualPassDate->date();
-    student.sslcSchool = cboSSLCSchool->currentText();
-    student.sslcCertRegNo = txtSSLCCertRegNo->text();
-    student.sslcBoard = cboSSLCBoard->currentText();
-    student.sslcPassDate = dtpSSLCPass->date();
-    student.medium = cboMedium->currentText();
-    student.firstLanguage = cboFirstLanguage->currentText();
-    student.secondLanguage = cboSecondLanguage->currentText();
-    student.documentSubmitted = txtDetailsSubmitted->toPlainText();
-    student.extraCaricularActivities = txtExtraActivities->toPlainText();
-
-    student.awards = txtAwards->text();
-    student.teacherRemark = txtTeacherRemark->text();
-    student.parentRemark = txtParentRemark->text();
-    student.notes = txtNotes->toPlainText();
-
     // Pictures are kept for masters only where the company says so.
     student.photo = settings.ImagesForMasters ? m_photo : QByteArray();
     return student;

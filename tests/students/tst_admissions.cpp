@@ -13,6 +13,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
 
+#include <QRegularExpression>
 #include <QTest>
 #include <QThread>
 
@@ -280,6 +281,44 @@ QStringList fieldsOf(const StudentRecord &r)
     return out;
 }
 
+// Only what the window cannot save without; every other field left as a new record has it.
+StudentRecord everyOptionalFieldEmpty()
+{
+    StudentRecord record;
+    record.admissionNo = QStringLiteral("42");
+    record.studentName = QStringLiteral("Ravi");
+    record.studentCategoryId = 1;
+    record.courseId = Course;
+    record.semesterId = 1;
+    record.universityId = 1;
+    return record;
+}
+
+// The stored row of the student as the engine gives it back, column by column in the table's
+// order: a null as <null>, any other value quoted as its text (an empty text shows as ''), so
+// that a null written for an empty text, a date written with a time or a number written in
+// another form all show.
+QStringList storedRow(db::Connection &company, qint64 studentId)
+{
+    db::Recordset row = company.query(QStringLiteral("SELECT * FROM tblStudent WHERE StudentID = ?"), {studentId});
+    if (row.isEmpty())
+        return {QStringLiteral("<no row>")};
+    row.moveFirst();
+    QStringList out;
+    for (const QString &name : row.fieldNames()) {
+        const QVariant value = row.value(name);
+        QString text;
+        if (value.isNull())
+            text = QStringLiteral("<null>");
+        else if (value.typeId() == QMetaType::Bool) // a bit column of the server
+            text = value.toBool() ? QStringLiteral("'1'") : QStringLiteral("'0'");
+        else
+            text = u'\'' + value.toString() + u'\'';
+        out.append(name.toLower() + u'=' + text);
+    }
+    return out;
+}
+
 SaveResult saved(db::Connection &company, const StudentRecord &record)
 {
     db::Transaction transaction(company);
@@ -446,6 +485,85 @@ private Q_SLOTS:
         QCOMPARE(again.studentId, result.studentId);
         QCOMPARE(row(), before);
         QCOMPARE(test::rowCount(company, QStringLiteral("tblStudent")), qint64(1));
+    }
+
+    // What a save stores, column by column, as the admission has always stored it: the
+    // student with every field set and the one with every optional field empty each give
+    // exactly this row, and read back as the record that was saved.
+    void theStoredRowIsTheAdmissionsRow_data()
+    {
+        QTest::addColumn<StudentRecord>("record");
+        QTest::addColumn<QStringList>("row");
+        // Column by column in the table's order, split at blanks (no value here holds one).
+        const auto columns = [](const char *text) {
+            return QString::fromLatin1(text).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+        };
+        QTest::newRow("every field set") << everyFieldSet() << columns(R"(
+            studentid='1' admissionno='41' admissiondate='2000-01-16' studentname='Asha' courseid='3'
+            classid=<null> division='' addresspemanent='permanent-36' address='present-37' coursename=<null>
+            nameoffather='father-29' cast='caste-20' nationality='nation-18' religion='religion-19'
+            location='location-28' admissionto='mark2-24' sex='Female' mothername='mother-31' phoneno='phone-38'
+            deactive='1' studenttransferred='1' transferno='tcno-11' transferdate='2000-02-06'
+            transfercourseid='6' studentcategoryid='2' aadhaarno='aadhaar-26' loginname=<null> pwd=<null>
+            fromdate=<null> sfromdate='2000-07-14' todate=<null> stodate='2000-07-17' routeid=<null>
+            srouteid='11' busstopid=<null> sbusstopid='12' carrieridfn=<null> scarrieridfn='13'
+            carrieridan=<null> scarrieridan='14' fees=<null> sfees='150.25' finedate=<null> sfinedate='15'
+            fine=<null> sfine='16.5' ccid=<null> sccid='17' vchtypeid=<null> svchtypeid='18' feesid=<null>
+            sfeesid='19' concessionper=<null> sconcessionper='20.5' concessionamt=<null> sconcessionamt='21.75'
+            concessionid=<null> sconcessionid='22' regno='reg-1' semesterid='4' identificationmarks='mark1-23'
+            classno='17' firstlanguage='lang1-57' secondlanguage='lang2-58' guardianoccupation='guardianjob-34'
+            leavestoschool='leaves-14' medium='medium-56' vaccinationdate='2000-03-22' awards='awards-61'
+            teacherremark='teacher-62' parentremark='parent-63' optionalsubjectids=',4,7,'
+            placeofbirth='born-17' passportexpiry='2000-05-12' visadetails='visa-45' visaexpiry='2000-05-18'
+            email='email-42' smsschid='7' phoneno1='mobile1-39' phoneno2='mobile2-40' rollnumber='17'
+            ranknumber='rank-8' courselevel='level-7' middlename='middle-3' lastname='last-4' title='title-2'
+            mobile='mobile-41' programme='programme-6' reserved='1' ph='1' econba='1' hostel='1'
+            blnlateralentry='1' validdate='2000-01-31' qualpassdate='2000-06-02' qualboard='qualboard-50'
+            sslcschool='sslcschool-52' sslccertregno='sslcreg-53' sslcboard='sslcboard-54'
+            sslcpassdate='2000-06-14' photopath='photopath-15' ledgerid='103' mothertounge='tongue-21'
+            qualification='qual-49' reservationclass='OBC' localguardian='guardian-32' dob='2000-02-18'
+            lgaddress='lgaddress-35' occupation='occupation-30' relationwithguardian='relation-33'
+            annualincome='125000.5' passportdetails='passport-43' extracaricularactivities='extra-60'
+            courseduration=<null> fathereduqual=<null> motheroccupation=<null> mothereduqual=<null>
+            bloodgroup='blood-22' universityid='5' subscriptiondate='2000-01-28' studentrating='Good'
+            documentids='5' dochisid='1' dochisvchno='1' busrouteid='0' transferdetails='tcdetails-13'
+            username='ADMIN' dobproof='dobproof-25' previousschools='schools-47' tcdetails='tcd-48'
+            documentsubmitted='submitted-59' notes='notes-64'
+            )");
+        QTest::newRow("every optional field empty") << everyOptionalFieldEmpty() << columns(R"(
+            studentid='1' admissionno='42' admissiondate=<null> studentname='Ravi' courseid='4' classid=<null>
+            division='' addresspemanent='' address='' coursename=<null> nameoffather='' cast='' nationality=''
+            religion='' location='' admissionto='' sex='' mothername='' phoneno='' deactive='0'
+            studenttransferred='0' transferno='' transferdate=<null> transfercourseid='0' studentcategoryid='1'
+            aadhaarno='' loginname=<null> pwd=<null> fromdate=<null> sfromdate=<null> todate=<null>
+            stodate=<null> routeid=<null> srouteid='0' busstopid=<null> sbusstopid='0' carrieridfn=<null>
+            scarrieridfn='0' carrieridan=<null> scarrieridan='0' fees=<null> sfees='0' finedate=<null>
+            sfinedate='1' fine=<null> sfine='0' ccid=<null> sccid='0' vchtypeid=<null> svchtypeid='0'
+            feesid=<null> sfeesid='0' concessionper=<null> sconcessionper='0' concessionamt=<null>
+            sconcessionamt='0' concessionid=<null> sconcessionid='0' regno='' semesterid='1'
+            identificationmarks='' classno='0' firstlanguage='' secondlanguage='' guardianoccupation=''
+            leavestoschool='' medium='' vaccinationdate=<null> awards='' teacherremark='' parentremark=''
+            optionalsubjectids='' placeofbirth='' passportexpiry=<null> visadetails='' visaexpiry=<null>
+            email='' smsschid='0' phoneno1='' phoneno2='' rollnumber='' ranknumber='' courselevel=''
+            middlename='' lastname='' title='' mobile='' programme='' reserved='0' ph='0' econba='0' hostel='0'
+            blnlateralentry='0' validdate=<null> qualpassdate=<null> qualboard='' sslcschool='' sslccertregno=''
+            sslcboard='' sslcpassdate=<null> photopath='' ledgerid='103' mothertounge='' qualification=''
+            reservationclass='' localguardian='' dob=<null> lgaddress='' occupation='' relationwithguardian=''
+            annualincome='0' passportdetails='' extracaricularactivities='' courseduration=<null>
+            fathereduqual=<null> motheroccupation=<null> mothereduqual=<null> bloodgroup='' universityid='1'
+            subscriptiondate=<null> studentrating='' documentids='' dochisid='1' dochisvchno='1' busrouteid='0'
+            transferdetails='' username='' dobproof='' previousschools='' tcdetails='' documentsubmitted=''
+            notes=''
+            )");
+    }
+    void theStoredRowIsTheAdmissionsRow()
+    {
+        QFETCH(StudentRecord, record);
+        QFETCH(QStringList, row);
+        db::Connection &company = *m_shared;
+        const SaveResult result = saved(company, record);
+        QCOMPARE(storedRow(company, result.studentId), row);
+        QCOMPARE(fieldsOf(reloaded(company, result.studentId)), fieldsOf(record));
     }
 
     // The optional subjects are kept framed in commas so that other windows can look for

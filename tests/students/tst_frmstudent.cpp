@@ -30,6 +30,7 @@
 #include <QDateEdit>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -224,6 +225,25 @@ QByteArray bytesOf(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// What a box of the window shows, as "name=text": a date as its ISO text, a tick as 1 or 0.
+QString shownIn(const QWidget *box)
+{
+    QString text;
+    if (const auto *line = qobject_cast<const QLineEdit *>(box))
+        text = line->text();
+    else if (const auto *lines = qobject_cast<const QPlainTextEdit *>(box))
+        text = lines->toPlainText();
+    else if (const auto *list = qobject_cast<const QComboBox *>(box))
+        text = list->currentText();
+    else if (const auto *picker = qobject_cast<const QDateEdit *>(box))
+        text = picker->date().toString(Qt::ISODate);
+    else if (const auto *tick = qobject_cast<const QCheckBox *>(box))
+        text = tick->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+    else if (const auto *label = qobject_cast<const QLabel *>(box))
+        text = label->text();
+    return box->objectName() + u'=' + text;
 }
 
 frmStudent *findAdmission(const shell::frmMDIMain &main, qint64 studentId)
@@ -833,6 +853,227 @@ private Q_SLOTS:
 
     // Optional subjects stored as ",4,7," show ticked and are saved back as they were; the
     // box "Optional Subjects:" opens the list to ticking.
+    // A student with every field set shows each field in its own box, and saved unchanged
+    // keeps his row as it was: no field shown in one box and gathered from another.
+    void everyFieldShowsInItsBoxAndAnUnchangedSaveKeepsTheRow()
+    {
+        test::ShellFixture fixture;
+        test::logInAsAdmin();
+        db::Connection &company = fixture.company();
+        seed(company);
+        shell::SetUserPassword(company, QStringLiteral("ADMIN"), AdminPassword);
+        shell::globalSettings().SmsEnabled = true;
+        shell::globalSettings().WorkingDate = QDate(2026, 7, 1);
+
+        Admissions::StudentRecord r;
+        r.admissionNo = QStringLiteral("41");
+        r.regNo = QStringLiteral(" reg ");
+        r.title = QStringLiteral("title");
+        r.studentName = QStringLiteral("Asha");
+        r.middleName = QStringLiteral("middle");
+        r.lastName = QStringLiteral("last");
+        r.admissionDate = QDate(2026, 6, 1);
+        r.studentCategoryId = Regular;
+        r.courseId = BSc;
+        r.semesterId = 2;
+        r.universityId = StateBoard;
+        r.programme = QStringLiteral("programme");
+        r.courseLevel = QStringLiteral("level");
+        r.classNo = QStringLiteral("17");
+        r.rankNumber = QStringLiteral("rank");
+        r.blnLateralEntry = true;
+        r.subscriptionDate = QDate(2026, 6, 2);
+        r.validDate = QDate(2027, 5, 31);
+        r.reserved = true;
+        r.reservationClass = QStringLiteral("OBC");
+        r.ph = true;
+        r.econba = true;
+        r.hostel = true;
+        r.studentRating = QStringLiteral("Fair");
+        r.optionalSubjects = true;
+        r.optionalSubjectIds = {Music};
+        r.documentIds = {Marksheet};
+        r.deactive = true;
+        r.studentTransferred = true;
+        r.transferNo = QStringLiteral("tcno");
+        r.transferDate = QDate(2026, 6, 3);
+        r.transferDetails = QStringLiteral("tcdetails");
+        r.transferCourseId = BCom;
+        r.leavesToSchool = QStringLiteral("leaves");
+        r.smsSchId = 3;
+        r.photoPath = QStringLiteral("photopath");
+        r.userName = QStringLiteral("ADMIN");
+        r.dob = QDate(2012, 3, 4);
+        r.sex = QStringLiteral("Female");
+        r.placeOfBirth = QStringLiteral("born");
+        r.nationality = QStringLiteral("nation");
+        r.religion = QStringLiteral("religion");
+        r.cast = QStringLiteral("caste");
+        r.motherTounge = QStringLiteral("tongue");
+        r.bloodGroup = QStringLiteral("blood");
+        r.identificationMarks = QStringLiteral("mark1");
+        r.admissionTo = QStringLiteral("mark2");
+        r.dobProof = QStringLiteral("dobproof");
+        r.aadhaarNo = QStringLiteral("aadhaar");
+        r.vaccinationDate = QDate(2013, 1, 5);
+        r.location = QStringLiteral("location");
+        r.nameOfFather = QStringLiteral("father");
+        r.occupation = QStringLiteral("occupation");
+        r.motherName = QStringLiteral("mother");
+        r.annualIncome = 125000.5;
+        r.localGuardian = QStringLiteral("guardian");
+        r.relationWithGuardian = QStringLiteral("relation");
+        r.guardianOccupation = QStringLiteral("guardianjob");
+        r.lgAddress = QStringLiteral("lgaddress");
+        r.addressPemanent = QStringLiteral("permanent");
+        r.address = QStringLiteral("12 Hill Road\nKochi "); // kept as typed, lines and blanks too
+        r.phoneNo = QStringLiteral("phone");
+        r.phoneNo1 = QStringLiteral("mobile1");
+        r.phoneNo2 = QStringLiteral("mobile2");
+        r.mobile = QStringLiteral("mobile");
+        r.email = QStringLiteral("email");
+        r.passportDetails = QStringLiteral("passport");
+        r.passportExpiry = QDate(2030, 1, 6);
+        r.visaDetails = QStringLiteral("visa");
+        r.visaExpiry = QDate(2030, 1, 7);
+        r.previousSchools = QStringLiteral("schools");
+        r.tcDetails = QStringLiteral("tcd");
+        r.qualification = QStringLiteral("qual");
+        r.qualBoard = QStringLiteral("qualboard");
+        r.qualPassDate = QDate(2025, 4, 8);
+        r.sslcSchool = QStringLiteral("sslcschool");
+        r.sslcCertRegNo = QStringLiteral("sslcreg");
+        r.sslcBoard = QStringLiteral("sslcboard");
+        r.sslcPassDate = QDate(2024, 4, 9);
+        r.medium = QStringLiteral("medium");
+        r.firstLanguage = QStringLiteral("lang1");
+        r.secondLanguage = QStringLiteral("lang2");
+        r.documentSubmitted = QStringLiteral("submitted");
+        r.extraCaricularActivities = QStringLiteral("extra");
+        r.awards = QStringLiteral("awards");
+        r.teacherRemark = QStringLiteral("teacher");
+        r.parentRemark = QStringLiteral("parent");
+        r.notes = QStringLiteral("notes");
+        r.transport = Admissions::NewTransportSnapshot(QDate(2026, 6, 1));
+        r.transport.sRouteId = 11;
+        r.transport.sFees = 150.25;
+        qint64 id = 0;
+        {
+            db::Transaction transaction(company);
+            id = Admissions::SaveAdmission(transaction, r).studentId;
+            transaction.commit();
+        }
+        const auto row = [&] {
+            return test::rowTexts(company, QStringLiteral("SELECT * FROM tblStudent WHERE StudentID = ?"), {id});
+        };
+        const QStringList stored = row();
+
+        auto window = openWindow(id);
+        QVERIFY(window);
+        // Each box beside what it shows: a date as its ISO text, a tick as 1.
+        const std::pair<const QWidget *, const char *> expected[] = {
+            {window->txtAdmissionNo, "41"},
+            {window->txtRegNo, " reg "},
+            {window->txtTitle, "title"},
+            {window->txtStudentName, "Asha"},
+            {window->txtMiddleName, "middle"},
+            {window->txtLastName, "last"},
+            {window->dtpAdmission, "2026-06-01"},
+            {window->cboStudentCategory, "Regular"},
+            {window->cboCourseName, "BSc"},
+            {window->cboSemester, "Sem2"},
+            {window->cboUniversity, "StateBoard"},
+            {window->cboProgramme, "programme"},
+            {window->cbolevel, "level"},
+            {window->txtClassNo, "17"},
+            {window->txtRankNumber, "rank"},
+            {window->chkLateralEntry, "1"},
+            {window->dtpSubscriptionDate, "2026-06-02"},
+            {window->dtpValidTill, "2027-05-31"},
+            {window->chkReserve, "1"},
+            {window->cboReservationClass, "OBC"},
+            {window->chkPH, "1"},
+            {window->chkECONBA, "1"},
+            {window->chkHostel, "1"},
+            {window->cboStudentRating, "Fair"},
+            {window->chkOptionalSubjects, "1"},
+            {window->chkDeactive, "1"},
+            {window->chkTransfer, "1"},
+            {window->txtTransferNo, "tcno"},
+            {window->dtpTransferDate, "2026-06-03"},
+            {window->txtTrasferDetails, "tcdetails"},
+            {window->cboTransferCourse, "BCom"},
+            {window->txtLeavesToSchool, "leaves"},
+            {window->cboSMSScheme, "Dues"},
+            {window->lblphotopath, "photopath"},
+            {window->dtpDob, "2012-03-04"},
+            {window->cboSex, "Female"},
+            {window->cboPlaceOfBirth, "born"},
+            {window->txtNationality, "nation"},
+            {window->txtReligion, "religion"},
+            {window->txtCast, "caste"},
+            {window->txtMotherTounge, "tongue"},
+            {window->txtBloodGroup, "blood"},
+            {window->txtIdentificationMarks, "mark1"},
+            {window->txtAdmission, "mark2"},
+            {window->txtDOBProof, "dobproof"},
+            {window->txtAadhaar, "aadhaar"},
+            {window->dtpVaccinationDate, "2013-01-05"},
+            {window->txtLocation, "location"},
+            {window->txtNameOfFather, "father"},
+            {window->txtOccupation, "occupation"},
+            {window->txtMotherName, "mother"},
+            {window->txtAnnualIncome, "125000.5"},
+            {window->txtLocalGuardian, "guardian"},
+            {window->txtRelationWithGuardian, "relation"},
+            {window->txtGuardianOccupation, "guardianjob"},
+            {window->txtLgAddress, "lgaddress"},
+            {window->txtPermanentAddress, "permanent"},
+            {window->txtAddress, "12 Hill Road\nKochi "},
+            {window->txtPhoneNo, "phone"},
+            {window->txtPhoneNo1, "mobile1"},
+            {window->txtPhoneNo2, "mobile2"},
+            {window->txtMobile, "mobile"},
+            {window->txtEmail, "email"},
+            {window->txtPassport, "passport"},
+            {window->dtpPassportExpiry, "2030-01-06"},
+            {window->txtVisaDetails, "visa"},
+            {window->dtpVisaExpiry, "2030-01-07"},
+            {window->txtpreviousSchools, "schools"},
+            {window->txtTCDetails, "tcd"},
+            {window->cboQualification, "qual"},
+            {window->cboQualBoard, "qualboard"},
+            {window->dtpQualPassDate, "2025-04-08"},
+            {window->cboSSLCSchool, "sslcschool"},
+            {window->txtSSLCCertRegNo, "sslcreg"},
+            {window->cboSSLCBoard, "sslcboard"},
+            {window->dtpSSLCPass, "2024-04-09"},
+            {window->cboMedium, "medium"},
+            {window->cboFirstLanguage, "lang1"},
+            {window->cboSecondLanguage, "lang2"},
+            {window->txtDetailsSubmitted, "submitted"},
+            {window->txtExtraActivities, "extra"},
+            {window->txtAwards, "awards"},
+            {window->txtTeacherRemark, "teacher"},
+            {window->txtParentRemark, "parent"},
+            {window->txtNotes, "notes"},
+        };
+        QStringList shown;
+        QStringList wanted;
+        for (const auto &[box, text] : expected) {
+            shown.append(shownIn(box));
+            wanted.append(box->objectName() + u'=' + QString::fromUtf8(text));
+        }
+        QCOMPARE(shown, wanted);
+        QCOMPARE(window->lstOptionalSubjects->item(1)->checkState(), Qt::Checked); // Music
+        QCOMPARE(window->TickedDocuments(), QList<qint64>{Marksheet});
+
+        answerPassword(AdminPassword);
+        window->cmdSave->click();
+        QCOMPARE(fixture.messages.texts(), QStringList());
+        QCOMPARE(row(), stored);
+    }
+
     void optionalSubjectsLoadAsTicksAndSaveBackUnchanged()
     {
         test::ShellFixture fixture;
