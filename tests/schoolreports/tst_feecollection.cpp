@@ -15,9 +15,9 @@
 using namespace tavrin;
 using namespace tavrin::test::feereports;
 using reports::frmAccDisplay;
-namespace fees = tavrin::schoolreports;
+namespace sr = tavrin::schoolreports;
 
-Q_DECLARE_METATYPE(fees::ReceiptLineForm)
+Q_DECLARE_METATYPE(sr::ReceiptLineForm)
 
 namespace {
 
@@ -86,7 +86,7 @@ private Q_SLOTS:
     // holds TUITION 300 for "Apr/2021", LAB 200 for "April/2021" and LIBRARY 50 of no due month.
     void receiptLines_data()
     {
-        QTest::addColumn<fees::ReceiptLineForm>("form");
+        QTest::addColumn<sr::ReceiptLineForm>("form");
         QTest::addColumn<QDate>("from");
         QTest::addColumn<QDate>("to");
         QTest::addColumn<bool>("byDueMonth");
@@ -95,7 +95,7 @@ private Q_SLOTS:
         QTest::addColumn<qint64>("feesId");
         QTest::addColumn<qint64>("classId");
         QTest::addColumn<QStringList>("rows");
-        using F = fees::ReceiptLineForm;
+        using F = sr::ReceiptLineForm;
         const QString all = QStringLiteral("<All>");
         const QStringList term{
             "1|1|10-Jun-2021|101|Arun K Nair|BSc(21/22)|SEM 1|TUITION|Jun/2021|0.00|0.00|0.00|900.00",
@@ -152,7 +152,7 @@ private Q_SLOTS:
     }
     void receiptLines()
     {
-        QFETCH(fees::ReceiptLineForm, form);
+        QFETCH(sr::ReceiptLineForm, form);
         QFETCH(QDate, from);
         QFETCH(QDate, to);
         QFETCH(bool, byDueMonth);
@@ -174,7 +174,7 @@ private Q_SLOTS:
                 {"FeesDate", QDate(2021, 6, 15)}});
         receipt(company(), 6, QDate(2021, 5, 5), Bindu, BScClass, QStringLiteral("CASH"),
                 {{Tuition, 300, "Apr/2021"}, {Lab, 200, "April/2021"}, {Library, 50, ""}});
-        const fees::ReceiptLineCriteria criteria{.from = from,
+        const sr::ReceiptLineCriteria criteria{.from = from,
                                                  .to = to,
                                                  .feesId = feesId,
                                                  .classId = classId,
@@ -182,7 +182,7 @@ private Q_SLOTS:
                                                  .mop = mop,
                                                  .byDueMonth = byDueMonth,
                                                  .period = period};
-        QCOMPARE(rowTexts(fees::ReceiptLineRows(company(), form, criteria)), rows);
+        QCOMPARE(rowTexts(sr::ReceiptLineRows(company(), form, criteria)), rows);
     }
 
     // Every report takes the mode of payment and the cost centres the same way: "All", " All "
@@ -200,28 +200,28 @@ private Q_SLOTS:
         QFETCH(QString, report);
         // The total paid and the number of lines with a receipt.
         const auto collected = [&](const QString &mop, const QList<qint64> &costCentres) -> std::pair<double, int> {
-            const fees::PaymentListCriteria list{
+            const sr::PaymentListCriteria list{
                 .from = TermStart, .to = TermEnd, .costCentres = costCentres, .mop = mop};
             ui::GridRows rows;
             int amountCol = 0;
             if (report == QLatin1String("receipt lines")) {
-                rows = fees::ReceiptLineRows(company(), fees::ReceiptLineForm::Summary,
+                rows = sr::ReceiptLineRows(company(), sr::ReceiptLineForm::Summary,
                                              {.from = TermStart, .to = TermEnd, .mop = mop});
-                amountCol = fees::ReceiptLineColumn::Amount;
+                amountCol = sr::ReceiptLineColumn::Amount;
             } else if (report == QLatin1String("fee head")) {
-                rows = fees::FeeHeadWisePaymentRows(company(), list);
+                rows = sr::FeeHeadWisePaymentRows(company(), list);
                 amountCol = 7;
             } else if (report == QLatin1String("course")) {
-                rows = fees::CourseStudentWisePaymentRows(company(), list);
+                rows = sr::CourseStudentWisePaymentRows(company(), list);
                 amountCol = 11;
             } else if (report == QLatin1String("class")) {
-                rows = fees::ClassStudentWisePaymentRows(company(), list);
+                rows = sr::ClassStudentWisePaymentRows(company(), list);
                 amountCol = 12;
             } else if (report == QLatin1String("student")) {
-                rows = fees::StudentWisePaymentRows(company(), list);
+                rows = sr::StudentWisePaymentRows(company(), list);
                 amountCol = 11;
             } else {
-                const fees::FeeGroupReceipts receipts = fees::FeeGroupReceiptRows(
+                const sr::FeeGroupReceipts receipts = sr::FeeGroupReceiptRows(
                     company(), {.from = TermStart, .to = TermEnd, .costCentres = costCentres, .mop = mop});
                 double total = 0;
                 for (const auto &line : receipts.lines)
@@ -250,8 +250,8 @@ private Q_SLOTS:
     void receiptOfNoCancellation()
     {
         company().execute(QStringLiteral("UPDATE tblFeesReceipt SET Cancelled = NULL WHERE VchID = 4"));
-        const ui::GridRows rows = fees::ReceiptLineRows(
-            company(), fees::ReceiptLineForm::StudentSummary,
+        const ui::GridRows rows = sr::ReceiptLineRows(
+            company(), sr::ReceiptLineForm::StudentSummary,
             {.from = TermStart, .to = TermEnd, .feesId = Tuition, .classId = BScClass});
         QCOMPARE(rowTexts(rows),
                  (QStringList{"1|||101|Arun K Nair|BSc(21/22)|SEM 1|TUITION||0.00|0.00|0.00|1800.00",
@@ -262,7 +262,7 @@ private Q_SLOTS:
     void receiptLinesWindow()
     {
         frmAccDisplay *window = school->open();
-        fees::FeesHeadwiseReceiptSummary(*window, {.from = TermStart, .to = TermEnd, .mop = QStringLiteral("CASH")});
+        sr::FeesHeadwiseReceiptSummary(*window, {.from = TermStart, .to = TermEnd, .mop = QStringLiteral("CASH")});
         QCOMPARE(school->shell.messages.texts(), QStringList());
         QCOMPARE(window->DisplayType, QStringLiteral("FeesHeadwiseReceiptSummary"));
         QCOMPARE(window->windowTitle(),
@@ -283,7 +283,7 @@ private Q_SLOTS:
                               "||||||||||||"}));
 
         frmAccDisplay *student = school->open();
-        fees::StudentwiseReceiptSummary(*student, {.from = TermStart, .to = TermEnd});
+        sr::StudentwiseReceiptSummary(*student, {.from = TermStart, .to = TermEnd});
         QCOMPARE(student->DisplayType, QStringLiteral("StudentwiseReceiptSummary"));
         QCOMPARE(student->msgDetails->colWidth(1), 0);
         QCOMPARE(student->msgDetails->colWidth(2), 0);
@@ -337,14 +337,14 @@ private Q_SLOTS:
         QFETCH(QString, costCentres);
         QFETCH(QStringList, rows);
         membership(company(), Bindu, BComClass, Sem1, TermStart);
-        const fees::PaymentListCriteria criteria{.from = TermStart,
+        const sr::PaymentListCriteria criteria{.from = TermStart,
                                                  .to = TermEnd,
                                                  .classId = classId,
                                                  .summary = summary,
-                                                 .dateType = fees::DateType::VchDate,
-                                                 .costCentres = fees::CostCentreIds(costCentres),
+                                                 .dateType = sr::DateType::VchDate,
+                                                 .costCentres = sr::CostCentreIds(costCentres),
                                                  .mop = mop};
-        QCOMPARE(rowTexts(fees::FeeHeadWisePaymentRows(company(), criteria)), rows);
+        QCOMPARE(rowTexts(sr::FeeHeadWisePaymentRows(company(), criteria)), rows);
     }
 
     // The course list reads the period on the chosen date and on the receipt date too. Receipt
@@ -381,13 +381,13 @@ private Q_SLOTS:
         company().execute(QStringLiteral("UPDATE tblClassMaster SET Division = 'A' WHERE ClassID = ?"), {BScClass});
         datedReceipt(6, QDate(2021, 9, 20), QDate(2021, 10, 5), Bindu, BScClass, Sem1, {{Tuition, 250, "Aug/2021"}});
         datedReceipt(7, QDate(2021, 10, 5), QDate(2021, 9, 20), Arun, BScClass, Sem1, {{Tuition, 70, "Sep/2021"}});
-        const fees::PaymentListCriteria criteria{.from = TermStart,
+        const sr::PaymentListCriteria criteria{.from = TermStart,
                                                  .to = TermEnd,
                                                  .courseId = BSc,
                                                  .summary = summary,
-                                                 .dateType = fees::ParseDateType(dateType),
+                                                 .dateType = sr::ParseDateType(dateType),
                                                  .division = division};
-        QCOMPARE(rowTexts(fees::CourseStudentWisePaymentRows(company(), criteria)), rows);
+        QCOMPARE(rowTexts(sr::CourseStudentWisePaymentRows(company(), criteria)), rows);
     }
 
     // The class and student lists show each receipt once, with the receipt's own semester:
@@ -439,16 +439,16 @@ private Q_SLOTS:
         QFETCH(QStringList, studentRows);
         datedReceipt(6, QDate(2021, 9, 20), QDate(2021, 9, 20), Arun, BScClass, Sem2, {{Tuition, 250, "Aug/2021"}});
         datedReceipt(7, QDate(2021, 9, 21), QDate(2021, 9, 21), Chitra, BScClass, Sem1, {{Tuition, 75, "Sep/2021"}});
-        const fees::PaymentListCriteria criteria{.from = TermStart,
+        const sr::PaymentListCriteria criteria{.from = TermStart,
                                                  .to = TermEnd,
                                                  .classId = classId,
                                                  .semesterId = semesterId,
                                                  .feesId = feesId,
                                                  .studentId = studentId,
                                                  .summary = summary};
-        const ui::GridRows byClass = fees::ClassStudentWisePaymentRows(company(), criteria);
+        const ui::GridRows byClass = sr::ClassStudentWisePaymentRows(company(), criteria);
         QCOMPARE(rowTexts(byClass), classRows);
-        const ui::GridRows byStudent = fees::StudentWisePaymentRows(company(), criteria);
+        const ui::GridRows byStudent = sr::StudentWisePaymentRows(company(), criteria);
         QCOMPARE(rowTexts(byStudent), studentRows);
         // Each list adds up to the receipt lines it covers.
         const double lines = company()
@@ -469,9 +469,9 @@ private Q_SLOTS:
             frmAccDisplay *refused = school->open();
             const QString title = refused->windowTitle();
             const QStringList untouched = gridRows(*refused->msgDetails);
-            fees::ClassStudentWiseFeesPayment(*refused, {.from = TermStart, .to = TermEnd}, dateType);
-            fees::CourseStudentWiseFeesPayment(*refused, {.from = TermStart, .to = TermEnd}, dateType);
-            fees::FeeHeadWiseFeesPayment(*refused, {.from = TermStart, .to = TermEnd}, dateType);
+            sr::ClassStudentWiseFeesPayment(*refused, {.from = TermStart, .to = TermEnd}, dateType);
+            sr::CourseStudentWiseFeesPayment(*refused, {.from = TermStart, .to = TermEnd}, dateType);
+            sr::FeeHeadWiseFeesPayment(*refused, {.from = TermStart, .to = TermEnd}, dateType);
             QCOMPARE(school->shell.messages.takeTexts(), QStringList(3, QStringLiteral("Please select a datetype.")));
             QCOMPARE(refused->DisplayType, QString());
             QCOMPARE(refused->windowTitle(), title);
@@ -482,7 +482,7 @@ private Q_SLOTS:
         company().execute(QStringLiteral("UPDATE tblFeesReceipt SET FeesDate = ? WHERE VchID = 2"),
                           {QDate(2021, 10, 1)});
         frmAccDisplay *byClass = school->open();
-        fees::ClassStudentWiseFeesPayment(*byClass, {.from = TermStart, .to = TermEnd, .classId = BScClass},
+        sr::ClassStudentWiseFeesPayment(*byClass, {.from = TermStart, .to = TermEnd, .classId = BScClass},
                                           QStringLiteral("FeesDate"), QStringLiteral("BSc(21/22)"),
                                           QStringLiteral("ALL"));
         QCOMPARE(school->shell.messages.texts(), QStringList());
@@ -504,7 +504,7 @@ private Q_SLOTS:
 
         // The class's members read on the fees date: receipt 2 drops out, Deepak stays unpaid.
         frmAccDisplay *members = school->open();
-        fees::FeeHeadWiseFeesPayment(*members, {.from = TermStart, .to = TermEnd, .classId = BScClass},
+        sr::FeeHeadWiseFeesPayment(*members, {.from = TermStart, .to = TermEnd, .classId = BScClass},
                                      QStringLiteral("FeesDate"));
         QCOMPARE(members->DisplayType, QString());
         QCOMPARE(members->windowTitle(),
@@ -519,7 +519,7 @@ private Q_SLOTS:
 
         // The course list ends with SumupCols; with no receipt, its one empty row reads 0.
         frmAccDisplay *byCourse = school->open();
-        fees::CourseStudentWiseFeesPayment(*byCourse,
+        sr::CourseStudentWiseFeesPayment(*byCourse,
                                            {.from = TermStart, .to = TermEnd, .courseId = BCom, .mop = "CHEQUE"},
                                            QStringLiteral("VchDate"));
         QCOMPARE(byCourse->DisplayType, QString());
@@ -532,7 +532,7 @@ private Q_SLOTS:
                               separator(13), "||||||||||||"}));
 
         frmAccDisplay *student = school->open();
-        fees::StudentWiseFeesPayment(*student, {.from = TermStart, .to = TermEnd, .studentId = Arun, .mop = "All"});
+        sr::StudentWiseFeesPayment(*student, {.from = TermStart, .to = TermEnd, .studentId = Arun, .mop = "All"});
         QCOMPARE(student->DisplayType, QStringLiteral("StudentWiseFeesPayment"));
         QCOMPARE(student->windowTitle(),
                  QStringLiteral("Student Wise Fee Payment : Arun K Nair From : 01-Jun-2021 To 30-Sep-2021 MOP: All"));
@@ -549,7 +549,7 @@ private Q_SLOTS:
         company().execute(QStringLiteral("UPDATE tblCourse SET CourseCategoryID = 2 WHERE CourseID = ?"), {BSc});
         company().execute(QStringLiteral("UPDATE tblCourse SET CourseCategoryID = 3 WHERE CourseID = ?"), {BCom});
         frmAccDisplay *window = school->open();
-        fees::CourseCategoryFeeHeadWiseFeesPayment(*window, {.from = TermStart, .to = TermEnd});
+        sr::CourseCategoryFeeHeadWiseFeesPayment(*window, {.from = TermStart, .to = TermEnd});
         QCOMPARE(school->shell.messages.texts(), QStringList());
         QCOMPARE(window->windowTitle(), QStringLiteral("Fees Report On Section Wise From  01-Jun-2021 To 30-Sep-2021"));
         QCOMPARE(gridRows(*window->msgDetails),
@@ -567,14 +567,14 @@ private Q_SLOTS:
 
         // Only ANNEXE: one category, one head.
         frmAccDisplay *annexe = school->open();
-        fees::CourseCategoryFeeHeadWiseFeesPayment(*annexe,
+        sr::CourseCategoryFeeHeadWiseFeesPayment(*annexe,
                                                    {.from = TermStart, .to = TermEnd, .costCentres = {Annexe}});
         QCOMPARE(gridRows(*annexe->msgDetails),
                  (QStringList{"SlNo|CourseCategory|TUITION|Total", "1|COMMERCE|400.00|400.00", separator(4),
                               "Total:||400.00|400.00", separator(4), "|||"}));
 
         frmAccDisplay *none = school->open();
-        fees::CourseCategoryFeeHeadWiseFeesPayment(*none, {.from = TermEnd.addDays(1), .to = TermEnd.addDays(9)});
+        sr::CourseCategoryFeeHeadWiseFeesPayment(*none, {.from = TermEnd.addDays(1), .to = TermEnd.addDays(9)});
         QCOMPARE(gridRows(*none->msgDetails),
                  (QStringList{"SlNo|CourseCategory|Total", separator(3), "Total:||0.00", separator(3), "||"}));
     }
@@ -594,7 +594,7 @@ private Q_SLOTS:
         receipt(company(), 7, QDate(2021, 5, 20), Bindu, BScClass, QStringLiteral("CASH"), {{Library, 50, ""}});
 
         frmAccDisplay *window = school->open();
-        fees::StudentCategoryWiseFeesReceipt(*window, {.from = TermStart, .to = TermEnd, .studentId = Bindu});
+        sr::StudentCategoryWiseFeesReceipt(*window, {.from = TermStart, .to = TermEnd, .studentId = Bindu});
         QCOMPARE(school->shell.messages.texts(), QStringList());
         const QString admission = QStringLiteral("Fee Details for Admission No.102");
         const QString period = QStringLiteral("Period of report: Jun/2021 to Sep/2021");
@@ -630,7 +630,7 @@ private Q_SLOTS:
 
         // No class starting by the to-date: no title block, the caption names the student.
         frmAccDisplay *early = school->open();
-        fees::StudentCategoryWiseFeesReceipt(
+        sr::StudentCategoryWiseFeesReceipt(
             *early,
             {.from = QDate(2021, 5, 1), .to = QDate(2021, 5, 31), .studentId = Bindu, .mop = QStringLiteral("All")});
         QCOMPARE(early->windowTitle(),
