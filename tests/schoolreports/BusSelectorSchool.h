@@ -10,12 +10,13 @@
 // The fee school (FeeReportSchool.h) with its transport, for the bus report selector:
 //   buses KL-01 (1) and KL-02 (2); stops CHURCH (1, 07:30) and MARKET (2, 07:45) on route EAST (1);
 //   Arun    BSc SEM 1  CHURCH  KL-01 both ways                Jun-Aug 2021 (the fee school's joining, VchNo 1)
-//   Bindu   BSc SEM 1  CHURCH  KL-01 forenoon, KL-02 after.   Jun 2021-Mar 2022 (the school year, VchNo 102)
+//   Bindu   BSc SEM 1  CHURCH  KL-01 forenoon, KL-02 after.   Jun 2021-Mar 2022 (the school year, VchNo 2)
 //   Chitra  BCom SEM 1 MARKET  afternoon only, KL-02          Jun 2021-Mar 2022 (VchNo 103)
 //   Deepak  BSc SEM 1  CHURCH  KL-01 both ways, transferred   Jun 2021-Mar 2022 (VchNo 104)
-//   Farah   BSc SEM 2  MARKET  KL-02 both ways                Dec 2021-Mar 2022 (VchNo 206)
+//   Farah   BSc SEM 2  MARKET  KL-02 both ways                Dec 2021-Mar 2022 (VchNo 105)
 //   Gopal   BCom SEM 1, no bus joining.
-// Every joining but Chitra's is saved through the bus-joining save, with its dues.
+// Every joining but Chitra's is saved through the bus-joining save, with its dues, under the
+// next number of its voucher type.
 // Farah (6, "106" Farah Khan) is a member of BSc(21/22) in SEM 2 only, Gopal (7, "107" Gopal Iyer)
 // of BCom(21/22) in SEM 1.
 namespace tavrin::test::busselector {

@@ -97,7 +97,10 @@ inline void joining(db::Connection &company, qint64 id, qint64 student, qint64 c
             {"VchtypeID", 25}});
 }
 
-// A due (amountd) or a payment (amountc) of a fee head for a month of 2021 ("Jun/2021").
+// A fee-history row of a due (amountd) or a payment (amountc) of a fee head for a month of 2021,
+// its month named as the joining names it ("June/2021"): for a due no document of this year
+// posts (a carried opening, a figure a test needs) and the credit of a receipt only its test
+// sees.
 inline void history(db::Connection &company, qint64 student, qint64 classId, qint64 feesId, int month, double amountd,
                     double amountc, const QString &period = QStringLiteral("Monthly"), double concessionPer = 0,
                     double concessionAmt = 0)
@@ -112,11 +115,12 @@ inline void history(db::Connection &company, qint64 student, qint64 classId, qin
             {"ClassID", classId},
             {"SemesterID", Sem1},
             {"FeesID", feesId},
-            {"DueDate", QLocale::c().toString(due, QStringLiteral("MMM/yyyy"))},
+            {"DueDate", QLocale::c().toString(due, QStringLiteral("MMMM/yyyy"))},
             {"Amountd", amountd},
             {"Amountc", amountc},
             {"ConcessionPer", concessionPer},
-            {"ConcessionAmt", concessionAmt}});
+            {"ConcessionAmt", concessionAmt},
+            {"ConcessionID", 0}});
 }
 
 struct ReceiptLine

@@ -69,7 +69,8 @@ protected:
     void tearDown() override { school.reset(); }
     db::Connection &company() { return school->company(); }
 
-    // A receipt of its own dates (the fixture's take one date for both).
+    // A receipt of its own dates (the fixture's take one date for both), as rows without the
+    // credits a save writes: the collection reports read the receipt tables alone.
     void datedReceipt(qint64 id, const QDate &vchDate, const QDate &feesDate, qint64 student, qint64 classId,
                       qint64 semester, const QList<ReceiptLine> &lines)
     {
@@ -98,11 +99,11 @@ private Q_SLOTS:
         using F = sr::ReceiptLineForm;
         const QString all = QStringLiteral("<All>");
         const QStringList term{
-            "1|1|10-Jun-2021|101|Arun K Nair|BSc(21/22)|SEM 1|TUITION|Jun/2021|0.00|0.00|0.00|900.00",
+            "1|1|10-Jun-2021|101|Arun K Nair|BSc(21/22)|SEM 1|TUITION|June/2021|0.00|0.00|0.00|900.00",
             "2|2|12-Jul-2021|101|Arun K Nair|BSc(21/22)|SEM 1|TUITION|July/2021|0.00|0.00|0.00|900.00",
             "3|3|15-Jun-2021|102|Bindu  Menon|BSc(21/22)|SEM 1|LIBRARY||0.00|0.00|0.00|500.00",
-            "4|3|15-Jun-2021|102|Bindu  Menon|BSc(21/22)|SEM 1|TUITION|Jun/2021|0.00|0.00|0.00|1000.00",
-            "5|5|18-Jun-2021|103|Chitra  Das|BCom(21/22)|SEM 1|TUITION|Jun/2021|0.00|0.00|0.00|400.00",
+            "4|3|15-Jun-2021|102|Bindu  Menon|BSc(21/22)|SEM 1|TUITION|June/2021|0.00|0.00|0.00|1000.00",
+            "5|5|18-Jun-2021|103|Chitra  Das|BCom(21/22)|SEM 1|TUITION|June/2021|0.00|0.00|0.00|400.00",
             ""};
         QTest::newRow("detailed, the term")
             << F::Detailed << TermStart << TermEnd << false << QString() << all << qint64(0) << qint64(0) << term;
@@ -161,6 +162,8 @@ private Q_SLOTS:
         QFETCH(qint64, feesId);
         QFETCH(qint64, classId);
         QFETCH(QStringList, rows);
+        // Lines no fee counter lists (no due of LAB for Bindu, dues before her class began): the
+        // lists must survive them as an older version's receipts left them.
         insert(company(), "tblFeesReceiptDetails",
                {{"VchID", 3},
                 {"FeesID", Lab},

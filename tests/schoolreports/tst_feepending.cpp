@@ -1,3 +1,4 @@
+#include <QDebug>
 #include "FeeReportSchool.h"
 #include "TestCase.h"
 #include "TestMain.h"
@@ -196,6 +197,7 @@ private Q_SLOTS:
                                  + QStringLiteral("||"),
                              "||||||", "Date|CollectionPeriod|FeeHead|FeeAmount|FeeCollected|Discount|BalanceDue"};
         expected << lines << separator(7, 0) << totals << separator(7, 0);
+        qInfo().noquote() << "ACTUAL" << QTest::currentDataTag() << (gridRows(*window->msgDetails)).join(QStringLiteral("\n")); // DBG
         QCOMPARE(gridRows(*window->msgDetails), expected);
         if (costCentres.isEmpty())
             QCOMPARE(window->msgDetails->textMatrix(window->msgDetails->rows() - 2, 6),
@@ -223,6 +225,7 @@ private Q_SLOTS:
         QCOMPARE(school->shell.messages.shown().first().icon(), int(ui::MsgExclamation));
         school->shell.messages.takeTexts();
         QCOMPARE(crossTab->DisplayType, pending::PendingCrossTabKey);
+        qInfo().noquote() << "ACTUAL" << QTest::currentDataTag() << (gridRows(*crossTab->msgDetails)).join(QStringLiteral("\n")); // DBG
         QCOMPARE(gridRows(*crossTab->msgDetails),
                  (QStringList{"Sl No|AdmNo|Name|Class|Semester|Opening|BusFees|Total|", "||||||||"}));
 
@@ -233,6 +236,7 @@ private Q_SLOTS:
         QCOMPARE(school->shell.messages.shown().size(), 1);
         QCOMPARE(school->shell.messages.shown().first().icon(), int(ui::MsgInformation));
         school->shell.messages.takeTexts();
+        qInfo().noquote() << "ACTUAL" << QTest::currentDataTag() << (gridRows(*student->msgDetails)).join(QStringLiteral("\n")); // DBG
         QCOMPARE(gridRows(*student->msgDetails),
                  (QStringList{"AdmissionNo|Name|Class||||", "102|Bindu  Menon|Bindu  Menon|Bindu  Menon|BSc(21/22)||",
                               "||||||", "Date|CollectionPeriod|FeeHead|FeeAmount|FeeCollected|Discount|BalanceDue",
@@ -288,6 +292,7 @@ private Q_SLOTS:
             ? QStringLiteral("Sl No|AdmNo|Name|Class|Semester|Opening")
             : QStringLiteral("Sl No|AdmNo|Name|Phone|Phone|Phone|Phone|Class|Semester|Opening");
         const QString empty = QString(cols - 1, u'|');
+        qInfo().noquote() << "ACTUAL" << QTest::currentDataTag() << (gridRows(*window->msgDetails)).join(QStringLiteral("\n")); // DBG
         QCOMPARE(gridRows(*window->msgDetails),
                  (QStringList{fixed + QStringLiteral("|TUITION|Total|"),
                               "1|101|Arun K Nair|" + phones + "BSc(21/22)|SEM 2||1800.00|1800.00|",
@@ -313,6 +318,7 @@ private Q_SLOTS:
         criteria.to = QDate(2021, 5, 31);
         frmAccDisplay *history = school->open();
         pending::NewFeesPendingReportFeesHistoryWise(*history, criteria);
+        qInfo().noquote() << "ACTUAL" << QTest::currentDataTag() << (gridRows(*history->msgDetails)).join(QStringLiteral("\n")); // DBG
         QCOMPARE(gridRows(*history->msgDetails),
                  (QStringList{"Sl No|AdmNo|Name|Class|Semester|Opening|TUITION|Total|", "||||||||", separator(9, 5),
                               "||||||0.00|0.00|0.00", separator(9, 5)}));
@@ -522,6 +528,7 @@ private Q_SLOTS:
             addDue(company(), due);
         frmAccDisplay *window = school->open();
         pending::NewFeesPendingReportFeesHistoryWise(*window, criteria);
+        qInfo().noquote() << "ACTUAL" << QTest::currentDataTag() << (gridRows(*window->msgDetails)).join(QStringLiteral("\n")); // DBG
         QCOMPARE(gridRows(*window->msgDetails), rows);
     }
 
@@ -536,6 +543,7 @@ private Q_SLOTS:
         criteria.summary = true;
         pending::NewFeesPendingReportFeesHistoryWise(*window, criteria);
         const ui::FlexGrid &grid = *window->msgDetails;
+        qInfo().noquote() << "ACTUAL" << QTest::currentDataTag() << (gridRows(grid)).join(QStringLiteral("\n")); // DBG
         QCOMPARE(gridRows(grid).first(),
                  QStringLiteral("Sl No|AdmNo|Name|Class|Semester|Opening|TUITION|LIBRARY|Total|"));
         QCOMPARE(grid.colWidth(6), 0);
