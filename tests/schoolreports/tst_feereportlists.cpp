@@ -1,4 +1,3 @@
-#include <QDebug>
 #include "FeeReportSchool.h"
 #include "TestCase.h"
 #include "TestMain.h"
@@ -405,7 +404,6 @@ private Q_SLOTS:
         QCOMPARE(window->windowTitle(), QStringLiteral("Fees Pending Report DueDate <ALL>"));
         QCOMPARE(gridRows(grid).first(),
                  QStringLiteral("studentid|AdmissionNo|StudentName|ClassName|FeeHead|DueDate|Amount|"));
-        qInfo().noquote() << "ACTUAL" << QTest::currentDataTag() << (dataRows(grid)).join(QStringLiteral("\n")); // DBG
         QCOMPARE(dataRows(grid), rows);
         QCOMPARE(totalRow(grid), total);
         QCOMPARE(grid.colWidth(0), 0);

@@ -1,4 +1,3 @@
-#include <QDebug>
 #include "FeeReportSchool.h"
 #include "TestCase.h"
 #include "TestMain.h"
@@ -140,7 +139,6 @@ private Q_SLOTS:
         QFETCH(QStringList, rows);
         if (!change.isEmpty())
             company().execute(change);
-        qInfo().noquote() << "ACTUAL" << QTest::currentDataTag() << (rowTexts(sr::StudentFeesJoinedRows(company(), criteria))).join(QStringLiteral("\n")); // DBG
         QCOMPARE(rowTexts(sr::StudentFeesJoinedRows(company(), criteria)), drawn(rows, sr::JoinedColumn::Count));
     }
 
@@ -169,7 +167,6 @@ private Q_SLOTS:
         if (bscStart.isValid())
             company().execute(QStringLiteral("UPDATE tblClassMaster SET StartDate = ? WHERE ClassID = ?"),
                               {bscStart, BScClass});
-        qInfo().noquote() << "ACTUAL" << QTest::currentDataTag() << (rowTexts(sr::CourseFeesJoinedRows(company(), criteria))).join(QStringLiteral("\n")); // DBG
         QCOMPARE(rowTexts(sr::CourseFeesJoinedRows(company(), criteria)), drawn(rows, sr::JoinedColumn::Count));
     }
 
@@ -224,7 +221,6 @@ private Q_SLOTS:
         QFETCH(QStringList, rows);
         for (const QString &statement : change.split(QStringLiteral("; "), Qt::SkipEmptyParts))
             company().execute(statement);
-        qInfo().noquote() << "ACTUAL" << QTest::currentDataTag() << (rowTexts(sr::ClassFeesJoinedRows(company(), criteria))).join(QStringLiteral("\n")); // DBG
         QCOMPARE(rowTexts(sr::ClassFeesJoinedRows(company(), criteria)), drawn(rows, sr::ClassJoinedColumn::Count));
     }
 
@@ -276,7 +272,6 @@ private Q_SLOTS:
         QFETCH(QStringList, rows);
         for (const QString &statement : change.split(QStringLiteral("; "), Qt::SkipEmptyParts))
             company().execute(statement);
-        qInfo().noquote() << "ACTUAL" << QTest::currentDataTag() << (rowTexts(sr::FeeConcessionRows(company(), criteria))).join(QStringLiteral("\n")); // DBG
         QCOMPARE(rowTexts(sr::FeeConcessionRows(company(), criteria)), drawn(rows, sr::ConcessionColumn::Count));
     }
 
@@ -315,7 +310,6 @@ private Q_SLOTS:
         QCOMPARE(window->dtpFrom->date(), TermStart);
         QCOMPARE(window->dtpTo->date(), TermEnd);
         QCOMPARE(window->windowTitle(), QStringLiteral("Fees Joined Report From : 01-Jun-2021 To 30-Sep-2021"));
-        qInfo().noquote() << "ACTUAL" << QTest::currentDataTag() << (gridRows(*window->msgDetails)).join(QStringLiteral("\n")); // DBG
         QCOMPARE(gridRows(*window->msgDetails),
                  (QStringList{"SlNo|AdmissionNo|StudentName|Course|Division|From Date|Fees Name|Amount|",
                               "1|101|Arun K Nair|BSc|SEM 1|01-Jun-2021|TUITION|1000.00|", "|||||||0.00|", line(9),
@@ -325,7 +319,6 @@ private Q_SLOTS:
         frmAccDisplay *courses = school->open();
         sr::CourseWiseFeesJoined(*courses, term());
         QCOMPARE(courses->windowTitle(), QStringLiteral("Fees Joined Report From : 01-Jun-2021 To 30-Sep-2021"));
-        qInfo().noquote() << "ACTUAL" << QTest::currentDataTag() << (gridRows(*courses->msgDetails)).join(QStringLiteral("\n")); // DBG
         QCOMPARE(gridRows(*courses->msgDetails).mid(6),
                  (QStringList{"||||||||", line(9), "Total : |||||||3900.00|", line(9), "||||||||"}));
     }
@@ -364,7 +357,6 @@ private Q_SLOTS:
         sr::ClassWiseFeesJoined(*window, with([](auto &c) { c.feesId = BusFees; }), QStringLiteral("Bus Joined"));
         QCOMPARE(school->shell.messages.texts(), QStringList());
         QVERIFY(window->msgDetails->colWidth(sr::ClassJoinedColumn::ToDate) > 0);
-        qInfo().noquote() << "ACTUAL" << QTest::currentDataTag() << (gridRows(*window->msgDetails)).join(QStringLiteral("\n")); // DBG
         QCOMPARE(gridRows(*window->msgDetails).mid(1, 3),
                  (QStringList{"1|101|Arun K Nair|BSc(21/22)|SEM 1|01-Jun-2021|31-Aug-2021|BUS FEES|600.00|",
                               "|||||||||", line(10)}));
