@@ -44,28 +44,55 @@ constexpr qint64 Church = 1;
 constexpr qint64 Market = 2;
 const QDate YearEnd(2022, 3, 31);
 
+// A bus joining of the student, saved as the bus-joining window saves it, dues and all; a ride in
+// the afternoon only (no forenoon bus) is a row the save does not write, and stands as an older
+// version left it.
 void busJoining(db::Connection &c, qint64 student, qint64 classId, const QDate &from, const QDate &to, double fees,
                 qint64 stop, const QVariant &fn, const QVariant &an)
 {
-    insert(c, "tblBusJoining",
-           {{"VchID", 100 + student},
-            {"VchNo", 100 + student},
-            {"VchDate", from},
-            {"StudentID", student},
-            {"ClassID", classId},
-            {"SemesterID", Sem1},
-            {"FromDate", from},
-            {"ToDate", to},
-            {"Fees", fees},
-            {"ConcessionPer", 0},
-            {"ConcessionAmt", 0},
-            {"FeesID", BusFees},
-            {"CCID", Main},
-            {"VchtypeID", 24},
-            {"RouteID", 1},
-            {"BusStopID", stop},
-            {"CarrierIDFN", fn},
-            {"CarrierIDAN", an}});
+    if (fn.isNull()) {
+        insert(c, "tblBusJoining",
+               {{"VchID", 100 + student},
+                {"VchNo", 100 + student},
+                {"VchDate", from},
+                {"StudentID", student},
+                {"ClassID", classId},
+                {"SemesterID", Sem1},
+                {"FromDate", from},
+                {"ToDate", to},
+                {"Fees", fees},
+                {"ConcessionPer", 0},
+                {"ConcessionAmt", 0},
+                {"FeesID", BusFees},
+                {"CCID", Main},
+                {"VchtypeID", 26},
+                {"RouteID", 1},
+                {"BusStopID", stop},
+                {"CarrierIDFN", fn},
+                {"CarrierIDAN", an}});
+        return;
+    }
+    tavrin::fees::BusJoiningSave::Joining joining;
+    joining.vchNo = 100 + student;
+    joining.vchDate = from;
+    joining.vchTypeId = 26;
+    joining.vchTypeName = QStringLiteral("Bus Joining");
+    joining.classId = classId;
+    joining.semesterId = Sem1;
+    joining.rows = {{.studentId = student,
+                     .admissionNo = QString::number(100 + student),
+                     .studentName = QStringLiteral("Student"),
+                     .fromDate = from,
+                     .toDate = to,
+                     .routeId = 1,
+                     .busStopId = stop,
+                     .carrierIdFn = fn.toLongLong(),
+                     .carrierIdAn = an.toLongLong(),
+                     .fee = fees}};
+    tavrin::fees::BusJoiningSave::Check(c, joining);
+    db::Transaction transaction(c);
+    tavrin::fees::BusJoiningSave::Save(transaction, joining);
+    transaction.commit();
 }
 
 struct BusLine
@@ -78,6 +105,10 @@ struct BusLine
     double fine = 0;
 };
 
+// A bus-fee receipt as its rows. The lines carry what the reports' rules are about: a concession,
+// a discount with a fine, an overpaid month, a student without a joining, the short month name
+// of an older version. A receipt saved today records no concession for the joining's own per
+// cent (only a template's), so a month paid in full that way would show its 60 as still due.
 void busReceipt(db::Connection &c, qint64 id, const QDate &date, qint64 student, qint64 classId, const QString &mop,
                 const BusLine &line, bool cancelled = false)
 {
@@ -105,8 +136,6 @@ void fillTransport(db::Connection &c)
             {"StopID", Market},
             {"SlNo", 2},
             {"ArrivalTime", QDateTime(QDate(1899, 12, 30), QTime(7, 45))}});
-    c.execute(QStringLiteral("UPDATE tblBusJoining SET RouteID = 1, BusStopID = ?, CarrierIDFN = ?, CarrierIDAN = ?"),
-              {Church, Bus1, Bus1});
     busJoining(c, Bindu, BScClass, TermStart, YearEnd, 500, Church, Bus1, Bus2);
     busJoining(c, Chitra, BComClass, TermStart, YearEnd, 500, Market, QVariant(), Bus2);
     busJoining(c, Deepak, BScClass, TermStart, YearEnd, 500, Church, Bus1, Bus1);
