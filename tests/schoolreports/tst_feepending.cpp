@@ -36,7 +36,8 @@ QString separator(int cols, int from)
 // A fee-history row with every column the pending reports read, as the fee link posts it
 // (ConcessionID 0, the long month name). Written as it stands: the cases below are balances no
 // document of the fixture leaves (overpaid credits, dues without a period, dues carried as
-// openings into another semester, a second concession on a head) and the report's rules on them.
+// openings into another semester, a second concession on a head, a transferred student's due)
+// and the report's rules on them.
 struct Due
 {
     qint64 student;
@@ -127,38 +128,57 @@ protected:
         transaction.commit();
     }
 
-    // Farah (6) in BCom SEM 1 with a 10 % concession on monthly dues of 1500: four dues of
-    // 1350 posted, two of them paid, each row carrying the concession of 150.
+    // Farah (6) in BCom SEM 1 with the 10 % template TEN (7) on monthly dues of 1500 (her own
+    // structure FARAH 2021, 4): her joining posts dues of 1350, each carrying the concession of
+    // 150, and two receipts, saved as the counter lists her dues, pay June and July.
     void addFarah()
     {
-        insert(company(), "tblStudent",
-               {{"StudentID", 6},
-                {"AdmissionNo", "106"},
-                {"StudentName", "Farah"},
-                {"LastName", "Khan"},
-                {"StudentTransferred", 0},
-                {"Deactive", 0}});
-        membership(company(), 6, BComClass, Sem1, TermStart);
-        for (int month = 6; month <= 9; ++month)
-            addDue(company(),
-                   {.student = 6,
-                    .feesId = Tuition,
-                    .date = QDate(2021, month, 1),
-                    .amountd = 1350,
-                    .amountc = 0,
-                    .classId = BComClass,
-                    .concessionPer = 10,
-                    .concessionAmt = 150});
-        for (int month = 6; month <= 7; ++month)
-            addDue(company(),
-                   {.student = 6,
-                    .feesId = Tuition,
-                    .date = QDate(2021, month, 1),
-                    .amountd = 0,
-                    .amountc = 1350,
-                    .classId = BComClass,
-                    .concessionPer = 10,
-                    .concessionAmt = 150});
+        db::Connection &c = company();
+        {
+            db::Transaction transaction(c);
+            insert(c, "tblStudent",
+                   {{"StudentID", 6},
+                    {"AdmissionNo", "106"},
+                    {"StudentName", "Farah"},
+                    {"LastName", "Khan"},
+                    {"StudentTransferred", 0},
+                    {"Deactive", 0}});
+            membership(c, 6, BComClass, Sem1, TermStart);
+            insert(c, "tblFeesStructure",
+                   {{"FSID", 4},
+                    {"FSName", "FARAH 2021"},
+                    {"FromDate", QDate(2021, 6, 1)},
+                    {"ToDate", QDate(2022, 5, 31)},
+                    {"Deactivate", 0}});
+            monthlyLines(c, 4, Tuition, 1500);
+            insert(c, "tblConcessionTemplate",
+                   {{"ConcessionID", 7},
+                    {"ConcessionName", "TEN"},
+                    {"FeesID", Tuition},
+                    {"ConcessionPer", 10},
+                    {"ConcessionAmt", 0}});
+            transaction.commit();
+        }
+        tavrin::fees::FeesJoinings::Joining joining;
+        joining.vchDate = TermStart;
+        joining.studentId = 6;
+        joining.fsId = 4;
+        joining.classId = BComClass;
+        joining.semesterId = Sem1;
+        joining.staffId = Anil;
+        joining.concessionId = 7;
+        joining.userName = QStringLiteral("ADMIN");
+        tavrin::fees::FeesJoinings::JoinedHead tuition = test::joinings::head(Tuition, TermStart);
+        tuition.concessionPer = 10;
+        joining.heads << tuition;
+        {
+            db::Transaction transaction(c);
+            tavrin::fees::FeesJoinings::SaveJoining(transaction, joining);
+            transaction.commit();
+        }
+        const QString cash = QStringLiteral("CASH");
+        savedReceipt(c, QDate(2021, 6, 5), QDate(2021, 6, 5), 6, BComClass, cash, {{Tuition, "June/2021"}});
+        savedReceipt(c, QDate(2021, 7, 5), QDate(2021, 7, 5), 6, BComClass, cash, {{Tuition, "July/2021"}});
     }
 
 private Q_SLOTS:
@@ -171,9 +191,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("costCentres");
         QTest::addColumn<QStringList>("lines");
         QTest::addColumn<QString>("totals");
+        // Farah's dues carry the template's 150 (10 % of 1500); her receipts the 135 the counter
+        // lists (10 % of the net 1350): one line each.
         QTest::newRow("concession of 10 %, two of four paid")
-            << qint64(6) << TermEnd << QString() << QStringList{"4|Monthly|TUITION|5400|2700|150|2700"}
-            << "|||5400.00|2700.00|150.00|2700.00";
+            << qint64(6) << TermEnd << QString()
+            << QStringList{"4|Monthly|TUITION|0|2700|135|-2700", "5|Monthly|TUITION|5400|0|150|5400"}
+            << "|||5400.00|2700.00|285.00|2700.00";
         // Arun's dues carry his concession, his payments none: one line each; his three bus
         // months, 60 off each and unpaid, one more.
         QTest::newRow("dues and payments with different concessions")
