@@ -30,28 +30,34 @@
 #include <stdexcept>
 
 // The small school (ClassSchool.h) with a term of fees: class memberships, fee joinings, dues in
-// the fee history, receipts and a bus joining, for the fee reports.
+// the fee history, receipts and a bus joining, for the fee reports. The joinings, receipts and
+// the bus joining are saved through the program's own saves (fees joining, fee receipt and its
+// cancellation, bus joining), with the dues and credits those saves post.
 //
 // Memberships: Arun (1) is in BSc(21/22) in SEM 1 (from 1-Jun-2021) and in SEM 2 (from
 // 1-Dec-2021), the student with two semesters in one class; Bindu (2) in BSc(21/22) SEM 1;
 // Chitra (3) in BCom(21/22) SEM 1; Deepak (4, transferred) in BSc(21/22) SEM 1.
-// Cost centres: the model's MAIN (1) and ANNEXE (2). Fee head 1 is the model's BUS FEES.
-// Joinings (tblFeesJoining, class and semester of the joining): Arun TUITION in GENERAL 2021
-// (1000 a month) with a 10 % concession, BSc SEM 1; Bindu TUITION in GENERAL 2021, BSc SEM 1;
-// Chitra TUITION in STAFF 2021 (400 a month), BCom SEM 1.
-// Dues (tblFeesHistory, Amountd net of the concession): Arun TUITION 900 for each of Jun to
-// Sep/2021; Bindu TUITION 1000 for Jun and Jul/2021 and an opening due of 100 (Period
-// "Opening"); Chitra TUITION 400 for Jun/2021. Paid (Amountc rows): Arun Jun and Jul, Bindu Jun,
-// Chitra Jun.
-// Receipts (tblFeesReceipt, lines in tblFeesReceiptDetails, cost centre MAIN unless said):
-//   1  10-Jun-2021 Arun  BSc SEM 1 CASH    TUITION 900 "Jun/2021"
-//   2  12-Jul-2021 Arun  BSc SEM 1 CHEQUE  TUITION 900 "July/2021" (the long month name)
-//   3  15-Jun-2021 Bindu BSc SEM 1 CASH    TUITION 1000 "Jun/2021", LIBRARY 500 no due month
+// Cost centres: the model's MAIN (1) and ANNEXE (2). Fee head 1 is the model's BUS FEES, in
+// MAIN. TUITION, LIBRARY and LAB post to income ledgers of their own.
+// Joinings 1 to 3 (class and semester of the joining), each from 1-Jun-2021, their dues
+// stopped by the joining's closing date: Arun TUITION in GENERAL 2021 (1000 a month) with a
+// 10 % concession, BSc SEM 1, dues of 900 for June to September 2021; Bindu TUITION and
+// LIBRARY (500 for the year, due in no month) in GENERAL 2021, BSc SEM 1, TUITION dues for June
+// and July; Chitra TUITION in STAFF 2021 (400 a month), BCom SEM 1, June only.
+// Bindu also carries an opening due of 100 for June (Period "Opening"), as the year-end closing
+// writes it.
+// Receipts (voucher type Fees Receipt, 24; each line the pending due received in full, the fine
+// waived; cost centre MAIN unless said), their due months as the joinings name them:
+//   1  10-Jun-2021 Arun  BSc SEM 1 CASH    TUITION 900 "June/2021"
+//   2  12-Jul-2021 Arun  BSc SEM 1 CHEQUE  TUITION 900 "July/2021" (collected into the bank)
+//   3  15-Jun-2021 Bindu BSc SEM 1 CASH    TUITION 1000 "June/2021", LIBRARY 500 no due month
 //                                          (fees date 15-Jun-2021)
-//   4  20-Jun-2021 Bindu BSc SEM 1 CASH    TUITION 1000 "Jul/2021", cancelled
-//   5  18-Jun-2021 Chitra BCom SEM 1 CASH  TUITION 400 "Jun/2021", cost centre ANNEXE
-// Bus: Arun joined the bus (fee head 1) from 1-Jun-2021 to 31-Aug-2021 at 600 a month with a
-// 10 % concession, BSc SEM 1, cost centre MAIN.
+//   4  20-Jun-2021 Bindu BSc SEM 1 CASH    TUITION 1000 "July/2021" (fees date 31-Jul-2021),
+//                                          cancelled
+//   5  18-Jun-2021 Chitra BCom SEM 1 CASH  TUITION 400 "June/2021", the line in ANNEXE
+// Bus: Arun joined the bus (fee head 1, joining 1 of voucher type Bus Joining, 26) from
+// 1-Jun-2021 to 31-Aug-2021 at 600 a month with a 10 % concession, BSc SEM 1, on route 1, stop
+// 1 and bus 1 both ways: dues of 540 for June, July and August, none of them paid.
 namespace tavrin::test::feereports {
 
 using namespace tavrin::test::classschool;
