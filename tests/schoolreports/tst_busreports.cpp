@@ -402,15 +402,18 @@ private Q_SLOTS:
         const QString bindu = QStringLiteral("102|Bindu  Menon|BSc(21/22)|CHURCH|500");
         const QString deepak = QStringLiteral("104|Deepak  Rao|BSc(21/22)|CHURCH|500");
         const QString esha = QStringLiteral("105|Esha  Paul|BCom(21/22)||300");
-        QTest::newRow("all") << feeCriteria(June1, Aug31) << qint64(0) << numbered({arun, bindu, deepak, esha}) << 2440.0;
-        QTest::newRow("All is every mode") << feeCriteria(June1, Aug31, [](auto &c) { c.mop = QStringLiteral(" All "); })
-                                           << qint64(0) << numbered({arun, bindu, deepak, esha}) << 2440.0;
-        QTest::newRow("cash") << feeCriteria(June1, Aug31, [](auto &c) { c.mop = QStringLiteral("CASH "); }) << qint64(0)
-                              << numbered({arun, deepak, esha}) << 1940.0;
-        QTest::newRow("a mode with a quote") << feeCriteria(June1, Aug31, [](auto &c) { c.mop = QStringLiteral("O'Neil"); })
-                                             << qint64(0) << QStringList{} << 0.0;
-        QTest::newRow("a cost centre") << feeCriteria(June1, Aug31, [](auto &c) { c.costCentres = {Annexe}; }) << qint64(0)
-                                       << numbered({bindu}) << 500.0;
+        QTest::newRow("all") << feeCriteria(June1, Aug31) << qint64(0) << numbered({arun, bindu, deepak, esha})
+                             << 2440.0;
+        QTest::newRow("All is every mode")
+            << feeCriteria(June1, Aug31, [](auto &c) { c.mop = QStringLiteral(" All "); }) << qint64(0)
+            << numbered({arun, bindu, deepak, esha}) << 2440.0;
+        QTest::newRow("cash") << feeCriteria(June1, Aug31, [](auto &c) { c.mop = QStringLiteral("CASH "); })
+                              << qint64(0) << numbered({arun, deepak, esha}) << 1940.0;
+        QTest::newRow("a mode with a quote")
+            << feeCriteria(June1, Aug31, [](auto &c) { c.mop = QStringLiteral("O'Neil"); }) << qint64(0)
+            << QStringList{} << 0.0;
+        QTest::newRow("a cost centre") << feeCriteria(June1, Aug31, [](auto &c) { c.costCentres = {Annexe}; })
+                                       << qint64(0) << numbered({bindu}) << 500.0;
         QTest::newRow("July: the cancelled receipt left out")
             << feeCriteria(QDate(2021, 7, 1), QDate(2021, 7, 31)) << qint64(0)
             << numbered({QStringLiteral("101|Arun K Nair|BSc(21/22)|CHURCH|600")}) << 600.0;
@@ -420,8 +423,9 @@ private Q_SLOTS:
         QTest::newRow("the latest joining's bus")
             << feeCriteria(June1, Aug31, [](auto &c) { c.busId = Bus2; }) << qint64(Bus2)
             << numbered({QStringLiteral("101|Arun K Nair|BSc(21/22)|MARKET|1140"), bindu}) << 1640.0;
-        QTest::newRow("an earlier joining's bus no longer") << feeCriteria(June1, Aug31, [](auto &c) { c.busId = Bus1; })
-                                                            << qint64(Bus2) << numbered({bindu, deepak}) << 1000.0;
+        QTest::newRow("an earlier joining's bus no longer")
+            << feeCriteria(June1, Aug31, [](auto &c) { c.busId = Bus1; }) << qint64(Bus2) << numbered({bindu, deepak})
+            << 1000.0;
     }
     void feesReceived()
     {
@@ -513,8 +517,8 @@ private Q_SLOTS:
                          "103|Chitra  Das|BCom(21/22)|500"})
             << QList<double>{1100};
         QTest::newRow("September: Arun's joining ended")
-            << feeCriteria(Sep1, Sep30) << numbered({"102|Bindu  Menon|BSc(21/22)|500", "103|Chitra  Das|BCom(21/22)|500"})
-            << QList<double>{1000};
+            << feeCriteria(Sep1, Sep30)
+            << numbered({"102|Bindu  Menon|BSc(21/22)|500", "103|Chitra  Das|BCom(21/22)|500"}) << QList<double>{1000};
         QTest::newRow("one class") << feeCriteria(mid, aug10, [](auto &c) { c.classId = BComClass; })
                                    << numbered({"103|Chitra  Das|BCom(21/22)|500|500"}) << QList<double>{500, 500};
         QTest::newRow("one bus") << feeCriteria(mid, aug10, [](auto &c) { c.busId = Bus1; })
@@ -557,10 +561,10 @@ private Q_SLOTS:
             << QList<double>{0, 0, 0};
         QTest::newRow("no class filter here")
             << feeCriteria(June1, June30,
-                    [](auto &c) {
-                        c.classId = BComClass;
-                        c.busId = Bus2;
-                    })
+                           [](auto &c) {
+                               c.classId = BComClass;
+                               c.busId = Bus2;
+                           })
             << numbered({"102|Bindu  Menon|BSc(21/22)|", "103|Chitra  Das|BCom(21/22)|"}) << QList<double>{0};
     }
     void paid()
@@ -578,7 +582,8 @@ private Q_SLOTS:
     void monthWindows()
     {
         frmAccDisplay *window = school->open();
-        sr::BusFeePendingMonthWise(*window, feeCriteria(QDate(2021, 6, 15), QDate(2021, 8, 10)), QStringLiteral("Pending"));
+        sr::BusFeePendingMonthWise(*window, feeCriteria(QDate(2021, 6, 15), QDate(2021, 8, 10)),
+                                   QStringLiteral("Pending"));
         QCOMPARE(school->shell.messages.texts(), QStringList());
         QCOMPARE(window->DisplayType, QStringLiteral("BusFeePendingMonthWise"));
         QCOMPARE(window->windowTitle(), QStringLiteral("Pending"));

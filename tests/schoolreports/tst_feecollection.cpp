@@ -178,13 +178,13 @@ private Q_SLOTS:
         receipt(company(), 6, QDate(2021, 5, 5), Bindu, BScClass, QStringLiteral("CASH"),
                 {{Tuition, 300, "Apr/2021"}, {Lab, 200, "April/2021"}, {Library, 50, ""}});
         const sr::ReceiptLineCriteria criteria{.from = from,
-                                                 .to = to,
-                                                 .feesId = feesId,
-                                                 .classId = classId,
-                                                 .semesterId = 0,
-                                                 .mop = mop,
-                                                 .byDueMonth = byDueMonth,
-                                                 .period = period};
+                                               .to = to,
+                                               .feesId = feesId,
+                                               .classId = classId,
+                                               .semesterId = 0,
+                                               .mop = mop,
+                                               .byDueMonth = byDueMonth,
+                                               .period = period};
         QCOMPARE(rowTexts(sr::ReceiptLineRows(company(), form, criteria)), rows);
     }
 
@@ -209,7 +209,7 @@ private Q_SLOTS:
             int amountCol = 0;
             if (report == QLatin1String("receipt lines")) {
                 rows = sr::ReceiptLineRows(company(), sr::ReceiptLineForm::Summary,
-                                             {.from = TermStart, .to = TermEnd, .mop = mop});
+                                           {.from = TermStart, .to = TermEnd, .mop = mop});
                 amountCol = sr::ReceiptLineColumn::Amount;
             } else if (report == QLatin1String("fee head")) {
                 rows = sr::FeeHeadWisePaymentRows(company(), list);
@@ -341,12 +341,12 @@ private Q_SLOTS:
         QFETCH(QStringList, rows);
         membership(company(), Bindu, BComClass, Sem1, TermStart);
         const sr::PaymentListCriteria criteria{.from = TermStart,
-                                                 .to = TermEnd,
-                                                 .classId = classId,
-                                                 .summary = summary,
-                                                 .dateType = sr::DateType::VchDate,
-                                                 .costCentres = sr::CostCentreIds(costCentres),
-                                                 .mop = mop};
+                                               .to = TermEnd,
+                                               .classId = classId,
+                                               .summary = summary,
+                                               .dateType = sr::DateType::VchDate,
+                                               .costCentres = sr::CostCentreIds(costCentres),
+                                               .mop = mop};
         QCOMPARE(rowTexts(sr::FeeHeadWisePaymentRows(company(), criteria)), rows);
     }
 
@@ -385,11 +385,11 @@ private Q_SLOTS:
         datedReceipt(6, QDate(2021, 9, 20), QDate(2021, 10, 5), Bindu, BScClass, Sem1, {{Tuition, 250, "Aug/2021"}});
         datedReceipt(7, QDate(2021, 10, 5), QDate(2021, 9, 20), Arun, BScClass, Sem1, {{Tuition, 70, "Sep/2021"}});
         const sr::PaymentListCriteria criteria{.from = TermStart,
-                                                 .to = TermEnd,
-                                                 .courseId = BSc,
-                                                 .summary = summary,
-                                                 .dateType = sr::ParseDateType(dateType),
-                                                 .division = division};
+                                               .to = TermEnd,
+                                               .courseId = BSc,
+                                               .summary = summary,
+                                               .dateType = sr::ParseDateType(dateType),
+                                               .division = division};
         QCOMPARE(rowTexts(sr::CourseStudentWisePaymentRows(company(), criteria)), rows);
     }
 
@@ -443,12 +443,12 @@ private Q_SLOTS:
         datedReceipt(6, QDate(2021, 9, 20), QDate(2021, 9, 20), Arun, BScClass, Sem2, {{Tuition, 250, "Aug/2021"}});
         datedReceipt(7, QDate(2021, 9, 21), QDate(2021, 9, 21), Chitra, BScClass, Sem1, {{Tuition, 75, "Sep/2021"}});
         const sr::PaymentListCriteria criteria{.from = TermStart,
-                                                 .to = TermEnd,
-                                                 .classId = classId,
-                                                 .semesterId = semesterId,
-                                                 .feesId = feesId,
-                                                 .studentId = studentId,
-                                                 .summary = summary};
+                                               .to = TermEnd,
+                                               .classId = classId,
+                                               .semesterId = semesterId,
+                                               .feesId = feesId,
+                                               .studentId = studentId,
+                                               .summary = summary};
         const ui::GridRows byClass = sr::ClassStudentWisePaymentRows(company(), criteria);
         QCOMPARE(rowTexts(byClass), classRows);
         const ui::GridRows byStudent = sr::StudentWisePaymentRows(company(), criteria);
@@ -486,8 +486,8 @@ private Q_SLOTS:
                           {QDate(2021, 10, 1)});
         frmAccDisplay *byClass = school->open();
         sr::ClassStudentWiseFeesPayment(*byClass, {.from = TermStart, .to = TermEnd, .classId = BScClass},
-                                          QStringLiteral("FeesDate"), QStringLiteral("BSc(21/22)"),
-                                          QStringLiteral("ALL"));
+                                        QStringLiteral("FeesDate"), QStringLiteral("BSc(21/22)"),
+                                        QStringLiteral("ALL"));
         QCOMPARE(school->shell.messages.texts(), QStringList());
         QCOMPARE(byClass->DisplayType, QStringLiteral("ClassStudentWiseFeesPayment"));
         QCOMPARE(byClass->windowTitle(),
@@ -508,7 +508,7 @@ private Q_SLOTS:
         // The class's members read on the fees date: receipt 2 drops out, Deepak stays unpaid.
         frmAccDisplay *members = school->open();
         sr::FeeHeadWiseFeesPayment(*members, {.from = TermStart, .to = TermEnd, .classId = BScClass},
-                                     QStringLiteral("FeesDate"));
+                                   QStringLiteral("FeesDate"));
         QCOMPARE(members->DisplayType, QString());
         QCOMPARE(members->windowTitle(),
                  QStringLiteral("Course Wise Fee Payment From : 01-Jun-2021 To 30-Sep-2021 MOP: "));
@@ -523,8 +523,8 @@ private Q_SLOTS:
         // The course list ends with SumupCols; with no receipt, its one empty row reads 0.
         frmAccDisplay *byCourse = school->open();
         sr::CourseStudentWiseFeesPayment(*byCourse,
-                                           {.from = TermStart, .to = TermEnd, .courseId = BCom, .mop = "CHEQUE"},
-                                           QStringLiteral("VchDate"));
+                                         {.from = TermStart, .to = TermEnd, .courseId = BCom, .mop = "CHEQUE"},
+                                         QStringLiteral("VchDate"));
         QCOMPARE(byCourse->DisplayType, QString());
         QCOMPARE(byCourse->windowTitle(),
                  QStringLiteral("Course Wise Fee Payment From : 01-Jun-2021 To 30-Sep-2021 MOP: CHEQUE"));
@@ -570,8 +570,7 @@ private Q_SLOTS:
 
         // Only ANNEXE: one category, one head.
         frmAccDisplay *annexe = school->open();
-        sr::CourseCategoryFeeHeadWiseFeesPayment(*annexe,
-                                                   {.from = TermStart, .to = TermEnd, .costCentres = {Annexe}});
+        sr::CourseCategoryFeeHeadWiseFeesPayment(*annexe, {.from = TermStart, .to = TermEnd, .costCentres = {Annexe}});
         QCOMPARE(gridRows(*annexe->msgDetails),
                  (QStringList{"SlNo|CourseCategory|TUITION|Total", "1|COMMERCE|400.00|400.00", separator(4),
                               "Total:||400.00|400.00", separator(4), "|||"}));

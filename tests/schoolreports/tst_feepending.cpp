@@ -354,8 +354,8 @@ private Q_SLOTS:
         frmAccDisplay *history = school->open();
         pending::NewFeesPendingReportFeesHistoryWise(*history, criteria);
         QCOMPARE(gridRows(*history->msgDetails),
-                 (QStringList{"Sl No|AdmNo|Name|Class|Semester|Opening|BUS FEES|TUITION|LIBRARY|Total|",
-                              "||||||||||", separator(11, 5), "||||||0.00|0.00|0.00|0.00|0.00", separator(11, 5)}));
+                 (QStringList{"Sl No|AdmNo|Name|Class|Semester|Opening|BUS FEES|TUITION|LIBRARY|Total|", "||||||||||",
+                              separator(11, 5), "||||||0.00|0.00|0.00|0.00|0.00", separator(11, 5)}));
         frmAccDisplay *classWise = school->open();
         pending::NewFeesPendingReportClassWise(*classWise, criteria);
         const QStringList rows = gridRows(*classWise->msgDetails);
@@ -436,16 +436,9 @@ private Q_SLOTS:
                            "||||||1620.00|800.00|0.00|2420.00|0.00",
                            separator(11, 5)};
         QTest::newRow("first student paid up, no gap in the numbers")
-            << QList<Due>{{.student = Arun,
-                           .feesId = Tuition,
-                           .date = QDate(2021, 9, 1),
-                           .amountd = 0,
-                           .amountc = 1800},
-                          {.student = Arun,
-                           .feesId = BusFees,
-                           .date = QDate(2021, 8, 1),
-                           .amountd = 0,
-                           .amountc = 1620}}
+            << QList<
+                   Due>{{.student = Arun, .feesId = Tuition, .date = QDate(2021, 9, 1), .amountd = 0, .amountc = 1800},
+                        {.student = Arun, .feesId = BusFees, .date = QDate(2021, 8, 1), .amountd = 0, .amountc = 1620}}
             << removing
             << QStringList{"Sl No|AdmNo|Name|Class|Semester|Opening|BUS FEES|TUITION|LIBRARY|Total|",
                            "1|102|Bindu  Menon|BSc(21/22)|SEM 1|||1100.00||1100.00|",

@@ -354,7 +354,7 @@ private Q_SLOTS:
         QTest::newRow("zero and negative too")
             << true << qint64(0) << qint64(0) << QList<qint64>{} << TermStart << TermStart
             << arunBus
-                   + QStringList{arunJun, arunJul, arunAug, arunSep, binduYear, binduLibrary, binduJun, binduJul, chitra}
+                + QStringList{arunJun, arunJul, arunAug, arunSep, binduYear, binduLibrary, binduJun, binduJul, chitra}
             << "Total:||||||4970.00|";
         QTest::newRow("one class") << true << BComClass << qint64(0) << QList<qint64>{} << TermStart << TermStart
                                    << QStringList{chitra} << "Total:||||||-50.00|";
@@ -363,15 +363,13 @@ private Q_SLOTS:
         QTest::newRow("ticked fee heads") << false << qint64(0) << qint64(0) << QList<qint64>{Library, Lab} << TermStart
                                           << TermStart << QStringList{binduLibrary} << "Total:||||||500.00|";
         QTest::newRow("due from August") << false << qint64(0) << qint64(0) << QList<qint64>{} << QDate(2021, 8, 1)
-                                         << TermStart
-                                         << QStringList{arunBus.last(), arunAug, arunSep, binduLibrary}
+                                         << TermStart << QStringList{arunBus.last(), arunAug, arunSep, binduLibrary}
                                          << "Total:||||||2840.00|";
         // The dues posted in the period: the fee history's own date, apart from the due date.
         // The joinings post every month's due on the joining's date (1 June); only the LIBRARY
         // due added here is posted in August.
-        QTest::newRow("posted from August")
-            << false << qint64(0) << qint64(0) << QList<qint64>{} << TermStart << QDate(2021, 8, 1)
-            << QStringList{binduLibrary} << "Total:||||||500.00|";
+        QTest::newRow("posted from August") << false << qint64(0) << qint64(0) << QList<qint64>{} << TermStart
+                                            << QDate(2021, 8, 1) << QStringList{binduLibrary} << "Total:||||||500.00|";
     }
     void pendingByDueDate()
     {

@@ -107,12 +107,12 @@ private Q_SLOTS:
         const QString chitra = QStringLiteral("3|103|Chitra  Das|BCom|SEM 1|01-Jun-2021|TUITION|400.00|");
         const QString deepak = QStringLiteral("4|104|Deepak  Rao|BSc|SEM 1|01-Jun-2021|TUITION|1000.00|");
         // Bindu's joining holds LIBRARY (500 for the year) beside TUITION.
-        const QStringList everyone{arun, bindu, QStringLiteral("3|102|Bindu  Menon|BSc|SEM 1|01-Jun-2021|LIBRARY|500.00|"),
+        const QStringList everyone{arun, bindu,
+                                   QStringLiteral("3|102|Bindu  Menon|BSc|SEM 1|01-Jun-2021|LIBRARY|500.00|"),
                                    u'4' + chitra.mid(1), u'5' + deepak.mid(1)};
         QTest::newRow("all") << term() << QString() << everyone;
         QTest::newRow("one student") << with([](auto &c) { c.studentId = Arun; }) << QString() << QStringList{arun};
-        QTest::newRow("below 1 is everyone")
-            << with([](auto &c) { c.studentId = -1; }) << QString() << everyone;
+        QTest::newRow("below 1 is everyone") << with([](auto &c) { c.studentId = -1; }) << QString() << everyone;
         QTest::newRow("joined in another structure")
             << with([](auto &c) { c.studentId = Arun; })
             << QStringLiteral("UPDATE tblFeesJoining SET FSID = 4 WHERE StudentID = 1")
@@ -182,8 +182,7 @@ private Q_SLOTS:
         const QString chitra = QStringLiteral("3|103|Chitra  Das|BCom(21/22)|SEM 1|01-Jun-2021||TUITION|400.00|");
         const QString bus = QStringLiteral(
             "1|101|Arun K Nair|BSc(21/22)|SEM 1|01-Jun-2021|31-Aug-2021|BUS FEES|600.00|");
-        const QString library =
-            QStringLiteral("3|102|Bindu  Menon|BSc(21/22)|SEM 1|01-Jun-2021||LIBRARY|500.00|");
+        const QString library = QStringLiteral("3|102|Bindu  Menon|BSc(21/22)|SEM 1|01-Jun-2021||LIBRARY|500.00|");
         QTest::newRow("fees id 0") << term() << QString() << QStringList{arun, bindu, library, u'4' + chitra.mid(1)};
         QTest::newRow("fees id -1") << with([](auto &c) { c.feesId = -1; }) << QString()
                                     << QStringList{arun, bindu, library, u'4' + chitra.mid(1)};
@@ -235,7 +234,8 @@ private Q_SLOTS:
         const QString arun = QStringLiteral("1|Arun K Nair|BSc(21/22)|1000.00|100.00|900.00|1200.00");
         QTest::newRow("a percentage") << term() << QString() << QStringList{arun};
         QTest::newRow("an amount, taken as it is")
-            << term() << QStringLiteral("UPDATE tblFeesJoining SET ConcessionAmt = 150 WHERE StudentID = 2 AND FeesID = 2")
+            << term()
+            << QStringLiteral("UPDATE tblFeesJoining SET ConcessionAmt = 150 WHERE StudentID = 2 AND FeesID = 2")
             << QStringList{arun, "2|Bindu  Menon|BSc(21/22)|1000.00|150.00|850.00|1800.00"};
         QTest::newRow("the percentage before the amount")
             << term() << QStringLiteral("UPDATE tblFeesJoining SET ConcessionAmt = 150 WHERE StudentID = 1")
@@ -327,7 +327,8 @@ private Q_SLOTS:
     // an empty class list keeps its heading, one empty row and a total of 0, its to date hidden.
     void concessionAndEmptyWindows()
     {
-        company().execute(QStringLiteral("UPDATE tblFeesJoining SET ConcessionAmt = 150 WHERE StudentID = 2 AND FeesID = 2"));
+        company().execute(
+            QStringLiteral("UPDATE tblFeesJoining SET ConcessionAmt = 150 WHERE StudentID = 2 AND FeesID = 2"));
         frmAccDisplay *window = school->open();
         sr::FeeConcessionStudents(*window, term(), QStringLiteral("Concession Students"));
         QCOMPARE(school->shell.messages.texts(), QStringList());

@@ -161,8 +161,9 @@ private Q_SLOTS:
         // The save dates a line by its due, and the yearly due of receipt 3's line of no month
         // falls on 1-Jun with June itself; an older version dated it by the receipt (15-Jun),
         // which parts the fees date from the months.
-        company().execute(QStringLiteral("UPDATE tblFeesReceiptDetails SET FeesDate = ? WHERE VchID = ? AND FeesID = ?"),
-                          {QDate(2021, 6, 15), 3, Library});
+        company().execute(
+            QStringLiteral("UPDATE tblFeesReceiptDetails SET FeesDate = ? WHERE VchID = ? AND FeesID = ?"),
+            {QDate(2021, 6, 15), 3, Library});
         QCOMPARE(receiptsKept(company(), frame::DueMonthCondition(QStringLiteral("tblFeesReceiptDetails.DueDate"),
                                                                   QStringLiteral("tblFeesReceiptDetails.FeesDate"),
                                                                   from, to)),

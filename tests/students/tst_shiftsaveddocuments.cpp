@@ -121,8 +121,7 @@ private Q_SLOTS:
 
         QCOMPARE(owed(company, asOn), before);
         // Nothing of his stays behind in the class he left: dues, credits, the receipt and its lines.
-        QCOMPARE(test::countOf(company,
-                               u"SELECT COUNT(*) FROM tblFeesHistory WHERE StudentID = ? AND ClassID = ?"_qs,
+        QCOMPARE(test::countOf(company, u"SELECT COUNT(*) FROM tblFeesHistory WHERE StudentID = ? AND ClassID = ?"_qs,
                                {Arun, BScClass}),
                  qint64(0));
         QCOMPARE(test::rowTexts(company, u"SELECT ClassID, SemesterID FROM tblFeesReceipt WHERE VchID = ?"_qs, {june}),
@@ -133,15 +132,16 @@ private Q_SLOTS:
                  QStringList{u"2:1"_qs});
         // His bus row now sits in the destination's voucher, which knows the receipt that paid
         // June: it cannot be deleted from under it.
-        const qint64 busType =
-            company.scalar(u"SELECT VchtypeID FROM tblBusJoining WHERE VchID = ? AND StudentID = ?"_qs,
-                           {result.busVchId, Arun})
-                .toLongLong();
+        const qint64 busType = company
+                                   .scalar(u"SELECT VchtypeID FROM tblBusJoining WHERE VchID = ? AND StudentID = ?"_qs,
+                                           {result.busVchId, Arun})
+                                   .toLongLong();
         QVERIFY(busType > 0);
-        QCOMPARE(test::rowTexts(company,
-                                u"SELECT FeesJID, FJVchtypeID FROM tblFeesReceiptDetails WHERE VchID = ? AND FeesID = 1"_qs,
-                                {june}),
-                 QStringList{QString::number(result.busVchId) + u':' + QString::number(busType)});
+        QCOMPARE(
+            test::rowTexts(company,
+                           u"SELECT FeesJID, FJVchtypeID FROM tblFeesReceiptDetails WHERE VchID = ? AND FeesID = 1"_qs,
+                           {june}),
+            QStringList{QString::number(result.busVchId) + u':' + QString::number(busType)});
         QCOMPARE(fees::BusJoiningSave::DeleteRefusal(company, busType, result.busVchId),
                  QString::fromLatin1(fees::BusJoiningSave::UsedByReceiptText));
 
