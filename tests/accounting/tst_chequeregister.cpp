@@ -78,6 +78,10 @@ struct FeeReceipt
     QVariant cancelled;
 };
 
+// A fee receipt by cheque, its master row alone. The receipt save writes every column the
+// register reads (number, type, dates, total, cheque number, bank, status, cancelled) and posts
+// no cheque of its own to tblNotes, so the register meets what it writes; a saved receipt would
+// need a student, fee heads and dues that the register never reads.
 void addFeeReceipt(db::Connection &company, const FeeReceipt &receipt)
 {
     db::insertRow(company, QStringLiteral("tblFeesReceipt"),

@@ -68,6 +68,8 @@ void addLine(db::Connection &company, qint64 vchId, qint64 typeId, const QString
                    {QStringLiteral("ChequeStatus"), status}});
 }
 
+// A fee receipt by cheque, its master row alone: the columns the register reads are those the
+// receipt save writes (see tst_chequeregister), without the student, heads and dues of a save.
 void addFeeReceipt(db::Connection &company, qint64 vchId, const QString &chequeNo, const QDate &chequeDate)
 {
     db::insertRow(company, QStringLiteral("tblFeesReceipt"),

@@ -4,6 +4,12 @@
 #include "TestInstall.h"
 #include "Users.h"
 
+#include "fees/ReceiptFixture.h"
+
+#include "fees/BusJoiningSave.h"
+#include "fees/FeeLinkRegistration.h"
+#include "fees/FeesReceiptSave.h"
+
 #include "reports/frmAccDisplay.h"
 
 #include "platform/db/Connection.h"
@@ -19,31 +25,39 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include <algorithm>
 #include <memory>
+#include <stdexcept>
 
 // The small school (ClassSchool.h) with a term of fees: class memberships, fee joinings, dues in
-// the fee history, receipts and a bus joining, for the fee reports.
+// the fee history, receipts and a bus joining, for the fee reports. The joinings, receipts and
+// the bus joining are saved through the program's own saves (fees joining, fee receipt and its
+// cancellation, bus joining), with the dues and credits those saves post.
 //
 // Memberships: Arun (1) is in BSc(21/22) in SEM 1 (from 1-Jun-2021) and in SEM 2 (from
 // 1-Dec-2021), the student with two semesters in one class; Bindu (2) in BSc(21/22) SEM 1;
 // Chitra (3) in BCom(21/22) SEM 1; Deepak (4, transferred) in BSc(21/22) SEM 1.
-// Cost centres: the model's MAIN (1) and ANNEXE (2). Fee head 1 is the model's BUS FEES.
-// Joinings (tblFeesJoining, class and semester of the joining): Arun TUITION in GENERAL 2021
-// (1000 a month) with a 10 % concession, BSc SEM 1; Bindu TUITION in GENERAL 2021, BSc SEM 1;
-// Chitra TUITION in STAFF 2021 (400 a month), BCom SEM 1.
-// Dues (tblFeesHistory, Amountd net of the concession): Arun TUITION 900 for each of Jun to
-// Sep/2021; Bindu TUITION 1000 for Jun and Jul/2021 and an opening due of 100 (Period
-// "Opening"); Chitra TUITION 400 for Jun/2021. Paid (Amountc rows): Arun Jun and Jul, Bindu Jun,
-// Chitra Jun.
-// Receipts (tblFeesReceipt, lines in tblFeesReceiptDetails, cost centre MAIN unless said):
-//   1  10-Jun-2021 Arun  BSc SEM 1 CASH    TUITION 900 "Jun/2021"
-//   2  12-Jul-2021 Arun  BSc SEM 1 CHEQUE  TUITION 900 "July/2021" (the long month name)
-//   3  15-Jun-2021 Bindu BSc SEM 1 CASH    TUITION 1000 "Jun/2021", LIBRARY 500 no due month
+// Cost centres: the model's MAIN (1) and ANNEXE (2). Fee head 1 is the model's BUS FEES, in
+// MAIN. TUITION, LIBRARY and LAB post to income ledgers of their own.
+// Joinings 1 to 3 (class and semester of the joining), each from 1-Jun-2021, their dues
+// stopped by the joining's closing date: Arun TUITION in GENERAL 2021 (1000 a month) with a
+// 10 % concession, BSc SEM 1, dues of 900 for June to September 2021; Bindu TUITION and
+// LIBRARY (500 for the year, due in no month) in GENERAL 2021, BSc SEM 1, TUITION dues for June
+// and July; Chitra TUITION in STAFF 2021 (400 a month), BCom SEM 1, June only.
+// Bindu also carries an opening due of 100 for June (Period "Opening"), as the year-end closing
+// writes it.
+// Receipts (voucher type Fees Receipt, 24; each line the pending due received in full, the fine
+// waived; cost centre MAIN unless said), their due months as the joinings name them:
+//   1  10-Jun-2021 Arun  BSc SEM 1 CASH    TUITION 900 "June/2021"
+//   2  12-Jul-2021 Arun  BSc SEM 1 CHEQUE  TUITION 900 "July/2021" (collected into the bank)
+//   3  15-Jun-2021 Bindu BSc SEM 1 CASH    TUITION 1000 "June/2021", LIBRARY 500 no due month
 //                                          (fees date 15-Jun-2021)
-//   4  20-Jun-2021 Bindu BSc SEM 1 CASH    TUITION 1000 "Jul/2021", cancelled
-//   5  18-Jun-2021 Chitra BCom SEM 1 CASH  TUITION 400 "Jun/2021", cost centre ANNEXE
-// Bus: Arun joined the bus (fee head 1) from 1-Jun-2021 to 31-Aug-2021 at 600 a month with a
-// 10 % concession, BSc SEM 1, cost centre MAIN.
+//   4  20-Jun-2021 Bindu BSc SEM 1 CASH    TUITION 1000 "July/2021" (fees date 31-Jul-2021),
+//                                          cancelled
+//   5  18-Jun-2021 Chitra BCom SEM 1 CASH  TUITION 400 "June/2021", the line in ANNEXE
+// Bus: Arun joined the bus (fee head 1, joining 1 of voucher type Bus Joining, 26) from
+// 1-Jun-2021 to 31-Aug-2021 at 600 a month with a 10 % concession, BSc SEM 1, on route 1, stop
+// 1 and bus 1 both ways: dues of 540 for June, July and August, none of them paid.
 namespace tavrin::test::feereports {
 
 using namespace tavrin::test::classschool;
@@ -69,6 +83,8 @@ inline void membership(db::Connection &company, qint64 student, qint64 classId, 
             {"Deactive", 0}});
 }
 
+// A joining row of TUITION alone, without the dues a save posts: only for a test that needs a
+// joining the reports list and no money behind it.
 inline void joining(db::Connection &company, qint64 id, qint64 student, qint64 classId, qint64 fsId, double concessionPer)
 {
     insert(company, "tblFeesJoining",
@@ -87,7 +103,10 @@ inline void joining(db::Connection &company, qint64 id, qint64 student, qint64 c
             {"VchtypeID", 25}});
 }
 
-// A due (amountd) or a payment (amountc) of a fee head for a month of 2021 ("Jun/2021").
+// A fee-history row of a due (amountd) or a payment (amountc) of a fee head for a month of 2021,
+// its month named as the joining names it ("June/2021"): for a due no document of this year
+// posts (a carried opening, a figure a test needs) and the credit of a receipt only its test
+// sees.
 inline void history(db::Connection &company, qint64 student, qint64 classId, qint64 feesId, int month, double amountd,
                     double amountc, const QString &period = QStringLiteral("Monthly"), double concessionPer = 0,
                     double concessionAmt = 0)
@@ -102,11 +121,12 @@ inline void history(db::Connection &company, qint64 student, qint64 classId, qin
             {"ClassID", classId},
             {"SemesterID", Sem1},
             {"FeesID", feesId},
-            {"DueDate", QLocale::c().toString(due, QStringLiteral("MMM/yyyy"))},
+            {"DueDate", QLocale::c().toString(due, QStringLiteral("MMMM/yyyy"))},
             {"Amountd", amountd},
             {"Amountc", amountc},
             {"ConcessionPer", concessionPer},
-            {"ConcessionAmt", concessionAmt}});
+            {"ConcessionAmt", concessionAmt},
+            {"ConcessionID", 0}});
 }
 
 struct ReceiptLine
@@ -148,55 +168,153 @@ inline void receipt(db::Connection &company, qint64 id, const QDate &date, qint6
                 {"FJSemID", Sem1}});
 }
 
+// The fixture's documents go through the program's own saves, so the reports meet what the
+// program writes. A receipt line is the pending due of its head and month as the fee counter
+// lists it, received in full, the fine (if any) waived; ccId, when set, is the cost centre the
+// clerk chose for the line.
+struct PaidDue
+{
+    qint64 feesId;
+    QString dueDate;
+    qint64 ccId = 0;
+    QString period = QStringLiteral("Monthly");
+};
+
+inline qint64 savedReceipt(db::Connection &company, const QDate &date, const QDate &feesDate, qint64 student,
+                           qint64 classId, const QString &mop, const QList<PaidDue> &paid, bool cancelled = false)
+{
+    fees::FeesReceiptEntry entry;
+    entry.vchTypeId = receipts::FeesReceiptType;
+    entry.vchType = QStringLiteral("Fees Receipt");
+    entry.feesDate = feesDate;
+    entry.vchDate = date;
+    entry.studentId = student;
+    entry.admissionNo = QString::number(100 + student);
+    entry.classId = classId;
+    entry.semesterId = Sem1;
+    entry.staffId = Clerk;
+    entry.mop = mop;
+    entry.chequeDate = date;
+    entry.collectedDate = date;
+    if (mop == QLatin1String(fees::MopCheque)) {
+        entry.chequeNo = QStringLiteral("100200");
+        entry.bankName = QStringLiteral("STATE BANK");
+        entry.chequeStatus = QString::fromLatin1(fees::ChequeCollected);
+        entry.collectedBank = receipts::BankLedger;
+    }
+    const QList<fees::mdlFees::PendingFeeLine> pending = receipts::pendingLines(company, student, feesDate, date);
+    for (const PaidDue &due : paid) {
+        const auto listed = std::find_if(pending.begin(), pending.end(), [&due](const auto &line) {
+            return line.feesId == due.feesId && line.dueDate == due.dueDate && line.period == due.period;
+        });
+        if (listed == pending.end())
+            throw std::logic_error("savedReceipt: the due is not pending");
+        fees::FeesReceiptLine line = receipts::receiptLine(*listed);
+        line.feesPayable -= line.finePaid;
+        line.finePaid = 0;
+        line.amount = line.feesPayable - line.discount;
+        if (due.ccId != 0)
+            line.ccId = due.ccId;
+        entry.lines.append(line);
+    }
+    db::Transaction transaction(company);
+    const fees::SavedFeesReceipt saved = fees::SaveFeesReceipt(transaction, entry);
+    if (cancelled)
+        fees::RemoveFeesReceipt(transaction, fees::FeesReceiptRemoval::Cancel,
+                                {.vchTypeId = entry.vchTypeId,
+                                 .vchType = entry.vchType,
+                                 .vchId = saved.vchId,
+                                 .vchNo = QString::number(saved.vchNo)});
+    transaction.commit();
+    return saved.vchId;
+}
+
+// A fees joining of TUITION (and LIBRARY when asked) from the term's start, as the joining window
+// saves it; its dues stop at the closing month.
+inline void savedJoining(db::Connection &company, qint64 student, qint64 classId, qint64 fsId, double concessionPer,
+                         const QDate &closing, bool library = false)
+{
+    fees::FeesJoinings::Joining joining;
+    joining.vchTypeId = fees::FeesJoinings::FeesJoiningKind;
+    joining.vchDate = TermStart;
+    joining.studentId = student;
+    joining.fsId = fsId;
+    joining.classId = classId;
+    joining.semesterId = Sem1;
+    joining.staffId = Anil;
+    joining.closingDate = closing;
+    joining.userName = QStringLiteral("ADMIN");
+    fees::FeesJoinings::JoinedHead tuition = joinings::head(Tuition, TermStart);
+    tuition.concessionPer = concessionPer;
+    joining.heads << tuition;
+    if (library)
+        joining.heads << joinings::head(Library, TermStart);
+    db::Transaction transaction(company);
+    fees::FeesJoinings::SaveJoining(transaction, joining);
+    transaction.commit();
+}
+
 inline void fillFees(db::Connection &company)
 {
     classschool::fill(company);
-    db::Transaction transaction(company);
-    insert(company, "tblCostCentre", {{"CCID", Annexe}, {"CCName", "ANNEXE"}});
-    membership(company, Arun, BScClass, Sem1, TermStart);
-    membership(company, Arun, BScClass, Sem2, QDate(2021, 12, 1));
-    membership(company, Bindu, BScClass, Sem1, TermStart);
-    membership(company, Chitra, BComClass, Sem1, TermStart);
-    membership(company, Deepak, BScClass, Sem1, TermStart);
+    {
+        db::Transaction transaction(company);
+        insert(company, "tblCostCentre", {{"CCID", Annexe}, {"CCName", "ANNEXE"}});
+        // The receipt posts each head to its income ledger.
+        receipts::headLedger(company, Tuition, receipts::TuitionLedger, QStringLiteral("TUITION FEES"), Main);
+        receipts::headLedger(company, Library, 6003, QStringLiteral("LIBRARY FEES"), Main);
+        receipts::headLedger(company, Lab, receipts::LabLedger, QStringLiteral("LAB FEES"), Main);
+        company.execute(QStringLiteral("UPDATE tblFees SET CCID = ? WHERE FeesID = ?"), {Main, BusFees});
+        membership(company, Arun, BScClass, Sem1, TermStart);
+        membership(company, Arun, BScClass, Sem2, QDate(2021, 12, 1));
+        membership(company, Bindu, BScClass, Sem1, TermStart);
+        membership(company, Chitra, BComClass, Sem1, TermStart);
+        membership(company, Deepak, BScClass, Sem1, TermStart);
+        transaction.commit();
+    }
 
-    joining(company, 1, Arun, BScClass, GeneralStructure, 10);
-    joining(company, 2, Bindu, BScClass, GeneralStructure, 0);
-    joining(company, 3, Chitra, BComClass, StaffStructure, 0);
-
-    for (int month = 6; month <= 9; ++month)
-        history(company, Arun, BScClass, Tuition, month, 900, 0, QStringLiteral("Monthly"), 10, 100);
-    history(company, Arun, BScClass, Tuition, 6, 0, 900);
-    history(company, Arun, BScClass, Tuition, 7, 0, 900);
-    history(company, Bindu, BScClass, Tuition, 6, 1000, 0);
-    history(company, Bindu, BScClass, Tuition, 7, 1000, 0);
+    savedJoining(company, Arun, BScClass, GeneralStructure, 10, QDate(2021, 10, 1));
+    savedJoining(company, Bindu, BScClass, GeneralStructure, 0, QDate(2021, 8, 1), true);
+    savedJoining(company, Chitra, BComClass, StaffStructure, 0, QDate(2021, 7, 1));
+    // Bindu's due carried from last year's books: the year-end closing writes it (Period
+    // "Opening") from the previous year's company, which this school has not, so it stands as
+    // the closing leaves it.
     history(company, Bindu, BScClass, Tuition, 6, 100, 0, QStringLiteral("Opening"));
-    history(company, Bindu, BScClass, Tuition, 6, 0, 1000);
-    history(company, Chitra, BComClass, Tuition, 6, 400, 0);
-    history(company, Chitra, BComClass, Tuition, 6, 0, 400);
 
-    receipt(company, 1, QDate(2021, 6, 10), Arun, BScClass, QStringLiteral("CASH"), {{Tuition, 900, "Jun/2021"}});
-    receipt(company, 2, QDate(2021, 7, 12), Arun, BScClass, QStringLiteral("CHEQUE"), {{Tuition, 900, "July/2021"}});
-    receipt(company, 3, QDate(2021, 6, 15), Bindu, BScClass, QStringLiteral("CASH"),
-            {{Tuition, 1000, "Jun/2021"}, {Library, 500, ""}});
-    receipt(company, 4, QDate(2021, 6, 20), Bindu, BScClass, QStringLiteral("CASH"), {{Tuition, 1000, "Jul/2021"}}, true);
-    receipt(company, 5, QDate(2021, 6, 18), Chitra, BComClass, QStringLiteral("CASH"),
-            {{Tuition, 400, "Jun/2021", Annexe}});
+    const QString cash = QString::fromLatin1(fees::MopCash);
+    savedReceipt(company, QDate(2021, 6, 10), QDate(2021, 6, 10), Arun, BScClass, cash, {{Tuition, "June/2021"}});
+    savedReceipt(company, QDate(2021, 7, 12), QDate(2021, 7, 12), Arun, BScClass, QString::fromLatin1(fees::MopCheque),
+                 {{Tuition, "July/2021"}});
+    savedReceipt(company, QDate(2021, 6, 15), QDate(2021, 6, 15), Bindu, BScClass, cash,
+                 {{Tuition, "June/2021"}, {Library, "", 0, "Yearly"}});
+    savedReceipt(company, QDate(2021, 6, 20), QDate(2021, 7, 31), Bindu, BScClass, cash, {{Tuition, "July/2021"}},
+                 true);
+    savedReceipt(company, QDate(2021, 6, 18), QDate(2021, 6, 18), Chitra, BComClass, cash,
+                 {{Tuition, "June/2021", Annexe}});
 
-    insert(company, "tblBusJoining",
-           {{"VchID", 1},
-            {"VchNo", 1},
-            {"VchDate", TermStart},
-            {"StudentID", Arun},
-            {"ClassID", BScClass},
-            {"SemesterID", Sem1},
-            {"FromDate", TermStart},
-            {"ToDate", QDate(2021, 8, 31)},
-            {"Fees", 600},
-            {"ConcessionPer", 10},
-            {"ConcessionAmt", 0},
-            {"FeesID", BusFees},
-            {"CCID", Main},
-            {"VchtypeID", 24}});
+    // Route 1, stop 1 and bus 1 are the transport the bus reports add (EAST, CHURCH, KL-01).
+    fees::BusJoiningSave::Joining bus;
+    bus.vchNo = 1;
+    bus.vchDate = TermStart;
+    bus.vchTypeId = 26;
+    bus.vchTypeName = QStringLiteral("Bus Joining");
+    bus.classId = BScClass;
+    bus.className = QStringLiteral("BSc(21/22)");
+    bus.semesterId = Sem1;
+    bus.rows = {{.studentId = Arun,
+                 .admissionNo = QStringLiteral("101"),
+                 .studentName = QStringLiteral("Arun"),
+                 .fromDate = TermStart,
+                 .toDate = QDate(2021, 8, 31),
+                 .routeId = 1,
+                 .busStopId = 1,
+                 .carrierIdFn = 1,
+                 .carrierIdAn = 1,
+                 .fee = 600,
+                 .concessionPer = 10}};
+    fees::BusJoiningSave::Check(company, bus);
+    db::Transaction transaction(company);
+    fees::BusJoiningSave::Save(transaction, bus);
     transaction.commit();
 }
 
@@ -221,6 +339,7 @@ public:
     FeeReportSchool()
     {
         logInAsAdmin();
+        fees::registerFeeLink();
         shell::GlobalSettings &settings = shell::globalSettings();
         settings.WorkingDate = QDate(2021, 9, 30);
         settings.AmountFormat = QStringLiteral("#0.00");

@@ -44,28 +44,55 @@ constexpr qint64 Church = 1;
 constexpr qint64 Market = 2;
 const QDate YearEnd(2022, 3, 31);
 
+// A bus joining of the student, saved as the bus-joining window saves it, dues and all; a ride in
+// the afternoon only (no forenoon bus) is a row the save does not write, and stands as an older
+// version left it.
 void busJoining(db::Connection &c, qint64 student, qint64 classId, const QDate &from, const QDate &to, double fees,
                 qint64 stop, const QVariant &fn, const QVariant &an)
 {
-    insert(c, "tblBusJoining",
-           {{"VchID", 100 + student},
-            {"VchNo", 100 + student},
-            {"VchDate", from},
-            {"StudentID", student},
-            {"ClassID", classId},
-            {"SemesterID", Sem1},
-            {"FromDate", from},
-            {"ToDate", to},
-            {"Fees", fees},
-            {"ConcessionPer", 0},
-            {"ConcessionAmt", 0},
-            {"FeesID", BusFees},
-            {"CCID", Main},
-            {"VchtypeID", 24},
-            {"RouteID", 1},
-            {"BusStopID", stop},
-            {"CarrierIDFN", fn},
-            {"CarrierIDAN", an}});
+    if (fn.isNull()) {
+        insert(c, "tblBusJoining",
+               {{"VchID", 100 + student},
+                {"VchNo", 100 + student},
+                {"VchDate", from},
+                {"StudentID", student},
+                {"ClassID", classId},
+                {"SemesterID", Sem1},
+                {"FromDate", from},
+                {"ToDate", to},
+                {"Fees", fees},
+                {"ConcessionPer", 0},
+                {"ConcessionAmt", 0},
+                {"FeesID", BusFees},
+                {"CCID", Main},
+                {"VchtypeID", 26},
+                {"RouteID", 1},
+                {"BusStopID", stop},
+                {"CarrierIDFN", fn},
+                {"CarrierIDAN", an}});
+        return;
+    }
+    tavrin::fees::BusJoiningSave::Joining joining;
+    joining.vchNo = 100 + student;
+    joining.vchDate = from;
+    joining.vchTypeId = 26;
+    joining.vchTypeName = QStringLiteral("Bus Joining");
+    joining.classId = classId;
+    joining.semesterId = Sem1;
+    joining.rows = {{.studentId = student,
+                     .admissionNo = QString::number(100 + student),
+                     .studentName = QStringLiteral("Student"),
+                     .fromDate = from,
+                     .toDate = to,
+                     .routeId = 1,
+                     .busStopId = stop,
+                     .carrierIdFn = fn.toLongLong(),
+                     .carrierIdAn = an.toLongLong(),
+                     .fee = fees}};
+    tavrin::fees::BusJoiningSave::Check(c, joining);
+    db::Transaction transaction(c);
+    tavrin::fees::BusJoiningSave::Save(transaction, joining);
+    transaction.commit();
 }
 
 struct BusLine
@@ -78,6 +105,10 @@ struct BusLine
     double fine = 0;
 };
 
+// A bus-fee receipt as its rows. The lines carry what the reports' rules are about: a concession,
+// a discount with a fine, an overpaid month, a student without a joining, the short month name
+// of an older version. A receipt saved today records no concession for the joining's own per
+// cent (only a template's), so a month paid in full that way would show its 60 as still due.
 void busReceipt(db::Connection &c, qint64 id, const QDate &date, qint64 student, qint64 classId, const QString &mop,
                 const BusLine &line, bool cancelled = false)
 {
@@ -105,8 +136,6 @@ void fillTransport(db::Connection &c)
             {"StopID", Market},
             {"SlNo", 2},
             {"ArrivalTime", QDateTime(QDate(1899, 12, 30), QTime(7, 45))}});
-    c.execute(QStringLiteral("UPDATE tblBusJoining SET RouteID = 1, BusStopID = ?, CarrierIDFN = ?, CarrierIDAN = ?"),
-              {Church, Bus1, Bus1});
     busJoining(c, Bindu, BScClass, TermStart, YearEnd, 500, Church, Bus1, Bus2);
     busJoining(c, Chitra, BComClass, TermStart, YearEnd, 500, Market, QVariant(), Bus2);
     busJoining(c, Deepak, BScClass, TermStart, YearEnd, 500, Church, Bus1, Bus1);
@@ -164,14 +193,14 @@ const QDate June30(2021, 6, 30);
 const QDate Sep1(2021, 9, 1);
 const QDate Sep30(2021, 9, 30);
 
-sr::BusFeeCriteria fees(const QDate &from, const QDate &to)
+sr::BusFeeCriteria feeCriteria(const QDate &from, const QDate &to)
 {
     return {.from = from, .to = to};
 }
 
-sr::BusFeeCriteria fees(const QDate &from, const QDate &to, std::function<void(sr::BusFeeCriteria &)> change)
+sr::BusFeeCriteria feeCriteria(const QDate &from, const QDate &to, std::function<void(sr::BusFeeCriteria &)> change)
 {
-    sr::BusFeeCriteria criteria = fees(from, to);
+    sr::BusFeeCriteria criteria = feeCriteria(from, to);
     change(criteria);
     return criteria;
 }
@@ -351,9 +380,9 @@ private Q_SLOTS:
         switch (report) {
         case 0: sr::NoOfStudentBoardingPointWise(*window, riders(June1, June30)); break;
         case 1: sr::BusNoWiseBoardingPoint(*window, riders(June1, June30)); break;
-        case 2: sr::BusNoWiseFeeReport(*window, fees(June1, June30), QStringLiteral("Bus")); break;
-        case 3: sr::BusFeePendingMonthWise(*window, fees(June1, June30), QStringLiteral("Bus")); break;
-        default: sr::BusFeePaymentMonthWise(*window, fees(June1, June30), QStringLiteral("Bus")); break;
+        case 2: sr::BusNoWiseFeeReport(*window, feeCriteria(June1, June30), QStringLiteral("Bus")); break;
+        case 3: sr::BusFeePendingMonthWise(*window, feeCriteria(June1, June30), QStringLiteral("Bus")); break;
+        default: sr::BusFeePaymentMonthWise(*window, feeCriteria(June1, June30), QStringLiteral("Bus")); break;
         }
         QCOMPARE(school->shell.messages.shown().size(), 1);
         QCOMPARE(school->shell.messages.shown().first().icon(), icon);
@@ -373,26 +402,30 @@ private Q_SLOTS:
         const QString bindu = QStringLiteral("102|Bindu  Menon|BSc(21/22)|CHURCH|500");
         const QString deepak = QStringLiteral("104|Deepak  Rao|BSc(21/22)|CHURCH|500");
         const QString esha = QStringLiteral("105|Esha  Paul|BCom(21/22)||300");
-        QTest::newRow("all") << fees(June1, Aug31) << qint64(0) << numbered({arun, bindu, deepak, esha}) << 2440.0;
-        QTest::newRow("All is every mode") << fees(June1, Aug31, [](auto &c) { c.mop = QStringLiteral(" All "); })
-                                           << qint64(0) << numbered({arun, bindu, deepak, esha}) << 2440.0;
-        QTest::newRow("cash") << fees(June1, Aug31, [](auto &c) { c.mop = QStringLiteral("CASH "); }) << qint64(0)
-                              << numbered({arun, deepak, esha}) << 1940.0;
-        QTest::newRow("a mode with a quote") << fees(June1, Aug31, [](auto &c) { c.mop = QStringLiteral("O'Neil"); })
-                                             << qint64(0) << QStringList{} << 0.0;
-        QTest::newRow("a cost centre") << fees(June1, Aug31, [](auto &c) { c.costCentres = {Annexe}; }) << qint64(0)
-                                       << numbered({bindu}) << 500.0;
+        QTest::newRow("all") << feeCriteria(June1, Aug31) << qint64(0) << numbered({arun, bindu, deepak, esha})
+                             << 2440.0;
+        QTest::newRow("All is every mode")
+            << feeCriteria(June1, Aug31, [](auto &c) { c.mop = QStringLiteral(" All "); }) << qint64(0)
+            << numbered({arun, bindu, deepak, esha}) << 2440.0;
+        QTest::newRow("cash") << feeCriteria(June1, Aug31, [](auto &c) { c.mop = QStringLiteral("CASH "); })
+                              << qint64(0) << numbered({arun, deepak, esha}) << 1940.0;
+        QTest::newRow("a mode with a quote")
+            << feeCriteria(June1, Aug31, [](auto &c) { c.mop = QStringLiteral("O'Neil"); }) << qint64(0)
+            << QStringList{} << 0.0;
+        QTest::newRow("a cost centre") << feeCriteria(June1, Aug31, [](auto &c) { c.costCentres = {Annexe}; })
+                                       << qint64(0) << numbered({bindu}) << 500.0;
         QTest::newRow("July: the cancelled receipt left out")
-            << fees(QDate(2021, 7, 1), QDate(2021, 7, 31)) << qint64(0)
+            << feeCriteria(QDate(2021, 7, 1), QDate(2021, 7, 31)) << qint64(0)
             << numbered({QStringLiteral("101|Arun K Nair|BSc(21/22)|CHURCH|600")}) << 600.0;
-        QTest::newRow("by either bus") << fees(June1, Aug31, [](auto &c) { c.busId = Bus2; }) << qint64(0)
+        QTest::newRow("by either bus") << feeCriteria(June1, Aug31, [](auto &c) { c.busId = Bus2; }) << qint64(0)
                                        << numbered({bindu}) << 500.0;
         // Arun joins KL-02 at MARKET from September: his latest joining decides bus and stop.
         QTest::newRow("the latest joining's bus")
-            << fees(June1, Aug31, [](auto &c) { c.busId = Bus2; }) << qint64(Bus2)
+            << feeCriteria(June1, Aug31, [](auto &c) { c.busId = Bus2; }) << qint64(Bus2)
             << numbered({QStringLiteral("101|Arun K Nair|BSc(21/22)|MARKET|1140"), bindu}) << 1640.0;
-        QTest::newRow("an earlier joining's bus no longer") << fees(June1, Aug31, [](auto &c) { c.busId = Bus1; })
-                                                            << qint64(Bus2) << numbered({bindu, deepak}) << 1000.0;
+        QTest::newRow("an earlier joining's bus no longer")
+            << feeCriteria(June1, Aug31, [](auto &c) { c.busId = Bus1; }) << qint64(Bus2) << numbered({bindu, deepak})
+            << 1000.0;
     }
     void feesReceived()
     {
@@ -412,7 +445,7 @@ private Q_SLOTS:
     void feesReceivedWindow()
     {
         frmAccDisplay *window = school->open();
-        sr::BusNoWiseFeeReport(*window, fees(June1, Aug31), QStringLiteral("Bus Fees"));
+        sr::BusNoWiseFeeReport(*window, feeCriteria(June1, Aug31), QStringLiteral("Bus Fees"));
         QCOMPARE(school->shell.messages.texts(), QStringList());
         QCOMPARE(window->windowTitle(), QStringLiteral("Bus Fees"));
         const QString empty(5, u'|');
@@ -425,12 +458,12 @@ private Q_SLOTS:
         QCOMPARE(window->msgDetails->rowHeight(1), 0);
 
         window->SetCostCentreFilter({Annexe});
-        sr::BusNoWiseFeeReport(*window, fees(June1, Aug31), QStringLiteral("Bus Fees"));
+        sr::BusNoWiseFeeReport(*window, feeCriteria(June1, Aug31), QStringLiteral("Bus Fees"));
         QCOMPARE(gridRows(*window->msgDetails).mid(2, 3),
                  (QStringList{"1|102|Bindu  Menon|BSc(21/22)|CHURCH|500", line(6, 4), "|||||500"}));
 
         window->SetCostCentreFilter({});
-        sr::BusNoWiseFeeReport(*window, fees(June1, Aug31, [](auto &c) { c.mop = QStringLiteral("O'Neil"); }),
+        sr::BusNoWiseFeeReport(*window, feeCriteria(June1, Aug31, [](auto &c) { c.mop = QStringLiteral("O'Neil"); }),
                                QStringLiteral("Bus Fees"));
         QCOMPARE(school->shell.messages.texts(), QStringList());
         QCOMPARE(
@@ -473,27 +506,27 @@ private Q_SLOTS:
         QTest::addColumn<QList<double>>("totals");
         const QDate mid(2021, 6, 15);
         const QDate aug10(2021, 8, 10);
-        QTest::newRow("June and July") << fees(mid, aug10)
+        QTest::newRow("June and July") << feeCriteria(mid, aug10)
                                        << numbered({"101|Arun K Nair|BSc(21/22)|0|-30",
                                                     "102|Bindu  Menon|BSc(21/22)|500|500",
                                                     "103|Chitra  Das|BCom(21/22)|500|500"})
                                        << QList<double>{1000, 970};
         QTest::newRow("August, inside the school year")
-            << fees(Aug1, Aug31)
+            << feeCriteria(Aug1, Aug31)
             << numbered({"101|Arun K Nair|BSc(21/22)|600", "102|Bindu  Menon|BSc(21/22)|0",
                          "103|Chitra  Das|BCom(21/22)|500"})
             << QList<double>{1100};
         QTest::newRow("September: Arun's joining ended")
-            << fees(Sep1, Sep30) << numbered({"102|Bindu  Menon|BSc(21/22)|500", "103|Chitra  Das|BCom(21/22)|500"})
-            << QList<double>{1000};
-        QTest::newRow("one class") << fees(mid, aug10, [](auto &c) { c.classId = BComClass; })
+            << feeCriteria(Sep1, Sep30)
+            << numbered({"102|Bindu  Menon|BSc(21/22)|500", "103|Chitra  Das|BCom(21/22)|500"}) << QList<double>{1000};
+        QTest::newRow("one class") << feeCriteria(mid, aug10, [](auto &c) { c.classId = BComClass; })
                                    << numbered({"103|Chitra  Das|BCom(21/22)|500|500"}) << QList<double>{500, 500};
-        QTest::newRow("one bus") << fees(mid, aug10, [](auto &c) { c.busId = Bus1; })
+        QTest::newRow("one bus") << feeCriteria(mid, aug10, [](auto &c) { c.busId = Bus1; })
                                  << numbered(
                                         {"101|Arun K Nair|BSc(21/22)|0|-30", "102|Bindu  Menon|BSc(21/22)|500|500"})
                                  << QList<double>{500, 470};
         QTest::newRow("before every joining")
-            << fees(QDate(2021, 4, 15), QDate(2021, 5, 10)) << QStringList{} << QList<double>{0};
+            << feeCriteria(QDate(2021, 4, 15), QDate(2021, 5, 10)) << QStringList{} << QList<double>{0};
     }
     void pending()
     {
@@ -511,27 +544,27 @@ private Q_SLOTS:
         QTest::addColumn<sr::BusFeeCriteria>("criteria");
         QTest::addColumn<QStringList>("rows");
         QTest::addColumn<QList<double>>("totals");
-        QTest::newRow("June to August") << fees(June1, Aug31)
+        QTest::newRow("June to August") << feeCriteria(June1, Aug31)
                                         << numbered({"101|Arun K Nair|BSc(21/22)|540|600|",
                                                      "102|Bindu  Menon|BSc(21/22)|||500",
                                                      "103|Chitra  Das|BCom(21/22)|||",
                                                      "104|Deepak  Rao|BSc(21/22)|500||"})
                                         << QList<double>{1040, 600, 500};
-        QTest::newRow("cheques") << fees(June1, Aug31, [](auto &c) { c.mop = QStringLiteral("CHEQUE"); })
+        QTest::newRow("cheques") << feeCriteria(June1, Aug31, [](auto &c) { c.mop = QStringLiteral("CHEQUE"); })
                                  << numbered({"101|Arun K Nair|BSc(21/22)|||", "102|Bindu  Menon|BSc(21/22)|||500",
                                               "103|Chitra  Das|BCom(21/22)|||", "104|Deepak  Rao|BSc(21/22)|||"})
                                  << QList<double>{0, 0, 500};
         QTest::newRow("a mode with a quote")
-            << fees(June1, Aug31, [](auto &c) { c.mop = QStringLiteral("O'Neil"); })
+            << feeCriteria(June1, Aug31, [](auto &c) { c.mop = QStringLiteral("O'Neil"); })
             << numbered({"101|Arun K Nair|BSc(21/22)|||", "102|Bindu  Menon|BSc(21/22)|||",
                          "103|Chitra  Das|BCom(21/22)|||", "104|Deepak  Rao|BSc(21/22)|||"})
             << QList<double>{0, 0, 0};
         QTest::newRow("no class filter here")
-            << fees(June1, June30,
-                    [](auto &c) {
-                        c.classId = BComClass;
-                        c.busId = Bus2;
-                    })
+            << feeCriteria(June1, June30,
+                           [](auto &c) {
+                               c.classId = BComClass;
+                               c.busId = Bus2;
+                           })
             << numbered({"102|Bindu  Menon|BSc(21/22)|", "103|Chitra  Das|BCom(21/22)|"}) << QList<double>{0};
     }
     void paid()
@@ -549,7 +582,8 @@ private Q_SLOTS:
     void monthWindows()
     {
         frmAccDisplay *window = school->open();
-        sr::BusFeePendingMonthWise(*window, fees(QDate(2021, 6, 15), QDate(2021, 8, 10)), QStringLiteral("Pending"));
+        sr::BusFeePendingMonthWise(*window, feeCriteria(QDate(2021, 6, 15), QDate(2021, 8, 10)),
+                                   QStringLiteral("Pending"));
         QCOMPARE(school->shell.messages.texts(), QStringList());
         QCOMPARE(window->DisplayType, QStringLiteral("BusFeePendingMonthWise"));
         QCOMPARE(window->windowTitle(), QStringLiteral("Pending"));
@@ -562,7 +596,7 @@ private Q_SLOTS:
         QCOMPARE(window->msgDetails->rowData(2), Arun);
         QCOMPARE(window->msgDetails->rowData(6), Chitra);
 
-        sr::BusFeePaymentMonthWise(*window, fees(June1, June30), QStringLiteral("Paid"));
+        sr::BusFeePaymentMonthWise(*window, feeCriteria(June1, June30), QStringLiteral("Paid"));
         QCOMPARE(window->DisplayType, QStringLiteral("BusFeePaymentMonthWise"));
         QCOMPARE(gridRows(*window->msgDetails).first(), QStringLiteral("Sl No|Adm No|Name|Class|Jun/2021"));
         QCOMPARE(gridRows(*window->msgDetails).at(2), QStringLiteral("1|101|Arun K Nair|BSc(21/22)|540"));

@@ -15,9 +15,9 @@
 using namespace tavrin;
 using namespace tavrin::test::feereports;
 using reports::frmAccDisplay;
-namespace fees = tavrin::schoolreports;
+namespace sr = tavrin::schoolreports;
 
-Q_DECLARE_METATYPE(fees::ReceiptLineForm)
+Q_DECLARE_METATYPE(sr::ReceiptLineForm)
 
 namespace {
 
@@ -69,7 +69,8 @@ protected:
     void tearDown() override { school.reset(); }
     db::Connection &company() { return school->company(); }
 
-    // A receipt of its own dates (the fixture's take one date for both).
+    // A receipt of its own dates (the fixture's take one date for both), as rows without the
+    // credits a save writes: the collection reports read the receipt tables alone.
     void datedReceipt(qint64 id, const QDate &vchDate, const QDate &feesDate, qint64 student, qint64 classId,
                       qint64 semester, const QList<ReceiptLine> &lines)
     {
@@ -86,7 +87,7 @@ private Q_SLOTS:
     // holds TUITION 300 for "Apr/2021", LAB 200 for "April/2021" and LIBRARY 50 of no due month.
     void receiptLines_data()
     {
-        QTest::addColumn<fees::ReceiptLineForm>("form");
+        QTest::addColumn<sr::ReceiptLineForm>("form");
         QTest::addColumn<QDate>("from");
         QTest::addColumn<QDate>("to");
         QTest::addColumn<bool>("byDueMonth");
@@ -95,14 +96,14 @@ private Q_SLOTS:
         QTest::addColumn<qint64>("feesId");
         QTest::addColumn<qint64>("classId");
         QTest::addColumn<QStringList>("rows");
-        using F = fees::ReceiptLineForm;
+        using F = sr::ReceiptLineForm;
         const QString all = QStringLiteral("<All>");
         const QStringList term{
-            "1|1|10-Jun-2021|101|Arun K Nair|BSc(21/22)|SEM 1|TUITION|Jun/2021|0.00|0.00|0.00|900.00",
+            "1|1|10-Jun-2021|101|Arun K Nair|BSc(21/22)|SEM 1|TUITION|June/2021|0.00|0.00|0.00|900.00",
             "2|2|12-Jul-2021|101|Arun K Nair|BSc(21/22)|SEM 1|TUITION|July/2021|0.00|0.00|0.00|900.00",
             "3|3|15-Jun-2021|102|Bindu  Menon|BSc(21/22)|SEM 1|LIBRARY||0.00|0.00|0.00|500.00",
-            "4|3|15-Jun-2021|102|Bindu  Menon|BSc(21/22)|SEM 1|TUITION|Jun/2021|0.00|0.00|0.00|1000.00",
-            "5|5|18-Jun-2021|103|Chitra  Das|BCom(21/22)|SEM 1|TUITION|Jun/2021|0.00|0.00|0.00|400.00",
+            "4|3|15-Jun-2021|102|Bindu  Menon|BSc(21/22)|SEM 1|TUITION|June/2021|0.00|0.00|0.00|1000.00",
+            "5|5|18-Jun-2021|103|Chitra  Das|BCom(21/22)|SEM 1|TUITION|June/2021|0.00|0.00|0.00|400.00",
             ""};
         QTest::newRow("detailed, the term")
             << F::Detailed << TermStart << TermEnd << false << QString() << all << qint64(0) << qint64(0) << term;
@@ -152,7 +153,7 @@ private Q_SLOTS:
     }
     void receiptLines()
     {
-        QFETCH(fees::ReceiptLineForm, form);
+        QFETCH(sr::ReceiptLineForm, form);
         QFETCH(QDate, from);
         QFETCH(QDate, to);
         QFETCH(bool, byDueMonth);
@@ -161,6 +162,8 @@ private Q_SLOTS:
         QFETCH(qint64, feesId);
         QFETCH(qint64, classId);
         QFETCH(QStringList, rows);
+        // Lines no fee counter lists (no due of LAB for Bindu, dues before her class began): the
+        // lists must survive them as an older version's receipts left them.
         insert(company(), "tblFeesReceiptDetails",
                {{"VchID", 3},
                 {"FeesID", Lab},
@@ -174,15 +177,15 @@ private Q_SLOTS:
                 {"FeesDate", QDate(2021, 6, 15)}});
         receipt(company(), 6, QDate(2021, 5, 5), Bindu, BScClass, QStringLiteral("CASH"),
                 {{Tuition, 300, "Apr/2021"}, {Lab, 200, "April/2021"}, {Library, 50, ""}});
-        const fees::ReceiptLineCriteria criteria{.from = from,
-                                                 .to = to,
-                                                 .feesId = feesId,
-                                                 .classId = classId,
-                                                 .semesterId = 0,
-                                                 .mop = mop,
-                                                 .byDueMonth = byDueMonth,
-                                                 .period = period};
-        QCOMPARE(rowTexts(fees::ReceiptLineRows(company(), form, criteria)), rows);
+        const sr::ReceiptLineCriteria criteria{.from = from,
+                                               .to = to,
+                                               .feesId = feesId,
+                                               .classId = classId,
+                                               .semesterId = 0,
+                                               .mop = mop,
+                                               .byDueMonth = byDueMonth,
+                                               .period = period};
+        QCOMPARE(rowTexts(sr::ReceiptLineRows(company(), form, criteria)), rows);
     }
 
     // Every report takes the mode of payment and the cost centres the same way: "All", " All "
@@ -200,28 +203,28 @@ private Q_SLOTS:
         QFETCH(QString, report);
         // The total paid and the number of lines with a receipt.
         const auto collected = [&](const QString &mop, const QList<qint64> &costCentres) -> std::pair<double, int> {
-            const fees::PaymentListCriteria list{
+            const sr::PaymentListCriteria list{
                 .from = TermStart, .to = TermEnd, .costCentres = costCentres, .mop = mop};
             ui::GridRows rows;
             int amountCol = 0;
             if (report == QLatin1String("receipt lines")) {
-                rows = fees::ReceiptLineRows(company(), fees::ReceiptLineForm::Summary,
-                                             {.from = TermStart, .to = TermEnd, .mop = mop});
-                amountCol = fees::ReceiptLineColumn::Amount;
+                rows = sr::ReceiptLineRows(company(), sr::ReceiptLineForm::Summary,
+                                           {.from = TermStart, .to = TermEnd, .mop = mop});
+                amountCol = sr::ReceiptLineColumn::Amount;
             } else if (report == QLatin1String("fee head")) {
-                rows = fees::FeeHeadWisePaymentRows(company(), list);
+                rows = sr::FeeHeadWisePaymentRows(company(), list);
                 amountCol = 7;
             } else if (report == QLatin1String("course")) {
-                rows = fees::CourseStudentWisePaymentRows(company(), list);
+                rows = sr::CourseStudentWisePaymentRows(company(), list);
                 amountCol = 11;
             } else if (report == QLatin1String("class")) {
-                rows = fees::ClassStudentWisePaymentRows(company(), list);
+                rows = sr::ClassStudentWisePaymentRows(company(), list);
                 amountCol = 12;
             } else if (report == QLatin1String("student")) {
-                rows = fees::StudentWisePaymentRows(company(), list);
+                rows = sr::StudentWisePaymentRows(company(), list);
                 amountCol = 11;
             } else {
-                const fees::FeeGroupReceipts receipts = fees::FeeGroupReceiptRows(
+                const sr::FeeGroupReceipts receipts = sr::FeeGroupReceiptRows(
                     company(), {.from = TermStart, .to = TermEnd, .costCentres = costCentres, .mop = mop});
                 double total = 0;
                 for (const auto &line : receipts.lines)
@@ -250,8 +253,8 @@ private Q_SLOTS:
     void receiptOfNoCancellation()
     {
         company().execute(QStringLiteral("UPDATE tblFeesReceipt SET Cancelled = NULL WHERE VchID = 4"));
-        const ui::GridRows rows = fees::ReceiptLineRows(
-            company(), fees::ReceiptLineForm::StudentSummary,
+        const ui::GridRows rows = sr::ReceiptLineRows(
+            company(), sr::ReceiptLineForm::StudentSummary,
             {.from = TermStart, .to = TermEnd, .feesId = Tuition, .classId = BScClass});
         QCOMPARE(rowTexts(rows),
                  (QStringList{"1|||101|Arun K Nair|BSc(21/22)|SEM 1|TUITION||0.00|0.00|0.00|1800.00",
@@ -262,7 +265,7 @@ private Q_SLOTS:
     void receiptLinesWindow()
     {
         frmAccDisplay *window = school->open();
-        fees::FeesHeadwiseReceiptSummary(*window, {.from = TermStart, .to = TermEnd, .mop = QStringLiteral("CASH")});
+        sr::FeesHeadwiseReceiptSummary(*window, {.from = TermStart, .to = TermEnd, .mop = QStringLiteral("CASH")});
         QCOMPARE(school->shell.messages.texts(), QStringList());
         QCOMPARE(window->DisplayType, QStringLiteral("FeesHeadwiseReceiptSummary"));
         QCOMPARE(window->windowTitle(),
@@ -283,7 +286,7 @@ private Q_SLOTS:
                               "||||||||||||"}));
 
         frmAccDisplay *student = school->open();
-        fees::StudentwiseReceiptSummary(*student, {.from = TermStart, .to = TermEnd});
+        sr::StudentwiseReceiptSummary(*student, {.from = TermStart, .to = TermEnd});
         QCOMPARE(student->DisplayType, QStringLiteral("StudentwiseReceiptSummary"));
         QCOMPARE(student->msgDetails->colWidth(1), 0);
         QCOMPARE(student->msgDetails->colWidth(2), 0);
@@ -337,14 +340,14 @@ private Q_SLOTS:
         QFETCH(QString, costCentres);
         QFETCH(QStringList, rows);
         membership(company(), Bindu, BComClass, Sem1, TermStart);
-        const fees::PaymentListCriteria criteria{.from = TermStart,
-                                                 .to = TermEnd,
-                                                 .classId = classId,
-                                                 .summary = summary,
-                                                 .dateType = fees::DateType::VchDate,
-                                                 .costCentres = fees::CostCentreIds(costCentres),
-                                                 .mop = mop};
-        QCOMPARE(rowTexts(fees::FeeHeadWisePaymentRows(company(), criteria)), rows);
+        const sr::PaymentListCriteria criteria{.from = TermStart,
+                                               .to = TermEnd,
+                                               .classId = classId,
+                                               .summary = summary,
+                                               .dateType = sr::DateType::VchDate,
+                                               .costCentres = sr::CostCentreIds(costCentres),
+                                               .mop = mop};
+        QCOMPARE(rowTexts(sr::FeeHeadWisePaymentRows(company(), criteria)), rows);
     }
 
     // The course list reads the period on the chosen date and on the receipt date too. Receipt
@@ -381,13 +384,13 @@ private Q_SLOTS:
         company().execute(QStringLiteral("UPDATE tblClassMaster SET Division = 'A' WHERE ClassID = ?"), {BScClass});
         datedReceipt(6, QDate(2021, 9, 20), QDate(2021, 10, 5), Bindu, BScClass, Sem1, {{Tuition, 250, "Aug/2021"}});
         datedReceipt(7, QDate(2021, 10, 5), QDate(2021, 9, 20), Arun, BScClass, Sem1, {{Tuition, 70, "Sep/2021"}});
-        const fees::PaymentListCriteria criteria{.from = TermStart,
-                                                 .to = TermEnd,
-                                                 .courseId = BSc,
-                                                 .summary = summary,
-                                                 .dateType = fees::ParseDateType(dateType),
-                                                 .division = division};
-        QCOMPARE(rowTexts(fees::CourseStudentWisePaymentRows(company(), criteria)), rows);
+        const sr::PaymentListCriteria criteria{.from = TermStart,
+                                               .to = TermEnd,
+                                               .courseId = BSc,
+                                               .summary = summary,
+                                               .dateType = sr::ParseDateType(dateType),
+                                               .division = division};
+        QCOMPARE(rowTexts(sr::CourseStudentWisePaymentRows(company(), criteria)), rows);
     }
 
     // The class and student lists show each receipt once, with the receipt's own semester:
@@ -439,16 +442,16 @@ private Q_SLOTS:
         QFETCH(QStringList, studentRows);
         datedReceipt(6, QDate(2021, 9, 20), QDate(2021, 9, 20), Arun, BScClass, Sem2, {{Tuition, 250, "Aug/2021"}});
         datedReceipt(7, QDate(2021, 9, 21), QDate(2021, 9, 21), Chitra, BScClass, Sem1, {{Tuition, 75, "Sep/2021"}});
-        const fees::PaymentListCriteria criteria{.from = TermStart,
-                                                 .to = TermEnd,
-                                                 .classId = classId,
-                                                 .semesterId = semesterId,
-                                                 .feesId = feesId,
-                                                 .studentId = studentId,
-                                                 .summary = summary};
-        const ui::GridRows byClass = fees::ClassStudentWisePaymentRows(company(), criteria);
+        const sr::PaymentListCriteria criteria{.from = TermStart,
+                                               .to = TermEnd,
+                                               .classId = classId,
+                                               .semesterId = semesterId,
+                                               .feesId = feesId,
+                                               .studentId = studentId,
+                                               .summary = summary};
+        const ui::GridRows byClass = sr::ClassStudentWisePaymentRows(company(), criteria);
         QCOMPARE(rowTexts(byClass), classRows);
-        const ui::GridRows byStudent = fees::StudentWisePaymentRows(company(), criteria);
+        const ui::GridRows byStudent = sr::StudentWisePaymentRows(company(), criteria);
         QCOMPARE(rowTexts(byStudent), studentRows);
         // Each list adds up to the receipt lines it covers.
         const double lines = company()
@@ -469,9 +472,9 @@ private Q_SLOTS:
             frmAccDisplay *refused = school->open();
             const QString title = refused->windowTitle();
             const QStringList untouched = gridRows(*refused->msgDetails);
-            fees::ClassStudentWiseFeesPayment(*refused, {.from = TermStart, .to = TermEnd}, dateType);
-            fees::CourseStudentWiseFeesPayment(*refused, {.from = TermStart, .to = TermEnd}, dateType);
-            fees::FeeHeadWiseFeesPayment(*refused, {.from = TermStart, .to = TermEnd}, dateType);
+            sr::ClassStudentWiseFeesPayment(*refused, {.from = TermStart, .to = TermEnd}, dateType);
+            sr::CourseStudentWiseFeesPayment(*refused, {.from = TermStart, .to = TermEnd}, dateType);
+            sr::FeeHeadWiseFeesPayment(*refused, {.from = TermStart, .to = TermEnd}, dateType);
             QCOMPARE(school->shell.messages.takeTexts(), QStringList(3, QStringLiteral("Please select a datetype.")));
             QCOMPARE(refused->DisplayType, QString());
             QCOMPARE(refused->windowTitle(), title);
@@ -482,9 +485,9 @@ private Q_SLOTS:
         company().execute(QStringLiteral("UPDATE tblFeesReceipt SET FeesDate = ? WHERE VchID = 2"),
                           {QDate(2021, 10, 1)});
         frmAccDisplay *byClass = school->open();
-        fees::ClassStudentWiseFeesPayment(*byClass, {.from = TermStart, .to = TermEnd, .classId = BScClass},
-                                          QStringLiteral("FeesDate"), QStringLiteral("BSc(21/22)"),
-                                          QStringLiteral("ALL"));
+        sr::ClassStudentWiseFeesPayment(*byClass, {.from = TermStart, .to = TermEnd, .classId = BScClass},
+                                        QStringLiteral("FeesDate"), QStringLiteral("BSc(21/22)"),
+                                        QStringLiteral("ALL"));
         QCOMPARE(school->shell.messages.texts(), QStringList());
         QCOMPARE(byClass->DisplayType, QStringLiteral("ClassStudentWiseFeesPayment"));
         QCOMPARE(byClass->windowTitle(),
@@ -504,8 +507,8 @@ private Q_SLOTS:
 
         // The class's members read on the fees date: receipt 2 drops out, Deepak stays unpaid.
         frmAccDisplay *members = school->open();
-        fees::FeeHeadWiseFeesPayment(*members, {.from = TermStart, .to = TermEnd, .classId = BScClass},
-                                     QStringLiteral("FeesDate"));
+        sr::FeeHeadWiseFeesPayment(*members, {.from = TermStart, .to = TermEnd, .classId = BScClass},
+                                   QStringLiteral("FeesDate"));
         QCOMPARE(members->DisplayType, QString());
         QCOMPARE(members->windowTitle(),
                  QStringLiteral("Course Wise Fee Payment From : 01-Jun-2021 To 30-Sep-2021 MOP: "));
@@ -519,9 +522,9 @@ private Q_SLOTS:
 
         // The course list ends with SumupCols; with no receipt, its one empty row reads 0.
         frmAccDisplay *byCourse = school->open();
-        fees::CourseStudentWiseFeesPayment(*byCourse,
-                                           {.from = TermStart, .to = TermEnd, .courseId = BCom, .mop = "CHEQUE"},
-                                           QStringLiteral("VchDate"));
+        sr::CourseStudentWiseFeesPayment(*byCourse,
+                                         {.from = TermStart, .to = TermEnd, .courseId = BCom, .mop = "CHEQUE"},
+                                         QStringLiteral("VchDate"));
         QCOMPARE(byCourse->DisplayType, QString());
         QCOMPARE(byCourse->windowTitle(),
                  QStringLiteral("Course Wise Fee Payment From : 01-Jun-2021 To 30-Sep-2021 MOP: CHEQUE"));
@@ -532,7 +535,7 @@ private Q_SLOTS:
                               separator(13), "||||||||||||"}));
 
         frmAccDisplay *student = school->open();
-        fees::StudentWiseFeesPayment(*student, {.from = TermStart, .to = TermEnd, .studentId = Arun, .mop = "All"});
+        sr::StudentWiseFeesPayment(*student, {.from = TermStart, .to = TermEnd, .studentId = Arun, .mop = "All"});
         QCOMPARE(student->DisplayType, QStringLiteral("StudentWiseFeesPayment"));
         QCOMPARE(student->windowTitle(),
                  QStringLiteral("Student Wise Fee Payment : Arun K Nair From : 01-Jun-2021 To 30-Sep-2021 MOP: All"));
@@ -549,7 +552,7 @@ private Q_SLOTS:
         company().execute(QStringLiteral("UPDATE tblCourse SET CourseCategoryID = 2 WHERE CourseID = ?"), {BSc});
         company().execute(QStringLiteral("UPDATE tblCourse SET CourseCategoryID = 3 WHERE CourseID = ?"), {BCom});
         frmAccDisplay *window = school->open();
-        fees::CourseCategoryFeeHeadWiseFeesPayment(*window, {.from = TermStart, .to = TermEnd});
+        sr::CourseCategoryFeeHeadWiseFeesPayment(*window, {.from = TermStart, .to = TermEnd});
         QCOMPARE(school->shell.messages.texts(), QStringList());
         QCOMPARE(window->windowTitle(), QStringLiteral("Fees Report On Section Wise From  01-Jun-2021 To 30-Sep-2021"));
         QCOMPARE(gridRows(*window->msgDetails),
@@ -567,14 +570,13 @@ private Q_SLOTS:
 
         // Only ANNEXE: one category, one head.
         frmAccDisplay *annexe = school->open();
-        fees::CourseCategoryFeeHeadWiseFeesPayment(*annexe,
-                                                   {.from = TermStart, .to = TermEnd, .costCentres = {Annexe}});
+        sr::CourseCategoryFeeHeadWiseFeesPayment(*annexe, {.from = TermStart, .to = TermEnd, .costCentres = {Annexe}});
         QCOMPARE(gridRows(*annexe->msgDetails),
                  (QStringList{"SlNo|CourseCategory|TUITION|Total", "1|COMMERCE|400.00|400.00", separator(4),
                               "Total:||400.00|400.00", separator(4), "|||"}));
 
         frmAccDisplay *none = school->open();
-        fees::CourseCategoryFeeHeadWiseFeesPayment(*none, {.from = TermEnd.addDays(1), .to = TermEnd.addDays(9)});
+        sr::CourseCategoryFeeHeadWiseFeesPayment(*none, {.from = TermEnd.addDays(1), .to = TermEnd.addDays(9)});
         QCOMPARE(gridRows(*none->msgDetails),
                  (QStringList{"SlNo|CourseCategory|Total", separator(3), "Total:||0.00", separator(3), "||"}));
     }
@@ -594,7 +596,7 @@ private Q_SLOTS:
         receipt(company(), 7, QDate(2021, 5, 20), Bindu, BScClass, QStringLiteral("CASH"), {{Library, 50, ""}});
 
         frmAccDisplay *window = school->open();
-        fees::StudentCategoryWiseFeesReceipt(*window, {.from = TermStart, .to = TermEnd, .studentId = Bindu});
+        sr::StudentCategoryWiseFeesReceipt(*window, {.from = TermStart, .to = TermEnd, .studentId = Bindu});
         QCOMPARE(school->shell.messages.texts(), QStringList());
         const QString admission = QStringLiteral("Fee Details for Admission No.102");
         const QString period = QStringLiteral("Period of report: Jun/2021 to Sep/2021");
@@ -630,7 +632,7 @@ private Q_SLOTS:
 
         // No class starting by the to-date: no title block, the caption names the student.
         frmAccDisplay *early = school->open();
-        fees::StudentCategoryWiseFeesReceipt(
+        sr::StudentCategoryWiseFeesReceipt(
             *early,
             {.from = QDate(2021, 5, 1), .to = QDate(2021, 5, 31), .studentId = Bindu, .mop = QStringLiteral("All")});
         QCOMPARE(early->windowTitle(),

@@ -33,7 +33,11 @@ QString separator(int cols, int from)
     return cells.join(u'|');
 }
 
-// A fee-history row with every column the pending reports read.
+// A fee-history row with every column the pending reports read, as the fee link posts it
+// (ConcessionID 0, the long month name). Written as it stands: the cases below are balances no
+// document of the fixture leaves (overpaid credits, dues without a period, dues carried as
+// openings into another semester, a second concession on a head, a transferred student's due)
+// and the report's rules on them.
 struct Due
 {
     qint64 student;
@@ -60,11 +64,12 @@ void addDue(db::Connection &company, const Due &due)
             {"ClassID", due.classId},
             {"SemesterID", due.semester},
             {"FeesID", due.feesId},
-            {"DueDate", QLocale::c().toString(due.date, QStringLiteral("MMM/yyyy"))},
+            {"DueDate", QLocale::c().toString(due.date, QStringLiteral("MMMM/yyyy"))},
             {"Amountd", due.amountd},
             {"Amountc", due.amountc},
             {"ConcessionPer", due.concessionPer},
-            {"ConcessionAmt", due.concessionAmt}});
+            {"ConcessionAmt", due.concessionAmt},
+            {"ConcessionID", 0}});
 }
 
 // What the fee history says a student owes by a date: the sum of Amountd - Amountc.
@@ -114,38 +119,66 @@ protected:
     }
     db::Connection &company() { return school->company(); }
 
-    // Farah (6) in BCom SEM 1 with a 10 % concession on monthly dues of 1500: four dues of
-    // 1350 posted, two of them paid, each row carrying the concession of 150.
+    // The school without Arun's bus joining, taken out as its window deletes it, dues and all:
+    // for the bus fee chosen with no bus row.
+    void deleteBusJoining()
+    {
+        db::Transaction transaction(company());
+        fees::BusJoiningSave::Delete(transaction, 26, 1);
+        transaction.commit();
+    }
+
+    // Farah (6) in BCom SEM 1 with the 10 % template TEN (7) on monthly dues of 1500 (her own
+    // structure FARAH 2021, 4): her joining posts dues of 1350, each carrying the concession of
+    // 150, and two receipts, saved as the counter lists her dues, pay June and July.
     void addFarah()
     {
-        insert(company(), "tblStudent",
-               {{"StudentID", 6},
-                {"AdmissionNo", "106"},
-                {"StudentName", "Farah"},
-                {"LastName", "Khan"},
-                {"StudentTransferred", 0},
-                {"Deactive", 0}});
-        membership(company(), 6, BComClass, Sem1, TermStart);
-        for (int month = 6; month <= 9; ++month)
-            addDue(company(),
-                   {.student = 6,
-                    .feesId = Tuition,
-                    .date = QDate(2021, month, 1),
-                    .amountd = 1350,
-                    .amountc = 0,
-                    .classId = BComClass,
-                    .concessionPer = 10,
-                    .concessionAmt = 150});
-        for (int month = 6; month <= 7; ++month)
-            addDue(company(),
-                   {.student = 6,
-                    .feesId = Tuition,
-                    .date = QDate(2021, month, 1),
-                    .amountd = 0,
-                    .amountc = 1350,
-                    .classId = BComClass,
-                    .concessionPer = 10,
-                    .concessionAmt = 150});
+        db::Connection &c = company();
+        {
+            db::Transaction transaction(c);
+            insert(c, "tblStudent",
+                   {{"StudentID", 6},
+                    {"AdmissionNo", "106"},
+                    {"StudentName", "Farah"},
+                    {"LastName", "Khan"},
+                    {"StudentTransferred", 0},
+                    {"Deactive", 0}});
+            membership(c, 6, BComClass, Sem1, TermStart);
+            insert(c, "tblFeesStructure",
+                   {{"FSID", 4},
+                    {"FSName", "FARAH 2021"},
+                    {"FromDate", QDate(2021, 6, 1)},
+                    {"ToDate", QDate(2022, 5, 31)},
+                    {"Deactivate", 0}});
+            monthlyLines(c, 4, Tuition, 1500);
+            insert(c, "tblConcessionTemplate",
+                   {{"ConcessionID", 7},
+                    {"ConcessionName", "TEN"},
+                    {"FeesID", Tuition},
+                    {"ConcessionPer", 10},
+                    {"ConcessionAmt", 0}});
+            transaction.commit();
+        }
+        tavrin::fees::FeesJoinings::Joining joining;
+        joining.vchDate = TermStart;
+        joining.studentId = 6;
+        joining.fsId = 4;
+        joining.classId = BComClass;
+        joining.semesterId = Sem1;
+        joining.staffId = Anil;
+        joining.concessionId = 7;
+        joining.userName = QStringLiteral("ADMIN");
+        tavrin::fees::FeesJoinings::JoinedHead tuition = test::joinings::head(Tuition, TermStart);
+        tuition.concessionPer = 10;
+        joining.heads << tuition;
+        {
+            db::Transaction transaction(c);
+            tavrin::fees::FeesJoinings::SaveJoining(transaction, joining);
+            transaction.commit();
+        }
+        const QString cash = QStringLiteral("CASH");
+        savedReceipt(c, QDate(2021, 6, 5), QDate(2021, 6, 5), 6, BComClass, cash, {{Tuition, "June/2021"}});
+        savedReceipt(c, QDate(2021, 7, 5), QDate(2021, 7, 5), 6, BComClass, cash, {{Tuition, "July/2021"}});
     }
 
 private Q_SLOTS:
@@ -158,14 +191,19 @@ private Q_SLOTS:
         QTest::addColumn<QString>("costCentres");
         QTest::addColumn<QStringList>("lines");
         QTest::addColumn<QString>("totals");
+        // Farah's dues carry the template's 150 (10 % of 1500); her receipts the 135 the counter
+        // lists (10 % of the net 1350): one line each.
         QTest::newRow("concession of 10 %, two of four paid")
-            << qint64(6) << TermEnd << QString() << QStringList{"4|Monthly|TUITION|5400|2700|150|2700"}
-            << "|||5400.00|2700.00|150.00|2700.00";
-        // Arun's dues carry his concession, his payments none: one line each.
+            << qint64(6) << TermEnd << QString()
+            << QStringList{"4|Monthly|TUITION|0|2700|135|-2700", "5|Monthly|TUITION|5400|0|150|5400"}
+            << "|||5400.00|2700.00|285.00|2700.00";
+        // Arun's dues carry his concession, his payments none: one line each; his three bus
+        // months, 60 off each and unpaid, one more.
         QTest::newRow("dues and payments with different concessions")
             << Arun << TermEnd << QString()
-            << QStringList{"4|Monthly|TUITION|0|1800|0|-1800", "5|Monthly|TUITION|3600|0|100|3600"}
-            << "|||3600.00|1800.00|100.00|1800.00";
+            << QStringList{"4|Monthly|BUS FEES|1620|0|60|1620", "5|Monthly|TUITION|0|1800|0|-1800",
+                           "6|Monthly|TUITION|3600|0|100|3600"}
+            << "|||5220.00|1800.00|160.00|3420.00";
         QTest::newRow("nothing due by the date, no class started")
             << qint64(6) << QDate(2021, 5, 31) << QString() << QStringList{} << "|||0.00|0.00|0.00|0.00";
         QTest::newRow("fee heads of another cost centre")
@@ -202,7 +240,7 @@ private Q_SLOTS:
                      QString::number(historyBalance(company(), student, asOn), 'f', 2));
         // The line's fee head in its row data; the headings bold.
         if (!lines.isEmpty())
-            QCOMPARE(window->msgDetails->rowData(4), Tuition);
+            QCOMPARE(window->msgDetails->rowData(4), student == Arun ? BusFees : Tuition);
         QVERIFY(window->msgDetails->cellFontBold(3, 6));
         QCOMPARE(window->DisplayType, QStringLiteral("Kept"));
         QCOMPARE(window->windowTitle(), QStringLiteral("Student Pending"));
@@ -252,9 +290,10 @@ private Q_SLOTS:
         frmAccDisplay *window = school->open();
         pending::StudentWisePending(*window, {.from = TermStart, .to = TermEnd, .studentId = Bindu, .costCentres = {}});
         const QStringList rows = gridRows(*window->msgDetails);
-        QCOMPARE(rows.mid(4, 2),
-                 (QStringList{"4|Monthly|TUITION|2100|1000|0|1100", "5|Monthly|TUITION|800|0|160|800"}));
-        QCOMPARE(rows.at(7), QStringLiteral("|||2900.00|1000.00|160.00|1900.00"));
+        QCOMPARE(rows.mid(4, 3),
+                 (QStringList{"4|Monthly|TUITION|2100|1000|0|1100", "5|Monthly|TUITION|800|0|160|800",
+                              "6|Yearly|LIBRARY|500|500|0|0"}));
+        QCOMPARE(rows.at(8), QStringLiteral("|||3400.00|1500.00|160.00|1900.00"));
     }
 
     // A transferred student gives the heading and one empty row, nothing more.
@@ -283,20 +322,21 @@ private Q_SLOTS:
         QFETCH(QString, phones);
         frmAccDisplay *window = school->open();
         report(*window, wholeSchool());
-        const int cols = phones.isEmpty() ? 9 : 13;
+        const int cols = phones.isEmpty() ? 11 : 15;
         const QString fixed = phones.isEmpty()
             ? QStringLiteral("Sl No|AdmNo|Name|Class|Semester|Opening")
             : QStringLiteral("Sl No|AdmNo|Name|Phone|Phone|Phone|Phone|Class|Semester|Opening");
         const QString empty = QString(cols - 1, u'|');
         QCOMPARE(gridRows(*window->msgDetails),
-                 (QStringList{fixed + QStringLiteral("|TUITION|Total|"),
-                              "1|101|Arun K Nair|" + phones + "BSc(21/22)|SEM 2||1800.00|1800.00|",
-                              "2|102|Bindu  Menon|" + phones + "BSc(21/22)|SEM 1||1100.00|1100.00|",
-                              "3|103|Chitra  Das|" + phones + "BCom(21/22)|SEM 1|||0.00|", empty, separator(cols, 5),
-                              QString(cols - 3, u'|') + "2900.00|2900.00|0.00", separator(cols, 5)}));
-        QCOMPARE(historyBalance(company(), Arun, TermEnd), 1800.0);
+                 (QStringList{fixed + QStringLiteral("|BUS FEES|TUITION|LIBRARY|Total|"),
+                              "1|101|Arun K Nair|" + phones + "BSc(21/22)|SEM 2||1620.00|1800.00||3420.00|",
+                              "2|102|Bindu  Menon|" + phones + "BSc(21/22)|SEM 1|||1100.00||1100.00|",
+                              "3|103|Chitra  Das|" + phones + "BCom(21/22)|SEM 1|||||0.00|", empty, separator(cols, 5),
+                              QString(cols - 5, u'|') + "1620.00|2900.00|0.00|4520.00|0.00", separator(cols, 5)}));
+        QCOMPARE(historyBalance(company(), Arun, TermEnd), 3420.0);
         QCOMPARE(historyBalance(company(), Bindu, TermEnd), 1100.0);
-        QCOMPARE(window->msgDetails->colData(cols - 3), Tuition);
+        QCOMPARE(window->msgDetails->colData(cols - 5), BusFees);
+        QCOMPARE(window->msgDetails->colData(cols - 4), Tuition);
         QCOMPARE(window->DisplayType, pending::PendingCrossTabKey);
         QCOMPARE(window->windowTitle(), QStringLiteral("Fees Pending As On 30-Sep-2021"));
         QVERIFY(!window->ToolButton(frmAccDisplay::Refresh)->isVisible());
@@ -314,16 +354,16 @@ private Q_SLOTS:
         frmAccDisplay *history = school->open();
         pending::NewFeesPendingReportFeesHistoryWise(*history, criteria);
         QCOMPARE(gridRows(*history->msgDetails),
-                 (QStringList{"Sl No|AdmNo|Name|Class|Semester|Opening|TUITION|Total|", "||||||||", separator(9, 5),
-                              "||||||0.00|0.00|0.00", separator(9, 5)}));
+                 (QStringList{"Sl No|AdmNo|Name|Class|Semester|Opening|BUS FEES|TUITION|LIBRARY|Total|", "||||||||||",
+                              separator(11, 5), "||||||0.00|0.00|0.00|0.00|0.00", separator(11, 5)}));
         frmAccDisplay *classWise = school->open();
         pending::NewFeesPendingReportClassWise(*classWise, criteria);
         const QStringList rows = gridRows(*classWise->msgDetails);
         QCOMPARE(rows.size(), 8);
         QCOMPARE(rows.mid(1, 3),
-                 (QStringList{"1|101|Arun K Nair|||||BSc(21/22)|SEM 2|||0.00|",
-                              "2|102|Bindu  Menon|||||BSc(21/22)|SEM 1|||0.00|",
-                              "3|103|Chitra  Das|||||BCom(21/22)|SEM 1|||0.00|"}));
+                 (QStringList{"1|101|Arun K Nair|||||BSc(21/22)|SEM 2|||||0.00|",
+                              "2|102|Bindu  Menon|||||BSc(21/22)|SEM 1|||||0.00|",
+                              "3|103|Chitra  Das|||||BCom(21/22)|SEM 1|||||0.00|"}));
     }
 
     // The class-wise report lists students by their membership of the chosen class and
@@ -333,9 +373,10 @@ private Q_SLOTS:
         QTest::addColumn<qint64>("semester");
         QTest::addColumn<QStringList>("students");
         QTest::newRow("SEM 1") << Sem1
-                               << QStringList{"1|101|Arun K Nair|||||BSc(21/22)|SEM 1||1800.00|1800.00|",
-                                              "2|102|Bindu  Menon|||||BSc(21/22)|SEM 1||1100.00|1100.00|"};
-        QTest::newRow("SEM 2") << Sem2 << QStringList{"1|101|Arun K Nair|||||BSc(21/22)|SEM 2||1800.00|1800.00|"};
+                               << QStringList{"1|101|Arun K Nair|||||BSc(21/22)|SEM 1||1620.00|1800.00||3420.00|",
+                                              "2|102|Bindu  Menon|||||BSc(21/22)|SEM 1|||1100.00||1100.00|"};
+        QTest::newRow("SEM 2") << Sem2
+                               << QStringList{"1|101|Arun K Nair|||||BSc(21/22)|SEM 2||1620.00|1800.00|3420.00|"};
     }
     void classWiseBySemester()
     {
@@ -367,14 +408,14 @@ private Q_SLOTS:
                            .amountd = 0,
                            .amountc = 1500}}
             << all
-            << QStringList{"Sl No|AdmNo|Name|Class|Semester|Opening|TUITION|Total|",
-                           "1|101|Arun K Nair|BSc(21/22)|SEM 2||1800.00|1800.00|",
-                           "2|102|Bindu  Menon|BSc(21/22)|SEM 1||100.00|100.00|",
-                           "3|103|Chitra  Das|BCom(21/22)|SEM 1|||0.00|",
-                           "||||||||",
-                           separator(9, 5),
-                           "||||||1900.00|1900.00|0.00",
-                           separator(9, 5)};
+            << QStringList{"Sl No|AdmNo|Name|Class|Semester|Opening|BUS FEES|TUITION|LIBRARY|Total|",
+                           "1|101|Arun K Nair|BSc(21/22)|SEM 2||1620.00|1800.00||3420.00|",
+                           "2|102|Bindu  Menon|BSc(21/22)|SEM 1|||100.00||100.00|",
+                           "3|103|Chitra  Das|BCom(21/22)|SEM 1|||||0.00|",
+                           "||||||||||",
+                           separator(11, 5),
+                           "||||||1620.00|1900.00|0.00|3520.00|0.00",
+                           separator(11, 5)};
         pending::PendingCriteria removing = all;
         removing.removeZeroRows = true;
         QTest::newRow("both parts overpaid, zero totals removed")
@@ -388,26 +429,25 @@ private Q_SLOTS:
                          .period = QStringLiteral("Opening")},
                         {.student = Arun, .feesId = Tuition, .date = QDate(2021, 9, 1), .amountd = 0, .amountc = 1000}}
             << removing
-            << QStringList{"Sl No|AdmNo|Name|Class|Semester|Opening|TUITION|Total|",
-                           "1|101|Arun K Nair|BSc(21/22)|SEM 2||800.00|800.00|",
-                           "||||||||",
-                           separator(9, 5),
-                           "||||||800.00|800.00|0.00",
-                           separator(9, 5)};
+            << QStringList{"Sl No|AdmNo|Name|Class|Semester|Opening|BUS FEES|TUITION|LIBRARY|Total|",
+                           "1|101|Arun K Nair|BSc(21/22)|SEM 2||1620.00|800.00||2420.00|",
+                           "||||||||||",
+                           separator(11, 5),
+                           "||||||1620.00|800.00|0.00|2420.00|0.00",
+                           separator(11, 5)};
         QTest::newRow("first student paid up, no gap in the numbers")
-            << QList<Due>{{.student = Arun,
-                           .feesId = Tuition,
-                           .date = QDate(2021, 9, 1),
-                           .amountd = 0,
-                           .amountc = 1800}}
+            << QList<
+                   Due>{{.student = Arun, .feesId = Tuition, .date = QDate(2021, 9, 1), .amountd = 0, .amountc = 1800},
+                        {.student = Arun, .feesId = BusFees, .date = QDate(2021, 8, 1), .amountd = 0, .amountc = 1620}}
             << removing
-            << QStringList{"Sl No|AdmNo|Name|Class|Semester|Opening|TUITION|Total|",
-                           "1|102|Bindu  Menon|BSc(21/22)|SEM 1||1100.00|1100.00|",
-                           "||||||||",
-                           separator(9, 5),
-                           "||||||1100.00|1100.00|0.00",
-                           separator(9, 5)};
-        // The cost centres of the fee rows choose the columns, the students and the dues.
+            << QStringList{"Sl No|AdmNo|Name|Class|Semester|Opening|BUS FEES|TUITION|LIBRARY|Total|",
+                           "1|102|Bindu  Menon|BSc(21/22)|SEM 1|||1100.00||1100.00|",
+                           "||||||||||",
+                           separator(11, 5),
+                           "||||||0.00|1100.00|0.00|1100.00|0.00",
+                           separator(11, 5)};
+        // The cost centres of the fee rows choose the columns, the students and the dues: Chitra
+        // is listed for her receipt's ANNEXE credit, which leaves nothing owed there.
         pending::PendingCriteria annexe = all;
         annexe.costCentres = {Annexe};
         QTest::newRow("cost centre of the fee rows")
@@ -418,12 +458,13 @@ private Q_SLOTS:
                            .amountc = 0,
                            .ccId = Annexe}}
             << annexe
-            << QStringList{"Sl No|AdmNo|Name|Class|Semester|Opening|LIBRARY|Total|",
-                           "1|102|Bindu  Menon|BSc(21/22)|SEM 1||250.00|250.00|",
-                           "||||||||",
-                           separator(9, 5),
-                           "||||||250.00|250.00|0.00",
-                           separator(9, 5)};
+            << QStringList{"Sl No|AdmNo|Name|Class|Semester|Opening|TUITION|LIBRARY|Total|",
+                           "1|102|Bindu  Menon|BSc(21/22)|SEM 1|||250.00|250.00|",
+                           "2|103|Chitra  Das|BCom(21/22)|SEM 1||||0.00|",
+                           "|||||||||",
+                           separator(10, 5),
+                           "||||||0.00|250.00|250.00|0.00",
+                           separator(10, 5)};
         pending::PendingCriteria bcom = all;
         bcom.classId = BComClass;
         QTest::newRow("class of the fee rows") << QList<Due>{} << bcom
@@ -442,14 +483,14 @@ private Q_SLOTS:
                            .amountc = 0,
                            .period = QVariant()}}
             << all
-            << QStringList{"Sl No|AdmNo|Name|Class|Semester|Opening|TUITION|LIBRARY|Total|",
-                           "1|101|Arun K Nair|BSc(21/22)|SEM 2||1800.00|200.00|2000.00|",
-                           "2|102|Bindu  Menon|BSc(21/22)|SEM 1||1100.00||1100.00|",
-                           "3|103|Chitra  Das|BCom(21/22)|SEM 1||||0.00|",
-                           "|||||||||",
-                           separator(10, 5),
-                           "||||||2900.00|200.00|3100.00|0.00",
-                           separator(10, 5)};
+            << QStringList{"Sl No|AdmNo|Name|Class|Semester|Opening|BUS FEES|TUITION|LIBRARY|Total|",
+                           "1|101|Arun K Nair|BSc(21/22)|SEM 2||1620.00|1800.00|200.00|3620.00|",
+                           "2|102|Bindu  Menon|BSc(21/22)|SEM 1|||1100.00||1100.00|",
+                           "3|103|Chitra  Das|BCom(21/22)|SEM 1|||||0.00|",
+                           "||||||||||",
+                           separator(11, 5),
+                           "||||||1620.00|2900.00|200.00|4720.00|0.00",
+                           separator(11, 5)};
         pending::PendingCriteria lab = all;
         lab.feesId = Lab;
         QTest::newRow("no fee head") << QList<Due>{} << lab
@@ -518,6 +559,8 @@ private Q_SLOTS:
         QFETCH(QList<Due>, dues);
         QFETCH(pending::PendingCriteria, criteria);
         QFETCH(QStringList, rows);
+        if (criteria.feesId == BusFees)
+            deleteBusJoining();
         for (const Due &due : dues)
             addDue(company(), due);
         frmAccDisplay *window = school->open();
@@ -537,13 +580,15 @@ private Q_SLOTS:
         pending::NewFeesPendingReportFeesHistoryWise(*window, criteria);
         const ui::FlexGrid &grid = *window->msgDetails;
         QCOMPARE(gridRows(grid).first(),
-                 QStringLiteral("Sl No|AdmNo|Name|Class|Semester|Opening|TUITION|LIBRARY|Total|"));
+                 QStringLiteral("Sl No|AdmNo|Name|Class|Semester|Opening|BUS FEES|TUITION|LIBRARY|Total|"));
         QCOMPARE(grid.colWidth(6), 0);
         QCOMPARE(grid.colWidth(7), 0);
-        QVERIFY(grid.colWidth(8) > 0);
-        QCOMPARE(grid.textMatrix(1, 8), QStringLiteral("2300.00"));
-        QCOMPARE(grid.textMatrix(grid.rows() - 2, 8), QStringLiteral("3400.00"));
+        QCOMPARE(grid.colWidth(8), 0);
+        QVERIFY(grid.colWidth(9) > 0);
+        QCOMPARE(grid.textMatrix(1, 9), QStringLiteral("3920.00"));
+        QCOMPARE(grid.textMatrix(grid.rows() - 2, 9), QStringLiteral("5020.00"));
 
+        deleteBusJoining();
         frmAccDisplay *bus = school->open();
         criteria.feesId = BusFees;
         pending::NewFeesPendingReportClassWise(*bus, criteria);

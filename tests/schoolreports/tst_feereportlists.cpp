@@ -137,26 +137,26 @@ private Q_SLOTS:
         QTest::addColumn<QString>("total");
 
         const QString arunJun =
-            "1|10-Jun-2021|10-Jun-2021|101|Arun K Nair|BSc(21/22)|SEM 1|0.00|0.00|0.00|0.00|900.00|";
+            "1|10-Jun-2021|10-Jun-2021|101|Arun K Nair|BSc(21/22)|SEM 1|900.00|0.00|0.00|0.00|900.00|";
         const QString arunJul =
-            "2|12-Jul-2021|12-Jul-2021|101|Arun K Nair|BSc(21/22)|SEM 1|0.00|0.00|0.00|0.00|900.00|";
+            "2|12-Jul-2021|12-Jul-2021|101|Arun K Nair|BSc(21/22)|SEM 1|900.00|0.00|0.00|0.00|900.00|";
         const QString bindu =
-            "3|15-Jun-2021|15-Jun-2021|102|Bindu  Menon|BSc(21/22)|SEM 1|0.00|0.00|0.00|0.00|1500.00|";
+            "3|15-Jun-2021|15-Jun-2021|102|Bindu  Menon|BSc(21/22)|SEM 1|1500.00|0.00|0.00|0.00|1500.00|";
         const QString chitra =
-            "5|18-Jun-2021|18-Jun-2021|103|Chitra  Das|BCom(21/22)|SEM 1|0.00|0.00|0.00|0.00|400.00|";
+            "5|18-Jun-2021|18-Jun-2021|103|Chitra  Das|BCom(21/22)|SEM 1|400.00|0.00|0.00|0.00|400.00|";
         const QString dsouza =
             "6|20-Jul-2021|20-Jul-2021|102|Bindu  Menon|BSc(21/22)|SEM 1|575.00|10.00|0.00|0.00|575.00|";
         const QString receipts = "User Wise Fees Receipt";
 
         QTest::newRow("every user and mode")
             << receipts << Filters{} << "User Wise Fees Receipt : <All Users> MOP: All"
-            << QStringList{arunJun, bindu, chitra, arunJul, dsouza} << "Total:|||||||575.00|10.00|0.00|0.00|4275.00|";
+            << QStringList{arunJun, bindu, chitra, arunJul, dsouza} << "Total:|||||||4275.00|10.00|0.00|0.00|4275.00|";
         QTest::newRow("' All ' adds no payment condition")
             << receipts << Filters{.mop = " All "} << "User Wise Fees Receipt : <All Users> MOP:  All "
-            << QStringList{arunJun, bindu, chitra, arunJul, dsouza} << "Total:|||||||575.00|10.00|0.00|0.00|4275.00|";
+            << QStringList{arunJun, bindu, chitra, arunJul, dsouza} << "Total:|||||||4275.00|10.00|0.00|0.00|4275.00|";
         QTest::newRow("cash") << receipts << Filters{.mop = "CASH"} << "User Wise Fees Receipt : <All Users> MOP: CASH"
                               << QStringList{arunJun, bindu, chitra, dsouza}
-                              << "Total:|||||||575.00|10.00|0.00|0.00|3375.00|";
+                              << "Total:|||||||3375.00|10.00|0.00|0.00|3375.00|";
         QTest::newRow("a name with an apostrophe")
             << receipts << Filters{.user = DSouza} << "User Wise Fees Receipt : D'Souza MOP: All" << QStringList{dsouza}
             << "Total:|||||||575.00|10.00|0.00|0.00|575.00|";
@@ -171,7 +171,7 @@ private Q_SLOTS:
             << "User Wise Fees Receipt : <All Users>    MOP : All     DueDate: 01-Jul-2021 To 30-Sep-2021"
             << QStringList{arunJul,
                            "6|20-Jul-2021|20-Jul-2021|102|Bindu  Menon|BSc(21/22)|SEM 1|375.00|10.00|0.00|0.00|375.00|"}
-            << "Total:|||||||375.00|10.00|0.00|0.00|1275.00|";
+            << "Total:|||||||1275.00|10.00|0.00|0.00|1275.00|";
         QTest::newRow("by due month, a period that starts after the first")
             << "User Wise Fees Receipt Due Date" << Filters{.from = QDate(2021, 7, 2), .to = QDate(2021, 8, 31)}
             << "User Wise Fees Receipt : <All Users>    MOP : All     DueDate: 02-Jul-2021 To 31-Aug-2021"
@@ -180,7 +180,7 @@ private Q_SLOTS:
         QTest::newRow("cancelled")
             << "User Wise Fees Receipt Cancelled" << Filters{}
             << "User Wise Cancelled Fees Receipt : <All Users> MOP: All"
-            << QStringList{"4|20-Jun-2021|20-Jun-2021|102|Bindu  Menon|BSc(21/22)|0.00|0.00|0.00|1000.00|"}
+            << QStringList{"4|20-Jun-2021|31-Jul-2021|102|Bindu  Menon|BSc(21/22)|0.00|0.00|0.00|1000.00|"}
             << "Total:||||||0.00|0.00|0.00|1000.00|";
         QTest::newRow("cancelled, another user") << "User Wise Fees Receipt Cancelled" << Filters{.user = DSouza}
                                                  << "User Wise Cancelled Fees Receipt : D'Souza MOP: All"
@@ -188,8 +188,8 @@ private Q_SLOTS:
         QTest::newRow("consolidated")
             << "Consolidated User Wise Fees Receipt" << Filters{}
             << "User Wise Fees Receipt Consolidated: <All Users> From : 01-Jun-2021 To : 30-Sep-2021 MOP: All"
-            << QStringList{"ADMIN|0.00|0.00|0.00|0.00|3700.00|", "D'Souza|575.00|10.00|0.00|0.00|575.00|"}
-            << "Total:|575.00|10.00|0.00|0.00|4275.00|";
+            << QStringList{"ADMIN|3700.00|0.00|0.00|0.00|3700.00|", "D'Souza|575.00|10.00|0.00|0.00|575.00|"}
+            << "Total:|4275.00|10.00|0.00|0.00|4275.00|";
         QTest::newRow("consolidated, cash in July")
             << "Consolidated User Wise Fees Receipt" << Filters{.mop = "CASH", .from = QDate(2021, 7, 1)}
             << "User Wise Fees Receipt Consolidated: <All Users> From : 01-Jul-2021 To : 30-Sep-2021 MOP: CASH"
@@ -333,22 +333,29 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("rows");
         QTest::addColumn<QString>("total");
 
-        const QString arunJun = "1|101|Arun|BSc(21/22)|TUITION|Jun/2021|0.00|";
-        const QString arunJul = "1|101|Arun|BSc(21/22)|TUITION|Jul/2021|0.00|";
-        const QString arunAug = "1|101|Arun|BSc(21/22)|TUITION|Aug/2021|900.00|";
-        const QString arunSep = "1|101|Arun|BSc(21/22)|TUITION|Sep/2021|900.00|";
-        const QString binduLibrary = "2|102|Bindu|BSc(21/22)|LIBRARY|Aug/2021|500.00|";
-        const QString binduJun = "2|102|Bindu|BSc(21/22)|TUITION|Jun/2021|100.00|";
-        const QString binduJul = "2|102|Bindu|BSc(21/22)|TUITION|Jul/2021|1000.00|";
-        const QString chitra = "3|103|Chitra|BCom(21/22)|TUITION|Jun/2021|-50.00|";
+        // Arun's bus months (540 each after his 10 % off) are posted by his bus joining and
+        // unpaid; Bindu's yearly LIBRARY due is settled by receipt 3.
+        const QStringList arunBus{"1|101|Arun|BSc(21/22)|BUS FEES|June/2021|540.00|",
+                                  "1|101|Arun|BSc(21/22)|BUS FEES|July/2021|540.00|",
+                                  "1|101|Arun|BSc(21/22)|BUS FEES|August/2021|540.00|"};
+        const QString arunJun = "1|101|Arun|BSc(21/22)|TUITION|June/2021|0.00|";
+        const QString arunJul = "1|101|Arun|BSc(21/22)|TUITION|July/2021|0.00|";
+        const QString arunAug = "1|101|Arun|BSc(21/22)|TUITION|August/2021|900.00|";
+        const QString arunSep = "1|101|Arun|BSc(21/22)|TUITION|September/2021|900.00|";
+        const QString binduYear = "2|102|Bindu|BSc(21/22)|LIBRARY||0.00|";
+        const QString binduLibrary = "2|102|Bindu|BSc(21/22)|LIBRARY|August/2021|500.00|";
+        const QString binduJun = "2|102|Bindu|BSc(21/22)|TUITION|June/2021|100.00|";
+        const QString binduJul = "2|102|Bindu|BSc(21/22)|TUITION|July/2021|1000.00|";
+        const QString chitra = "3|103|Chitra|BCom(21/22)|TUITION|June/2021|-50.00|";
 
         QTest::newRow("balances above 0")
             << false << qint64(0) << qint64(0) << QList<qint64>{} << TermStart << TermStart
-            << QStringList{arunAug, arunSep, binduLibrary, binduJun, binduJul} << "Total:||||||3400.00|";
+            << arunBus + QStringList{arunAug, arunSep, binduLibrary, binduJun, binduJul} << "Total:||||||5020.00|";
         QTest::newRow("zero and negative too")
             << true << qint64(0) << qint64(0) << QList<qint64>{} << TermStart << TermStart
-            << QStringList{arunJun, arunJul, arunAug, arunSep, binduLibrary, binduJun, binduJul, chitra}
-            << "Total:||||||3350.00|";
+            << arunBus
+                + QStringList{arunJun, arunJul, arunAug, arunSep, binduYear, binduLibrary, binduJun, binduJul, chitra}
+            << "Total:||||||4970.00|";
         QTest::newRow("one class") << true << BComClass << qint64(0) << QList<qint64>{} << TermStart << TermStart
                                    << QStringList{chitra} << "Total:||||||-50.00|";
         QTest::newRow("a semester without dues") << true << qint64(0) << Sem2 << QList<qint64>{} << TermStart
@@ -356,12 +363,13 @@ private Q_SLOTS:
         QTest::newRow("ticked fee heads") << false << qint64(0) << qint64(0) << QList<qint64>{Library, Lab} << TermStart
                                           << TermStart << QStringList{binduLibrary} << "Total:||||||500.00|";
         QTest::newRow("due from August") << false << qint64(0) << qint64(0) << QList<qint64>{} << QDate(2021, 8, 1)
-                                         << TermStart << QStringList{arunAug, arunSep, binduLibrary}
-                                         << "Total:||||||2300.00|";
+                                         << TermStart << QStringList{arunBus.last(), arunAug, arunSep, binduLibrary}
+                                         << "Total:||||||2840.00|";
         // The dues posted in the period: the fee history's own date, apart from the due date.
-        QTest::newRow("posted from August")
-            << false << qint64(0) << qint64(0) << QList<qint64>{} << TermStart << QDate(2021, 8, 1)
-            << QStringList{arunAug, arunSep, binduLibrary} << "Total:||||||2300.00|";
+        // The joinings post every month's due on the joining's date (1 June); only the LIBRARY
+        // due added here is posted in August.
+        QTest::newRow("posted from August") << false << qint64(0) << qint64(0) << QList<qint64>{} << TermStart
+                                            << QDate(2021, 8, 1) << QStringList{binduLibrary} << "Total:||||||500.00|";
     }
     void pendingByDueDate()
     {

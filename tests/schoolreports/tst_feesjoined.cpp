@@ -106,10 +106,13 @@ private Q_SLOTS:
         const QString bindu = QStringLiteral("2|102|Bindu  Menon|BSc|SEM 1|01-Jun-2021|TUITION|1000.00|");
         const QString chitra = QStringLiteral("3|103|Chitra  Das|BCom|SEM 1|01-Jun-2021|TUITION|400.00|");
         const QString deepak = QStringLiteral("4|104|Deepak  Rao|BSc|SEM 1|01-Jun-2021|TUITION|1000.00|");
-        QTest::newRow("all") << term() << QString() << QStringList{arun, bindu, chitra, deepak};
+        // Bindu's joining holds LIBRARY (500 for the year) beside TUITION.
+        const QStringList everyone{arun, bindu,
+                                   QStringLiteral("3|102|Bindu  Menon|BSc|SEM 1|01-Jun-2021|LIBRARY|500.00|"),
+                                   u'4' + chitra.mid(1), u'5' + deepak.mid(1)};
+        QTest::newRow("all") << term() << QString() << everyone;
         QTest::newRow("one student") << with([](auto &c) { c.studentId = Arun; }) << QString() << QStringList{arun};
-        QTest::newRow("below 1 is everyone")
-            << with([](auto &c) { c.studentId = -1; }) << QString() << QStringList{arun, bindu, chitra, deepak};
+        QTest::newRow("below 1 is everyone") << with([](auto &c) { c.studentId = -1; }) << QString() << everyone;
         QTest::newRow("joined in another structure")
             << with([](auto &c) { c.studentId = Arun; })
             << QStringLiteral("UPDATE tblFeesJoining SET FSID = 4 WHERE StudentID = 1")
@@ -122,7 +125,7 @@ private Q_SLOTS:
         QTest::newRow("the period's last day") << with([](auto &c) {
             c.from = QDate(2021, 5, 1);
             c.to = QDate(2021, 6, 1);
-        }) << QString() << QStringList{arun, bindu, chitra, deepak};
+        }) << QString() << everyone;
         QTest::newRow("the fee head's cost centre") << with([](auto &c) { c.costCentres = {Annexe}; })
                                                     << QStringLiteral("UPDATE tblFees SET CCID = 2 WHERE FeesID = 2")
                                                     << QStringList{arun, bindu, chitra, deepak};
@@ -149,7 +152,8 @@ private Q_SLOTS:
         QTest::newRow("all") << term() << QDate()
                              << QStringList{chitra, "2|101|Arun K Nair|BSc|SEM 1|01-Jun-2021|TUITION|1000.00|",
                                             "3|102|Bindu  Menon|BSc|SEM 1|01-Jun-2021|TUITION|1000.00|",
-                                            "4|104|Deepak  Rao|BSc|SEM 1|01-Jun-2021|TUITION|1000.00|"};
+                                            "4|102|Bindu  Menon|BSc|SEM 1|01-Jun-2021|LIBRARY|500.00|",
+                                            "5|104|Deepak  Rao|BSc|SEM 1|01-Jun-2021|TUITION|1000.00|"};
         QTest::newRow("one course") << with([](auto &c) { c.courseId = BCom; }) << QDate() << QStringList{chitra};
         // The joinings start in the period, the class did not.
         QTest::newRow("class started before the period")
@@ -178,13 +182,15 @@ private Q_SLOTS:
         const QString chitra = QStringLiteral("3|103|Chitra  Das|BCom(21/22)|SEM 1|01-Jun-2021||TUITION|400.00|");
         const QString bus = QStringLiteral(
             "1|101|Arun K Nair|BSc(21/22)|SEM 1|01-Jun-2021|31-Aug-2021|BUS FEES|600.00|");
-        QTest::newRow("fees id 0") << term() << QString() << QStringList{arun, bindu, chitra};
+        const QString library = QStringLiteral("3|102|Bindu  Menon|BSc(21/22)|SEM 1|01-Jun-2021||LIBRARY|500.00|");
+        QTest::newRow("fees id 0") << term() << QString() << QStringList{arun, bindu, library, u'4' + chitra.mid(1)};
         QTest::newRow("fees id -1") << with([](auto &c) { c.feesId = -1; }) << QString()
-                                    << QStringList{arun, bindu, chitra};
+                                    << QStringList{arun, bindu, library, u'4' + chitra.mid(1)};
         QTest::newRow("tuition") << with([](auto &c) { c.feesId = Tuition; }) << QString()
                                  << QStringList{arun, bindu, chitra};
-        QTest::newRow("a head nobody joined")
-            << with([](auto &c) { c.feesId = Library; }) << QString() << QStringList{};
+        QTest::newRow("library") << with([](auto &c) { c.feesId = Library; }) << QString()
+                                 << QStringList{u'1' + library.mid(1)};
+        QTest::newRow("a head nobody joined") << with([](auto &c) { c.feesId = Lab; }) << QString() << QStringList{};
         QTest::newRow("one class") << with([](auto &c) { c.classId = BComClass; }) << QString()
                                    << QStringList{QStringLiteral("1") + chitra.mid(1)};
         QTest::newRow("another semester") << with([](auto &c) { c.semesterId = Sem2; }) << QString() << QStringList{};
@@ -228,7 +234,8 @@ private Q_SLOTS:
         const QString arun = QStringLiteral("1|Arun K Nair|BSc(21/22)|1000.00|100.00|900.00|1200.00");
         QTest::newRow("a percentage") << term() << QString() << QStringList{arun};
         QTest::newRow("an amount, taken as it is")
-            << term() << QStringLiteral("UPDATE tblFeesJoining SET ConcessionAmt = 150 WHERE StudentID = 2")
+            << term()
+            << QStringLiteral("UPDATE tblFeesJoining SET ConcessionAmt = 150 WHERE StudentID = 2 AND FeesID = 2")
             << QStringList{arun, "2|Bindu  Menon|BSc(21/22)|1000.00|150.00|850.00|1800.00"};
         QTest::newRow("the percentage before the amount")
             << term() << QStringLiteral("UPDATE tblFeesJoining SET ConcessionAmt = 150 WHERE StudentID = 1")
@@ -312,15 +319,16 @@ private Q_SLOTS:
         frmAccDisplay *courses = school->open();
         sr::CourseWiseFeesJoined(*courses, term());
         QCOMPARE(courses->windowTitle(), QStringLiteral("Fees Joined Report From : 01-Jun-2021 To 30-Sep-2021"));
-        QCOMPARE(gridRows(*courses->msgDetails).mid(5),
-                 (QStringList{"||||||||", line(9), "Total : |||||||3400.00|", line(9), "||||||||"}));
+        QCOMPARE(gridRows(*courses->msgDetails).mid(6),
+                 (QStringList{"||||||||", line(9), "Total : |||||||3900.00|", line(9), "||||||||"}));
     }
 
     // The concession list with its heading as the caption and the total of what is left to pay;
     // an empty class list keeps its heading, one empty row and a total of 0, its to date hidden.
     void concessionAndEmptyWindows()
     {
-        company().execute(QStringLiteral("UPDATE tblFeesJoining SET ConcessionAmt = 150 WHERE StudentID = 2"));
+        company().execute(
+            QStringLiteral("UPDATE tblFeesJoining SET ConcessionAmt = 150 WHERE StudentID = 2 AND FeesID = 2"));
         frmAccDisplay *window = school->open();
         sr::FeeConcessionStudents(*window, term(), QStringLiteral("Concession Students"));
         QCOMPARE(school->shell.messages.texts(), QStringList());
@@ -334,8 +342,8 @@ private Q_SLOTS:
                          "Total : |||||1750.00|", line(7), "||||||"}));
 
         frmAccDisplay *empty = school->open();
-        sr::ClassWiseFeesJoined(*empty, with([](auto &c) { c.feesId = Library; }), QStringLiteral("Library Joined"));
-        QCOMPARE(empty->windowTitle(), QStringLiteral("Library Joined 01-Jun-2021 To 30-Sep-2021"));
+        sr::ClassWiseFeesJoined(*empty, with([](auto &c) { c.feesId = Lab; }), QStringLiteral("Lab Joined"));
+        QCOMPARE(empty->windowTitle(), QStringLiteral("Lab Joined 01-Jun-2021 To 30-Sep-2021"));
         QCOMPARE(gridRows(*empty->msgDetails),
                  (QStringList{"SlNo|AdmissionNo|StudentName|Course|Division|From Date|To Date|Fees Name|Amount|",
                               "|||||||||", line(10), "Total : ||||||||0.00|", line(10), "|||||||||"}));

@@ -42,9 +42,9 @@ const QString AllStudentsHeading = QStringLiteral("Slno|StudentName|AdmissionNo|
 
 // The riders as the class-wise list shows them, without the serial number.
 const QString ArunRide = QStringLiteral("1|101|Arun K Nair|BSc(21/22)|KL-01|KL-01|CHURCH");
-const QString BinduRide = QStringLiteral("102|102|Bindu  Menon|BSc(21/22)|KL-01|KL-02|CHURCH");
+const QString BinduRide = QStringLiteral("2|102|Bindu  Menon|BSc(21/22)|KL-01|KL-02|CHURCH");
 const QString ChitraRide = QStringLiteral("103|103|Chitra  Das|BCom(21/22)||KL-02|MARKET");
-const QString FarahRide = QStringLiteral("206|106|Farah  Khan|BSc(21/22)|KL-02|KL-02|MARKET");
+const QString FarahRide = QStringLiteral("105|106|Farah  Khan|BSc(21/22)|KL-02|KL-02|MARKET");
 
 // A list's heading, then its rows numbered from 1.
 QStringList numbered(const QString &heading, const QStringList &rows)

@@ -406,7 +406,7 @@ private Q_SLOTS:
         QCOMPARE(window->cboStudent->currentText(), QStringLiteral("BUS FEES"));
         choose("Fees Head wise Receipt Summary");
         QCOMPARE(window->lblCategory->text(), QStringLiteral("Concession Template:"));
-        QCOMPARE(entries(*window->cboCategory), QStringList({"<All>", "Monthly"}));
+        QCOMPARE(entries(*window->cboCategory), QStringList({"<All>", "Monthly", "Yearly"}));
         QCOMPARE(window->cboCategory->currentText(), QStringLiteral("<All>"));
         QCOMPARE(window->lblAdmissionNo->text(), QStringLiteral("Fee Head:"));
         QCOMPARE(entries(*window->cboStudent), QStringList({"<All>", "BUS FEES", "LAB", "TUITION"}));

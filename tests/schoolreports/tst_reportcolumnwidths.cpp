@@ -107,7 +107,8 @@ private Q_SLOTS:
             << DrawReport([](frmAccDisplay &w) {
                    sr::StudentWisePending(w, {.from = TermStart, .to = TermEnd, .studentId = Bindu, .costCentres = {}});
                })
-            << QStringLiteral("12250.00");
+            // Her dues of the term, LIBRARY's 500 with them.
+            << QStringLiteral("12750.00");
         QTest::newRow("collection, student-wise")
             << DrawReport([](frmAccDisplay &w) {
                    sr::StudentWiseFeesPayment(w, {.from = TermStart, .to = TermEnd});

@@ -146,8 +146,8 @@ private Q_SLOTS:
         QTest::addColumn<QDate>("from");
         QTest::addColumn<QDate>("to");
         QTest::addColumn<QList<qint64>>("kept");
-        // Receipt 1 is for Jun/2021, 2 for July/2021, 3 for Jun/2021 and a line of no month paid
-        // on 15-Jun, 4 (cancelled) for Jul/2021, 5 for Jun/2021.
+        // Receipt 1 is for June/2021, 2 for July/2021, 3 for June/2021 and a line of no month
+        // dated 15-Jun, 4 (cancelled) for July/2021, 5 for June/2021.
         QTest::newRow("June") << QDate(2021, 6, 1) << QDate(2021, 6, 30) << QList<qint64>{1, 3, 5};
         QTest::newRow("July, both forms") << QDate(2021, 7, 1) << QDate(2021, 7, 31) << QList<qint64>{2, 4};
         QTest::newRow("from the second of June") << QDate(2021, 6, 2) << QDate(2021, 7, 1) << QList<qint64>{2, 3, 4};
@@ -158,6 +158,12 @@ private Q_SLOTS:
         QFETCH(QDate, from);
         QFETCH(QDate, to);
         QFETCH(QList<qint64>, kept);
+        // The save dates a line by its due, and the yearly due of receipt 3's line of no month
+        // falls on 1-Jun with June itself; an older version dated it by the receipt (15-Jun),
+        // which parts the fees date from the months.
+        company().execute(
+            QStringLiteral("UPDATE tblFeesReceiptDetails SET FeesDate = ? WHERE VchID = ? AND FeesID = ?"),
+            {QDate(2021, 6, 15), 3, Library});
         QCOMPARE(receiptsKept(company(), frame::DueMonthCondition(QStringLiteral("tblFeesReceiptDetails.DueDate"),
                                                                   QStringLiteral("tblFeesReceiptDetails.FeesDate"),
                                                                   from, to)),

@@ -62,7 +62,9 @@ void member(db::Connection &company, qint64 classId, qint64 semesterId, qint64 s
 }
 
 // One document of each kind that may hold a class, class semester or membership, written for
-// that class, semester and student, as its own window writes it.
+// that class, semester and student, as its own window writes it. The fee documents are their
+// rows naming the class alone: the refusal reads nothing else, and saving them would take the
+// fee heads, ledgers and dues these tests have no use for.
 using Placer = void (*)(db::Connection &, qint64 classId, qint64 semesterId, qint64 studentId);
 struct Dependent
 {

@@ -352,6 +352,9 @@ private Q_SLOTS:
         db::Connection &company = *m_company;
         test::RecordingFeePoster poster;
         addMember(company, Bindu, -1);
+        // Bindu's row of the voucher, as the row the join reads (its id, number, date and type):
+        // the recording poster stands in for the fee link here, and a bus-joining save would add
+        // its own dues to those the join posts.
         insert(company, "tblBusJoining",
                {{"VchID", 7},
                 {"VchNo", 3},

@@ -703,7 +703,9 @@ private Q_SLOTS:
         std::unique_ptr<Frame> frame;
         if (edit) {
             storeSemester(company);
-            // A receipt of Arun's in another class semester does not hold him here.
+            // A receipt of Arun's in another class semester does not hold him here. The receipts
+            // are master rows only: the removal looks at the class, semester and student alone,
+            // and a saved receipt would need a fee setup this frame never reads.
             insert(company, "tblFeesReceipt",
                    {{"VchID", 1}, {"VchNO", 1}, {"ClassID", BScClass}, {"SemesterID", Sem2}, {"StudentID", 1}});
             if (change == u"receipt")

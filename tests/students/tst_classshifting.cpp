@@ -107,7 +107,11 @@ void busPayment(db::Connection &company, qint64 student, qint64 voucher)
     insert(company, "tblFeesHistory", credit);
 }
 
-// Everything a member of the source has in the source class semester.
+// Everything a member of the source has in the source class semester, one row per table under
+// the ids the checks name, written as rows: what matters here is which rows the shift moves and
+// which it leaves (a mischance number, another class's row), and the fee saves would need the
+// school's whole fee setup for it. That the shift moves what those saves write is
+// tst_shiftsaveddocuments'.
 void followingRows(db::Connection &company, qint64 s)
 {
     const QVariantMap here{{"StudentID", s}, {"ClassID", SourceClass}, {"SemesterID", SourceSem}};
@@ -218,7 +222,8 @@ void fillSource(db::Connection &company)
     rowsElsewhere(company);
 }
 
-// The destination's present member, Arun, with a bus row in the destination's own voucher.
+// The destination's present member, Arun, with a bus row in the destination's own voucher, as
+// rows like the source's.
 void giveDestinationABusVoucher(db::Connection &company)
 {
     db::Transaction transaction(company);

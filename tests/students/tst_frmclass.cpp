@@ -894,6 +894,8 @@ private Q_SLOTS:
         if (setup == QLatin1String("fees joining"))
             insert(company, "tblFeesJoining",
                    {{"VchID", 1}, {"ClassID", BScClass}, {"SemesterID", Sem1}, {"StudentID", 1}, {"FeesID", Tuition}});
+        // The joining and the receipt only refer to the class semester, which is all the delete
+        // looks at; saving them would take a fee setup (ledgers, dues) this window never reads.
         if (setup.contains(QLatin1String("receipt")))
             insert(company, "tblFeesReceipt",
                    {{"VchID", 1}, {"VchNO", 1}, {"ClassID", BScClass}, {"SemesterID", Sem1}, {"StudentID", 1}});
