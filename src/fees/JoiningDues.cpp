@@ -147,8 +147,7 @@ bool isPeriod(const QString &period, const char *name)
 
 QString dueMonthText(const QDate &month)
 {
-    return QLocale::c().monthName(month.month(), QLocale::LongFormat) + QLatin1Char('/')
-        + QString::number(month.year());
+    return students::DueMonth::of(month).text();
 }
 
 QString dateText(const QDate &date)
@@ -159,6 +158,14 @@ QString dateText(const QDate &date)
 QString lower(const QString &text)
 {
     return text.trimmed().toLower();
+}
+
+// A receipt line pays the month its due-month text names, in whichever form it names it
+// ("Jun/2021" pays June as "June/2021" does); a text that names none is matched as it stands.
+QString paidMonth(const QString &dueText)
+{
+    const students::DueMonth month = students::DueMonth::parse(dueText);
+    return month.isValid() ? lower(month.text()) : lower(dueText);
 }
 
 Head readHead(const db::RowReader &row, int first)
@@ -327,7 +334,7 @@ Receipts readReceipts(db::Connection &company, qint64 studentId, const QSet<Docu
         add(receipts.byDocument[document], amount, discount, fine, payable);
         if (ownDocuments.contains(document) || isPeriod(period, "Opening"))
             continue;
-        add(receipts.byMonth[{feesId, lower(row.text(4))}], amount, discount, fine, payable);
+        add(receipts.byMonth[{feesId, paidMonth(row.text(4))}], amount, discount, fine, payable);
         add(receipts.byPeriod[{feesId, lower(period)}], amount, discount, fine, payable);
     }
     return receipts;
