@@ -82,7 +82,8 @@ QSet<QDate> settledMonths(db::Connection &company, qint64 vchId, qint64 studentI
         {Bus::BusFeesId, vchId, studentId});
     QSet<QDate> months;
     for (int i = 0; i < lines.recordCount(); ++i) {
-        const students::DueMonth month = students::DueMonth::parse(lines.value(i, QStringLiteral("DueDate")).toString());
+        const students::DueMonth month = students::DueMonth::parse(
+            lines.value(i, QStringLiteral("DueDate")).toString());
         if (month.isValid())
             months.insert(month.firstDay());
     }

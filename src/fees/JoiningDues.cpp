@@ -253,7 +253,8 @@ QList<StructureDue> readStructureDues(db::Connection &company, qint64 studentId,
         due.concessionAmt = shell::roundAmount(row.number(9), decimals);
         due.concessionId = row.integer(10);
         due.period = row.text(11).trimmed();
-        due.month = students::DueMonth::parse(students::DueMonth::structureText(row.text(12), row.integer(13))).firstDay();
+        due.month =
+            students::DueMonth::parse(students::DueMonth::structureText(row.text(12), row.integer(13))).firstDay();
         due.amount = shell::roundAmount(row.number(14), decimals);
         due.hasStructure = !row.isNull(15);
         due.fineDay = int(row.integer(16));

@@ -137,7 +137,6 @@ FineRows readFineRows(db::Connection &company, const QList<qint64> &structures, 
     return rows;
 }
 
-
 // The fine a schedule has accrued by the voucher date: each row its days after the previous
 // step (the first after the month's first day), its amount owed once that step is reached; the
 // last row repeats while it keeps stepping.

@@ -85,7 +85,8 @@ ui::GridRows ReceiptLineRows(db::Connection &connection, ReceiptLineForm form, c
     order += NameParts + QStringLiteral(", tblStudent.StudentID");
     if (byDueMonth)
         // Lines without a due month first on both engines.
-        order += QStringLiteral(", COALESCE(") + students::DueMonthExpression(QStringLiteral("tblFeesReceiptDetails.DueDate"))
+        order += QStringLiteral(", COALESCE(")
+            + students::DueMonthExpression(QStringLiteral("tblFeesReceiptDetails.DueDate"))
             + QStringLiteral(", 0), tblFeesReceiptDetails.DueDate");
     if (byReceipt)
         order += QStringLiteral(", tblFeesReceipt.VchID");

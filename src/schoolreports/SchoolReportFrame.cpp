@@ -17,7 +17,6 @@
 #include <QDateEdit>
 #include <QStringList>
 
-
 namespace tavrin::schoolreports {
 
 namespace {

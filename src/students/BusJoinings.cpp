@@ -13,7 +13,6 @@
 #include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
 
-
 #include <algorithm>
 
 namespace tavrin::students::BusJoinings {

@@ -106,8 +106,7 @@ QString DueMonth::text(Form form) const
         return {};
     const MonthName &name = Months[m_first.month() - 1];
     const QString year = QString::number(m_first.year());
-    return form == Form::History ? QLatin1String(name.full) + u'/' + year
-                                 : QLatin1String(name.shortName) + u'-' + year;
+    return form == Form::History ? QLatin1String(name.full) + u'/' + year : QLatin1String(name.shortName) + u'-' + year;
 }
 
 QString DueMonthExpression(const QString &column)
@@ -134,10 +133,10 @@ QString DueMonthExpression(const QString &column)
     const QString name = QStringLiteral("SUBSTR(%1, 1, %2 - %3)").arg(text, length).arg(YearDigits + 1);
     QStringList lowerNames;
     for (const MonthName &m : Months)
-        lowerNames << QStringLiteral("'%1', '%2'").arg(QString::fromLatin1(m.full).toLower(),
-                                                      QString::fromLatin1(m.shortName).toLower());
-    wellFormed += QStringLiteral(" AND LOWER(") + name + QStringLiteral(") IN (") + lowerNames.join(QStringLiteral(", "))
-        + u')';
+        lowerNames << QStringLiteral("'%1', '%2'")
+                          .arg(QString::fromLatin1(m.full).toLower(), QString::fromLatin1(m.shortName).toLower());
+    wellFormed += QStringLiteral(" AND LOWER(") + name + QStringLiteral(") IN (")
+        + lowerNames.join(QStringLiteral(", ")) + u')';
     QString month = QStringLiteral("CASE UPPER(") + name + u')';
     for (int m = 0; m < int(Months.size()); ++m)
         month += QStringLiteral(" WHEN '%1' THEN %3 WHEN '%2' THEN %3")

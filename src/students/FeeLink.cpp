@@ -2,7 +2,6 @@
 
 #include "shell/Registry.h"
 
-
 namespace tavrin::students {
 
 FeesPostingRefused::FeesPostingRefused(const QString &text) : std::runtime_error(text.toStdString()), m_text(text) {}

@@ -34,8 +34,8 @@ const QDate PaidOn(2021, 7, 2);
 // hold them: its dues then read "Jun/2021" where TUITION's read "June/2021".
 void shortLabMonths(db::Connection &company)
 {
-    std::optional<fees::FeeStructures::StructureRecord> structure =
-        fees::FeeStructures::ReadStructure(company, school::GeneralStructure);
+    std::optional<fees::FeeStructures::StructureRecord> structure = fees::FeeStructures::ReadStructure(
+        company, school::GeneralStructure);
     QVERIFY(structure);
     for (fees::FeeStructures::MonthlyLine &line : structure->monthly)
         if (line.feesId == school::Lab)
@@ -103,15 +103,18 @@ protected:
         {
             db::Transaction transaction(company());
             if (company()
-                    .scalar(QStringLiteral("SELECT COUNT(*) FROM tblCostCentre WHERE CCID = ?"), {counter::LabCostCentre})
+                    .scalar(QStringLiteral("SELECT COUNT(*) FROM tblCostCentre WHERE CCID = ?"),
+                            {counter::LabCostCentre})
                     .toLongLong()
                 == 0)
-                db::insertRow(company(), QStringLiteral("tblCostCentre"),
-                              {{QStringLiteral("CCID"), counter::LabCostCentre}, {QStringLiteral("CCName"), "COLLEGE LAB"}});
+                db::insertRow(
+                    company(), QStringLiteral("tblCostCentre"),
+                    {{QStringLiteral("CCID"), counter::LabCostCentre}, {QStringLiteral("CCName"), "COLLEGE LAB"}});
             counter::headLedger(company(), school::Tuition, counter::TuitionLedger, QStringLiteral("TUITION FEES"), 1);
-            counter::headLedger(company(), school::Lab, counter::LabLedger, QStringLiteral("LAB FEES"), counter::LabCostCentre);
+            counter::headLedger(company(), school::Lab, counter::LabLedger, QStringLiteral("LAB FEES"),
+                                counter::LabCostCentre);
             counter::headLedger(company(), school::Admission, duemonthtotals::AdmissionLedger,
-                       QStringLiteral("ADMISSION FEES"), 1);
+                                QStringLiteral("ADMISSION FEES"), 1);
             transaction.commit();
         }
         counter::joinTuitionAndLab(company(), counter::Arun);
@@ -126,7 +129,8 @@ private Q_SLOTS:
     {
         using namespace duemonthtotals;
         // The counter lists June's dues, each due month read as June whatever its form.
-        const QList<fees::mdlFees::PendingFeeLine> pending = counter::pendingLines(company(), counter::Arun, JuneEnd, PaidOn);
+        const QList<fees::mdlFees::PendingFeeLine> pending = counter::pendingLines(company(), counter::Arun, JuneEnd,
+                                                                                   PaidOn);
         QStringList dues;
         for (const fees::mdlFees::PendingFeeLine &line : pending) {
             dues << line.feesName + u' ' + line.dueDate;
@@ -148,16 +152,15 @@ private Q_SLOTS:
         }
 
         const auto byDueMonth = [&](const QDate &from, const QDate &to) {
-            return amountOf(schoolreports::ReceiptLineRows(
-                company(), schoolreports::ReceiptLineForm::Detailed,
-                {.from = from, .to = to, .byDueMonth = true}));
+            return amountOf(schoolreports::ReceiptLineRows(company(), schoolreports::ReceiptLineForm::Detailed,
+                                                           {.from = from, .to = to, .byDueMonth = true}));
         };
         QCOMPARE(byDueMonth(QDate(2021, 6, 1), JuneEnd), 1800.0);
         QCOMPARE(byDueMonth(QDate(2021, 7, 1), QDate(2021, 7, 31)), 0.0);
         // The certificate's fee check reckons from the joinings and the receipts: June is paid,
         // whichever form its receipt lines name it in.
-        const fees::mdlFees::JoiningDues left =
-            fees::mdlFees::FillPendingFeesFromJoinings(company(), counter::Arun, JuneEnd, JuneEnd);
+        const fees::mdlFees::JoiningDues left = fees::mdlFees::FillPendingFeesFromJoinings(company(), counter::Arun,
+                                                                                           JuneEnd, JuneEnd);
         QStringList unpaid;
         for (const fees::mdlFees::JoiningDue &due : left.rows)
             unpaid << due.cells[1] + u' ' + due.cells[3] + u' ' + due.cells[10];

@@ -49,9 +49,10 @@ private Q_SLOTS:
     {
         m_install = std::make_unique<test::TestInstall>();
         m_company = m_install->createCompany(QStringLiteral("DUEMONTH"));
-        QVERIFY(db::createTableIfMissing(*m_company, {.name = QStringLiteral("DueMonthCases"),
-                                                      .columns = {{.name = QStringLiteral("DueDate"),
-                                                                   .type = db::ColumnType::Text}}}));
+        QVERIFY(
+            db::createTableIfMissing(*m_company,
+                                     {.name = QStringLiteral("DueMonthCases"),
+                                      .columns = {{.name = QStringLiteral("DueDate"), .type = db::ColumnType::Text}}}));
     }
     void cleanupTestCase()
     {
@@ -118,11 +119,16 @@ private Q_SLOTS:
         QTest::addColumn<QDate>("date");
         QTest::addColumn<QString>("history");
         QTest::addColumn<QString>("opening");
-        QTest::newRow("mid-month") << QDate(2021, 6, 15) << "June/2021" << "Jun-2021";
-        QTest::newRow("first day") << QDate(2021, 9, 1) << "September/2021" << "Sep-2021";
-        QTest::newRow("last day of the year") << QDate(2021, 12, 31) << "December/2021" << "Dec-2021";
-        QTest::newRow("March, whose German name differs") << QDate(2022, 3, 31) << "March/2022" << "Mar-2022";
-        QTest::newRow("no date") << QDate() << "" << "";
+        QTest::newRow("mid-month") << QDate(2021, 6, 15) << "June/2021"
+                                   << "Jun-2021";
+        QTest::newRow("first day") << QDate(2021, 9, 1) << "September/2021"
+                                   << "Sep-2021";
+        QTest::newRow("last day of the year") << QDate(2021, 12, 31) << "December/2021"
+                                              << "Dec-2021";
+        QTest::newRow("March, whose German name differs") << QDate(2022, 3, 31) << "March/2022"
+                                                          << "Mar-2022";
+        QTest::newRow("no date") << QDate() << ""
+                                 << "";
     }
     void writtenFormsReadBack()
     {
