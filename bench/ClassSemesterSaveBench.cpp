@@ -412,9 +412,9 @@ struct RawSave
                       startMonth,
                       std::round(lines.value(6).toDouble() * 100) / 100};
             if (!month.isEmpty() && !year.isNull()) {
-                line.dueDate = month + u'/' + QString::number(year.toLongLong());
+                line.dueDate = DueMonth::structureText(month, year.toLongLong());
                 if (period == QLatin1String("Monthly"))
-                    line.dated = FirstDayOfDueMonth(month, year.toInt());
+                    line.dated = DueMonth::parse(line.dueDate).firstDay();
             }
             read.append(line);
         }

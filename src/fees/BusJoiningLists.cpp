@@ -5,6 +5,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/Recordset.h"
 #include "students/BusJoinings.h"
+#include "students/DueMonth.h"
 #include "students/FeeLink.h"
 
 namespace tavrin::fees::BusJoiningLists {
@@ -197,12 +198,7 @@ bool BusReceiptInPeriod(db::Connection &company, qint64 vchId, qint64 studentId,
                        " ON r.VchID = d.VchID WHERE d.FeesID = ? AND d.FeesJID = ? AND r.StudentID = ?"),
         {BusFeesId, vchId, studentId});
     for (int i = 0; i < lines.recordCount(); ++i) {
-        // Due months read "January/2022"; the month's first day is built here, never in SQL.
-        const QString dueDate = lines.value(i, QStringLiteral("DueDate")).toString().trimmed();
-        const qsizetype slash = dueDate.indexOf(u'/');
-        if (slash < 0)
-            continue;
-        const QDate first = students::FirstDayOfDueMonth(dueDate.left(slash), dueDate.mid(slash + 1).toInt());
+        const QDate first = students::DueMonth::parse(lines.value(i, QStringLiteral("DueDate")).toString()).firstDay();
         if (first.isValid() && first >= from && first <= to)
             return true;
     }

@@ -12,6 +12,7 @@
 #include "shell/helpers/Money.h"
 #include "students/BusJoinings.h"
 #include "students/DueConcession.h"
+#include "students/DueMonth.h"
 #include "students/FeeLink.h"
 #include "vouchertypes/CompanyAmounts.h"
 #include "vouchertypes/VoucherLines.h"
@@ -81,13 +82,10 @@ QSet<QDate> settledMonths(db::Connection &company, qint64 vchId, qint64 studentI
         {Bus::BusFeesId, vchId, studentId});
     QSet<QDate> months;
     for (int i = 0; i < lines.recordCount(); ++i) {
-        const QString dueDate = lines.value(i, QStringLiteral("DueDate")).toString().trimmed();
-        const qsizetype slash = dueDate.indexOf(u'/');
-        if (slash < 0)
-            continue;
-        const QDate month = students::FirstDayOfDueMonth(dueDate.left(slash), dueDate.mid(slash + 1).toInt());
+        const students::DueMonth month = students::DueMonth::parse(
+            lines.value(i, QStringLiteral("DueDate")).toString());
         if (month.isValid())
-            months.insert(month);
+            months.insert(month.firstDay());
     }
     return months;
 }

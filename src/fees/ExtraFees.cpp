@@ -5,6 +5,7 @@
 #include "StoredDocumentRows.h"
 
 #include "shell/helpers/Money.h"
+#include "students/DueMonth.h"
 #include "vouchertypes/CompanyAmounts.h"
 #include "vouchertypes/VoucherLines.h"
 
@@ -13,7 +14,6 @@
 #include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
 
-#include <QLocale>
 #include <QSet>
 
 namespace tavrin::fees::ExtraFees {
@@ -174,10 +174,8 @@ std::optional<StoredVoucher> ReadExtraFees(db::Connection &company, qint64 vchId
 QList<FeesHistoryEntry> ExtraFeesDues(const Voucher &voucher)
 {
     const QDate date = voucher.vchDate;
-    // The month's English name whatever the desktop's language: receipts match dues by it.
-    const QString dueMonth = date.isValid()
-        ? QLocale::c().monthName(date.month(), QLocale::LongFormat) + u'/' + QString::number(date.year())
-        : QString();
+    // Receipts match dues by this text: one form whatever the desktop's language.
+    const QString dueMonth = students::DueMonth::of(date).text();
     QList<FeesHistoryEntry> dues;
     for (const Line &line : voucher.lines) {
         if (line.feesId <= 0)

@@ -16,7 +16,7 @@ class Transaction;
 // Fee structures (tblFeesStructure with its lines in tblFeesStructureDetails): a year of
 // amounts per monthly fee head and month, one amount per yearly and first-time head, and the
 // fine rules per head and month. Joinings turn a structure's lines into dues, building each
-// due month's first day from a monthly line's month name and year (students::FirstDayOfDueMonth).
+// due month from a monthly line's month name and year (students::DueMonth::structureText).
 namespace tavrin::fees::FeeStructures {
 
 // The periods a structure's lines carry.

@@ -4,6 +4,7 @@
 #include "StoredDocumentRows.h"
 
 #include "students/DueConcession.h"
+#include "students/DueMonth.h"
 
 #include "shell/helpers/Money.h"
 #include "vouchertypes/CompanyAmounts.h"
@@ -238,8 +239,8 @@ QHash<qint64, QList<StructureLine>> structureLines(db::Connection &company, qint
         const QString monthName = textOf(rows, r, "Month");
         const QVariant year = rows.value(r, QStringLiteral("Year"));
         if (!monthName.trimmed().isEmpty() && !year.isNull()) {
-            line.dueDate = monthName + u'/' + QString::number(year.toLongLong());
-            line.month = students::FirstDayOfDueMonth(monthName, year.toInt());
+            line.dueDate = students::DueMonth::structureText(monthName, year.toLongLong());
+            line.month = students::DueMonth::parse(line.dueDate).firstDay();
         }
         lines[line.feesId].append(line);
     }

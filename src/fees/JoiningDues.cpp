@@ -4,6 +4,7 @@
 
 #include "shell/GlobalSettings.h"
 #include "shell/helpers/Money.h"
+#include "students/DueMonth.h"
 #include "students/FeeLink.h"
 #include "vouchertypes/CompanyAmounts.h"
 
@@ -147,13 +148,20 @@ bool isPeriod(const QString &period, const char *name)
 
 QString dueMonthText(const QDate &month)
 {
-    return QLocale::c().monthName(month.month(), QLocale::LongFormat) + QLatin1Char('/')
-        + QString::number(month.year());
+    return students::DueMonth::of(month).text();
 }
 
 QString lower(const QString &text)
 {
     return text.trimmed().toLower();
+}
+
+// A receipt line pays the month its due-month text names, in whichever form it names it
+// ("Jun/2021" pays June as "June/2021" does); a text that names none is matched as it stands.
+QString paidMonth(const QString &dueText)
+{
+    const students::DueMonth month = students::DueMonth::parse(dueText);
+    return month.isValid() ? lower(month.text()) : lower(dueText);
 }
 
 Head readHead(const db::RowReader &row, int first)
@@ -241,7 +249,8 @@ QList<StructureDue> readStructureDues(db::Connection &company, qint64 studentId,
         due.concessionAmt = shell::roundAmount(row.number(9), decimals);
         due.concessionId = row.integer(10);
         due.period = row.text(11).trimmed();
-        due.month = students::FirstDayOfDueMonth(row.text(12), int(row.integer(13)));
+        due.month =
+            students::DueMonth::parse(students::DueMonth::structureText(row.text(12), row.integer(13))).firstDay();
         due.amount = shell::roundAmount(row.number(14), decimals);
         due.hasStructure = !row.isNull(15);
         due.fineDay = int(row.integer(16));
@@ -322,7 +331,7 @@ Receipts readReceipts(db::Connection &company, qint64 studentId, const QSet<Docu
         add(receipts.byDocument[document], amount, discount, fine, payable);
         if (ownDocuments.contains(document) || isPeriod(period, "Opening"))
             continue;
-        add(receipts.byMonth[{feesId, lower(row.text(4))}], amount, discount, fine, payable);
+        add(receipts.byMonth[{feesId, paidMonth(row.text(4))}], amount, discount, fine, payable);
         add(receipts.byPeriod[{feesId, lower(period)}], amount, discount, fine, payable);
     }
     return receipts;

@@ -5,6 +5,7 @@
 #include "StoredDocumentRows.h"
 
 #include "shell/helpers/Money.h"
+#include "students/DueMonth.h"
 #include "students/FeeLink.h"
 #include "vouchertypes/CompanyAmounts.h"
 #include "vouchertypes/VoucherLines.h"
@@ -15,7 +16,6 @@
 #include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
 
-#include <QLocale>
 #include <QRegularExpression>
 
 namespace tavrin::fees::OpeningDues {
@@ -37,12 +37,6 @@ const QString OpeningTable = QStringLiteral("tblOpening");
 QDate firstOfMonth(const QDate &date)
 {
     return QDate(date.year(), date.month(), 1);
-}
-
-// "March/2021" as the fee history names a due month, in English whatever the desktop's language.
-QString historyMonth(const QDate &month)
-{
-    return QLocale::c().monthName(month.month()) + u'/' + QString::number(month.year());
 }
 
 QString textOf(const db::Recordset &rows, int row, const char *column)
@@ -95,7 +89,7 @@ FeesHistoryEntry dueOf(const Voucher &voucher, const Line &line, const QDate &mo
     due.Fine = line.fine;
     due.FineFSID = line.fineFsId;
     due.VchDate = voucher.vchDate;
-    due.DueDate = historyMonth(month);
+    due.DueDate = students::DueMonth::of(month).text();
     due.FeesDate = month;
     due.FeesDueDate = month;
     due.Period = line.period;
@@ -109,17 +103,14 @@ QDate DueMonth(const Line &line)
 {
     if (line.feesDueDate.isValid())
         return firstOfMonth(line.feesDueDate);
-    // "Mar-2021" as the grid shows it; "Mar/2021" while the month picker is writing it.
-    static const QRegularExpression monthYear(QStringLiteral("^\\s*([A-Za-z]+)\\s*[-/ ]\\s*(\\d{4})\\s*$"));
-    const QRegularExpressionMatch match = monthYear.match(line.dueDate);
-    if (!match.hasMatch())
-        return {};
-    return students::FirstDayOfDueMonth(match.captured(1), match.captured(2).toInt());
+    // "Mar-2021" as the grid shows it, "Mar/2021" as the month picker wrote it, "March/2021" as
+    // the year-end carries a due over.
+    return students::DueMonth::parse(line.dueDate).firstDay();
 }
 
 QString GridMonth(const QDate &month)
 {
-    return month.isValid() ? QLocale::c().toString(month, QStringLiteral("MMM-yyyy")) : QString();
+    return students::DueMonth::of(month).text(students::DueMonth::Form::Opening);
 }
 
 std::optional<StoredVoucher> ReadOpening(db::Connection &company, qint64 vchId)

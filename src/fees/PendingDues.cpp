@@ -4,6 +4,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/RowReader.h"
 #include "shell/helpers/Money.h"
+#include "students/DueMonth.h"
 #include "students/FeeLink.h"
 #include "vouchertypes/CompanyAmounts.h"
 
@@ -136,18 +137,6 @@ FineRows readFineRows(db::Connection &company, const QList<qint64> &structures, 
     return rows;
 }
 
-// The leading number of a text, as the windows read numbers: 0 when there is none.
-int leadingNumber(const QString &text)
-{
-    const QString trimmed = text.trimmed();
-    qsizetype end = 0;
-    if (end < trimmed.size() && (trimmed.at(end) == u'-' || trimmed.at(end) == u'+'))
-        ++end;
-    while (end < trimmed.size() && trimmed.at(end).isDigit())
-        ++end;
-    return trimmed.left(end).toInt();
-}
-
 // The fine a schedule has accrued by the voucher date: each row its days after the previous
 // step (the first after the month's first day), its amount owed once that step is reached; the
 // last row repeats while it keeps stepping.
@@ -171,21 +160,21 @@ double accruedFine(const QList<FineRow> &schedule, const QDate &monthStart, cons
     return accrued;
 }
 
-struct DueMonth
+struct FineMonth
 {
-    QString name; // as written before the "/"
+    QString name; // as written before the separator
     QDate start;  // its first day; invalid when the text names no month
 };
 
-// "June/2020": the month's name, and its first day from the name's first three letters.
-DueMonth splitDueMonth(const QString &dueDate)
+// "June/2020": the month's name, by which its fine lines are found, and its first day; no first
+// day for a text that is no due month.
+FineMonth splitDueMonth(const QString &dueDate)
 {
-    const qsizetype slash = dueDate.indexOf(u'/');
-    if (slash < 0)
+    const students::DueMonth month = students::DueMonth::parse(dueDate);
+    if (!month.isValid())
         return {};
-    const QString name = dueDate.left(slash);
-    const int year = leadingNumber(dueDate.mid(slash + 1));
-    return {name, students::FirstDayOfDueMonth(name.left(3), year)};
+    const QString due = dueDate.trimmed();
+    return {due.left(due.size() - 5), month.firstDay()};
 }
 
 // ---- Concessions ------------------------------------------------------------------------------
@@ -591,7 +580,7 @@ private:
         const qint64 schedule = scheduleOf(group);
         if (schedule <= 0)
             return 0;
-        const DueMonth month = splitDueMonth(group.dueDate);
+        const FineMonth month = splitDueMonth(group.dueDate);
         if (!month.start.isValid())
             return 0;
         const auto rows = m_fineRows.find({schedule, group.feesId, month.name.toLower()});

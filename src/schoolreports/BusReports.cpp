@@ -10,6 +10,7 @@
 #include "platform/ui/FlexGrid.h"
 #include "shell/AppContext.h"
 #include "shell/helpers/Money.h"
+#include "students/DueMonth.h"
 #include "vouchertypes/CompanyAmounts.h"
 
 #include <QDateEdit>
@@ -421,7 +422,7 @@ BusMonthRows monthRows(db::Connection &connection, const BusFeeCriteria &criteri
         sql.sql += QStringLiteral(" GROUP BY r.StudentID, d.DueDate");
         db::Recordset rs = connection.query(sql.sql, sql.binds);
         for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
-            const QDate month = DueMonthDate(rs.text(QStringLiteral("DueDate")));
+            const QDate month = students::DueMonth::parse(rs.text(QStringLiteral("DueDate"))).firstDay();
             if (month.isValid())
                 paid[{rs.integer(QStringLiteral("StudentID")), month}] += rounded(rs.number(QStringLiteral("Paid")));
         }

@@ -2,6 +2,7 @@
 
 #include "platform/db/Recordset.h"
 #include "shell/helpers/Money.h"
+#include "students/DueMonth.h"
 #include "vouchertypes/CompanyAmounts.h"
 
 #include <QStringList>
@@ -84,7 +85,8 @@ ui::GridRows ReceiptLineRows(db::Connection &connection, ReceiptLineForm form, c
     order += NameParts + QStringLiteral(", tblStudent.StudentID");
     if (byDueMonth)
         // Lines without a due month first on both engines.
-        order += QStringLiteral(", COALESCE(") + DueMonthExpression(QStringLiteral("tblFeesReceiptDetails.DueDate"))
+        order += QStringLiteral(", COALESCE(")
+            + students::DueMonthExpression(QStringLiteral("tblFeesReceiptDetails.DueDate"))
             + QStringLiteral(", 0), tblFeesReceiptDetails.DueDate");
     if (byReceipt)
         order += QStringLiteral(", tblFeesReceipt.VchID");

@@ -10,25 +10,21 @@
 #include "shell/helpers/FieldValues.h"
 #include "shell/helpers/Money.h"
 #include "shell/helpers/WaitCursor.h"
+#include "students/DueMonth.h"
 #include "vouchertypes/CompanyAmounts.h"
 
 #include <QAction>
 #include <QDateEdit>
 #include <QStringList>
 
-#include <array>
-
 namespace tavrin::schoolreports {
 
 namespace {
 
-const std::array<const char *, 12> MonthNames{"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
-                                              "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
-
 // year * 100 + month: the due months compare as whole numbers.
 int monthKey(const QDate &date)
 {
-    return date.year() * 100 + date.month();
+    return students::DueMonth::of(date).key();
 }
 
 } // namespace
@@ -108,41 +104,6 @@ Condition PeriodCondition(const QString &column, const QDate &from, const QDate 
     return {QStringLiteral(" AND ") + column + QStringLiteral(" BETWEEN ? AND ?"), {from, to}};
 }
 
-QDate DueMonthDate(const QString &text)
-{
-    const QString due = text.trimmed();
-    const qsizetype slash = due.indexOf(u'/');
-    if (slash < 3)
-        return {};
-    const QString month = due.left(slash).toUpper();
-    bool ok = false;
-    const int year = due.mid(slash + 1).toInt(&ok);
-    if (!ok || year < 1000 || year > 9999)
-        return {};
-    for (int m = 0; m < int(MonthNames.size()); ++m) {
-        const QString name = QString::fromLatin1(MonthNames[m]);
-        // The short name, or a longer one that starts with it ("APRIL", "SEPT").
-        if (month.startsWith(name))
-            return QDate(year, m + 1, 1);
-    }
-    return {};
-}
-
-QString DueMonthExpression(const QString &column)
-{
-    // The year is the four characters after the "/", the month the first three letters; a text
-    // whose year is not four digits reads NULL before anything is cast.
-    const QString text = QStringLiteral("TRIM(") + column + QStringLiteral(")");
-    const QString year = QStringLiteral("SUBSTR(") + text + QStringLiteral(", LENGTH(") + text + QStringLiteral(") - 3, 4)");
-    QString month = QStringLiteral("CASE UPPER(SUBSTR(") + text + QStringLiteral(", 1, 3))");
-    for (int m = 0; m < int(MonthNames.size()); ++m)
-        month += QStringLiteral(" WHEN '%1' THEN %2").arg(QString::fromLatin1(MonthNames[m])).arg(m + 1);
-    month += QStringLiteral(" END");
-    return QStringLiteral("CASE WHEN ") + year + QStringLiteral(" BETWEEN '1000' AND '9999' AND SUBSTR(") + text
-        + QStringLiteral(", LENGTH(") + text + QStringLiteral(") - 4, 1) = '/' THEN CAST(") + year
-        + QStringLiteral(" AS INTEGER) * 100 + ") + month + QStringLiteral(" END");
-}
-
 Condition DueMonthCondition(const QString &dueColumn, const QString &feesDateColumn, const QDate &from,
                             const QDate &to)
 {
@@ -153,7 +114,7 @@ Condition DueMonthCondition(const QString &dueColumn, const QString &feesDateCol
     const QString blank = QStringLiteral("COALESCE(TRIM(") + dueColumn + QStringLiteral("), '') = ''");
     return {QStringLiteral(" AND ((") + blank + QStringLiteral(" AND ") + feesDateColumn
                 + QStringLiteral(" BETWEEN ? AND ?) OR (NOT ") + blank + QStringLiteral(" AND ")
-                + DueMonthExpression(dueColumn) + QStringLiteral(" BETWEEN ? AND ?))"),
+                + students::DueMonthExpression(dueColumn) + QStringLiteral(" BETWEEN ? AND ?))"),
             {from, to, first, last}};
 }
 

@@ -2,6 +2,7 @@
 
 #include "reports/frmAccDisplay.h"
 #include "shell/UserError.h"
+#include "students/DueMonth.h"
 
 #include "platform/ui/GridRows.h"
 #include "platform/ui/Messages.h"
@@ -68,13 +69,7 @@ Condition IdCondition(qint64 id, const QString &column);
 // The column lies in the period, both days included (dates bound as dates).
 Condition PeriodCondition(const QString &column, const QDate &from, const QDate &to);
 
-// A due month as the fee windows write it: the month's short or full English name, "/", the
-// year ("Apr/2021", "April/2021"); its first day, or an invalid date for any other text.
-QDate DueMonthDate(const QString &text);
-// The same reading in SQL: year * 100 + month of the column's due month, NULL for a text that
-// is no due month.
-QString DueMonthExpression(const QString &column);
-// A fee line chosen by its due month: the first day of its due month lies in the period; a line
+// A fee line chosen by its due month (students::DueMonth): the first day of its due month lies in the period; a line
 // without a due month by its fees date.
 Condition DueMonthCondition(const QString &dueColumn, const QString &feesDateColumn, const QDate &from,
                             const QDate &to);

@@ -1,6 +1,7 @@
 #include "BusJoinings.h"
 
 #include "DueConcession.h"
+#include "DueMonth.h"
 #include "FeeLink.h"
 
 #include "shell/helpers/Money.h"
@@ -11,8 +12,6 @@
 #include "platform/db/Query.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
-
-#include <QLocale>
 
 #include <algorithm>
 
@@ -186,7 +185,7 @@ WrittenLine WriteBusLine(db::Transaction &transaction, const Voucher &voucher, c
         due.FeesID = BusFeesId;
         due.Amountd = written.monthlyDue;
         due.VchDate = line.duesDate;
-        due.DueDate = QLocale::c().monthName(month.month()) + u'/' + QString::number(month.year());
+        due.DueDate = DueMonth::of(month).text();
         due.FeesDate = month;
         due.FeesDueDate = month;
         due.Period = QStringLiteral("Monthly");

@@ -1,5 +1,6 @@
 #include "CategoryJoining.h"
 
+#include "DueMonth.h"
 #include "FeeLink.h"
 
 #include "shell/helpers/Money.h"
@@ -97,8 +98,8 @@ QList<FeeLine> DefaultLines(db::Connection &company, qint64 fsId)
         const QString month = textOf(rows, r, QStringLiteral("Month"));
         const QVariant year = rows.value(r, QStringLiteral("Year"));
         if (!month.isEmpty() && !year.isNull()) {
-            line.dueDate = month + u'/' + QString::number(year.toLongLong());
-            line.monthOfDue = FirstDayOfDueMonth(month, year.toInt());
+            line.dueDate = DueMonth::structureText(month, year.toLongLong());
+            line.monthOfDue = DueMonth::parse(line.dueDate).firstDay();
         }
         lines.append(line);
     }

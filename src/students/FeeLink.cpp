@@ -2,8 +2,6 @@
 
 #include "shell/Registry.h"
 
-#include <QLocale>
-
 namespace tavrin::students {
 
 FeesPostingRefused::FeesPostingRefused(const QString &text) : std::runtime_error(text.toStdString()), m_text(text) {}
@@ -100,19 +98,5 @@ void openFeesReceipt(const QString &admissionNo)
 }
 
 } // namespace FeeLink
-
-QDate FirstDayOfDueMonth(const QString &monthName, int year)
-{
-    const QString name = monthName.trimmed();
-    if (name.isEmpty())
-        return {};
-    // The C locale is English whatever the desktop's, as the database server's month names were.
-    const QLocale english = QLocale::c();
-    for (int month = 1; month <= 12; ++month)
-        if (name.compare(english.monthName(month, QLocale::LongFormat), Qt::CaseInsensitive) == 0
-            || name.compare(english.monthName(month, QLocale::ShortFormat), Qt::CaseInsensitive) == 0)
-            return QDate(year, month, 1);
-    return {};
-}
 
 } // namespace tavrin::students

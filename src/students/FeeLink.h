@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DueMonth.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -38,7 +40,7 @@ struct FeesHistoryEntry
     double Fine = 0;
     double FinePaid = 0;
     QDate VchDate;
-    // The due month as "June/2021"; empty for a yearly or first-time due.
+    // The due month as "June/2021" (DueMonth); empty for a yearly or first-time due.
     QString DueDate;
     QDate FeesDate;
     QDate FeesDueDate;
@@ -129,10 +131,5 @@ PendingDueList pendingDues(db::Connection &company, qint64 studentId, const QDat
 void openFeesReceipt(const QString &admissionNo);
 
 } // namespace FeeLink
-
-// The first day of a due month named as the fee structures name it: an English month name
-// ("June", or "Jun") and a year. An invalid date for anything else, whatever the desktop's
-// language.
-QDate FirstDayOfDueMonth(const QString &monthName, int year);
 
 } // namespace tavrin::students

@@ -66,8 +66,7 @@ constexpr qint64 BusJoining = 1;
 
 QDate monthStart(const QString &dueMonth)
 {
-    const QStringList parts = dueMonth.split(u'/');
-    return students::FirstDayOfDueMonth(parts.at(0), parts.at(1).toInt());
+    return students::DueMonth::parse(dueMonth).firstDay();
 }
 
 qint64 costCentreOf(qint64 head)

@@ -134,9 +134,10 @@ private Q_SLOTS:
     {
         QFETCH(QString, text);
         QFETCH(QDate, month);
-        QCOMPARE(frame::DueMonthDate(text), month);
+        QCOMPARE(students::DueMonth::parse(text).firstDay(), month);
         company().execute(QStringLiteral("UPDATE tblFeesReceiptDetails SET DueDate = ? WHERE VchID = 1"), {text});
-        const QVariant key = company().scalar(QStringLiteral("SELECT ") + frame::DueMonthExpression(QStringLiteral("DueDate"))
+        const QVariant key = company().scalar(QStringLiteral("SELECT ")
+                                              + students::DueMonthExpression(QStringLiteral("DueDate"))
                                               + QStringLiteral(" FROM tblFeesReceiptDetails WHERE VchID = 1"));
         QCOMPARE(key.isNull() ? 0 : key.toInt(), month.isValid() ? month.year() * 100 + month.month() : 0);
     }

@@ -173,7 +173,7 @@ QStringList generalDues(qint64 student, const QDate &startMonth, const QStringLi
     QStringList all{QStringLiteral("%1:%2::%3").arg(student).arg(Admission).arg(dated),
                     QStringLiteral("%1:%2::%3").arg(student).arg(Library).arg(dated)};
     for (const QString &month : tuitionMonths) {
-        const QDate first = FirstDayOfDueMonth(month.section(u'/', 0, 0), month.section(u'/', 1).toInt());
+        const QDate first = DueMonth::parse(month).firstDay();
         all.append(QStringLiteral("%1:%2:%3:%4").arg(student).arg(Tuition).arg(month, first.toString(Qt::ISODate)));
     }
     return all;
@@ -419,7 +419,7 @@ private Q_SLOTS:
         for (const QString &month : june)
             expected.append(QStringLiteral("3:2:%1:%2")
                                 .arg(month,
-                                     FirstDayOfDueMonth(month.section(u'/', 0, 0), month.section(u'/', 1).toInt())
+                                     DueMonth::parse(month).firstDay()
                                          .toString(Qt::ISODate)));
         QCOMPARE(dues(poster), expected);
 
