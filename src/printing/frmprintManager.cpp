@@ -519,6 +519,12 @@ void frmprintManager::hideEvent(QHideEvent *event)
         m_loop->quit();
 }
 
+void frmprintManager::Withdraw()
+{
+    m_withdrawn = true;
+    close();
+}
+
 void frmprintManager::closeEvent(QCloseEvent *event)
 {
     m_engine.printCancelled = true;
