@@ -522,7 +522,9 @@ void frmprintManager::hideEvent(QHideEvent *event)
 void frmprintManager::Withdraw()
 {
     m_withdrawn = true;
-    close();
+    // A window already put away may still be printing what the user asked for: that job goes on.
+    if (isVisible())
+        close();
 }
 
 void frmprintManager::closeEvent(QCloseEvent *event)

@@ -80,8 +80,8 @@ public:
 
     GridPrinter &engine() { return m_engine; }
 
-    // Closes the window for a later print that starts afresh: the print that showed it learns
-    // from Withdrawn() to go no further.
+    // For a later print that starts afresh: the window closes if it shows, and the print that
+    // showed it learns from Withdrawn() to offer nothing more.
     void Withdraw();
     bool Withdrawn() const { return m_withdrawn; }
 

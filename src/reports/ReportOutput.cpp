@@ -48,11 +48,11 @@ void prepare(printing::GridPrinter &engine, const QString &subHeadings)
 
 // A print manager left open by an earlier press is closed, so that this one starts from the
 // report's settings rather than from what the user changed there; the press that opened it
-// goes no further.
-void withdrawOpenPrintManagers()
+// offers no further hand-off.
+void withdrawEarlierPrintManagers()
 {
     for (QWidget *window : QApplication::topLevelWidgets())
-        if (auto *manager = qobject_cast<printing::frmprintManager *>(window); manager && manager->isVisible())
+        if (auto *manager = qobject_cast<printing::frmprintManager *>(window))
             manager->Withdraw();
 }
 
@@ -68,7 +68,7 @@ QString CaptionSubHeadings(const QString &caption)
 
 void PrintReportGrid(ui::FlexGrid &grid, const ReportGridPrint &print, QWidget *parent)
 {
-    withdrawOpenPrintManagers();
+    withdrawEarlierPrintManagers();
     printing::GridPrinter engine;
     printing::frmprintManager window(engine, parent);
     prepare(engine, print.subHeadings);
