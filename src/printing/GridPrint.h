@@ -4,6 +4,7 @@
 #include "platform/print/PrinterPage.h"
 
 #include <QColor>
+#include <QFlags>
 #include <QImage>
 #include <QList>
 #include <QString>
@@ -179,6 +180,45 @@ struct HeadingLayout
     int titlePlacement = 0; // 0 omit, 1 first page, 2 all pages, 3 first row of sheets, 4 each row
 };
 
+// PrintGRID's option mask (DefSettings) by name. Bits the engine does not read have no name:
+// a mask and the named options it holds give the same print.
+enum class GridPrintOption {
+    // The options window first, modal; without it the grid prints straight away.
+    ShowOptionsWindow = 1,
+    // The effect options and the title options can be changed in the window.
+    OfferEffects = 2,
+    OfferTitleOptions = 8,
+    GridLines = 16,
+    TitleOnFirstPage = 64,
+    TitleOnAllPages = 128,
+    RepeatColumnHeadings = 256,
+    CellFontStyles = 512,
+};
+Q_DECLARE_FLAGS(GridPrintOptions, GridPrintOption)
+Q_DECLARE_OPERATORS_FOR_FLAGS(GridPrintOptions)
+
+// The TitlePages property by name: where the title goes, how it is set, what repeats.
+enum class TitlePageOption {
+    OfferTitleOptions = 0x1,
+    TitleOnFirstPage = 0x4,
+    TitleOnAllPages = 0x8,
+    TitleOnEachRowOfSheets = 0x10,
+    TitleOnFirstRowOfSheets = 0x20,
+    CentreTitle = 0x80,
+    RightJustifyTitle = 0x100,
+    RepeatColumnHeadings = 0x200,
+    BoldTitle = 0x400,
+    // Without it the title is underlined.
+    TitleNotUnderlined = 0x800,
+    RepeatRowCaptions = 0x1000,
+};
+Q_DECLARE_FLAGS(TitlePageOptions, TitlePageOption)
+Q_DECLARE_OPERATORS_FOR_FLAGS(TitlePageOptions)
+
+// The options window's justification of the title, and its page numbering.
+enum class TitleJustify { Left = 0, Centre = 1, Right = 2 };
+enum class PageNumbers { None = 0, AfterFirst = 1, All = 2 };
+
 // The properties a caller sets. Those with a conversion have setters on GridPrinter.
 struct GridPrintProperties
 {
@@ -301,6 +341,11 @@ public:
     // Limited to 1 to 3: the title font's size is 8 points, or the grid font's size, times it.
     void setTitleFontSize(double value);
     void setReportTitle(const QString &title) { props.reportTitle = title; }
+    void setTitlePages(TitlePageOptions options) { props.titlePages = options.toInt(); }
+    // The options window's title justification and page numbering, set as its buttons set
+    // them; a later PrepareOptions sets them again from the properties.
+    void setTitleJustify(TitleJustify justify) { headingLayout.titleJustify = int(justify); }
+    void setPageNumbers(PageNumbers numbers) { numberingMode = int(numbers); }
     // An empty text is ignored; the sub-heading font takes the grid's font.
     void setSubHeadings(const QString &text);
     void setPrintCopies(int copies);
@@ -318,6 +363,10 @@ public:
     // whatever title is passed. A failure outside the steps the prompts are asked about is
     // thrown, for the report window to tell, once the grid is given back as it was.
     void printGRID(PrintableGrid &grid, int numCopies, const QString &printTitle, int defSettings);
+    void printGRID(PrintableGrid &grid, int numCopies, const QString &printTitle, GridPrintOptions options)
+    {
+        printGRID(grid, numCopies, printTitle, options.toInt());
+    }
     void printGridAPI();
     // Counts without printing into RequestPagesWide and RequestPagesHigh.
     void countGridPages();

@@ -519,6 +519,14 @@ void frmprintManager::hideEvent(QHideEvent *event)
         m_loop->quit();
 }
 
+void frmprintManager::Withdraw()
+{
+    m_withdrawn = true;
+    // A window already put away may still be printing what the user asked for: that job goes on.
+    if (isVisible())
+        close();
+}
+
 void frmprintManager::closeEvent(QCloseEvent *event)
 {
     m_engine.printCancelled = true;

@@ -80,6 +80,11 @@ public:
 
     GridPrinter &engine() { return m_engine; }
 
+    // For a later print that starts afresh: the window closes if it shows, and the print that
+    // showed it learns from Withdrawn() to offer nothing more.
+    void Withdraw();
+    bool Withdrawn() const { return m_withdrawn; }
+
     // The options window of the engine (engine.window points here while it lives).
     bool isShown() const override;
     void runModal() override;
@@ -234,6 +239,7 @@ private:
     bool m_filling = false;
     QEventLoop *m_loop = nullptr;
     bool m_closing = false;
+    bool m_withdrawn = false;
 };
 
 } // namespace tavrin::printing

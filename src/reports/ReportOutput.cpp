@@ -7,10 +7,9 @@
 #include "printing/frmprintManager.h"
 #include "shell/AppContext.h"
 #include "shell/GlobalSettings.h"
+#include "shell/UserAction.h"
 
-#include <QCheckBox>
-#include <QPointer>
-#include <QRadioButton>
+#include <QApplication>
 
 #include <exception>
 
@@ -18,39 +17,43 @@ namespace tavrin::reports {
 
 namespace {
 
-// The two option masks of a report's print: the first prints with the grid's colours and
-// effects, the second plainly; both show the options window first.
-constexpr int PrintWithEffects = 1631;
-constexpr int PrintPlain = 2127;
+using printing::GridPrintOption;
+using printing::TitlePageOption;
 
-// One press of a report window's Print: its options window, and whether a later press took
-// over while it waited for the user.
-struct PrintHandOff
+// Both hand-offs show the options window with the title on the first sheet; the first prints
+// with the grid's colours and effects, the second plainly.
+constexpr printing::GridPrintOptions PrintPlain = GridPrintOption::ShowOptionsWindow | GridPrintOption::OfferEffects
+                                                | GridPrintOption::OfferTitleOptions
+                                                | GridPrintOption::TitleOnFirstPage;
+constexpr printing::GridPrintOptions PrintWithEffects =
+    PrintPlain | GridPrintOption::GridLines | GridPrintOption::CellFontStyles;
+
+// Sets the print manager up as the report windows want it. The print's own options then set
+// the title, its placement and font, the effects and the numbering again; the margins stay.
+void prepare(printing::GridPrinter &engine, const QString &subHeadings)
 {
-    QPointer<printing::frmprintManager> window;
-    bool superseded = false;
-};
-
-PrintHandOff *g_current = nullptr;
-
-// Sets the print manager up as the report windows want it. The options window's controls are
-// set before the first print, as a user would tick them, so that what the window writes back
-// into the engine is the report's choice.
-void prepare(printing::GridPrinter &engine, printing::frmprintManager &window, const QString &caption)
-{
-    const QString company = shell::globalSettings().CompanyName;
-    engine.props.titlePages = 5120;
+    engine.setTitlePages(TitlePageOption::BoldTitle | TitlePageOption::RepeatRowCaptions);
     engine.setTitleFontSize(14);
-    engine.setReportTitle(company);
+    engine.setReportTitle(shell::globalSettings().CompanyName);
     engine.setTopMargin(0.5);
     engine.setBottomMargin(0.5);
     engine.setLeftMargin(0.1);
     engine.setRightMargin(0.1);
-    window.optJustify[1]->setChecked(true);
-    window.optNumberAfterFirst->setChecked(true);
-    window.chkGridLines->setChecked(true);
-    window.chkTextColours->setChecked(false);
-    engine.setSubHeadings(CaptionSubHeadings(caption));
+    engine.setTitleJustify(printing::TitleJustify::Centre);
+    engine.setPageNumbers(printing::PageNumbers::AfterFirst);
+    engine.gridLines = true;
+    engine.textColours = false;
+    engine.setSubHeadings(subHeadings);
+}
+
+// A print manager left open by an earlier press is closed, so that this one starts from the
+// report's settings rather than from what the user changed there; the press that opened it
+// offers no further hand-off.
+void withdrawEarlierPrintManagers()
+{
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (auto *manager = qobject_cast<printing::frmprintManager *>(window))
+            manager->Withdraw();
 }
 
 } // namespace
@@ -63,42 +66,28 @@ QString CaptionSubHeadings(const QString &caption)
     return text;
 }
 
-void PrintReportGrid(ui::FlexGrid &grid, const QString &caption, QWidget *parent)
+void PrintReportGrid(ui::FlexGrid &grid, const ReportGridPrint &print, QWidget *parent)
 {
-    // A print manager left open by an earlier press is closed, so that this one starts from
-    // the report's settings rather than from what the user changed there.
-    if (g_current) {
-        g_current->superseded = true;
-        if (g_current->window && g_current->window->isVisible())
-            g_current->window->close();
-    }
-
+    withdrawEarlierPrintManagers();
     printing::GridPrinter engine;
     printing::frmprintManager window(engine, parent);
-    PrintHandOff handOff{&window};
-    g_current = &handOff;
-    struct Leave
-    {
-        PrintHandOff *handOff;
-        ~Leave()
-        {
-            if (g_current == handOff)
-                g_current = nullptr;
-        }
-    } leave{&handOff};
-
-    prepare(engine, window, caption);
+    prepare(engine, print.subHeadings);
     const QString company = shell::globalSettings().CompanyName;
     printing::FlexGridPrintable printable(grid);
     try {
         engine.printGRID(printable, 1, company, PrintWithEffects);
-        if (handOff.superseded)
+        if (print.runs == ReportPrintRuns::EffectsOnly || window.Withdrawn())
             return;
-        engine.printGRID(printable, 1, caption, PrintPlain);
+        engine.printGRID(printable, 1, print.caption, PrintPlain);
     } catch (const std::exception &error) {
         // The options window tells what fails inside its steps; what reaches here was not told.
-        ui::MsgBox(QString::fromUtf8(error.what()), ui::MsgCritical);
+        shell::ShowUserError(error, ui::MsgCritical);
     }
+}
+
+void PrintReportGrid(ui::FlexGrid &grid, const QString &caption, QWidget *parent)
+{
+    PrintReportGrid(grid, {.caption = caption, .subHeadings = CaptionSubHeadings(caption)}, parent);
 }
 
 QString ExportReportGrid(ui::FlexGrid &grid, const QString &caption, const QString &path)

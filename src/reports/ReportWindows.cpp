@@ -60,6 +60,7 @@ void registerWindows()
 {
     shell::registerWindow(
         QString::fromLatin1(shell::WindowAccDisplay), [] { return new frmAccDisplay; }, shell::WindowInstance::New);
+    registerSharedDisplayWindow();
     shell::setStatementOpener(&openStatement);
     registerTrialBalance();
     registerProfitAndLoss();

@@ -13,6 +13,7 @@
 #include "shell/AppContext.h"
 #include "shell/GlobalSettings.h"
 #include "shell/LoginAccounts.h"
+#include "shell/Registry.h"
 #include "shell/SettingsStores.h"
 #include "shell/UserAction.h"
 #include "shell/WindowNames.h"
@@ -33,7 +34,6 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMouseEvent>
-#include <QPointer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -94,12 +94,6 @@ QDate dateOrToday(const QVariant &value)
     return sys::today();
 }
 
-QPointer<frmAccDisplay> &sharedWindow()
-{
-    static QPointer<frmAccDisplay> shared;
-    return shared;
-}
-
 } // namespace
 
 frmAccDisplay::frmAccDisplay(QWidget *parent)
@@ -123,10 +117,21 @@ frmAccDisplay::~frmAccDisplay() = default;
 
 frmAccDisplay *frmAccDisplay::Shared()
 {
-    QPointer<frmAccDisplay> &shared = sharedWindow();
-    if (!shared)
-        shared = new frmAccDisplay;
-    return shared;
+    // The kind is registered shared: the open window, else a new one.
+    return qobject_cast<frmAccDisplay *>(
+        shell::windowOfKind(QString::fromLatin1(shell::WindowSharedAccDisplay)).window);
+}
+
+void registerSharedDisplayWindow()
+{
+    shell::registerWindow(
+        QString::fromLatin1(shell::WindowSharedAccDisplay),
+        [] {
+            auto *window = new frmAccDisplay;
+            window->setObjectName(QString::fromLatin1(shell::WindowSharedAccDisplay));
+            return window;
+        },
+        shell::WindowInstance::Shared);
 }
 
 void frmAccDisplay::buildControls()

@@ -41,8 +41,9 @@ public:
     explicit frmAccDisplay(QWidget *parent = nullptr);
     ~frmAccDisplay() override;
 
-    // The one window the report designer and the pending-days list draw into: the open one,
-    // or a new one (not shown yet) when none is open.
+    // The one window the report designer, the pending-days list and the bus report selector
+    // draw into: the open one, or a new one (not shown yet) when none is open. Its kind is
+    // registered by registerSharedDisplayWindow.
     static frmAccDisplay *Shared();
 
     // The toolbar's buttons by number (1 to 7, in the toolbar's order) and by key.
@@ -164,5 +165,8 @@ private:
     // none that way.
     QList<double> m_columnShares;
 };
+
+// Registers the shared report window's kind (WindowSharedAccDisplay), with the Shared rule.
+void registerSharedDisplayWindow();
 
 } // namespace tavrin::reports

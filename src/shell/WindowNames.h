@@ -69,6 +69,9 @@ inline constexpr char WindowStudentHistory[] = "FrmStudentHistory";
 inline constexpr char WindowSearchStudent[] = "frmSearchStudent";
 inline constexpr char WindowStockHistory[] = "frmStockHistory";
 inline constexpr char WindowAccDisplay[] = "frmAccDisplay";
+// The one report window the bus report selector, the report designer and the pending-days
+// list draw into, apart from the statements' windows (one each): it goes by a name of its own.
+inline constexpr char WindowSharedAccDisplay[] = "frmAccDisplay.Shared";
 inline constexpr char WindowAccountsReport[] = "frmAccountsReport";
 inline constexpr char WindowBusReport[] = "frmBusReport";
 inline constexpr char WindowStudentReport[] = "frmStudentReport";

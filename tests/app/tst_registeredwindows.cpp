@@ -42,6 +42,8 @@ const QMap<QString, QString> ReachedFromAnotherWindow{
     {QStringLiteral("frmWindowsPrint"), QStringLiteral("a print window's preview and design of a Windows scheme")},
     {QStringLiteral("frmPrintDesigner"), QStringLiteral("a print window's preview and design of a text-mode scheme")},
     {QStringLiteral("frmAccDisplay"), QStringLiteral("the dispatcher's statements, through the statement opener")},
+    {QStringLiteral("frmAccDisplay.Shared"),
+     QStringLiteral("the bus report selector, the report designer and the pending-days list, through Shared()")},
     {QStringLiteral("frmReportDisplay"), QStringLiteral("the report routines that draw into it, through Shared()")},
     {QStringLiteral("frmTimeTable"),
      QStringLiteral("the explorer on an active time-table type; the model company's own is inactive")},

@@ -176,6 +176,16 @@ private Q_SLOTS:
         QTest::addColumn<bool>("dialogue");
         QTest::newRow("report windows' first call") << 1631 << 3077 << 99 << true;
         QTest::newRow("report windows' second call") << 2127 << 3077 << 33 << true;
+        // The report windows' masks by name: the bits no option names change nothing.
+        using Option = GridPrintOption;
+        const GridPrintOptions plain =
+            Option::ShowOptionsWindow | Option::OfferEffects | Option::OfferTitleOptions | Option::TitleOnFirstPage;
+        QTest::newRow("first call by name") << (plain | Option::GridLines | Option::CellFontStyles).toInt() << 3077
+                                            << 99 << true;
+        QTest::newRow("second call by name") << plain.toInt() << 3077 << 33 << true;
+        QTest::newRow("all pages, headings by name")
+            << (Option::TitleOnAllPages | Option::RepeatColumnHeadings | Option::OfferTitleOptions).toInt()
+            << (1 + 8 + 512 + 3072) << 32 << false;
         QTest::newRow("nothing asked") << 0 << 3072 << 32 << false;
         QTest::newRow("all pages, headings, effects") << (4 | 8 | 128 | 256) << (1 + 8 + 512 + 3072) << 33 << false;
     }

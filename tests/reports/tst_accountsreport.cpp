@@ -138,6 +138,7 @@ class AccountsReportTest : public test::TestCase
     void setUp() override
     {
         school = std::make_unique<ReportSchool>();
+        reports::registerSharedDisplayWindow();
         shell::globalSettings().BillWiseEnabled = true;
     }
 

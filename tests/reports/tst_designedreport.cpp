@@ -202,6 +202,7 @@ protected:
     void setUp() override
     {
         school = std::make_unique<ReportSchool>();
+        reports::registerSharedDisplayWindow();
         writeFeeReceipts(company());
     }
     void tearDown() override

@@ -637,17 +637,27 @@ private Q_SLOTS:
         QTRY_COMPARE(columnWidths(*window), (QList<int>{300, 100, 100}));
     }
 
-    // The shared window is one while it is open; closed, the next asker gets a new one.
+    // The shared window is one while it is open; closed, the next asker gets a new one. A
+    // statement's own window open beside it is never taken for it.
     void sharedWindow()
     {
+        reports::registerSharedDisplayWindow();
+        shell::frmMDIMain main;
+        auto *statement = new frmAccDisplay;
+        main.AddChild(statement);
+
         QPointer<frmAccDisplay> first = frmAccDisplay::Shared();
+        QVERIFY(first != statement);
         QCOMPARE(frmAccDisplay::Shared(), first.data());
-        first->show();
+        main.AddChild(first);
+        QCOMPARE(frmAccDisplay::Shared(), first.data());
         first->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!first);
-        std::unique_ptr<frmAccDisplay> second(frmAccDisplay::Shared());
+        QPointer<frmAccDisplay> second = frmAccDisplay::Shared();
         QVERIFY(second);
+        QVERIFY(second != statement);
+        delete second.data();
     }
 };
 

@@ -285,7 +285,11 @@ class FrmReportDesignerTest : public test::TestCase
     }
 
 protected:
-    void setUp() override { school = std::make_unique<ReportSchool>(); }
+    void setUp() override
+    {
+        school = std::make_unique<ReportSchool>();
+        reports::registerSharedDisplayWindow();
+    }
 
     void tearDown() override
     {

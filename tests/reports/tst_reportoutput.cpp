@@ -175,6 +175,36 @@ private Q_SLOTS:
         QVERIFY(messages().shown().isEmpty());
     }
 
+    // A print of one run (the second report window's) shows the options window once, set as
+    // for the first of two, and prints the sub-headings it is given as they stand.
+    void oneRunPrintsOnceUnderItsSubHeadings()
+    {
+        ui::FlexGrid grid;
+        test::reports::fillSmallStatement(grid);
+        PrintManagerUser user;
+        user.presses = {true, true};
+        reports::PrintReportGrid(grid, {.caption = QStringLiteral("Fee\nList"),
+                                        .subHeadings = QStringLiteral("FeeList - Class 5"),
+                                        .runs = reports::ReportPrintRuns::EffectsOnly});
+
+        QCOMPARE(user.shown.size(), 1);
+        const Shown &seen = user.shown.first();
+        QCOMPARE(seen.titlePages, 3077);
+        QCOMPARE(seen.setEffects, 99);
+        QCOMPARE(seen.topMargin, 720.0);
+        QCOMPARE(seen.leftMargin, 144.0);
+        QCOMPARE(seen.subHeadings, QStringLiteral("FeeList - Class 5"));
+        QVERIFY(seen.numberedAfterFirst);
+        QVERIFY(seen.gridLines);
+        QVERIFY(!seen.textColours);
+        QCOMPARE(printers->jobs().size(), 1);
+        const QStringList texts = printers->jobs().first()->texts(1);
+        QVERIFY2(texts.contains(QStringLiteral("Tavrin Public School").leftJustified(40)), qPrintable(texts.join(u'|')));
+        QVERIFY(texts.contains(QStringLiteral("FeeList - Class 5")));
+        QVERIFY(texts.contains(QStringLiteral("Tuition Fees")));
+        QVERIFY(messages().shown().isEmpty());
+    }
+
     // Each options window prints or cancels on its own: a cancelled first print still offers
     // the second, and cancelling both prints nothing.
     void eachOptionsWindowPrintsOrCancels_data()

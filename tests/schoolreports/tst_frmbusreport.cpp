@@ -95,6 +95,7 @@ class FrmBusReportTest : public test::TestCase
     {
         school = std::make_unique<BusSelectorSchool>();
         schoolreports::registerBusReportWindow();
+        reports::registerSharedDisplayWindow();
         recorded.clear();
         saved = schoolreports::BusReportMethods();
         const auto record = [this](const char *method) {

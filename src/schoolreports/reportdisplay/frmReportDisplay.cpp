@@ -10,11 +10,10 @@
 #include "platform/office/GridExport.h"
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/Messages.h"
-#include "printing/GridPrint.h"
 #include "printing/frmPlainPaperPreview.h"
-#include "printing/frmprintManager.h"
 #include "reports/LedgerStatement.h"
 #include "reports/ListReport.h"
+#include "reports/ReportOutput.h"
 #include "reports/ReportWindows.h"
 #include "reports/frmAccDisplay.h"
 #include "shell/AppContext.h"
@@ -31,7 +30,6 @@
 #include "vouchertypes/CompanyAmounts.h"
 
 #include <QAction>
-#include <QCheckBox>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QGridLayout>
@@ -43,7 +41,6 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QRegularExpression>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -71,9 +68,6 @@ const QString NoParentText = QStringLiteral("Uanble to get Parent report");
 const QString NoDrillDownText = QStringLiteral("No Drilldown for this report");
 const QString NotOpenedText = QStringLiteral("Window could not be opened. Please try again.");
 const QString WidthLabelText = QStringLiteral("Column Width For ");
-
-// The print manager's two masks; one print job goes with the first.
-constexpr int PrintWithEffects = 1631;
 
 // A carrier cell's id: the whole text a whole number. An empty cell is 0; a text that is no
 // number is no id at all, so that a row never opens a record read out of words.
@@ -337,28 +331,14 @@ void frmReportDisplay::showPrintPanel(bool show)
 
 void frmReportDisplay::cmdPrintAdvanced_Click()
 {
-    // A fresh print manager each time, so that the report's settings, not what the user
-    // changed last time, are what it starts from.
-    printing::GridPrinter engine;
-    printing::frmprintManager options(engine, this);
-    const QString company = shell::globalSettings().CompanyName;
-    engine.props.titlePages = 5120;
-    engine.setTitleFontSize(14);
-    engine.setReportTitle(company);
-    engine.setTopMargin(0.5);
-    engine.setBottomMargin(0.5);
-    engine.setLeftMargin(0.1);
-    engine.setRightMargin(0.1);
-    options.optJustify[1]->setChecked(true);
-    options.optNumberAfterFirst->setChecked(true);
-    options.chkGridLines->setChecked(true);
-    options.chkTextColours->setChecked(false);
     QString caption = windowTitle();
     caption.remove(QLatin1Char('\n'));
-    engine.setSubHeadings(caption + QStringLiteral(" - ") + txtCaption->text());
-    printing::FlexGridPrintable printable(*msgDetails);
     // One job: the same grid handed on twice would print it twice for one press.
-    shell::RunUserAction([&] { engine.printGRID(printable, 1, company, PrintWithEffects); }, ui::MsgCritical);
+    reports::PrintReportGrid(*msgDetails,
+                             {.caption = windowTitle(),
+                              .subHeadings = caption + QStringLiteral(" - ") + txtCaption->text(),
+                              .runs = reports::ReportPrintRuns::EffectsOnly},
+                             this);
 }
 
 void frmReportDisplay::cmdPreviewPlainPaper_Click()
