@@ -69,14 +69,6 @@ VoucherLoad attendanceLoad(bool editMode = false, qint64 refID = 0)
             .parentVchTypeId = AttendanceType};
 }
 
-QStringList items(const QComboBox *combo)
-{
-    QStringList texts;
-    for (int i = 0; i < combo->count(); ++i)
-        texts << combo->itemText(i);
-    return texts;
-}
-
 QStringList gridRow(const ui::FlexGrid &grid, int row)
 {
     QStringList cells;
@@ -208,15 +200,15 @@ private Q_SLOTS:
                               window->chkPresent->text()}),
                  (QStringList{"Save [F5]", "Delete [F7]", "Refresh [F8]", "&SMS [F9]", "&Close", "Fill", "Present"}));
         QVERIFY(window->chkPresent->isChecked());
-        QCOMPARE(items(window->cboFloat), (QStringList{"Present", "Absent"}));
+        QCOMPARE(tavrin::test::entries(*window->cboFloat), (QStringList{"Present", "Absent"}));
         QCOMPARE(window->txtVchNo->text(), QStringLiteral("1"));
         QCOMPARE(window->dtpDate->date(), WorkingDate);
-        QCOMPARE(items(window->cboClass), (QStringList{"BCom(21/22)", "BSc(21/22)"}));
+        QCOMPARE(tavrin::test::entries(*window->cboClass), (QStringList{"BCom(21/22)", "BSc(21/22)"}));
         QCOMPARE(window->cboClass->currentIndex(), -1);
 
         choose(window->cboClass, QStringLiteral("BSc(21/22)"));
         // SEM 2 begins in December.
-        QCOMPARE(items(window->cboSemester), QStringList{"SEM 1"});
+        QCOMPARE(tavrin::test::entries(*window->cboSemester), QStringList{"SEM 1"});
         QCOMPARE(window->cboSemester->currentIndex(), -1);
         choose(window->cboSemester, QStringLiteral("SEM 1"));
         const ui::FlexGrid &grid = *window->msgAttendance;
@@ -263,7 +255,7 @@ private Q_SLOTS:
                           {limit, AttendanceType});
         frmAttendance *window = open();
         QVERIFY(window);
-        QCOMPARE(items(window->cboCostCentre), offered);
+        QCOMPARE(tavrin::test::entries(*window->cboCostCentre), offered);
     }
 
     // The checks run in their order and each stops the save with its message and the focus on
@@ -446,10 +438,10 @@ private Q_SLOTS:
         company().execute(QStringLiteral("UPDATE tblClassMaster SET Deactive = 1 WHERE ClassID = ?"), {BScClass});
         frmAttendance *window = open();
         QVERIFY(window);
-        QCOMPARE(items(window->cboClass), QStringList{"BCom(21/22)"});
+        QCOMPARE(tavrin::test::entries(*window->cboClass), QStringList{"BCom(21/22)"});
         frmAttendance *edit = open(attendanceLoad(true, 7));
         QVERIFY(edit);
-        QCOMPARE(items(edit->cboClass), (QStringList{"BCom(21/22)", "BSc(21/22)"}));
+        QCOMPARE(tavrin::test::entries(*edit->cboClass), (QStringList{"BCom(21/22)", "BSc(21/22)"}));
         QCOMPARE(edit->cboClass->currentText(), QStringLiteral("BSc(21/22)"));
         choose(edit->cboSemester, QStringLiteral("SEM 1"));
         QCOMPARE(marks(*edit), (QStringList{"Present/Absent", "/", "/", "/"}));
@@ -523,7 +515,7 @@ private Q_SLOTS:
         QVERIFY(window);
         window->dtpDate->setDate(december);
         choose(window->cboClass, QStringLiteral("BSc(21/22)"));
-        QCOMPARE(items(window->cboSemester), (QStringList{"SEM 1", "SEM 2"}));
+        QCOMPARE(tavrin::test::entries(*window->cboSemester), (QStringList{"SEM 1", "SEM 2"}));
         choose(window->cboSemester, QStringLiteral("SEM 2"));
         QCOMPARE(marks(*window), (QStringList{"Present/Present", "/", "/"}));
         QCOMPARE(window->txtVchNo->text(), QStringLiteral("5"));

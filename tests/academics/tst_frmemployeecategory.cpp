@@ -69,14 +69,6 @@ QStringList classTeachers(db::Connection &company)
     return names;
 }
 
-QStringList items(const QComboBox *combo)
-{
-    QStringList texts;
-    for (int i = 0; i < combo->count(); ++i)
-        texts << combo->itemText(i);
-    return texts;
-}
-
 // The user moves to the box and presses Space.
 void toggle(QCheckBox *box)
 {
@@ -163,7 +155,7 @@ private Q_SLOTS:
         QCOMPARE(window->txtRemarks->text(), QString());
         QCOMPARE(window->chkTeachingStaff->isChecked(), teaching);
         QCOMPARE(QApplication::focusWidget(), window->txtCategory);
-        QVERIFY(items(window->cboFind).contains(name));
+        QVERIFY(tavrin::test::entries(*window->cboFind).contains(name));
 
         // Opened for an edit, the boxes give back what was typed.
         const auto reopened = test::openRecordWindow<frmEmployeeCategory>(4);
@@ -342,7 +334,7 @@ private Q_SLOTS:
     {
         const auto window = test::openRecordWindow<frmEmployeeCategory>();
         QVERIFY(window);
-        QCOMPARE(items(window->cboFind), QStringList({"GENERAL", "Office", "Teachers"}));
+        QCOMPARE(tavrin::test::entries(*window->cboFind), QStringList({"GENERAL", "Office", "Teachers"}));
         QCOMPARE(QApplication::focusWidget(), window->txtCategory);
         QVERIFY(window->cboFind->isVisible());
         QTest::keyClicks(window->txtCategory, QStringLiteral("Te"));

@@ -91,14 +91,6 @@ void fillSchool(db::Connection &company)
         {.vchId = ClassTest, .vchNo = 2, .name = QStringLiteral("Class test"), .subjects = {{Physics, 10, 25}}});
 }
 
-QStringList items(const QComboBox *combo)
-{
-    QStringList texts;
-    for (int i = 0; i < combo->count(); ++i)
-        texts << combo->itemText(i);
-    return texts;
-}
-
 QStringList gridRow(const ui::FlexGrid &grid, int row)
 {
     QStringList cells;
@@ -219,14 +211,14 @@ private Q_SLOTS:
         QCOMPARE(window->cmdREfresh->text(), QStringLiteral("Refresh [F8]"));
         QCOMPARE(window->txtVchNo->text(), QStringLiteral("1"));
         QCOMPARE(window->dtpVchDate->date(), WorkingDate);
-        QCOMPARE(items(window->cboCourse), (QStringList{"BCom(21/22)", "BSc(21/22)"}));
+        QCOMPARE(tavrin::test::entries(*window->cboCourse), (QStringList{"BCom(21/22)", "BSc(21/22)"}));
         QCOMPARE(window->cboCourse->currentIndex(), -1);
         QCOMPARE(window->msg->fixedRows(), 3);
         QCOMPARE(window->msg->fixedCols(), 3);
 
         choose(window->cboCourse, QStringLiteral("BSc(21/22)"));
-        QCOMPARE(items(window->cboSemester), (QStringList{"SEM 1", "SEM 2"}));
-        QCOMPARE(items(window->cboExamTemplate), (QStringList{"Class test", "Term exam"}));
+        QCOMPARE(tavrin::test::entries(*window->cboSemester), (QStringList{"SEM 1", "SEM 2"}));
+        QCOMPARE(tavrin::test::entries(*window->cboExamTemplate), (QStringList{"Class test", "Term exam"}));
         QCOMPARE(window->cboExamTemplate->currentText(), QStringLiteral("Class test"));
         choose(window->cboExamTemplate, QStringLiteral("Term exam"));
         const ui::FlexGrid &grid = *window->msg;
@@ -273,7 +265,7 @@ private Q_SLOTS:
                           {limit, MarkListType});
         frmMarkList *window = open();
         QVERIFY(window);
-        QCOMPARE(items(window->cboCostCentre), offered);
+        QCOMPARE(tavrin::test::entries(*window->cboCostCentre), offered);
     }
 
     // The checks run in their order and each stops the save with its message; nothing is
@@ -794,7 +786,7 @@ private Q_SLOTS:
             shell::SharedWindow(*m_main, QString::fromLatin1(shell::WindowCourse)));
         QVERIFY(course);
         QVERIFY(!course->HandsBack());
-        QCOMPARE(items(window->cboCourse), (QStringList{"BCom(21/22)", "BSc(21/22)"}));
+        QCOMPARE(tavrin::test::entries(*window->cboCourse), (QStringList{"BCom(21/22)", "BSc(21/22)"}));
     }
 };
 

@@ -62,14 +62,6 @@ VoucherLoad workingDaysLoad(bool editMode = false, qint64 refID = 0)
             .parentVchTypeId = WorkingDaysType};
 }
 
-QStringList items(const QComboBox *combo)
-{
-    QStringList texts;
-    for (int i = 0; i < combo->count(); ++i)
-        texts << combo->itemText(i);
-    return texts;
-}
-
 // "SlNo|Class|Semester|Days|SemesterID|row data" of every line below the heading.
 QStringList gridLines(const ui::FlexGrid &grid)
 {
@@ -200,7 +192,7 @@ private Q_SLOTS:
         QCOMPARE(window->dtpVchDate->date(), WorkingDate);
         QCOMPARE(window->txtVchNo->text(), QStringLiteral("1"));
         // The model's voucher type names MAIN as its own.
-        QCOMPARE(items(window->cboCostCentre), QStringList{"MAIN"});
+        QCOMPARE(tavrin::test::entries(*window->cboCostCentre), QStringList{"MAIN"});
         QCOMPARE(window->cboCostCentre->currentIndex(), -1);
         QCOMPARE(window->msgDays->textMatrix(0, 3), QStringLiteral("Days"));
         QCOMPARE(gridLines(*window->msgDays),
@@ -627,7 +619,7 @@ private Q_SLOTS:
                           {limit, WorkingDaysType});
         frmWorkingDays *window = open();
         QVERIFY(window);
-        QCOMPARE(items(window->cboCostCentre), offered);
+        QCOMPARE(tavrin::test::entries(*window->cboCostCentre), offered);
         window = open(workingDaysLoad(true, 1));
         QCOMPARE(window != nullptr, opensVoucher);
         QCOMPARE(messages().takeTexts(),

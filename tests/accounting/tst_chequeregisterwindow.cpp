@@ -1,3 +1,4 @@
+#include "Controls.h"
 #include "TestCase.h"
 #include "TestInstall.h"
 #include "TestMain.h"
@@ -85,14 +86,6 @@ void addFeeReceipt(db::Connection &company, qint64 vchId, const QString &chequeN
                    {QStringLiteral("ChequeStatus"), QStringLiteral("Pending")}});
 }
 
-QStringList comboTexts(const QComboBox *combo)
-{
-    QStringList texts;
-    for (int i = 0; i < combo->count(); ++i)
-        texts << combo->itemText(i);
-    return texts;
-}
-
 QStringList shownCheques(const frmStockHistory &window)
 {
     QStringList cheques;
@@ -172,9 +165,9 @@ private Q_SLOTS:
         QCOMPARE(window->lblSerialNo->text(), QStringLiteral("Status:"));
         QVERIFY(window->cboSerialNo->isVisible());
         QVERIFY(!window->lblQtyIN->isVisible());
-        QCOMPARE(comboTexts(window->cboVchType),
+        QCOMPARE(tavrin::test::entries(*window->cboVchType),
                  (QStringList{"<All Vouchers>", "Bank Payment", "Fees Receipt", "Receipt"}));
-        QCOMPARE(comboTexts(window->cboSerialNo), (QStringList{"<ALL>", "Cleared", "Pending"}));
+        QCOMPARE(tavrin::test::entries(*window->cboSerialNo), (QStringList{"<ALL>", "Cleared", "Pending"}));
         QCOMPARE(window->cboVchType->currentIndex(), 0);
         QCOMPARE(window->cboSerialNo->currentIndex(), 0);
         // Titled as the register before the first Show, its captions left-aligned.

@@ -1,3 +1,4 @@
+#include "Controls.h"
 #include "ReceiptWindowFixture.h"
 #include "PrintSchemes.h"
 #include "RecordingPrinter.h"
@@ -120,14 +121,6 @@ qint64 storeVoucher(db::Connection &company)
     const accounting::SavedVoucher saved = accounting::SaveVoucher(transaction, entry);
     transaction.commit();
     return saved.vchId;
-}
-
-QStringList entries(const QComboBox &list)
-{
-    QStringList texts;
-    for (int index = 0; index < list.count(); ++index)
-        texts << list.itemText(index);
-    return texts;
 }
 
 void typeInto(QLineEdit *box, const QString &text)
@@ -385,7 +378,7 @@ private Q_SLOTS:
         const bool cheque = opened == u"cheque";
         QComboBox *list = cheque ? window->cboInvSchemeCheque : window->cboInvScheme;
         QComboBox *other = cheque ? window->cboInvScheme : window->cboInvSchemeCheque;
-        const QStringList otherBefore = entries(*other);
+        const QStringList otherBefore = tavrin::test::entries(*other);
         const QString added = QStringLiteral("Half page");
         if (cheque) {
             fixture->messages.answer(ui::MsgResult::Yes);
@@ -404,7 +397,7 @@ private Q_SLOTS:
             print->tabPane->setCurrentIndex(1);
             typeInto(print->txtSchemeName, added);
             QTest::mouseClick(print->cmdSaveAs, Qt::LeftButton);
-            QVERIFY(entries(*list).contains(added));
+            QVERIFY(tavrin::test::entries(*list).contains(added));
             QCOMPARE(list->itemData(list->findText(added)).toInt(), 0);
             typeInto(print->txtSchemeName, added);
             fixture->messages.answer(ui::MsgResult::Yes);
@@ -416,7 +409,7 @@ private Q_SLOTS:
             QTest::mouseClick(print->cmdSaveScheme, Qt::LeftButton);
             typeInto(print->txtSchemeName, added);
             QTest::mouseClick(print->cmdSaveas, Qt::LeftButton);
-            QVERIFY(entries(*list).contains(added));
+            QVERIFY(tavrin::test::entries(*list).contains(added));
             QCOMPARE(list->itemData(list->findText(added)).toInt(), 1);
             typeInto(print->txtSchemeName, added);
             fixture->messages.answer(ui::MsgResult::Yes);
@@ -424,8 +417,8 @@ private Q_SLOTS:
         }
 
         QCOMPARE(fixture->messages.texts(), QStringList{QStringLiteral("Are you sure to Delete this Print Scheme")});
-        QVERIFY(!entries(*list).contains(added));
-        QCOMPARE(entries(*other), otherBefore);
+        QVERIFY(!tavrin::test::entries(*list).contains(added));
+        QCOMPARE(tavrin::test::entries(*other), otherBefore);
     }
 
     // A voucher type without schemes offers "WINDOWS PRINT": printing on it asks whether the

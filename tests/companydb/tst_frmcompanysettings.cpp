@@ -1,3 +1,4 @@
+#include "Controls.h"
 #include "TestCase.h"
 #include "TestInstall.h"
 #include "TestMain.h"
@@ -73,14 +74,6 @@ struct CompanyWindowFixture
     std::unique_ptr<db::Connection> system;
 };
 
-QStringList comboTexts(const QComboBox *combo)
-{
-    QStringList texts;
-    for (int i = 0; i < combo->count(); ++i)
-        texts.append(combo->itemText(i));
-    return texts;
-}
-
 // Among the grid's rows below its heading.
 bool gridHolds(const ui::FlexGrid *grid, const QString &text)
 {
@@ -102,7 +95,7 @@ private Q_SLOTS:
     {
         CompanyWindowFixture fixture;
         frmCompanySettings window;
-        QCOMPARE(comboTexts(window.cboExistingCompanies),
+        QCOMPARE(tavrin::test::entries(*window.cboExistingCompanies),
                  (QStringList{QStringLiteral("<DefaultModelCompany>"), QStringLiteral("ARCHIVE"),
                               QStringLiteral("TESTCO")}));
         QCOMPARE(window.cboExistingCompanies->currentIndex(), 0);

@@ -47,14 +47,6 @@ const QString Invalid = QStringLiteral("Invalid Fees Details.");
 const QString DeleteQuestion = QStringLiteral("Are You Sure to Delete this Fee Transfer.");
 const QString NoLedger = QString::fromLatin1(fees::FeeTransfers::NoLedgerText);
 
-QStringList itemsOf(const QComboBox *list)
-{
-    QStringList items;
-    for (int i = 0; i < list->count(); ++i)
-        items << list->itemText(i);
-    return items;
-}
-
 // What a transfer left in the history and the books: its row, history rows and voucher lines.
 qint64 writtenFor(db::Connection &company, qint64 vchId)
 {
@@ -171,16 +163,16 @@ private Q_SLOTS:
         QCOMPARE(window->dtpVchDate->date(), TransferDate);
         enterStudent(*window, QStringLiteral("101"));
         QCOMPARE(messages().takeTexts(), QStringList());
-        QCOMPARE(itemsOf(window->cboSourceSem), QStringList{"SEM 1"});
-        QCOMPARE(itemsOf(window->cboSourceFeeHead), (QStringList{"LAB", "TUITION"}));
+        QCOMPARE(tavrin::test::entries(*window->cboSourceSem), QStringList{"SEM 1"});
+        QCOMPARE(tavrin::test::entries(*window->cboSourceFeeHead), (QStringList{"LAB", "TUITION"}));
         QCOMPARE(window->cboSourceFeeHead->currentText(), QStringLiteral("LAB"));
-        QCOMPARE(itemsOf(window->cboSourceDueDate), (QStringList{"August/2021", "July/2021", "June/2021"}));
+        QCOMPARE(tavrin::test::entries(*window->cboSourceDueDate), (QStringList{"August/2021", "July/2021", "June/2021"}));
         QCOMPARE(window->cboSourceDueDate->currentText(), QStringLiteral("August/2021"));
         QCOMPARE(window->lblSourcePeriod->text(), QStringLiteral("Monthly"));
         QCOMPARE(window->lblSourceBalance->text(), QStringLiteral("200.00"));
         QCOMPARE(window->sourceSide().dueDate, QStringLiteral("August/2021"));
         QCOMPARE(window->sourceSide().ledgerId, LabLedger);
-        QCOMPARE(itemsOf(window->cboDestSem), QStringList{"SEM 1"});
+        QCOMPARE(tavrin::test::entries(*window->cboDestSem), QStringList{"SEM 1"});
         QCOMPARE(window->cboDestFeeHead->currentText(), QStringLiteral("LAB"));
         QCOMPARE(window->cboDestDueDate->currentText(), QStringLiteral("April/2022"));
         QCOMPARE(window->lblDestDue->text(), QStringLiteral("200.00"));
@@ -236,7 +228,7 @@ private Q_SLOTS:
         QCOMPARE(window->cboSourceFeeHead->count(), 0);
         QCOMPARE(window->cboSourceDueDate->count(), 0);
         QVERIFY(!window->sourceSide().dueChosen());
-        QCOMPARE(itemsOf(window->cboDestFeeHead), (QStringList{"LAB", "TUITION"}));
+        QCOMPARE(tavrin::test::entries(*window->cboDestFeeHead), (QStringList{"LAB", "TUITION"}));
     }
 
     // A transfer saved as a user makes it; the window is ready for the next, and the same
@@ -344,7 +336,7 @@ private Q_SLOTS:
         QVERIFY(window);
         QVERIFY(window->sourceSide().dueChosen());
         choose(window->cboSourceFeeHead, QStringLiteral("LAB"));
-        QCOMPARE(itemsOf(window->cboSourceDueDate), QStringList{"<None>"});
+        QCOMPARE(tavrin::test::entries(*window->cboSourceDueDate), QStringList{"<None>"});
         QCOMPARE(window->lblSourceBalance->text(), QString());
         QVERIFY(!window->sourceSide().dueChosen());
         QCOMPARE(window->sourceSide().feesId, Lab);
@@ -363,7 +355,7 @@ private Q_SLOTS:
         enterStudent(*window, QStringLiteral("101"));
         // LAB comes first on both sides.
         QCOMPARE(messages().takeTexts(), (QStringList{NoLedger, NoLedger}));
-        QCOMPARE(itemsOf(window->cboSourceDueDate), (QStringList{"August/2021", "July/2021", "June/2021"}));
+        QCOMPARE(tavrin::test::entries(*window->cboSourceDueDate), (QStringList{"August/2021", "July/2021", "June/2021"}));
         choose(window->cboSourceFeeHead, QStringLiteral("TUITION"));
         choose(window->cboStaff, QStringLiteral("O1-Clerk"));
         test::typeOver(window->txtDestTransfer, QStringLiteral("100"));

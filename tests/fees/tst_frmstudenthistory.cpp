@@ -50,14 +50,6 @@ namespace {
 const QDate WorkingDate(2021, 7, 17);
 using W = FrmStudentHistory;
 
-QStringList itemsOf(const QComboBox *box)
-{
-    QStringList items;
-    for (int i = 0; i < box->count(); ++i)
-        items << box->itemText(i);
-    return items;
-}
-
 QStringList tabsOf(const QTabWidget *tabs)
 {
     QStringList captions;
@@ -228,7 +220,7 @@ private Q_SLOTS:
         // Opened empty, the first load finds nobody to show.
         QVERIFY(window->txtAdmissionNo->text().isEmpty());
         QCOMPARE(window->tabMain->count(), 0);
-        QCOMPARE(itemsOf(window->cboFeesStructures).first(), QStringLiteral("<Select Fees>"));
+        QCOMPARE(tavrin::test::entries(*window->cboFeesStructures).first(), QStringLiteral("<Select Fees>"));
         QCOMPARE(window->cboFeesStructures->currentIndex(), 0);
         QCOMPARE(window->dtpFjDate->date(), WorkingDate);
         QVERIFY(window->fraDetails->isHidden());
@@ -242,12 +234,12 @@ private Q_SLOTS:
     {
         W *window = openOn(QStringLiteral("101"));
         QVERIFY(window);
-        QCOMPARE(itemsOf(window->cboClass), (QStringList{"BSc(22/23)", "BSc(21/22)", "BSc(20/21)"}));
+        QCOMPARE(tavrin::test::entries(*window->cboClass), (QStringList{"BSc(22/23)", "BSc(21/22)", "BSc(20/21)"}));
         QCOMPARE(window->cboClass->currentText(), QStringLiteral("BSc(22/23)"));
         QCOMPARE(window->studentId(), Arun);
         QCOMPARE(tabsOf(window->tabMain), QStringList{"New Joining"});
         QCOMPARE(window->lblNoOfStudents->text(), QStringLiteral("Students : 1"));
-        QCOMPARE(itemsOf(window->cboSemester), (QStringList{"SEM 1", "SEM 2"}));
+        QCOMPARE(tavrin::test::entries(*window->cboSemester), (QStringList{"SEM 1", "SEM 2"}));
         // The class semester's defaults: its structure lists its heads in the new joining.
         QCOMPARE(window->cboFeesStructures->currentText(), QStringLiteral("GENERAL 2021"));
         QCOMPARE(window->dtpFromDate->date(), QDate(2022, 6, 1));
@@ -295,7 +287,7 @@ private Q_SLOTS:
         W *window = openOn(QStringLiteral("101"));
         QVERIFY(window);
         enter(window, QStringLiteral("103"));
-        QCOMPARE(itemsOf(window->cboClass), (QStringList{"BSc(22/23)", "BSc(21/22)", "BSc(20/21)"}));
+        QCOMPARE(tavrin::test::entries(*window->cboClass), (QStringList{"BSc(22/23)", "BSc(21/22)", "BSc(20/21)"}));
         QCOMPARE(window->cboClass->currentIndex(), -1);
         QCOMPARE(window->studentId(), Arun);
     }
@@ -468,7 +460,7 @@ private Q_SLOTS:
         QVERIFY(window);
         window->sstMain->setCurrentIndex(2);
         choose(window->cboRoute, QStringLiteral("NORTH"));
-        QCOMPARE(itemsOf(window->cboBusStop), (QStringList{"MARKET", "TEMPLE"}));
+        QCOMPARE(tavrin::test::entries(*window->cboBusStop), (QStringList{"MARKET", "TEMPLE"}));
         choose(window->cboBusStop, QStringLiteral("TEMPLE"));
         QCOMPARE(window->txtFees->text(), QStringLiteral("700"));
         choose(window->cboBusFN, QStringLiteral("BUS B"));

@@ -73,14 +73,6 @@ void fillMembers(db::Connection &company)
     join(company, BComClass, Sem1, 3, 1, Beena, QDate(2021, 7, 1), QDate(2021, 12, 31));
 }
 
-QStringList itemsOf(const QComboBox *box)
-{
-    QStringList items;
-    for (int i = 0; i < box->count(); ++i)
-        items << box->itemText(i);
-    return items;
-}
-
 // The list's rows, their cells joined by "|", a ticked row marked with "x".
 QStringList listOf(const frmClassShifting &window)
 {
@@ -210,11 +202,11 @@ private Q_SLOTS:
         QVERIFY(window->lsvStudents->topLevelItemCount() > 0);
         window->dtpShiftingDate->setDate(QDate(2022, 6, 17));
         QCOMPARE(window->dtpShiftingDate->date(), QDate(2022, 6, 1));
-        QCOMPARE(itemsOf(window->cboLoadClass), QStringList());
+        QCOMPARE(tavrin::test::entries(*window->cboLoadClass), QStringList());
         QCOMPARE(window->lsvStudents->topLevelItemCount(), 0);
         window->dtpShiftingDate->setDate(QDate(2022, 3, 17));
         QCOMPARE(window->dtpShiftingDate->date(), QDate(2022, 3, 1));
-        QCOMPARE(itemsOf(window->cboLoadClass), (QStringList{"BCom(21/22)", "BSc(21/22)"}));
+        QCOMPARE(tavrin::test::entries(*window->cboLoadClass), (QStringList{"BCom(21/22)", "BSc(21/22)"}));
         QCOMPARE(window->cboLoadClass->currentIndex(), -1);
         QCOMPARE(messages().texts(), QStringList());
     }
@@ -239,7 +231,7 @@ private Q_SLOTS:
         frmClassShifting *window = open();
         QVERIFY(window);
         choose(window->cboLoadClass, QStringLiteral("BSc(21/22)"));
-        QCOMPARE(itemsOf(window->cboLoadSemester), QStringList{"SEM 1"});
+        QCOMPARE(tavrin::test::entries(*window->cboLoadSemester), QStringList{"SEM 1"});
         QCOMPARE(listOf(*window),
                  (QStringList{
                      "1|1|101|Arun K Nair|1|111|1|1|1|01-Jun-2021|30-Nov-2021",
@@ -247,7 +239,7 @@ private Q_SLOTS:
                      "3|3|103|Chitra Das|3|131|1|1|1|01-Jun-2021|30-Nov-2021",
                  }));
         QCOMPARE(window->lsvStudents->topLevelItem(0)->data(0, Qt::UserRole).toString(), QStringLiteral("1Key"));
-        QCOMPARE(itemsOf(window->cboShiftClass), destinations);
+        QCOMPARE(tavrin::test::entries(*window->cboShiftClass), destinations);
         QCOMPARE(window->cboShiftClass->currentIndex(), -1);
 
         window->chkCheckInverse->click();
@@ -265,9 +257,9 @@ private Q_SLOTS:
     {
         frmClassShifting *window = openWithChoices();
         QVERIFY(window);
-        QCOMPARE(itemsOf(window->cboShiftSemeseter), QStringList{"SEM 1"});
+        QCOMPARE(tavrin::test::entries(*window->cboShiftSemeseter), QStringList{"SEM 1"});
         QCOMPARE(gridOf(*window), QStringList{"1|1|103|Chitra Das|3|132||"});
-        QCOMPARE(itemsOf(window->cboClassTEacher), (QStringList{"Anil", "Beena"}));
+        QCOMPARE(tavrin::test::entries(*window->cboClassTEacher), (QStringList{"Anil", "Beena"}));
         QCOMPARE(window->cboClassTEacher->currentText(), QStringLiteral("Beena"));
         QCOMPARE(window->dtpSemStart->date(), QDate(2021, 7, 1));
         QCOMPARE(window->dtpSemEnd->date(), QDate(2021, 12, 31));
@@ -278,7 +270,7 @@ private Q_SLOTS:
             QCOMPARE(window->msgStudents->colWidth(col), 0);
 
         choose(window->cboShiftClass, QStringLiteral("BSc(21/22)"));
-        QCOMPARE(itemsOf(window->cboShiftSemeseter), (QStringList{"SEM 1", "SEM 2"}));
+        QCOMPARE(tavrin::test::entries(*window->cboShiftSemeseter), (QStringList{"SEM 1", "SEM 2"}));
         choose(window->cboShiftSemeseter, QStringLiteral("SEM 2"));
         QCOMPARE(gridOf(*window), QStringList());
         QCOMPARE(window->cboClassTEacher->currentIndex(), -1);
@@ -291,7 +283,7 @@ private Q_SLOTS:
         // A new source class starts the destination over.
         choose(window->cboLoadClass, QStringLiteral("BCom(21/22)"));
         QCOMPARE(window->cboShiftClass->currentIndex(), -1);
-        QCOMPARE(itemsOf(window->cboShiftSemeseter), QStringList());
+        QCOMPARE(tavrin::test::entries(*window->cboShiftSemeseter), QStringList());
         QCOMPARE(gridOf(*window), QStringList());
         QCOMPARE(messages().texts(), QStringList());
     }

@@ -1,3 +1,4 @@
+#include "Controls.h"
 #include "StudentSearchFixture.h"
 #include "TestCase.h"
 #include "TestInstall.h"
@@ -77,14 +78,6 @@ void enter(QWidget *field, const QString &value)
         QTest::keyClicks(combo, value);
         QCOMPARE(combo->currentText(), value);
     }
-}
-
-QStringList items(const QComboBox *combo)
-{
-    QStringList texts;
-    for (int i = 0; i < combo->count(); ++i)
-        texts.append(combo->itemText(i));
-    return texts;
 }
 
 // A stand-in for the admission window: it remembers what it was asked to load.
@@ -224,7 +217,7 @@ private Q_SLOTS:
         tickBox(window->chkCourse);
         enter(window->cboCourse, QStringLiteral("BSc"));
         // The semesters of the course's classes that have members.
-        QCOMPARE(items(window->cboDivision), QStringList({"Sem1", "Sem2"}));
+        QCOMPARE(tavrin::test::entries(*window->cboDivision), QStringList({"Sem1", "Sem2"}));
         QVERIFY(window->cboCourse->isVisible());
         QVERIFY(!window->cboClass->isVisible());
 
@@ -236,7 +229,7 @@ private Q_SLOTS:
         QVERIFY(window->cboClass->isEnabled());
         enter(window->cboClass, QStringLiteral("BSc-A"));
         // A class offers every semester with members, whichever class it is.
-        QCOMPARE(items(window->cboDivision), QStringList({"Sem1", "Sem2", "Sem3"}));
+        QCOMPARE(tavrin::test::entries(*window->cboDivision), QStringList({"Sem1", "Sem2", "Sem3"}));
         tickBox(window->chkDivision);
         enter(window->cboDivision, QStringLiteral("Sem2"));
         QTest::keyClick(window->cboDivision, Qt::Key_F5);

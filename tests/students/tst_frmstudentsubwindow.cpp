@@ -1,3 +1,4 @@
+#include "Controls.h"
 #include "PickListSchool.h"
 #include "ScopedHandler.h"
 #include "TestCase.h"
@@ -62,14 +63,6 @@ QStringList admissionNumbers(const frmStudentSubWindow &pickList)
     for (int r = 0; r < pickList.RowCount(); ++r)
         numbers << pickList.RowText(r, ColAdmissionNo);
     return numbers;
-}
-
-QStringList comboTexts(const QComboBox *combo)
-{
-    QStringList texts;
-    for (int i = 0; i < combo->count(); ++i)
-        texts << combo->itemText(i);
-    return texts;
 }
 
 // The selected row as "admission/class/semester"; empty for none.
@@ -173,9 +166,9 @@ private Q_SLOTS:
         frmStudentSubWindow *pickList = screen.pickList;
         QVERIFY(pickList);
         QVERIFY(!pickList->isVisible());
-        QCOMPARE(comboTexts(pickList->cboCourse), (QStringList{"<ALL>", "CLASS A", "CLASS B", "CLASS C"}));
+        QCOMPARE(tavrin::test::entries(*pickList->cboCourse), (QStringList{"<ALL>", "CLASS A", "CLASS B", "CLASS C"}));
         QCOMPARE(pickList->cboCourse->currentText(), QStringLiteral("CLASS A"));
-        QCOMPARE(comboTexts(pickList->cboSemester), QStringList{"<ALL>"});
+        QCOMPARE(tavrin::test::entries(*pickList->cboSemester), QStringList{"<ALL>"});
 
         QVERIFY(shell::runAction(QString::fromLatin1(shell::ActionReloadStudentPickList), true));
         QCOMPARE(shell::SharedWindow(screen.main, PickListName), pickList);
@@ -228,7 +221,7 @@ private Q_SLOTS:
         OnScreen screen;
         screen.showPickList();
         screen.chooseClass(classText);
-        QCOMPARE(comboTexts(screen.pickList->cboSemester), semesters);
+        QCOMPARE(tavrin::test::entries(*screen.pickList->cboSemester), semesters);
         QCOMPARE(screen.pickList->cboSemester->currentText(), semesterChosen);
         screen.showRows(classText, semesterText);
         QCOMPARE(admissionNumbers(*screen.pickList), rows);
