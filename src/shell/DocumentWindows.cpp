@@ -149,7 +149,7 @@ RecordWindow::VoucherLoad DocumentWindow::load(const QString &vchType, qint64 vc
         request.refID = 0;
         request.classId = forEdit ? refID : 0;
         request.semesterId = 0;
-        request.loadType = 3;
+        request.loadType = RecordWindow::SelectClass;
     }
     return request;
 }

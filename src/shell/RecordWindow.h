@@ -64,6 +64,10 @@ public:
 
     // What a transaction window is opened with: its voucher type, and a new entry or the
     // document refID to edit. Fields a window has no use for are ignored by it.
+    // What the class window does in edit mode with the class (and semester) it is given: open
+    // the class, open its class semester, or only select the class in its tree.
+    enum ClassLoad { NoClassLoad = 0, LoadClass = 1, LoadClassSemester = 2, SelectClass = 3 };
+
     struct VoucherLoad
     {
         // The voucher type's name; it becomes the window's caption.
@@ -84,10 +88,11 @@ public:
         bool changeDatesToFirst = false;
         bool yearlyFirstTime = false;
         bool joinAllDefaultFees = false;
-        // The class window takes these in place of the record id.
+        // The class window takes these in place of the record id, and what to do with them
+        // in edit mode (a ClassLoad).
         qint64 classId = 0;
         qint64 semesterId = 0;
-        int loadType = 0;
+        int loadType = NoClassLoad;
     };
     // A transaction window's LoadWindow: checks its rights, loads its voucher type's settings
     // and proposes a new number or loads the document. False when a check refused (the window

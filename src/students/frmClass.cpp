@@ -627,6 +627,69 @@ void frmClass::openNewClassSemester()
         fraSemester->msgStudents->setFocus(Qt::OtherFocusReason);
 }
 
+namespace {
+
+// The frame's student grid and the list beside it, as a hand-over fills them.
+enum HandedColumn { HandedSlNo = 0, HandedRollNo = 1, HandedAdmissionNo = 2, HandedName = 3, HandedStudentId = 4 };
+const QStringList HandedListHeadings{QStringLiteral("Sl No"),     QStringLiteral("RollNo"),
+                                     QStringLiteral("Adm No"),    QStringLiteral("StudentName"),
+                                     QStringLiteral("StudentID"), QStringLiteral("FJID")};
+// In twips; the ids are kept but not shown.
+const QList<double> HandedListWidths{600, 800, 1000, 11000, 0, 0};
+
+} // namespace
+
+bool frmClass::startHandOver()
+{
+    openNewClassSemester();
+    ui::FlexGrid &grid = *fraSemester->msgStudents;
+    if (!grid.isVisible())
+        return false;
+    const QSignalBlocker quiet(&grid);
+    grid.setRows(1);
+    grid.setRows(2);
+    grid.setRowData(1, 0);
+    return true;
+}
+
+void frmClass::handOver(const QList<HandedStudent> &students)
+{
+    ClassSemesterFrame &frame = *fraSemester;
+    {
+        const QSignalBlocker quiet(frame.chkCheckInverse);
+        frame.chkCheckInverse->setChecked(false);
+    }
+    QTreeWidget &list = *frame.lsvStudents;
+    list.clear();
+    list.setColumnCount(int(HandedListHeadings.size()));
+    list.setHeaderLabels(HandedListHeadings);
+    for (int col = 0; col < HandedListWidths.size(); ++col) {
+        list.setColumnHidden(col, HandedListWidths.at(col) == 0);
+        list.setColumnWidth(col, shell::TwipsToPixels(HandedListWidths.at(col)));
+    }
+    frame.cmdLoadAdmission->setEnabled(false);
+
+    ui::FlexGrid &grid = *frame.msgStudents;
+    for (const HandedStudent &student : students) {
+        const int gridRow = grid.rows() - 1;
+        const QString position = QString::number(gridRow);
+        const QString studentId = QString::number(student.studentId);
+        grid.setTextMatrix(gridRow, HandedSlNo, position);
+        grid.setTextMatrix(gridRow, HandedRollNo, position);
+        grid.setTextMatrix(gridRow, HandedAdmissionNo, student.admissionNo);
+        grid.setTextMatrix(gridRow, HandedName, student.name);
+        grid.setTextMatrix(gridRow, HandedStudentId, studentId);
+        grid.setRowData(gridRow, student.studentId);
+
+        auto *item =
+            new QTreeWidgetItem(&list, {position, position, student.admissionNo, student.name, studentId, QString()});
+        item->setData(HandedSlNo, Qt::UserRole, studentId + QStringLiteral("Key"));
+        item->setCheckState(HandedSlNo, Qt::Unchecked);
+
+        grid.addItem(QString());
+    }
+}
+
 void frmClass::editSelected()
 {
     if (lsvMain->topLevelItemCount() == 0 || trvMain->topLevelItemCount() == 0)

@@ -30,9 +30,6 @@ class frmClass : public shell::RecordWindow
 public:
     explicit frmClass(QWidget *parent = nullptr);
 
-    // What LoadWindow does with a class (VoucherLoad::loadType) in edit mode.
-    enum LoadType { LoadClass = 1, LoadClassSemester = 2, SelectClass = 3 };
-
     // The toolbar's buttons by key: "New", "Edit", "Delete", "Refresh", "Close"; other keys do
     // nothing.
     void tbToolBar_ButtonClick(const QString &key);
@@ -42,6 +39,20 @@ public:
     // toolbar held: where another window hands students over to a new class, for the user to
     // choose the class and semester and save them there.
     void openNewClassSemester();
+
+    // A student another window hands over to a new class semester (the promotion's passed
+    // students).
+    struct HandedStudent
+    {
+        qint64 studentId = 0;
+        QString admissionNo;
+        QString name;
+    };
+    // A new class semester opened for a hand-over, its student grid emptied. False when the
+    // frame does not show its grid.
+    bool startHandOver();
+    // The handed students listed in the frame's grid and in the list beside it, none ticked.
+    void handOver(const QList<HandedStudent> &students);
 
     // The window's voucher-type settings, as LoadWindow left them.
     const vouchertypes::VoucherTypeSettings &settings() const { return m_settings; }

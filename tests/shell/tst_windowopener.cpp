@@ -398,7 +398,7 @@ private Q_SLOTS:
                 QCOMPARE(load.refID, qint64(0));
                 QCOMPARE(load.classId, qint64(edit ? 42 : 0));
                 QCOMPARE(load.semesterId, qint64(0));
-                QCOMPARE(load.loadType, 3);
+                QCOMPARE(load.loadType, int(RecordWindow::SelectClass));
             } else {
                 QCOMPARE(load.refID, qint64(edit ? 42 : 0));
             }

@@ -41,14 +41,6 @@ const QString PercentMask = QStringLiteral("#0.00");
 // A class without members gives no base for a percentage.
 const QString NoMembersText = QStringLiteral("The class has no members: no percentage can be worked out.");
 
-// The class window's student grid and the list beside it, as the hand-over fills them.
-enum HandedColumn { HandedSlNo = 0, HandedRollNo = 1, HandedAdmissionNo = 2, HandedName = 3, HandedStudentId = 4 };
-const QStringList HandedListHeadings{QStringLiteral("Sl No"),     QStringLiteral("RollNo"),
-                                     QStringLiteral("Adm No"),    QStringLiteral("StudentName"),
-                                     QStringLiteral("StudentID"), QStringLiteral("FJID")};
-// In twips; the ids are kept but not shown.
-const QList<double> HandedListWidths{600, 800, 1000, 11000, 0, 0};
-
 QString percentOf(qint64 number, qint64 total, const QString &mask)
 {
     return shell::formatWithMask(double(number) / double(total) * 100, mask);
@@ -176,42 +168,16 @@ void LoadClass(const ui::FlexGrid &msg)
                                                    .parentVchTypeId = students::Classes::ClassVoucherKind,
                                                    .classId = 0,
                                                    .semesterId = 0,
-                                                   .loadType = 3};
+                                                   .loadType = shell::RecordWindow::SelectClass};
     if (!shell::OpenRecordWindow(
             *main, {.className = className, .make = shell::recordWindowFactory(className), .voucher = request}))
         return;
     // A window that refused to load has been taken out again.
     auto *window = qobject_cast<students::frmClass *>(shell::SharedWindow(*main, className));
-    if (!window || !window->isVisible())
+    if (!window || !window->isVisible() || !window->startHandOver())
         return;
-    window->openNewClassSemester();
-    students::ClassSemesterFrame &frame = *window->fraSemester;
-    ui::FlexGrid &grid = *frame.msgStudents;
-    if (!grid.isVisible())
-        return;
-
-    {
-        const QSignalBlocker quiet(&grid);
-        grid.setRows(1);
-        grid.setRows(2);
-        grid.setRowData(1, 0);
-    }
     if (msg.rows() < 4)
         return;
-
-    {
-        const QSignalBlocker quiet(frame.chkCheckInverse);
-        frame.chkCheckInverse->setChecked(false);
-    }
-    QTreeWidget &list = *frame.lsvStudents;
-    list.clear();
-    list.setColumnCount(int(HandedListHeadings.size()));
-    list.setHeaderLabels(HandedListHeadings);
-    for (int col = 0; col < HandedListWidths.size(); ++col) {
-        list.setColumnHidden(col, HandedListWidths.at(col) == 0);
-        list.setColumnWidth(col, shell::TwipsToPixels(HandedListWidths.at(col)));
-    }
-    frame.cmdLoadAdmission->setEnabled(false);
 
     QList<ResultRow> passed;
     for (const ResultRow &row : StudentRows(msg))
@@ -221,25 +187,10 @@ void LoadClass(const ui::FlexGrid &msg)
     for (const ResultRow &row : std::as_const(passed))
         ids.append(row.studentId);
     const QHash<qint64, QString> admissionNos = admissionNumbers(shell::CompanyConnection(), ids);
-
-    for (const ResultRow &row : std::as_const(passed)) {
-        const int gridRow = grid.rows() - 1;
-        const QString position = QString::number(gridRow);
-        const QString admissionNo = admissionNos.value(row.studentId);
-        const QString studentId = QString::number(row.studentId);
-        grid.setTextMatrix(gridRow, HandedSlNo, position);
-        grid.setTextMatrix(gridRow, HandedRollNo, position);
-        grid.setTextMatrix(gridRow, HandedAdmissionNo, admissionNo);
-        grid.setTextMatrix(gridRow, HandedName, row.name);
-        grid.setTextMatrix(gridRow, HandedStudentId, studentId);
-        grid.setRowData(gridRow, row.studentId);
-
-        auto *item = new QTreeWidgetItem(&list, {position, position, admissionNo, row.name, studentId, QString()});
-        item->setData(HandedSlNo, Qt::UserRole, studentId + QStringLiteral("Key"));
-        item->setCheckState(HandedSlNo, Qt::Unchecked);
-
-        grid.addItem(QString());
-    }
+    QList<students::frmClass::HandedStudent> handed;
+    for (const ResultRow &row : std::as_const(passed))
+        handed.append({.studentId = row.studentId, .admissionNo = admissionNos.value(row.studentId), .name = row.name});
+    window->handOver(handed);
 }
 
 } // namespace tavrin::academics::PromotionStatistics
