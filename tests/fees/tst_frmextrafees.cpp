@@ -1,3 +1,4 @@
+#include "Controls.h"
 #include "Audit.h"
 #include "ExtraFeesFixture.h"
 #include "InjectedFailure.h"
@@ -105,14 +106,6 @@ protected:
         return m_window.get();
     }
 
-    static void enterStudent(frmExtraFees &window, const QString &admissionNo)
-    {
-        window.txtAdmissionNo->setFocus();
-        window.txtAdmissionNo->selectAll();
-        QTest::keyClicks(window.txtAdmissionNo, admissionNo);
-        QTest::keyClick(window.txtAdmissionNo, Qt::Key_Return);
-    }
-
     // Picks the staff and goes on into the grid with Enter, as a user does.
     static void chooseStaffAndGoOn(frmExtraFees &window, qint64 staffId)
     {
@@ -158,7 +151,7 @@ protected:
         frmExtraFees *window = open();
         if (!window)
             return nullptr;
-        enterStudent(*window, QStringLiteral("101"));
+        tavrin::test::enterStudent(window->txtAdmissionNo, QStringLiteral("101"));
         chooseStaffAndGoOn(*window, Anil);
         return window;
     }
@@ -259,7 +252,7 @@ private Q_SLOTS:
         QVERIFY(window);
         window->txtVchNo->setText(number);
         if (!admissionNo.isEmpty())
-            enterStudent(*window, admissionNo);
+            tavrin::test::enterStudent(window->txtAdmissionNo, admissionNo);
         window->cboStaff->setCurrentIndex(staff ? window->cboStaff->findData(Anil) : -1);
         openCell(*window, 1, Col::ColFeesName);
         for (const QString &line : lines)

@@ -1,3 +1,4 @@
+#include "Controls.h"
 #include "Audit.h"
 #include "InjectedFailure.h"
 #include "JoiningFixture.h"
@@ -163,14 +164,6 @@ protected:
         return joining.vchId;
     }
 
-    static void enterStudent(frmFeesJoining &window, const QString &admissionNo)
-    {
-        window.txtAdmissionNo->setFocus();
-        window.txtAdmissionNo->selectAll();
-        QTest::keyClicks(window.txtAdmissionNo, admissionNo);
-        QTest::keyClick(window.txtAdmissionNo, Qt::Key_Return);
-    }
-
     static void chooseStructure(frmFeesJoining &window, qint64 fsId)
     {
         window.cboFeesStructure->setFocus();
@@ -217,19 +210,13 @@ protected:
         return true;
     }
 
-    static void pressF5(frmFeesJoining &window)
-    {
-        QWidget *focus = window.focusWidget();
-        QTest::keyClick(focus ? focus : &window, Qt::Key_F5);
-    }
-
     // Arun, GENERAL 2021 and Anil on a new joining, as a user fills them.
     frmFeesJoining *newArunJoining()
     {
         frmFeesJoining *window = open();
         if (!window)
             return nullptr;
-        enterStudent(*window, QStringLiteral("101"));
+        tavrin::test::enterStudent(window->txtAdmissionNo, QStringLiteral("101"));
         chooseStructure(*window, GeneralStructure);
         chooseStaff(*window, Anil);
         return window;
@@ -267,7 +254,7 @@ private Q_SLOTS:
                  (QStringList{"ADMISSION|YES|01-Jul-2021||0|0", "LAB|NO|01-Jul-2021||0|0",
                               "LIBRARY|YES|01-Jul-2021||0|0", "TUITION|YES|01-Jul-2021||0|0"}));
 
-        pressF5(*window);
+        tavrin::test::pressF5(*window);
 
         QCOMPARE(messages().takeTexts(), QStringList());
         const qint64 vchId = newestVchId();
@@ -346,7 +333,7 @@ private Q_SLOTS:
                               window->msg->textMatrix(row, Col::ColConcessionAmt)})
                      .join(u'|'),
                  cells);
-        pressF5(*window);
+        tavrin::test::pressF5(*window);
 
         QCOMPARE(messages().takeTexts(), QStringList());
         const qint64 vchId = newestVchId();
@@ -381,24 +368,24 @@ private Q_SLOTS:
         window->txtRecieptNo->clear();
         window->cboStaff->setCurrentIndex(-1);
 
-        pressF5(*window);
+        tavrin::test::pressF5(*window);
         QCOMPARE(messages().takeTexts(), QStringList{"Please enter Voucher No."});
         QVERIFY(window->txtRecieptNo->hasFocus());
 
         window->txtRecieptNo->setText(QStringLiteral("5"));
-        pressF5(*window);
+        tavrin::test::pressF5(*window);
         QCOMPARE(messages().takeTexts(), QStringList{"Please Select Student to Continue"});
         QVERIFY(window->txtAdmissionNo->hasFocus());
 
-        enterStudent(*window, QStringLiteral("101"));
-        pressF5(*window);
+        tavrin::test::enterStudent(window->txtAdmissionNo, QStringLiteral("101"));
+        tavrin::test::pressF5(*window);
         QCOMPARE(messages().takeTexts(), QStringList{"Please Select Fees Structure."});
 
         chooseStructure(*window, GeneralStructure);
         const int row = rowOf(*window, Tuition);
         QVERIFY(row > 0);
         QVERIFY(typeCell(*window, row, Col::ColFromDate, QStringLiteral("31-Feb-2021")));
-        pressF5(*window);
+        tavrin::test::pressF5(*window);
         QCOMPARE(messages().takeTexts(), QStringList{"Please Select a staff to continue."});
 
         // The same student picked without his class.
@@ -411,11 +398,11 @@ private Q_SLOTS:
         picked.set(QStringLiteral("SemesterID"), QString());
         window->txtAdmissionNo->setFocus(Qt::OtherFocusReason);
         QVERIFY(window->lookup().identified());
-        pressF5(*window);
+        tavrin::test::pressF5(*window);
         QCOMPARE(messages().takeTexts(), QStringList{"Selected class invalid. Please select the student properly."});
 
-        enterStudent(*window, QStringLiteral("101"));
-        pressF5(*window);
+        tavrin::test::enterStudent(window->txtAdmissionNo, QStringLiteral("101"));
+        tavrin::test::pressF5(*window);
         QCOMPARE(messages().takeTexts(),
                  QStringList{"The joining date seems to be invalid. Please correct the entry and try again."});
         QCOMPARE(window->msg->row(), row);
@@ -425,7 +412,7 @@ private Q_SLOTS:
 
         // A head left out needs no date.
         QVERIFY(chooseJoined(*window, row, QStringLiteral("NO")));
-        pressF5(*window);
+        tavrin::test::pressF5(*window);
         QCOMPARE(messages().takeTexts(), QStringList());
         QCOMPARE(test::countOf(company(), u"SELECT COUNT(*) FROM tblFeesJoining WHERE VchNo = 5"_qs), qint64(2));
     }
@@ -441,7 +428,7 @@ private Q_SLOTS:
         QVERIFY(window);
         const QStringList typed = gridOf(*window);
 
-        pressF5(*window);
+        tavrin::test::pressF5(*window);
 
         QCOMPARE(messages().takeTexts(), (QStringList{Invalid, Invalid}));
         QCOMPARE(writtenBy(company(), first), stored);
@@ -464,7 +451,7 @@ private Q_SLOTS:
         for (qint64 head : {Admission, Lab, Library, Tuition})
             QVERIFY(chooseJoined(*window, rowOf(*window, head), QStringLiteral("NO")));
 
-        pressF5(*window);
+        tavrin::test::pressF5(*window);
 
         QCOMPARE(messages().takeTexts(), QStringList());
         QCOMPARE(writtenBy(company(), vchId), QStringList());
@@ -582,7 +569,7 @@ private Q_SLOTS:
         QVERIFY(window);
         QCOMPARE(rowOf(*window, Lab), -1);
 
-        pressF5(*window);
+        tavrin::test::pressF5(*window);
 
         QCOMPARE(messages().takeTexts(), QStringList{HasReceipts});
         QCOMPARE(writtenBy(company(), vchId), stored);
@@ -647,7 +634,7 @@ private Q_SLOTS:
         QVERIFY(window);
         chooseStructure(*window, GeneralStructure);
         QCOMPARE(gridOf(*window), QStringList());
-        enterStudent(*window, QStringLiteral("101"));
+        tavrin::test::enterStudent(window->txtAdmissionNo, QStringLiteral("101"));
         QCOMPARE(gridOf(*window), QStringList());
         chooseStructure(*window, GeneralStructure);
         QCOMPARE(gridOf(*window).size(), 4);
@@ -660,7 +647,7 @@ private Q_SLOTS:
         const qint64 vchId = storeJoining(4);
         frmFeesJoining *window = open();
         QVERIFY(window);
-        enterStudent(*window, QStringLiteral("104"));
+        tavrin::test::enterStudent(window->txtAdmissionNo, QStringLiteral("104"));
         QCOMPARE(messages().takeTexts(), QStringList{NotJoined});
         QVERIFY(!window->lookup().identified());
 
@@ -668,7 +655,7 @@ private Q_SLOTS:
         QVERIFY(window);
         QCOMPARE(window->txtAdmissionNo->text(), QStringLiteral("104"));
         QCOMPARE(window->txtStudentName->text(), QStringLiteral("Deepak"));
-        enterStudent(*window, QStringLiteral("104"));
+        tavrin::test::enterStudent(window->txtAdmissionNo, QStringLiteral("104"));
         QCOMPARE(messages().takeTexts(), QStringList());
         QCOMPARE(window->lookup().student().studentId, qint64(4));
     }
@@ -738,7 +725,7 @@ private Q_SLOTS:
                               "LIBRARY|YES|01-Jul-2021||0|0", "TUITION|YES|01-Jul-2021||50|0"}));
         QVERIFY(chooseJoined(*window, rowOf(*window, Lab), QStringLiteral("YES")));
         QCOMPARE(gridOf(*window).at(1), QStringLiteral("LAB|YES|01-Jul-2021||0|20"));
-        pressF5(*window);
+        tavrin::test::pressF5(*window);
 
         QCOMPARE(messages().takeTexts(), QStringList());
         const qint64 vchId = newestVchId();
@@ -761,7 +748,7 @@ private Q_SLOTS:
         const QStringList typed = gridOf(*window);
         test::InjectedFailure failure = test::InjectedFailure::atInsert(company(), u"tblFeesHistory"_qs, 5);
 
-        pressF5(*window);
+        tavrin::test::pressF5(*window);
 
         const QStringList told = messages().takeTexts();
         QCOMPARE(told.size(), 1);
@@ -786,7 +773,7 @@ private Q_SLOTS:
         frmFeesJoining *window = newArunJoining();
         QVERIFY(window);
 
-        pressF5(*window);
+        tavrin::test::pressF5(*window);
 
         QCOMPARE(messages().takeTexts(), (QStringList{"The fee history is closed.", "Unspecified error."}));
         QCOMPARE(test::rowCount(company(), u"tblFeesJoining"_qs), qint64(0));
@@ -866,7 +853,7 @@ private Q_SLOTS:
         const QStringList stored = writtenBy(company(), vchId);
         const QString changed = QString::fromLatin1(fees::FeesJoinings::JoiningChangedText);
 
-        pressF5(*window);
+        tavrin::test::pressF5(*window);
         QCOMPARE(messages().takeTexts(), QStringList{changed});
         QVERIFY(window->isVisible());
         messages().answer(ui::MsgResult::Yes);

@@ -1,3 +1,4 @@
+#include "Controls.h"
 #include "Audit.h"
 #include "Books.h"
 #include "InjectedFailure.h"
@@ -110,20 +111,12 @@ protected:
         return m_window.get();
     }
 
-    static void enterStudent(frmFeesReceipt &window, const QString &admissionNo)
-    {
-        window.txtAdmissionNo->setFocus();
-        window.txtAdmissionNo->selectAll();
-        QTest::keyClicks(window.txtAdmissionNo, admissionNo);
-        QTest::keyClick(window.txtAdmissionNo, Qt::Key_Return);
-    }
-
     // A new receipt of Arun with his dues to the end of August listed.
     frmFeesReceipt *arunsReceipt()
     {
         frmFeesReceipt *window = open();
         if (window)
-            enterStudent(*window, QStringLiteral("101"));
+            tavrin::test::enterStudent(window->txtAdmissionNo, QStringLiteral("101"));
         return window;
     }
 
@@ -164,12 +157,6 @@ protected:
         QTest::keyClicks(window.txtfloat, text);
         QTest::keyClick(window.txtfloat, Qt::Key_Return);
         return true;
-    }
-
-    static void pressF5(frmFeesReceipt &window)
-    {
-        QWidget *focus = window.focusWidget();
-        QTest::keyClick(focus ? focus : &window, Qt::Key_F5);
     }
 
     // A receipt of Arun's whole dues to August, saved by the module as the login user; its id.
@@ -445,7 +432,7 @@ private Q_SLOTS:
         if (fault == QLatin1String("lines"))
             window->dtpdate->setDate(QDate(2021, 5, 31));
         if (fault != QLatin1String("student"))
-            enterStudent(*window, QStringLiteral("101"));
+            tavrin::test::enterStudent(window->txtAdmissionNo, QStringLiteral("101"));
         const auto cheque = [&](const char *status) {
             window->cboMOP->setCurrentIndex(window->cboMOP->findText(QStringLiteral("CHEQUE")));
             window->txtChequeNo->setText(QStringLiteral("445566"));
@@ -501,7 +488,7 @@ private Q_SLOTS:
         QCOMPARE(messages().takeTexts(), QStringList{QString::fromLatin1(fees::mdlFees::NoLedgerText)});
         const QString before = test::feeBooksSnapshot(company());
 
-        pressF5(*window);
+        tavrin::test::pressF5(*window);
 
         QCOMPARE(messages().takeTexts(),
                  QStringList{QStringLiteral("The fee head 'TUITION' has no ledger. Please edit and save the fee "
@@ -520,7 +507,7 @@ private Q_SLOTS:
                                    QStringLiteral("0"));
         const QString before = test::feeBooksSnapshot(company());
 
-        pressF5(*window);
+        tavrin::test::pressF5(*window);
 
         QCOMPARE(messages().takeTexts(),
                  (QStringList{QStringLiteral("Cost centre not identified. Please try again."),
@@ -539,7 +526,7 @@ private Q_SLOTS:
         window->cboStatus->setCurrentIndex(window->cboStatus->findText(QStringLiteral("Holding")));
         messages().answer(ui::MsgResult::Yes);
 
-        pressF5(*window);
+        tavrin::test::pressF5(*window);
 
         QCOMPARE(messages().takeTexts(), QStringList{CashQuestion});
         QCOMPARE(test::rowTexts(company(),
@@ -616,7 +603,7 @@ private Q_SLOTS:
         {
             const test::InjectedFailure failure = test::InjectedFailure::atInsert(company(),
                                                                                   u"tblFeesReceiptDetails"_qs, 3);
-            pressF5(*window);
+            tavrin::test::pressF5(*window);
             const QStringList told = messages().takeTexts();
             QCOMPARE(told.size(), 1);
             QVERIFY2(told.first().endsWith(QStringLiteral("Invalid Fees Details.")), qPrintable(told.first()));
@@ -625,7 +612,7 @@ private Q_SLOTS:
         QVERIFY(window->cmdSave->isEnabled());
         QCOMPARE(window->txtRecieptNo->text(), QStringLiteral("1"));
 
-        pressF5(*window);
+        tavrin::test::pressF5(*window);
 
         QCOMPARE(messages().takeTexts(), QStringList());
         QCOMPARE(test::rowTexts(company(), u"SELECT VchNO FROM tblFeesReceipt"_qs), QStringList{"1"});
@@ -819,7 +806,7 @@ private Q_SLOTS:
         window->cboLedger->setCurrentIndex(window->cboLedger->findData(OtherLedger));
         const QString bill = window->txtBillAmt->text();
 
-        pressF5(*window);
+        tavrin::test::pressF5(*window);
 
         QCOMPARE(messages().takeTexts(), QStringList());
         QCOMPARE(test::rowTexts(company(), u"SELECT SUM(AmountD) FROM tblVoucher WHERE VchTypeID = ? AND DrLID = ?"_qs,
@@ -892,7 +879,7 @@ private Q_SLOTS:
         for (const QString &part : {QStringLiteral("333.33"), QStringLiteral("250.10")}) {
             frmFeesReceipt *window = open();
             QVERIFY(window);
-            enterStudent(*window, QStringLiteral("103"));
+            tavrin::test::enterStudent(window->txtAdmissionNo, QStringLiteral("103"));
             for (const char *month : {"June/2021", "July/2021"}) {
                 const int row = rowOf(*window, Tuition, QString::fromLatin1(month));
                 QVERIFY(row > 0);
@@ -906,13 +893,13 @@ private Q_SLOTS:
             QVERIFY(window->txtfloat->isVisible());
             QTest::keyClick(window->txtfloat, Qt::Key_Delete, Qt::AltModifier);
             QCOMPARE(rowOf(*window, Tuition, QStringLiteral("August/2021")), -1);
-            pressF5(*window);
+            tavrin::test::pressF5(*window);
             QCOMPARE(messages().takeTexts(), QStringList());
         }
         frmFeesReceipt *window = open();
         QVERIFY(window);
-        enterStudent(*window, QStringLiteral("103"));
-        pressF5(*window);
+        tavrin::test::enterStudent(window->txtAdmissionNo, QStringLiteral("103"));
+        tavrin::test::pressF5(*window);
         QCOMPARE(messages().takeTexts(), QStringList());
 
         QCOMPARE(owedBy(company(), test::joinings::Chitra), QStringList());

@@ -1,3 +1,4 @@
+#include "Controls.h"
 #include "ReceiptFixture.h"
 #include "Rows.h"
 #include "TestCase.h"
@@ -91,12 +92,6 @@ protected:
         return -1;
     }
 
-    static void pressF5(frmFeesReceipt &window)
-    {
-        QWidget *focus = window.focusWidget();
-        QTest::keyClick(focus ? focus : &window, Qt::Key_F5);
-    }
-
     QString ledgerName(qint64 ledgerId)
     {
         return company()
@@ -154,7 +149,7 @@ private Q_SLOTS:
         QCOMPARE(window->txtfloat->text(), cell);
         QTest::keyClick(window->txtfloat, Qt::Key_Return);
         QCOMPARE(window->msg->textMatrix(row, Col::ColFees), cell);
-        pressF5(*window);
+        tavrin::test::pressF5(*window);
         QCOMPARE(messages().takeTexts(), QStringList());
 
         QCOMPARE(test::rowTexts(company(),
@@ -202,7 +197,7 @@ private Q_SLOTS:
         QCOMPARE(window->cboLedger->currentData().toLongLong(), debited);
         QCOMPARE(window->cboLedger->currentText(), ledgerName(debited));
 
-        pressF5(*window);
+        tavrin::test::pressF5(*window);
         QCOMPARE(messages().takeTexts(), QStringList());
         const qint64 vchId = company()
                                  .scalar(QStringLiteral("SELECT MAX(VchID) FROM tblFeesReceipt WHERE StudentID = ?"),

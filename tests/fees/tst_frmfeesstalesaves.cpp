@@ -45,20 +45,6 @@ namespace {
 const QString June = QStringLiteral("June/2021");
 const QString September = QStringLiteral("September/2021");
 
-void enterStudent(QLineEdit *admissionNo, const QString &number)
-{
-    admissionNo->setFocus();
-    admissionNo->selectAll();
-    QTest::keyClicks(admissionNo, number);
-    QTest::keyClick(admissionNo, Qt::Key_Return);
-}
-
-void pressF5(QWidget &window)
-{
-    QWidget *focus = window.focusWidget();
-    QTest::keyClick(focus ? focus : &window, Qt::Key_F5);
-}
-
 // A window as the dispatcher or the edit window opens it, shown and active.
 template <typename Window>
 std::unique_ptr<Window> opened(const char *vchType, qint64 vchTypeId, qint64 editVchId = 0)
@@ -116,7 +102,7 @@ private Q_SLOTS:
     {
         auto window = opened<fees::frmFeesReceipt>("Fees Receipt", FeesReceiptType);
         QVERIFY(window);
-        enterStudent(window->txtAdmissionNo, QStringLiteral("102"));
+        tavrin::test::enterStudent(window->txtAdmissionNo, QStringLiteral("102"));
         QCOMPARE(messages().takeTexts(), QStringList());
         {
             db::Transaction transaction(otherWorkstation());
@@ -133,7 +119,7 @@ private Q_SLOTS:
         QVERIFY(window->cmdSave->isEnabled());
 
         // Loaded again, her remaining dues go through.
-        enterStudent(window->txtAdmissionNo, QStringLiteral("102"));
+        tavrin::test::enterStudent(window->txtAdmissionNo, QStringLiteral("102"));
         QTest::mouseClick(window->cmdSave, Qt::LeftButton);
         QCOMPARE(messages().takeTexts(), QStringList());
         QCOMPARE(test::countOf(company(), u"SELECT COUNT(*) FROM tblFeesReceipt WHERE StudentID = ?"_qs, {Bindu}), 2);
@@ -177,7 +163,7 @@ private Q_SLOTS:
     {
         auto window = opened<fees::frmFeeTransfer>("FeeTransfer", TransferType);
         QVERIFY(window);
-        enterStudent(window->txtAdmissionNo, QStringLiteral("101"));
+        tavrin::test::enterStudent(window->txtAdmissionNo, QStringLiteral("101"));
         choose(window->cboSourceFeeHead, QStringLiteral("TUITION"));
         choose(window->cboSourceDueDate, June);
         choose(window->cboDestFeeHead, QStringLiteral("TUITION"));
@@ -188,7 +174,7 @@ private Q_SLOTS:
         saveTransfer(otherWorkstation(), transferOf(otherWorkstation(), 7, Tuition, June, Tuition, September, 1000));
         const QString before = transferBooksSnapshot(company());
 
-        pressF5(*window);
+        tavrin::test::pressF5(*window);
 
         QCOMPARE(messages().takeTexts(), QStringList{QString::fromLatin1(fees::FeeTransfers::SourceChangedText)});
         QCOMPARE(transferBooksSnapshot(company()), before);
@@ -210,7 +196,7 @@ private Q_SLOTS:
         }
         const QString before = test::feeBooksSnapshot(company());
 
-        pressF5(*window);
+        tavrin::test::pressF5(*window);
 
         QCOMPARE(messages().takeTexts(), QStringList{QString::fromLatin1(fees::FeesJoinings::JoiningChangedText)});
         QCOMPARE(test::feeBooksSnapshot(company()), before);

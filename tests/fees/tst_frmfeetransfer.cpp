@@ -104,20 +104,6 @@ protected:
         return m_window.get();
     }
 
-    static void enterStudent(frmFeeTransfer &window, const QString &admissionNo)
-    {
-        window.txtAdmissionNo->setFocus();
-        window.txtAdmissionNo->selectAll();
-        QTest::keyClicks(window.txtAdmissionNo, admissionNo);
-        QTest::keyClick(window.txtAdmissionNo, Qt::Key_Return);
-    }
-
-    static void pressF5(frmFeeTransfer &window)
-    {
-        QWidget *focus = window.focusWidget();
-        QTest::keyClick(focus ? focus : &window, Qt::Key_F5);
-    }
-
     // Arun's transfer of the amount from TUITION June to the destination head's September, as
     // a user fills it in.
     frmFeeTransfer *arunsTransfer(const QString &amount, const QString &destHead = QStringLiteral("TUITION"))
@@ -125,7 +111,7 @@ protected:
         frmFeeTransfer *window = open();
         if (!window)
             return nullptr;
-        enterStudent(*window, QStringLiteral("101"));
+        tavrin::test::enterStudent(window->txtAdmissionNo, QStringLiteral("101"));
         choose(window->cboSourceFeeHead, QStringLiteral("TUITION"));
         choose(window->cboSourceDueDate, June);
         choose(window->cboDestFeeHead, destHead);
@@ -161,7 +147,7 @@ private Q_SLOTS:
         QVERIFY(window);
         QCOMPARE(window->txtVchNo->text(), QStringLiteral("1"));
         QCOMPARE(window->dtpVchDate->date(), TransferDate);
-        enterStudent(*window, QStringLiteral("101"));
+        tavrin::test::enterStudent(window->txtAdmissionNo, QStringLiteral("101"));
         QCOMPARE(messages().takeTexts(), QStringList());
         QCOMPARE(tavrin::test::entries(*window->cboSourceSem), QStringList{"SEM 1"});
         QCOMPARE(tavrin::test::entries(*window->cboSourceFeeHead), (QStringList{"LAB", "TUITION"}));
@@ -224,7 +210,7 @@ private Q_SLOTS:
         frmFeeTransfer *window = open();
         QVERIFY(window);
         window->dtpVchDate->setDate(ReceiptDate.addDays(-1));
-        enterStudent(*window, QStringLiteral("101"));
+        tavrin::test::enterStudent(window->txtAdmissionNo, QStringLiteral("101"));
         QCOMPARE(window->cboSourceFeeHead->count(), 0);
         QCOMPARE(window->cboSourceDueDate->count(), 0);
         QVERIFY(!window->sourceSide().dueChosen());
@@ -238,7 +224,7 @@ private Q_SLOTS:
         holdTransferIds(company());
         frmFeeTransfer *window = arunsTransfer(QStringLiteral("300"));
         QVERIFY(window);
-        pressF5(*window);
+        tavrin::test::pressF5(*window);
         QCOMPARE(messages().takeTexts(), QStringList());
         QCOMPARE(test::rowTexts(company(),
                                 QStringLiteral("SELECT VchNo, SourceFeesID, SourceDueDate, DestFeesID, "
@@ -252,7 +238,7 @@ private Q_SLOTS:
         QCOMPARE(window->cboSourceFeeHead->count(), 0);
         QVERIFY(!window->sourceSide().dueChosen());
 
-        enterStudent(*window, QStringLiteral("101"));
+        tavrin::test::enterStudent(window->txtAdmissionNo, QStringLiteral("101"));
         choose(window->cboSourceFeeHead, QStringLiteral("TUITION"));
         choose(window->cboSourceDueDate, June);
         QCOMPARE(window->lblSourceBalance->text(), QStringLiteral("700.00"));
@@ -312,7 +298,7 @@ private Q_SLOTS:
             if (typed.isEmpty())
                 QTest::keyClick(box, Qt::Key_Delete);
         }
-        pressF5(*window);
+        tavrin::test::pressF5(*window);
         if (message.isEmpty()) {
             QCOMPARE(messages().takeTexts(), QStringList());
             QCOMPARE(test::rowTexts(company(), QStringLiteral("SELECT DestTransfer, DestBalance FROM tblFeeTransfer")),
@@ -340,7 +326,7 @@ private Q_SLOTS:
         QCOMPARE(window->lblSourceBalance->text(), QString());
         QVERIFY(!window->sourceSide().dueChosen());
         QCOMPARE(window->sourceSide().feesId, Lab);
-        pressF5(*window);
+        tavrin::test::pressF5(*window);
         QCOMPARE(messages().takeTexts(), QStringList(QString::fromLatin1(fees::FeeTransfers::NoSourceDueText)));
         QCOMPARE(test::rowCount(company(), QStringLiteral("tblFeeTransfer")), qint64(3));
     }
@@ -352,7 +338,7 @@ private Q_SLOTS:
         company().execute(QStringLiteral("UPDATE tblFees SET LedgerID = NULL WHERE FeesID = ?"), {Lab});
         frmFeeTransfer *window = open();
         QVERIFY(window);
-        enterStudent(*window, QStringLiteral("101"));
+        tavrin::test::enterStudent(window->txtAdmissionNo, QStringLiteral("101"));
         // LAB comes first on both sides.
         QCOMPARE(messages().takeTexts(), (QStringList{NoLedger, NoLedger}));
         QCOMPARE(tavrin::test::entries(*window->cboSourceDueDate), (QStringList{"August/2021", "July/2021", "June/2021"}));
@@ -360,7 +346,7 @@ private Q_SLOTS:
         choose(window->cboStaff, QStringLiteral("O1-Clerk"));
         test::typeOver(window->txtDestTransfer, QStringLiteral("100"));
         const QString before = transferBooksSnapshot(company());
-        pressF5(*window);
+        tavrin::test::pressF5(*window);
         QCOMPARE(messages().takeTexts(), QStringList(NoLedger));
         QCOMPARE(transferBooksSnapshot(company()), before);
     }
@@ -386,7 +372,7 @@ private Q_SLOTS:
         QCOMPARE(window->cboStaff->currentText(), QStringLiteral("O1-Clerk"));
 
         test::typeOver(window->txtDestTransfer, QStringLiteral("1000"));
-        pressF5(*window);
+        tavrin::test::pressF5(*window);
         QCOMPARE(messages().takeTexts(), QStringList());
         QVERIFY(!window->isVisible());
         QCOMPARE(
@@ -448,7 +434,7 @@ private Q_SLOTS:
         QVERIFY(window);
         QCOMPARE(window->txtVchNo->text(), QStringLiteral("2"));
         test::typeOver(window->txtVchNo, QStringLiteral("1"));
-        pressF5(*window);
+        tavrin::test::pressF5(*window);
         const QStringList texts = messages().takeTexts();
         QCOMPARE(texts.size(), 2);
         QVERIFY2(texts.first().endsWith(Invalid) && texts.first() != Invalid, qPrintable(texts.first()));
@@ -464,12 +450,12 @@ private Q_SLOTS:
         test::logInAsClerkHolding({QStringLiteral("50Key")});
         frmFeeTransfer *window = arunsTransfer(QStringLiteral("300"));
         QVERIFY(window);
-        pressF5(*window);
+        tavrin::test::pressF5(*window);
         QCOMPARE(messages().takeTexts(), QStringList(QStringLiteral("User Permission denied for all Activities.")));
         QCOMPARE(test::rowCount(company(), QStringLiteral("tblFeeTransfer")), qint64(0));
 
         test::logInAsClerkHolding({QStringLiteral("FeesJoining")});
-        pressF5(*window);
+        tavrin::test::pressF5(*window);
         QCOMPARE(messages().takeTexts(), QStringList());
         QCOMPARE(test::rowCount(company(), QStringLiteral("tblFeeTransfer")), qint64(1));
 
@@ -517,7 +503,7 @@ private Q_SLOTS:
         const QString changed = QString::fromLatin1(fees::FeeTransfers::TransferChangedText);
 
         test::typeOver(window->txtDestTransfer, QStringLiteral("400"));
-        pressF5(*window);
+        tavrin::test::pressF5(*window);
         QCOMPARE(messages().takeTexts(), QStringList{changed});
         QVERIFY(window->isVisible());
         messages().answer(ui::MsgResult::Yes);

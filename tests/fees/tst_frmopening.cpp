@@ -1,3 +1,4 @@
+#include "Controls.h"
 #include "Audit.h"
 #include "OpeningFixture.h"
 #include "Rows.h"
@@ -119,14 +120,6 @@ protected:
         return m_window.get();
     }
 
-    static void enterStudent(frmOpening &window, const QString &admissionNo)
-    {
-        window.txtAdmissionNo->setFocus();
-        window.txtAdmissionNo->selectAll();
-        QTest::keyClicks(window.txtAdmissionNo, admissionNo);
-        QTest::keyClick(window.txtAdmissionNo, Qt::Key_Return);
-    }
-
     static void chooseStaff(frmOpening &window, qint64 staffId)
     {
         window.cboStaff->setFocus();
@@ -183,7 +176,7 @@ protected:
         frmOpening *window = open(0, vchTypeId);
         if (!window)
             return nullptr;
-        enterStudent(*window, QStringLiteral("101"));
+        tavrin::test::enterStudent(window->txtAdmissionNo, QStringLiteral("101"));
         chooseStaff(*window, Anil);
         return window;
     }
@@ -303,7 +296,7 @@ private Q_SLOTS:
         if (unmet == 0)
             window->txtVchNo->clear();
         if (unmet > 1)
-            enterStudent(*window, QStringLiteral("101"));
+            tavrin::test::enterStudent(window->txtAdmissionNo, QStringLiteral("101"));
         if (unmet > 2)
             chooseStaff(*window, Anil);
         QVERIFY(typeLine(*window, 1, Tuition, March2021, QStringLiteral("800")));

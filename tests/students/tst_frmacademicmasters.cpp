@@ -1,3 +1,4 @@
+#include "Controls.h"
 #include "Rows.h"
 #include "TestCase.h"
 #include "TestInstall.h"
@@ -145,12 +146,6 @@ void fillValid(shell::RecordWindow &window, const Master &master, const QString 
         type(control(window, field.control), &field == &master.fields.first() ? name : field.value);
 }
 
-void pressF5(shell::RecordWindow &window)
-{
-    QWidget *focused = window.focusWidget();
-    QTest::keyClick(focused ? focused : &window, Qt::Key_F5);
-}
-
 std::unique_ptr<shell::RecordWindow> open(const Master &master, qint64 id = 0)
 {
     std::unique_ptr<shell::RecordWindow> window(shell::recordWindowFactory(QString::fromLatin1(master.className))());
@@ -220,7 +215,7 @@ private Q_SLOTS:
         QVERIFY(window);
         const auto saveNamed = [&](const QString &name) {
             fillValid(*window, m, name);
-            pressF5(*window);
+            tavrin::test::pressF5(*window);
             return idOf(company, m, name);
         };
         QCOMPARE(saveNamed(QStringLiteral("First")), m.firstId);
@@ -257,14 +252,14 @@ private Q_SLOTS:
         for (const Field &field : m.fields) {
             if (field.blankMessage.isEmpty())
                 continue;
-            pressF5(*window);
+            tavrin::test::pressF5(*window);
             QCOMPARE(fixture.messages.texts(), QStringList{field.blankMessage});
             QVERIFY2(focusIn(*window, control(*window, field.control)), field.control);
             QCOMPARE(test::rowCount(company, table), before);
             fixture.messages.clear();
             type(control(*window, field.control), field.value);
         }
-        pressF5(*window);
+        tavrin::test::pressF5(*window);
         QVERIFY(fixture.messages.texts().isEmpty());
         QCOMPARE(test::rowCount(company, table), before + 1);
     }
@@ -290,7 +285,7 @@ private Q_SLOTS:
         window->setHandBack(&caller);
         fillValid(*window, m, name);
         const QString handedBack = textOf(control(*window, m.handedBack));
-        pressF5(*window);
+        tavrin::test::pressF5(*window);
 
         const qint64 id = idOf(company, m, name);
         QVERIFY(id > 0);
@@ -344,7 +339,7 @@ private Q_SLOTS:
             company.execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(table, QString::fromLatin1(m.idColumn)),
                             {id});
         fillValid(*window, m, QStringLiteral("New Name"));
-        pressF5(*window);
+        tavrin::test::pressF5(*window);
 
         QVERIFY(fixture.messages.texts().isEmpty());
         QCOMPARE(test::rowCount(company, table), rows);
@@ -388,7 +383,7 @@ private Q_SLOTS:
         QVERIFY(window);
         fillValid(*window, m, taken);
         control(*window, m.fields.last().control)->setFocus();
-        pressF5(*window);
+        tavrin::test::pressF5(*window);
 
         QCOMPARE(fixture.messages.texts(), QStringList{message});
         QCOMPARE(test::rowCount(company, QString::fromLatin1(m.table)), rows);
@@ -448,7 +443,7 @@ private Q_SLOTS:
         window.txtSubjectCode->setFocus();
         QCOMPARE(window.txtSubjectCode->text(), QStringLiteral("Botany"));
         type(window.cboPriority, QStringLiteral("3rd"));
-        pressF5(window);
+        tavrin::test::pressF5(window);
         QCOMPARE(company.scalar(QStringLiteral("SELECT SubjectCode FROM tblSubject WHERE SubjectID = 4")).toString(),
                  QStringLiteral("Botany"));
         QCOMPARE(company.scalar(QStringLiteral("SELECT SubjectPriority FROM tblSubject WHERE SubjectID = 4")).toInt(),
@@ -459,7 +454,7 @@ private Q_SLOTS:
         window.txtSubjectCode->setFocus();
         QCOMPARE(window.txtSubjectCode->text(), QStringLiteral("PHY"));
         type(window.cboPriority, QStringLiteral("abc"));
-        pressF5(window);
+        tavrin::test::pressF5(window);
         QCOMPARE(company.scalar(QStringLiteral("SELECT SubjectCode FROM tblSubject WHERE SubjectID = 5")).toString(),
                  QStringLiteral("PHY"));
         QCOMPARE(company.scalar(QStringLiteral("SELECT SubjectPriority FROM tblSubject WHERE SubjectID = 5")).toInt(),
@@ -509,7 +504,7 @@ private Q_SLOTS:
         type(window.txtUniversity, QStringLiteral("Far Board"));
         type(window.cboLocation, QString(600, u'x'));
         QCOMPARE(window.cboLocation->currentText(), QString(500, u'x'));
-        pressF5(window);
+        tavrin::test::pressF5(window);
         QCOMPARE(
             company.scalar(QStringLiteral("SELECT Location FROM tblUniversity WHERE UniversityID = 24")).toString(),
             QString(500, u'x'));

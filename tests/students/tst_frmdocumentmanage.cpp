@@ -328,18 +328,6 @@ protected:
         return window;
     }
 
-    // The admission number typed and Enter pressed.
-    static void enterStudent(frmDocumentManage &window, const QString &admissionNo)
-    {
-        window.txtAdmissionNo->setFocus();
-        window.txtAdmissionNo->selectAll();
-        if (!admissionNo.isEmpty())
-            QTest::keyClicks(window.txtAdmissionNo, admissionNo);
-        else
-            QTest::keyClick(window.txtAdmissionNo, Qt::Key_Delete);
-        QTest::keyClick(window.txtAdmissionNo, Qt::Key_Return);
-    }
-
     // Opens the editor of a cell of the grid as a user comes to it.
     static bool openCell(frmDocumentManage &window, int row, int col)
     {
@@ -387,12 +375,6 @@ protected:
         return true;
     }
 
-    static void pressF5(frmDocumentManage &window)
-    {
-        QWidget *focus = window.focusWidget();
-        QTest::keyClick(focus ? focus : &window, Qt::Key_F5);
-    }
-
     qint64 newestVchId()
     {
         return company().scalar(QStringLiteral("SELECT MAX(VchID) FROM tblDocumentHistory")).toLongLong();
@@ -427,7 +409,7 @@ private Q_SLOTS:
     void aReceiptOfTwoDocumentsIsSavedThroughTheWindow()
     {
         frmDocumentManage *window = open();
-        enterStudent(*window, QStringLiteral("101"));
+        tavrin::test::enterStudent(window->txtAdmissionNo, QStringLiteral("101"));
         QCOMPARE(messages().takeTexts(), QStringList());
         QCOMPARE(window->txtStudentName->text(), QStringLiteral("Arun K Nair"));
         QCOMPARE(window->txtClass->text(), QStringLiteral("BSc(21/22)"));
@@ -441,7 +423,7 @@ private Q_SLOTS:
         window->cboCostCentre->setCurrentIndex(window->cboCostCentre->findData(Main));
         window->cboStaff->setCurrentIndex(-1);
         window->txtNarration->setText(QStringLiteral("originals"));
-        pressF5(*window);
+        tavrin::test::pressF5(*window);
 
         QCOMPARE(messages().takeTexts(), QStringList());
         const qint64 vchId = newestVchId();
@@ -470,7 +452,7 @@ private Q_SLOTS:
     void linesTypedInTheGridSaveAsShown()
     {
         frmDocumentManage *window = open(Delivery);
-        enterStudent(*window, QStringLiteral("102"));
+        tavrin::test::enterStudent(window->txtAdmissionNo, QStringLiteral("102"));
         QCOMPARE(gridOf(*window), QStringList());
         QVERIFY(typeLine(*window, 1, QStringLiteral("TC"), QStringLiteral("T-1"), QStringLiteral("original")));
         QVERIFY(typeIdNo(*window, 2, QStringLiteral("x")));
@@ -478,7 +460,7 @@ private Q_SLOTS:
         QVERIFY(typeLine(*window, 3, QStringLiteral("SSLC BOOK"), QStringLiteral("S-2")));
         QCOMPARE(gridOf(*window), (QStringList{"1|TC|T-1|original|3", "2||||0", "3|SSLC BOOK|S-2||2"}));
 
-        pressF5(*window);
+        tavrin::test::pressF5(*window);
 
         QCOMPARE(messages().takeTexts(), QStringList());
         QCOMPARE(rowsOf(company(), newestVchId()),
@@ -519,12 +501,12 @@ private Q_SLOTS:
         QFETCH(int, row);
         QFETCH(int, col);
         frmDocumentManage *window = open();
-        enterStudent(*window, QStringLiteral("101"));
+        tavrin::test::enterStudent(window->txtAdmissionNo, QStringLiteral("101"));
         QVERIFY(typeIdNo(*window, 1, QStringLiteral("B-11")));
         if (fault == u"number") {
             window->txtVchNo->clear();
         } else if (fault == u"student") {
-            enterStudent(*window, QStringLiteral("103"));
+            tavrin::test::enterStudent(window->txtAdmissionNo, QStringLiteral("103"));
             QCOMPARE(messages().takeTexts(), QStringList{NotJoined});
         } else if (fault == u"cost centre") {
             window->cboCostCentre->setCurrentIndex(-1);
@@ -575,7 +557,7 @@ private Q_SLOTS:
         QCOMPARE(window->cboStaff->currentData().toLongLong(), Anil);
         QCOMPARE(gridOf(*window), (QStringList{"1|BIRTH CERT|B-11||1", "2|TC|T-7|copy|3"}));
 
-        pressF5(*window);
+        tavrin::test::pressF5(*window);
 
         QCOMPARE(messages().takeTexts(), QStringList());
         QVERIFY(!window->isVisible());
@@ -604,7 +586,7 @@ private Q_SLOTS:
         {
             test::InjectedFailure failure = test::InjectedFailure::atInsert(company(),
                                                                             QStringLiteral("tblDocumentHistory"), 2);
-            pressF5(*window);
+            tavrin::test::pressF5(*window);
             QCOMPARE(messages().takeTexts().size(), 1);
         }
         QCOMPARE(rowsOf(company(), StoredVchId), stored);
@@ -612,7 +594,7 @@ private Q_SLOTS:
         QVERIFY(window->isVisible());
         QCOMPARE(gridOf(*window), (QStringList{"1|BIRTH CERT|B-12||1", "2|TC|T-7|copy|3"}));
 
-        pressF5(*window);
+        tavrin::test::pressF5(*window);
 
         QCOMPARE(messages().takeTexts(), QStringList());
         QVERIFY(!window->isVisible());
@@ -640,7 +622,7 @@ private Q_SLOTS:
         QVERIFY(typeIdNo(*window, 1, QString()));
         QCOMPARE(window->msgDocument->rows(), 3);
 
-        pressF5(*window);
+        tavrin::test::pressF5(*window);
 
         QCOMPARE(messages().takeTexts(), QStringList{CorrectEntry});
         QVERIFY(window->isVisible());
@@ -680,10 +662,10 @@ private Q_SLOTS:
             insert(company(), "tblClassStudents",
                    {{"ClassID", BScClass}, {"SemesterID", Sem1}, {"StudentID", student}, {"Deactive", 0}});
         frmDocumentManage *window = open();
-        enterStudent(*window, QStringLiteral("101"));
+        tavrin::test::enterStudent(window->txtAdmissionNo, QStringLiteral("101"));
         QCOMPARE(tagOf(window->txtAdmissionNo), qint64(1));
 
-        enterStudent(*window, admissionNo);
+        tavrin::test::enterStudent(window->txtAdmissionNo, admissionNo);
 
         QCOMPARE(messages().takeTexts(), QStringList{NotJoined});
         QCOMPARE(window->txtAdmissionNo->property("tag").toString(), QStringLiteral("0"));
@@ -711,13 +693,13 @@ private Q_SLOTS:
         const QStringList filled{"1|SSLC BOOK|||2"};
         messages().answer(yes ? ui::MsgResult::Yes : ui::MsgResult::No);
 
-        enterStudent(*window, QStringLiteral("101"));
+        tavrin::test::enterStudent(window->txtAdmissionNo, QStringLiteral("101"));
         QCOMPARE(messages().shown().size(), 1);
         QCOMPARE(messages().shown().first().style & ui::MsgDefaultButton2, int(ui::MsgDefaultButton2));
         QCOMPARE(messages().takeTexts(), QStringList{RefillQuestion});
         QCOMPARE(gridOf(*window), yes ? filled : loaded);
 
-        enterStudent(*window, QStringLiteral("101"));
+        tavrin::test::enterStudent(window->txtAdmissionNo, QStringLiteral("101"));
         QCOMPARE(messages().takeTexts(), QStringList());
         QCOMPARE(gridOf(*window), yes ? filled : loaded);
     }
@@ -837,7 +819,7 @@ private Q_SLOTS:
         QVERIFY(!window->chkPrintPriview->isChecked());
 
         if (bySave)
-            pressF5(*window);
+            tavrin::test::pressF5(*window);
         else
             QTest::mouseClick(window->cmdPrint, Qt::LeftButton);
 

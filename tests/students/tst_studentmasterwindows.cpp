@@ -1,3 +1,4 @@
+#include "Controls.h"
 #include "Rows.h"
 #include "TestCase.h"
 #include "TestInstall.h"
@@ -60,12 +61,6 @@ void type(QLineEdit *box, const QString &text)
 {
     box->clear();
     QTest::keyClicks(box, text);
-}
-
-// The key goes where the user is, as F5 does.
-void pressF5(Window &window)
-{
-    QTest::keyClick(window.focusWidget() ? window.focusWidget() : &window, Qt::Key_F5);
 }
 
 // The user clicks into the box and deletes its text.
@@ -181,14 +176,14 @@ private Q_SLOTS:
         for (const Required &field : kind.required) {
             // The user is further down the window when he saves.
             kind.otherBoxes(*window).last()->setFocus();
-            pressF5(*window);
+            tavrin::test::pressF5(*window);
             told << field.message;
             QCOMPARE(fixture.shell.messages.texts(), told);
             QCOMPARE(window->focusWidget(), field.field(*window));
             QCOMPARE(test::rowCount(fixture.company(), kind.table), 0);
             field.fill(*window, QStringLiteral("Term 1"));
         }
-        pressF5(*window);
+        tavrin::test::pressF5(*window);
         QCOMPARE(fixture.shell.messages.texts(), told);
         QCOMPARE(test::rowCount(fixture.company(), kind.table), 1);
     }
@@ -210,7 +205,7 @@ private Q_SLOTS:
         window->setHandBack(&caller);
         for (const Required &field : kind.required)
             field.fill(*window, name);
-        pressF5(*window);
+        tavrin::test::pressF5(*window);
 
         QVERIFY(fixture.shell.messages.texts().isEmpty());
         QCOMPARE(
@@ -258,7 +253,7 @@ private Q_SLOTS:
             field.fill(*window, QStringLiteral("New name"));
         for (QLineEdit *box : kind.otherBoxes(*window))
             type(box, QStringLiteral("some remarks"));
-        pressF5(*window);
+        tavrin::test::pressF5(*window);
 
         QVERIFY(fixture.shell.messages.texts().isEmpty());
         const qint64 id = editing ? 3 : 4;
@@ -309,7 +304,7 @@ private Q_SLOTS:
         const auto window = open(kind, editing ? 2 : 0, editing);
         type(kind.nameBox(*window), typed);
         kind.otherBoxes(*window).first()->setFocus();
-        pressF5(*window);
+        tavrin::test::pressF5(*window);
 
         QCOMPARE(fixture.shell.messages.texts(), QStringList{kind.duplicateText});
         QCOMPARE(test::rowCount(company, kind.table), 2);
@@ -383,7 +378,7 @@ private Q_SLOTS:
         type(form.txtDocument, QStringLiteral("Mark Sheet"));
         chooseUniversity(form.cboUniversity, "Sta");
         type(form.txtRemarks, QStringLiteral("kept nowhere"));
-        pressF5(*window);
+        tavrin::test::pressF5(*window);
         QCOMPARE(
             company.scalar(QStringLiteral("SELECT UniversityID FROM tblDocument WHERE DocumentID = 1")).toLongLong(),
             21);
@@ -394,7 +389,7 @@ private Q_SLOTS:
         QCOMPARE(edited.cboUniversity->currentText(), QStringLiteral("State Board"));
         QCOMPARE(edited.txtRemarks->text(), QString());
         chooseUniversity(edited.cboUniversity, "<");
-        pressF5(*edit);
+        tavrin::test::pressF5(*edit);
         QVERIFY(fixture.shell.messages.texts().isEmpty());
         QCOMPARE(
             company.scalar(QStringLiteral("SELECT UniversityID FROM tblDocument WHERE DocumentID = 1")).toLongLong(),
@@ -406,7 +401,7 @@ private Q_SLOTS:
                                        "VALUES (2, 'Migration', 99)"));
         const auto orphan = open(kind, 2, true);
         QCOMPARE(documents(*orphan).cboUniversity->currentText(), QString());
-        pressF5(*orphan);
+        tavrin::test::pressF5(*orphan);
         QCOMPARE(fixture.shell.messages.texts(), QStringList{QStringLiteral("Please select University.")});
         QCOMPARE(
             company.scalar(QStringLiteral("SELECT UniversityID FROM tblDocument WHERE DocumentID = 2")).toLongLong(),
@@ -426,7 +421,7 @@ private Q_SLOTS:
         QVERIFY(window);
         for (const Required &field : kind.required)
             field.fill(*window, QStringLiteral("Term 1"));
-        pressF5(*window);
+        tavrin::test::pressF5(*window);
 
         QCOMPARE(fixture.shell.messages.texts(),
                  QStringList{QStringLiteral("User Permission denied for Creating New.")});

@@ -79,6 +79,23 @@ void choose(QComboBox *box, const QString &text)
     }
 }
 
+void enterStudent(QLineEdit *admissionNo, const QString &number)
+{
+    admissionNo->setFocus();
+    admissionNo->selectAll();
+    if (number.isEmpty())
+        QTest::keyClick(admissionNo, Qt::Key_Delete);
+    else
+        QTest::keyClicks(admissionNo, number);
+    QTest::keyClick(admissionNo, Qt::Key_Return);
+}
+
+void pressF5(QWidget &window)
+{
+    QWidget *focus = window.focusWidget();
+    QTest::keyClick(focus ? focus : &window, Qt::Key_F5);
+}
+
 QStringList entries(const QComboBox &box)
 {
     QStringList texts;

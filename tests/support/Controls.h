@@ -45,6 +45,14 @@ void typeOver(QLineEdit *box, const QString &text);
 // list dropped as the box took the focus is closed. Fails the test when the list has no such entry.
 void choose(QComboBox *box, const QString &text);
 
+// The admission number typed over the box's text (an empty one erases it) and Enter pressed, as
+// a clerk finds a student.
+void enterStudent(QLineEdit *admissionNo, const QString &number);
+
+// F5 pressed where the window's focus is (the window itself when nothing in it has the focus),
+// as a clerk saves.
+void pressF5(QWidget &window);
+
 // The texts of a list's entries, in order.
 QStringList entries(const QComboBox &box);
 QStringList entries(const QListWidget &list);
