@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -64,12 +65,7 @@ inline constexpr char ChequeCollected[] = "Collected";
 // another workstation changes it.
 struct StoredReceiptState
 {
-    qint64 vchNo = 0;
-    qint64 vchTypeId = 0;
-    qint64 studentId = 0;
-    QDate vchDate;
-    double totalAmount = 0;
-    QString userName;
+    // Told apart from the other changes: a cancelled receipt has a message of its own.
     bool cancelled = false;
     // Every stored value of the receipt and its lines, as text: another workstation's save that
     // changes only the narration, the cheque or how the amount is spread over the heads changes

@@ -67,18 +67,6 @@ void readLines(db::Connection &company, qint64 vchId, StoredReceipt &receipt)
     }
 }
 
-// The receipt's state from its master row, read the same way at loading and at saving.
-StoredReceiptState stateOf(const db::Recordset &rows)
-{
-    return {.vchNo = rows.integer(QStringLiteral("VchNO")),
-            .vchTypeId = rows.integer(QStringLiteral("VchtypeID")),
-            .studentId = rows.integer(QStringLiteral("StudentID")),
-            .vchDate = rows.date(QStringLiteral("VchDate")),
-            .totalAmount = rows.number(QStringLiteral("TotalAmount")),
-            .userName = rows.text(QStringLiteral("UserName")),
-            .cancelled = rows.integer(QStringLiteral("Cancelled")) == 1};
-}
-
 } // namespace
 
 QList<shell::PickEntry> LedgerAliasList(db::Connection &company)
@@ -114,7 +102,7 @@ std::optional<StoredReceiptState> ReadStoredReceiptState(db::Connection &company
     if (rows.isEmpty())
         return std::nullopt;
     rows.moveFirst();
-    StoredReceiptState state = stateOf(rows);
+    StoredReceiptState state{.cancelled = rows.integer(QStringLiteral("Cancelled")) == 1};
     StoredDocumentRows::AppendRowText(rows, state.stored);
     db::Recordset lines =
         company.query(QStringLiteral("SELECT * FROM tblFeesReceiptDetails WHERE VchID = ? ORDER BY ID"), {vchId});
